@@ -1,0 +1,7 @@
+#include "gannet/GNVersion.h"
+
+namespace gannet {
+
+const char* gannetVersion() { return "gannet 2.2.6"; }
+
+} // namespace gannet

@@ -1,0 +1,14 @@
+#pragma once
+
+namespace gannet {
+
+// Longest text one GNLog line carries; longer texts are cut.
+constexpr int kGNMaxLogLength = 16384;
+
+// Writes "Gannet: ", the printf-formatted text and a line feed to standard output.
+void GNLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Writes the text and a line feed to standard output, unchanged.
+void GNLuaLog(const char* text);
+
+} // namespace gannet

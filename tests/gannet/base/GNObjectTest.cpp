@@ -1,0 +1,190 @@
+#include "gannet/base/GNAutoreleasePool.h"
+#include "gannet/base/GNObject.h"
+#include "gannet/base/GNPoolManager.h"
+#include "gannet/script_support/GNScriptSupport.h"
+#include "support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace gannet;
+
+namespace {
+
+// Records its own destruction so tests can see the order.
+class Tracked : public GNObject {
+public:
+    Tracked(std::vector<std::string>* log, std::string name) : mLog(log), mName(std::move(name)) {}
+    ~Tracked() override { mLog->push_back(mName); }
+
+private:
+    std::vector<std::string>* mLog;
+    std::string mName;
+};
+
+class PoolTest : public testing::Test {
+protected:
+    void SetUp() override { GNPoolManager::sharedPoolManager()->push(); }
+    void TearDown() override { GNPoolManager::purgePoolManager(); }
+    std::vector<std::string> destroyed;
+};
+
+class AssertTakingEngine : public GNScriptEngineProtocol {
+public:
+    bool handleAssert(const char* message) override {
+        taken.push_back(message);
+        return true;
+    }
+    std::vector<std::string> taken;
+};
+
+} // namespace
+
+TEST(GNObjectTest, IdsFollowConstructionOrderAcrossClasses) {
+    GNObject a;
+    GNAutoreleasePool b;
+    GNObject c;
+    EXPECT_EQ(b.mID, a.mID + 1);
+    EXPECT_EQ(c.mID, a.mID + 2);
+    EXPECT_EQ(a.retainCount(), 1u);
+    EXPECT_TRUE(a.isSingleReference());
+    EXPECT_EQ(a.mLuaID, 0);
+}
+
+TEST(GNObjectTest, EqualityIsIdentity) {
+    GNObject a, b;
+    EXPECT_TRUE(a.isEqual(&a));
+    EXPECT_FALSE(a.isEqual(&b));
+}
+
+TEST(GNObjectTest, CopyOfPlainObjectAssertsAndGivesNull) {
+    kmtest::LogCapture log;
+    GNObject a;
+    EXPECT_EQ(a.copy(), nullptr);
+    EXPECT_EQ(log.take(), "Gannet: Error: Assert failed: not implement\n");
+}
+
+TEST(GNObjectTest, ReleaseToZeroDestroys) {
+    std::vector<std::string> destroyed;
+    auto* object = new Tracked(&destroyed, "a");
+    object->retain();
+    object->release();
+    EXPECT_TRUE(destroyed.empty());
+    object->release();
+    EXPECT_EQ(destroyed, std::vector<std::string>{"a"});
+}
+
+TEST(GNObjectTest, AssertionGoesToScriptEngineFirst) {
+    auto* engine = new AssertTakingEngine();
+    getScriptEngineManager()->setScriptEngine(engine);
+    kmtest::LogCapture log;
+    GNObject a;
+    EXPECT_EQ(a.copy(), nullptr);
+    EXPECT_EQ(log.take(), "");
+    ASSERT_EQ(engine->taken.size(), 1u);
+    EXPECT_EQ(engine->taken[0], "not implement");
+    getScriptEngineManager()->removeScriptEngine();
+}
+
+TEST_F(PoolTest, DrainDestroysInReverseOrderOfAutorelease) {
+    (new Tracked(&destroyed, "A"))->autorelease();
+    (new Tracked(&destroyed, "B"))->autorelease();
+    (new Tracked(&destroyed, "C"))->autorelease();
+    GNPoolManager::sharedPoolManager()->pop();
+    EXPECT_EQ(destroyed, (std::vector<std::string>{"C", "B", "A"}));
+}
+
+TEST_F(PoolTest, ObjectAutoreleasedTwiceIsReleasedTwice) {
+    auto* object = new Tracked(&destroyed, "twice");
+    object->retain();
+    object->autorelease();
+    object->autorelease();
+    EXPECT_EQ(object->retainCount(), 2u);
+    EXPECT_EQ(GNPoolManager::sharedPoolManager()->getCurReleasePool()->count(), 2u);
+    GNPoolManager::sharedPoolManager()->pop();
+    EXPECT_EQ(destroyed, std::vector<std::string>{"twice"});
+}
+
+TEST_F(PoolTest, RetainedObjectSurvivesDrain) {
+    auto* object = new Tracked(&destroyed, "kept");
+    object->autorelease();
+    object->retain();
+    GNPoolManager::sharedPoolManager()->pop();
+    EXPECT_TRUE(destroyed.empty());
+    EXPECT_EQ(object->retainCount(), 1u);
+    object->release();
+}
+
+TEST_F(PoolTest, DeletingAutoreleasedObjectTakesItOutOfPool) {
+    auto* object = new Tracked(&destroyed, "gone");
+    object->autorelease();
+    delete object;
+    EXPECT_EQ(GNPoolManager::sharedPoolManager()->getCurReleasePool()->count(), 0u);
+    GNPoolManager::sharedPoolManager()->pop();
+    EXPECT_EQ(destroyed, std::vector<std::string>{"gone"});
+}
+
+TEST_F(PoolTest, DeletingObjectOfLowerPoolDoesNotLeaveItThere) {
+    auto* object = new Tracked(&destroyed, "lower");
+    object->autorelease();
+    GNPoolManager::sharedPoolManager()->push();
+    delete object;
+    GNPoolManager::sharedPoolManager()->pop();
+    GNPoolManager::sharedPoolManager()->pop();
+    EXPECT_EQ(destroyed, std::vector<std::string>{"lower"});
+}
+
+TEST_F(PoolTest, PopWithSinglePoolDrainsAndKeepsIt) {
+    auto* manager = GNPoolManager::sharedPoolManager();
+    GNAutoreleasePool* pool = manager->getCurReleasePool();
+    (new Tracked(&destroyed, "x"))->autorelease();
+    manager->pop();
+    EXPECT_EQ(manager->getCurReleasePool(), pool);
+    EXPECT_EQ(manager->poolCount(), 1u);
+    EXPECT_EQ(destroyed.size(), 1u);
+}
+
+TEST_F(PoolTest, NestedPoolDrainsOnlyItsOwnObjects) {
+    auto* manager = GNPoolManager::sharedPoolManager();
+    (new Tracked(&destroyed, "outer"))->autorelease();
+    manager->push();
+    (new Tracked(&destroyed, "inner"))->autorelease();
+    manager->pop();
+    EXPECT_EQ(destroyed, std::vector<std::string>{"inner"});
+    EXPECT_EQ(manager->poolCount(), 1u);
+    manager->pop();
+    EXPECT_EQ(destroyed, (std::vector<std::string>{"inner", "outer"}));
+}
+
+TEST_F(PoolTest, ManagerRemoveObjectKeepsCounts) {
+    auto* object = new Tracked(&destroyed, "taken");
+    object->retain();
+    object->autorelease();
+    object->autorelease();
+    GNPoolManager::sharedPoolManager()->removeObject(object);
+    EXPECT_EQ(GNPoolManager::sharedPoolManager()->getCurReleasePool()->count(), 0u);
+    EXPECT_EQ(object->retainCount(), 2u);
+    GNPoolManager::sharedPoolManager()->pop();
+    EXPECT_TRUE(destroyed.empty());
+    object->release();
+    object->release();
+    EXPECT_EQ(destroyed, std::vector<std::string>{"taken"});
+}
+
+TEST_F(PoolTest, PurgeReleasesWhatPoolsStillHold) {
+    (new Tracked(&destroyed, "left"))->autorelease();
+    GNPoolManager::purgePoolManager();
+    EXPECT_EQ(destroyed, std::vector<std::string>{"left"});
+}
+
+TEST(PoolManagerTest, PopWithoutPoolDoesNothingAndRemoveAsserts) {
+    GNPoolManager manager;
+    manager.pop();
+    EXPECT_EQ(manager.poolCount(), 0u);
+    kmtest::LogCapture log;
+    GNObject object;
+    manager.removeObject(&object);
+    EXPECT_EQ(log.take(), "Gannet: Error: Assert failed: current auto release pool should not be null\n");
+}
