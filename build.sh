@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The project's one entry point: ./build.sh run | test | bench
+# The project's one entry point: ./build.sh run | test | bench | fuzz
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -10,6 +10,42 @@ configure() {  # folder, cmake options...
   if [ ! -f "$dir/build.ninja" ]; then
     cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
   fi
+}
+
+# Builds the libFuzzer harnesses with clang under build/fuzz and runs each for a few seconds over a scratch
+# copy of its seeds (fuzz/<Name>Fuzz.cpp takes fuzz/corpus/<name>/). Fails when a harness finds a crash,
+# a leak, undefined behaviour or a hang; the input that did it is kept under build/fuzz/findings/.
+fuzz() {
+  if ! command -v clang >/dev/null 2>&1 || ! command -v clang++ >/dev/null 2>&1; then
+    echo "fuzz: clang not found, fuzz harnesses skipped"
+    return 0
+  fi
+  configure build/fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only" \
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only" \
+    -DKM_FUZZ=ON -DKM_BUILD_TESTS=OFF -DKM_BUILD_BENCHMARKS=OFF
+  cmake --build build/fuzz --target km_fuzz_harnesses -j "$jobs"
+  local scratch harness name corpus failed=0
+  scratch=$(mktemp -d)
+  mkdir -p build/fuzz/findings
+  for harness in build/fuzz/fuzz/*Fuzz; do
+    [ -x "$harness" ] || continue
+    name=$(basename "$harness" Fuzz)
+    corpus=fuzz/corpus/${name,,}
+    mkdir -p "$scratch/$name"
+    [ -d "$corpus" ] && cp -R "$corpus"/. "$scratch/$name"/
+    # Standard output carries the engine's log lines; libFuzzer reports on standard error.
+    if "$harness" -max_total_time=5 -timeout=20 -close_fd_mask=1 -print_final_stats=0 \
+        -artifact_prefix="build/fuzz/findings/$name-" "$scratch/$name" >"$scratch/$name.log" 2>&1; then
+      echo "fuzz: $name ok"
+    else
+      echo "fuzz: $name FAILED"
+      tail -n 60 "$scratch/$name.log"
+      failed=1
+    fi
+  done
+  rm -rf "$scratch"
+  return $failed
 }
 
 case "${1:-run}" in
@@ -27,6 +63,11 @@ case "${1:-run}" in
     export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
     export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
     ctest --test-dir build/test --output-on-failure -j "$jobs"
+    fuzz
+    ;;
+  fuzz)
+    tools/setup.sh
+    fuzz
     ;;
   bench)
     tools/setup.sh
@@ -35,7 +76,7 @@ case "${1:-run}" in
     for b in build/bench/bench/*; do [ -x "$b" ] && [ -f "$b" ] && "$b"; done
     ;;
   *)
-    echo "usage: ./build.sh [run [game options] | test | bench]" >&2
+    echo "usage: ./build.sh [run [game options] | test | bench | fuzz]" >&2
     exit 2
     ;;
 esac

@@ -1,8 +1,121 @@
-// Entry point of the game.
-#include "gannet/GNVersion.h"
-#include "gannet/support/GNLog.h"
+// Entry point of the game: the window, the application and the run loop, driven by the command line.
+#include "app/KestrelmoorApplication.h"
+#include "app/LaunchOptions.h"
+#include "gannet/base/GNDirector.h"
+#include "gannet/platform/GNDirectorCaller.h"
+#include "gannet/platform/GNInputReplay.h"
+#include "gannet/platform/GNPlatformWindow.h"
+#include "gannet/platform/GNRunLoop.h"
+#include "gannet/platform/linux/GNFileUtilsLinux.h"
+#include "gannet/support/GNImage.h"
+#include "service/core/Framework.h"
 
-int main() {
-    gannet::GNLog("%s", gannet::gannetVersion());
-    return 0;
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+using namespace gannet;
+
+namespace {
+
+bool hasDisplay() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* value = std::getenv(name);
+        if (value && *value) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool saveScreenshot(GNPlatformWindow& window, const std::string& path) {
+    // A presented frame was kept; a frame that was never presented is still in the back buffer.
+    std::vector<uint8_t> pixels = window.getCapturedFrame();
+    if (pixels.empty()) {
+        window.makeCurrent();
+        pixels = window.readPixels();
+    }
+    auto* image = new GNImage();
+    const bool saved =
+        image->initWithImageData(pixels.data(), static_cast<int>(pixels.size()), GNImage::kFmtRawData,
+                                 window.getWidth(), window.getHeight(), 8) &&
+        image->saveToFile(path.c_str(), true);
+    image->release();
+    return saved;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    LaunchOptions options;
+    std::string error;
+    if (!LaunchOptions::parse(argc, argv, &options, &error)) {
+        std::fprintf(stderr, "kestrelmoor: %s\n%s", error.c_str(), LaunchOptions::usage());
+        return 2;
+    }
+    if (options.help) {
+        std::fputs(LaunchOptions::usage(), stdout);
+        return 0;
+    }
+
+    GNInputReplay replay;
+    if (!options.inputPath.empty() && !replay.loadFile(options.inputPath, &error)) {
+        std::fprintf(stderr, "kestrelmoor: %s: %s\n", options.inputPath.c_str(), error.c_str());
+        return 2;
+    }
+    if (!options.headless && !hasDisplay()) {
+        std::fprintf(stderr,
+                     "kestrelmoor: no display (DISPLAY and WAYLAND_DISPLAY are unset), running headless\n");
+        options.headless = true;
+    }
+    if (!options.resourcesDir.empty()) {
+        GNFileUtilsLinux::setResourceRootPath(options.resourcesDir);
+    }
+    if (!options.dataDir.empty()) {
+        GNFileUtilsLinux::setWritableRootPath(options.dataDir);
+    }
+
+    // What the game asks of its surface: RGBA8 colour and a 16-bit depth buffer.
+    GNWindowOptions windowOptions;
+    windowOptions.width = options.width;
+    windowOptions.height = options.height;
+    windowOptions.headless = options.headless;
+    std::unique_ptr<GNPlatformWindow> window = GNPlatformWindow::create(windowOptions, &error);
+    if (!window) {
+        std::fprintf(stderr, "kestrelmoor: %s\n", error.c_str());
+        return 1;
+    }
+    window->setCapturesFrames(!options.screenshotPath.empty());
+
+    GNRunLoop& runLoop = GNRunLoop::mainRunLoop();
+    if (options.fixedDeltaTime > 0.0) {
+        runLoop.setFixedFrameTime(options.fixedDeltaTime);
+    }
+    int status = 0;
+    {
+        KestrelmoorApplication application;
+        // The service library starts once, first thing in the application's run.
+        GNApplication::setServiceLibraryStart([](GNApplication*) { mvutil::Framework::startOnce(); });
+        application.run();
+        runLoop.setEventSource([&](uint64_t framesFired) {
+            const bool open = window->pollEvents();
+            replay.deliver(framesFired, *window);
+            return open;
+        });
+        runLoop.run(options.frames);
+        runLoop.setEventSource(nullptr);
+
+        if (!options.screenshotPath.empty() && !saveScreenshot(*window, options.screenshotPath)) {
+            std::fprintf(stderr, "kestrelmoor: cannot write the screenshot %s\n",
+                         options.screenshotPath.c_str());
+            status = 1;
+        }
+        // Take the engine down as the end of the game does: the next main loop purges the director.
+        GNDirector::sharedDirector()->end();
+        GNDirector::sharedDirector()->mainLoop();
+        GNDirectorCaller::destroy();
+    }
+    runLoop.setFixedFrameTime(0.0);
+    return status;
 }

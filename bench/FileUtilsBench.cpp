@@ -1,0 +1,114 @@
+// A cached fullPathForFilename against a plain hash-map lookup of the same names (the floor); prints the
+// ratio at the end.
+#include "gannet/platform/linux/GNFileUtilsLinux.h"
+
+#include <benchmark/benchmark.h>
+
+#include <stdlib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+using namespace gannet;
+
+namespace {
+
+constexpr int kNames = 1000;
+
+std::vector<std::string> makeNames() {
+    std::vector<std::string> names;
+    for (int i = 0; i < kNames; ++i) {
+        names.push_back("sprites/frame_" + std::to_string(i) + ".png");
+    }
+    return names;
+}
+
+// A resource folder holding every name, so that every lookup is found and cached.
+class ResourceFolder {
+public:
+    ResourceFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "km-bench-XXXXXX").string();
+        mPath = mkdtemp(&pattern[0]) ? pattern : std::string();
+        std::filesystem::create_directories(mPath + "/sprites");
+        for (const std::string& name : makeNames()) {
+            std::ofstream(mPath + "/" + name) << "x";
+        }
+        GNFileUtilsLinux::setResourceRootPath(mPath);
+        GNFileUtils::purgeFileUtils();
+    }
+    ~ResourceFolder() {
+        GNFileUtils::purgeFileUtils();
+        GNFileUtilsLinux::setResourceRootPath("");
+        std::error_code ignored;
+        std::filesystem::remove_all(mPath, ignored);
+    }
+
+private:
+    std::string mPath;
+};
+
+} // namespace
+
+static void BM_Floor_UnorderedMapFind(benchmark::State& state) {
+    const auto names = makeNames();
+    std::unordered_map<std::string, std::string> paths;
+    for (const auto& name : names) {
+        paths[name] = "/usr/share/kestrelmoor/resources/" + name;
+    }
+    size_t i = 0;
+    for (auto _ : state) {
+        std::string path = paths.find(names[i++ % names.size()])->second;
+        benchmark::DoNotOptimize(path);
+    }
+}
+BENCHMARK(BM_Floor_UnorderedMapFind);
+
+static void BM_FullPathForFilenameCached(benchmark::State& state) {
+    ResourceFolder folder;
+    const auto names = makeNames();
+    GNFileUtils* files = GNFileUtils::sharedFileUtils();
+    for (const auto& name : names) {
+        files->fullPathForFilename(name.c_str());
+    }
+    size_t i = 0;
+    for (auto _ : state) {
+        std::string path = files->fullPathForFilename(names[i++ % names.size()].c_str());
+        benchmark::DoNotOptimize(path);
+    }
+}
+BENCHMARK(BM_FullPathForFilenameCached);
+
+namespace {
+
+// Prints as usual and keeps each benchmark's time per iteration for the ratio.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            times[run.benchmark_name()] = run.GetAdjustedRealTime();
+        }
+    }
+    std::map<std::string, double> times;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const auto floor = reporter.times.find("BM_Floor_UnorderedMapFind");
+    const auto cached = reporter.times.find("BM_FullPathForFilenameCached");
+    if (floor != reporter.times.end() && cached != reporter.times.end() && floor->second > 0) {
+        std::printf("floor: unordered_map<string, string> find; fullPathForFilename cached / floor = %.2f\n",
+                    cached->second / floor->second);
+    }
+    benchmark::Shutdown();
+    return 0;
+}

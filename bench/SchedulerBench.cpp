@@ -1,0 +1,156 @@
+// One scheduler frame with N per-frame updates and M timers, against N plain virtual update calls (the
+// floor). The frame step must not allocate: every allocation made during the timed frames is counted.
+#include "gannet/base/GNPoolManager.h"
+#include "gannet/base/GNScheduler.h"
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::atomic<uint64_t> allocationCount{0};
+
+} // namespace
+
+void* operator new(std::size_t size) {
+    allocationCount.fetch_add(1, std::memory_order_relaxed);
+    if (void* memory = std::malloc(size == 0 ? 1 : size)) {
+        return memory;
+    }
+    throw std::bad_alloc();
+}
+
+void operator delete(void* memory) noexcept {
+    std::free(memory);
+}
+
+void operator delete(void* memory, std::size_t) noexcept {
+    std::free(memory);
+}
+
+using namespace gannet;
+
+namespace {
+
+class Target : public GNObject {
+public:
+    void update(float dt) override { mTotal += dt; }
+    void tick(float elapsed) { mTotal += elapsed; }
+    float total() const { return mTotal; }
+
+private:
+    float mTotal = 0.0f;
+};
+
+std::vector<std::unique_ptr<Target>> makeTargets(int64_t count) {
+    std::vector<std::unique_ptr<Target>> targets;
+    for (int64_t i = 0; i < count; ++i) {
+        targets.push_back(std::make_unique<Target>());
+    }
+    return targets;
+}
+
+} // namespace
+
+static void BM_Floor_VirtualUpdate(benchmark::State& state) {
+    auto targets = makeTargets(state.range(0));
+    std::vector<GNObject*> calls;
+    for (auto& target : targets) {
+        calls.push_back(target.get());
+    }
+    for (auto _ : state) {
+        for (GNObject* object : calls) {
+            object->update(0.016f);
+        }
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_Floor_VirtualUpdate)->Arg(1000);
+
+static void BM_SchedulerFrame(benchmark::State& state) {
+    const int64_t updates = state.range(0);
+    const int64_t timers = state.range(1);
+    auto targets = makeTargets(updates > timers ? updates : timers);
+    auto* scheduler = new GNScheduler();
+    for (int64_t i = 0; i < updates; ++i) {
+        // Spread over the three priority lists.
+        scheduler->scheduleUpdateForTarget(targets[i].get(), static_cast<int32_t>(i % 3) - 1, false);
+    }
+    for (int64_t i = 0; i < timers; ++i) {
+        // Interval 0: every timer fires on every frame.
+        scheduler->scheduleSelector(gnScheduleSelector(&Target::tick), targets[i].get(), 0.0f, false);
+    }
+    scheduler->update(0.016f); // starts the timers
+
+    const uint64_t allocationsBefore = allocationCount.load();
+    for (auto _ : state) {
+        scheduler->update(0.016f);
+        benchmark::ClobberMemory();
+    }
+    const uint64_t allocations = allocationCount.load() - allocationsBefore;
+    state.counters["allocations"] = static_cast<double>(allocations);
+    if (allocations != 0) {
+        state.SkipWithError("the frame step allocated");
+    }
+    delete scheduler;
+}
+BENCHMARK(BM_SchedulerFrame)->Args({1000, 0})->Args({1000, 100})->Args({1000, 1000});
+
+namespace {
+
+// Prints each scheduler frame's time against the floor with the same number of updates.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& reports) override {
+        for (const Run& run : reports) {
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
+                mTimes[run.benchmark_name()] = run.GetAdjustedRealTime();
+            }
+        }
+        ConsoleReporter::ReportRuns(reports);
+    }
+
+    void printRatios() const {
+        for (const auto& [name, time] : mTimes) {
+            const std::string prefix = "BM_SchedulerFrame/";
+            if (name.rfind(prefix, 0) != 0) {
+                continue;
+            }
+            const std::string updates =
+                name.substr(prefix.size(), name.find('/', prefix.size()) - prefix.size());
+            const std::string floorName = "BM_Floor_VirtualUpdate/" + updates;
+            auto floor = mTimes.find(floorName);
+            if (floor == mTimes.end() || floor->second <= 0.0) {
+                continue;
+            }
+            std::printf("%s: %.0f ns against the floor %s: %.0f ns, ratio %.2f\n", name.c_str(), time,
+                        floorName.c_str(), floor->second, time / floor->second);
+        }
+    }
+
+private:
+    std::map<std::string, double> mTimes;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printRatios();
+    benchmark::Shutdown();
+    GNPoolManager::purgePoolManager();
+    return 0;
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+// Helpers shared by the harnesses.
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+namespace kmfuzz {
+
+// Reads every byte, so that the sanitizer sees a buffer shorter than the length handed out with it.
+inline void readEveryByte(const unsigned char* bytes, size_t length) {
+    volatile unsigned char sink = 0;
+    for (size_t i = 0; i < length; ++i) {
+        sink = sink ^ bytes[i];
+    }
+}
+
+// A file rewritten with each input, for readers that only take a path; removed at exit.
+class ScratchFile {
+public:
+    explicit ScratchFile(const char* name) {
+        char folder[] = "/tmp/km-fuzz-XXXXXX";
+        if (mkdtemp(folder)) {
+            mFolder = folder;
+            mPath = mFolder + "/" + name;
+        }
+    }
+    ~ScratchFile() {
+        if (!mFolder.empty()) {
+            unlink(mPath.c_str());
+            rmdir(mFolder.c_str());
+        }
+    }
+    ScratchFile(const ScratchFile&) = delete;
+    ScratchFile& operator=(const ScratchFile&) = delete;
+
+    // The path holding exactly the bytes, or "" when they could not be written.
+    const std::string& write(const uint8_t* data, size_t size) {
+        static const std::string none;
+        FILE* file = mPath.empty() ? nullptr : std::fopen(mPath.c_str(), "wb");
+        if (!file) {
+            return none;
+        }
+        const bool written = std::fwrite(data, 1, size, file) == size;
+        return std::fclose(file) == 0 && written ? mPath : none;
+    }
+
+private:
+    std::string mFolder;
+    std::string mPath;
+};
+
+} // namespace kmfuzz

@@ -1,0 +1,83 @@
+#include "gannet/actions/GNCallFunc.h"
+
+#include "gannet/script_support/GNScriptSupport.h"
+
+namespace gannet {
+
+GNCallFunc::GNCallFunc() = default;
+
+GNCallFunc::~GNCallFunc() {
+    if (mScriptHandler != 0) {
+        if (GNScriptEngineProtocol* engine = getScriptEngineManager()->getScriptEngine()) {
+            engine->removeScriptHandler(mScriptHandler);
+        }
+    }
+    if (mSelectorTarget) {
+        mSelectorTarget->release();
+    }
+}
+
+GNCallFunc* GNCallFunc::create(GNObject* selectorTarget, SEL_CallFunc selector) {
+    auto* action = new GNCallFunc();
+    if (!action->initWithTarget(selectorTarget)) {
+        action->release();
+        return nullptr;
+    }
+    action->mCallFunc = selector;
+    action->autorelease();
+    return action;
+}
+
+GNCallFunc* GNCallFunc::create(int scriptHandler) {
+    auto* action = new GNCallFunc();
+    action->mScriptHandler = scriptHandler;
+    action->autorelease();
+    return action;
+}
+
+bool GNCallFunc::initWithTarget(GNObject* selectorTarget) {
+    if (selectorTarget) {
+        selectorTarget->retain();
+    }
+    if (mSelectorTarget) {
+        mSelectorTarget->release();
+    }
+    mSelectorTarget = selectorTarget;
+    return true;
+}
+
+void GNCallFunc::copyScriptHandlerInto(GNCallFunc* copy) const {
+    if (mScriptHandler <= 0) {
+        return;
+    }
+    GNScriptEngineProtocol* engine = getScriptEngineManager()->getScriptEngine();
+    copy->mScriptHandler = engine ? engine->copyScriptHandler(mScriptHandler) : 0;
+}
+
+GNObject* GNCallFunc::copyWithZone(GNZone* zone) {
+    std::unique_ptr<GNZone> temporaryZone;
+    auto* copy = gnCopyObjectFor<GNCallFunc>(zone, temporaryZone);
+    GNActionInstant::copyWithZone(zone);
+    copy->initWithTarget(mSelectorTarget);
+    copy->mCallFunc = mCallFunc;
+    copyScriptHandlerInto(copy);
+    return copy;
+}
+
+void GNCallFunc::update(float t) {
+    (void)t;
+    execute();
+}
+
+void GNCallFunc::execute() {
+    if (mCallFunc && mSelectorTarget) {
+        (mSelectorTarget->*mCallFunc)();
+    }
+    if (mScriptHandler != 0) {
+        if (GNScriptEngineProtocol* engine = getScriptEngineManager()->getScriptEngine()) {
+            engine->runCallActionHandler(this, nullptr);
+        }
+    }
+}
+
+} // namespace gannet

@@ -1,0 +1,62 @@
+#include "gannet/actions/GNCallFuncN.h"
+
+#include "gannet/script_support/GNScriptSupport.h"
+
+#include <typeinfo>
+
+namespace gannet {
+
+GNCallFuncN::GNCallFuncN() = default;
+
+GNCallFuncN::~GNCallFuncN() = default;
+
+GNCallFuncN* GNCallFuncN::create(GNObject* selectorTarget, SEL_CallFuncN selector) {
+    auto* action = new GNCallFuncN();
+    if (!action->initWithTarget(selectorTarget, selector)) {
+        action->release();
+        return nullptr;
+    }
+    action->autorelease();
+    return action;
+}
+
+GNCallFuncN* GNCallFuncN::create(int scriptHandler) {
+    auto* action = new GNCallFuncN();
+    action->mScriptHandler = scriptHandler;
+    action->autorelease();
+    return action;
+}
+
+bool GNCallFuncN::initWithTarget(GNObject* selectorTarget, SEL_CallFuncN selector) {
+    if (!GNCallFunc::initWithTarget(selectorTarget)) {
+        return false;
+    }
+    mCallFuncN = selector;
+    return true;
+}
+
+GNObject* GNCallFuncN::copyWithZone(GNZone* zone) {
+    std::unique_ptr<GNZone> temporaryZone;
+    auto* copy = gnCopyObjectFor<GNCallFuncN>(zone, temporaryZone);
+    GNCallFunc::copyWithZone(zone);
+    copy->initWithTarget(mSelectorTarget, mCallFuncN);
+    return copy;
+}
+
+void GNCallFuncN::execute() {
+    if (mCallFuncN && mSelectorTarget) {
+        (mSelectorTarget->*mCallFuncN)(mTarget);
+    }
+    if (mScriptHandler != 0) {
+        if (GNScriptEngineProtocol* engine = getScriptEngineManager()->getScriptEngine()) {
+            engine->runCallActionHandler(this, mTarget);
+        }
+    }
+}
+
+uint32_t GNCallFuncN::getClassTypeInfo() {
+    static const uint32_t id = gnHashCodeByString(typeid(GNCallFunc).name());
+    return id;
+}
+
+} // namespace gannet

@@ -1,0 +1,42 @@
+#include "gannet/actions/GNCallFuncND.h"
+
+namespace gannet {
+
+GNCallFuncND::GNCallFuncND() = default;
+
+GNCallFuncND::~GNCallFuncND() = default;
+
+GNCallFuncND* GNCallFuncND::create(GNObject* selectorTarget, SEL_CallFuncND selector, void* data) {
+    auto* action = new GNCallFuncND();
+    if (!action->initWithTarget(selectorTarget, selector, data)) {
+        action->release();
+        return nullptr;
+    }
+    action->autorelease();
+    return action;
+}
+
+bool GNCallFuncND::initWithTarget(GNObject* selectorTarget, SEL_CallFuncND selector, void* data) {
+    if (!GNCallFunc::initWithTarget(selectorTarget)) {
+        return false;
+    }
+    mData = data;
+    mCallFuncND = selector;
+    return true;
+}
+
+GNObject* GNCallFuncND::copyWithZone(GNZone* zone) {
+    std::unique_ptr<GNZone> temporaryZone;
+    auto* copy = gnCopyObjectFor<GNCallFuncND>(zone, temporaryZone);
+    GNCallFunc::copyWithZone(zone);
+    copy->initWithTarget(mSelectorTarget, mCallFuncND, mData);
+    return copy;
+}
+
+void GNCallFuncND::execute() {
+    if (mCallFuncND && mSelectorTarget) {
+        (mSelectorTarget->*mCallFuncND)(mTarget, mData);
+    }
+}
+
+} // namespace gannet

@@ -1,0 +1,59 @@
+#include "gannet/actions/GNCallFuncO.h"
+
+#include <typeinfo>
+
+namespace gannet {
+
+GNCallFuncO::GNCallFuncO() = default;
+
+GNCallFuncO::~GNCallFuncO() {
+    if (mObject) {
+        mObject->release();
+    }
+}
+
+GNCallFuncO* GNCallFuncO::create(GNObject* selectorTarget, SEL_CallFuncO selector, GNObject* object) {
+    auto* action = new GNCallFuncO();
+    if (!action->initWithTarget(selectorTarget, selector, object)) {
+        action->release();
+        return nullptr;
+    }
+    action->autorelease();
+    return action;
+}
+
+bool GNCallFuncO::initWithTarget(GNObject* selectorTarget, SEL_CallFuncO selector, GNObject* object) {
+    if (!GNCallFunc::initWithTarget(selectorTarget)) {
+        return false;
+    }
+    if (object) {
+        object->retain();
+    }
+    if (mObject) {
+        mObject->release();
+    }
+    mObject = object;
+    mCallFuncO = selector;
+    return true;
+}
+
+GNObject* GNCallFuncO::copyWithZone(GNZone* zone) {
+    std::unique_ptr<GNZone> temporaryZone;
+    auto* copy = gnCopyObjectFor<GNCallFuncO>(zone, temporaryZone);
+    GNCallFunc::copyWithZone(zone);
+    copy->initWithTarget(mSelectorTarget, mCallFuncO, mObject);
+    return copy;
+}
+
+void GNCallFuncO::execute() {
+    if (mCallFuncO && mSelectorTarget) {
+        (mSelectorTarget->*mCallFuncO)(mObject);
+    }
+}
+
+uint32_t GNCallFuncO::getClassTypeInfo() {
+    static const uint32_t id = gnHashCodeByString(typeid(GNCallFunc).name());
+    return id;
+}
+
+} // namespace gannet

@@ -1,0 +1,42 @@
+#include "gannet/actions/GNEaseBounceOut.h"
+
+#include "gannet/actions/GNEaseBounceIn.h"
+
+namespace gannet {
+
+GNEaseBounceOut::GNEaseBounceOut() = default;
+
+GNEaseBounceOut::~GNEaseBounceOut() = default;
+
+GNEaseBounceOut* GNEaseBounceOut::create(GNActionInterval* action) {
+    auto* ease = new GNEaseBounceOut();
+    if (!ease->initWithAction(action)) {
+        ease->release();
+        return nullptr;
+    }
+    ease->autorelease();
+    return ease;
+}
+
+GNObject* GNEaseBounceOut::copyWithZone(GNZone* zone) {
+    std::unique_ptr<GNZone> temporaryZone;
+    auto* copy = gnCopyObjectFor<GNEaseBounceOut>(zone, temporaryZone);
+    GNActionInterval::copyWithZone(zone);
+    if (mInner) {
+        copy->initWithAction(gnAutoreleasedCopy(mInner));
+    }
+    return copy;
+}
+
+void GNEaseBounceOut::update(float t) {
+    if (!mInner) {
+        return;
+    }
+    mInner->update(bounceTime(t));
+}
+
+GNEaseBounce* GNEaseBounceOut::reverse() {
+    return GNEaseBounceIn::create(reverseOfInner());
+}
+
+} // namespace gannet

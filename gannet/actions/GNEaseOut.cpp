@@ -1,0 +1,42 @@
+#include "gannet/actions/GNEaseOut.h"
+
+#include <cmath>
+
+namespace gannet {
+
+GNEaseOut::GNEaseOut() = default;
+
+GNEaseOut::~GNEaseOut() = default;
+
+GNEaseOut* GNEaseOut::create(GNActionInterval* action, float rate) {
+    auto* ease = new GNEaseOut();
+    if (!ease->initWithAction(action, rate)) {
+        ease->release();
+        return nullptr;
+    }
+    ease->autorelease();
+    return ease;
+}
+
+GNObject* GNEaseOut::copyWithZone(GNZone* zone) {
+    std::unique_ptr<GNZone> temporaryZone;
+    auto* copy = gnCopyObjectFor<GNEaseOut>(zone, temporaryZone);
+    GNActionInterval::copyWithZone(zone);
+    if (mInner) {
+        copy->initWithAction(gnAutoreleasedCopy(mInner), mRate);
+    }
+    return copy;
+}
+
+void GNEaseOut::update(float t) {
+    if (!mInner) {
+        return;
+    }
+    mInner->update(std::pow(t, 1.0f / mRate));
+}
+
+GNEaseOut* GNEaseOut::reverse() {
+    return GNEaseOut::create(reverseOfInner(), 1.0f / mRate);
+}
+
+} // namespace gannet

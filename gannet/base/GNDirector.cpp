@@ -1,0 +1,577 @@
+#include "gannet/base/GNDirector.h"
+
+#include "gannet/actions/GNActionManager.h"
+#include "gannet/base/GNArray.h"
+#include "gannet/base/GNAssert.h"
+#include "gannet/base/GNDisplayLinkDirector.h"
+#include "gannet/base/GNPoolManager.h"
+#include "gannet/base/GNScheduler.h"
+#include "gannet/base/GNServiceHooks.h"
+#include "gannet/input/GNAccelerometer.h"
+#include "gannet/input/GNKeypadDispatcher.h"
+#include "gannet/input/GNMouseDispatcher.h"
+#include "gannet/input/GNTouchDispatcher.h"
+#include "gannet/layers_scenes/GNScene.h"
+#include "gannet/layers_scenes/GNTransitionScene.h"
+#include "gannet/platform/GNEGLView.h"
+#include "gannet/shaders/GNGLStateCache.h"
+#include "gannet/shaders/GNShaderCache.h"
+#include "gannet/support/GNConfiguration.h"
+#include "gannet/support/GNFileUtils.h"
+#include "gannet/support/GNGLErrorCheck.h"
+#include "gannet/support/GNNotificationCenter.h"
+#include "gannet/support/GNUserDefault.h"
+#include "gannet/support/mxGLMatrix.h"
+
+#include <GLES2/gl2.h>
+
+#include <cstring>
+#include <typeinfo>
+
+namespace gannet {
+
+uint32_t g_uNumberOfDraws = 0;
+
+namespace {
+
+GNDirector* sharedDirectorInstance = nullptr;
+GNTimeSource frameClock = nullptr;
+
+// Size of the statistics text buffer.
+constexpr size_t kStatisticsTextSize = 10;
+
+float secondsBetween(const gn_timeval& earlier, const gn_timeval& later) {
+    const double seconds = static_cast<float>(later.tv_sec - earlier.tv_sec) +
+                           static_cast<float>(later.tv_usec - earlier.tv_usec) / 1000000.0;
+    return static_cast<float>(seconds);
+}
+
+} // namespace
+
+GNDirector::GNDirector() = default;
+
+GNDirector::~GNDirector() {
+    if (mRunningScene) {
+        mRunningScene->release();
+        mRunningScene = nullptr;
+    }
+    if (mNotificationNode) {
+        mNotificationNode->release();
+        mNotificationNode = nullptr;
+    }
+    if (mScenesStack) {
+        mScenesStack->release();
+        mScenesStack = nullptr;
+    }
+    if (mScheduler) {
+        mScheduler->release();
+        mScheduler = nullptr;
+    }
+    if (mActionManager) {
+        mActionManager->release();
+        mActionManager = nullptr;
+    }
+    if (mTouchDispatcher) {
+        mTouchDispatcher->release();
+        mTouchDispatcher = nullptr;
+    }
+    if (mKeypadDispatcher) {
+        mKeypadDispatcher->release();
+        mKeypadDispatcher = nullptr;
+    }
+    if (mMouseDispatcher) {
+        mMouseDispatcher->release();
+        mMouseDispatcher = nullptr;
+    }
+    delete mAccelerometer;
+    mAccelerometer = nullptr;
+
+    GNPoolManager::sharedPoolManager()->pop();
+    GNPoolManager::purgePoolManager();
+
+    delete mLastUpdate;
+    mLastUpdate = nullptr;
+    delete[] mFPS;
+    mFPS = nullptr;
+
+    if (sharedDirectorInstance == this) {
+        sharedDirectorInstance = nullptr;
+    }
+}
+
+GNDirector* GNDirector::sharedDirector() {
+    if (!sharedDirectorInstance) {
+        // Stored before init, so that anything init creates finds this director.
+        sharedDirectorInstance = new GNDisplayLinkDirector();
+        sharedDirectorInstance->init();
+    }
+    return sharedDirectorInstance;
+}
+
+void GNDirector::setTimeSource(GNTimeSource source) {
+    frameClock = source;
+}
+
+bool GNDirector::readClock(gn_timeval* now) {
+    gn_timeval reading;
+    const GNTimeSource source = frameClock ? frameClock : &GNTime::gettimeofdayGannet;
+    if (source(&reading, nullptr) != 0) {
+        return false;
+    }
+    *now = reading;
+    return true;
+}
+
+bool GNDirector::init() {
+    setDefaultValues();
+
+    mScenesStack = new GNArray();
+    mFPS = new char[kStatisticsTextSize]();
+    mLastUpdate = new gn_timeval();
+
+    mScheduler = new GNScheduler();
+    mActionManager = new GNActionManager();
+    mScheduler->scheduleUpdateForTarget(mActionManager, kGNPrioritySystem, false);
+
+    mTouchDispatcher = new GNTouchDispatcher();
+    mTouchDispatcher->init();
+    mKeypadDispatcher = new GNKeypadDispatcher();
+    mMouseDispatcher = new GNMouseDispatcher();
+    mMouseDispatcher->init();
+    mAccelerometer = new GNAccelerometer();
+
+    GNPoolManager::sharedPoolManager()->push();
+    return true;
+}
+
+uint32_t GNDirector::getClassTypeInfo() {
+    static const uint32_t classId = gnHashCodeByString(typeid(GNDirector).name());
+    return classId;
+}
+
+void GNDirector::setDefaultValues() {
+    GNConfiguration* configuration = GNConfiguration::sharedConfiguration();
+
+    const double framesPerSecond = configuration->getNumber("gannet.fps", 60.0);
+    mAnimationInterval = 1.0 / framesPerSecond;
+    mOldAnimationInterval = mAnimationInterval;
+
+    mDisplayStats = configuration->getBool("gannet.display_fps", false);
+
+    const char* projection = configuration->getCString("gannet.gl.projection", "3d");
+    if (projection && std::strcmp(projection, "3d") == 0) {
+        mProjection = kGNDirectorProjection3D;
+    } else if (projection && std::strcmp(projection, "2d") == 0) {
+        mProjection = kGNDirectorProjection2D;
+    } else if (projection && std::strcmp(projection, "custom") == 0) {
+        mProjection = kGNDirectorProjectionCustom;
+    } else {
+        GNAssert(false, "Invalid projection value");
+        mProjection = kGNDirectorProjectionDefault;
+    }
+
+    // "gannet.texture.pixel_format_for_png" and "gannet.texture.pvrv2_has_alpha_premultiplied" set the
+    // texture class's defaults once it exists.
+
+    mNextDeltaTimeZero = false;
+}
+
+// Services
+
+GNScheduler* GNDirector::getScheduler() {
+    return mScheduler;
+}
+
+void GNDirector::setScheduler(GNScheduler* scheduler) {
+    if (scheduler == mScheduler) {
+        return;
+    }
+    if (scheduler) {
+        scheduler->retain();
+    }
+    if (mScheduler) {
+        mScheduler->release();
+    }
+    mScheduler = scheduler;
+}
+
+GNActionManager* GNDirector::getActionManager() {
+    return mActionManager;
+}
+
+void GNDirector::setActionManager(GNActionManager* actionManager) {
+    if (actionManager == mActionManager) {
+        return;
+    }
+    if (actionManager) {
+        actionManager->retain();
+    }
+    if (mActionManager) {
+        mActionManager->release();
+    }
+    mActionManager = actionManager;
+}
+
+GNTouchDispatcher* GNDirector::getTouchDispatcher() {
+    return mTouchDispatcher;
+}
+
+void GNDirector::setTouchDispatcher(GNTouchDispatcher* touchDispatcher) {
+    if (touchDispatcher == mTouchDispatcher) {
+        return;
+    }
+    if (touchDispatcher) {
+        touchDispatcher->retain();
+    }
+    if (mTouchDispatcher) {
+        mTouchDispatcher->release();
+    }
+    mTouchDispatcher = touchDispatcher;
+}
+
+GNKeypadDispatcher* GNDirector::getKeypadDispatcher() {
+    return mKeypadDispatcher;
+}
+
+void GNDirector::setKeypadDispatcher(GNKeypadDispatcher* keypadDispatcher) {
+    if (keypadDispatcher) {
+        keypadDispatcher->retain();
+    }
+    if (mKeypadDispatcher) {
+        mKeypadDispatcher->release();
+    }
+    mKeypadDispatcher = keypadDispatcher;
+}
+
+GNMouseDispatcher* GNDirector::getMouseDispatcher() {
+    return mMouseDispatcher;
+}
+
+void GNDirector::setMouseDispatcher(GNMouseDispatcher* mouseDispatcher) {
+    if (mouseDispatcher) {
+        mouseDispatcher->retain();
+    }
+    if (mMouseDispatcher) {
+        mMouseDispatcher->release();
+    }
+    mMouseDispatcher = mouseDispatcher;
+}
+
+GNAccelerometer* GNDirector::getAccelerometer() {
+    return mAccelerometer;
+}
+
+void GNDirector::setAccelerometer(GNAccelerometer* accelerometer) {
+    if (accelerometer == mAccelerometer) {
+        return;
+    }
+    delete mAccelerometer;
+    mAccelerometer = accelerometer;
+}
+
+float GNDirector::getDeltaTime() const {
+    return mDeltaTime;
+}
+
+// Configuration
+
+void GNDirector::setDisplayStats(bool displayStats) {
+    mDisplayStats = displayStats;
+    // The statistics labels (createStatsLabel) come with the statistics display.
+}
+
+void GNDirector::setNextDeltaTimeZero(bool nextDeltaTimeZero) {
+    mNextDeltaTimeZero = nextDeltaTimeZero;
+}
+
+GNSize GNDirector::getWinSize() const {
+    return mWinSizeInPoints;
+}
+
+GNSize GNDirector::getWinSizeInPixels() const {
+    return GNSize(mWinSizeInPoints.width * mContentScaleFactor,
+                  mWinSizeInPoints.height * mContentScaleFactor);
+}
+
+GNSize GNDirector::getVisibleSize() const {
+    return mOpenGLView ? mOpenGLView->getVisibleSize() : GNSizeZero;
+}
+
+GNPoint GNDirector::getVisibleOrigin() const {
+    return mOpenGLView ? mOpenGLView->getVisibleOrigin() : GNPointZero;
+}
+
+void GNDirector::setContentScaleFactor(float scaleFactor) {
+    if (scaleFactor != mContentScaleFactor) {
+        mContentScaleFactor = scaleFactor;
+    }
+}
+
+void GNDirector::setNotificationNode(GNNode* node) {
+    if (node) {
+        node->retain();
+    }
+    if (mNotificationNode) {
+        mNotificationNode->release();
+    }
+    mNotificationNode = node;
+}
+
+void GNDirector::setDelegate(GNDirectorDelegate* delegate) {
+    mProjectionDelegate = delegate;
+}
+
+// Scenes
+
+void GNDirector::runWithScene(GNScene* scene) {
+    if (!gnCheck(
+            scene != nullptr,
+            "This command can only be used to start the GNDirector. There is already a scene present.")) {
+        return;
+    }
+    GNAssert(mRunningScene == nullptr, "m_pRunningScene should be null");
+    pushScene(scene);
+    startAnimation();
+}
+
+void GNDirector::pushScene(GNScene* scene) {
+    if (!gnCheck(scene != nullptr, "the scene should not null")) {
+        return;
+    }
+    mSendCleanupToScene = false;
+    mScenesStack->addObject(scene);
+    mNextScene = scene;
+}
+
+void GNDirector::replaceScene(GNScene* scene) {
+    GNAssert(mRunningScene != nullptr, "Use runWithScene: instead to start the director");
+    if (!gnCheck(scene != nullptr, "the scene should not be null")) {
+        return;
+    }
+    const uint32_t count = mScenesStack->count();
+    mSendCleanupToScene = true;
+    if (count == 0) {
+        // Nothing to replace: the scene starts the stack.
+        mScenesStack->addObject(scene);
+    } else {
+        mScenesStack->replaceObjectAtIndex(count - 1, scene);
+    }
+    mNextScene = scene;
+}
+
+void GNDirector::popScene() {
+    GNAssert(mRunningScene != nullptr, "running scene should not null");
+    if (mScenesStack->count() == 0) {
+        return;
+    }
+    mScenesStack->removeLastObject();
+    if (mScenesStack->count() == 0) {
+        // The popped scene may be gone with the stack's reference; a frame must not switch to it.
+        mNextScene = nullptr;
+        end();
+    } else {
+        mSendCleanupToScene = true;
+        mNextScene = static_cast<GNScene*>(mScenesStack->lastObject());
+    }
+}
+
+void GNDirector::popToRootScene() {
+    popToSceneStackLevel(1);
+}
+
+void GNDirector::popToSceneStackLevel(int level) {
+    GNAssert(mRunningScene != nullptr, "A running Scene is needed");
+    int count = static_cast<int>(mScenesStack->count());
+    if (level == 0) {
+        end();
+        return;
+    }
+    // A negative level would pop past the bottom of the stack.
+    if (level < 0 || level >= count) {
+        return;
+    }
+    while (count > level) {
+        auto* current = static_cast<GNScene*>(mScenesStack->lastObject());
+        if (current->isRunning()) {
+            current->onExitTransitionDidStart();
+            current->onExit();
+        }
+        current->cleanup();
+        mScenesStack->removeLastObject();
+        --count;
+    }
+    mNextScene = static_cast<GNScene*>(mScenesStack->lastObject());
+    mSendCleanupToScene = false;
+}
+
+void GNDirector::end() {
+    mPurgeDirectorInNextLoop = true;
+}
+
+void GNDirector::setNextScene() {
+    const bool runningIsTransition = dynamic_cast<GNTransitionScene*>(mRunningScene) != nullptr;
+    const bool nextIsTransition = dynamic_cast<GNTransitionScene*>(mNextScene) != nullptr;
+
+    // An incoming transition runs the outgoing scene's exit itself.
+    if (!nextIsTransition) {
+        // A scene that already left (popToSceneStackLevel exits it) is not exited a second time.
+        if (mRunningScene && mRunningScene->isRunning()) {
+            mRunningScene->onExitTransitionDidStart();
+            mRunningScene->onExit();
+        }
+        if (mSendCleanupToScene && mRunningScene) {
+            mRunningScene->cleanup();
+        }
+    }
+
+    // Retained first: the next scene may be the running one, held only by that reference.
+    mNextScene->retain();
+    if (mRunningScene) {
+        mRunningScene->release();
+    }
+    mRunningScene = mNextScene;
+    mNextScene = nullptr;
+
+    // A finished transition has already entered the scene it hands over.
+    if (!runningIsTransition && mRunningScene) {
+        mRunningScene->onEnter();
+        mRunningScene->onEnterTransitionDidFinish();
+    }
+}
+
+// Time
+
+void GNDirector::pause() {
+    if (mPaused) {
+        return;
+    }
+    mOldAnimationInterval = mAnimationInterval;
+    // Four frames a second keep the screen alive while nothing advances.
+    setAnimationInterval(1.0 / 4.0);
+    mPaused = true;
+}
+
+void GNDirector::resume() {
+    if (!mPaused) {
+        return;
+    }
+    setAnimationInterval(mOldAnimationInterval);
+    readClock(mLastUpdate);
+    mPaused = false;
+    mDeltaTime = 0.0f;
+}
+
+void GNDirector::calculateDeltaTime() {
+    gn_timeval now;
+    if (!readClock(&now)) {
+        mDeltaTime = 0.0f;
+        return;
+    }
+    if (mNextDeltaTimeZero) {
+        mDeltaTime = 0.0f;
+        mNextDeltaTimeZero = false;
+    } else {
+        mDeltaTime = secondsBetween(*mLastUpdate, now);
+        // A clock that went backwards gives 0; a long stall is passed on whole.
+        if (!(mDeltaTime > 0.0f)) {
+            mDeltaTime = 0.0f;
+        }
+    }
+    *mLastUpdate = now;
+}
+
+void GNDirector::calculateMPF() {
+    gn_timeval now;
+    if (readClock(&now)) {
+        mSecondsPerFrame = secondsBetween(*mLastUpdate, now);
+    }
+}
+
+void GNDirector::drawScene() {
+    calculateDeltaTime();
+
+    if (!mPaused) {
+        runMainThreadTasks();
+        if (mScheduler) {
+            mScheduler->update(mDeltaTime);
+        }
+    }
+
+    if (mOpenGLView) {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+
+    if (mNextScene) {
+        setNextScene();
+    }
+
+    mxGLPushMatrix();
+    if (mRunningScene) {
+        mRunningScene->visit();
+    }
+    if (mNotificationNode) {
+        mNotificationNode->visit();
+    }
+    if (mDisplayStats) {
+        showStats();
+    }
+    mxGLPopMatrix();
+
+    mTotalFrames++;
+
+    if (mOpenGLView) {
+        mOpenGLView->swapBuffers();
+    }
+
+    if (mDisplayStats) {
+        calculateMPF();
+    }
+}
+
+void GNDirector::showStats() {
+    mFrames++;
+    mAccumDt += mDeltaTime;
+    // The statistics labels are updated and drawn here once the statistics display exists.
+    g_uNumberOfDraws = 0;
+}
+
+void GNDirector::purgeDirector() {
+    if (mScheduler) {
+        mScheduler->unscheduleAll();
+    }
+    if (mTouchDispatcher) {
+        mTouchDispatcher->removeAllDelegates();
+    }
+
+    if (mRunningScene) {
+        if (mRunningScene->isRunning()) {
+            mRunningScene->onExitTransitionDidStart();
+            mRunningScene->onExit();
+        }
+        mRunningScene->cleanup();
+        mRunningScene->release();
+    }
+    mRunningScene = nullptr;
+    mNextScene = nullptr;
+    mScenesStack->removeAllObjects();
+
+    stopAnimation();
+
+    // The statistics labels, the bitmap-font cache, the drawing primitives and the animation, sprite-frame
+    // and texture caches are released here too once they exist, in this order, before the shader cache.
+    GNShaderCache::purgeSharedShaderCache();
+    GNFileUtils::purgeFileUtils();
+    GNConfiguration::purgeConfiguration();
+    GNUserDefault::purgeSharedUserDefault();
+    GNNotificationCenter::purgeNotificationCenter();
+    gnGLInvalidateStateCache();
+    if (mOpenGLView) {
+        GN_CHECK_GL_ERROR();
+        mOpenGLView->end();
+        mOpenGLView = nullptr;
+    }
+
+    release();
+}
+
+} // namespace gannet

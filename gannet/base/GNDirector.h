@@ -1,0 +1,185 @@
+#pragma once
+
+#include "gannet/base/GNGeometry.h"
+#include "gannet/base/GNObject.h"
+#include "gannet/base/TypeInfo.h"
+#include "gannet/support/GNTime.h"
+
+#include <cstdint>
+
+namespace gannet {
+
+class GNAccelerometer;
+class GNActionManager;
+class GNArray;
+class GNDirectorDelegate;
+class GNEGLView;
+class GNKeypadDispatcher;
+class GNMouseDispatcher;
+class GNNode;
+class GNScene;
+class GNScheduler;
+class GNTouchDispatcher;
+
+// Draw calls of the process; every drawing node adds 1 per GL draw call, the statistics reset it.
+extern uint32_t g_uNumberOfDraws;
+
+enum gnDirectorProjection : int32_t {
+    kGNDirectorProjection2D = 0,
+    kGNDirectorProjection3D = 1,
+    kGNDirectorProjectionCustom = 2,
+    kGNDirectorProjectionDefault = kGNDirectorProjection3D,
+};
+
+// Reads the clock into the time value; a non-zero result means the clock failed.
+using GNTimeSource = int (*)(gn_timeval* now, void* timeZone);
+
+// Runs the engine: the frame, the running scene and the stack of suspended scenes, and the services every
+// node uses (scheduler, action manager, input dispatchers, accelerometer). Scene changes take effect at
+// the next frame.
+class GNDirector : public GNObject, public TypeInfo {
+    // A new design resolution sets the window size.
+    friend class GNEGLViewProtocol;
+
+public:
+    GNDirector();
+    ~GNDirector() override;
+
+    // Creates the display-link director on first use.
+    static GNDirector* sharedDirector();
+    // Replaces the frame clock; null restores GNTime::gettimeofdayGannet.
+    static void setTimeSource(GNTimeSource source);
+
+    virtual bool init();
+    uint32_t getClassTypeInfo() override;
+
+    virtual void setAnimationInterval(double interval) = 0;
+    virtual void stopAnimation() = 0;
+    virtual void startAnimation() = 0;
+    virtual void mainLoop() = 0;
+
+    virtual GNScheduler* getScheduler();
+    virtual void setScheduler(GNScheduler* scheduler);
+    virtual GNActionManager* getActionManager();
+    virtual void setActionManager(GNActionManager* actionManager);
+    virtual GNTouchDispatcher* getTouchDispatcher();
+    virtual void setTouchDispatcher(GNTouchDispatcher* touchDispatcher);
+    virtual GNKeypadDispatcher* getKeypadDispatcher();
+    virtual void setKeypadDispatcher(GNKeypadDispatcher* keypadDispatcher);
+    virtual GNMouseDispatcher* getMouseDispatcher();
+    virtual void setMouseDispatcher(GNMouseDispatcher* mouseDispatcher);
+    virtual GNAccelerometer* getAccelerometer();
+    // Takes ownership; the old accelerometer is deleted.
+    virtual void setAccelerometer(GNAccelerometer* accelerometer);
+    virtual float getDeltaTime() const;
+
+    // Reads the engine settings; also run when a configuration file is loaded.
+    void setDefaultValues();
+
+    GNScene* getRunningScene() const { return mRunningScene; }
+    double getAnimationInterval() const { return mAnimationInterval; }
+    bool isDisplayStats() const { return mDisplayStats; }
+    void setDisplayStats(bool displayStats);
+    float getSecondsPerFrame() const { return mSecondsPerFrame; }
+    uint32_t getTotalFrames() const { return mTotalFrames; }
+    bool isPaused() const { return mPaused; }
+    // True after replaceScene, false after pushScene: whether the scene switch cleans the old scene up.
+    bool isSendCleanupToScene() const { return mSendCleanupToScene; }
+    bool isNextDeltaTimeZero() const { return mNextDeltaTimeZero; }
+    void setNextDeltaTimeZero(bool nextDeltaTimeZero);
+    gnDirectorProjection getProjection() const { return mProjection; }
+
+    // Null until a view is attached.
+    GNEGLView* getOpenGLView() const { return mOpenGLView; }
+    // Takes ownership; attaching another view destroys the old one.
+    void setOpenGLView(GNEGLView* view);
+
+    // GL state and projection for a new view or a new design resolution.
+    void setGLDefaultValues();
+    void setAlphaBlending(bool on);
+    void setDepthTest(bool on);
+    // Any kind is stored; only 2-D, 3-D and custom (with a delegate) build matrices.
+    void setProjection(gnDirectorProjection projection);
+    void setViewport();
+    void reshapeProjection(const GNSize& newWindowSize);
+    float getZEye() const;
+    // View coordinates (origin top left) to GL coordinates (origin bottom left) and back.
+    GNPoint convertToGL(const GNPoint& point);
+    GNPoint convertToUI(const GNPoint& point);
+
+    GNSize getWinSize() const;
+    GNSize getWinSizeInPixels() const;
+    GNSize getVisibleSize() const;
+    GNPoint getVisibleOrigin() const;
+    void setContentScaleFactor(float scaleFactor);
+    float getContentScaleFactor() const { return mContentScaleFactor; }
+
+    // Drawn over every scene; retained, null allowed.
+    void setNotificationNode(GNNode* node);
+    GNNode* getNotificationNode() const { return mNotificationNode; }
+    // Supplies the custom projection; not owned.
+    void setDelegate(GNDirectorDelegate* delegate);
+    GNDirectorDelegate* getDelegate() const { return mProjectionDelegate; }
+
+    void runWithScene(GNScene* scene);
+    void pushScene(GNScene* scene);
+    void replaceScene(GNScene* scene);
+    // Ends the director when the last scene goes.
+    void popScene();
+    void popToRootScene();
+    // Level 0 ends the director; a level at or above the stack size does nothing.
+    void popToSceneStackLevel(int level);
+    // The next main loop purges the director instead of drawing.
+    void end();
+
+    void pause();
+    void resume();
+
+    // One frame; also called directly when a frame is needed at once.
+    void drawScene();
+    // The time since the last frame started, as the frame's step 11 computes it.
+    void calculateMPF();
+
+    // Takes the engine down; run by the main loop after end.
+    void purgeDirector();
+
+protected:
+    void setNextScene();
+    void calculateDeltaTime();
+    void showStats();
+    // False (and the time untouched) when the clock reports failure.
+    static bool readClock(gn_timeval* now);
+
+    GNScheduler* mScheduler = nullptr;
+    GNActionManager* mActionManager = nullptr;
+    GNTouchDispatcher* mTouchDispatcher = nullptr;
+    GNKeypadDispatcher* mKeypadDispatcher = nullptr;
+    GNMouseDispatcher* mMouseDispatcher = nullptr;
+    GNAccelerometer* mAccelerometer = nullptr;
+    float mDeltaTime = 0.0f;
+    bool mPurgeDirectorInNextLoop = false;
+    GNEGLView* mOpenGLView = nullptr;
+    double mAnimationInterval = 1.0 / 60.0;
+    double mOldAnimationInterval = 1.0 / 60.0;
+    bool mDisplayStats = false;
+    float mAccumDt = 0.0f;
+    float mFrameRate = 0.0f;
+    bool mPaused = false;
+    uint32_t mTotalFrames = 0;
+    uint32_t mFrames = 0;
+    float mSecondsPerFrame = 0.0f;
+    GNScene* mRunningScene = nullptr;
+    GNScene* mNextScene = nullptr;
+    bool mSendCleanupToScene = false;
+    GNArray* mScenesStack = nullptr;
+    gn_timeval* mLastUpdate = nullptr;
+    bool mNextDeltaTimeZero = false;
+    gnDirectorProjection mProjection = kGNDirectorProjectionDefault;
+    GNSize mWinSizeInPoints;
+    float mContentScaleFactor = 1.0f;
+    char* mFPS = nullptr;
+    GNNode* mNotificationNode = nullptr;
+    GNDirectorDelegate* mProjectionDelegate = nullptr;
+};
+
+} // namespace gannet

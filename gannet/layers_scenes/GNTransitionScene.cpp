@@ -1,0 +1,159 @@
+#include "gannet/layers_scenes/GNTransitionScene.h"
+
+#include "gannet/base/GNAssert.h"
+#include "gannet/base/GNCamera.h"
+#include "gannet/base/GNDirector.h"
+#include "gannet/base/GNSelectors.h"
+#include "gannet/input/GNTouchDispatcher.h"
+
+namespace gannet {
+
+namespace {
+
+// Puts a scene back at the origin, unscaled, unrotated and with the default camera.
+void resetScene(GNScene* scene, bool visible) {
+    scene->setVisible(visible);
+    scene->setPosition(GNPoint(0.0f, 0.0f));
+    scene->setScale(1.0f);
+    scene->setRotation(0.0f);
+    scene->getCamera()->restore();
+}
+
+void setTouchDispatching(bool dispatch) {
+    if (GNTouchDispatcher* dispatcher = GNDirector::sharedDirector()->getTouchDispatcher()) {
+        dispatcher->setDispatchEvents(dispatch);
+    }
+}
+
+} // namespace
+
+GNTransitionScene::GNTransitionScene() = default;
+
+GNTransitionScene::~GNTransitionScene() {
+    if (mInScene) {
+        mInScene->release();
+    }
+    if (mOutScene) {
+        mOutScene->release();
+    }
+}
+
+GNTransitionScene* GNTransitionScene::create(float duration, GNScene* scene) {
+    auto* transition = new GNTransitionScene();
+    if (!transition->initWithDuration(duration, scene)) {
+        transition->release();
+        return nullptr;
+    }
+    transition->autorelease();
+    return transition;
+}
+
+bool GNTransitionScene::initWithDuration(float duration, GNScene* scene) {
+    if (!gnCheck(scene != nullptr, "Argument scene must be non-nil")) {
+        return false;
+    }
+    if (!GNScene::init()) {
+        return false;
+    }
+    mDuration = duration;
+    scene->retain();
+    if (mInScene) {
+        mInScene->release();
+    }
+    mInScene = scene;
+
+    GNScene* outScene = GNDirector::sharedDirector()->getRunningScene();
+    if (!outScene) {
+        // Lets a transition be the very first scene.
+        outScene = GNScene::create();
+    }
+    outScene->retain();
+    if (mOutScene) {
+        mOutScene->release();
+    }
+    mOutScene = outScene;
+
+    GNAssert(mInScene != mOutScene, "Incoming scene must be different from the outgoing scene");
+    sceneOrder();
+    return true;
+}
+
+void GNTransitionScene::sceneOrder() {
+    mIsInSceneOnTop = true;
+}
+
+void GNTransitionScene::draw() {
+    GNScene::draw();
+    GNScene* first = mIsInSceneOnTop ? mOutScene : mInScene;
+    GNScene* second = mIsInSceneOnTop ? mInScene : mOutScene;
+    if (first) {
+        first->visit();
+    }
+    if (second) {
+        second->visit();
+    }
+}
+
+void GNTransitionScene::finish() {
+    if (mInScene) {
+        resetScene(mInScene, true);
+    }
+    if (mOutScene) {
+        resetScene(mOutScene, false);
+    }
+    schedule(gnScheduleSelector(&GNTransitionScene::setNewScene), 0.0f);
+}
+
+void GNTransitionScene::setNewScene(float dt) {
+    (void)dt;
+    unschedule(gnScheduleSelector(&GNTransitionScene::setNewScene));
+    GNDirector* director = GNDirector::sharedDirector();
+    // Read before the switch below changes it: it tells how this transition itself was installed.
+    mIsSendCleanupToScene = director->isSendCleanupToScene();
+    if (mInScene) {
+        director->replaceScene(mInScene);
+    }
+    if (mOutScene) {
+        mOutScene->setVisible(true);
+    }
+}
+
+void GNTransitionScene::hideOutShowIn() {
+    if (mInScene) {
+        mInScene->setVisible(true);
+    }
+    if (mOutScene) {
+        mOutScene->setVisible(false);
+    }
+}
+
+void GNTransitionScene::onEnter() {
+    GNScene::onEnter();
+    setTouchDispatching(false);
+    if (mOutScene) {
+        mOutScene->onExitTransitionDidStart();
+    }
+    if (mInScene) {
+        mInScene->onEnter();
+    }
+}
+
+void GNTransitionScene::onExit() {
+    GNScene::onExit();
+    setTouchDispatching(true);
+    if (mOutScene) {
+        mOutScene->onExit();
+    }
+    if (mInScene) {
+        mInScene->onEnterTransitionDidFinish();
+    }
+}
+
+void GNTransitionScene::cleanup() {
+    GNScene::cleanup();
+    if (mIsSendCleanupToScene && mOutScene) {
+        mOutScene->cleanup();
+    }
+}
+
+} // namespace gannet

@@ -1,0 +1,172 @@
+#include "gannet/platform/GNInputReplay.h"
+
+#include "gannet/input/GNKeypadDelegate.h"
+#include "gannet/platform/GNPlatformWindow.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace gannet {
+
+namespace {
+
+std::vector<std::string> splitWords(const std::string& line) {
+    std::vector<std::string> words;
+    std::istringstream stream(line);
+    std::string word;
+    while (stream >> word) {
+        words.push_back(word);
+    }
+    return words;
+}
+
+bool parseUnsigned(const std::string& word, uint64_t* value) {
+    // 18 digits always fit in 64 bits.
+    if (word.empty() || word.size() > 18 ||
+        !std::all_of(word.begin(), word.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        return false;
+    }
+    *value = std::strtoull(word.c_str(), nullptr, 10);
+    return true;
+}
+
+bool parseInteger(const std::string& word, intptr_t* value) {
+    const char* digits = word.c_str() + (word.size() > 1 && word[0] == '-' ? 1 : 0);
+    uint64_t magnitude = 0;
+    if (!parseUnsigned(digits, &magnitude)) {
+        return false;
+    }
+    *value = static_cast<intptr_t>(digits == word.c_str() ? static_cast<int64_t>(magnitude)
+                                                          : -static_cast<int64_t>(magnitude));
+    return true;
+}
+
+bool parseCoordinate(const std::string& word, float* value) {
+    char* end = nullptr;
+    errno = 0;
+    const float parsed = std::strtof(word.c_str(), &end);
+    if (word.empty() || *end != '\0' || errno == ERANGE || !std::isfinite(parsed)) {
+        return false;
+    }
+    *value = parsed;
+    return true;
+}
+
+} // namespace
+
+bool GNInputReplay::loadFile(const std::string& path, std::string* error) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        if (error) {
+            *error = "cannot read the input file " + path;
+        }
+        return false;
+    }
+    file.seekg(0, std::ios::end);
+    const std::streamoff size = file.tellg();
+    if (size < 0 || static_cast<uint64_t>(size) > kMaxFileSize) {
+        if (error) {
+            *error = "the input file " + path + " is too large";
+        }
+        return false;
+    }
+    file.seekg(0, std::ios::beg);
+    std::string text(static_cast<size_t>(size), '\0');
+    file.read(&text[0], size);
+    return loadText(text, error);
+}
+
+bool GNInputReplay::loadText(const std::string& text, std::string* error) {
+    std::vector<Event> events;
+    std::istringstream lines(text);
+    std::string line;
+    for (int lineNumber = 1; std::getline(lines, line); ++lineNumber) {
+        auto fail = [&](const std::string& reason) {
+            if (error) {
+                *error = "line " + std::to_string(lineNumber) + ": " + reason;
+            }
+            return false;
+        };
+        const std::vector<std::string> words = splitWords(line);
+        if (words.empty() || words[0][0] == '#') {
+            continue;
+        }
+        Event event{};
+        if (!parseUnsigned(words[0], &event.frame)) {
+            return fail("the frame must be a number from 0 up, not \"" + words[0] + "\"");
+        }
+        if (words.size() < 2) {
+            return fail("an event is missing after the frame");
+        }
+        const std::string& kind = words[1];
+        if (kind == "key") {
+            if (words.size() != 3 || (words[2] != "back" && words[2] != "menu")) {
+                return fail("expected \"<frame> key back|menu\"");
+            }
+            event.kind = words[2] == "back" ? Kind::KeyBack : Kind::KeyMenu;
+        } else if (kind == "down" || kind == "move" || kind == "up" || kind == "cancel") {
+            if (words.size() != 5) {
+                return fail("expected \"<frame> " + kind + " <id> <x> <y>\"");
+            }
+            if (!parseInteger(words[2], &event.id)) {
+                return fail("the finger id must be an integer, not \"" + words[2] + "\"");
+            }
+            if (!parseCoordinate(words[3], &event.x) || !parseCoordinate(words[4], &event.y)) {
+                return fail("x and y must be finite numbers");
+            }
+            event.kind = kind == "down"   ? Kind::Down
+                         : kind == "move" ? Kind::Move
+                         : kind == "up"   ? Kind::Up
+                                          : Kind::Cancel;
+        } else {
+            return fail("unknown event \"" + kind + "\" (down, move, up, cancel or key)");
+        }
+        events.push_back(event);
+    }
+    std::stable_sort(events.begin(), events.end(),
+                     [](const Event& left, const Event& right) { return left.frame < right.frame; });
+    mEvents = std::move(events);
+    mNextEvent = 0;
+    return true;
+}
+
+void GNInputReplay::deliver(uint64_t frame, GNPlatformWindow& view) {
+    while (mNextEvent < mEvents.size() && mEvents[mNextEvent].frame <= frame) {
+        const Event& first = mEvents[mNextEvent];
+        if (first.kind == Kind::KeyBack || first.kind == Kind::KeyMenu) {
+            ++mNextEvent;
+            view.keypadKeyClicked(first.kind == Kind::KeyBack ? kTypeBackClicked : kTypeMenuClicked);
+            continue;
+        }
+        GNPlatformTouch touches[GNPlatformWindow::kMaxTouchesPerEvent];
+        int count = 0;
+        while (mNextEvent < mEvents.size() && count < GNPlatformWindow::kMaxTouchesPerEvent &&
+               mEvents[mNextEvent].frame == first.frame && mEvents[mNextEvent].kind == first.kind) {
+            const Event& event = mEvents[mNextEvent++];
+            touches[count].id = event.id;
+            touches[count].x = event.x;
+            touches[count].y = event.y;
+            ++count;
+        }
+        switch (first.kind) {
+        case Kind::Down:
+            view.touchesBegan(touches, count);
+            break;
+        case Kind::Move:
+            view.touchesMoved(touches, count);
+            break;
+        case Kind::Up:
+            view.touchesEnded(touches, count);
+            break;
+        default:
+            view.touchesCancelled(touches, count);
+            break;
+        }
+    }
+}
+
+} // namespace gannet

@@ -1,0 +1,219 @@
+#include "gannet/platform/linux/GNFileUtilsLinux.h"
+
+#include "gannet/base/GNArray.h"
+#include "gannet/base/GNDictionary.h"
+#include "gannet/support/GNLog.h"
+#include "gannet/support/GNPropertyList.h"
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+namespace gannet {
+
+namespace {
+
+std::string configuredResourceRoot;
+std::string configuredWritableRoot;
+
+void logError(const std::string& text) {
+    GNLog("Error: %s", text.c_str());
+}
+
+bool isFolder(const std::string& path) {
+    struct stat status;
+    return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+std::string withTrailingSlash(std::string path) {
+    if (!path.empty() && path.back() != '/') {
+        path += '/';
+    }
+    return path;
+}
+
+std::string absolutePath(const std::string& path) {
+    if (path.empty() || path[0] == '/') {
+        return path;
+    }
+    char folder[PATH_MAX];
+    if (!getcwd(folder, sizeof(folder))) {
+        return path;
+    }
+    return withTrailingSlash(folder) + path;
+}
+
+std::string parentFolder(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    return slash == 0 || slash == std::string::npos ? std::string("/") : path.substr(0, slash);
+}
+
+std::string findDefaultResourceRoot() {
+    char program[PATH_MAX];
+    const ssize_t length = readlink("/proc/self/exe", program, sizeof(program) - 1);
+    if (length <= 0) {
+        return withTrailingSlash(absolutePath("resources"));
+    }
+    program[length] = '\0';
+    const std::string programFolder = parentFolder(program);
+    // In the tree the program sits a few folders below resources/; installed, beside share/.
+    std::string folder = programFolder;
+    for (int level = 0; level < 4; ++level) {
+        for (const char* candidate : {"/resources", "/share/kestrelmoor/resources"}) {
+            const std::string path = (folder == "/" ? std::string() : folder) + candidate;
+            if (isFolder(path)) {
+                return path + "/";
+            }
+        }
+        folder = parentFolder(folder);
+    }
+    return programFolder + "/resources/";
+}
+
+std::string defaultWritableRoot() {
+    const char* dataHome = std::getenv("XDG_DATA_HOME");
+    if (dataHome && dataHome[0] == '/') {
+        return withTrailingSlash(dataHome) + "kestrelmoor/";
+    }
+    const char* home = std::getenv("HOME");
+    if (!home || home[0] != '/') {
+        const passwd* user = getpwuid(getuid());
+        home = user ? user->pw_dir : nullptr;
+    }
+    if (!home || home[0] != '/') {
+        return std::string();
+    }
+    return withTrailingSlash(home) + ".local/share/kestrelmoor/";
+}
+
+void makeFolders(const std::string& path) {
+    for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1)) {
+        mkdir(path.substr(0, slash).c_str(), 0700);
+    }
+}
+
+} // namespace
+
+GNFileUtils* GNFileUtils::sharedFileUtils() {
+    if (!sSharedFileUtils) {
+        auto* fileUtils = new GNFileUtilsLinux();
+        fileUtils->init();
+        sSharedFileUtils = fileUtils;
+    }
+    return sSharedFileUtils;
+}
+
+void GNFileUtilsLinux::setResourceRootPath(const std::string& path) {
+    configuredResourceRoot = withTrailingSlash(absolutePath(path));
+}
+
+std::string GNFileUtilsLinux::getResourceRootPath() {
+    if (!configuredResourceRoot.empty()) {
+        return configuredResourceRoot;
+    }
+    static const std::string defaultRoot = findDefaultResourceRoot();
+    return defaultRoot;
+}
+
+void GNFileUtilsLinux::setWritableRootPath(const std::string& path) {
+    configuredWritableRoot = withTrailingSlash(absolutePath(path));
+}
+
+std::string GNFileUtilsLinux::getWritablePath() {
+    const std::string root = configuredWritableRoot.empty() ? defaultWritableRoot() : configuredWritableRoot;
+    if (!root.empty() && !isFolder(root)) {
+        makeFolders(root);
+    }
+    return root;
+}
+
+bool GNFileUtilsLinux::isFileExist(const std::string& filePath) {
+    if (filePath.empty()) {
+        return false;
+    }
+    const std::string path = isAbsolutePath(filePath) ? filePath : getResourceRootPath() + filePath;
+    struct stat status;
+    return stat(path.c_str(), &status) == 0;
+}
+
+bool GNFileUtilsLinux::isAbsolutePath(const std::string& path) {
+    return !path.empty() && path[0] == '/';
+}
+
+std::string GNFileUtilsLinux::getFullPathForDirectoryAndFilename(const std::string& directory,
+                                                                 const std::string& filename) {
+    std::string path = (isAbsolutePath(directory) ? directory : getResourceRootPath() + directory) + filename;
+    struct stat status;
+    return stat(path.c_str(), &status) == 0 ? path : std::string();
+}
+
+bool GNFileUtilsLinux::readPropertyListFile(const std::string& filename, GNPropertyList::Value* root) {
+    const std::string path = fullPathForFilename(filename.c_str());
+    unsigned long size = 0;
+    unsigned char* bytes = readWholeFile(path, "rb", &size, false);
+    if (!bytes) {
+        return false;
+    }
+    std::string error;
+    const bool parsed = GNPropertyList::parse(bytes, size, root, &error);
+    delete[] bytes;
+    if (!parsed) {
+        logError("gannet: GNFileUtils: cannot read property list " + path + ": " + error);
+    }
+    return parsed;
+}
+
+GNDictionary* GNFileUtilsLinux::createGNDictionaryWithContentsOfFile(const std::string& filename) {
+    GNPropertyList::Value root;
+    if (!readPropertyListFile(filename, &root)) {
+        return nullptr;
+    }
+    if (root.kind != GNPropertyList::Kind::Dictionary) {
+        logError("gannet: GNFileUtils: property list " + filename + " does not hold a dictionary");
+        return nullptr;
+    }
+    return static_cast<GNDictionary*>(GNPropertyList::newObjectFromValue(root));
+}
+
+GNDictionary* GNFileUtilsLinux::createGNDictionaryWithData(const unsigned char* data, unsigned long length) {
+    GNPropertyList::Value root;
+    std::string error;
+    if (!GNPropertyList::parse(data, length, &root, &error)) {
+        logError("gannet: GNFileUtils: cannot read property list data: " + error);
+    } else if (root.kind == GNPropertyList::Kind::Dictionary) {
+        return static_cast<GNDictionary*>(GNPropertyList::newObjectFromValue(root));
+    }
+    return new GNDictionary();
+}
+
+bool GNFileUtilsLinux::writeToFile(GNDictionary* dict, const std::string& fullPath) {
+    const std::string path = isAbsolutePath(fullPath) ? fullPath : fullPathForWritableName(fullPath);
+    if (path.empty()) {
+        return false;
+    }
+    GNPropertyList::Value root = GNPropertyList::Value::makeDictionary();
+    if (dict && !GNPropertyList::valueFromObject(dict, &root)) {
+        logError("gannet: GNFileUtils: cannot write " + path + ": containers nested too deeply");
+        return false;
+    }
+    if (!writeFileAtomically(path, GNPropertyList::toXML(root))) {
+        logError("gannet: GNFileUtils: cannot write " + path + ": " + std::strerror(errno));
+        return false;
+    }
+    return true;
+}
+
+GNArray* GNFileUtilsLinux::createGNArrayWithContentsOfFile(const std::string& filename) {
+    GNPropertyList::Value root;
+    if (readPropertyListFile(filename, &root) && root.kind == GNPropertyList::Kind::Array) {
+        return static_cast<GNArray*>(GNPropertyList::newObjectFromValue(root));
+    }
+    return new GNArray();
+}
+
+} // namespace gannet

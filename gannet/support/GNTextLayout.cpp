@@ -1,0 +1,230 @@
+#include "gannet/support/GNTextLayout.h"
+
+#include "gannet/support/GNPlatformFont.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace gannet {
+
+namespace {
+
+const char32_t kReplacementCharacter = 0xFFFD;
+
+bool isContinuation(unsigned char byte) {
+    return (byte & 0xC0) == 0x80;
+}
+
+} // namespace
+
+std::u32string gnDecodeUtf8(const char* text) {
+    std::u32string characters;
+    if (!text) {
+        return characters;
+    }
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+    size_t i = 0;
+    while (bytes[i] != 0) {
+        const unsigned char lead = bytes[i];
+        size_t length = 0;
+        char32_t value = 0;
+        char32_t smallest = 0;
+        if (lead < 0x80) {
+            length = 1;
+            value = lead;
+        } else if ((lead & 0xE0) == 0xC0) {
+            length = 2;
+            value = lead & 0x1F;
+            smallest = 0x80;
+        } else if ((lead & 0xF0) == 0xE0) {
+            length = 3;
+            value = lead & 0x0F;
+            smallest = 0x800;
+        } else if ((lead & 0xF8) == 0xF0) {
+            length = 4;
+            value = lead & 0x07;
+            smallest = 0x10000;
+        }
+        bool valid = length > 0;
+        for (size_t k = 1; valid && k < length; ++k) {
+            // The terminating zero is not a continuation byte, so this never reads past the text.
+            valid = isContinuation(bytes[i + k]);
+            value = value << 6 | (bytes[i + k] & 0x3F);
+        }
+        if (valid && (value < smallest || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))) {
+            valid = false;
+        }
+        if (valid) {
+            characters.push_back(value);
+            i += length;
+        } else {
+            characters.push_back(kReplacementCharacter);
+            i += 1;
+        }
+    }
+    return characters;
+}
+
+float GNTextLayout::runWidth(const std::u32string& text, size_t begin, size_t end) {
+    float width = 0.0f;
+    char32_t previous = 0;
+    for (size_t i = begin; i < end; ++i) {
+        width += mFont.kerning(previous, text[i]) + mFont.advance(text[i]);
+        previous = text[i];
+    }
+    return width;
+}
+
+void GNTextLayout::wrapParagraph(const std::u32string& text, size_t begin, size_t end, float wrapWidth,
+                                 std::vector<Line>& lines) {
+    auto addLine = [&](size_t lineBegin, size_t lineEnd) {
+        size_t visibleEnd = lineEnd;
+        while (visibleEnd > lineBegin && text[visibleEnd - 1] == U' ') {
+            --visibleEnd;
+        }
+        lines.push_back(Line{lineBegin, lineEnd, runWidth(text, lineBegin, visibleEnd)});
+    };
+    if (wrapWidth <= 0.0f) {
+        addLine(begin, end);
+        return;
+    }
+    size_t start = begin;
+    for (;;) {
+        float width = 0.0f;
+        size_t i = start;
+        size_t lastSpace = std::u32string::npos;
+        char32_t previous = 0;
+        while (i < end) {
+            const float step = mFont.kerning(previous, text[i]) + mFont.advance(text[i]);
+            // Blanks may hang past the edge; every line keeps at least one character.
+            if (width + step > wrapWidth && i > start && text[i] != U' ') {
+                break;
+            }
+            width += step;
+            if (text[i] == U' ') {
+                lastSpace = i;
+            }
+            previous = text[i];
+            ++i;
+        }
+        if (i == end) {
+            addLine(start, end);
+            return;
+        }
+        size_t next = i;
+        if (lastSpace != std::u32string::npos && lastSpace > start) {
+            addLine(start, lastSpace);
+            next = lastSpace + 1;
+        } else {
+            addLine(start, i);
+        }
+        while (next < end && text[next] == U' ') {
+            ++next;
+        }
+        if (next == end) {
+            return;
+        }
+        start = next;
+    }
+}
+
+std::vector<GNTextLayout::Line> GNTextLayout::layout(const std::u32string& text, float wrapWidth) {
+    std::vector<Line> lines;
+    size_t begin = 0;
+    for (;;) {
+        size_t end = text.find(U'\n', begin);
+        if (end == std::u32string::npos) {
+            wrapParagraph(text, begin, text.size(), wrapWidth, lines);
+            return lines;
+        }
+        wrapParagraph(text, begin, end, wrapWidth, lines);
+        begin = end + 1;
+    }
+}
+
+GNTextSize GNTextLayout::measure(const std::u32string& text, float wrapWidth, int heightLimit) {
+    GNTextSize size;
+    float widest = 0.0f;
+    const std::vector<Line> lines = layout(text, wrapWidth);
+    for (const Line& line : lines) {
+        widest = std::max(widest, line.width);
+    }
+    size.width = static_cast<int>(std::ceil(widest));
+    size.height = static_cast<int>(lines.size()) * mFont.lineHeight();
+    if (heightLimit > 0 && size.height > heightLimit) {
+        size.height = heightLimit;
+    }
+    return size;
+}
+
+GNTextSize GNTextLayout::measureSingleRun(const std::u32string& text) {
+    std::u32string run;
+    run.reserve(text.size());
+    for (char32_t character : text) {
+        if (character != U'\n') {
+            run.push_back(character);
+        }
+    }
+    GNTextSize size;
+    size.width = static_cast<int>(std::ceil(runWidth(run, 0, run.size())));
+    size.height = mFont.lineHeight();
+    return size;
+}
+
+void GNTextLayout::draw(const std::u32string& text, const GNTextRect& rect,
+                        GNTextHorizontalAlignment alignment, unsigned char* rgba, int bitmapWidth,
+                        int bitmapHeight) {
+    const int lineHeight = mFont.lineHeight();
+    const int ascent = mFont.ascent();
+    const std::vector<Line> lines = layout(text, static_cast<float>(rect.width));
+    for (size_t k = 0; k < lines.size(); ++k) {
+        const int offsetY = static_cast<int>(k) * lineHeight;
+        if (offsetY >= rect.height) {
+            break;
+        }
+        const Line& line = lines[k];
+        const int lineWidth = static_cast<int>(std::ceil(line.width));
+        int offsetX = 0;
+        if (alignment == GNTextHorizontalAlignment::Right) {
+            offsetX = rect.width - lineWidth;
+        } else if (alignment == GNTextHorizontalAlignment::Centre) {
+            offsetX = (rect.width - lineWidth) / 2;
+        }
+        const int baseline = rect.y + offsetY + ascent;
+        float pen = static_cast<float>(rect.x + offsetX);
+        char32_t previous = 0;
+        for (size_t i = line.begin; i < line.end; ++i) {
+            pen += mFont.kerning(previous, text[i]);
+            previous = text[i];
+            GNGlyphCoverage glyph;
+            if (mFont.rasterize(text[i], glyph)) {
+                const int left = static_cast<int>(std::lround(pen)) + glyph.left;
+                const int top = baseline - glyph.top;
+                for (int row = 0; row < glyph.rows; ++row) {
+                    const int y = top + row;
+                    if (y < 0 || y >= bitmapHeight) {
+                        continue;
+                    }
+                    for (int column = 0; column < glyph.width; ++column) {
+                        const int x = left + column;
+                        if (x < 0 || x >= bitmapWidth) {
+                            continue;
+                        }
+                        const unsigned coverage =
+                            glyph.coverage[static_cast<size_t>(row) * glyph.pitch + column];
+                        if (coverage == 0) {
+                            continue;
+                        }
+                        unsigned char* pixel = rgba + (static_cast<size_t>(y) * bitmapWidth + x) * 4;
+                        // White over what is there: the colours equal alpha, as premultiplied white does.
+                        const unsigned alpha = coverage + (pixel[3] * (255 - coverage) + 127) / 255;
+                        pixel[0] = pixel[1] = pixel[2] = pixel[3] = static_cast<unsigned char>(alpha);
+                    }
+                }
+            }
+            pen += mFont.advance(text[i]);
+        }
+    }
+}
+
+} // namespace gannet

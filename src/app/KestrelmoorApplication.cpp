@@ -1,0 +1,17 @@
+#include "app/KestrelmoorApplication.h"
+
+#include "gannet/base/GNDirector.h"
+#include "gannet/layers_scenes/GNScene.h"
+#include "gannet/platform/GNEGLView.h"
+
+#include <GLES2/gl2.h>
+
+bool KestrelmoorApplication::applicationDidFinishLaunching() {
+    gannet::GNDirector* director = gannet::GNDirector::sharedDirector();
+    director->setOpenGLView(gannet::GNEGLView::sharedOpenGLView());
+    // After the view's GL defaults, which clear to black.
+    glClearColor(kClearRed / 255.0f, kClearGreen / 255.0f, kClearBlue / 255.0f, 1.0f);
+    director->setAnimationInterval(1.0 / 60.0);
+    director->runWithScene(gannet::GNScene::create());
+    return true;
+}

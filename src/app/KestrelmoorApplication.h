@@ -1,0 +1,18 @@
+#pragma once
+
+#include "gannet/platform/GNApplication.h"
+
+// The application until the game's own delegate arrives: it shows an empty scene in the sea colour at 60
+// frames per second.
+class KestrelmoorApplication : public gannet::GNApplication {
+public:
+    // The colour the screen is cleared to, RGB bytes.
+    static constexpr unsigned char kClearRed = 24;
+    static constexpr unsigned char kClearGreen = 52;
+    static constexpr unsigned char kClearBlue = 80;
+
+    bool applicationDidFinishLaunching() override;
+    void applicationDidEnterBackground() override {}
+    void applicationWillEnterForeground() override {}
+    void applicationWillTerminate() override {}
+};

@@ -1,0 +1,130 @@
+#include "app/LaunchOptions.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// A window side beyond this is a typing error, not a screen.
+constexpr long kMaxWindowSide = 16384;
+constexpr double kMaxFixedDeltaTime = 3600.0;
+
+bool parseFrames(const char* text, uint64_t* frames) {
+    if (!*text || std::strspn(text, "0123456789") != std::strlen(text) || std::strlen(text) > 18) {
+        return false;
+    }
+    *frames = std::strtoull(text, nullptr, 10);
+    return *frames > 0;
+}
+
+bool parseSeconds(const char* text, double* seconds) {
+    char* end = nullptr;
+    errno = 0;
+    const double value = std::strtod(text, &end);
+    if (end == text || *end != '\0' || errno == ERANGE || !std::isfinite(value) || value <= 0.0 ||
+        value > kMaxFixedDeltaTime) {
+        return false;
+    }
+    *seconds = value;
+    return true;
+}
+
+bool parseSide(const char* text, const char** end, int* side) {
+    if (*text < '0' || *text > '9') {
+        return false;
+    }
+    char* stop = nullptr;
+    errno = 0;
+    const long value = std::strtol(text, &stop, 10);
+    if (errno == ERANGE || value < 1 || value > kMaxWindowSide) {
+        return false;
+    }
+    *side = static_cast<int>(value);
+    *end = stop;
+    return true;
+}
+
+bool parseSize(const char* text, int* width, int* height) {
+    const char* rest = nullptr;
+    if (!parseSide(text, &rest, width) || (*rest != 'x' && *rest != 'X')) {
+        return false;
+    }
+    return parseSide(rest + 1, &rest, height) && *rest == '\0';
+}
+
+} // namespace
+
+bool LaunchOptions::parse(int argc, const char* const* argv, LaunchOptions* options, std::string* error) {
+    auto fail = [error](const std::string& reason) {
+        if (error) {
+            *error = reason;
+        }
+        return false;
+    };
+    for (int i = 1; i < argc; ++i) {
+        const std::string option = argv[i];
+        if (option == "--help" || option == "-h") {
+            options->help = true;
+            continue;
+        }
+        if (option == "--headless") {
+            options->headless = true;
+            continue;
+        }
+        static const char* const withValue[] = {"--frames",    "--fixed-dt", "--screenshot", "--size",
+                                                "--resources", "--data-dir", "--input"};
+        bool known = false;
+        for (const char* name : withValue) {
+            known = known || option == name;
+        }
+        if (!known) {
+            return fail("unknown option " + option);
+        }
+        if (i + 1 >= argc || argv[i + 1][0] == '\0') {
+            return fail(option + " needs a value");
+        }
+        const char* value = argv[++i];
+        if (option == "--frames") {
+            if (!parseFrames(value, &options->frames)) {
+                return fail("--frames takes a whole number from 1 up, not \"" + std::string(value) + "\"");
+            }
+        } else if (option == "--fixed-dt") {
+            if (!parseSeconds(value, &options->fixedDeltaTime)) {
+                return fail("--fixed-dt takes seconds above 0 and up to 3600, not \"" + std::string(value) +
+                            "\"");
+            }
+        } else if (option == "--size") {
+            if (!parseSize(value, &options->width, &options->height)) {
+                return fail("--size takes WIDTHxHEIGHT in points from 1 to 16384, not \"" +
+                            std::string(value) + "\"");
+            }
+        } else if (option == "--screenshot") {
+            options->screenshotPath = value;
+        } else if (option == "--resources") {
+            options->resourcesDir = value;
+        } else if (option == "--data-dir") {
+            options->dataDir = value;
+        } else {
+            options->inputPath = value;
+        }
+    }
+    return true;
+}
+
+const char* LaunchOptions::usage() {
+    return "usage: kestrelmoor [options]\n"
+           "  --help                 print these options and quit\n"
+           "  --headless             draw off screen, without a window or a sound device\n"
+           "  --frames N             quit after N frames\n"
+           "  --fixed-dt SECONDS     every frame advances the clock by exactly SECONDS, without waiting\n"
+           "  --screenshot FILE.png  save the last frame as a PNG picture\n"
+           "  --size WxH             window size in points (default 480x320)\n"
+           "  --resources DIR        the game's resource folder\n"
+           "  --data-dir DIR         the writable folder (default $XDG_DATA_HOME/kestrelmoor)\n"
+           "  --input FILE           replay timed touches and keys, one per line:\n"
+           "                           <frame> down|move|up|cancel <id> <x> <y>   (pixels, origin top left)\n"
+           "                           <frame> key back|menu\n"
+           "                         frames count from 0; '#' starts a comment line\n";
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+// The command line of the kestrelmoor program.
+
+#include <cstdint>
+#include <string>
+
+struct LaunchOptions {
+    bool help = false;
+    bool headless = false;
+    // Quit after this many frames; 0 runs until the window is closed.
+    uint64_t frames = 0;
+    // Seconds every frame advances the clock, without waiting; 0 runs on the wall clock.
+    double fixedDeltaTime = 0.0;
+    std::string screenshotPath;
+    int width = 480;
+    int height = 320;
+    // Empty: the defaults of the file lookup.
+    std::string resourcesDir;
+    std::string dataDir;
+    std::string inputPath;
+
+    // False, with a one-line reason in error, for an unknown option or a missing or malformed value.
+    static bool parse(int argc, const char* const* argv, LaunchOptions* options, std::string* error);
+    static const char* usage();
+};

@@ -1,0 +1,235 @@
+#include "gannet/actions/GNActionManager.h"
+#include "gannet/base/GNDirector.h"
+#include "gannet/base/GNScheduler.h"
+#include "gannet/base_nodes/GNNode.h"
+#include "support/CountingAction.h"
+#include "support/FrameStepper.h"
+#include "support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace gannet;
+using kmtest::CountingAction;
+
+namespace {
+
+class GNActionManagerTest : public testing::Test {
+protected:
+    kmtest::FrameStepper stepper;
+    GNActionManager* manager = new GNActionManager();
+
+    ~GNActionManagerTest() override { manager->release(); }
+
+    // A node that no one but the test and the manager holds.
+    GNNode* makeNode() {
+        nodes.push_back(new GNNode());
+        return nodes.back();
+    }
+    void TearDown() override {
+        for (GNNode* node : nodes) {
+            manager->removeAllActionsFromTarget(node);
+            node->release();
+        }
+    }
+    std::vector<GNNode*> nodes;
+};
+
+// Writes "<name>" on every step.
+CountingAction* namedAction(std::vector<std::string>* log, const std::string& name, int stepsUntilDone = 0) {
+    CountingAction* action = CountingAction::create(stepsUntilDone);
+    action->onStep = [log, name] { log->push_back(name); };
+    return action;
+}
+
+} // namespace
+
+TEST_F(GNActionManagerTest, StepsTargetsInFirstUseOrderAndActionsInAddOrder) {
+    std::vector<std::string> log;
+    GNNode* first = makeNode();
+    GNNode* second = makeNode();
+    manager->addAction(namedAction(&log, "first.a"), first, false);
+    manager->addAction(namedAction(&log, "second.a"), second, false);
+    manager->addAction(namedAction(&log, "first.b"), first, false);
+    manager->update(0.5f);
+    EXPECT_EQ(log, (std::vector<std::string>{"first.a", "first.b", "second.a"}));
+    EXPECT_EQ(manager->numberOfRunningActionsInTarget(first), 2u);
+}
+
+TEST_F(GNActionManagerTest, AddingStartsTheActionOnTheTargetAndRetainsBoth) {
+    GNNode* node = makeNode();
+    CountingAction* action = CountingAction::create();
+    manager->addAction(action, node, false);
+    EXPECT_EQ(action->getTarget(), node);
+    EXPECT_EQ(action->getOriginalTarget(), node);
+    EXPECT_EQ(node->retainCount(), 2u);
+    EXPECT_EQ(action->retainCount(), 2u);
+    manager->removeAllActionsFromTarget(node);
+    EXPECT_EQ(node->retainCount(), 1u);
+    EXPECT_EQ(action->retainCount(), 1u);
+    EXPECT_EQ(manager->numberOfRunningActionsInTarget(node), 0u);
+}
+
+TEST_F(GNActionManagerTest, FinishedActionIsStoppedAndRemovedAndTheNextStillRuns) {
+    std::vector<std::string> log;
+    GNNode* node = makeNode();
+    CountingAction* quick = namedAction(&log, "quick", 1);
+    manager->addAction(quick, node, false);
+    manager->addAction(namedAction(&log, "slow"), node, false);
+    manager->update(0.1f);
+    manager->update(0.1f);
+    EXPECT_EQ(log, (std::vector<std::string>{"quick", "slow", "slow"}));
+    EXPECT_EQ(quick->stops, 1);
+    EXPECT_EQ(quick->getTarget(), nullptr);
+    EXPECT_EQ(manager->numberOfRunningActionsInTarget(node), 1u);
+}
+
+TEST_F(GNActionManagerTest, LastFinishedActionReleasesTheTarget) {
+    GNNode* node = makeNode();
+    manager->addAction(CountingAction::create(1), node, false);
+    manager->update(0.1f);
+    EXPECT_EQ(node->retainCount(), 1u);
+}
+
+TEST_F(GNActionManagerTest, RemovalsDuringAStepTakeEffectSafely) {
+    struct Case {
+        const char* name;
+        bool removeAll;
+    };
+    const Case cases[] = {{"action removes itself", false},
+                          {"action removes every action of its target", true}};
+    for (const Case& c : cases) {
+        std::vector<std::string> log;
+        GNNode* node = makeNode();
+        CountingAction* self = namedAction(&log, "self");
+        CountingAction* next = namedAction(&log, "next");
+        manager->addAction(self, node, false);
+        manager->addAction(next, node, false);
+        self->retain();
+        self->onStep = [&, node] {
+            log.push_back("self");
+            if (c.removeAll) {
+                manager->removeAllActionsFromTarget(node);
+            } else {
+                manager->removeAction(self);
+            }
+            // The pool, the test and the manager's salvage reference keep it alive inside its own step.
+            EXPECT_EQ(self->retainCount(), 3u) << c.name;
+        };
+        manager->update(0.1f);
+        EXPECT_EQ(self->retainCount(), 2u) << c.name;
+        EXPECT_EQ(self->stops, 0) << c.name;
+        if (c.removeAll) {
+            EXPECT_EQ(log, std::vector<std::string>{"self"}) << c.name;
+            EXPECT_EQ(node->retainCount(), 1u) << c.name << ": the emptied target is let go after its step";
+        } else {
+            EXPECT_EQ(log, (std::vector<std::string>{"self", "next"})) << c.name;
+            EXPECT_EQ(manager->numberOfRunningActionsInTarget(node), 1u) << c.name;
+        }
+        manager->removeAllActionsFromTarget(node);
+        self->release();
+    }
+}
+
+TEST_F(GNActionManagerTest, ActionAddedToItsEmptiedTargetDuringTheStepSurvives) {
+    GNNode* node = makeNode();
+    CountingAction* replacement = CountingAction::create();
+    CountingAction* first = CountingAction::create();
+    first->onStep = [&] {
+        manager->removeAllActionsFromTarget(node);
+        manager->addAction(replacement, node, false);
+    };
+    manager->addAction(first, node, false);
+    manager->update(0.1f);
+    EXPECT_EQ(manager->numberOfRunningActionsInTarget(node), 1u);
+    manager->update(0.1f);
+    EXPECT_EQ(replacement->steps, 1);
+}
+
+TEST_F(GNActionManagerTest, OtherTargetsRemovedDuringAStepAreSkipped) {
+    std::vector<std::string> log;
+    GNNode* first = makeNode();
+    GNNode* second = makeNode();
+    CountingAction* remover = namedAction(&log, "first");
+    manager->addAction(remover, first, false);
+    manager->addAction(namedAction(&log, "second"), second, false);
+    remover->onStep = [&] {
+        log.push_back("first");
+        manager->removeAllActionsFromTarget(second);
+    };
+    manager->update(0.1f);
+    EXPECT_EQ(log, std::vector<std::string>{"first"});
+    EXPECT_EQ(second->retainCount(), 1u);
+    // The target can get actions again, in a new entry at the end of the order.
+    manager->addAction(namedAction(&log, "second.again"), second, false);
+    log.clear();
+    remover->onStep = [&] { log.push_back("first"); };
+    manager->update(0.1f);
+    EXPECT_EQ(log, (std::vector<std::string>{"first", "second.again"}));
+}
+
+TEST_F(GNActionManagerTest, PausedTargetsAreNotStepped) {
+    GNNode* node = makeNode();
+    CountingAction* action = CountingAction::create();
+    manager->addAction(action, node, true);
+    manager->update(0.1f);
+    EXPECT_EQ(action->steps, 0);
+    manager->resumeTarget(node);
+    manager->update(0.1f);
+    manager->pauseTarget(node);
+    manager->update(0.1f);
+    EXPECT_EQ(action->steps, 1);
+    manager->pauseTarget(makeNode());
+}
+
+TEST_F(GNActionManagerTest, TagsFindAndRemoveTheFirstMatch) {
+    GNNode* node = makeNode();
+    CountingAction* a = CountingAction::create();
+    CountingAction* b = CountingAction::create();
+    a->setTag(3);
+    b->setTag(3);
+    manager->addAction(a, node, false);
+    manager->addAction(b, node, false);
+    EXPECT_EQ(manager->getActionByTag(3, node), a);
+    EXPECT_EQ(manager->getActionByTag(4, node), nullptr);
+    EXPECT_EQ(manager->getActionByTag(3, makeNode()), nullptr);
+    manager->removeActionByTag(3, node);
+    EXPECT_EQ(manager->getActionByTag(3, node), b);
+    manager->removeActionByTag(9, node);
+    EXPECT_EQ(manager->numberOfRunningActionsInTarget(node), 1u);
+}
+
+TEST_F(GNActionManagerTest, BadArgumentsRaiseSilentAssertionsAndChangeNothing) {
+    GNNode* node = makeNode();
+    kmtest::LogCapture capture;
+    manager->addAction(nullptr, node, false);
+    manager->addAction(CountingAction::create(), nullptr, false);
+    manager->getActionByTag(-1, node);
+    manager->removeAllActionsFromTarget(nullptr);
+    manager->removeAction(nullptr);
+    manager->removeAction(CountingAction::create());
+    EXPECT_EQ(capture.take(), "") << "assertions with an empty message log nothing";
+    EXPECT_EQ(manager->numberOfRunningActionsInTarget(node), 0u);
+    EXPECT_EQ(node->retainCount(), 1u);
+}
+
+TEST_F(GNActionManagerTest, DirectorsManagerRunsBeforeEveryOtherUpdate) {
+    // A node that records whether the action manager stepped before its own update.
+    class Observer : public GNNode {
+    public:
+        void update(float) override { actionStepsSeen = action ? action->steps : -1; }
+        CountingAction* action = nullptr;
+        int actionStepsSeen = -2;
+    };
+    auto* observer = new Observer();
+    nodes.push_back(observer);
+    observer->onEnter();
+    observer->scheduleUpdateWithPriority(-1000);
+    observer->action = CountingAction::create();
+    observer->runAction(observer->action);
+    GNDirector::sharedDirector()->getScheduler()->update(0.1f);
+    EXPECT_EQ(observer->actionStepsSeen, 1);
+    observer->cleanup();
+}

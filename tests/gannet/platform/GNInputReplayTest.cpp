@@ -1,0 +1,160 @@
+#include "gannet/platform/GNInputReplay.h"
+#include "gannet/base/GNDirector.h"
+#include "gannet/input/GNKeypadDispatcher.h"
+#include "gannet/platform/GNEGLView.h"
+#include "gannet/platform/GNPlatformWindow.h"
+#include "support/GLTestContext.h"
+#include "support/PlatformInputRecorders.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+using namespace gannet;
+
+namespace {
+
+class InputReplayTest : public testing::Test {
+protected:
+    void SetUp() override {
+        mWindow = &kmtest::GLTestContext::current();
+        GNEGLView::purgeSharedOpenGLView();
+        GNEGLViewProtocol::resetTouches();
+        GNEGLView::sharedOpenGLView()->setTouchDelegate(&mTouches);
+    }
+    void TearDown() override {
+        GNEGLView::sharedOpenGLView()->setTouchDelegate(nullptr);
+        GNEGLViewProtocol::resetTouches();
+        GNEGLView::purgeSharedOpenGLView();
+    }
+
+    std::string phasesAndSizes() const {
+        std::string result;
+        for (const auto& event : mTouches.events) {
+            result += event.phase + std::to_string(event.ids.size()) + " ";
+        }
+        return result;
+    }
+
+    GNPlatformWindow* mWindow = nullptr;
+    kmtest::TouchRecorder mTouches;
+};
+
+} // namespace
+
+TEST_F(InputReplayTest, EventsReachTheViewJustBeforeTheirFrame) {
+    GNInputReplay replay;
+    std::string error;
+    ASSERT_TRUE(replay.loadText("# two fingers, one of them moves\n"
+                                "0 down 1 10 20\n"
+                                "0 down 2 30.5 40\n"
+                                "\n"
+                                "   2\tmove 2 31 41\r\n"
+                                "3 up 1 10 20\n"
+                                "3 up 2 31 41\n"
+                                "1 down 9 0 0\n"
+                                "1 cancel 9 0 0\n",
+                                &error))
+        << error;
+    EXPECT_EQ(replay.getEventCount(), 7u);
+    replay.deliver(0, *mWindow);
+    EXPECT_EQ(phasesAndSizes(), "b2 ");
+    ASSERT_EQ(mTouches.events[0].points.size(), 2u);
+    EXPECT_TRUE(mTouches.events[0].points[1].equals(GNPoint(30.5f, 40.0f)));
+    replay.deliver(0, *mWindow);
+    replay.deliver(2, *mWindow);
+    EXPECT_EQ(phasesAndSizes(), "b2 b1 c1 m1 ");
+    EXPECT_FALSE(replay.isFinished());
+    replay.deliver(100, *mWindow);
+    EXPECT_EQ(phasesAndSizes(), "b2 b1 c1 m1 e2 ");
+    EXPECT_TRUE(replay.isFinished());
+}
+
+TEST_F(InputReplayTest, MoreThanTenFingersOfOneFrameMakeSeveralEvents) {
+    std::string text;
+    for (int finger = 0; finger < 12; ++finger) {
+        text += "4 down " + std::to_string(finger) + " 1 1\n";
+    }
+    GNInputReplay replay;
+    ASSERT_TRUE(replay.loadText(text, nullptr));
+    replay.deliver(4, *mWindow);
+    EXPECT_EQ(phasesAndSizes(), "b10 b2 ");
+}
+
+TEST_F(InputReplayTest, KeysGoToTheKeypadDispatcher) {
+    auto* keypad = new kmtest::KeypadRecorder();
+    GNKeypadDispatcher* dispatcher = GNDirector::sharedDirector()->getKeypadDispatcher();
+    dispatcher->addDelegate(keypad);
+    GNInputReplay replay;
+    ASSERT_TRUE(replay.loadText("0 key back\n1 key menu\n1 key back\n", nullptr));
+    replay.deliver(0, *mWindow);
+    EXPECT_EQ(keypad->keys, "b");
+    replay.deliver(1, *mWindow);
+    EXPECT_EQ(keypad->keys, "bmb");
+    dispatcher->removeDelegate(keypad);
+    keypad->release();
+}
+
+TEST(GNInputReplayTest, MalformedLinesAreRefusedWithTheirLineNumber) {
+    struct Case {
+        const char* text;
+        const char* errorPart;
+    } cases[] = {
+        {"0 down 1 2 3\nx down 1 2 3\n", "line 2: the frame"},
+        {"-1 down 1 2 3\n", "line 1: the frame"},
+        {"99999999999999999999 down 1 2 3\n", "line 1: the frame"},
+        {"5\n", "line 1: an event is missing"},
+        {"5 jump 1 2 3\n", "line 1: unknown event \"jump\""},
+        {"5 down 1 2\n", "line 1: expected"},
+        {"5 down 1 2 3 4\n", "line 1: expected"},
+        {"5 down one 2 3\n", "line 1: the finger id"},
+        {"5 down - 2 3\n", "line 1: the finger id"},
+        {"5 down 1 nan 3\n", "line 1: x and y"},
+        {"5 down 1 2 inf\n", "line 1: x and y"},
+        {"5 down 1 2 1e99\n", "line 1: x and y"},
+        {"5 down 1 2px 3\n", "line 1: x and y"},
+        {"5 key\n", "line 1: expected"},
+        {"5 key home\n", "line 1: expected"},
+        {"5 key back now\n", "line 1: expected"},
+    };
+    for (const Case& c : cases) {
+        GNInputReplay replay;
+        ASSERT_TRUE(replay.loadText("0 down 1 1 1\n", nullptr));
+        std::string error;
+        EXPECT_FALSE(replay.loadText(c.text, &error)) << c.text;
+        EXPECT_NE(error.find(c.errorPart), std::string::npos) << c.text << " -> " << error;
+        // The events held before stay.
+        EXPECT_EQ(replay.getEventCount(), 1u);
+    }
+}
+
+TEST(GNInputReplayTest, ReadsAFileAndRefusesMissingOrHugeOnes) {
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() / ("replay-test-" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    const fs::path path = folder / "play.txt";
+    std::ofstream(path) << "0 down 1 2 3\n-5 up 1 2 3\n";
+
+    GNInputReplay replay;
+    std::string error;
+    EXPECT_FALSE(replay.loadFile(path.string(), &error));
+    EXPECT_NE(error.find("line 2"), std::string::npos) << error;
+    std::ofstream(path) << "0 down 1 2 3\n5 up 1 2 3\n";
+    EXPECT_TRUE(replay.loadFile(path.string(), &error)) << error;
+    EXPECT_EQ(replay.getEventCount(), 2u);
+
+    EXPECT_FALSE(replay.loadFile((folder / "missing.txt").string(), &error));
+    EXPECT_NE(error.find("cannot read"), std::string::npos);
+
+    fs::resize_file(path, GNInputReplay::kMaxFileSize + 1);
+    EXPECT_FALSE(replay.loadFile(path.string(), &error));
+    EXPECT_NE(error.find("too large"), std::string::npos);
+    EXPECT_EQ(replay.getEventCount(), 2u);
+    fs::remove_all(folder);
+}

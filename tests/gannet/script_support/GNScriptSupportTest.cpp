@@ -1,0 +1,87 @@
+#include "gannet/script_support/GNScriptSupport.h"
+
+#include "gannet/base/GNPoolManager.h"
+#include "gannet/base/GNTimer.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace gannet;
+
+namespace {
+
+class HandlerEngine : public GNScriptEngineProtocol {
+public:
+    void removeScriptHandler(int handler) override { removed.push_back(handler); }
+    std::vector<int> removed;
+};
+
+class GNScriptHandlerEntryTest : public testing::Test {
+protected:
+    void SetUp() override {
+        GNPoolManager::sharedPoolManager()->push();
+        engine = new HandlerEngine();
+        getScriptEngineManager()->setScriptEngine(engine);
+    }
+    void TearDown() override {
+        GNPoolManager::purgePoolManager();
+        getScriptEngineManager()->removeScriptEngine();
+    }
+    HandlerEngine* engine = nullptr;
+};
+
+} // namespace
+
+TEST_F(GNScriptHandlerEntryTest, EntryIdsComeFromOneCounterForEveryKind) {
+    GNScriptHandlerEntry* plain = GNScriptHandlerEntry::create(1);
+    GNTouchScriptHandlerEntry* touch = GNTouchScriptHandlerEntry::create(2, true, -7, false);
+    GNSchedulerScriptHandlerEntry* timer = GNSchedulerScriptHandlerEntry::create(3, 0.5f, true);
+    EXPECT_GE(plain->getEntryId(), 1);
+    EXPECT_EQ(touch->getEntryId(), plain->getEntryId() + 1);
+    EXPECT_EQ(timer->getEntryId(), plain->getEntryId() + 2);
+    EXPECT_EQ(plain->getHandler(), 1);
+}
+
+TEST_F(GNScriptHandlerEntryTest, EntriesKeepTheirSettings) {
+    GNTouchScriptHandlerEntry* touch = GNTouchScriptHandlerEntry::create(2, true, -7, false);
+    EXPECT_TRUE(touch->isMultiTouches());
+    EXPECT_EQ(touch->getPriority(), -7);
+    EXPECT_FALSE(touch->getSwallowsTouches());
+
+    GNSchedulerScriptHandlerEntry* timer = GNSchedulerScriptHandlerEntry::create(3, 0.5f, true);
+    EXPECT_TRUE(timer->isPaused());
+    EXPECT_FALSE(timer->isMarkedForDeletion());
+    timer->markedForDeletion();
+    EXPECT_TRUE(timer->isMarkedForDeletion());
+    ASSERT_NE(timer->getTimer(), nullptr);
+    EXPECT_EQ(timer->getTimer()->getScriptHandler(), 3);
+    EXPECT_EQ(timer->getTimer()->getInterval(), 0.5f);
+}
+
+TEST_F(GNScriptHandlerEntryTest, DestroyingAnEntryReleasesItsHandler) {
+    GNScriptHandlerEntry::create(11);
+    GNScriptHandlerEntry::create(0); // no handler: nothing to release
+    GNTouchScriptHandlerEntry::create(12, false, 0, true);
+    GNSchedulerScriptHandlerEntry* timer = GNSchedulerScriptHandlerEntry::create(13, 0.0f, false);
+    GNTimer* heldTimer = timer->getTimer();
+    heldTimer->retain();
+    GNPoolManager::sharedPoolManager()->pop();
+    EXPECT_EQ(engine->removed, (std::vector<int>{13, 12, 11}));
+    // The entry gave up its reference to the timer.
+    EXPECT_EQ(heldTimer->retainCount(), 1u);
+    heldTimer->release();
+}
+
+TEST(GNScriptEngineProtocolTest, DefaultOperationsDoNothing) {
+    GNScriptEngineProtocol protocol;
+    EXPECT_EQ(protocol.getScriptType(), 0);
+    EXPECT_EQ(protocol.executeNodeEvent(nullptr, 0), 0);
+    EXPECT_EQ(protocol.executeSchedule(1, 0.5f), 0);
+    EXPECT_EQ(protocol.executeLayerTouchEvent(nullptr, 0, nullptr), 0);
+    EXPECT_EQ(protocol.executeLayerTouchesEvent(nullptr, 0, nullptr), 0);
+    EXPECT_EQ(protocol.executeLayerKeypadEvent(nullptr, 1), 0);
+    EXPECT_EQ(protocol.executeAccelerometerEvent(nullptr, nullptr), 0);
+    EXPECT_EQ(protocol.executeNotificationEvent(nullptr, "n"), 0);
+    EXPECT_FALSE(protocol.handleAssert("m"));
+}

@@ -1,0 +1,86 @@
+#include "service/platform/FrameworkWrapper.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <regex>
+#include <set>
+#include <string>
+
+using mvinternal::FrameworkWrapper;
+
+namespace {
+
+// Sets or clears an environment variable for the scope and puts the old value back.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(const char* name, const char* value) : mName(name) {
+        if (const char* old = std::getenv(name)) {
+            mOld = old;
+        }
+        if (value) {
+            setenv(name, value, 1);
+        } else {
+            unsetenv(name);
+        }
+    }
+    ~ScopedEnvironment() {
+        if (mOld) {
+            setenv(mName, mOld->c_str(), 1);
+        } else {
+            unsetenv(mName);
+        }
+    }
+
+private:
+    const char* mName;
+    std::optional<std::string> mOld;
+};
+
+} // namespace
+
+TEST(FrameworkWrapperTest, NativeLogWritesTheLevelToStandardError) {
+    testing::internal::CaptureStderr();
+    FrameworkWrapper::logVerbose("surface ready");
+    FrameworkWrapper::logWarning("can not read xml file");
+    FrameworkWrapper::logError("no context");
+    FrameworkWrapper::nativeLog(FrameworkWrapper::kLogError, nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Verbose: surface ready\nWarning: can not read xml file\nError: no context\n");
+}
+
+TEST(FrameworkWrapperTest, CurrentLocaleComesFromTheEnvironment) {
+    struct Case {
+        const char* all;
+        const char* messages;
+        const char* lang;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"de_AT.UTF-8", "fr_FR", "it_IT", "de_AT"},
+        {nullptr, "pt_BR.UTF-8@euro", "it_IT", "pt_BR"},
+        {"", nullptr, "fr_CA", "fr_CA"},
+        {nullptr, nullptr, "C", "en_US"},
+        {nullptr, nullptr, "de", "en_US"},
+        {nullptr, nullptr, "_DE", "en_US"},
+        {nullptr, nullptr, nullptr, "en_US"},
+    };
+    for (const Case& c : cases) {
+        ScopedEnvironment all("LC_ALL", c.all);
+        ScopedEnvironment messages("LC_MESSAGES", c.messages);
+        ScopedEnvironment lang("LANG", c.lang);
+        EXPECT_EQ(FrameworkWrapper::getCurrentLocale(), c.expected) << (c.lang ? c.lang : "(unset)");
+    }
+}
+
+TEST(FrameworkWrapperTest, RandomUUIDsAreVersionFourAndDiffer) {
+    const std::regex form("[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}");
+    std::set<std::string> seen;
+    for (int i = 0; i < 20; ++i) {
+        const std::string uuid = FrameworkWrapper::getRandomUUID();
+        EXPECT_TRUE(std::regex_match(uuid, form)) << uuid;
+        seen.insert(uuid);
+    }
+    EXPECT_EQ(seen.size(), 20u);
+}

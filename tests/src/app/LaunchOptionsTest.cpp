@@ -1,0 +1,84 @@
+#include "app/LaunchOptions.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+bool parse(std::vector<const char*> arguments, LaunchOptions* options, std::string* error) {
+    arguments.insert(arguments.begin(), "kestrelmoor");
+    return LaunchOptions::parse(static_cast<int>(arguments.size()), arguments.data(), options, error);
+}
+
+} // namespace
+
+TEST(LaunchOptionsTest, ReadsEveryOption) {
+    LaunchOptions options;
+    std::string error;
+    ASSERT_TRUE(
+        parse({"--headless", "--frames", "3", "--fixed-dt", "0.02", "--screenshot", "out.png", "--size",
+               "960x640", "--resources", "res", "--data-dir", "data", "--input", "play.txt"},
+              &options, &error))
+        << error;
+    EXPECT_TRUE(options.headless);
+    EXPECT_FALSE(options.help);
+    EXPECT_EQ(options.frames, 3u);
+    EXPECT_DOUBLE_EQ(options.fixedDeltaTime, 0.02);
+    EXPECT_EQ(options.screenshotPath, "out.png");
+    EXPECT_EQ(options.width, 960);
+    EXPECT_EQ(options.height, 640);
+    EXPECT_EQ(options.resourcesDir, "res");
+    EXPECT_EQ(options.dataDir, "data");
+    EXPECT_EQ(options.inputPath, "play.txt");
+}
+
+TEST(LaunchOptionsTest, DefaultsRunAPhoneSizedWindowOnTheWallClockUntilClosed) {
+    LaunchOptions options;
+    ASSERT_TRUE(parse({}, &options, nullptr));
+    EXPECT_FALSE(options.headless);
+    EXPECT_EQ(options.frames, 0u);
+    EXPECT_EQ(options.fixedDeltaTime, 0.0);
+    EXPECT_EQ(options.width, 480);
+    EXPECT_EQ(options.height, 320);
+    EXPECT_TRUE(options.screenshotPath.empty());
+    ASSERT_TRUE(parse({"--help"}, &options, nullptr));
+    EXPECT_TRUE(options.help);
+}
+
+TEST(LaunchOptionsTest, RefusesMalformedValuesWithTheOptionNamed) {
+    struct Case {
+        std::vector<const char*> arguments;
+        const char* errorPart;
+    } cases[] = {
+        {{"--fullscreen"}, "unknown option --fullscreen"},
+        {{"--frames"}, "--frames needs a value"},
+        {{"--frames", ""}, "--frames needs a value"},
+        {{"--frames", "0"}, "--frames"},
+        {{"--frames", "-2"}, "--frames"},
+        {{"--frames", "3x"}, "--frames"},
+        {{"--frames", "9999999999999999999999"}, "--frames"},
+        {{"--fixed-dt", "0"}, "--fixed-dt"},
+        {{"--fixed-dt", "-0.1"}, "--fixed-dt"},
+        {{"--fixed-dt", "nan"}, "--fixed-dt"},
+        {{"--fixed-dt", "inf"}, "--fixed-dt"},
+        {{"--fixed-dt", "1e400"}, "--fixed-dt"},
+        {{"--fixed-dt", "0.1s"}, "--fixed-dt"},
+        {{"--size", "480"}, "--size"},
+        {{"--size", "480x"}, "--size"},
+        {{"--size", "x320"}, "--size"},
+        {{"--size", "0x320"}, "--size"},
+        {{"--size", "-480x320"}, "--size"},
+        {{"--size", "480x320x2"}, "--size"},
+        {{"--size", "99999999999999999999x320"}, "--size"},
+        {{"--size", "20000x320"}, "--size"},
+        {{"--screenshot"}, "--screenshot needs a value"},
+    };
+    for (const Case& c : cases) {
+        LaunchOptions options;
+        std::string error;
+        EXPECT_FALSE(parse(c.arguments, &options, &error)) << c.arguments.back();
+        EXPECT_NE(error.find(c.errorPart), std::string::npos) << error;
+    }
+}

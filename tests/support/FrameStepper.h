@@ -1,0 +1,45 @@
+#pragma once
+
+#include "gannet/base/GNDirector.h"
+#include "gannet/support/GNTime.h"
+
+#include <cstdint>
+
+namespace kmtest {
+
+// Drives the shared director's frames on a manual clock. While a stepper lives, the director reads the
+// stepper's clock; every step moves it on by the fixed dt and runs one frame. Creating and destroying the
+// stepper both shut the director down, so every test starts with a fresh one; the real clock comes back at
+// the end.
+class FrameStepper {
+public:
+    explicit FrameStepper(double dt = 1.0 / 60.0);
+    ~FrameStepper();
+
+    FrameStepper(const FrameStepper&) = delete;
+    FrameStepper& operator=(const FrameStepper&) = delete;
+
+    gannet::GNDirector* director() const { return gannet::GNDirector::sharedDirector(); }
+
+    // Moves the clock by dt and runs mainLoop (frame plus autorelease drain), count times.
+    void step(int count = 1);
+    // Moves the clock by dt and runs drawScene only, count times.
+    void drawScene(int count = 1);
+
+    // Clock control without a frame; seconds may be negative (a clock that goes backwards).
+    void advanceClock(double seconds);
+    void setClock(int64_t seconds, int32_t microseconds);
+    gannet::gn_timeval clock() const;
+    // While set, every clock reading reports failure.
+    void setClockFails(bool fails);
+
+    double dt() const { return mDt; }
+
+    // Ends the shared director now (end, then one mainLoop that purges it).
+    static void shutDownDirector();
+
+private:
+    double mDt;
+};
+
+} // namespace kmtest
