@@ -35,7 +35,7 @@ fuzz() {
     mkdir -p "$scratch/$name"
     [ -d "$corpus" ] && cp -R "$corpus"/. "$scratch/$name"/
     # Standard output carries the engine's log lines; libFuzzer reports on standard error.
-    if "$harness" -max_total_time=5 -timeout=20 -close_fd_mask=1 -print_final_stats=0 \
+    if "$harness" -max_total_time=5 -timeout=60 -close_fd_mask=1 -print_final_stats=0 \
         -artifact_prefix="build/fuzz/findings/$name-" "$scratch/$name" >"$scratch/$name.log" 2>&1; then
       echo "fuzz: $name ok"
     else

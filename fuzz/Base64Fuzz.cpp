@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (length < 0 || static_cast<size_t>(length) > size * 3 / 4 + 1 || (length > 0 && !out)) {
         std::abort();
     }
-    kmfuzz::readEveryByte(out, static_cast<size_t>(length));
+    kmfuzz::readBufferEnds(out, static_cast<size_t>(length));
     std::free(out);
     return 0;
 }

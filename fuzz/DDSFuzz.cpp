@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (size < GNTextureDXT::kDataOffset || info.levelLength > size - GNTextureDXT::kDataOffset) {
             std::abort();
         }
-        kmfuzz::readEveryByte(data + GNTextureDXT::kDataOffset, info.levelLength);
+        kmfuzz::readBufferEnds(data + GNTextureDXT::kDataOffset, info.levelLength);
     }
     return 0;
 }

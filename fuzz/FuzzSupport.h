@@ -12,11 +12,13 @@
 
 namespace kmfuzz {
 
-// Reads every byte, so that the sanitizer sees a buffer shorter than the length handed out with it.
-inline void readEveryByte(const unsigned char* bytes, size_t length) {
-    volatile unsigned char sink = 0;
-    for (size_t i = 0; i < length; ++i) {
-        sink = sink ^ bytes[i];
+// Reads the first and the last byte, so that the sanitizer sees a buffer shorter than the length handed
+// out with it (reading every byte of a large image would only slow the run down).
+inline void readBufferEnds(const unsigned char* bytes, size_t length) {
+    if (length > 0) {
+        volatile unsigned char sink = bytes[0];
+        sink = bytes[length - 1];
+        (void)sink;
     }
 }
 

@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         return 0;
     }
-    kmfuzz::readEveryByte(out, static_cast<size_t>(length));
+    kmfuzz::readBufferEnds(out, static_cast<size_t>(length));
     std::free(out);
     return 0;
 }

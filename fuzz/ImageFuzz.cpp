@@ -19,7 +19,7 @@ void decodeAs(const uint8_t* data, size_t size, GNImage::EImageFormat format) {
         if (!image->getData() || image->getWidth() == 0 || image->getHeight() == 0) {
             std::abort();
         }
-        kmfuzz::readEveryByte(image->getData(), static_cast<size_t>(image->getDataLen()) * 4);
+        kmfuzz::readBufferEnds(image->getData(), static_cast<size_t>(image->getDataLen()) * 4);
     } else if (image->getData()) {
         std::abort();
     }
@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (tga && tga->status == gannet::kTGAOk) {
         const size_t pixelBytes =
             static_cast<size_t>(tga->width) * static_cast<size_t>(tga->height) * (tga->pixelDepth / 8);
-        kmfuzz::readEveryByte(tga->imageData, pixelBytes);
+        kmfuzz::readBufferEnds(tga->imageData, pixelBytes);
         gannet::tgaConvertToGrayscale(tga);
     }
     gannet::tgaDestroy(tga);

@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         unsigned char* fromFile = nullptr;
         const int fileLength = ZipUtils::gnInflateGZipFile(path.c_str(), &fromFile);
         if (fileLength > 0) {
-            kmfuzz::readEveryByte(fromFile, static_cast<size_t>(fileLength));
+            kmfuzz::readBufferEnds(fromFile, static_cast<size_t>(fileLength));
         }
         std::free(fromFile);
     }

@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (mipmap.address < data || mipmap.address + mipmap.len > data + size) {
                 std::abort();
             }
-            kmfuzz::readEveryByte(mipmap.address, mipmap.len);
+            kmfuzz::readBufferEnds(mipmap.address, mipmap.len);
             // Sizes here are small enough not to overflow: the level lies inside the input.
             if (!info->compressed && width * height * (info->bpp / 8) > mipmap.len) {
                 std::abort();

@@ -21,7 +21,7 @@ public:
         ++events;
         size_t count = 0;
         while (attributes[count]) {
-            kmfuzz::readEveryByte(reinterpret_cast<const unsigned char*>(attributes[count]),
+            kmfuzz::readBufferEnds(reinterpret_cast<const unsigned char*>(attributes[count]),
                                   std::strlen(attributes[count]) + 1);
             ++count;
         }

@@ -50,10 +50,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const std::string& name : entryNames(path)) {
         unsigned long size = 0;
         unsigned char* bytes = zip.getFileData(name, &size);
-        kmfuzz::readEveryByte(bytes, bytes ? size : 0);
+        kmfuzz::readBufferEnds(bytes, bytes ? size : 0);
         delete[] bytes;
         bytes = GNFileUtils::sharedFileUtils()->getFileDataFromZip(path.c_str(), name.c_str(), &size);
-        kmfuzz::readEveryByte(bytes, bytes ? size : 0);
+        kmfuzz::readBufferEnds(bytes, bytes ? size : 0);
         delete[] bytes;
     }
     zip.setFilter("a");

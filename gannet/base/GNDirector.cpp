@@ -22,6 +22,7 @@
 #include "gannet/support/GNNotificationCenter.h"
 #include "gannet/support/GNUserDefault.h"
 #include "gannet/support/mxGLMatrix.h"
+#include "gannet/textures/GNTexture2D.h"
 
 #include <GLES2/gl2.h>
 
@@ -170,8 +171,17 @@ void GNDirector::setDefaultValues() {
         mProjection = kGNDirectorProjectionDefault;
     }
 
-    // "gannet.texture.pixel_format_for_png" and "gannet.texture.pvrv2_has_alpha_premultiplied" set the
-    // texture class's defaults once it exists.
+    const char* pixelFormat = configuration->getCString("gannet.texture.pixel_format_for_png", "rgba8888");
+    if (pixelFormat && std::strcmp(pixelFormat, "rgba8888") == 0) {
+        GNTexture2D::setDefaultAlphaPixelFormat(kGNTexture2DPixelFormat_RGBA8888);
+    } else if (pixelFormat && std::strcmp(pixelFormat, "rgba4444") == 0) {
+        GNTexture2D::setDefaultAlphaPixelFormat(kGNTexture2DPixelFormat_RGBA4444);
+    } else if (pixelFormat && std::strcmp(pixelFormat, "rgba5551") == 0) {
+        GNTexture2D::setDefaultAlphaPixelFormat(kGNTexture2DPixelFormat_RGB5A1);
+    }
+
+    GNTexture2D::PVRImagesHavePremultipliedAlpha(
+        configuration->getBool("gannet.texture.pvrv2_has_alpha_premultiplied", false));
 
     mNextDeltaTimeZero = false;
 }

@@ -175,7 +175,8 @@ void GNAnimationCache::parseVersion1(GNDictionary* animations) {
         forEachElement(frameNames, [&](GNObject* entry) {
             ++listed;
             auto* frameName = dynamic_cast<GNString*>(entry);
-            GNSpriteFrame* spriteFrame = frameName ? frameCache->spriteFrameByName(frameName->getCString()) : nullptr;
+            GNSpriteFrame* spriteFrame =
+                frameName ? frameCache->spriteFrameByName(frameName->getCString()) : nullptr;
             if (!spriteFrame) {
                 warnMissingFrame(name, frameName ? frameName->getCString() : "");
                 return;
@@ -187,15 +188,17 @@ void GNAnimationCache::parseVersion1(GNDictionary* animations) {
         });
 
         if (frames->count() == 0) {
-            logWarning("gannet: GNAnimationCache: None of the frames for animation '" + name +
-                       "' were found in the GNSpriteFrameCache. Animation is not being added to the Animation "
-                       "Cache.");
+            logWarning(
+                "gannet: GNAnimationCache: None of the frames for animation '" + name +
+                "' were found in the GNSpriteFrameCache. Animation is not being added to the Animation "
+                "Cache.");
             continue;
         }
         if (frames->count() != listed) {
-            logWarning("gannet: GNAnimationCache: An animation in your dictionary refers to a frame which is not "
-                       "in the GNSpriteFrameCache. Some or all of the frames for the animation '" +
-                       name + "' may be missing.");
+            logWarning(
+                "gannet: GNAnimationCache: An animation in your dictionary refers to a frame which is not "
+                "in the GNSpriteFrameCache. Some or all of the frames for the animation '" +
+                name + "' may be missing.");
         }
         const float delay = animationDict->valueForKey("delay")->floatValue();
         addAnimation(GNAnimation::create(frames, delay, 1), name.c_str());
@@ -221,15 +224,18 @@ void GNAnimationCache::parseVersion2(GNDictionary* animations) {
         GNArray* frames = GNArray::createWithCapacity(frameEntries->count());
         forEachElement(frameEntries, [&](GNObject* entry) {
             auto* frameDict = dynamic_cast<GNDictionary*>(entry);
-            const std::string frameName = frameDict ? frameDict->valueForKey("spriteframe")->getCString() : "";
-            GNSpriteFrame* spriteFrame = frameDict ? frameCache->spriteFrameByName(frameName.c_str()) : nullptr;
+            const std::string frameName =
+                frameDict ? frameDict->valueForKey("spriteframe")->getCString() : "";
+            GNSpriteFrame* spriteFrame =
+                frameDict ? frameCache->spriteFrameByName(frameName.c_str()) : nullptr;
             if (!spriteFrame) {
                 warnMissingFrame(name, frameName);
                 return;
             }
             auto* animationFrame = new GNAnimationFrame();
-            animationFrame->initWithSpriteFrame(spriteFrame, frameDict->valueForKey("delayUnits")->floatValue(),
-                                                dynamic_cast<GNDictionary*>(frameDict->objectForKey("notification")));
+            animationFrame->initWithSpriteFrame(
+                spriteFrame, frameDict->valueForKey("delayUnits")->floatValue(),
+                dynamic_cast<GNDictionary*>(frameDict->objectForKey("notification")));
             frames->addObject(animationFrame);
             animationFrame->release();
         });
@@ -237,7 +243,8 @@ void GNAnimationCache::parseVersion2(GNDictionary* animations) {
         // Version 2 keeps an animation even when none of its frames were found.
         const uint32_t loops = loopsText->length() == 0 ? 1 : static_cast<uint32_t>(loopsText->intValue());
         auto* animation = new GNAnimation();
-        animation->initWithAnimationFrames(frames, animationDict->valueForKey("delayPerUnit")->floatValue(), loops);
+        animation->initWithAnimationFrames(frames, animationDict->valueForKey("delayPerUnit")->floatValue(),
+                                           loops);
         animation->setRestoreOriginalFrame(restoreOriginalFrame);
         addAnimation(animation, name.c_str());
         animation->release();

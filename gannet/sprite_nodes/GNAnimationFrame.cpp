@@ -25,7 +25,8 @@ GNAnimationFrame::~GNAnimationFrame() {
     }
 }
 
-bool GNAnimationFrame::initWithSpriteFrame(GNSpriteFrame* spriteFrame, float delayUnits, GNDictionary* userInfo) {
+bool GNAnimationFrame::initWithSpriteFrame(GNSpriteFrame* spriteFrame, float delayUnits,
+                                           GNDictionary* userInfo) {
     setSpriteFrame(spriteFrame);
     setDelayUnits(delayUnits);
     setUserInfo(userInfo);

@@ -41,8 +41,8 @@ GNSpriteFrame* GNSpriteFrame::create(const char* filename, const GNRect& rect) {
     return frame;
 }
 
-GNSpriteFrame* GNSpriteFrame::create(const char* filename, const GNRect& rect, bool rotated, const GNPoint& offset,
-                                     const GNSize& originalSize) {
+GNSpriteFrame* GNSpriteFrame::create(const char* filename, const GNRect& rect, bool rotated,
+                                     const GNPoint& offset, const GNSize& originalSize) {
     auto* frame = new GNSpriteFrame();
     frame->initWithTextureFilename(filename, rect, rotated, offset, originalSize);
     frame->autorelease();
@@ -89,7 +89,8 @@ bool GNSpriteFrame::initWithTexture(GNTexture2D* texture, const GNRect& rectInPi
 }
 
 bool GNSpriteFrame::initWithTextureFilename(const char* filename, const GNRect& rectInPixels, bool rotated,
-                                            const GNPoint& offsetInPixels, const GNSize& originalSizeInPixels) {
+                                            const GNPoint& offsetInPixels,
+                                            const GNSize& originalSizeInPixels) {
     initWithTexture(nullptr, rectInPixels, rotated, offsetInPixels, originalSizeInPixels);
     mTextureFilename = filename ? filename : "";
     return true;

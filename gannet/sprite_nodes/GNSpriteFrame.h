@@ -35,8 +35,8 @@ public:
     // Autoreleased. The two-argument forms take the rectangle in points, the five-argument forms every
     // value in pixels.
     static GNSpriteFrame* create(const char* filename, const GNRect& rect);
-    static GNSpriteFrame* create(const char* filename, const GNRect& rect, bool rotated, const GNPoint& offset,
-                                 const GNSize& originalSize);
+    static GNSpriteFrame* create(const char* filename, const GNRect& rect, bool rotated,
+                                 const GNPoint& offset, const GNSize& originalSize);
     static GNSpriteFrame* createWithTexture(GNTexture2D* texture, const GNRect& rect);
     static GNSpriteFrame* createWithTexture(GNTexture2D* texture, const GNRect& rect, bool rotated,
                                             const GNPoint& offset, const GNSize& originalSize);
@@ -63,7 +63,9 @@ public:
     void setOffsetInPixels(const GNPoint& offsetInPixels);
     // These store only the value given.
     void setOriginalSize(const GNSize& originalSize) { mOriginalSize = originalSize; }
-    void setOriginalSizeInPixels(const GNSize& originalSizeInPixels) { mOriginalSizeInPixels = originalSizeInPixels; }
+    void setOriginalSizeInPixels(const GNSize& originalSizeInPixels) {
+        mOriginalSizeInPixels = originalSizeInPixels;
+    }
     void setRotated(bool rotated) { mRotated = rotated; }
 
     void setTexture(GNTexture2D* texture);

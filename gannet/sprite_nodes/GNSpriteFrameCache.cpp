@@ -161,8 +161,8 @@ void GNSpriteFrameCache::addSpriteFramesWithDictionary(GNDictionary* dictionary,
         return;
     }
     const int format = metadata ? metadata->valueForKey("format")->intValue() : 0;
-    if (!gnCheck(format >= 0 && format <= 3,
-                 "format is not supported for GNSpriteFrameCache addSpriteFramesWithDictionary:textureFilename:")) {
+    if (!gnCheck(format >= 0 && format <= 3, "format is not supported for GNSpriteFrameCache "
+                                             "addSpriteFramesWithDictionary:textureFilename:")) {
         return;
     }
     GNDictionary* frames = dictionaryForKey(dictionary, "frames");
@@ -179,7 +179,8 @@ void GNSpriteFrameCache::addSpriteFramesWithDictionary(GNDictionary* dictionary,
         }
         auto* frameDictionary = dynamic_cast<GNDictionary*>(element->getObject());
         if (!frameDictionary) {
-            logWarning("gannet: GNSpriteFrameCache: frame '" + name + "' is not a dictionary and is left out");
+            logWarning("gannet: GNSpriteFrameCache: frame '" + name +
+                       "' is not a dictionary and is left out");
             continue;
         }
 
@@ -190,12 +191,14 @@ void GNSpriteFrameCache::addSpriteFramesWithDictionary(GNDictionary* dictionary,
         if (format == 0) {
             rect = GNRect(floatForKey(frameDictionary, "x"), floatForKey(frameDictionary, "y"),
                           floatForKey(frameDictionary, "width"), floatForKey(frameDictionary, "height"));
-            offset = GNPoint(floatForKey(frameDictionary, "offsetX"), floatForKey(frameDictionary, "offsetY"));
+            offset =
+                GNPoint(floatForKey(frameDictionary, "offsetX"), floatForKey(frameDictionary, "offsetY"));
             originalSize = GNSize(absoluteIntForKey(frameDictionary, "originalWidth"),
                                   absoluteIntForKey(frameDictionary, "originalHeight"));
             if (originalSize.width == 0 || originalSize.height == 0) {
-                logWarning("gannet: WARNING: originalWidth/Height not found on the GNSpriteFrame. AnchorPoint "
-                           "won't work as expected. Regenrate the .plist");
+                logWarning(
+                    "gannet: WARNING: originalWidth/Height not found on the GNSpriteFrame. AnchorPoint "
+                    "won't work as expected. Regenrate the .plist");
             }
         } else if (format == 1 || format == 2) {
             rect = GNRectFromString(textForKey(frameDictionary, "frame"));

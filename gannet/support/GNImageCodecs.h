@@ -11,9 +11,9 @@ namespace gannet {
 
 // Widths and heights above this cannot be held by an image.
 constexpr uint32_t kGNMaxImageSide = 65535;
-// At most 8192 x 8192 pixels (256 MB of RGBA), well above any texture the engine can use, so that a
-// header cannot make a decoder ask for gigabytes.
-constexpr uint64_t kGNMaxImagePixels = 8192ULL * 8192ULL;
+// At most as many pixels as the largest texture the target GPUs take (4096 x 4096, 64 MB of RGBA), so
+// that a header cannot make a decoder ask for gigabytes.
+constexpr uint64_t kGNMaxImagePixels = 4096ULL * 4096ULL;
 
 // Whether an image of this size is not empty and within both limits.
 constexpr bool gnImageSizeFits(int64_t width, int64_t height) {

@@ -13,7 +13,6 @@
 #include "gannet/textures/GNTexture2D.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cctype>
 #include <condition_variable>
 #include <mutex>
@@ -93,8 +92,8 @@ struct GNTextureCache::AsyncLoader {
         bool loaded;
     };
 
+    // Run on the main thread once the loader thread has ended.
     ~AsyncLoader() {
-        // Only what a cache that went away left behind.
         for (LoadJob& job : requests) {
             job.image->release();
         }
@@ -108,22 +107,24 @@ struct GNTextureCache::AsyncLoader {
     std::mutex requestMutex;
     std::condition_variable sleepCondition;
     std::deque<LoadJob> requests;
-    std::atomic<bool> stop{false};
+    bool stop = false;
 
     std::mutex imageMutex;
     std::deque<ImageInfo> images;
+
+    std::thread thread;
 };
 
-void GNTextureCache::runLoader(std::shared_ptr<AsyncLoader> loader) {
+void GNTextureCache::runLoader(AsyncLoader* loader) {
     for (;;) {
         GNThread pass;
         pass.createAutoreleasePool();
         AsyncLoader::LoadJob job;
         {
             std::unique_lock<std::mutex> lock(loader->requestMutex);
-            loader->sleepCondition.wait(lock,
-                                        [&loader] { return !loader->requests.empty() || loader->stop; });
-            if (loader->requests.empty()) {
+            loader->sleepCondition.wait(lock, [loader] { return !loader->requests.empty() || loader->stop; });
+            // What is still queued would reach nobody.
+            if (loader->stop) {
                 return;
             }
             job = std::move(loader->requests.front());
@@ -161,7 +162,9 @@ GNTextureCache::~GNTextureCache() {
             mLoader->stop = true;
         }
         mLoader->sleepCondition.notify_one();
-        // The loader still serves what is queued and then lets go of the shared state itself.
+        // Waits for at most the file being decoded: a loader that outlived the cache could still be reading
+        // through the file lookup when the director's purge takes it down.
+        mLoader->thread.join();
         mLoader.reset();
     }
     // Requests that never completed give their targets back here, on the main thread.
@@ -378,9 +381,9 @@ void GNTextureCache::reloadAllTextures() {}
 void GNTextureCache::dumpCachedTextureInfo() {}
 
 bool GNTextureCache::startLoader() {
-    auto loader = std::make_shared<AsyncLoader>();
+    auto loader = std::make_unique<AsyncLoader>();
     try {
-        std::thread(runLoader, loader).detach();
+        loader->thread = std::thread(runLoader, loader.get());
     } catch (const std::system_error& error) {
         logError(std::string("gannet: GNTextureCache: cannot start the loader thread: ") + error.what());
         return false;

@@ -37,7 +37,7 @@ public:
     GNTexture2D* addImage(const char* path);
     // Hands the texture to the target's selector: at once when cached, else in the frame after the loader
     // decoded the file. A request that fails still completes: its target is released, the selector is not
-    // called and nothing is cached.
+    // called and nothing is cached. Requests still pending when the cache goes are dropped.
     void addImageAsync(const char* path, GNObject* target, SEL_CallFuncO selector);
     // The main-thread step of the loader; scheduled only while requests are pending.
     void addImageAsyncCallBack(float dt);
@@ -79,8 +79,8 @@ private:
         SEL_CallFuncO selector;
     };
 
-    // The loader thread: serves requests until the cache asks it to stop and nothing is left to serve.
-    static void runLoader(std::shared_ptr<AsyncLoader> loader);
+    // The loader thread: serves requests until the cache asks it to stop.
+    static void runLoader(AsyncLoader* loader);
     GNTexture2D* addCompressedImage(const char* path, bool (GNTexture2D::*initialiser)(const char*),
                                     const char* messageStart, const char* messageEnd);
     bool startLoader();
@@ -91,8 +91,8 @@ private:
     // Requests in the order they were made; they complete in the same order. Main thread only.
     std::deque<AsyncStruct> mPendingRequests;
     uint64_t mNextRequestId = 1;
-    // Shared with the loader thread, which outlives the cache when files are still queued.
-    std::shared_ptr<AsyncLoader> mLoader;
+    // Created by the first request that misses the cache; its thread ends with the cache.
+    std::unique_ptr<AsyncLoader> mLoader;
 };
 
 } // namespace gannet

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -54,6 +55,27 @@ bool parseSize(const char* text, int* width, int* height) {
     return parseSide(rest + 1, &rest, height) && *rest == '\0';
 }
 
+// "KEY=VALUE,KEY=VALUE"; every pair has a non-empty key, and a key named twice keeps its last value.
+bool parseNotification(const std::string& text, std::map<std::string, std::string>* data) {
+    std::map<std::string, std::string> pairs;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find(',', start);
+        if (end == std::string::npos) {
+            end = text.size();
+        }
+        const std::string pair = text.substr(start, end - start);
+        const size_t equals = pair.find('=');
+        if (equals == std::string::npos || equals == 0) {
+            return false;
+        }
+        pairs[pair.substr(0, equals)] = pair.substr(equals + 1);
+        start = end + 1;
+    }
+    *data = std::move(pairs);
+    return true;
+}
+
 } // namespace
 
 bool LaunchOptions::parse(int argc, const char* const* argv, LaunchOptions* options, std::string* error) {
@@ -73,8 +95,9 @@ bool LaunchOptions::parse(int argc, const char* const* argv, LaunchOptions* opti
             options->headless = true;
             continue;
         }
-        static const char* const withValue[] = {"--frames",    "--fixed-dt", "--screenshot", "--size",
-                                                "--resources", "--data-dir", "--input"};
+        static const char* const withValue[] = {"--frames", "--fixed-dt",    "--screenshot",
+                                                "--size",   "--resources",   "--data-dir",
+                                                "--input",  "--notification"};
         bool known = false;
         for (const char* name : withValue) {
             known = known || option == name;
@@ -98,6 +121,11 @@ bool LaunchOptions::parse(int argc, const char* const* argv, LaunchOptions* opti
         } else if (option == "--size") {
             if (!parseSize(value, &options->width, &options->height)) {
                 return fail("--size takes WIDTHxHEIGHT in points from 1 to 16384, not \"" +
+                            std::string(value) + "\"");
+            }
+        } else if (option == "--notification") {
+            if (!parseNotification(value, &options->notificationData)) {
+                return fail("--notification takes KEY=VALUE pairs separated by commas, not \"" +
                             std::string(value) + "\"");
             }
         } else if (option == "--screenshot") {
@@ -126,5 +154,7 @@ const char* LaunchOptions::usage() {
            "  --input FILE           replay timed touches and keys, one per line:\n"
            "                           <frame> down|move|up|cancel <id> <x> <y>   (pixels, origin top left)\n"
            "                           <frame> key back|menu\n"
-           "                         frames count from 0; '#' starts a comment line\n";
+           "                         frames count from 0; '#' starts a comment line\n"
+           "  --notification KEY=VALUE,...\n"
+           "                         start as if from a local notification with this user data\n";
 }

@@ -3,6 +3,7 @@
 // The command line of the kestrelmoor program.
 
 #include <cstdint>
+#include <map>
 #include <string>
 
 struct LaunchOptions {
@@ -19,6 +20,8 @@ struct LaunchOptions {
     std::string resourcesDir;
     std::string dataDir;
     std::string inputPath;
+    // The user data of a local notification the program is started from; empty: not started from one.
+    std::map<std::string, std::string> notificationData;
 
     // False, with a one-line reason in error, for an unknown option or a missing or malformed value.
     static bool parse(int argc, const char* const* argv, LaunchOptions* options, std::string* error);

@@ -1,5 +1,6 @@
-// Entry point of the game: the window, the application and the run loop, driven by the command line.
-#include "app/KestrelmoorApplication.h"
+// Entry point of the game: hands the launch to the application shell and runs the platform's loop,
+// driven by the command line.
+#include "app/AppDelegate.h"
 #include "app/LaunchOptions.h"
 #include "gannet/base/GNDirector.h"
 #include "gannet/platform/GNDirectorCaller.h"
@@ -8,7 +9,7 @@
 #include "gannet/platform/GNRunLoop.h"
 #include "gannet/platform/linux/GNFileUtilsLinux.h"
 #include "gannet/support/GNImage.h"
-#include "service/core/Framework.h"
+#include "service/platform/AppController.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -76,37 +77,34 @@ int main(int argc, char** argv) {
         GNFileUtilsLinux::setWritableRootPath(options.dataDir);
     }
 
-    // What the game asks of its surface: RGBA8 colour and a 16-bit depth buffer.
-    GNWindowOptions windowOptions;
-    windowOptions.width = options.width;
-    windowOptions.height = options.height;
-    windowOptions.headless = options.headless;
-    std::unique_ptr<GNPlatformWindow> window = GNPlatformWindow::create(windowOptions, &error);
-    if (!window) {
-        std::fprintf(stderr, "kestrelmoor: %s\n", error.c_str());
-        return 1;
-    }
-    window->setCapturesFrames(!options.screenshotPath.empty());
-
     GNRunLoop& runLoop = GNRunLoop::mainRunLoop();
     if (options.fixedDeltaTime > 0.0) {
         runLoop.setFixedFrameTime(options.fixedDeltaTime);
     }
     int status = 0;
     {
-        KestrelmoorApplication application;
-        // The service library starts once, first thing in the application's run.
-        GNApplication::setServiceLibraryStart([](GNApplication*) { mvutil::Framework::startOnce(); });
-        application.run();
+        mvinternal::AppController controller([] { return new kestrelmoor::AppDelegate(); });
+        mvinternal::AppLaunchOptions launch;
+        launch.window.width = options.width;
+        launch.window.height = options.height;
+        launch.window.headless = options.headless;
+        launch.notification = options.notificationData;
+        if (!controller.didFinishLaunching(launch, &error)) {
+            std::fprintf(stderr, "kestrelmoor: %s\n", error.c_str());
+            runLoop.setFixedFrameTime(0.0);
+            return 1;
+        }
+        GNPlatformWindow& window = *controller.window();
+        window.setCapturesFrames(!options.screenshotPath.empty());
         runLoop.setEventSource([&](uint64_t framesFired) {
-            const bool open = window->pollEvents();
-            replay.deliver(framesFired, *window);
+            const bool open = window.pollEvents();
+            replay.deliver(framesFired, window);
             return open;
         });
         runLoop.run(options.frames);
         runLoop.setEventSource(nullptr);
 
-        if (!options.screenshotPath.empty() && !saveScreenshot(*window, options.screenshotPath)) {
+        if (!options.screenshotPath.empty() && !saveScreenshot(window, options.screenshotPath)) {
             std::fprintf(stderr, "kestrelmoor: cannot write the screenshot %s\n",
                          options.screenshotPath.c_str());
             status = 1;

@@ -1,6 +1,7 @@
 #include "gannet/actions/GNActionManager.h"
 #include "gannet/base/GNDirector.h"
 #include "gannet/base/GNScheduler.h"
+#include "gannet/base/GNSet.h"
 #include "gannet/base_nodes/GNNode.h"
 #include "support/CountingAction.h"
 #include "support/FrameStepper.h"
@@ -232,4 +233,148 @@ TEST_F(GNActionManagerTest, DirectorsManagerRunsBeforeEveryOtherUpdate) {
     GNDirector::sharedDirector()->getScheduler()->update(0.1f);
     EXPECT_EQ(observer->actionStepsSeen, 1);
     observer->cleanup();
+}
+
+TEST_F(GNActionManagerTest, AddingAnActionTheTargetHoldsIsRefused) {
+    GNNode* node = makeNode();
+    std::vector<std::string> log;
+    CountingAction* action = namedAction(&log, "a");
+    manager->addAction(action, node, false);
+    manager->addAction(action, node, false);
+    EXPECT_EQ(manager->numberOfRunningActionsInTarget(node), 1u);
+    EXPECT_EQ(action->retainCount(), 2u) << "the pool and one reference of the manager";
+    manager->update(0.1f);
+    EXPECT_EQ(log, std::vector<std::string>{"a"}) << "stepped once per frame";
+    manager->removeAction(action);
+    EXPECT_EQ(manager->numberOfRunningActionsInTarget(node), 0u);
+}
+
+TEST_F(GNActionManagerTest, RemovingNeighboursDuringAStepKeepsTheLoopOnTheRightAction) {
+    struct Case {
+        const char* name;
+        int removedIndex; // of the actions a, b, c, d; b removes it during its step
+        std::vector<std::string> firstFrame;
+    };
+    const Case cases[] = {
+        {"the action after it is not stepped, the one after that is", 2, {"a", "b", "d"}},
+        {"removing an earlier action still steps the following one once", 0, {"a", "b", "c", "d"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> log;
+        GNNode* node = makeNode();
+        std::vector<CountingAction*> actions;
+        for (const char* name : {"a", "b", "c", "d"}) {
+            actions.push_back(namedAction(&log, name));
+            manager->addAction(actions.back(), node, false);
+        }
+        actions[1]->onStep = [&, c] {
+            log.push_back("b");
+            manager->removeAction(actions[static_cast<size_t>(c.removedIndex)]);
+        };
+        manager->update(0.1f);
+        EXPECT_EQ(log, c.firstFrame) << c.name;
+        EXPECT_EQ(manager->numberOfRunningActionsInTarget(node), 3u) << c.name;
+        manager->removeAllActionsFromTarget(node);
+    }
+}
+
+TEST_F(GNActionManagerTest, ActionsAddedDuringAFrameStepWhenTheirTargetsTurnComes) {
+    std::vector<std::string> log;
+    GNNode* first = makeNode();
+    GNNode* second = makeNode();
+    GNNode* third = makeNode();
+    CountingAction* adder = namedAction(&log, "first");
+    CountingAction* lateAdder = namedAction(&log, "second");
+    manager->addAction(adder, first, false);
+    manager->addAction(lateAdder, second, false);
+    bool added = false;
+    adder->onStep = [&] {
+        log.push_back("first");
+        if (!added) {
+            manager->addAction(namedAction(&log, "new target"), third, false);
+            manager->addAction(namedAction(&log, "same target"), first, false);
+        }
+    };
+    lateAdder->onStep = [&] {
+        log.push_back("second");
+        if (!added) {
+            manager->addAction(namedAction(&log, "visited target"), first, false);
+        }
+        added = true;
+    };
+    manager->update(0.1f);
+    EXPECT_EQ(log, (std::vector<std::string>{"first", "same target", "second", "new target"}));
+    log.clear();
+    manager->update(0.1f);
+    EXPECT_EQ(log, (std::vector<std::string>{"first", "same target", "visited target", "second", "new target"}));
+}
+
+TEST_F(GNActionManagerTest, PausingAllAndResumingRestoresExactlyTheRunningTargets) {
+    GNNode* running = makeNode();
+    GNNode* pausedBefore = makeNode();
+    CountingAction* runningAction = CountingAction::create();
+    CountingAction* pausedAction = CountingAction::create();
+    manager->addAction(runningAction, running, false);
+    manager->addAction(pausedAction, pausedBefore, true);
+
+    GNSet* paused = manager->pauseAllRunningActions();
+    EXPECT_EQ(paused->count(), 1u);
+    EXPECT_TRUE(paused->containsObject(running));
+    manager->update(0.1f);
+    EXPECT_EQ(runningAction->steps, 0);
+
+    manager->resumeTargets(paused);
+    manager->update(0.1f);
+    EXPECT_EQ(runningAction->steps, 1);
+    EXPECT_EQ(pausedAction->steps, 0) << "a target paused before stays paused";
+}
+
+TEST_F(GNActionManagerTest, RemoveAllActionsEmptiesEveryTarget) {
+    GNNode* first = makeNode();
+    GNNode* second = makeNode();
+    manager->addAction(CountingAction::create(), first, false);
+    manager->addAction(CountingAction::create(), second, true);
+    manager->removeAllActions();
+    EXPECT_EQ(manager->numberOfRunningActionsInTarget(first), 0u);
+    EXPECT_EQ(manager->numberOfRunningActionsInTarget(second), 0u);
+    EXPECT_EQ(first->retainCount(), 1u);
+    EXPECT_EQ(second->retainCount(), 1u);
+}
+
+TEST_F(GNActionManagerTest, RemoveByTagOnlyRemovesActionsStartedOnThatTarget) {
+    GNNode* node = makeNode();
+    GNNode* other = makeNode();
+    CountingAction* startedElsewhere = CountingAction::create();
+    startedElsewhere->setTag(5);
+    manager->addAction(startedElsewhere, node, false);
+    // Restarted on another node, it no longer counts as the node's own.
+    startedElsewhere->startWithTarget(other);
+    manager->removeActionByTag(5, node);
+    EXPECT_EQ(manager->numberOfRunningActionsInTarget(node), 1u);
+    startedElsewhere->startWithTarget(node);
+    manager->removeActionByTag(5, node);
+    EXPECT_EQ(manager->numberOfRunningActionsInTarget(node), 0u);
+}
+
+TEST_F(GNActionManagerTest, FinishedActionWhoseStopRemovesItIsReleasedOnce) {
+    // Stops by removing itself from the manager, as a call action that stops its node's actions would.
+    class SelfRemovingOnStop : public CountingAction {
+    public:
+        SelfRemovingOnStop(GNActionManager* manager) : CountingAction(1), mManager(manager) {}
+        void stop() override {
+            mManager->removeAction(this);
+            CountingAction::stop();
+        }
+
+    private:
+        GNActionManager* mManager;
+    };
+    GNNode* node = makeNode();
+    auto* action = new SelfRemovingOnStop(manager);
+    manager->addAction(action, node, false);
+    manager->update(0.1f);
+    EXPECT_EQ(action->stops, 1);
+    EXPECT_EQ(action->retainCount(), 1u) << "only the test's reference is left";
+    EXPECT_EQ(manager->numberOfRunningActionsInTarget(node), 0u);
+    action->release();
 }

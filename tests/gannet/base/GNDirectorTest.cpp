@@ -1,4 +1,5 @@
 #include "gannet/base/GNDirector.h"
+#include "gannet/textures/GNTexture2D.h"
 #include "gannet/base/GNArray.h"
 #include "gannet/base/GNScheduler.h"
 #include "gannet/base/GNServiceHooks.h"
@@ -475,6 +476,26 @@ TEST_F(GNDirectorTest, SettingsAreReadFromTheConfiguration) {
     // The purge takes the configuration with it, so the next director starts from the defaults.
     kmtest::FrameStepper::shutDownDirector();
     EXPECT_DOUBLE_EQ(director()->getAnimationInterval(), 1.0 / 60.0);
+}
+
+TEST_F(GNDirectorTest, TexturePixelFormatForImagesComesFromTheConfiguration) {
+    struct Case {
+        const char* value;
+        GNTexture2DPixelFormat expected;
+    };
+    // An unknown name leaves the format as the case before set it.
+    const Case cases[] = {
+        {"rgba4444", kGNTexture2DPixelFormat_RGBA4444},
+        {"rgba5551", kGNTexture2DPixelFormat_RGB5A1},
+        {"bgr", kGNTexture2DPixelFormat_RGB5A1},
+        {"rgba8888", kGNTexture2DPixelFormat_RGBA8888},
+    };
+    for (const Case& c : cases) {
+        GNConfiguration::sharedConfiguration()->setObject("gannet.texture.pixel_format_for_png",
+                                                          GNString::create(c.value));
+        director()->setDefaultValues();
+        EXPECT_EQ(GNTexture2D::defaultAlphaPixelFormat(), c.expected) << c.value;
+    }
 }
 
 TEST_F(GNDirectorTest, ServiceSettersKeepTheReferencesBalanced) {

@@ -261,6 +261,15 @@ TEST(GNImageTest, RawPixelsAreCopied) {
     EXPECT_EQ(std::memcmp(image.getData(), white, 16), 0);
 }
 
+TEST(GNImageTest, ImageOfExactlyTheMostPixelsIsAccepted) {
+    const Bytes pixels(static_cast<size_t>(kGNMaxImagePixels) * 4, 0x7F);
+    GNImage image;
+    ASSERT_TRUE(image.initWithImageData(pixels.data(), static_cast<int>(pixels.size()), GNImage::kFmtRawData,
+                                        16384, 1024));
+    EXPECT_EQ(image.getDataLen(), static_cast<int>(kGNMaxImagePixels));
+    EXPECT_EQ(image.getData()[pixels.size() - 1], 0x7F);
+}
+
 TEST(GNImageTest, DataLengthCountsPixels) {
     const Bytes pixels(10 * 20 * 4, 7);
     GNImage image;
@@ -296,12 +305,12 @@ TEST(GNImageTest, RefusedInputLeavesTheImageUntouched) {
         {"PNG of width 0", pngWithSize(0, 2), GNImage::kFmtPng, 0, 0},
         {"PNG wider than an image holds", pngWithSize(100000, 2), GNImage::kFmtPng, 0, 0},
         {"PNG of absurd size", pngWithSize(0x7FFFFFFF, 0x7FFFFFFF), GNImage::kFmtPng, 0, 0},
-        {"PNG of more pixels than an image may hold", pngWithSize(9000, 9000), GNImage::kFmtPng, 0, 0},
+        {"PNG of more pixels than an image may hold", pngWithSize(4097, 4096), GNImage::kFmtPng, 0, 0},
         {"truncated JPEG", firstHalf(jpegBytes()), GNImage::kFmtJpg, 0, 0},
         {"JPEG header only", prefix(jpegBytes(), 20), GNImage::kFmtJpg, 0, 0},
         {"JPEG of height 0", jpegWithSize(16, 0), GNImage::kFmtJpg, 0, 0},
         {"JPEG of absurd size", jpegWithSize(65535, 65535), GNImage::kFmtJpg, 0, 0},
-        {"JPEG of more pixels than an image may hold", jpegWithSize(65000, 1100), GNImage::kFmtJpg, 0, 0},
+        {"JPEG of more pixels than an image may hold", jpegWithSize(65000, 260), GNImage::kFmtJpg, 0, 0},
         {"truncated TIFF", prefix(tiff, 12), GNImage::kFmtTiff, 0, 0},
         {"TIFF wider than an image holds", tiffBytes(folder, false, 70000, 1), GNImage::kFmtTiff, 0, 0},
         {"truncated WebP", firstHalf(webpBytes()), GNImage::kFmtWebp, 0, 0},
@@ -312,7 +321,7 @@ TEST(GNImageTest, RefusedInputLeavesTheImageUntouched) {
         {"raw of negative height", raw, GNImage::kFmtRawData, 4, -4},
         {"raw shorter than its pixels", raw, GNImage::kFmtRawData, 8, 8},
         {"raw wider than an image holds", raw, GNImage::kFmtRawData, 70000, 1},
-        {"raw of more pixels than an image may hold", raw, GNImage::kFmtRawData, 9000, 9000},
+        {"raw of more pixels than an image may hold", raw, GNImage::kFmtRawData, 8192, 2049},
     };
     for (const Case& c : cases) {
         GNImage image;

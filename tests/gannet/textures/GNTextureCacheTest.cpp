@@ -369,7 +369,8 @@ TEST_F(GNTextureCacheAsyncTest, RequestsArriveOnePerFrameAndTheStepEndsWithTheLa
     EXPECT_EQ(receiver->retainCount(), 1u);
     EXPECT_EQ(cache()->textureForKey("c.png"), receiver->received[2]);
     EXPECT_EQ(receiver->received[0]->getPixelsWide(), 2u);
-    EXPECT_EQ(receiver->retainCountsWhenCalled[0], 4u) << "a request lets its target go after the selector ran";
+    EXPECT_EQ(receiver->retainCountsWhenCalled[0], 4u)
+        << "a request lets its target go after the selector ran";
     receiver->release();
 }
 

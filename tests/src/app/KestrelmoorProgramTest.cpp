@@ -1,4 +1,4 @@
-#include "app/KestrelmoorApplication.h"
+#include "app/AppDelegate.h"
 #include "gannet/support/GNImageCodecs.h"
 
 #include <gtest/gtest.h>
@@ -67,9 +67,9 @@ TEST(KestrelmoorProgramTest, HeadlessRunSavesALastFrameOfTheClearColour) {
     size_t wrongPixels = 0;
     for (size_t i = 0; i < static_cast<size_t>(decoded.width) * decoded.height; ++i) {
         const unsigned char* pixel = decoded.pixels + i * 4;
-        wrongPixels += pixel[0] != KestrelmoorApplication::kClearRed ||
-                       pixel[1] != KestrelmoorApplication::kClearGreen ||
-                       pixel[2] != KestrelmoorApplication::kClearBlue;
+        wrongPixels += pixel[0] != kestrelmoor::AppDelegate::kClearRed ||
+                       pixel[1] != kestrelmoor::AppDelegate::kClearGreen ||
+                       pixel[2] != kestrelmoor::AppDelegate::kClearBlue;
     }
     EXPECT_EQ(wrongPixels, 0u);
     delete[] decoded.pixels;
@@ -90,13 +90,17 @@ TEST(KestrelmoorProgramTest, HelpListsTheOptionsAndBadInputFailsWithAReason) {
     const ProgramRun help = runProgram("--help");
     EXPECT_EQ(help.exitCode, 0);
     for (const char* option : {"--headless", "--frames", "--fixed-dt", "--screenshot", "--size",
-                               "--resources", "--data-dir", "--input"}) {
+                               "--resources", "--data-dir", "--input", "--notification"}) {
         EXPECT_NE(help.output.find(option), std::string::npos) << option;
     }
 
     const ProgramRun unknown = runProgram("--bogus");
     EXPECT_EQ(unknown.exitCode, 2);
     EXPECT_NE(unknown.output.find("unknown option --bogus"), std::string::npos) << unknown.output;
+
+    const ProgramRun badNotification = runProgram("--notification daily");
+    EXPECT_EQ(badNotification.exitCode, 2);
+    EXPECT_NE(badNotification.output.find("KEY=VALUE"), std::string::npos) << badNotification.output;
 
     const fs::path folder = scratchFolder("input");
     const fs::path input = folder / "play.txt";

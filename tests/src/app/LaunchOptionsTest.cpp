@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,11 @@ TEST(LaunchOptionsTest, RefusesMalformedValuesWithTheOptionNamed) {
         {{"--size", "99999999999999999999x320"}, "--size"},
         {{"--size", "20000x320"}, "--size"},
         {{"--screenshot"}, "--screenshot needs a value"},
+        {{"--notification"}, "--notification needs a value"},
+        {{"--notification", "daily"}, "--notification"},
+        {{"--notification", "=1"}, "--notification"},
+        {{"--notification", "a=1,"}, "--notification"},
+        {{"--notification", "a=1,,b=2"}, "--notification"},
     };
     for (const Case& c : cases) {
         LaunchOptions options;
@@ -81,4 +87,26 @@ TEST(LaunchOptionsTest, RefusesMalformedValuesWithTheOptionNamed) {
         EXPECT_FALSE(parse(c.arguments, &options, &error)) << c.arguments.back();
         EXPECT_NE(error.find(c.errorPart), std::string::npos) << error;
     }
+}
+
+TEST(LaunchOptionsTest, NotificationDataIsReadFromKeyValuePairs) {
+    struct Case {
+        const char* text;
+        std::map<std::string, std::string> expected;
+    } cases[] = {
+        {"com.mv.framework.STARTED_FROM_NOTIFICATION=1",
+         {{"com.mv.framework.STARTED_FROM_NOTIFICATION", "1"}}},
+        {"a=1,b=two words", {{"a", "1"}, {"b", "two words"}}},
+        {"a=,b==x", {{"a", ""}, {"b", "=x"}}},
+        {"a=1,a=2", {{"a", "2"}}},
+    };
+    for (const Case& c : cases) {
+        LaunchOptions options;
+        std::string error;
+        ASSERT_TRUE(parse({"--notification", c.text}, &options, &error)) << c.text << ": " << error;
+        EXPECT_EQ(options.notificationData, c.expected) << c.text;
+    }
+    LaunchOptions none;
+    ASSERT_TRUE(parse({}, &none, nullptr));
+    EXPECT_TRUE(none.notificationData.empty());
 }

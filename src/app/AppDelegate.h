@@ -2,9 +2,11 @@
 
 #include "gannet/platform/GNApplication.h"
 
-// The application until the game's own delegate arrives: it shows an empty scene in the sea colour at 60
-// frames per second.
-class KestrelmoorApplication : public gannet::GNApplication {
+namespace kestrelmoor {
+
+// The game's application until the game foundation arrives: it shows an empty scene in the sea colour at
+// 60 frames per second.
+class AppDelegate : public gannet::GNApplication {
 public:
     // The colour the screen is cleared to, RGB bytes.
     static constexpr unsigned char kClearRed = 24;
@@ -16,3 +18,5 @@ public:
     void applicationWillEnterForeground() override {}
     void applicationWillTerminate() override {}
 };
+
+} // namespace kestrelmoor

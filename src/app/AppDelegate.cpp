@@ -1,12 +1,16 @@
-#include "app/KestrelmoorApplication.h"
+#include "app/AppDelegate.h"
 
 #include "gannet/base/GNDirector.h"
 #include "gannet/layers_scenes/GNScene.h"
 #include "gannet/platform/GNEGLView.h"
+#include "service/core/PluginRegistry.h"
 
 #include <GLES2/gl2.h>
 
-bool KestrelmoorApplication::applicationDidFinishLaunching() {
+namespace kestrelmoor {
+
+bool AppDelegate::applicationDidFinishLaunching() {
+    mvutil::PluginRegistry::dump();
     gannet::GNDirector* director = gannet::GNDirector::sharedDirector();
     director->setOpenGLView(gannet::GNEGLView::sharedOpenGLView());
     // After the view's GL defaults, which clear to black.
@@ -15,3 +19,5 @@ bool KestrelmoorApplication::applicationDidFinishLaunching() {
     director->runWithScene(gannet::GNScene::create());
     return true;
 }
+
+} // namespace kestrelmoor

@@ -1,0 +1,82 @@
+#pragma once
+
+// The application shell: launches the window and the game's application object, turns the window's
+// focus and minimise changes into director pauses and the application's background and foreground hooks,
+// and keeps the data of the local notification that started or reached the program. Main thread only.
+
+#include "gannet/platform/GNLifecycleListener.h"
+#include "gannet/platform/GNPlatformWindow.h"
+#include "service/platform/PaymentQueue.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace gannet {
+class GNApplication;
+}
+
+namespace mvinternal {
+
+// The user data of a local notification, text keys and values; empty when there is none.
+using NotificationData = std::map<std::string, std::string>;
+
+// What the platform hands over at launch.
+struct AppLaunchOptions {
+    // Size, title and headless mode; the controller sets the surface format.
+    gannet::GNWindowOptions window;
+    // The notification the program was started from; empty when none.
+    NotificationData notification;
+};
+
+class AppController : public gannet::GNLifecycleListener, public PaymentTransactionObserver {
+public:
+    // Makes the game's application object, which becomes the shared application; called once at launch.
+    using ApplicationFactory = std::function<gannet::GNApplication*()>;
+
+    explicit AppController(ApplicationFactory createApplication);
+    // Deletes the game's application object before the window.
+    ~AppController() override;
+
+    AppController(const AppController&) = delete;
+    AppController& operator=(const AppController&) = delete;
+
+    // The controller that launched last; null before launch.
+    static AppController* sharedInstance();
+
+    // Builds the window, creates the game's application and runs it (the service library's start, the
+    // game's launch, the main loop's start). False, with the reason in error, when the window cannot be
+    // made; nothing else is created then.
+    bool didFinishLaunching(const AppLaunchOptions& options, std::string* error);
+
+    // Null before launch.
+    gannet::GNPlatformWindow* window() const { return mWindow.get(); }
+    const NotificationData& getNotificationData() const { return mNotificationData; }
+    // Product ids of purchases seen on the queue; those purchases are still on it, uncredited.
+    const std::vector<std::string>& getCachedPayments() const { return mCachedPaymentIdentifiers; }
+    void removePaymentListener();
+
+    void applicationWillResignActive() override;
+    void applicationDidBecomeActive() override;
+    void applicationDidEnterBackground() override;
+    void applicationWillEnterForeground() override;
+    void applicationWillTerminate() {}
+    void didReceiveLocalNotification(const NotificationData& data);
+    void applicationDidReceiveMemoryWarning() {}
+
+    void paymentQueueUpdatedTransactions(PaymentQueue& queue,
+                                         const std::vector<PaymentTransaction>& transactions) override;
+
+private:
+    ApplicationFactory mCreateApplication;
+    std::unique_ptr<gannet::GNPlatformWindow> mWindow;
+    std::unique_ptr<gannet::GNApplication> mApplication;
+    NotificationData mNotificationData;
+    bool mApplicationJustLaunched = false;
+    std::vector<std::string> mCachedPaymentIdentifiers;
+    PaymentQueue* mPaymentQueue = nullptr;
+};
+
+} // namespace mvinternal

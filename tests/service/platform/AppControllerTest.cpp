@@ -1,0 +1,239 @@
+#include "service/platform/AppController.h"
+
+#include "gannet/base/GNDirector.h"
+#include "gannet/platform/GNApplication.h"
+#include "gannet/platform/GNDirectorCaller.h"
+#include "gannet/support/GNUserDefault.h"
+#include "service/bridge/LambdaReceiver.h"
+#include "support/ResourceFolders.h"
+
+#include <GLES2/gl2.h>
+#include <GLES2/gl2ext.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+using mvinternal::AppController;
+using mvinternal::NotificationData;
+using mvinternal::PaymentQueue;
+using mvinternal::PaymentTransaction;
+using mvinternal::PaymentTransactionObserver;
+
+namespace {
+
+// Logs the hooks the shell calls, and whether the director was paused at the time.
+class RecordingApplication : public gannet::GNApplication {
+public:
+    explicit RecordingApplication(std::vector<std::string>* log) : mLog(log) {}
+    bool applicationDidFinishLaunching() override {
+        const bool serviceLibraryStarted = mvinternal::LambdaReceiver::sharedInstance()->getReceiverId() != 0;
+        mLog->push_back(serviceLibraryStarted ? "launch after service start" : "launch");
+        return false;
+    }
+    void applicationDidEnterBackground() override { mLog->push_back("background"); }
+    void applicationWillEnterForeground() override {
+        mLog->push_back(gannet::GNDirector::sharedDirector()->isPaused() ? "foreground while paused"
+                                                                         : "foreground");
+    }
+    void applicationWillTerminate() override {}
+
+private:
+    std::vector<std::string>* mLog;
+};
+
+class FakePaymentQueue : public PaymentQueue {
+public:
+    void addTransactionObserver(PaymentTransactionObserver* observer) override {
+        observers.push_back(observer);
+    }
+    void removeTransactionObserver(PaymentTransactionObserver* observer) override {
+        observers.erase(std::remove(observers.begin(), observers.end(), observer), observers.end());
+    }
+    void finishTransaction(const PaymentTransaction& transaction) override {
+        finished.push_back(transaction.transactionIdentifier);
+    }
+    void deliver(const std::vector<PaymentTransaction>& transactions) {
+        for (PaymentTransactionObserver* observer : std::vector<PaymentTransactionObserver*>(observers)) {
+            observer->paymentQueueUpdatedTransactions(*this, transactions);
+        }
+    }
+
+    std::vector<PaymentTransactionObserver*> observers;
+    std::vector<std::string> finished;
+};
+
+class AppControllerTest : public testing::Test {
+protected:
+    void SetUp() override {
+        gannet::GNUserDefault::purgeSharedUserDefault();
+        mSavedInterval = director()->getAnimationInterval();
+    }
+    void TearDown() override {
+        director()->resume();
+        director()->setAnimationInterval(mSavedInterval);
+        PaymentQueue::setDefaultQueue(nullptr);
+        gannet::GNApplication::setServiceLibraryStart(nullptr);
+        gannet::GNDirectorCaller::destroy();
+        gannet::GNUserDefault::purgeSharedUserDefault();
+    }
+    static gannet::GNDirector* director() { return gannet::GNDirector::sharedDirector(); }
+
+    void launch(const NotificationData& notification = {}) {
+        mvinternal::AppLaunchOptions options;
+        options.window.headless = true;
+        options.notification = notification;
+        std::string error;
+        ASSERT_TRUE(controller.didFinishLaunching(options, &error)) << error;
+        ASSERT_NE(controller.window(), nullptr);
+    }
+    gannet::GNLifecycleListener& windowEvents() { return *controller.window()->getLifecycleListener(); }
+
+    kmtest::ResourceFolders folders;
+    std::vector<std::string> log;
+    AppController controller{[this] { return new RecordingApplication(&log); }};
+
+private:
+    double mSavedInterval = 1.0 / 60.0;
+};
+
+} // namespace
+
+TEST_F(AppControllerTest, LaunchBuildsTheViewThenRunsTheGameAfterTheServiceLibraryStart) {
+    EXPECT_EQ(AppController::sharedInstance(), nullptr);
+    mvinternal::AppLaunchOptions options;
+    options.window.headless = true;
+    // The shell decides the surface format, whatever it is handed.
+    options.window.rgb565 = true;
+    options.window.depthBits = 24;
+    options.window.multiSampling = true;
+    options.window.numberOfSamples = 4;
+    std::string error;
+    ASSERT_TRUE(controller.didFinishLaunching(options, &error)) << error;
+
+    EXPECT_EQ(AppController::sharedInstance(), &controller);
+    ASSERT_NE(controller.window(), nullptr);
+    EXPECT_EQ(controller.window()->pixelFormat(), static_cast<uint32_t>(GL_RGBA8_OES));
+    EXPECT_EQ(controller.window()->depthFormat(), static_cast<uint32_t>(GL_DEPTH_COMPONENT16));
+    EXPECT_FALSE(controller.window()->multiSampling());
+    EXPECT_EQ(controller.window()->getLifecycleListener(), &controller);
+    EXPECT_NE(gannet::GNApplication::sharedApplication(), nullptr);
+    EXPECT_EQ(log, std::vector<std::string>{"launch after service start"});
+}
+
+TEST_F(AppControllerTest, FirstActivationResumesWithoutTheForegroundHookLaterOnesCallItFirst) {
+    launch();
+    windowEvents().applicationWillResignActive();
+    EXPECT_TRUE(director()->isPaused());
+    windowEvents().applicationDidBecomeActive();
+    EXPECT_FALSE(director()->isPaused());
+    EXPECT_EQ(log, std::vector<std::string>{"launch after service start"});
+
+    for (int round = 0; round < 2; ++round) {
+        log.clear();
+        windowEvents().applicationWillResignActive();
+        windowEvents().applicationDidBecomeActive();
+        EXPECT_EQ(log, std::vector<std::string>{"foreground while paused"}) << "round " << round;
+        EXPECT_FALSE(director()->isPaused());
+    }
+}
+
+TEST_F(AppControllerTest, ResigningTwicePausesOnceAndKeepsTheSavedInterval) {
+    launch();
+    director()->setAnimationInterval(1.0 / 30.0);
+    windowEvents().applicationWillResignActive();
+    windowEvents().applicationWillResignActive();
+    EXPECT_TRUE(director()->isPaused());
+    EXPECT_DOUBLE_EQ(director()->getAnimationInterval(), 1.0 / 4.0);
+
+    windowEvents().applicationDidBecomeActive();
+    EXPECT_FALSE(director()->isPaused());
+    EXPECT_DOUBLE_EQ(director()->getAnimationInterval(), 1.0 / 30.0);
+}
+
+TEST_F(AppControllerTest, MinimisingReachesTheBackgroundHookAndRestoringClearsTheNotification) {
+    launch({{"com.mv.framework.STARTED_FROM_NOTIFICATION", "1"}});
+    log.clear();
+    windowEvents().applicationWillResignActive();
+    windowEvents().applicationDidEnterBackground();
+    EXPECT_EQ(log, std::vector<std::string>{"background"});
+    EXPECT_FALSE(controller.getNotificationData().empty());
+
+    windowEvents().applicationWillEnterForeground();
+    EXPECT_TRUE(controller.getNotificationData().empty());
+    windowEvents().applicationDidBecomeActive();
+    EXPECT_FALSE(director()->isPaused());
+}
+
+TEST_F(AppControllerTest, NotificationDataComesFromTheLaunchAndIsReplacedByALaterOne) {
+    const NotificationData started = {{"com.mv.framework.STARTED_FROM_NOTIFICATION", "1"},
+                                      {"com.mv.framework.NOTIFICATION_DATA", "daily"}};
+    launch(started);
+    EXPECT_EQ(controller.getNotificationData(), started);
+
+    const NotificationData later = {{"com.mv.framework.NOTIFICATION_DATA", "reward"}};
+    controller.didReceiveLocalNotification(later);
+    EXPECT_EQ(controller.getNotificationData(), later);
+}
+
+TEST_F(AppControllerTest, LaunchWithoutANotificationLeavesTheDataEmptyUntilOneArrives) {
+    launch();
+    EXPECT_TRUE(controller.getNotificationData().empty());
+    controller.didReceiveLocalNotification({{"com.mv.framework.NOTIFICATION_DATA", "x"}});
+    EXPECT_EQ(controller.getNotificationData().size(), 1u);
+    controller.applicationWillEnterForeground();
+    EXPECT_TRUE(controller.getNotificationData().empty());
+}
+
+TEST_F(AppControllerTest, PurchasesAreRecordedButNeverFinishedUncredited) {
+    FakePaymentQueue queue;
+    PaymentQueue::setDefaultQueue(&queue);
+    launch();
+    ASSERT_EQ(queue.observers, std::vector<PaymentTransactionObserver*>{&controller});
+
+    queue.deliver({
+        {"t1", "gold.small", PaymentTransaction::kStatePurchasing},
+        {"t2", "gold.small", PaymentTransaction::kStatePurchased},
+        {"t3", "gold.large", PaymentTransaction::kStateFailed},
+        {"t4", "gold.large", PaymentTransaction::kStateRestored},
+        {"t5", "gold.large", PaymentTransaction::kStateDeferred},
+        {"t6", "gold.small", PaymentTransaction::kStatePurchased},
+    });
+    EXPECT_EQ(controller.getCachedPayments(), (std::vector<std::string>{"gold.small", "gold.small"}));
+    // A paid purchase stays on the queue until the billing backend credits it.
+    EXPECT_TRUE(queue.finished.empty());
+
+    controller.removePaymentListener();
+    EXPECT_TRUE(queue.observers.empty());
+    controller.removePaymentListener();
+}
+
+TEST_F(AppControllerTest, WithoutAStoreLaunchRegistersNowhere) {
+    launch();
+    EXPECT_TRUE(controller.getCachedPayments().empty());
+    controller.removePaymentListener();
+}
+
+TEST(AppControllerLifetimeTest, DestructionLeavesTheQueueAndTheSharedInstance) {
+    kmtest::ResourceFolders folders;
+    gannet::GNUserDefault::purgeSharedUserDefault();
+    FakePaymentQueue queue;
+    PaymentQueue::setDefaultQueue(&queue);
+    {
+        std::vector<std::string> log;
+        AppController controller([&log] { return new RecordingApplication(&log); });
+        mvinternal::AppLaunchOptions options;
+        options.window.headless = true;
+        std::string error;
+        ASSERT_TRUE(controller.didFinishLaunching(options, &error)) << error;
+        EXPECT_EQ(queue.observers.size(), 1u);
+    }
+    EXPECT_TRUE(queue.observers.empty());
+    EXPECT_EQ(AppController::sharedInstance(), nullptr);
+    EXPECT_EQ(gannet::GNApplication::sharedApplication(), nullptr);
+    PaymentQueue::setDefaultQueue(nullptr);
+    gannet::GNApplication::setServiceLibraryStart(nullptr);
+    gannet::GNDirectorCaller::destroy();
+    gannet::GNUserDefault::purgeSharedUserDefault();
+}
