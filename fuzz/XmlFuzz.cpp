@@ -22,7 +22,7 @@ public:
         size_t count = 0;
         while (attributes[count]) {
             kmfuzz::readBufferEnds(reinterpret_cast<const unsigned char*>(attributes[count]),
-                                  std::strlen(attributes[count]) + 1);
+                                   std::strlen(attributes[count]) + 1);
             ++count;
         }
         if (count % 2 != 0) {

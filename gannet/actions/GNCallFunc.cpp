@@ -71,7 +71,10 @@ void GNCallFunc::update(float t) {
 
 void GNCallFunc::execute() {
     if (mCallFunc && mSelectorTarget) {
-        (mSelectorTarget->*mCallFunc)();
+        // Called through locals: GCC's sanitizer misreads a member-pointer call made on members.
+        GNObject* selectorTarget = mSelectorTarget;
+        SEL_CallFunc callback = mCallFunc;
+        (selectorTarget->*callback)();
     }
     if (mScriptHandler != 0) {
         if (GNScriptEngineProtocol* engine = getScriptEngineManager()->getScriptEngine()) {

@@ -45,7 +45,11 @@ GNObject* GNCallFuncN::copyWithZone(GNZone* zone) {
 
 void GNCallFuncN::execute() {
     if (mCallFuncN && mSelectorTarget) {
-        (mSelectorTarget->*mCallFuncN)(mTarget);
+        // Called through locals: GCC's sanitizer misreads a member-pointer call made on members.
+        GNObject* selectorTarget = mSelectorTarget;
+        SEL_CallFuncN callback = mCallFuncN;
+        GNNode* node = mTarget;
+        (selectorTarget->*callback)(node);
     }
     if (mScriptHandler != 0) {
         if (GNScriptEngineProtocol* engine = getScriptEngineManager()->getScriptEngine()) {

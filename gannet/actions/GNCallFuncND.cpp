@@ -35,7 +35,12 @@ GNObject* GNCallFuncND::copyWithZone(GNZone* zone) {
 
 void GNCallFuncND::execute() {
     if (mCallFuncND && mSelectorTarget) {
-        (mSelectorTarget->*mCallFuncND)(mTarget, mData);
+        // Called through locals: GCC's sanitizer misreads a member-pointer call made on members.
+        GNObject* selectorTarget = mSelectorTarget;
+        SEL_CallFuncND callback = mCallFuncND;
+        GNNode* node = mTarget;
+        void* data = mData;
+        (selectorTarget->*callback)(node, data);
     }
 }
 

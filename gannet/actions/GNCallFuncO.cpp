@@ -47,7 +47,11 @@ GNObject* GNCallFuncO::copyWithZone(GNZone* zone) {
 
 void GNCallFuncO::execute() {
     if (mCallFuncO && mSelectorTarget) {
-        (mSelectorTarget->*mCallFuncO)(mObject);
+        // Called through locals: GCC's sanitizer misreads a member-pointer call made on members.
+        GNObject* selectorTarget = mSelectorTarget;
+        SEL_CallFuncO callback = mCallFuncO;
+        GNObject* object = mObject;
+        (selectorTarget->*callback)(object);
     }
 }
 

@@ -22,7 +22,10 @@
 #include "gannet/support/GNNotificationCenter.h"
 #include "gannet/support/GNUserDefault.h"
 #include "gannet/support/mxGLMatrix.h"
+#include "gannet/sprite_nodes/GNAnimationCache.h"
+#include "gannet/sprite_nodes/GNSpriteFrameCache.h"
 #include "gannet/textures/GNTexture2D.h"
+#include "gannet/textures/GNTextureCache.h"
 
 #include <GLES2/gl2.h>
 
@@ -567,8 +570,11 @@ void GNDirector::purgeDirector() {
 
     stopAnimation();
 
-    // The statistics labels, the bitmap-font cache, the drawing primitives and the animation, sprite-frame
-    // and texture caches are released here too once they exist, in this order, before the shader cache.
+    // The statistics labels, the bitmap-font cache and the drawing primitives join this order with the
+    // labels and draw nodes.
+    GNAnimationCache::purgeSharedAnimationCache();
+    GNSpriteFrameCache::purgeSharedSpriteFrameCache();
+    GNTextureCache::purgeSharedTextureCache();
     GNShaderCache::purgeSharedShaderCache();
     GNFileUtils::purgeFileUtils();
     GNConfiguration::purgeConfiguration();

@@ -56,7 +56,7 @@ bool GNSAXParser::init(const char* encoding) {
 
 bool GNSAXParser::parse(const char* xmlData, size_t dataLength) {
     tinyxml2::XMLDocument document(true, tinyxml2::PRESERVE_WHITESPACE);
-    // A document that fails to parse is emptied by tinyxml2, so a reader never sees half a document.
+    // Nothing of a malformed document is delivered: a reader would act on part of it.
     if (!xmlData || document.Parse(xmlData, dataLength) != tinyxml2::XML_SUCCESS) {
         GNLog("Error: gannet: GNSAXParser: %s", xmlData ? document.ErrorStr() : "no data");
         return false;

@@ -256,6 +256,11 @@ bool GNTexture2D::initWithData(const void* data, GNTexture2DPixelFormat pixelFor
     const uint64_t bytesPerRow = static_cast<uint64_t>(pixelsWide) * bitsPerPixel / 8;
     glPixelStorei(GL_UNPACK_ALIGNMENT, unpackAlignmentForRow(bytesPerRow));
 
+    // A reload gives the texture a new name; the old one would otherwise never be freed.
+    if (mName != 0) {
+        gnGLDeleteTexture(mName);
+        mName = 0;
+    }
     glGenTextures(1, &mName);
     gnGLBindTexture2D(mName);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);

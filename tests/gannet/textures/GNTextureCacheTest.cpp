@@ -75,6 +75,22 @@ public:
 
 const SEL_CallFuncO kLoaded = gnCallFuncOSelector(&Receiver::loaded);
 
+// A PVR version 3 file of width x height RGBA8888 pixels, one level.
+std::vector<unsigned char> pvrFile(uint32_t width, uint32_t height) {
+    std::vector<unsigned char> file(52, 0);
+    const uint64_t rgba8888 = 0x08080808'61626772ull;
+    kmtest::putLittleEndian32(file, 0, 0x03525650);
+    kmtest::putLittleEndian32(file, 8, static_cast<uint32_t>(rgba8888));
+    kmtest::putLittleEndian32(file, 12, static_cast<uint32_t>(rgba8888 >> 32));
+    kmtest::putLittleEndian32(file, 24, height);
+    kmtest::putLittleEndian32(file, 28, width);
+    for (size_t offset : {32, 36, 40, 44}) {
+        kmtest::putLittleEndian32(file, offset, 1);
+    }
+    file.insert(file.end(), static_cast<size_t>(width) * height * 4, 0x80);
+    return file;
+}
+
 } // namespace
 
 TEST_F(GNTextureCacheTest, AddImageTwiceGivesTheSameTextureUntilItsKeyIsRemoved) {
@@ -155,6 +171,28 @@ TEST_F(GNTextureCacheTest, CompressedLoaderMessagesAndKeys) {
     kmtest::LogCapture capture;
     EXPECT_EQ(cache()->addPVRImage(nullptr), nullptr);
     EXPECT_THAT(capture.take(), HasSubstr("Assert failed: TextureCache: fileimage MUST not be nil"));
+    EXPECT_EQ(cache()->snapshotTextures()->count(), 0u);
+}
+
+TEST_F(GNTextureCacheTest, CompressedFilesAreKeyedByTheNameAsPassed) {
+    const std::string fullPath = folders.resources.write("a.pvr", pvrFile(2, 2));
+    GNTexture2D* relative = cache()->addPVRImage("a.pvr");
+    ASSERT_NE(relative, nullptr);
+    EXPECT_EQ(relative->getPixelsWide(), 2u);
+    EXPECT_EQ(cache()->addPVRImage("a.pvr"), relative);
+    GNTexture2D* full = cache()->addImage("a.pvr");
+    ASSERT_NE(full, nullptr);
+    EXPECT_NE(full, relative);
+    GNDictionary* snapshot = cache()->snapshotTextures();
+    EXPECT_EQ(snapshot->count(), 2u);
+    EXPECT_EQ(snapshot->objectForKey("a.pvr"), relative);
+    EXPECT_EQ(snapshot->objectForKey(fullPath), full);
+
+    // Both wait in this frame's pool, so neither is unused yet.
+    cache()->removeUnusedTextures();
+    EXPECT_EQ(cache()->snapshotTextures()->count(), 2u);
+    drainPool();
+    cache()->removeUnusedTextures();
     EXPECT_EQ(cache()->snapshotTextures()->count(), 0u);
 }
 
@@ -259,10 +297,15 @@ TEST_F(GNTextureCacheTest, ReloadTexture) {
     GNTexture2D* texture = cache()->textureForKey("a.png");
     ASSERT_NE(texture, nullptr);
 
+    const GLuint firstName = texture->getName();
     writePng("a.png", 3, 1);
     EXPECT_TRUE(cache()->reloadTexture("a.png"));
     EXPECT_EQ(cache()->textureForKey("a.png"), texture) << "the same object, loaded again";
     EXPECT_EQ(texture->getPixelsWide(), 3u);
+    // The name the first load made is given back to GL.
+    if (texture->getName() != firstName) {
+        EXPECT_FALSE(glIsTexture(firstName));
+    }
 
     writeText("a.png", "no longer an image");
     EXPECT_FALSE(cache()->reloadTexture("a.png"));
