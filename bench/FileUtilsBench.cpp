@@ -2,6 +2,8 @@
 // ratio at the end.
 #include "gannet/platform/linux/GNFileUtilsLinux.h"
 
+#include "support/FloorRatio.h"
+
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
@@ -86,29 +88,13 @@ BENCHMARK(BM_FullPathForFilenameCached);
 namespace {
 
 // Prints as usual and keeps each benchmark's time per iteration for the ratio.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        }
-    }
-    std::map<std::string, double> times;
-};
 
 } // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto floor = reporter.times.find("BM_Floor_UnorderedMapFind");
-    const auto cached = reporter.times.find("BM_FullPathForFilenameCached");
-    if (floor != reporter.times.end() && cached != reporter.times.end() && floor->second > 0) {
-        std::printf("floor: unordered_map<string, string> find; fullPathForFilename cached / floor = %.2f\n",
-                    cached->second / floor->second);
-    }
-    benchmark::Shutdown();
-    return 0;
+    // The floor: a plain unordered_map<string, string> find.
+    return kmbench::runWithFloorRatios(argc, argv, [](const std::string& name) {
+        return name == "BM_FullPathForFilenameCached" ? std::string("BM_Floor_UnorderedMapFind")
+                                                      : std::string();
+    });
 }

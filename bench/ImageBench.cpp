@@ -3,6 +3,8 @@
 #include "gannet/support/GNImage.h"
 #include "gannet/support/GNImageCodecs.h"
 
+#include "support/FloorRatio.h"
+
 #include <benchmark/benchmark.h>
 #include <png.h>
 
@@ -74,30 +76,13 @@ BENCHMARK(BM_GNImageDecodeAndPremultiply)->Unit(benchmark::kMillisecond);
 namespace {
 
 // Prints as usual and keeps each benchmark's time per iteration for the ratio.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        }
-    }
-    std::map<std::string, double> times;
-};
 
 } // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto floor = reporter.times.find("BM_Floor_LibpngDecodeToRgba");
-    const auto image = reporter.times.find("BM_GNImageDecodeAndPremultiply");
-    if (floor != reporter.times.end() && image != reporter.times.end() && floor->second > 0) {
-        std::printf("floor: libpng decoding of the %u x %u PNG (%zu bytes) to straight RGBA; "
-                    "GNImage decode + premultiply / floor = %.2f\n",
-                    kSide, kSide, pngFile().size(), image->second / floor->second);
-    }
-    benchmark::Shutdown();
-    return 0;
+    // The floor: libpng decoding the same PNG to straight RGBA.
+    return kmbench::runWithFloorRatios(argc, argv, [](const std::string& name) {
+        return name == "BM_GNImageDecodeAndPremultiply" ? std::string("BM_Floor_LibpngDecodeToRgba")
+                                                        : std::string();
+    });
 }

@@ -2,6 +2,8 @@
 // the same work on a plain mutex-guarded vector of tasks (the floor).
 #include "service/core/Framework.h"
 
+#include "support/FloorRatio.h"
+
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -95,47 +97,13 @@ BENCHMARK(BM_MainThreadQueue)->Args({10000, 1})->Args({10000, 4})->UseRealTime()
 namespace {
 
 // Prints each queue run's time against the floor with the same task and thread counts.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& reports) override {
-        for (const Run& run : reports) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-                mTimes[run.benchmark_name()] = run.GetAdjustedRealTime();
-            }
-        }
-        ConsoleReporter::ReportRuns(reports);
-    }
-
-    void printRatios() const {
-        const std::string prefix = "BM_MainThreadQueue/";
-        for (const auto& [name, time] : mTimes) {
-            if (name.rfind(prefix, 0) != 0) {
-                continue;
-            }
-            const std::string floorName = "BM_Floor_MutexVector/" + name.substr(prefix.size());
-            auto floor = mTimes.find(floorName);
-            if (floor == mTimes.end() || floor->second <= 0.0) {
-                continue;
-            }
-            std::printf("%s: %.0f ns against the floor %s: %.0f ns, ratio %.2f\n", name.c_str(), time,
-                        floorName.c_str(), floor->second, time / floor->second);
-        }
-    }
-
-private:
-    std::map<std::string, double> mTimes;
-};
 
 } // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatios();
-    benchmark::Shutdown();
-    return 0;
+    return kmbench::runWithFloorRatios(argc, argv, [](const std::string& name) {
+        return name.rfind("BM_MainThreadQueue/", 0) == 0
+                   ? "BM_Floor_MutexVector/" + kmbench::argumentsOf(name)
+                   : std::string();
+    });
 }

@@ -5,6 +5,8 @@
 #include "gannet/support/mxGLMatrix.h"
 #include "gannet/support/mxMat4.h"
 
+#include "support/FloorRatio.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -103,60 +105,13 @@ BENCHMARK(BM_VisitDirtyTransforms)->Arg(1000)->Arg(10000);
 namespace {
 
 // Prints the usual table, then each visit's time per node beside the floor's and their ratio.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
-                mNanosecondsPerRun[run.benchmark_name()] =
-                    run.GetAdjustedRealTime() * unitToNanoseconds(run.time_unit);
-            }
-        }
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        for (const char* size : {"1000", "10000"}) {
-            const std::string floor = std::string("BM_Floor_Mat4Multiplies/") + size;
-            if (!mNanosecondsPerRun.count(floor)) {
-                continue;
-            }
-            for (const char* visit : {"BM_VisitCleanTransforms/", "BM_VisitDirtyTransforms/"}) {
-                const std::string name = visit + std::string(size);
-                if (mNanosecondsPerRun.count(name)) {
-                    std::printf("%s: %.0f ns, floor %s: %.0f ns, ratio %.2f\n", name.c_str(),
-                                mNanosecondsPerRun[name], floor.c_str(), mNanosecondsPerRun[floor],
-                                mNanosecondsPerRun[name] / mNanosecondsPerRun[floor]);
-                }
-            }
-        }
-    }
-
-private:
-    static double unitToNanoseconds(benchmark::TimeUnit unit) {
-        switch (unit) {
-        case benchmark::kSecond:
-            return 1e9;
-        case benchmark::kMillisecond:
-            return 1e6;
-        case benchmark::kMicrosecond:
-            return 1e3;
-        default:
-            return 1.0;
-        }
-    }
-    std::map<std::string, double> mNanosecondsPerRun;
-};
 
 } // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return kmbench::runWithFloorRatios(argc, argv, [](const std::string& name) {
+        const bool visit =
+            name.rfind("BM_VisitCleanTransforms/", 0) == 0 || name.rfind("BM_VisitDirtyTransforms/", 0) == 0;
+        return visit ? "BM_Floor_Mat4Multiplies/" + kmbench::argumentsOf(name) : std::string();
+    });
 }

@@ -3,6 +3,8 @@
 #include "gannet/base/GNPoolManager.h"
 #include "gannet/base/GNScheduler.h"
 
+#include "support/FloorRatio.h"
+
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -19,6 +21,9 @@ namespace {
 std::atomic<uint64_t> allocationCount{0};
 
 } // namespace
+
+// GCC cannot see that these replacements pair malloc with free.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
 void* operator new(std::size_t size) {
     allocationCount.fetch_add(1, std::memory_order_relaxed);
@@ -107,50 +112,15 @@ BENCHMARK(BM_SchedulerFrame)->Args({1000, 0})->Args({1000, 100})->Args({1000, 10
 namespace {
 
 // Prints each scheduler frame's time against the floor with the same number of updates.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& reports) override {
-        for (const Run& run : reports) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-                mTimes[run.benchmark_name()] = run.GetAdjustedRealTime();
-            }
-        }
-        ConsoleReporter::ReportRuns(reports);
-    }
-
-    void printRatios() const {
-        for (const auto& [name, time] : mTimes) {
-            const std::string prefix = "BM_SchedulerFrame/";
-            if (name.rfind(prefix, 0) != 0) {
-                continue;
-            }
-            const std::string updates =
-                name.substr(prefix.size(), name.find('/', prefix.size()) - prefix.size());
-            const std::string floorName = "BM_Floor_VirtualUpdate/" + updates;
-            auto floor = mTimes.find(floorName);
-            if (floor == mTimes.end() || floor->second <= 0.0) {
-                continue;
-            }
-            std::printf("%s: %.0f ns against the floor %s: %.0f ns, ratio %.2f\n", name.c_str(), time,
-                        floorName.c_str(), floor->second, time / floor->second);
-        }
-    }
-
-private:
-    std::map<std::string, double> mTimes;
-};
 
 } // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatios();
-    benchmark::Shutdown();
+    const int status = kmbench::runWithFloorRatios(argc, argv, [](const std::string& name) {
+        return name.rfind("BM_SchedulerFrame/", 0) == 0
+                   ? "BM_Floor_VirtualUpdate/" + kmbench::firstArgumentOf(name)
+                   : std::string();
+    });
     GNPoolManager::purgePoolManager();
-    return 0;
+    return status;
 }

@@ -85,7 +85,8 @@ GNArray* GNDictionary::allKeys() const {
         return nullptr;
     }
     GNArray* keys = GNArray::createWithCapacity(keyCount);
-    GNDICT_FOREACH(this, element) {
+    const GNDictionary* self = this; // the walk macro tests its argument for null
+    GNDICT_FOREACH(self, element) {
         GNObject* key = newKeyObject(element);
         keys->addObject(key);
         key->release();
@@ -98,7 +99,8 @@ GNArray* GNDictionary::allKeysForObject(const GNObject* object) const {
         return nullptr;
     }
     GNArray* keys = GNArray::createWithCapacity(1);
-    GNDICT_FOREACH(this, element) {
+    const GNDictionary* self = this; // the walk macro tests its argument for null
+    GNDICT_FOREACH(self, element) {
         if (element->mObject != object) {
             continue;
         }
@@ -250,7 +252,8 @@ void GNDictionary::removeObjectsForKeys(GNArray* keys) {
 }
 
 void GNDictionary::removeAllObjects() {
-    GNDICT_FOREACH(this, element) {
+    const GNDictionary* self = this; // the walk macro tests its argument for null
+    GNDICT_FOREACH(self, element) {
         removeElement(element);
     }
 }
@@ -259,7 +262,8 @@ GNObject* GNDictionary::copyWithZone(GNZone* zone) {
     GNAssert(zone == nullptr, "GNDictionary should not be inherited.");
     auto* copied = new GNDictionary();
     copied->mKeyKind = mKeyKind;
-    GNDICT_FOREACH(this, element) {
+    const GNDictionary* self = this; // the walk macro tests its argument for null
+    GNDICT_FOREACH(self, element) {
         // An object that cannot be copied gives null; setObject reports it and stores nothing.
         GNObject* objectCopy = element->mObject->copy();
         if (mKeyKind == KeyKind::Text) {

@@ -1,0 +1,86 @@
+#pragma once
+
+// Runs the registered benchmarks, then prints each measured benchmark's time next to its floor (the
+// plain code it is compared with) and the ratio of the two.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace kmbench {
+
+// The floor's benchmark name for a measured benchmark; "" when it has none.
+using FloorOf = std::function<std::string(const std::string& name)>;
+
+// "BM_A/1000/4" -> "1000/4": the arguments, for floors that take the same ones.
+inline std::string argumentsOf(const std::string& name) {
+    const size_t slash = name.find('/');
+    return slash == std::string::npos ? std::string() : name.substr(slash + 1);
+}
+
+// "BM_A/1000/4" -> "1000": the first argument.
+inline std::string firstArgumentOf(const std::string& name) {
+    const std::string arguments = argumentsOf(name);
+    return arguments.substr(0, arguments.find('/'));
+}
+
+class FloorRatioReporter : public benchmark::ConsoleReporter {
+public:
+    explicit FloorRatioReporter(FloorOf floorOf) : mFloorOf(std::move(floorOf)) {}
+
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred && run.iterations > 0) {
+                mNanoseconds[run.benchmark_name()] = run.GetAdjustedRealTime() * toNanoseconds(run.time_unit);
+            }
+        }
+    }
+
+    void printRatios() const {
+        for (const auto& [name, time] : mNanoseconds) {
+            const std::string floorName = mFloorOf(name);
+            const auto floor = mNanoseconds.find(floorName);
+            if (floorName.empty() || floor == mNanoseconds.end() || floor->second <= 0.0) {
+                continue;
+            }
+            std::printf("%s: %.0f ns against the floor %s: %.0f ns, ratio %.2f\n", name.c_str(), time,
+                        floorName.c_str(), floor->second, time / floor->second);
+        }
+    }
+
+private:
+    static double toNanoseconds(benchmark::TimeUnit unit) {
+        switch (unit) {
+        case benchmark::kSecond:
+            return 1e9;
+        case benchmark::kMillisecond:
+            return 1e6;
+        case benchmark::kMicrosecond:
+            return 1e3;
+        default:
+            return 1.0;
+        }
+    }
+
+    FloorOf mFloorOf;
+    std::map<std::string, double> mNanoseconds;
+};
+
+inline int runWithFloorRatios(int argc, char** argv, FloorOf floorOf) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    FloorRatioReporter reporter(std::move(floorOf));
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printRatios();
+    benchmark::Shutdown();
+    return 0;
+}
+
+} // namespace kmbench
