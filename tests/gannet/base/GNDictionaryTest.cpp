@@ -6,6 +6,8 @@
 #include "gannet/base/GNString.h"
 #include "support/LogCapture.h"
 
+#include "support/TrackedObject.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -16,16 +18,7 @@ using namespace gannet;
 
 namespace {
 
-// Records its own destruction so tests can see when the dictionary lets go.
-class Tracked : public GNObject {
-public:
-    Tracked(std::vector<std::string>* log, std::string name) : mLog(log), mName(std::move(name)) {}
-    ~Tracked() override { mLog->push_back(mName); }
-
-private:
-    std::vector<std::string>* mLog;
-    std::string mName;
-};
+using kmtest::Tracked;
 
 // Owns one reference to another object and gives it back when destroyed.
 class Holder : public GNObject {

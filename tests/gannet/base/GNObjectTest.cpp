@@ -1,8 +1,10 @@
-#include "gannet/base/GNAutoreleasePool.h"
 #include "gannet/base/GNObject.h"
+#include "gannet/base/GNAutoreleasePool.h"
 #include "gannet/base/GNPoolManager.h"
 #include "gannet/script_support/GNScriptSupport.h"
 #include "support/LogCapture.h"
+
+#include "support/TrackedObject.h"
 
 #include <gtest/gtest.h>
 
@@ -13,16 +15,7 @@ using namespace gannet;
 
 namespace {
 
-// Records its own destruction so tests can see the order.
-class Tracked : public GNObject {
-public:
-    Tracked(std::vector<std::string>* log, std::string name) : mLog(log), mName(std::move(name)) {}
-    ~Tracked() override { mLog->push_back(mName); }
-
-private:
-    std::vector<std::string>* mLog;
-    std::string mName;
-};
+using kmtest::Tracked;
 
 class PoolTest : public testing::Test {
 protected:

@@ -2,6 +2,8 @@
 #include "gannet/base/GNObject.h"
 #include "support/LogCapture.h"
 
+#include "support/TrackedObject.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -13,16 +15,7 @@ using namespace gannet;
 
 namespace {
 
-// Records its own destruction so tests can see the order.
-class Tracked : public GNObject {
-public:
-    Tracked(std::vector<std::string>* log, std::string name) : mLog(log), mName(std::move(name)) {}
-    ~Tracked() override { mLog->push_back(mName); }
-
-private:
-    std::vector<std::string>* mLog;
-    std::string mName;
-};
+using kmtest::Tracked;
 
 std::vector<GNObject*> elementsOf(const gnArray* array) {
     return std::vector<GNObject*>(array->arr, array->arr + array->num);

@@ -4,6 +4,8 @@
 #include "gannet/base/GNPoolManager.h"
 #include "support/LogCapture.h"
 
+#include "support/TrackedObject.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -14,16 +16,7 @@ using namespace gannet;
 
 namespace {
 
-// Records its own destruction so tests can see the order.
-class Tracked : public GNObject {
-public:
-    Tracked(std::vector<std::string>* log, std::string name) : mLog(log), mName(std::move(name)) {}
-    ~Tracked() override { mLog->push_back(mName); }
-
-private:
-    std::vector<std::string>* mLog;
-    std::string mName;
-};
+using kmtest::Tracked;
 
 std::vector<GNObject*> membersOf(GNSet& set) {
     return std::vector<GNObject*>(set.begin(), set.end());
