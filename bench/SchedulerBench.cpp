@@ -3,6 +3,7 @@
 #include "gannet/base/GNPoolManager.h"
 #include "gannet/base/GNScheduler.h"
 
+#include "support/AllocationCounter.h"
 #include "support/FloorRatio.h"
 
 #include <benchmark/benchmark.h>
@@ -15,31 +16,6 @@
 #include <new>
 #include <string>
 #include <vector>
-
-namespace {
-
-std::atomic<uint64_t> allocationCount{0};
-
-} // namespace
-
-// GCC cannot see that these replacements pair malloc with free.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-    allocationCount.fetch_add(1, std::memory_order_relaxed);
-    if (void* memory = std::malloc(size == 0 ? 1 : size)) {
-        return memory;
-    }
-    throw std::bad_alloc();
-}
-
-void operator delete(void* memory) noexcept {
-    std::free(memory);
-}
-
-void operator delete(void* memory, std::size_t) noexcept {
-    std::free(memory);
-}
 
 using namespace gannet;
 
@@ -95,12 +71,12 @@ static void BM_SchedulerFrame(benchmark::State& state) {
     }
     scheduler->update(0.016f); // starts the timers
 
-    const uint64_t allocationsBefore = allocationCount.load();
+    const uint64_t allocationsBefore = kmbench::allocationCount.load();
     for (auto _ : state) {
         scheduler->update(0.016f);
         benchmark::ClobberMemory();
     }
-    const uint64_t allocations = allocationCount.load() - allocationsBefore;
+    const uint64_t allocations = kmbench::allocationCount.load() - allocationsBefore;
     state.counters["allocations"] = static_cast<double>(allocations);
     if (allocations != 0) {
         state.SkipWithError("the frame step allocated");

@@ -43,7 +43,8 @@ void GNActionManager::addAction(GNAction* action, GNNode* target, bool paused) {
         mTargetOrder.push_back(entry);
     }
     // A second copy of the same object would be stepped twice per frame and started twice.
-    if (!gnCheck(std::find(entry->actions.begin(), entry->actions.end(), action) == entry->actions.end(), "")) {
+    if (!gnCheck(std::find(entry->actions.begin(), entry->actions.end(), action) == entry->actions.end(),
+                 "")) {
         return;
     }
     action->retain();

@@ -51,8 +51,10 @@ void GNBezierBy::update(float t) {
     if (!mTarget) {
         return;
     }
-    const float x = bezierAt(0.0f, mConfig.controlPoint_1.x, mConfig.controlPoint_2.x, mConfig.endPosition.x, t);
-    const float y = bezierAt(0.0f, mConfig.controlPoint_1.y, mConfig.controlPoint_2.y, mConfig.endPosition.y, t);
+    const float x =
+        bezierAt(0.0f, mConfig.controlPoint_1.x, mConfig.controlPoint_2.x, mConfig.endPosition.x, t);
+    const float y =
+        bezierAt(0.0f, mConfig.controlPoint_1.y, mConfig.controlPoint_2.y, mConfig.endPosition.y, t);
 
     const GNPoint current = mTarget->getPosition();
     mStartPosition = mStartPosition + (current - mPreviousPosition);

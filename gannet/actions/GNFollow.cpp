@@ -34,8 +34,8 @@ bool GNFollow::initWithTarget(GNNode* followedNode, const GNRect& rect) {
         mFollowedNode->release();
     }
     mFollowedNode = followedNode;
-    mBoundarySet = rect.origin.x != 0.0f || rect.origin.y != 0.0f || rect.size.width != 0.0f ||
-                   rect.size.height != 0.0f;
+    mBoundarySet =
+        rect.origin.x != 0.0f || rect.origin.y != 0.0f || rect.size.width != 0.0f || rect.size.height != 0.0f;
     mBoundaryFullyCovered = false;
 
     const GNSize winSize = GNDirector::sharedDirector()->getWinSize();

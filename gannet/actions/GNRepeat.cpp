@@ -37,8 +37,8 @@ bool GNRepeat::initWithAction(GNFiniteTimeAction* action, uint32_t times) {
     }
     mInnerAction = action;
     mActionInstant = dynamic_cast<GNActionInstant*>(action) != nullptr;
-    // An instant action already runs once when the repeat starts its time; a count of 0 stays 0 rather
-    // than wrapping to a repeat that never ends.
+    // An instant inner action runs one time fewer than the count given; a count of 0 stays 0 rather than
+    // wrapping to a repeat that never ends.
     if (mActionInstant && mTimes > 0) {
         mTimes--;
     }

@@ -18,8 +18,6 @@ public:
 
     bool initWithAction(GNFiniteTimeAction* action, uint32_t times);
 
-    GNFiniteTimeAction* getInnerAction() const { return mInnerAction; }
-
     GNObject* copyWithZone(GNZone* zone) override;
     bool isDone() override;
     void startWithTarget(GNNode* target) override;

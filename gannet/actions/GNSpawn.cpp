@@ -79,7 +79,8 @@ bool GNSpawn::initWithTwoActions(GNFiniteTimeAction* first, GNFiniteTimeAction* 
     initWithDuration(std::max(firstDuration, secondDuration));
 
     if (firstDuration > secondDuration) {
-        second = GNSequence::createWithTwoActions(second, GNDelayTime::create(firstDuration - secondDuration));
+        second =
+            GNSequence::createWithTwoActions(second, GNDelayTime::create(firstDuration - secondDuration));
     } else if (firstDuration < secondDuration) {
         first = GNSequence::createWithTwoActions(first, GNDelayTime::create(secondDuration - firstDuration));
     }

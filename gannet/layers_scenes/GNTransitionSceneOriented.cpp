@@ -6,7 +6,8 @@ GNTransitionSceneOriented::GNTransitionSceneOriented() = default;
 
 GNTransitionSceneOriented::~GNTransitionSceneOriented() = default;
 
-GNTransitionSceneOriented* GNTransitionSceneOriented::create(float duration, GNScene* scene, int orientation) {
+GNTransitionSceneOriented* GNTransitionSceneOriented::create(float duration, GNScene* scene,
+                                                             int orientation) {
     auto* transition = new GNTransitionSceneOriented();
     transition->initWithDuration(duration, scene, orientation);
     transition->autorelease();

@@ -66,7 +66,8 @@ TEST_F(GNActionInstantTest, VisibilityActionsAndTheirReverses) {
 
 TEST_F(GNActionInstantTest, ToggleTwiceInASequenceRestoresTheVisibility) {
     node->setVisible(false);
-    GNSequence* sequence = GNSequence::create(GNToggleVisibility::create(), GNToggleVisibility::create(), nullptr);
+    GNSequence* sequence =
+        GNSequence::create(GNToggleVisibility::create(), GNToggleVisibility::create(), nullptr);
     sequence->startWithTarget(node);
     sequence->step(0.016f);
     EXPECT_FALSE(node->isVisible());

@@ -1,5 +1,5 @@
-#include "gannet/actions/ExtraAction.h"
 #include "gannet/actions/GNActionInterval.h"
+#include "gannet/actions/ExtraAction.h"
 #include "gannet/actions/GNDelayTime.h"
 #include "gannet/base/GNPoolManager.h"
 #include "gannet/base_nodes/GNNode.h"
@@ -42,8 +42,11 @@ TEST_F(GNActionIntervalTest, StepTurnsFrameTimesIntoClampedNormalisedTime) {
     const Case cases[] = {
         {"the first step only sets time 0, whatever its frame time", 1.0f, {5.0f}, {0.0f}, false},
         {"later frames add up", 2.0f, {0.1f, 0.5f, 0.5f}, {0.0f, 0.25f, 0.5f}, false},
-        {"done on the step that reaches the duration, with update(1)", 1.0f, {0.1f, 0.5f, 0.5f},
-         {0.0f, 0.5f, 1.0f}, true},
+        {"done on the step that reaches the duration, with update(1)",
+         1.0f,
+         {0.1f, 0.5f, 0.5f},
+         {0.0f, 0.5f, 1.0f},
+         true},
         {"time past the end is held at 1", 1.0f, {0.0f, 3.0f}, {0.0f, 1.0f}, true},
         {"a negative frame time is held at 0", 1.0f, {0.0f, -0.5f}, {0.0f, 0.0f}, false},
         {"a not-a-number frame time still gives a time in [0, 1]", 1.0f, {0.0f, NAN}, {0.0f, 1.0f}, false},

@@ -306,7 +306,8 @@ TEST_F(GNActionManagerTest, ActionsAddedDuringAFrameStepWhenTheirTargetsTurnCome
     EXPECT_EQ(log, (std::vector<std::string>{"first", "same target", "second", "new target"}));
     log.clear();
     manager->update(0.1f);
-    EXPECT_EQ(log, (std::vector<std::string>{"first", "same target", "visited target", "second", "new target"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"first", "same target", "visited target", "second", "new target"}));
 }
 
 TEST_F(GNActionManagerTest, PausingAllAndResumingRestoresExactlyTheRunningTargets) {

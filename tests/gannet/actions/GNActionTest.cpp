@@ -71,7 +71,8 @@ TEST_F(GNActionTest, CopyKeepsClassTagAndDurationButNoRunState) {
     original->step(1.5f);
 
     auto* copy = static_cast<GNActionInterval*>(original->copy());
-    EXPECT_NE(dynamic_cast<RecordingInterval*>(copy), nullptr) << "the subclass made the copy through the zone";
+    EXPECT_NE(dynamic_cast<RecordingInterval*>(copy), nullptr)
+        << "the subclass made the copy through the zone";
     EXPECT_EQ(copy->getTag(), 7);
     EXPECT_EQ(copy->getDuration(), 2.0f);
     EXPECT_EQ(copy->getElapsed(), 0.0f);
@@ -177,7 +178,8 @@ TEST_F(GNFollowTest, KeepsTheFollowedNodeInTheWindowWithinItsBoundary) {
     };
     const GNPoint targetStart(-7.0f, -9.0f);
     const Case cases[] = {
-        {"no rectangle centres the followed node", GNRectZero, GNPoint(100.0f, 50.0f), GNPoint(140.0f, 110.0f)},
+        {"no rectangle centres the followed node", GNRectZero, GNPoint(100.0f, 50.0f),
+         GNPoint(140.0f, 110.0f)},
         {"a rectangle of the window's size never moves the target", GNRect(0, 0, 480, 320),
          GNPoint(100.0f, 50.0f), targetStart},
         {"a wide rectangle clamps x at its left edge", GNRect(0, 0, 1000, 1000), GNPoint(100.0f, 50.0f),

@@ -52,7 +52,7 @@ TEST_F(GNAppearanceActionsTest, BlinkHidesTheFirstHalfOfEachBlink) {
         bool visible;
     };
     // Four blinks in two seconds: each half second starts with a quarter second hidden.
-    const Case cases[] = {{0.1f, false}, {0.25f, false}, {0.3f, true},  {0.45f, true},
+    const Case cases[] = {{0.1f, false}, {0.25f, false}, {0.3f, true},   {0.45f, true},
                           {0.6f, false}, {0.9f, true},   {1.74f, false}, {1.76f, true}};
     GNBlink* blink = GNBlink::create(2.0f, 4);
     blink->startWithTarget(node);
@@ -159,7 +159,8 @@ TEST_F(GNAppearanceActionsTest, ActionsWithoutReverseReportIt) {
 TEST_F(GNAppearanceActionsTest, TargetedActionMovesItsForcedTarget) {
     auto* forced = new GNNode();
     GNActionManager* manager = stepper.director()->getActionManager();
-    GNTargetedAction* targeted = GNTargetedAction::create(forced, GNMoveBy::create(1.0f, GNPoint(10.0f, 0.0f)));
+    GNTargetedAction* targeted =
+        GNTargetedAction::create(forced, GNMoveBy::create(1.0f, GNPoint(10.0f, 0.0f)));
     EXPECT_EQ(targeted->getForcedTarget(), forced);
     EXPECT_EQ(forced->retainCount(), 2u);
     manager->addAction(targeted, node, false);

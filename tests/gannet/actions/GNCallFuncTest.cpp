@@ -1,5 +1,5 @@
-#include "gannet/actions/GNActionManager.h"
 #include "gannet/actions/GNCallFunc.h"
+#include "gannet/actions/GNActionManager.h"
 #include "gannet/actions/GNCallFuncN.h"
 #include "gannet/actions/GNCallFuncND.h"
 #include "gannet/actions/GNCallFuncO.h"
@@ -138,8 +138,8 @@ TEST_F(GNCallFuncTest, WithoutCallbackOrHandlerItDoesNothing) {
 }
 
 TEST_F(GNCallFuncTest, InAOneActionSequenceTheCallRunsOnceOnTheFirstStep) {
-    GNSequence* sequence = GNSequence::create(GNCallFunc::create(receiver, gnCallFuncSelector(&Receiver::plain)),
-                                              nullptr);
+    GNSequence* sequence =
+        GNSequence::create(GNCallFunc::create(receiver, gnCallFuncSelector(&Receiver::plain)), nullptr);
     sequence->startWithTarget(node);
     sequence->step(0.016f);
     EXPECT_EQ(receiver->calls.size(), 1u);
@@ -191,7 +191,8 @@ TEST_F(GNCallFuncTest, CopiesOwnTheirHandlerIds) {
         EXPECT_EQ(engine->removedHandlers, c.removedWhenTheCopyGoes) << c.name;
         GNPoolManager::purgePoolManager();
         if (c.handler != 0) {
-            EXPECT_EQ(engine->removedHandlers.back(), c.handler) << c.name << ": the original gives its own back";
+            EXPECT_EQ(engine->removedHandlers.back(), c.handler)
+                << c.name << ": the original gives its own back";
         }
         getScriptEngineManager()->removeScriptEngine();
     }

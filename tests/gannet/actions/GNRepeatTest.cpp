@@ -1,6 +1,6 @@
+#include "gannet/actions/GNRepeat.h"
 #include "gannet/actions/GNActionManager.h"
 #include "gannet/actions/GNMoveBy.h"
-#include "gannet/actions/GNRepeat.h"
 #include "gannet/actions/GNRepeatForever.h"
 #include "gannet/actions/GNSequence.h"
 #include "gannet/base/GNPoolManager.h"

@@ -1,7 +1,7 @@
+#include "gannet/actions/GNSequence.h"
 #include "gannet/actions/ExtraAction.h"
 #include "gannet/actions/GNActionManager.h"
 #include "gannet/actions/GNDelayTime.h"
-#include "gannet/actions/GNSequence.h"
 #include "gannet/base/GNArray.h"
 #include "gannet/base/GNPoolManager.h"
 #include "gannet/base_nodes/GNNode.h"
@@ -75,7 +75,8 @@ TEST_F(GNSequenceTest, TimeGoingBackAcrossTheSplitUndoesTheSecondPart) {
     sequence->update(0.75f);
     log.clear();
     sequence->update(0.25f);
-    EXPECT_EQ(log.calls, (std::vector<std::string>{"b.update(0.000)", "b.stop", "a.start", "a.update(0.500)"}));
+    EXPECT_EQ(log.calls,
+              (std::vector<std::string>{"b.update(0.000)", "b.stop", "a.start", "a.update(0.500)"}));
 }
 
 TEST_F(GNSequenceTest, TwoInstantActionsBothRunOnTheFirstStep) {
@@ -122,7 +123,8 @@ TEST_F(GNSequenceTest, CreationFormsChainToTheLeft) {
 }
 
 TEST_F(GNSequenceTest, ReverseRunsTheReversedActionsInTheOtherOrder) {
-    GNSequence* reversed = GNSequence::createWithTwoActions(interval("a", 1.0f), interval("b", 3.0f))->reverse();
+    GNSequence* reversed =
+        GNSequence::createWithTwoActions(interval("a", 1.0f), interval("b", 3.0f))->reverse();
     ASSERT_NE(reversed, nullptr);
     reversed->startWithTarget(node);
     reversed->update(0.5f);
@@ -156,5 +158,6 @@ TEST_F(GNSequenceTest, RunByTheManagerItEndsOnTheFrameItReachesItsDuration) {
     EXPECT_EQ(manager->numberOfRunningActionsInTarget(node), 1u);
     manager->update(0.4f);
     EXPECT_EQ(manager->numberOfRunningActionsInTarget(node), 0u);
-    EXPECT_EQ(log.calls, (std::vector<std::string>{"a.start", "a.update(0.000)", "a.update(1.000)", "a.stop"}));
+    EXPECT_EQ(log.calls,
+              (std::vector<std::string>{"a.start", "a.update(0.000)", "a.update(1.000)", "a.stop"}));
 }

@@ -1,7 +1,7 @@
+#include "gannet/actions/GNSpawn.h"
 #include "gannet/actions/GNFadeTo.h"
 #include "gannet/actions/GNMoveBy.h"
 #include "gannet/actions/GNReverseTime.h"
-#include "gannet/actions/GNSpawn.h"
 #include "gannet/base/GNArray.h"
 #include "gannet/base/GNPoolManager.h"
 #include "gannet/base_nodes/GNNodeRGBA.h"

@@ -166,8 +166,11 @@ TEST_F(GNTransformActionsTest, JumpsAreParabolasAboveTheLine) {
         float y;
     };
     // Two jumps of height 10 while moving by (40, 20).
-    const Case cases[] = {{0.0f, 0.0f, 0.0f},   {0.25f, 10.0f, 15.0f}, {0.5f, 20.0f, 10.0f},
-                          {0.75f, 30.0f, 25.0f}, {1.0f, 40.0f, 20.0f}};
+    const Case cases[] = {{0.0f, 0.0f, 0.0f},
+                          {0.25f, 10.0f, 15.0f},
+                          {0.5f, 20.0f, 10.0f},
+                          {0.75f, 30.0f, 25.0f},
+                          {1.0f, 40.0f, 20.0f}};
     GNJumpBy* jump = GNJumpBy::create(1.0f, GNPoint(40.0f, 20.0f), 10.0f, 2);
     node->setPosition(GNPoint(0.0f, 0.0f));
     jump->startWithTarget(node);
