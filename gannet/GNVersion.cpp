@@ -2,6 +2,8 @@
 
 namespace gannet {
 
-const char* gannetVersion() { return "gannet 2.2.6"; }
+const char* gannetVersion() {
+    return "gannet 2.2.6";
+}
 
 } // namespace gannet

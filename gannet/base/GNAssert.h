@@ -17,7 +17,7 @@ inline bool gnCheck(bool condition, const char* message) {
 
 } // namespace gannet
 
-#define GNAssert(condition, message)                                                                        \
+#define GNAssert(condition, message)                                                                         \
     do {                                                                                                     \
         if (!(condition)) {                                                                                  \
             ::gannet::gnReportAssert(message);                                                               \

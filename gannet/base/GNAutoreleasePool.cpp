@@ -6,9 +6,13 @@
 
 namespace gannet {
 
-GNAutoreleasePool::GNAutoreleasePool() { mManagedObjects.reserve(1); }
+GNAutoreleasePool::GNAutoreleasePool() {
+    mManagedObjects.reserve(1);
+}
 
-GNAutoreleasePool::~GNAutoreleasePool() { clear(); }
+GNAutoreleasePool::~GNAutoreleasePool() {
+    clear();
+}
 
 void GNAutoreleasePool::addObject(GNObject* object) {
     if (!object) {

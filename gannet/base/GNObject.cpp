@@ -53,10 +53,16 @@ GNObject* GNObject::autorelease() {
     return this;
 }
 
-GNObject* GNObject::copy() { return copyWithZone(nullptr); }
+GNObject* GNObject::copy() {
+    return copyWithZone(nullptr);
+}
 
-bool GNObject::isEqual(const GNObject* object) { return this == object; }
+bool GNObject::isEqual(const GNObject* object) {
+    return this == object;
+}
 
-void GNObject::acceptVisitor(GNDataVisitor& visitor) { visitor.visitObject(this); }
+void GNObject::acceptVisitor(GNDataVisitor& visitor) {
+    visitor.visitObject(this);
+}
 
 } // namespace gannet

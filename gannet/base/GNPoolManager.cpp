@@ -70,7 +70,9 @@ GNAutoreleasePool* GNPoolManager::getCurReleasePool() {
     return mCurReleasePool;
 }
 
-void GNPoolManager::addObject(GNObject* object) { getCurReleasePool()->addObject(object); }
+void GNPoolManager::addObject(GNObject* object) {
+    getCurReleasePool()->addObject(object);
+}
 
 void GNPoolManager::removeObject(GNObject* object) {
     if (!gnCheck(mCurReleasePool != nullptr, "current auto release pool should not be null")) {

@@ -6,7 +6,9 @@ namespace gannet {
 
 namespace {
 
-GNPoint toGL(const GNPoint& viewPoint) { return GNDirector::sharedDirector()->convertToGL(viewPoint); }
+GNPoint toGL(const GNPoint& viewPoint) {
+    return GNDirector::sharedDirector()->convertToGL(viewPoint);
+}
 
 } // namespace
 

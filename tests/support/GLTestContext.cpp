@@ -24,8 +24,8 @@ gannet::GNPlatformWindow& GLTestContext::current() {
     return *window;
 }
 
-std::string GLTestContext::saveForInspection(const std::string& name, const std::vector<uint8_t>& rgba, int width,
-                                             int height) {
+std::string GLTestContext::saveForInspection(const std::string& name, const std::vector<uint8_t>& rgba,
+                                             int width, int height) {
     namespace fs = std::filesystem;
     fs::path folder = fs::current_path() / "drawn";
     fs::create_directories(folder);

@@ -1,5 +1,4 @@
 #include "gannet/base/GNDirector.h"
-#include "gannet/textures/GNTexture2D.h"
 #include "gannet/base/GNArray.h"
 #include "gannet/base/GNScheduler.h"
 #include "gannet/base/GNServiceHooks.h"
@@ -8,6 +7,7 @@
 #include "gannet/layers_scenes/GNScene.h"
 #include "gannet/layers_scenes/GNTransitionScene.h"
 #include "gannet/support/GNConfiguration.h"
+#include "gannet/textures/GNTexture2D.h"
 #include "support/FrameStepper.h"
 #include "support/LogCapture.h"
 #include "support/ProbeNode.h"

@@ -1,6 +1,6 @@
+#include "gannet/support/GNLog.h"
 #include "gannet/GNVersion.h"
 #include "gannet/base/GNAssert.h"
-#include "gannet/support/GNLog.h"
 #include "gannet/support/GNTime.h"
 #include "support/LogCapture.h"
 
@@ -38,7 +38,9 @@ TEST(GNLogTest, LuaLogWritesTextUnchanged) {
     EXPECT_EQ(log.take(), "plain %d\n");
 }
 
-TEST(GNLogTest, VersionText) { EXPECT_STREQ(gannetVersion(), "gannet 2.2.6"); }
+TEST(GNLogTest, VersionText) {
+    EXPECT_STREQ(gannetVersion(), "gannet 2.2.6");
+}
 
 TEST(GNTimeTest, TimeDifferenceInMilliseconds) {
     gn_timeval start{10, 500000};
