@@ -1,5 +1,6 @@
 #include "gannet/actions/GNSequence.h"
 
+#include "gannet/actions/ActionChain.h"
 #include "gannet/actions/ExtraAction.h"
 #include "gannet/base/GNArray.h"
 #include "gannet/base/GNAssert.h"
@@ -35,34 +36,11 @@ GNSequence* GNSequence::create(GNFiniteTimeAction* first, ...) {
 }
 
 GNSequence* GNSequence::createWithVariableList(GNFiniteTimeAction* first, va_list others) {
-    if (!first) {
-        return nullptr;
-    }
-    GNFiniteTimeAction* chain = first;
-    GNFiniteTimeAction* next = va_arg(others, GNFiniteTimeAction*);
-    if (!next) {
-        return createWithTwoActions(first, ExtraAction::create());
-    }
-    while (next && chain) {
-        chain = createWithTwoActions(chain, next);
-        next = va_arg(others, GNFiniteTimeAction*);
-    }
-    return static_cast<GNSequence*>(chain);
+    return chainActions<GNSequence>(first, others);
 }
 
 GNSequence* GNSequence::create(GNArray* actions) {
-    const uint32_t count = actions ? actions->count() : 0;
-    if (count == 0) {
-        return nullptr;
-    }
-    auto* chain = static_cast<GNFiniteTimeAction*>(actions->objectAtIndex(0));
-    if (count == 1) {
-        return createWithTwoActions(chain, ExtraAction::create());
-    }
-    for (uint32_t i = 1; i < count && chain; ++i) {
-        chain = createWithTwoActions(chain, static_cast<GNFiniteTimeAction*>(actions->objectAtIndex(i)));
-    }
-    return static_cast<GNSequence*>(chain);
+    return chainActions<GNSequence>(actions);
 }
 
 bool GNSequence::initWithTwoActions(GNFiniteTimeAction* first, GNFiniteTimeAction* second) {

@@ -1,5 +1,6 @@
 #include "gannet/actions/GNSpawn.h"
 
+#include "gannet/actions/ActionChain.h"
 #include "gannet/actions/ExtraAction.h"
 #include "gannet/actions/GNDelayTime.h"
 #include "gannet/actions/GNSequence.h"
@@ -40,34 +41,11 @@ GNSpawn* GNSpawn::create(GNFiniteTimeAction* first, ...) {
 }
 
 GNSpawn* GNSpawn::createWithVariableList(GNFiniteTimeAction* first, va_list others) {
-    if (!first) {
-        return nullptr;
-    }
-    GNFiniteTimeAction* chain = first;
-    GNFiniteTimeAction* next = va_arg(others, GNFiniteTimeAction*);
-    if (!next) {
-        return createWithTwoActions(first, ExtraAction::create());
-    }
-    while (next && chain) {
-        chain = createWithTwoActions(chain, next);
-        next = va_arg(others, GNFiniteTimeAction*);
-    }
-    return static_cast<GNSpawn*>(chain);
+    return chainActions<GNSpawn>(first, others);
 }
 
 GNSpawn* GNSpawn::create(GNArray* actions) {
-    const uint32_t count = actions ? actions->count() : 0;
-    if (count == 0) {
-        return nullptr;
-    }
-    auto* chain = static_cast<GNFiniteTimeAction*>(actions->objectAtIndex(0));
-    if (count == 1) {
-        return createWithTwoActions(chain, ExtraAction::create());
-    }
-    for (uint32_t i = 1; i < count && chain; ++i) {
-        chain = createWithTwoActions(chain, static_cast<GNFiniteTimeAction*>(actions->objectAtIndex(i)));
-    }
-    return static_cast<GNSpawn*>(chain);
+    return chainActions<GNSpawn>(actions);
 }
 
 bool GNSpawn::initWithTwoActions(GNFiniteTimeAction* first, GNFiniteTimeAction* second) {
