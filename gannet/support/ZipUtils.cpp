@@ -234,6 +234,13 @@ int ZipUtils::gnInflateMemoryWithHint(const unsigned char* in, int inLength, uns
     unsigned char* buffer = nullptr;
     size_t length = 0;
     const int err = inflateIntoGrowingBuffer(in, inLength, &buffer, &length, hint);
+    // An empty stream inflates to nothing; a buffer handed out with the length 0 that every caller reads
+    // as failure would never be released.
+    if (err == Z_OK && buffer && length == 0) {
+        std::free(buffer);
+        *out = nullptr;
+        return 0;
+    }
     if (err == Z_OK && buffer) {
         *out = buffer;
         return static_cast<int>(length);

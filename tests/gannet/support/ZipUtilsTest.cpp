@@ -129,6 +129,14 @@ TEST(ZipUtilsTest, HintOfZeroStillInflates) {
     EXPECT_EQ(inflateMemory(zlibData(data), 0).bytes, data);
 }
 
+TEST(ZipUtilsTest, EmptyStreamGivesNothingToRelease) {
+    // A complete zlib stream of no bytes, with trailing garbage that the inflater ignores.
+    const unsigned char stream[] = {0x78, 0xda, 0x03, 0x00, 0x00, 0x00, 0x00, 0x01, 0x18, 0x00, 0xf3};
+    unsigned char* out = reinterpret_cast<unsigned char*>(&out);
+    EXPECT_EQ(ZipUtils::gnInflateMemoryWithHint(stream, sizeof stream, &out, 4), 0);
+    EXPECT_EQ(out, nullptr);
+}
+
 TEST(ZipUtilsTest, BadDataGivesNothingAndSaysSo) {
     const Bytes good = zlibData(pattern(5000));
     const Bytes gzip = gzipData(pattern(5000));
