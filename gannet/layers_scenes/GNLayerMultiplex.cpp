@@ -1,0 +1,134 @@
+#include "gannet/layers_scenes/GNLayerMultiplex.h"
+
+#include "gannet/base/GNArray.h"
+#include "gannet/base/GNAssert.h"
+
+namespace gannet {
+
+GNLayerMultiplex::GNLayerMultiplex() = default;
+
+GNLayerMultiplex::~GNLayerMultiplex() {
+    if (mLayers) {
+        mLayers->release();
+    }
+}
+
+GNLayerMultiplex* GNLayerMultiplex::create() {
+    auto* multiplex = new GNLayerMultiplex();
+    if (multiplex->GNLayer::init()) {
+        multiplex->autorelease();
+        return multiplex;
+    }
+    delete multiplex;
+    return nullptr;
+}
+
+GNLayerMultiplex* GNLayerMultiplex::createWithLayer(GNLayer* layer) {
+    return create(layer, nullptr);
+}
+
+GNLayerMultiplex* GNLayerMultiplex::create(GNLayer* layer, ...) {
+    va_list moreLayers;
+    va_start(moreLayers, layer);
+    auto* multiplex = new GNLayerMultiplex();
+    bool ready = multiplex->initWithLayers(layer, moreLayers);
+    va_end(moreLayers);
+    if (ready) {
+        multiplex->autorelease();
+        return multiplex;
+    }
+    delete multiplex;
+    return nullptr;
+}
+
+GNLayerMultiplex* GNLayerMultiplex::createWithArray(GNArray* layers) {
+    auto* multiplex = new GNLayerMultiplex();
+    if (multiplex->initWithArray(layers)) {
+        multiplex->autorelease();
+        return multiplex;
+    }
+    delete multiplex;
+    return nullptr;
+}
+
+bool GNLayerMultiplex::initWithLayers(GNLayer* layer, va_list moreLayers) {
+    if (!GNLayer::init()) {
+        return false;
+    }
+    if (mLayers) {
+        mLayers->release();
+    }
+    mLayers = GNArray::createWithCapacity(5);
+    mLayers->retain();
+    for (GNLayer* next = layer; next; next = va_arg(moreLayers, GNLayer*)) {
+        mLayers->addObject(next);
+    }
+    mEnabledLayer = 0;
+    if (GNLayer* first = layerAt(0)) {
+        addChild(first);
+    }
+    return true;
+}
+
+bool GNLayerMultiplex::initWithArray(GNArray* layers) {
+    if (!GNLayer::init()) {
+        return false;
+    }
+    if (mLayers) {
+        mLayers->release();
+    }
+    uint32_t count = layers ? layers->count() : 0;
+    mLayers = GNArray::createWithCapacity(count);
+    mLayers->retain();
+    if (layers) {
+        mLayers->addObjectsFromArray(layers);
+    }
+    mEnabledLayer = 0;
+    if (GNLayer* first = layerAt(0)) {
+        addChild(first);
+    }
+    return true;
+}
+
+void GNLayerMultiplex::addLayer(GNLayer* layer) {
+    if (!gnCheck(mLayers != nullptr, "")) {
+        return;
+    }
+    mLayers->addObject(layer);
+}
+
+GNLayer* GNLayerMultiplex::layerAt(unsigned int index) const {
+    if (!mLayers || index >= mLayers->count()) {
+        return nullptr;
+    }
+    return dynamic_cast<GNLayer*>(mLayers->data->arr[index]);
+}
+
+bool GNLayerMultiplex::switchLayers(unsigned int n, bool releaseCurrent) {
+    // A released or foreign entry counts as out of range: switching to it would add nothing or a non-node.
+    // Releasing the layer that is also the target would add a layer the list no longer keeps alive.
+    GNLayer* next = (releaseCurrent && n == mEnabledLayer) ? nullptr : layerAt(n);
+    if (!gnCheck(next != nullptr, "Invalid index in MultiplexLayer switchTo message")) {
+        return false;
+    }
+    if (GNLayer* current = layerAt(mEnabledLayer)) {
+        removeChild(current, true);
+        if (releaseCurrent) {
+            mLayers->data->arr[mEnabledLayer] = nullptr;
+            current->release();
+        }
+    }
+    mEnabledLayer = n;
+    addChild(next);
+    return true;
+}
+
+void GNLayerMultiplex::switchTo(unsigned int n) {
+    switchLayers(n, false);
+}
+
+void GNLayerMultiplex::switchToAndReleaseMe(unsigned int n) {
+    switchLayers(n, true);
+}
+
+} // namespace gannet
