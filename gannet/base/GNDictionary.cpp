@@ -154,6 +154,25 @@ GNObject* GNDictionary::randomObject() const {
     return objectForKey(static_cast<intptr_t>(static_cast<GNInteger*>(key)->getValue()));
 }
 
+template <typename Key>
+void GNDictionary::storeObject(GNObject* object, Key key) {
+    GNDictElement* existing = findElement(key);
+    if (existing && existing->mObject == object) {
+        return;
+    }
+    // The old object stays alive until the new one is in place, in case it owns the new one.
+    GNObject* old = existing ? existing->mObject : nullptr;
+    if (old) {
+        old->retain();
+        removeElement(existing);
+    }
+    object->retain();
+    appendElement(new GNDictElement(key, object));
+    if (old) {
+        old->release();
+    }
+}
+
 void GNDictionary::setObject(GNObject* object, const std::string& key) {
     const char* text = key.c_str();
     if (!gnCheck(*text != '\0' && object != nullptr, "Invalid Argument!")) {
@@ -165,21 +184,7 @@ void GNDictionary::setObject(GNObject* object, const std::string& key) {
     if (!gnCheck(mKeyKind == KeyKind::Text, "this dictionary doesn't use string as key.")) {
         return;
     }
-    GNDictElement* existing = findElement(text);
-    if (existing && existing->mObject == object) {
-        return;
-    }
-    // The old object stays alive until the new one is in place, in case it owns the new one.
-    GNObject* old = existing ? existing->mObject : nullptr;
-    if (old) {
-        old->retain();
-        removeElement(existing);
-    }
-    object->retain();
-    appendElement(new GNDictElement(text, object));
-    if (old) {
-        old->release();
-    }
+    storeObject(object, text);
 }
 
 void GNDictionary::setObject(GNObject* object, intptr_t key) {
@@ -192,20 +197,7 @@ void GNDictionary::setObject(GNObject* object, intptr_t key) {
     if (!gnCheck(mKeyKind == KeyKind::Integer, "this dictionary doesn't use integer as key.")) {
         return;
     }
-    GNDictElement* existing = findElement(key);
-    if (existing && existing->mObject == object) {
-        return;
-    }
-    GNObject* old = existing ? existing->mObject : nullptr;
-    if (old) {
-        old->retain();
-        removeElement(existing);
-    }
-    object->retain();
-    appendElement(new GNDictElement(key, object));
-    if (old) {
-        old->release();
-    }
+    storeObject(object, key);
 }
 
 void GNDictionary::removeObjectForKey(const std::string& key) {

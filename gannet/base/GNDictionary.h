@@ -97,6 +97,9 @@ private:
     // A new GNString or GNInteger for the entry's key, owned by the caller.
     GNObject* newKeyObject(const GNDictElement* element) const;
     void removeElement(GNDictElement* element);
+    // Stores the object under the key (const char* or intptr_t), replacing what was there.
+    template <typename Key>
+    void storeObject(GNObject* object, Key key);
 
     // Head of the uthash table; the table itself hangs off the first entry.
     GNDictElement* mElements = nullptr;

@@ -14,6 +14,8 @@
 #include "support/GnzFiles.h"
 #include "support/TemporaryFolder.h"
 
+#include "support/Deflate.h"
+
 #include <gtest/gtest.h>
 #include <minizip/unzip.h>
 #include <minizip/zip.h>
@@ -172,18 +174,7 @@ Bytes zipArchive() {
 }
 
 Bytes gzipCompress(const Bytes& data) {
-    z_stream stream;
-    std::memset(&stream, 0, sizeof stream);
-    deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 31, 8, Z_DEFAULT_STRATEGY);
-    Bytes out(deflateBound(&stream, data.size()) + 32);
-    stream.next_in = const_cast<Bytef*>(data.data());
-    stream.avail_in = static_cast<uInt>(data.size());
-    stream.next_out = out.data();
-    stream.avail_out = static_cast<uInt>(out.size());
-    deflate(&stream, Z_FINISH);
-    out.resize(stream.total_out);
-    deflateEnd(&stream);
-    return out;
+    return kmtest::deflated(data, 31);
 }
 
 struct Seed {

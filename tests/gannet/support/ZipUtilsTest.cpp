@@ -4,6 +4,8 @@
 #include "support/ResourceFolders.h"
 #include "support/TemporaryFolder.h"
 
+#include "support/Deflate.h"
+
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -36,27 +38,11 @@ Bytes pattern(size_t size) {
     return bytes;
 }
 
-// windowBits 15 writes a zlib header, 31 a gzip header.
-Bytes deflateWith(const Bytes& data, int windowBits) {
-    z_stream stream;
-    std::memset(&stream, 0, sizeof stream);
-    deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY);
-    Bytes out(deflateBound(&stream, data.size()) + 32);
-    stream.next_in = const_cast<Bytef*>(data.data());
-    stream.avail_in = static_cast<uInt>(data.size());
-    stream.next_out = out.data();
-    stream.avail_out = static_cast<uInt>(out.size());
-    deflate(&stream, Z_FINISH);
-    out.resize(stream.total_out);
-    deflateEnd(&stream);
-    return out;
-}
-
 Bytes zlibData(const Bytes& data) {
-    return deflateWith(data, 15);
+    return kmtest::deflated(data, 15);
 }
 Bytes gzipData(const Bytes& data) {
-    return deflateWith(data, 31);
+    return kmtest::deflated(data, 31);
 }
 
 using kmtest::encipheredGnz;

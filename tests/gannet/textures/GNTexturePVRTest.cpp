@@ -5,8 +5,10 @@
 #include "support/LogCapture.h"
 #include "support/TemporaryFolder.h"
 
+#include "support/Deflate.h"
 #include <GLES2/gl2.h>
 #include <gmock/gmock.h>
+
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -77,21 +79,7 @@ Bytes filled(size_t size, unsigned char value = 0x80) {
     return Bytes(size, value);
 }
 
-// windowBits 15 gives zlib data, 31 gzip data.
-Bytes deflated(const Bytes& data, int windowBits) {
-    z_stream stream;
-    std::memset(&stream, 0, sizeof stream);
-    deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY);
-    Bytes out(deflateBound(&stream, data.size()) + 32);
-    stream.next_in = const_cast<Bytef*>(data.data());
-    stream.avail_in = static_cast<uInt>(data.size());
-    stream.next_out = out.data();
-    stream.avail_out = static_cast<uInt>(out.size());
-    deflate(&stream, Z_FINISH);
-    out.resize(stream.total_out);
-    deflateEnd(&stream);
-    return out;
-}
+using kmtest::deflated;
 
 Bytes gnzFile(const Bytes& payload) {
     Bytes file = {'C', 'C', 'Z', '!', 0, 0, 0, 2, 0, 0, 0, 0};
