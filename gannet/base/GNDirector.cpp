@@ -7,10 +7,13 @@
 #include "gannet/base/GNPoolManager.h"
 #include "gannet/base/GNScheduler.h"
 #include "gannet/base/GNServiceHooks.h"
+#include "gannet/base/GNStatisticsImage.h"
+#include "gannet/draw_nodes/GNDrawingPrimitives.h"
 #include "gannet/input/GNAccelerometer.h"
 #include "gannet/input/GNKeypadDispatcher.h"
 #include "gannet/input/GNMouseDispatcher.h"
 #include "gannet/input/GNTouchDispatcher.h"
+#include "gannet/label_nodes/GNLabelAtlas.h"
 #include "gannet/layers_scenes/GNScene.h"
 #include "gannet/layers_scenes/GNTransitionScene.h"
 #include "gannet/platform/GNEGLView.h"
@@ -21,6 +24,8 @@
 #include "gannet/support/GNConfiguration.h"
 #include "gannet/support/GNFileUtils.h"
 #include "gannet/support/GNGLErrorCheck.h"
+#include "gannet/support/GNImage.h"
+#include "gannet/support/GNLog.h"
 #include "gannet/support/GNNotificationCenter.h"
 #include "gannet/support/GNUserDefault.h"
 #include "gannet/support/mxGLMatrix.h"
@@ -29,7 +34,9 @@
 
 #include <GLES2/gl2.h>
 
+#include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <typeinfo>
 
 namespace gannet {
@@ -43,6 +50,40 @@ GNTimeSource frameClock = nullptr;
 
 // Size of the statistics text buffer.
 constexpr size_t kStatisticsTextSize = 10;
+// The statistics labels change once this many seconds have gathered.
+constexpr float kStatisticsInterval = 0.5f;
+constexpr const char* kStatisticsTextureKey = "gn_fps_images";
+constexpr uint32_t kStatisticsItemWidth = 12;
+constexpr uint32_t kStatisticsItemHeight = 32;
+
+// Frame times come from a clock that setting the system time cannot move.
+int readMonotonicClock(gn_timeval* now, void* /*timeZone*/) {
+    timespec reading{};
+    if (clock_gettime(CLOCK_MONOTONIC, &reading) != 0) {
+        return -1;
+    }
+    now->tv_sec = static_cast<int64_t>(reading.tv_sec);
+    now->tv_usec = static_cast<int32_t>(reading.tv_nsec / 1000);
+    return 0;
+}
+
+// Bounded: a value too long for the statistics buffer is cut, never written past its end.
+template <typename Value> void formatStatistic(char* buffer, const char* format, Value value) {
+    const int length = std::snprintf(buffer, kStatisticsTextSize, format, value);
+    static_cast<void>(length);
+}
+
+// Null when the label cannot be made.
+GNLabelAtlas* createStatisticsLabel(const char* text, GNTexture2D* texture, float scale) {
+    auto* label = new GNLabelAtlas();
+    label->setIgnoreContentScaleFactor(true);
+    if (!label->initWithString(text, texture, kStatisticsItemWidth, kStatisticsItemHeight, '.')) {
+        label->release();
+        return nullptr;
+    }
+    label->setScale(scale);
+    return label;
+}
 
 float secondsBetween(const gn_timeval& earlier, const gn_timeval& later) {
     const double seconds = static_cast<float>(later.tv_sec - earlier.tv_sec) +
@@ -55,6 +96,7 @@ float secondsBetween(const gn_timeval& earlier, const gn_timeval& later) {
 GNDirector::GNDirector() = default;
 
 GNDirector::~GNDirector() {
+    releaseStatsLabels();
     if (mRunningScene) {
         mRunningScene->release();
         mRunningScene = nullptr;
@@ -118,7 +160,7 @@ void GNDirector::setTimeSource(GNTimeSource source) {
 
 bool GNDirector::readClock(gn_timeval* now) {
     gn_timeval reading;
-    const GNTimeSource source = frameClock ? frameClock : &GNTime::gettimeofdayGannet;
+    const GNTimeSource source = frameClock ? frameClock : &readMonotonicClock;
     if (source(&reading, nullptr) != 0) {
         return false;
     }
@@ -290,7 +332,9 @@ float GNDirector::getDeltaTime() const {
 
 void GNDirector::setDisplayStats(bool displayStats) {
     mDisplayStats = displayStats;
-    // The statistics labels (createStatsLabel) come with the statistics display.
+    if (mDisplayStats && (!mFPSLabel || !mSPFLabel)) {
+        createStatsLabel();
+    }
 }
 
 void GNDirector::setNextDeltaTimeZero(bool nextDeltaTimeZero) {
@@ -541,11 +585,95 @@ void GNDirector::drawScene() {
     }
 }
 
+void GNDirector::releaseStatsLabels() {
+    for (GNLabelAtlas** label : {&mFPSLabel, &mSPFLabel, &mDrawsLabel}) {
+        if (*label) {
+            (*label)->release();
+            *label = nullptr;
+        }
+    }
+}
+
+void GNDirector::createStatsLabel() {
+    if (mFPSLabel && mSPFLabel) {
+        releaseStatsLabels();
+        GNTextureCache::sharedTextureCache()->removeTextureForKey(kStatisticsTextureKey);
+        GNFileUtils::sharedFileUtils()->purgeCachedEntries();
+    }
+
+    // Four bits a channel are plenty for white glyphs and keep the texture small.
+    const GNTexture2DPixelFormat previousFormat = GNTexture2D::defaultAlphaPixelFormat();
+    GNTexture2D::setDefaultAlphaPixelFormat(kGNTexture2DPixelFormat_RGBA4444);
+
+    auto* image = new GNImage();
+    if (!image->initWithImageData(kGNStatisticsImagePNG, static_cast<int>(kGNStatisticsImagePNGSize),
+                                  GNImage::kFmtUnKnown, 0, 0, 8)) {
+        GNLog("Error: %s", "Fails: init fps_images");
+        image->release();
+        // Later textures must not inherit the statistics' format.
+        GNTexture2D::setDefaultAlphaPixelFormat(previousFormat);
+        return;
+    }
+    GNTexture2D* texture = GNTextureCache::sharedTextureCache()->addUIImage(image, kStatisticsTextureKey);
+    image->release();
+
+    // Without a view the labels keep their natural size.
+    const float factor = mOpenGLView ? mOpenGLView->getDesignResolutionSize().height / 320.0f : 1.0f;
+    mFPSLabel = createStatisticsLabel("00.0", texture, factor);
+    mSPFLabel = createStatisticsLabel("0.000", texture, factor);
+    mDrawsLabel = createStatisticsLabel("000", texture, factor);
+
+    GNTexture2D::setDefaultAlphaPixelFormat(previousFormat);
+
+    const GNPoint origin = getVisibleOrigin();
+    if (mDrawsLabel) {
+        mDrawsLabel->setPosition(GNPoint(0.0f, 34.0f * factor) + origin);
+    }
+    if (mSPFLabel) {
+        mSPFLabel->setPosition(GNPoint(0.0f, 17.0f * factor) + origin);
+    }
+    if (mFPSLabel) {
+        mFPSLabel->setPosition(origin);
+    }
+}
+
 void GNDirector::showStats() {
     mFrames++;
     mAccumDt += mDeltaTime;
-    // The statistics labels are updated and drawn here once the statistics display exists.
+
+    if (mDisplayStats && mFPSLabel && mSPFLabel && mDrawsLabel) {
+        if (mAccumDt > kStatisticsInterval) {
+            formatStatistic(mFPS, "%.3f", static_cast<double>(mSecondsPerFrame));
+            mSPFLabel->setString(mFPS);
+
+            mFrameRate = static_cast<float>(mFrames) / mAccumDt;
+            mFrames = 0;
+            mAccumDt = 0.0f;
+
+            formatStatistic(mFPS, "%.1f", static_cast<double>(mFrameRate));
+            mFPSLabel->setString(mFPS);
+
+            formatStatistic(mFPS, "%4lu", static_cast<unsigned long>(g_uNumberOfDraws));
+            mDrawsLabel->setString(mFPS);
+        }
+
+        mDrawsLabel->visit();
+        mFPSLabel->visit();
+        mSPFLabel->visit();
+    }
+
     g_uNumberOfDraws = 0;
+}
+
+void GNDirector::purgeCachedData() {
+    // The bitmap-font configuration cache joins here once a bitmap-font label exists.
+    if (mOpenGLView) {
+        GNSpriteFrameCache::purgeSharedSpriteFrameCache();
+        GNTextureCache* textureCache = GNTextureCache::sharedTextureCache();
+        textureCache->removeUnusedTextures();
+        textureCache->dumpCachedTextureInfo();
+    }
+    GNFileUtils::sharedFileUtils()->purgeCachedEntries();
 }
 
 void GNDirector::purgeDirector() {
@@ -570,8 +698,10 @@ void GNDirector::purgeDirector() {
 
     stopAnimation();
 
-    // The statistics labels, the bitmap-font cache and the drawing primitives join this order with the
-    // labels and draw nodes.
+    releaseStatsLabels();
+
+    // The bitmap-font configuration cache comes first here once a bitmap-font label exists.
+    gnDrawFree();
     GNAnimationCache::purgeSharedAnimationCache();
     GNSpriteFrameCache::purgeSharedSpriteFrameCache();
     GNTextureCache::purgeSharedTextureCache();

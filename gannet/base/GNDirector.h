@@ -15,6 +15,7 @@ class GNArray;
 class GNDirectorDelegate;
 class GNEGLView;
 class GNKeypadDispatcher;
+class GNLabelAtlas;
 class GNMouseDispatcher;
 class GNNode;
 class GNScene;
@@ -47,7 +48,7 @@ public:
 
     // Creates the display-link director on first use.
     static GNDirector* sharedDirector();
-    // Replaces the frame clock; null restores GNTime::gettimeofdayGannet.
+    // Replaces the frame clock; null restores the default, a monotonic clock.
     static void setTimeSource(GNTimeSource source);
 
     virtual bool init();
@@ -79,6 +80,7 @@ public:
     GNScene* getRunningScene() const { return mRunningScene; }
     double getAnimationInterval() const { return mAnimationInterval; }
     bool isDisplayStats() const { return mDisplayStats; }
+    // Switching on builds the statistics labels once; switching off keeps them but stops drawing them.
     void setDisplayStats(bool displayStats);
     float getSecondsPerFrame() const { return mSecondsPerFrame; }
     uint32_t getTotalFrames() const { return mTotalFrames; }
@@ -142,11 +144,16 @@ public:
 
     // Takes the engine down; run by the main loop after end.
     void purgeDirector();
+    // The answer to a memory warning: drops what the caches can load again.
+    void purgeCachedData();
 
 protected:
     void setNextScene();
     void calculateDeltaTime();
+    // Frames per second, seconds per frame and draw calls, in the lower left corner.
+    void createStatsLabel();
     void showStats();
+    void releaseStatsLabels();
     // False (and the time untouched) when the clock reports failure.
     static bool readClock(gn_timeval* now);
 
@@ -178,6 +185,9 @@ protected:
     GNSize mWinSizeInPoints;
     float mContentScaleFactor = 1.0f;
     char* mFPS = nullptr;
+    GNLabelAtlas* mFPSLabel = nullptr;
+    GNLabelAtlas* mSPFLabel = nullptr;
+    GNLabelAtlas* mDrawsLabel = nullptr;
     GNNode* mNotificationNode = nullptr;
     GNDirectorDelegate* mProjectionDelegate = nullptr;
 };

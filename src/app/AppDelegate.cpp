@@ -15,6 +15,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     director->setOpenGLView(gannet::GNEGLView::sharedOpenGLView());
     // After the view's GL defaults, which clear to black.
     glClearColor(kClearRed / 255.0f, kClearGreen / 255.0f, kClearBlue / 255.0f, 1.0f);
+    director->setDisplayStats(false);
     director->setAnimationInterval(1.0 / 60.0);
     director->runWithScene(gannet::GNScene::create());
     return true;
