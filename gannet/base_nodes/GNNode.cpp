@@ -13,6 +13,7 @@
 #include "gannet/input/GNTouch.h"
 #include "gannet/script_support/GNScriptSupport.h"
 #include "gannet/shaders/GNGLProgram.h"
+#include "gannet/shaders/GNGLStateCache.h"
 #include "gannet/support/GNTransformConversion.h"
 #include "gannet/support/mxGLMatrix.h"
 
@@ -390,6 +391,17 @@ void GNNode::setUserObject(GNObject* userObject) {
 
 GNGLProgram* GNNode::getShaderProgram() {
     return mShaderProgram;
+}
+
+bool GNNode::beginNodeDraw() {
+    gnGLEnable(mGLServerState);
+    GNGLProgram* program = getShaderProgram();
+    if (!gnCheck(program != nullptr, "No shader program set for this node")) {
+        return false;
+    }
+    program->use();
+    program->setUniformsForBuiltins();
+    return true;
 }
 
 void GNNode::setShaderProgram(GNGLProgram* shaderProgram) {

@@ -229,6 +229,9 @@ protected:
     void insertChild(GNNode* child, int zOrder);
     void detachChild(GNNode* child, bool cleanup);
     void markTransformDirty();
+    // The set-up every drawing node runs first: GL server state, its program and the built-in uniforms.
+    // False, after a report, when the node has no program.
+    bool beginNodeDraw();
 
     float mRotationX = 0.0f;
     float mRotationY = 0.0f;

@@ -134,13 +134,9 @@ void GNDrawNode::render() {
 }
 
 void GNDrawNode::draw() {
-    gnGLEnable(mGLServerState);
-    GNGLProgram* program = getShaderProgram();
-    if (!gnCheck(program != nullptr, "No shader program set for this node")) {
+    if (!beginNodeDraw()) {
         return;
     }
-    program->use();
-    program->setUniformsForBuiltins();
     gnGLBlendFunc(mBlendFunc.src, mBlendFunc.dst);
     render();
 }

@@ -121,12 +121,9 @@ void GNLayerColor::updateColor() {
 }
 
 void GNLayerColor::draw() {
-    gnGLEnable(mGLServerState);
-    if (!gnCheck(mShaderProgram != nullptr, "No shader program set for this node")) {
+    if (!beginNodeDraw()) {
         return;
     }
-    mShaderProgram->use();
-    mShaderProgram->setUniformsForBuiltins();
 
     gnGLEnableVertexAttribs(kGNVertexAttribFlag_Position | kGNVertexAttribFlag_Color);
     glVertexAttribPointer(kGNVertexAttrib_Position, 2, GL_FLOAT, GL_FALSE, 0, mSquareVertices);

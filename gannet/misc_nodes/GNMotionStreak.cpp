@@ -262,13 +262,9 @@ void GNMotionStreak::draw() {
         return;
     }
 
-    gnGLEnable(mGLServerState);
-    GNGLProgram* program = getShaderProgram();
-    if (!gnCheck(program != nullptr, "No shader program set for this node")) {
+    if (!beginNodeDraw()) {
         return;
     }
-    program->use();
-    program->setUniformsForBuiltins();
 
     gnGLEnableVertexAttribs(kGNVertexAttribFlag_PosColorTex);
     gnGLBlendFunc(mBlendFunc.src, mBlendFunc.dst);

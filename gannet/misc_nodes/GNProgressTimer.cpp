@@ -338,13 +338,9 @@ void GNProgressTimer::draw() {
         return;
     }
 
-    gnGLEnable(mGLServerState);
-    GNGLProgram* program = getShaderProgram();
-    if (!gnCheck(program != nullptr, "No shader program set for this node")) {
+    if (!beginNodeDraw()) {
         return;
     }
-    program->use();
-    program->setUniformsForBuiltins();
 
     const gnBlendFunc blend = mSprite->getBlendFunc();
     gnGLBlendFunc(blend.src, blend.dst);

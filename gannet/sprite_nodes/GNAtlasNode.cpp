@@ -93,20 +93,16 @@ void GNAtlasNode::updateAtlasValues() {
 }
 
 void GNAtlasNode::draw() {
-    gnGLEnable(mGLServerState);
-    GNGLProgram* program = getShaderProgram();
-    if (!gnCheck(program != nullptr, "No shader program set for this node")) {
+    if (!beginNodeDraw()) {
         return;
     }
-    program->use();
-    program->setUniformsForBuiltins();
 
     gnGLBlendFunc(mBlendFunc.src, mBlendFunc.dst);
 
     const gnColor3B& color = getDisplayedColor();
     const GLfloat colors[4] = {color.r / 255.0f, color.g / 255.0f, color.b / 255.0f,
                                getDisplayedOpacity() / 255.0f};
-    program->setUniformLocationWith4fv(mUniformColor, colors, 1);
+    getShaderProgram()->setUniformLocationWith4fv(mUniformColor, colors, 1);
 
     if (mTextureAtlas) {
         mTextureAtlas->drawNumberOfQuads(mQuadsToDraw, 0);

@@ -593,13 +593,9 @@ void GNSprite::draw() {
     GNAssert(mBatchNode == nullptr,
              "If GNSprite is being rendered by GNSpriteBatchNode, GNSprite#draw SHOULD NOT be called");
 
-    gnGLEnable(mGLServerState);
-    GNGLProgram* program = getShaderProgram();
-    if (!gnCheck(program != nullptr, "No shader program set for this node")) {
+    if (!beginNodeDraw()) {
         return;
     }
-    program->use();
-    program->setUniformsForBuiltins();
 
     gnGLBlendFunc(mBlendFunc.src, mBlendFunc.dst);
     gnGLBindTexture2D(mTexture ? mTexture->getName() : 0);

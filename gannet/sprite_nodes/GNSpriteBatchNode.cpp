@@ -275,13 +275,9 @@ void GNSpriteBatchNode::draw() {
     if (!mTextureAtlas || mTextureAtlas->getTotalQuads() == 0) {
         return;
     }
-    gnGLEnable(mGLServerState);
-    GNGLProgram* program = getShaderProgram();
-    if (!gnCheck(program != nullptr, "No shader program set for this node")) {
+    if (!beginNodeDraw()) {
         return;
     }
-    program->use();
-    program->setUniformsForBuiltins();
 
     const uint32_t count = countOf(mChildren);
     for (uint32_t i = 0; i < count; ++i) {
