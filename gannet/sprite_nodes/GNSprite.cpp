@@ -647,16 +647,17 @@ void GNSprite::updateTransform() {
 
     if (isDirty()) {
         GNNode* batchAsNode = mBatchNode;
-        auto* parentSprite = dynamic_cast<GNSprite*>(mParent);
-        const bool parentHidden =
-            mParent && mParent != batchAsNode && parentSprite && parentSprite->mShouldBeHidden;
+        // Most batched sprites sit right under the batch node: no type check for them.
+        const bool underBatch = !mParent || mParent == batchAsNode;
+        auto* parentSprite = underBatch ? nullptr : dynamic_cast<GNSprite*>(mParent);
+        const bool parentHidden = parentSprite && parentSprite->mShouldBeHidden;
         if (!mVisible || parentHidden) {
             mQuad.br.vertices = mQuad.tl.vertices = mQuad.tr.vertices = mQuad.bl.vertices =
                 gnVertex3F{0, 0, 0};
             mShouldBeHidden = true;
         } else {
             mShouldBeHidden = false;
-            if (!mParent || mParent == batchAsNode) {
+            if (underBatch) {
                 mTransformToBatch = nodeToParentTransform();
             } else if (gnCheck(parentSprite != nullptr,
                                "Logic error in GNSprite. Parent must be a GNSprite")) {
