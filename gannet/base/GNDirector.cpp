@@ -69,8 +69,9 @@ int readMonotonicClock(gn_timeval* now, void* /*timeZone*/) {
 
 // Bounded: a value too long for the statistics buffer is cut, never written past its end.
 template <typename Value> void formatStatistic(char* buffer, const char* format, Value value) {
-    const int length = std::snprintf(buffer, kStatisticsTextSize, format, value);
-    static_cast<void>(length);
+    if (std::snprintf(buffer, kStatisticsTextSize, format, value) < 0) {
+        buffer[0] = '\0';
+    }
 }
 
 // Null when the label cannot be made.

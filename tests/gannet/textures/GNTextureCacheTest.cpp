@@ -30,9 +30,10 @@ protected:
 
     // Released at the end of the test.
     GNImage* redImage(int width = 2, int height = 2) {
-        std::vector<unsigned char> rgba;
-        for (int i = 0; i < width * height; ++i) {
-            rgba.insert(rgba.end(), {255, 0, 0, 255});
+        std::vector<unsigned char> rgba(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0);
+        for (size_t i = 0; i < rgba.size(); i += 4) {
+            rgba[i] = 255;
+            rgba[i + 3] = 255;
         }
         auto* image = new GNImage();
         EXPECT_TRUE(image->initWithImageData(rgba.data(), static_cast<int>(rgba.size()), GNImage::kFmtRawData,

@@ -42,9 +42,9 @@ protected:
     // A PNG of one colour in the resource folder; returns its full path.
     std::string writePng(const std::string& name, int width, int height,
                          std::array<uint8_t, 4> rgba = {255, 0, 0, 255}) const {
-        std::vector<uint8_t> pixels;
-        for (int i = 0; i < width * height; ++i) {
-            pixels.insert(pixels.end(), rgba.begin(), rgba.end());
+        std::vector<uint8_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+        for (size_t i = 0; i < pixels.size(); ++i) {
+            pixels[i] = rgba[i % 4];
         }
         const std::string path = folders.addResource(name, "");
         auto* image = new gannet::GNImage();
