@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gannet/support/GNXXTEA.h"
+#include "support/AppendBytes.h"
 
 #include <zlib.h>
 
@@ -37,7 +38,7 @@ inline std::vector<unsigned char> gnzFile(const char* signature, uint16_t compre
     file[6] = static_cast<unsigned char>(version >> 8);
     file[7] = static_cast<unsigned char>(version);
     putBigEndian32(file, 12, statedLength);
-    file.insert(file.end(), zlibPayload.begin(), zlibPayload.end());
+    kmtest::appendBytes(file, zlibPayload);
     return file;
 }
 

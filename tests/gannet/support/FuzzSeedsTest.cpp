@@ -14,6 +14,7 @@
 #include "support/GnzFiles.h"
 #include "support/TemporaryFolder.h"
 
+#include "support/AppendBytes.h"
 #include "support/Deflate.h"
 
 #include <gtest/gtest.h>
@@ -142,8 +143,8 @@ Bytes tga(uint8_t type, uint8_t pixelDepth, uint8_t descriptor, const std::strin
     file[14] = 2;
     file[16] = pixelDepth;
     file[17] = descriptor;
-    file.insert(file.end(), id.begin(), id.end());
-    file.insert(file.end(), payload.begin(), payload.end());
+    kmtest::appendBytes(file, id);
+    kmtest::appendBytes(file, payload);
     return file;
 }
 

@@ -1,4 +1,5 @@
 #include "gannet/support/GNImageTGA.h"
+#include "support/AppendBytes.h"
 #include "support/LogCapture.h"
 #include "support/ResourceFolders.h"
 #include "support/TemporaryFolder.h"
@@ -24,7 +25,7 @@ Bytes tgaFile(uint8_t type, int16_t width, int16_t height, uint8_t pixelDepth, u
     file[15] = static_cast<unsigned char>(static_cast<uint16_t>(height) >> 8);
     file[16] = pixelDepth;
     file[17] = descriptor;
-    file.insert(file.end(), payload.begin(), payload.end());
+    kmtest::appendBytes(file, payload);
     return file;
 }
 

@@ -4,6 +4,7 @@
 #include "gannet/textures/GNTexture2D.h"
 #include "gannet/textures/GNTextureETC.h"
 #include "gannet/textures/TextureFixture.h"
+#include "support/AppendBytes.h"
 #include "support/LogCapture.h"
 #include "support/ResourceFolders.h"
 #include "support/TemporaryFolder.h"
@@ -43,7 +44,7 @@ Bytes ddsFile(const DDSHeader& header, const Bytes& data) {
     putLittleEndian32(file, 76, header.pixelFormatSize);
     putLittleEndian32(file, 80, header.pixelFormatFlags);
     std::memcpy(&file[84], header.code, 4);
-    file.insert(file.end(), data.begin(), data.end());
+    kmtest::appendBytes(file, data);
     return file;
 }
 
@@ -56,7 +57,7 @@ Bytes solidBlock(uint16_t rgb565) {
 Bytes joined(std::initializer_list<Bytes> parts) {
     Bytes all;
     for (const Bytes& part : parts) {
-        all.insert(all.end(), part.begin(), part.end());
+        kmtest::appendBytes(all, part);
     }
     return all;
 }

@@ -5,6 +5,7 @@
 #include "support/LogCapture.h"
 #include "support/TemporaryFolder.h"
 
+#include "support/AppendBytes.h"
 #include "support/Deflate.h"
 #include <GLES2/gl2.h>
 #include <gmock/gmock.h>
@@ -43,7 +44,7 @@ Bytes version2File(uint32_t width, uint32_t height, uint32_t flags, uint32_t dat
     putLittleEndian32(file, 40, alphaMask);
     std::memcpy(&file[44], "PVR!", 4);
     putLittleEndian32(file, 48, 1);
-    file.insert(file.end(), data.begin(), data.end());
+    kmtest::appendBytes(file, data);
     return file;
 }
 
@@ -71,7 +72,7 @@ Bytes version3File(uint64_t pixelFormat, uint32_t width, uint32_t height, uint32
     putLittleEndian32(file, 44, levels);
     putLittleEndian32(file, 48, metadataLength);
     file.insert(file.end(), metadataLength, 0xEE);
-    file.insert(file.end(), data.begin(), data.end());
+    kmtest::appendBytes(file, data);
     return file;
 }
 
@@ -88,7 +89,7 @@ Bytes gnzFile(const Bytes& payload) {
         file.push_back(static_cast<unsigned char>(size >> shift));
     }
     const Bytes compressed = deflated(payload, 15);
-    file.insert(file.end(), compressed.begin(), compressed.end());
+    kmtest::appendBytes(file, compressed);
     return file;
 }
 
