@@ -13,13 +13,8 @@ GNActionEase::~GNActionEase() {
 }
 
 GNActionEase* GNActionEase::create(GNActionInterval* action) {
-    auto* ease = new GNActionEase();
-    if (!ease->initWithAction(action)) {
-        ease->release();
-        return nullptr;
-    }
-    ease->autorelease();
-    return ease;
+    return gnCreateAutoreleased<GNActionEase>(
+        [&](GNActionEase* ease) { return ease->initWithAction(action); });
 }
 
 bool GNActionEase::initWithAction(GNActionInterval* action) {

@@ -42,13 +42,8 @@ GNAnimate::~GNAnimate() {
 }
 
 GNAnimate* GNAnimate::create(GNAnimation* animation) {
-    auto* animate = new GNAnimate();
-    if (!animate->initWithAnimation(animation)) {
-        animate->release();
-        return nullptr;
-    }
-    animate->autorelease();
-    return animate;
+    return gnCreateAutoreleased<GNAnimate>(
+        [&](GNAnimate* animate) { return animate->initWithAnimation(animation); });
 }
 
 bool GNAnimate::initWithAnimation(GNAnimation* animation) {
@@ -96,13 +91,7 @@ void GNAnimate::setAnimation(GNAnimation* animation) {
     if (animation == mAnimation) {
         return;
     }
-    if (animation) {
-        animation->retain();
-    }
-    if (mAnimation) {
-        mAnimation->release();
-    }
-    mAnimation = animation;
+    gnAssignRetained(mAnimation, animation);
 }
 
 GNObject* GNAnimate::copyWithZone(GNZone* zone) {

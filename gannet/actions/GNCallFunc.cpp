@@ -36,13 +36,7 @@ GNCallFunc* GNCallFunc::create(int scriptHandler) {
 }
 
 bool GNCallFunc::initWithTarget(GNObject* selectorTarget) {
-    if (selectorTarget) {
-        selectorTarget->retain();
-    }
-    if (mSelectorTarget) {
-        mSelectorTarget->release();
-    }
-    mSelectorTarget = selectorTarget;
+    gnAssignRetained(mSelectorTarget, selectorTarget);
     return true;
 }
 

@@ -11,13 +11,8 @@ GNCallFuncN::GNCallFuncN() = default;
 GNCallFuncN::~GNCallFuncN() = default;
 
 GNCallFuncN* GNCallFuncN::create(GNObject* selectorTarget, SEL_CallFuncN selector) {
-    auto* action = new GNCallFuncN();
-    if (!action->initWithTarget(selectorTarget, selector)) {
-        action->release();
-        return nullptr;
-    }
-    action->autorelease();
-    return action;
+    return gnCreateAutoreleased<GNCallFuncN>(
+        [&](GNCallFuncN* action) { return action->initWithTarget(selectorTarget, selector); });
 }
 
 GNCallFuncN* GNCallFuncN::create(int scriptHandler) {

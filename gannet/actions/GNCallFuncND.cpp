@@ -7,13 +7,8 @@ GNCallFuncND::GNCallFuncND() = default;
 GNCallFuncND::~GNCallFuncND() = default;
 
 GNCallFuncND* GNCallFuncND::create(GNObject* selectorTarget, SEL_CallFuncND selector, void* data) {
-    auto* action = new GNCallFuncND();
-    if (!action->initWithTarget(selectorTarget, selector, data)) {
-        action->release();
-        return nullptr;
-    }
-    action->autorelease();
-    return action;
+    return gnCreateAutoreleased<GNCallFuncND>(
+        [&](GNCallFuncND* action) { return action->initWithTarget(selectorTarget, selector, data); });
 }
 
 bool GNCallFuncND::initWithTarget(GNObject* selectorTarget, SEL_CallFuncND selector, void* data) {

@@ -13,26 +13,15 @@ GNCallFuncO::~GNCallFuncO() {
 }
 
 GNCallFuncO* GNCallFuncO::create(GNObject* selectorTarget, SEL_CallFuncO selector, GNObject* object) {
-    auto* action = new GNCallFuncO();
-    if (!action->initWithTarget(selectorTarget, selector, object)) {
-        action->release();
-        return nullptr;
-    }
-    action->autorelease();
-    return action;
+    return gnCreateAutoreleased<GNCallFuncO>(
+        [&](GNCallFuncO* action) { return action->initWithTarget(selectorTarget, selector, object); });
 }
 
 bool GNCallFuncO::initWithTarget(GNObject* selectorTarget, SEL_CallFuncO selector, GNObject* object) {
     if (!GNCallFunc::initWithTarget(selectorTarget)) {
         return false;
     }
-    if (object) {
-        object->retain();
-    }
-    if (mObject) {
-        mObject->release();
-    }
-    mObject = object;
+    gnAssignRetained(mObject, object);
     mCallFuncO = selector;
     return true;
 }

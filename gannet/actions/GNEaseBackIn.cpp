@@ -9,13 +9,8 @@ GNEaseBackIn::GNEaseBackIn() = default;
 GNEaseBackIn::~GNEaseBackIn() = default;
 
 GNEaseBackIn* GNEaseBackIn::create(GNActionInterval* action) {
-    auto* ease = new GNEaseBackIn();
-    if (!ease->initWithAction(action)) {
-        ease->release();
-        return nullptr;
-    }
-    ease->autorelease();
-    return ease;
+    return gnCreateAutoreleased<GNEaseBackIn>(
+        [&](GNEaseBackIn* ease) { return ease->initWithAction(action); });
 }
 
 GNObject* GNEaseBackIn::copyWithZone(GNZone* zone) {

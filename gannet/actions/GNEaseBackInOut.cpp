@@ -7,13 +7,8 @@ GNEaseBackInOut::GNEaseBackInOut() = default;
 GNEaseBackInOut::~GNEaseBackInOut() = default;
 
 GNEaseBackInOut* GNEaseBackInOut::create(GNActionInterval* action) {
-    auto* ease = new GNEaseBackInOut();
-    if (!ease->initWithAction(action)) {
-        ease->release();
-        return nullptr;
-    }
-    ease->autorelease();
-    return ease;
+    return gnCreateAutoreleased<GNEaseBackInOut>(
+        [&](GNEaseBackInOut* ease) { return ease->initWithAction(action); });
 }
 
 GNObject* GNEaseBackInOut::copyWithZone(GNZone* zone) {

@@ -9,13 +9,8 @@ GNEaseBackOut::GNEaseBackOut() = default;
 GNEaseBackOut::~GNEaseBackOut() = default;
 
 GNEaseBackOut* GNEaseBackOut::create(GNActionInterval* action) {
-    auto* ease = new GNEaseBackOut();
-    if (!ease->initWithAction(action)) {
-        ease->release();
-        return nullptr;
-    }
-    ease->autorelease();
-    return ease;
+    return gnCreateAutoreleased<GNEaseBackOut>(
+        [&](GNEaseBackOut* ease) { return ease->initWithAction(action); });
 }
 
 GNObject* GNEaseBackOut::copyWithZone(GNZone* zone) {

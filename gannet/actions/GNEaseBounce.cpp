@@ -7,13 +7,8 @@ GNEaseBounce::GNEaseBounce() = default;
 GNEaseBounce::~GNEaseBounce() = default;
 
 GNEaseBounce* GNEaseBounce::create(GNActionInterval* action) {
-    auto* ease = new GNEaseBounce();
-    if (!ease->initWithAction(action)) {
-        ease->release();
-        return nullptr;
-    }
-    ease->autorelease();
-    return ease;
+    return gnCreateAutoreleased<GNEaseBounce>(
+        [&](GNEaseBounce* ease) { return ease->initWithAction(action); });
 }
 
 float GNEaseBounce::bounceTime(float t) {

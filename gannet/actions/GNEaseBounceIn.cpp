@@ -9,13 +9,8 @@ GNEaseBounceIn::GNEaseBounceIn() = default;
 GNEaseBounceIn::~GNEaseBounceIn() = default;
 
 GNEaseBounceIn* GNEaseBounceIn::create(GNActionInterval* action) {
-    auto* ease = new GNEaseBounceIn();
-    if (!ease->initWithAction(action)) {
-        ease->release();
-        return nullptr;
-    }
-    ease->autorelease();
-    return ease;
+    return gnCreateAutoreleased<GNEaseBounceIn>(
+        [&](GNEaseBounceIn* ease) { return ease->initWithAction(action); });
 }
 
 GNObject* GNEaseBounceIn::copyWithZone(GNZone* zone) {

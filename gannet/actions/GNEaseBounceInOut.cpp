@@ -7,13 +7,8 @@ GNEaseBounceInOut::GNEaseBounceInOut() = default;
 GNEaseBounceInOut::~GNEaseBounceInOut() = default;
 
 GNEaseBounceInOut* GNEaseBounceInOut::create(GNActionInterval* action) {
-    auto* ease = new GNEaseBounceInOut();
-    if (!ease->initWithAction(action)) {
-        ease->release();
-        return nullptr;
-    }
-    ease->autorelease();
-    return ease;
+    return gnCreateAutoreleased<GNEaseBounceInOut>(
+        [&](GNEaseBounceInOut* ease) { return ease->initWithAction(action); });
 }
 
 GNObject* GNEaseBounceInOut::copyWithZone(GNZone* zone) {

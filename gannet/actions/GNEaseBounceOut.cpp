@@ -9,13 +9,8 @@ GNEaseBounceOut::GNEaseBounceOut() = default;
 GNEaseBounceOut::~GNEaseBounceOut() = default;
 
 GNEaseBounceOut* GNEaseBounceOut::create(GNActionInterval* action) {
-    auto* ease = new GNEaseBounceOut();
-    if (!ease->initWithAction(action)) {
-        ease->release();
-        return nullptr;
-    }
-    ease->autorelease();
-    return ease;
+    return gnCreateAutoreleased<GNEaseBounceOut>(
+        [&](GNEaseBounceOut* ease) { return ease->initWithAction(action); });
 }
 
 GNObject* GNEaseBounceOut::copyWithZone(GNZone* zone) {

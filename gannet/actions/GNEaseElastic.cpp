@@ -13,13 +13,8 @@ GNEaseElastic* GNEaseElastic::create(GNActionInterval* action) {
 }
 
 GNEaseElastic* GNEaseElastic::create(GNActionInterval* action, float period) {
-    auto* ease = new GNEaseElastic();
-    if (!ease->initWithAction(action, period)) {
-        ease->release();
-        return nullptr;
-    }
-    ease->autorelease();
-    return ease;
+    return gnCreateAutoreleased<GNEaseElastic>(
+        [&](GNEaseElastic* ease) { return ease->initWithAction(action, period); });
 }
 
 bool GNEaseElastic::initWithAction(GNActionInterval* action, float period) {

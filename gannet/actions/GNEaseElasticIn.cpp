@@ -16,13 +16,8 @@ GNEaseElasticIn* GNEaseElasticIn::create(GNActionInterval* action) {
 }
 
 GNEaseElasticIn* GNEaseElasticIn::create(GNActionInterval* action, float period) {
-    auto* ease = new GNEaseElasticIn();
-    if (!ease->initWithAction(action, period)) {
-        ease->release();
-        return nullptr;
-    }
-    ease->autorelease();
-    return ease;
+    return gnCreateAutoreleased<GNEaseElasticIn>(
+        [&](GNEaseElasticIn* ease) { return ease->initWithAction(action, period); });
 }
 
 GNObject* GNEaseElasticIn::copyWithZone(GNZone* zone) {

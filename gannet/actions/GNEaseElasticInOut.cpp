@@ -15,13 +15,8 @@ GNEaseElasticInOut* GNEaseElasticInOut::create(GNActionInterval* action) {
 }
 
 GNEaseElasticInOut* GNEaseElasticInOut::create(GNActionInterval* action, float period) {
-    auto* ease = new GNEaseElasticInOut();
-    if (!ease->initWithAction(action, period)) {
-        ease->release();
-        return nullptr;
-    }
-    ease->autorelease();
-    return ease;
+    return gnCreateAutoreleased<GNEaseElasticInOut>(
+        [&](GNEaseElasticInOut* ease) { return ease->initWithAction(action, period); });
 }
 
 GNObject* GNEaseElasticInOut::copyWithZone(GNZone* zone) {

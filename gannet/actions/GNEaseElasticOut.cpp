@@ -16,13 +16,8 @@ GNEaseElasticOut* GNEaseElasticOut::create(GNActionInterval* action) {
 }
 
 GNEaseElasticOut* GNEaseElasticOut::create(GNActionInterval* action, float period) {
-    auto* ease = new GNEaseElasticOut();
-    if (!ease->initWithAction(action, period)) {
-        ease->release();
-        return nullptr;
-    }
-    ease->autorelease();
-    return ease;
+    return gnCreateAutoreleased<GNEaseElasticOut>(
+        [&](GNEaseElasticOut* ease) { return ease->initWithAction(action, period); });
 }
 
 GNObject* GNEaseElasticOut::copyWithZone(GNZone* zone) {

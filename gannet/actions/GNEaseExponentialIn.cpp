@@ -11,13 +11,8 @@ GNEaseExponentialIn::GNEaseExponentialIn() = default;
 GNEaseExponentialIn::~GNEaseExponentialIn() = default;
 
 GNEaseExponentialIn* GNEaseExponentialIn::create(GNActionInterval* action) {
-    auto* ease = new GNEaseExponentialIn();
-    if (!ease->initWithAction(action)) {
-        ease->release();
-        return nullptr;
-    }
-    ease->autorelease();
-    return ease;
+    return gnCreateAutoreleased<GNEaseExponentialIn>(
+        [&](GNEaseExponentialIn* ease) { return ease->initWithAction(action); });
 }
 
 GNObject* GNEaseExponentialIn::copyWithZone(GNZone* zone) {

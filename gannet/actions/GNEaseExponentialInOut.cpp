@@ -9,13 +9,8 @@ GNEaseExponentialInOut::GNEaseExponentialInOut() = default;
 GNEaseExponentialInOut::~GNEaseExponentialInOut() = default;
 
 GNEaseExponentialInOut* GNEaseExponentialInOut::create(GNActionInterval* action) {
-    auto* ease = new GNEaseExponentialInOut();
-    if (!ease->initWithAction(action)) {
-        ease->release();
-        return nullptr;
-    }
-    ease->autorelease();
-    return ease;
+    return gnCreateAutoreleased<GNEaseExponentialInOut>(
+        [&](GNEaseExponentialInOut* ease) { return ease->initWithAction(action); });
 }
 
 GNObject* GNEaseExponentialInOut::copyWithZone(GNZone* zone) {

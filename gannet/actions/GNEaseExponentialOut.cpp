@@ -11,13 +11,8 @@ GNEaseExponentialOut::GNEaseExponentialOut() = default;
 GNEaseExponentialOut::~GNEaseExponentialOut() = default;
 
 GNEaseExponentialOut* GNEaseExponentialOut::create(GNActionInterval* action) {
-    auto* ease = new GNEaseExponentialOut();
-    if (!ease->initWithAction(action)) {
-        ease->release();
-        return nullptr;
-    }
-    ease->autorelease();
-    return ease;
+    return gnCreateAutoreleased<GNEaseExponentialOut>(
+        [&](GNEaseExponentialOut* ease) { return ease->initWithAction(action); });
 }
 
 GNObject* GNEaseExponentialOut::copyWithZone(GNZone* zone) {

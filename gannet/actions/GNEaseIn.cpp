@@ -9,13 +9,7 @@ GNEaseIn::GNEaseIn() = default;
 GNEaseIn::~GNEaseIn() = default;
 
 GNEaseIn* GNEaseIn::create(GNActionInterval* action, float rate) {
-    auto* ease = new GNEaseIn();
-    if (!ease->initWithAction(action, rate)) {
-        ease->release();
-        return nullptr;
-    }
-    ease->autorelease();
-    return ease;
+    return gnCreateAutoreleased<GNEaseIn>([&](GNEaseIn* ease) { return ease->initWithAction(action, rate); });
 }
 
 GNObject* GNEaseIn::copyWithZone(GNZone* zone) {

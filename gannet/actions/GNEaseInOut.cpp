@@ -9,13 +9,8 @@ GNEaseInOut::GNEaseInOut() = default;
 GNEaseInOut::~GNEaseInOut() = default;
 
 GNEaseInOut* GNEaseInOut::create(GNActionInterval* action, float rate) {
-    auto* ease = new GNEaseInOut();
-    if (!ease->initWithAction(action, rate)) {
-        ease->release();
-        return nullptr;
-    }
-    ease->autorelease();
-    return ease;
+    return gnCreateAutoreleased<GNEaseInOut>(
+        [&](GNEaseInOut* ease) { return ease->initWithAction(action, rate); });
 }
 
 GNObject* GNEaseInOut::copyWithZone(GNZone* zone) {

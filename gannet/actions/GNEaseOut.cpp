@@ -9,13 +9,8 @@ GNEaseOut::GNEaseOut() = default;
 GNEaseOut::~GNEaseOut() = default;
 
 GNEaseOut* GNEaseOut::create(GNActionInterval* action, float rate) {
-    auto* ease = new GNEaseOut();
-    if (!ease->initWithAction(action, rate)) {
-        ease->release();
-        return nullptr;
-    }
-    ease->autorelease();
-    return ease;
+    return gnCreateAutoreleased<GNEaseOut>(
+        [&](GNEaseOut* ease) { return ease->initWithAction(action, rate); });
 }
 
 GNObject* GNEaseOut::copyWithZone(GNZone* zone) {

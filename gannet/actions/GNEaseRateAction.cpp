@@ -7,13 +7,8 @@ GNEaseRateAction::GNEaseRateAction() = default;
 GNEaseRateAction::~GNEaseRateAction() = default;
 
 GNEaseRateAction* GNEaseRateAction::create(GNActionInterval* action, float rate) {
-    auto* ease = new GNEaseRateAction();
-    if (!ease->initWithAction(action, rate)) {
-        ease->release();
-        return nullptr;
-    }
-    ease->autorelease();
-    return ease;
+    return gnCreateAutoreleased<GNEaseRateAction>(
+        [&](GNEaseRateAction* ease) { return ease->initWithAction(action, rate); });
 }
 
 bool GNEaseRateAction::initWithAction(GNActionInterval* action, float rate) {

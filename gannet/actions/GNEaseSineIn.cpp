@@ -12,13 +12,8 @@ GNEaseSineIn::GNEaseSineIn() = default;
 GNEaseSineIn::~GNEaseSineIn() = default;
 
 GNEaseSineIn* GNEaseSineIn::create(GNActionInterval* action) {
-    auto* ease = new GNEaseSineIn();
-    if (!ease->initWithAction(action)) {
-        ease->release();
-        return nullptr;
-    }
-    ease->autorelease();
-    return ease;
+    return gnCreateAutoreleased<GNEaseSineIn>(
+        [&](GNEaseSineIn* ease) { return ease->initWithAction(action); });
 }
 
 GNObject* GNEaseSineIn::copyWithZone(GNZone* zone) {

@@ -11,13 +11,8 @@ GNEaseSineInOut::GNEaseSineInOut() = default;
 GNEaseSineInOut::~GNEaseSineInOut() = default;
 
 GNEaseSineInOut* GNEaseSineInOut::create(GNActionInterval* action) {
-    auto* ease = new GNEaseSineInOut();
-    if (!ease->initWithAction(action)) {
-        ease->release();
-        return nullptr;
-    }
-    ease->autorelease();
-    return ease;
+    return gnCreateAutoreleased<GNEaseSineInOut>(
+        [&](GNEaseSineInOut* ease) { return ease->initWithAction(action); });
 }
 
 GNObject* GNEaseSineInOut::copyWithZone(GNZone* zone) {

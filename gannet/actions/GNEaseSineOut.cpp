@@ -12,13 +12,8 @@ GNEaseSineOut::GNEaseSineOut() = default;
 GNEaseSineOut::~GNEaseSineOut() = default;
 
 GNEaseSineOut* GNEaseSineOut::create(GNActionInterval* action) {
-    auto* ease = new GNEaseSineOut();
-    if (!ease->initWithAction(action)) {
-        ease->release();
-        return nullptr;
-    }
-    ease->autorelease();
-    return ease;
+    return gnCreateAutoreleased<GNEaseSineOut>(
+        [&](GNEaseSineOut* ease) { return ease->initWithAction(action); });
 }
 
 GNObject* GNEaseSineOut::copyWithZone(GNZone* zone) {

@@ -16,13 +16,8 @@ GNFollow::~GNFollow() {
 }
 
 GNFollow* GNFollow::create(GNNode* followedNode, const GNRect& rect) {
-    auto* follow = new GNFollow();
-    if (!follow->initWithTarget(followedNode, rect)) {
-        follow->release();
-        return nullptr;
-    }
-    follow->autorelease();
-    return follow;
+    return gnCreateAutoreleased<GNFollow>(
+        [&](GNFollow* follow) { return follow->initWithTarget(followedNode, rect); });
 }
 
 bool GNFollow::initWithTarget(GNNode* followedNode, const GNRect& rect) {
@@ -65,13 +60,7 @@ GNObject* GNFollow::copyWithZone(GNZone* zone) {
     std::unique_ptr<GNZone> temporaryZone;
     auto* copy = gnCopyObjectFor<GNFollow>(zone, temporaryZone);
     GNAction::copyWithZone(zone);
-    if (mFollowedNode) {
-        mFollowedNode->retain();
-    }
-    if (copy->mFollowedNode) {
-        copy->mFollowedNode->release();
-    }
-    copy->mFollowedNode = mFollowedNode;
+    gnAssignRetained(copy->mFollowedNode, mFollowedNode);
     copy->mBoundarySet = mBoundarySet;
     copy->mBoundaryFullyCovered = mBoundaryFullyCovered;
     copy->mHalfScreenSize = mHalfScreenSize;

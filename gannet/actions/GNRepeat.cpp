@@ -16,13 +16,8 @@ GNRepeat::~GNRepeat() {
 }
 
 GNRepeat* GNRepeat::create(GNFiniteTimeAction* action, uint32_t times) {
-    auto* repeat = new GNRepeat();
-    if (!repeat->initWithAction(action, times)) {
-        repeat->release();
-        return nullptr;
-    }
-    repeat->autorelease();
-    return repeat;
+    return gnCreateAutoreleased<GNRepeat>(
+        [&](GNRepeat* repeat) { return repeat->initWithAction(action, times); });
 }
 
 bool GNRepeat::initWithAction(GNFiniteTimeAction* action, uint32_t times) {

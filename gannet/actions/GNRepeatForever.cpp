@@ -13,13 +13,8 @@ GNRepeatForever::~GNRepeatForever() {
 }
 
 GNRepeatForever* GNRepeatForever::create(GNActionInterval* action) {
-    auto* repeat = new GNRepeatForever();
-    if (!repeat->initWithAction(action)) {
-        repeat->release();
-        return nullptr;
-    }
-    repeat->autorelease();
-    return repeat;
+    return gnCreateAutoreleased<GNRepeatForever>(
+        [&](GNRepeatForever* repeat) { return repeat->initWithAction(action); });
 }
 
 bool GNRepeatForever::initWithAction(GNActionInterval* action) {
@@ -34,13 +29,7 @@ void GNRepeatForever::setInnerAction(GNActionInterval* action) {
     if (action == mInnerAction) {
         return;
     }
-    if (action) {
-        action->retain();
-    }
-    if (mInnerAction) {
-        mInnerAction->release();
-    }
-    mInnerAction = action;
+    gnAssignRetained(mInnerAction, action);
 }
 
 GNObject* GNRepeatForever::copyWithZone(GNZone* zone) {

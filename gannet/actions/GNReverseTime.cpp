@@ -13,13 +13,8 @@ GNReverseTime::~GNReverseTime() {
 }
 
 GNReverseTime* GNReverseTime::create(GNFiniteTimeAction* action) {
-    auto* reverseTime = new GNReverseTime();
-    if (!reverseTime->initWithAction(action)) {
-        reverseTime->release();
-        return nullptr;
-    }
-    reverseTime->autorelease();
-    return reverseTime;
+    return gnCreateAutoreleased<GNReverseTime>(
+        [&](GNReverseTime* reverseTime) { return reverseTime->initWithAction(action); });
 }
 
 bool GNReverseTime::initWithAction(GNFiniteTimeAction* action) {

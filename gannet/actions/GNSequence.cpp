@@ -18,13 +18,8 @@ GNSequence::~GNSequence() {
 }
 
 GNSequence* GNSequence::createWithTwoActions(GNFiniteTimeAction* first, GNFiniteTimeAction* second) {
-    auto* sequence = new GNSequence();
-    if (!sequence->initWithTwoActions(first, second)) {
-        sequence->release();
-        return nullptr;
-    }
-    sequence->autorelease();
-    return sequence;
+    return gnCreateAutoreleased<GNSequence>(
+        [&](GNSequence* sequence) { return sequence->initWithTwoActions(first, second); });
 }
 
 GNSequence* GNSequence::create(GNFiniteTimeAction* first, ...) {

@@ -23,13 +23,8 @@ GNSpawn::~GNSpawn() {
 }
 
 GNSpawn* GNSpawn::createWithTwoActions(GNFiniteTimeAction* first, GNFiniteTimeAction* second) {
-    auto* spawn = new GNSpawn();
-    if (!spawn->initWithTwoActions(first, second)) {
-        spawn->release();
-        return nullptr;
-    }
-    spawn->autorelease();
-    return spawn;
+    return gnCreateAutoreleased<GNSpawn>(
+        [&](GNSpawn* spawn) { return spawn->initWithTwoActions(first, second); });
 }
 
 GNSpawn* GNSpawn::create(GNFiniteTimeAction* first, ...) {

@@ -14,13 +14,8 @@ GNSpeed::~GNSpeed() {
 }
 
 GNSpeed* GNSpeed::create(GNActionInterval* action, float speed) {
-    auto* speedAction = new GNSpeed();
-    if (!speedAction->initWithAction(action, speed)) {
-        speedAction->release();
-        return nullptr;
-    }
-    speedAction->autorelease();
-    return speedAction;
+    return gnCreateAutoreleased<GNSpeed>(
+        [&](GNSpeed* speedAction) { return speedAction->initWithAction(action, speed); });
 }
 
 bool GNSpeed::initWithAction(GNActionInterval* action, float speed) {
@@ -40,13 +35,7 @@ void GNSpeed::setInnerAction(GNActionInterval* action) {
     if (action == mInnerAction) {
         return;
     }
-    if (action) {
-        action->retain();
-    }
-    if (mInnerAction) {
-        mInnerAction->release();
-    }
-    mInnerAction = action;
+    gnAssignRetained(mInnerAction, action);
 }
 
 GNObject* GNSpeed::copyWithZone(GNZone* zone) {

@@ -17,13 +17,8 @@ GNTargetedAction::~GNTargetedAction() {
 }
 
 GNTargetedAction* GNTargetedAction::create(GNNode* target, GNFiniteTimeAction* action) {
-    auto* targeted = new GNTargetedAction();
-    if (!targeted->initWithTarget(target, action)) {
-        targeted->release();
-        return nullptr;
-    }
-    targeted->autorelease();
-    return targeted;
+    return gnCreateAutoreleased<GNTargetedAction>(
+        [&](GNTargetedAction* targeted) { return targeted->initWithTarget(target, action); });
 }
 
 bool GNTargetedAction::initWithTarget(GNNode* target, GNFiniteTimeAction* action) {
@@ -48,13 +43,7 @@ void GNTargetedAction::setForcedTarget(GNNode* forcedTarget) {
     if (forcedTarget == mForcedTarget) {
         return;
     }
-    if (forcedTarget) {
-        forcedTarget->retain();
-    }
-    if (mForcedTarget) {
-        mForcedTarget->release();
-    }
-    mForcedTarget = forcedTarget;
+    gnAssignRetained(mForcedTarget, forcedTarget);
 }
 
 GNObject* GNTargetedAction::copyWithZone(GNZone* zone) {

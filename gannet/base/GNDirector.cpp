@@ -242,13 +242,7 @@ void GNDirector::setScheduler(GNScheduler* scheduler) {
     if (scheduler == mScheduler) {
         return;
     }
-    if (scheduler) {
-        scheduler->retain();
-    }
-    if (mScheduler) {
-        mScheduler->release();
-    }
-    mScheduler = scheduler;
+    gnAssignRetained(mScheduler, scheduler);
 }
 
 GNActionManager* GNDirector::getActionManager() {
@@ -259,13 +253,7 @@ void GNDirector::setActionManager(GNActionManager* actionManager) {
     if (actionManager == mActionManager) {
         return;
     }
-    if (actionManager) {
-        actionManager->retain();
-    }
-    if (mActionManager) {
-        mActionManager->release();
-    }
-    mActionManager = actionManager;
+    gnAssignRetained(mActionManager, actionManager);
 }
 
 GNTouchDispatcher* GNDirector::getTouchDispatcher() {
@@ -276,13 +264,7 @@ void GNDirector::setTouchDispatcher(GNTouchDispatcher* touchDispatcher) {
     if (touchDispatcher == mTouchDispatcher) {
         return;
     }
-    if (touchDispatcher) {
-        touchDispatcher->retain();
-    }
-    if (mTouchDispatcher) {
-        mTouchDispatcher->release();
-    }
-    mTouchDispatcher = touchDispatcher;
+    gnAssignRetained(mTouchDispatcher, touchDispatcher);
 }
 
 GNKeypadDispatcher* GNDirector::getKeypadDispatcher() {
@@ -290,13 +272,7 @@ GNKeypadDispatcher* GNDirector::getKeypadDispatcher() {
 }
 
 void GNDirector::setKeypadDispatcher(GNKeypadDispatcher* keypadDispatcher) {
-    if (keypadDispatcher) {
-        keypadDispatcher->retain();
-    }
-    if (mKeypadDispatcher) {
-        mKeypadDispatcher->release();
-    }
-    mKeypadDispatcher = keypadDispatcher;
+    gnAssignRetained(mKeypadDispatcher, keypadDispatcher);
 }
 
 GNMouseDispatcher* GNDirector::getMouseDispatcher() {
@@ -304,13 +280,7 @@ GNMouseDispatcher* GNDirector::getMouseDispatcher() {
 }
 
 void GNDirector::setMouseDispatcher(GNMouseDispatcher* mouseDispatcher) {
-    if (mouseDispatcher) {
-        mouseDispatcher->retain();
-    }
-    if (mMouseDispatcher) {
-        mMouseDispatcher->release();
-    }
-    mMouseDispatcher = mouseDispatcher;
+    gnAssignRetained(mMouseDispatcher, mouseDispatcher);
 }
 
 GNAccelerometer* GNDirector::getAccelerometer() {
@@ -366,13 +336,7 @@ void GNDirector::setContentScaleFactor(float scaleFactor) {
 }
 
 void GNDirector::setNotificationNode(GNNode* node) {
-    if (node) {
-        node->retain();
-    }
-    if (mNotificationNode) {
-        mNotificationNode->release();
-    }
-    mNotificationNode = node;
+    gnAssignRetained(mNotificationNode, node);
 }
 
 void GNDirector::setDelegate(GNDirectorDelegate* delegate) {

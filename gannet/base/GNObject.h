@@ -53,4 +53,28 @@ protected:
     uint32_t mAutoReleaseCount;
 };
 
+// The creators' protocol: a new Object, initialised by init (called with it), handed back autoreleased;
+// null, with the object gone, when the initialiser fails.
+template <typename Object, typename Init> Object* gnCreateAutoreleased(Init&& init) {
+    auto* object = new Object();
+    if (!init(object)) {
+        object->release();
+        return nullptr;
+    }
+    object->autorelease();
+    return object;
+}
+
+// Makes held hold object instead (either may be null). The new one is retained before the old one is
+// released, so holding the same object again is safe.
+template <typename Held, typename Given> void gnAssignRetained(Held*& held, Given* object) {
+    if (object) {
+        object->retain();
+    }
+    if (held) {
+        held->release();
+    }
+    held = object;
+}
+
 } // namespace gannet

@@ -350,13 +350,7 @@ GNGridBase* GNNode::getGrid() {
 }
 
 void GNNode::setGrid(GNGridBase* grid) {
-    if (grid) {
-        grid->retain();
-    }
-    if (mGrid) {
-        mGrid->release();
-    }
-    mGrid = grid;
+    gnAssignRetained(mGrid, grid);
 }
 
 int GNNode::getTag() const {
@@ -380,13 +374,7 @@ GNObject* GNNode::getUserObject() {
 }
 
 void GNNode::setUserObject(GNObject* userObject) {
-    if (userObject) {
-        userObject->retain();
-    }
-    if (mUserObject) {
-        mUserObject->release();
-    }
-    mUserObject = userObject;
+    gnAssignRetained(mUserObject, userObject);
 }
 
 GNGLProgram* GNNode::getShaderProgram() {
@@ -405,13 +393,7 @@ bool GNNode::beginNodeDraw() {
 }
 
 void GNNode::setShaderProgram(GNGLProgram* shaderProgram) {
-    if (shaderProgram) {
-        shaderProgram->retain();
-    }
-    if (mShaderProgram) {
-        mShaderProgram->release();
-    }
-    mShaderProgram = shaderProgram;
+    gnAssignRetained(mShaderProgram, shaderProgram);
 }
 
 GNCamera* GNNode::getCamera() {
@@ -674,13 +656,7 @@ void GNNode::setActionManager(GNActionManager* actionManager) {
         return;
     }
     stopAllActions();
-    if (actionManager) {
-        actionManager->retain();
-    }
-    if (mActionManager) {
-        mActionManager->release();
-    }
-    mActionManager = actionManager;
+    gnAssignRetained(mActionManager, actionManager);
 }
 
 GNActionManager* GNNode::getActionManager() {
@@ -732,13 +708,7 @@ void GNNode::setScheduler(GNScheduler* scheduler) {
         return;
     }
     unscheduleAllSelectors();
-    if (scheduler) {
-        scheduler->retain();
-    }
-    if (mScheduler) {
-        mScheduler->release();
-    }
-    mScheduler = scheduler;
+    gnAssignRetained(mScheduler, scheduler);
 }
 
 GNScheduler* GNNode::getScheduler() {

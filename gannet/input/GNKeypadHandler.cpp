@@ -20,13 +20,8 @@ GNKeypadHandler::~GNKeypadHandler() {
 }
 
 GNKeypadHandler* GNKeypadHandler::handlerWithDelegate(GNKeypadDelegate* delegate) {
-    auto* handler = new GNKeypadHandler();
-    if (!handler->initWithDelegate(delegate)) {
-        handler->release();
-        return nullptr;
-    }
-    handler->autorelease();
-    return handler;
+    return gnCreateAutoreleased<GNKeypadHandler>(
+        [&](GNKeypadHandler* handler) { return handler->initWithDelegate(delegate); });
 }
 
 bool GNKeypadHandler::initWithDelegate(GNKeypadDelegate* delegate) {

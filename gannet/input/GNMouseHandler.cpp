@@ -19,13 +19,8 @@ GNMouseHandler::~GNMouseHandler() {
 }
 
 GNMouseHandler* GNMouseHandler::handlerWithDelegate(GNMouseDelegate* delegate, int priority, bool swallows) {
-    auto* handler = new GNMouseHandler();
-    if (!handler->initWithDelegate(delegate, priority, swallows)) {
-        handler->release();
-        return nullptr;
-    }
-    handler->autorelease();
-    return handler;
+    return gnCreateAutoreleased<GNMouseHandler>(
+        [&](GNMouseHandler* handler) { return handler->initWithDelegate(delegate, priority, swallows); });
 }
 
 bool GNMouseHandler::initWithDelegate(GNMouseDelegate* delegate, int priority, bool swallows) {

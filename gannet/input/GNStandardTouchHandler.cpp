@@ -3,13 +3,8 @@
 namespace gannet {
 
 GNStandardTouchHandler* GNStandardTouchHandler::handlerWithDelegate(GNTouchDelegate* delegate, int priority) {
-    auto* handler = new GNStandardTouchHandler();
-    if (!handler->initWithDelegate(delegate, priority)) {
-        handler->release();
-        return nullptr;
-    }
-    handler->autorelease();
-    return handler;
+    return gnCreateAutoreleased<GNStandardTouchHandler>(
+        [&](GNStandardTouchHandler* handler) { return handler->initWithDelegate(delegate, priority); });
 }
 
 bool GNStandardTouchHandler::initWithDelegate(GNTouchDelegate* delegate, int priority) {

@@ -12,13 +12,9 @@ GNTargetedTouchHandler::~GNTargetedTouchHandler() {
 
 GNTargetedTouchHandler* GNTargetedTouchHandler::handlerWithDelegate(GNTouchDelegate* delegate, int priority,
                                                                     bool swallowsTouches) {
-    auto* handler = new GNTargetedTouchHandler();
-    if (!handler->initWithDelegate(delegate, priority, swallowsTouches)) {
-        handler->release();
-        return nullptr;
-    }
-    handler->autorelease();
-    return handler;
+    return gnCreateAutoreleased<GNTargetedTouchHandler>([&](GNTargetedTouchHandler* handler) {
+        return handler->initWithDelegate(delegate, priority, swallowsTouches);
+    });
 }
 
 bool GNTargetedTouchHandler::initWithDelegate(GNTouchDelegate* delegate, int priority, bool swallowsTouches) {

@@ -20,13 +20,8 @@ GNTouchHandler::~GNTouchHandler() {
 }
 
 GNTouchHandler* GNTouchHandler::handlerWithDelegate(GNTouchDelegate* delegate, int priority) {
-    auto* handler = new GNTouchHandler();
-    if (!handler->initWithDelegate(delegate, priority)) {
-        handler->release();
-        return nullptr;
-    }
-    handler->autorelease();
-    return handler;
+    return gnCreateAutoreleased<GNTouchHandler>(
+        [&](GNTouchHandler* handler) { return handler->initWithDelegate(delegate, priority); });
 }
 
 bool GNTouchHandler::initWithDelegate(GNTouchDelegate* delegate, int priority) {

@@ -34,16 +34,6 @@ GNAccelerometer* accelerometer() {
     return GNDirector::sharedDirector()->getAccelerometer();
 }
 
-template <typename Entry> void replaceEntry(Entry*& slot, Entry* entry) {
-    if (entry) {
-        entry->retain();
-    }
-    if (slot) {
-        slot->release();
-    }
-    slot = entry;
-}
-
 } // namespace
 
 GNLayer::GNLayer() {
@@ -52,19 +42,13 @@ GNLayer::GNLayer() {
 }
 
 GNLayer::~GNLayer() {
-    replaceEntry(mScriptTouchHandlerEntry, static_cast<GNTouchScriptHandlerEntry*>(nullptr));
-    replaceEntry(mScriptKeypadHandlerEntry, static_cast<GNScriptHandlerEntry*>(nullptr));
-    replaceEntry(mScriptAccelerateHandlerEntry, static_cast<GNScriptHandlerEntry*>(nullptr));
+    gnAssignRetained(mScriptTouchHandlerEntry, static_cast<GNTouchScriptHandlerEntry*>(nullptr));
+    gnAssignRetained(mScriptKeypadHandlerEntry, static_cast<GNScriptHandlerEntry*>(nullptr));
+    gnAssignRetained(mScriptAccelerateHandlerEntry, static_cast<GNScriptHandlerEntry*>(nullptr));
 }
 
 GNLayer* GNLayer::create() {
-    auto* layer = new GNLayer();
-    if (!layer->init()) {
-        layer->release();
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
+    return gnCreateAutoreleased<GNLayer>([&](GNLayer* layer) { return layer->init(); });
 }
 
 bool GNLayer::init() {
@@ -101,12 +85,12 @@ void GNLayer::registerWithTouchDispatcher() {
 void GNLayer::registerScriptTouchHandler(int handler, bool isMultiTouches, int priority,
                                          bool swallowsTouches) {
     unregisterScriptTouchHandler();
-    replaceEntry(mScriptTouchHandlerEntry,
-                 GNTouchScriptHandlerEntry::create(handler, isMultiTouches, priority, swallowsTouches));
+    gnAssignRetained(mScriptTouchHandlerEntry,
+                     GNTouchScriptHandlerEntry::create(handler, isMultiTouches, priority, swallowsTouches));
 }
 
 void GNLayer::unregisterScriptTouchHandler() {
-    replaceEntry(mScriptTouchHandlerEntry, static_cast<GNTouchScriptHandlerEntry*>(nullptr));
+    gnAssignRetained(mScriptTouchHandlerEntry, static_cast<GNTouchScriptHandlerEntry*>(nullptr));
 }
 
 bool GNLayer::isTouchEnabled() const {
@@ -264,11 +248,11 @@ void GNLayer::didAccelerate(GNAcceleration* acceleration) {
 }
 
 void GNLayer::registerScriptAccelerateHandler(int handler) {
-    replaceEntry(mScriptAccelerateHandlerEntry, GNScriptHandlerEntry::create(handler));
+    gnAssignRetained(mScriptAccelerateHandlerEntry, GNScriptHandlerEntry::create(handler));
 }
 
 void GNLayer::unregisterScriptAccelerateHandler() {
-    replaceEntry(mScriptAccelerateHandlerEntry, static_cast<GNScriptHandlerEntry*>(nullptr));
+    gnAssignRetained(mScriptAccelerateHandlerEntry, static_cast<GNScriptHandlerEntry*>(nullptr));
 }
 
 // Keypad
@@ -313,11 +297,11 @@ void GNLayer::keyMenuClicked() {
 }
 
 void GNLayer::registerScriptKeypadHandler(int handler) {
-    replaceEntry(mScriptKeypadHandlerEntry, GNScriptHandlerEntry::create(handler));
+    gnAssignRetained(mScriptKeypadHandlerEntry, GNScriptHandlerEntry::create(handler));
 }
 
 void GNLayer::unregisterScriptKeypadHandler() {
-    replaceEntry(mScriptKeypadHandlerEntry, static_cast<GNScriptHandlerEntry*>(nullptr));
+    gnAssignRetained(mScriptKeypadHandlerEntry, static_cast<GNScriptHandlerEntry*>(nullptr));
 }
 
 // Mouse

@@ -37,13 +37,8 @@ GNTransitionCrossFade::GNTransitionCrossFade() = default;
 GNTransitionCrossFade::~GNTransitionCrossFade() = default;
 
 GNTransitionCrossFade* GNTransitionCrossFade::create(float duration, GNScene* scene) {
-    auto* transition = new GNTransitionCrossFade();
-    if (!transition->initWithDuration(duration, scene)) {
-        transition->release();
-        return nullptr;
-    }
-    transition->autorelease();
-    return transition;
+    return gnCreateAutoreleased<GNTransitionCrossFade>(
+        [&](GNTransitionCrossFade* transition) { return transition->initWithDuration(duration, scene); });
 }
 
 void GNTransitionCrossFade::onEnter() {

@@ -13,13 +13,8 @@ GNTransitionFade::GNTransitionFade() = default;
 GNTransitionFade::~GNTransitionFade() = default;
 
 GNTransitionFade* GNTransitionFade::create(float duration, GNScene* scene, const gnColor3B& color) {
-    auto* transition = new GNTransitionFade();
-    if (!transition->initWithDuration(duration, scene, color)) {
-        transition->release();
-        return nullptr;
-    }
-    transition->autorelease();
-    return transition;
+    return gnCreateAutoreleased<GNTransitionFade>(
+        [&](GNTransitionFade* transition) { return transition->initWithDuration(duration, scene, color); });
 }
 
 GNTransitionFade* GNTransitionFade::create(float duration, GNScene* scene) {

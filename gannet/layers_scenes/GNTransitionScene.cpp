@@ -39,13 +39,8 @@ GNTransitionScene::~GNTransitionScene() {
 }
 
 GNTransitionScene* GNTransitionScene::create(float duration, GNScene* scene) {
-    auto* transition = new GNTransitionScene();
-    if (!transition->initWithDuration(duration, scene)) {
-        transition->release();
-        return nullptr;
-    }
-    transition->autorelease();
-    return transition;
+    return gnCreateAutoreleased<GNTransitionScene>(
+        [&](GNTransitionScene* transition) { return transition->initWithDuration(duration, scene); });
 }
 
 bool GNTransitionScene::initWithDuration(float duration, GNScene* scene) {

@@ -103,13 +103,7 @@ bool GNClippingNode::init(GNNode* stencil) {
 }
 
 void GNClippingNode::setStencil(GNNode* stencil) {
-    if (stencil) {
-        stencil->retain();
-    }
-    if (mStencil) {
-        mStencil->release();
-    }
-    mStencil = stencil;
+    gnAssignRetained(mStencil, stencil);
 }
 
 void GNClippingNode::onEnter() {

@@ -145,13 +145,7 @@ void GNMotionStreak::setTexture(GNTexture2D* texture) {
     if (mTexture == texture) {
         return;
     }
-    if (texture) {
-        texture->retain();
-    }
-    if (mTexture) {
-        mTexture->release();
-    }
-    mTexture = texture;
+    gnAssignRetained(mTexture, texture);
 }
 
 void GNMotionStreak::setBlendFunc(gnBlendFunc blendFunc) {

@@ -74,13 +74,7 @@ void GNProgressTimer::setSprite(GNSprite* sprite) {
     if (mSprite == sprite) {
         return;
     }
-    if (sprite) {
-        sprite->retain();
-    }
-    if (mSprite) {
-        mSprite->release();
-    }
-    mSprite = sprite;
+    gnAssignRetained(mSprite, sprite);
     setContentSize(sprite ? sprite->getContentSize() : GNSizeZero);
     discardVertexData();
 }

@@ -158,13 +158,7 @@ GNSprite* GNRenderTexture::getSprite() {
 }
 
 void GNRenderTexture::setSprite(GNSprite* sprite) {
-    if (sprite) {
-        sprite->retain();
-    }
-    if (mSprite) {
-        mSprite->release();
-    }
-    mSprite = sprite;
+    gnAssignRetained(mSprite, sprite);
 }
 
 void GNRenderTexture::begin() {

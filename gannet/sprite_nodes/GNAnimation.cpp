@@ -147,13 +147,7 @@ void GNAnimation::setFrames(GNArray* frames) {
     if (frames == mFrames) {
         return;
     }
-    if (frames) {
-        frames->retain();
-    }
-    if (mFrames) {
-        mFrames->release();
-    }
-    mFrames = frames;
+    gnAssignRetained(mFrames, frames);
 }
 
 bool GNAnimation::getRestoreOriginalFrame() const {

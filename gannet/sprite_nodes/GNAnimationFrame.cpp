@@ -41,13 +41,7 @@ void GNAnimationFrame::setSpriteFrame(GNSpriteFrame* spriteFrame) {
     if (spriteFrame == mSpriteFrame) {
         return;
     }
-    if (spriteFrame) {
-        spriteFrame->retain();
-    }
-    if (mSpriteFrame) {
-        mSpriteFrame->release();
-    }
-    mSpriteFrame = spriteFrame;
+    gnAssignRetained(mSpriteFrame, spriteFrame);
 }
 
 float GNAnimationFrame::getDelayUnits() const {
@@ -66,13 +60,7 @@ void GNAnimationFrame::setUserInfo(GNDictionary* userInfo) {
     if (userInfo == mUserInfo) {
         return;
     }
-    if (userInfo) {
-        userInfo->retain();
-    }
-    if (mUserInfo) {
-        mUserInfo->release();
-    }
-    mUserInfo = userInfo;
+    gnAssignRetained(mUserInfo, userInfo);
 }
 
 GNObject* GNAnimationFrame::copyWithZone(GNZone* zone) {

@@ -163,13 +163,7 @@ GNTextureAtlas* GNAtlasNode::getTextureAtlas() const {
 }
 
 void GNAtlasNode::setTextureAtlas(GNTextureAtlas* atlas) {
-    if (atlas) {
-        atlas->retain();
-    }
-    if (mTextureAtlas) {
-        mTextureAtlas->release();
-    }
-    mTextureAtlas = atlas;
+    gnAssignRetained(mTextureAtlas, atlas);
 }
 
 gnBlendFunc GNAtlasNode::getBlendFunc() const {

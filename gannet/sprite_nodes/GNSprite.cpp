@@ -209,13 +209,7 @@ bool GNSprite::initWithTexture(GNTexture2D* texture, const GNRect& rect, bool ro
     const GNSize sizeInPixels(mContentSize.width * scale, mContentSize.height * scale);
     GNSpriteFrame* frame =
         GNSpriteFrame::createWithTexture(mTexture, rectInPixels, rotated, offsetInPixels, sizeInPixels);
-    if (frame) {
-        frame->retain();
-    }
-    if (mDisplayFrame) {
-        mDisplayFrame->release();
-    }
-    mDisplayFrame = frame;
+    gnAssignRetained(mDisplayFrame, frame);
     return true;
 }
 
@@ -286,13 +280,7 @@ void GNSprite::setTexture(GNTexture2D* texture) {
     }
 
     if (texture != mTexture) {
-        if (texture) {
-            texture->retain();
-        }
-        if (mTexture) {
-            mTexture->release();
-        }
-        mTexture = texture;
+        gnAssignRetained(mTexture, texture);
         updateBlendFunc();
     }
 }

@@ -117,13 +117,7 @@ void GNSpriteBatchNode::setTextureAtlas(GNTextureAtlas* textureAtlas) {
     if (textureAtlas == mTextureAtlas) {
         return;
     }
-    if (textureAtlas) {
-        textureAtlas->retain();
-    }
-    if (mTextureAtlas) {
-        mTextureAtlas->release();
-    }
-    mTextureAtlas = textureAtlas;
+    gnAssignRetained(mTextureAtlas, textureAtlas);
 }
 
 GNArray* GNSpriteBatchNode::getDescendants() const {

@@ -120,13 +120,7 @@ void GNSpriteFrame::setTexture(GNTexture2D* texture) {
     if (texture == mTexture) {
         return;
     }
-    if (texture) {
-        texture->retain();
-    }
-    if (mTexture) {
-        mTexture->release();
-    }
-    mTexture = texture;
+    gnAssignRetained(mTexture, texture);
 }
 
 GNTexture2D* GNSpriteFrame::getTexture() {

@@ -223,13 +223,7 @@ void GNFileUtils::loadFilenameLookupDictionaryFromFile(const char* filename) {
 
 void GNFileUtils::setFilenameLookupDictionary(GNDictionary* filenameLookupDict) {
     mFullPathCache.clear();
-    if (filenameLookupDict) {
-        filenameLookupDict->retain();
-    }
-    if (mFilenameLookupDict) {
-        mFilenameLookupDict->release();
-    }
-    mFilenameLookupDict = filenameLookupDict;
+    gnAssignRetained(mFilenameLookupDict, filenameLookupDict);
 }
 
 const char* GNFileUtils::fullPathFromRelativeFile(const char* filename, const char* relativeFile) {

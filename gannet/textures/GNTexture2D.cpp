@@ -218,13 +218,7 @@ GNGLProgram* GNTexture2D::getShaderProgram() const {
 }
 
 void GNTexture2D::setShaderProgram(GNGLProgram* program) {
-    if (program) {
-        program->retain();
-    }
-    if (mShaderProgram) {
-        mShaderProgram->release();
-    }
-    mShaderProgram = program;
+    gnAssignRetained(mShaderProgram, program);
 }
 
 const char* GNTexture2D::description() const {

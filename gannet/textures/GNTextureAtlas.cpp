@@ -102,13 +102,7 @@ bool GNTextureAtlas::initWithTexture(GNTexture2D* texture, uint32_t capacity) {
     }
     mTotalQuads = 0;
     mCapacity = capacity;
-    if (texture) {
-        texture->retain();
-    }
-    if (mTexture) {
-        mTexture->release();
-    }
-    mTexture = texture;
+    gnAssignRetained(mTexture, texture);
 
     GNAssert(mQuads == nullptr && mIndices == nullptr, "");
     // A second initialisation starts from scratch rather than leak the first one's arrays and buffers.
@@ -150,13 +144,7 @@ GNTexture2D* GNTextureAtlas::getTexture() const {
 }
 
 void GNTextureAtlas::setTexture(GNTexture2D* texture) {
-    if (texture) {
-        texture->retain();
-    }
-    if (mTexture) {
-        mTexture->release();
-    }
-    mTexture = texture;
+    gnAssignRetained(mTexture, texture);
 }
 
 gnV3F_C4B_T2F_Quad* GNTextureAtlas::getQuads() {
