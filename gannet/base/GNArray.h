@@ -73,6 +73,11 @@ public:
     // Shrinks the capacity to the count (1 when empty).
     void reduceMemoryFootprint();
 
+    // Range-for over the elements as they stand. The storage may move when the array grows, so a loop
+    // whose body can add or remove elements walks by index over count() instead (or over a copy).
+    GNObject* const* begin() const { return data->arr; }
+    GNObject* const* end() const { return data->arr + data->num; }
+
     // A deep copy owned by the caller.
     GNObject* copyWithZone(GNZone* zone) override;
     void acceptVisitor(GNDataVisitor& visitor) override;

@@ -5,15 +5,37 @@
 
 namespace gannet {
 
-void GNLog(const char* format, ...) {
+namespace {
+
+void writeLine(const char* prefix, const char* format, va_list args) {
     char buffer[kGNMaxLogLength + 1] = {};
+    vsnprintf(buffer, kGNMaxLogLength, format, args);
+    // One write per line so that lines from several threads do not interleave.
+    std::printf("Gannet: %s%s\n", prefix, buffer);
+    std::fflush(stdout);
+}
+
+} // namespace
+
+void GNLog(const char* format, ...) {
     va_list args;
     va_start(args, format);
-    vsnprintf(buffer, kGNMaxLogLength, format, args);
+    writeLine("", format, args);
     va_end(args);
-    // One write per line so that lines from several threads do not interleave.
-    std::printf("Gannet: %s\n", buffer);
-    std::fflush(stdout);
+}
+
+void gnLogError(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    writeLine("Error: ", format, args);
+    va_end(args);
+}
+
+void gnLogWarning(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    writeLine("Warning: ", format, args);
+    va_end(args);
 }
 
 void GNLuaLog(const char* text) {

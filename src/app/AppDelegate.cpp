@@ -1,4 +1,4 @@
-#include "app/AppDelegate.h"
+#include "src/app/AppDelegate.h"
 
 #include "gannet/base/GNDirector.h"
 #include "gannet/layers_scenes/GNScene.h"

@@ -1,4 +1,4 @@
-#include "app/LaunchOptions.h"
+#include "src/app/LaunchOptions.h"
 
 #include <cerrno>
 #include <cmath>

@@ -1,7 +1,7 @@
 // Entry point of the game: hands the launch to the application shell and runs the platform's loop,
 // driven by the command line.
-#include "app/AppDelegate.h"
-#include "app/LaunchOptions.h"
+#include "src/app/AppDelegate.h"
+#include "src/app/LaunchOptions.h"
 #include "gannet/base/GNDirector.h"
 #include "gannet/platform/GNDirectorCaller.h"
 #include "gannet/platform/GNInputReplay.h"

@@ -24,6 +24,13 @@ TEST(GNLogTest, CutsLongTexts) {
     EXPECT_EQ(out.size(), std::string("Gannet: ").size() + 16383 + 1);
 }
 
+TEST(GNLogTest, ErrorAndWarningHelpersPrefixTheLevel) {
+    kmtest::LogCapture log;
+    gnLogError("cannot read %s", "a.png");
+    gnLogWarning("%d frames skipped", 2);
+    EXPECT_EQ(log.take(), "Gannet: Error: cannot read a.png\nGannet: Warning: 2 frames skipped\n");
+}
+
 TEST(GNLogTest, AssertionLogsMessageOrNothing) {
     kmtest::LogCapture log;
     GNAssert(false, "");

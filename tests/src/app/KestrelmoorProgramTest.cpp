@@ -1,4 +1,4 @@
-#include "app/AppDelegate.h"
+#include "src/app/AppDelegate.h"
 #include "gannet/support/GNImageCodecs.h"
 
 #include <gtest/gtest.h>
