@@ -3,7 +3,8 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-jobs=$(nproc 2>/dev/null || echo 2)
+# KM_JOBS limits parallel compiles (several builds sharing one machine).
+jobs=${KM_JOBS:-$(nproc 2>/dev/null || echo 2)}
 
 configure() {  # folder, cmake options...
   local dir=$1; shift
