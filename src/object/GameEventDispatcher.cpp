@@ -1,0 +1,185 @@
+#include "src/object/GameEventDispatcher.h"
+
+#include "gannet/base/GNAssert.h"
+#include "gannet/base/GNDirector.h"
+#include "gannet/base/GNScheduler.h"
+#include "src/object/IGameEventReceiver.h"
+#include "src/object/Message.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace kestrelmoor {
+
+GameEventDispatcher* GameEventDispatcher::sharedInstance() {
+    static GameEventDispatcher instance;
+    return &instance;
+}
+
+GameEventDispatcher::GameEventDispatcher() {
+    attachToDirectorScheduler();
+}
+
+GameEventDispatcher::GameEventDispatcher(const GameEventDispatcher& /*other*/) : gannet::GNObject() {
+    gannet::gnReportAssert("GameEventDispatcher is a singleton class.");
+}
+
+GameEventDispatcher::~GameEventDispatcher() {
+    if (mScheduler) {
+        mScheduler->unscheduleUpdateForTarget(this);
+    }
+    // Receivers are gone from the lists first: messages still queued may release objects that unregister.
+    mLists.clear();
+    mPending.clear();
+    std::deque<std::unique_ptr<Message>> undelivered;
+    undelivered.swap(mQueue);
+}
+
+void GameEventDispatcher::attachToDirectorScheduler() {
+    gannet::GNScheduler* scheduler = gannet::GNDirector::sharedDirector()->getScheduler();
+    if (scheduler == mScheduler.get()) {
+        return;
+    }
+    if (mScheduler) {
+        mScheduler->unscheduleUpdateForTarget(this);
+    }
+    mScheduler = scheduler;
+    if (scheduler) {
+        scheduler->scheduleUpdateForTarget(this, 0, false);
+    }
+}
+
+void GameEventDispatcher::addReceiver(IGameEventReceiver* receiver, int32_t id, int32_t priority) {
+    if (!receiver) {
+        return;
+    }
+    if (mDepth > 0) {
+        mPending.push_back(Request{receiver, id, priority, false});
+        return;
+    }
+    addNow(receiver, id, priority);
+}
+
+void GameEventDispatcher::addNow(IGameEventReceiver* receiver, int32_t id, int32_t priority) {
+    std::vector<Entry>& list = mLists[id];
+    const bool listed = std::any_of(list.begin(), list.end(),
+                                    [receiver](const Entry& entry) { return entry.receiver == receiver; });
+    if (listed) {
+        return;
+    }
+    const int32_t kept = receiver->mEventPriorities.emplace(id, priority).first->second;
+    // Outside a dispatch every entry is active, so the list is sorted by priority alone: the new receiver
+    // goes behind those of equal priority.
+    const auto position = std::upper_bound(list.begin(), list.end(), kept,
+                                           [](int32_t value, const Entry& entry) { return value < entry.priority; });
+    list.insert(position, Entry{receiver, kept, true});
+}
+
+void GameEventDispatcher::removeReceiver(IGameEventReceiver* receiver, int32_t id) {
+    if (mDepth > 0) {
+        dropPendingAdditions(receiver, &id);
+    }
+    const auto list = mLists.find(id);
+    if (list == mLists.end()) {
+        return;
+    }
+    const auto found = std::find_if(list->second.begin(), list->second.end(),
+                                    [receiver](const Entry& entry) { return entry.receiver == receiver; });
+    if (found == list->second.end()) {
+        return;
+    }
+    if (mDepth == 0) {
+        list->second.erase(found);
+        return;
+    }
+    found->active = false;
+    mPending.push_back(Request{receiver, id, 0, true});
+}
+
+void GameEventDispatcher::removeNow(IGameEventReceiver* receiver, int32_t id) {
+    const auto list = mLists.find(id);
+    if (list == mLists.end()) {
+        return;
+    }
+    const auto found = std::find_if(list->second.begin(), list->second.end(),
+                                    [receiver](const Entry& entry) { return entry.receiver == receiver; });
+    if (found != list->second.end()) {
+        list->second.erase(found);
+    }
+}
+
+void GameEventDispatcher::removeReceiver(IGameEventReceiver* receiver) {
+    if (mDepth > 0) {
+        dropPendingAdditions(receiver, nullptr);
+    }
+    for (auto& list : mLists) {
+        removeReceiver(receiver, list.first);
+    }
+}
+
+// An addition made earlier in the same dispatch is undone by a later removal; carried out at the end it
+// would list a receiver that may be freed by then.
+void GameEventDispatcher::dropPendingAdditions(IGameEventReceiver* receiver, const int32_t* id) {
+    mPending.erase(std::remove_if(mPending.begin(), mPending.end(),
+                                  [receiver, id](const Request& request) {
+                                      return !request.removal && request.receiver == receiver &&
+                                             (!id || request.id == *id);
+                                  }),
+                   mPending.end());
+}
+
+void GameEventDispatcher::dispatchEvent(Message* message) {
+    ++mDepth;
+    const auto list = message ? mLists.find(message->getId()) : mLists.end();
+    if (list != mLists.end()) {
+        // While mDepth is above 0 no list is created, erased or grown; entries only turn inactive.
+        std::vector<Entry>& entries = list->second;
+        for (size_t i = 0; i < entries.size(); ++i) {
+            if (entries[i].active) {
+                entries[i].receiver->onGameEvent(message);
+            }
+        }
+    }
+    --mDepth;
+    if (mDepth == 0) {
+        carryOutPendingRequests();
+    }
+}
+
+void GameEventDispatcher::carryOutPendingRequests() {
+    std::vector<Request> requests;
+    requests.swap(mPending);
+    for (const Request& request : requests) {
+        if (request.removal) {
+            removeNow(request.receiver, request.id);
+        } else {
+            addNow(request.receiver, request.id, request.priority);
+        }
+    }
+    mDepth = 0;
+}
+
+void GameEventDispatcher::queueEvent(Message* message) {
+    if (!message) {
+        return;
+    }
+    // A director made since the last call has a scheduler of its own.
+    attachToDirectorScheduler();
+    mQueue.emplace_back(message);
+}
+
+void GameEventDispatcher::update(float /*dt*/) {
+    if (mQueue.empty()) {
+        return;
+    }
+    // Off the queue before delivery, so that a handler reaching this again cannot deliver it twice.
+    const std::unique_ptr<Message> message = std::move(mQueue.front());
+    mQueue.pop_front();
+    dispatchEvent(message.get());
+}
+
+void GameEventDispatcher::dumpReceivers() {
+    std::printf("ReceiverList: \n");
+}
+
+} // namespace kestrelmoor
