@@ -6,6 +6,7 @@
 #include "gannet/base/GNPoolManager.h"
 #include "src/object/Component.h"
 #include "src/object/GameEventDispatcher.h"
+#include "src/object/GameObject.h"
 #include "src/object/IGameEventReceiver.h"
 #include "src/object/Message.h"
 #include "src/object/TaskData.h"
@@ -35,6 +36,30 @@ public:
     }
 
     std::function<void(kestrelmoor::Message*)> action;
+
+private:
+    std::vector<std::string>* mLog;
+    std::string mName;
+};
+
+// A game object that logs the messages it receives and its destruction.
+class RecordingObject : public kestrelmoor::GameObject {
+public:
+    RecordingObject(std::vector<std::string>* log, std::string name) : mLog(log), mName(std::move(name)) {}
+    ~RecordingObject() override { mLog->push_back("~" + mName); }
+
+    // Autoreleased, with its context below the given one.
+    static RecordingObject* create(std::vector<std::string>* log, const std::string& name,
+                                   kestrelmoor::Context* parentContext = nullptr) {
+        auto* object = new RecordingObject(log, name);
+        object->initWithContext(parentContext);
+        object->autorelease();
+        return object;
+    }
+
+    void onGameEvent(kestrelmoor::Message* message) override {
+        mLog->push_back(mName + ":" + std::to_string(message->getId()));
+    }
 
 private:
     std::vector<std::string>* mLog;
