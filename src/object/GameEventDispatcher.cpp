@@ -61,59 +61,69 @@ void GameEventDispatcher::addReceiver(IGameEventReceiver* receiver, int32_t id, 
 }
 
 void GameEventDispatcher::addNow(IGameEventReceiver* receiver, int32_t id, int32_t priority) {
-    std::vector<Entry>& list = mLists[id];
-    const bool listed = std::any_of(list.begin(), list.end(),
-                                    [receiver](const Entry& entry) { return entry.receiver == receiver; });
-    if (listed) {
+    IGameEventReceiver::Registration& registration =
+        receiver->mEventRegistrations.try_emplace(id, IGameEventReceiver::Registration{priority, false}).first->second;
+    if (registration.listed) {
         return;
     }
-    const int32_t kept = receiver->mEventPriorities.emplace(id, priority).first->second;
+    registration.listed = true;
+    std::vector<Entry>& list = mLists[id];
     // Outside a dispatch every entry is active, so the list is sorted by priority alone: the new receiver
     // goes behind those of equal priority.
-    const auto position = std::upper_bound(list.begin(), list.end(), kept,
-                                           [](int32_t value, const Entry& entry) { return value < entry.priority; });
-    list.insert(position, Entry{receiver, kept, true});
+    const auto position =
+        std::upper_bound(list.begin(), list.end(), registration.priority,
+                         [](int32_t value, const Entry& entry) { return value < entry.priority; });
+    list.insert(position, Entry{receiver, registration.priority, true});
+}
+
+GameEventDispatcher::Entry* GameEventDispatcher::findEntry(IGameEventReceiver* receiver, int32_t id,
+                                                            std::vector<Entry>** list) {
+    const auto found = mLists.find(id);
+    if (found == mLists.end()) {
+        return nullptr;
+    }
+    const auto entry = std::find_if(found->second.begin(), found->second.end(),
+                                    [receiver](const Entry& candidate) { return candidate.receiver == receiver; });
+    if (entry == found->second.end()) {
+        return nullptr;
+    }
+    *list = &found->second;
+    return &*entry;
 }
 
 void GameEventDispatcher::removeReceiver(IGameEventReceiver* receiver, int32_t id) {
-    if (mDepth > 0) {
-        dropPendingAdditions(receiver, &id);
-    }
-    const auto list = mLists.find(id);
-    if (list == mLists.end()) {
-        return;
-    }
-    const auto found = std::find_if(list->second.begin(), list->second.end(),
-                                    [receiver](const Entry& entry) { return entry.receiver == receiver; });
-    if (found == list->second.end()) {
-        return;
-    }
     if (mDepth == 0) {
-        list->second.erase(found);
+        removeNow(receiver, id);
         return;
     }
-    found->active = false;
-    mPending.push_back(Request{receiver, id, 0, true});
+    dropPendingAdditions(receiver, &id);
+    std::vector<Entry>* list = nullptr;
+    if (Entry* entry = findEntry(receiver, id, &list)) {
+        entry->active = false;
+        mPending.push_back(Request{receiver, id, 0, true});
+    }
 }
 
 void GameEventDispatcher::removeNow(IGameEventReceiver* receiver, int32_t id) {
-    const auto list = mLists.find(id);
-    if (list == mLists.end()) {
-        return;
-    }
-    const auto found = std::find_if(list->second.begin(), list->second.end(),
-                                    [receiver](const Entry& entry) { return entry.receiver == receiver; });
-    if (found != list->second.end()) {
-        list->second.erase(found);
+    std::vector<Entry>* list = nullptr;
+    if (Entry* entry = findEntry(receiver, id, &list)) {
+        list->erase(list->begin() + (entry - list->data()));
+        receiver->mEventRegistrations[id].listed = false;
     }
 }
 
 void GameEventDispatcher::removeReceiver(IGameEventReceiver* receiver) {
+    if (!receiver) {
+        return;
+    }
     if (mDepth > 0) {
         dropPendingAdditions(receiver, nullptr);
     }
-    for (auto& list : mLists) {
-        removeReceiver(receiver, list.first);
+    // Only the ids it is listed for can change; the receiver knows them, in ascending order.
+    for (const auto& [id, registration] : receiver->mEventRegistrations) {
+        if (registration.listed) {
+            removeReceiver(receiver, id);
+        }
     }
 }
 
@@ -132,9 +142,11 @@ void GameEventDispatcher::dispatchEvent(Message* message) {
     ++mDepth;
     const auto list = message ? mLists.find(message->getId()) : mLists.end();
     if (list != mLists.end()) {
-        // While mDepth is above 0 no list is created, erased or grown; entries only turn inactive.
-        std::vector<Entry>& entries = list->second;
-        for (size_t i = 0; i < entries.size(); ++i) {
+        // While mDepth is above 0 no list is created, erased or grown (entries only turn inactive), so its
+        // storage stays where it is for the whole walk.
+        Entry* const entries = list->second.data();
+        const size_t count = list->second.size();
+        for (size_t i = 0; i < count; ++i) {
             if (entries[i].active) {
                 entries[i].receiver->onGameEvent(message);
             }

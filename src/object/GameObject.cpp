@@ -18,6 +18,8 @@ namespace kestrelmoor {
 namespace {
 
 constexpr int32_t kComponentAddedTask = 121;
+// Task walks copy up to this many handlers without allocating.
+constexpr size_t kHandlersCopiedInPlace = 32;
 // The second sprite is drawn turned this much against the main one.
 constexpr float kSecondSpriteTurn = -10.0f;
 
@@ -122,8 +124,9 @@ void GameObject::removeComponent(Component* component) {
         return;
     }
     // Out of the list before the release, which may run the component's destructor.
-    const GNRetained<Component> removed = std::move(*found);
+    GNRetained<Component> removed = std::move(*found);
     mComponents.erase(found);
+    releaseAfterTaskWalks(removed);
 }
 
 void GameObject::removeComponentByName(std::string_view name) {
@@ -162,8 +165,9 @@ void GameObject::removeTaskHandlerForId(ITaskHandler* handler, int32_t taskId) {
         return;
     }
     // Out of the list before the release, which may run the handler's destructor.
-    const GNRetained<gannet::GNObject> removed = std::move(found->object);
+    GNRetained<gannet::GNObject> removed = std::move(found->object);
     handlers.erase(found);
+    releaseAfterTaskWalks(removed);
 }
 
 void GameObject::removeTaskHandler(ITaskHandler* handler) {
@@ -186,6 +190,13 @@ bool GameObject::hasTaskHandler(const ITaskHandler* handler, int32_t taskId) con
                        [handler](const HandlerEntry& entry) { return entry.handler == handler; });
 }
 
+template <typename Object> void GameObject::releaseAfterTaskWalks(GNRetained<Object>& reference) {
+    if (mTaskWalkDepth > 0 && reference) {
+        mKeptForTaskWalks.emplace_back(reference.get());
+    }
+    reference.reset();
+}
+
 void GameObject::sendTask(TaskData* task) {
     if (!task) {
         return;
@@ -195,11 +206,21 @@ void GameObject::sendTask(TaskData* task) {
         return;
     }
     const GNRetained<GameObject> keepAlive(this);
-    // The copy holds a reference to every handler: one that tears this object down mid-walk cannot free
-    // the handlers still to be called.
-    const std::vector<HandlerEntry> handlers = list->second;
-    for (const HandlerEntry& entry : handlers) {
-        entry.handler->handleTask(task);
+    // Handlers added or removed during the walk do not change it.
+    const size_t count = list->second.size();
+    ITaskHandler* inPlace[kHandlersCopiedInPlace];
+    std::vector<ITaskHandler*> allocated(count > kHandlersCopiedInPlace ? count : 0);
+    ITaskHandler** handlers = allocated.empty() ? inPlace : allocated.data();
+    for (size_t i = 0; i < count; ++i) {
+        handlers[i] = list->second[i].handler;
+    }
+    ++mTaskWalkDepth;
+    for (size_t i = 0; i < count; ++i) {
+        handlers[i]->handleTask(task);
+    }
+    if (--mTaskWalkDepth == 0 && !mKeptForTaskWalks.empty()) {
+        std::vector<GNRetained<gannet::GNObject>> kept;
+        kept.swap(mKeptForTaskWalks);
     }
 }
 
@@ -211,13 +232,19 @@ void GameObject::tearDown() {
         component->disable();
         component->cleanup();
     }
-    components.clear();
+    for (GNRetained<Component>& component : components) {
+        releaseAfterTaskWalks(component);
+    }
     mComponentsByName.clear();
     mDrawable = nullptr;
 
     std::map<int32_t, std::vector<HandlerEntry>> handlers;
     handlers.swap(mTaskHandlers);
-    handlers.clear();
+    for (auto& list : handlers) {
+        for (HandlerEntry& entry : list.second) {
+            releaseAfterTaskWalks(entry.object);
+        }
+    }
 
     GameEventDispatcher::sharedInstance()->removeReceiver(this);
     mContext.reset();

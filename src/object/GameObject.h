@@ -75,6 +75,7 @@ public:
     bool hasTaskHandler(const ITaskHandler* handler, int32_t taskId) const;
     // Calls, in priority order, every handler subscribed for the task's id when the call began; the object
     // and those handlers stay alive until the last one has run, whatever the handlers tear down.
+    // Handlers that are not engine objects are the caller's to keep alive.
     void sendTask(TaskData* task);
 
     // Disables, cleans up and lets go of every component and subscription, unregisters from the game
@@ -89,6 +90,9 @@ private:
     };
 
     void tearDown();
+    // Gives up the reference; while a task walk runs it is kept until the outermost walk ends, so that no
+    // handler of a walk's copy goes before the walk is over.
+    template <typename Object> void releaseAfterTaskWalks(gannet::GNRetained<Object>& reference);
 
     gannet::GNRetained<Context> mContext;
     int32_t mLayer = 0;
@@ -98,6 +102,9 @@ private:
     BaseVisualComponent* mDrawable = nullptr;
     std::map<std::string, Component*, std::less<>> mComponentsByName;
     std::map<int32_t, std::vector<HandlerEntry>> mTaskHandlers;
+    // Task walks now running on this object, and the references given up meanwhile.
+    int32_t mTaskWalkDepth = 0;
+    std::vector<gannet::GNRetained<gannet::GNObject>> mKeptForTaskWalks;
 };
 
 } // namespace kestrelmoor

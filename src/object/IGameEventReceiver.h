@@ -11,6 +11,10 @@ class Message;
 // thread only.
 class IGameEventReceiver {
 public:
+    IGameEventReceiver() = default;
+    // A copy is a new receiver: registered nowhere.
+    IGameEventReceiver(const IGameEventReceiver& /*other*/) {}
+    IGameEventReceiver& operator=(const IGameEventReceiver& /*other*/) { return *this; }
     virtual ~IGameEventReceiver() = default;
 
     // The message belongs to its sender (or, when queued, to the dispatcher); keep only what it carries.
@@ -19,9 +23,15 @@ public:
 private:
     friend class GameEventDispatcher;
 
-    // Message id -> the priority of this receiver's first registration for it. A later registration for
-    // the same id, also after a removal, keeps this one.
-    std::map<int32_t, int32_t> mEventPriorities;
+    struct Registration {
+        // The priority of the first registration for the id; a later one, also after a removal, keeps it.
+        int32_t priority;
+        // Whether the dispatcher lists this receiver for the id now, so registering needs no list search.
+        bool listed;
+    };
+
+    // By message id.
+    std::map<int32_t, Registration> mEventRegistrations;
 };
 
 } // namespace kestrelmoor
