@@ -92,23 +92,34 @@ GameEventDispatcher::Entry* GameEventDispatcher::findEntry(IGameEventReceiver* r
 }
 
 void GameEventDispatcher::removeReceiver(IGameEventReceiver* receiver, int32_t id) {
-    if (mDepth == 0) {
-        removeNow(receiver, id);
+    if (mDepth > 0) {
+        dropPendingAdditions(receiver, &id);
+    }
+    std::vector<Entry>* list = nullptr;
+    Entry* entry = findEntry(receiver, id, &list);
+    if (!entry || !entry->active) {
         return;
     }
-    dropPendingAdditions(receiver, &id);
-    std::vector<Entry>* list = nullptr;
-    if (Entry* entry = findEntry(receiver, id, &list)) {
-        entry->active = false;
-        mPending.push_back(Request{receiver, id, 0, true});
+    receiver->mEventRegistrations[id].listed = false;
+    if (mDepth == 0) {
+        list->erase(list->begin() + (entry - list->data()));
+        return;
     }
+    entry->active = false;
+    mPending.push_back(Request{receiver, id, 0, true});
 }
 
-void GameEventDispatcher::removeNow(IGameEventReceiver* receiver, int32_t id) {
-    std::vector<Entry>* list = nullptr;
-    if (Entry* entry = findEntry(receiver, id, &list)) {
-        list->erase(list->begin() + (entry - list->data()));
-        receiver->mEventRegistrations[id].listed = false;
+// Only compares the receiver: it may be freed by now, having unregistered while the dispatch ran.
+void GameEventDispatcher::eraseInactiveEntry(IGameEventReceiver* receiver, int32_t id) {
+    const auto list = mLists.find(id);
+    if (list == mLists.end()) {
+        return;
+    }
+    const auto entry = std::find_if(list->second.begin(), list->second.end(), [receiver](const Entry& candidate) {
+        return candidate.receiver == receiver && !candidate.active;
+    });
+    if (entry != list->second.end()) {
+        list->second.erase(entry);
     }
 }
 
@@ -163,7 +174,7 @@ void GameEventDispatcher::carryOutPendingRequests() {
     requests.swap(mPending);
     for (const Request& request : requests) {
         if (request.removal) {
-            removeNow(request.receiver, request.id);
+            eraseInactiveEntry(request.receiver, request.id);
         } else {
             addNow(request.receiver, request.id, request.priority);
         }

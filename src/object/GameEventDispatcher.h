@@ -67,7 +67,7 @@ private:
 
     void attachToDirectorScheduler();
     void addNow(IGameEventReceiver* receiver, int32_t id, int32_t priority);
-    void removeNow(IGameEventReceiver* receiver, int32_t id);
+    void eraseInactiveEntry(IGameEventReceiver* receiver, int32_t id);
     // The receiver's entry for the id and the list holding it, or null.
     Entry* findEntry(IGameEventReceiver* receiver, int32_t id, std::vector<Entry>** list);
     void dropPendingAdditions(IGameEventReceiver* receiver, const int32_t* id);

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -213,6 +214,122 @@ TEST_F(GameEventDispatcherTest, DumpWritesTheHeaderLine) {
     kmtest::LogCapture capture;
     dispatcher->dumpReceivers();
     EXPECT_EQ(capture.take(), "ReceiverList: \n");
+}
+
+} // namespace
+
+namespace {
+
+// Receivers that, while handling, add, remove, create and destroy receivers, dispatch and queue, driven
+// by a fixed pseudo-random script. What it checks is that nothing freed is ever called (the sanitizers
+// watch) and that the dispatcher ends up consistent.
+class ChurningReceiver;
+
+struct Churn {
+    std::mt19937 random{20240611};
+    std::vector<std::unique_ptr<ChurningReceiver>> slots = std::vector<std::unique_ptr<ChurningReceiver>>(12);
+    int depth = 0;
+    int calls = 0;
+
+    int pick(int count) { return std::uniform_int_distribution<int>(0, count - 1)(random); }
+    void act(ChurningReceiver* self);
+};
+
+class ChurningReceiver : public IGameEventReceiver {
+public:
+    explicit ChurningReceiver(Churn* churn) : mChurn(churn) {}
+    ~ChurningReceiver() override { GameEventDispatcher::sharedInstance()->removeReceiver(this); }
+
+    void onGameEvent(Message* /*message*/) override {
+        ++mChurn->calls;
+        mChurn->act(this);
+    }
+
+private:
+    Churn* mChurn;
+};
+
+void Churn::act(ChurningReceiver* self) {
+    GameEventDispatcher* dispatcher = GameEventDispatcher::sharedInstance();
+    for (int step = pick(3); step > 0; --step) {
+        std::unique_ptr<ChurningReceiver>& slot = slots[static_cast<size_t>(pick(static_cast<int>(slots.size())))];
+        const int32_t id = 300 + pick(4);
+        switch (pick(7)) {
+        case 0:
+            if (!slot) {
+                slot = std::make_unique<ChurningReceiver>(this);
+            }
+            dispatcher->addReceiver(slot.get(), id, pick(5) - 2);
+            break;
+        case 1:
+            if (slot) {
+                dispatcher->removeReceiver(slot.get(), id);
+            }
+            break;
+        case 2:
+            if (slot) {
+                dispatcher->removeReceiver(slot.get());
+            }
+            break;
+        case 3:
+            // Any receiver but the one running may go; it unregisters as it does.
+            if (slot.get() != self) {
+                slot.reset();
+            }
+            break;
+        case 4:
+            if (depth < 3) {
+                ++depth;
+                Message nested(id, 0, 0);
+                dispatcher->dispatchEvent(&nested);
+                --depth;
+            }
+            break;
+        case 5:
+            dispatcher->queueEvent(new Message(id, 0, 0));
+            break;
+        default:
+            if (!slot) {
+                slot = std::make_unique<ChurningReceiver>(this);
+                dispatcher->addReceiver(slot.get(), id, 0);
+            }
+            break;
+        }
+    }
+}
+
+TEST(GameEventDispatcherChurnTest, HandlersThatChangeEverythingWhileDispatchingLeaveNothingDangling) {
+    Churn churn;
+    GameEventDispatcher* dispatcher = GameEventDispatcher::sharedInstance();
+    for (size_t i = 0; i < churn.slots.size(); i += 2) {
+        churn.slots[i] = std::make_unique<ChurningReceiver>(&churn);
+        for (int32_t id = 300; id < 304; ++id) {
+            dispatcher->addReceiver(churn.slots[i].get(), id, static_cast<int32_t>(i % 3));
+        }
+    }
+    for (int round = 0; round < 400; ++round) {
+        if (churn.pick(4) == 0) {
+            dispatcher->update(1.0f / 60.0f);
+        } else {
+            Message message(300 + churn.pick(4), 0, 0);
+            dispatcher->dispatchEvent(&message);
+        }
+    }
+    EXPECT_GT(churn.calls, 400);
+
+    // Once everyone is gone nothing is delivered, queued messages included.
+    const int calls = churn.calls;
+    for (auto& slot : churn.slots) {
+        slot.reset();
+    }
+    for (int frame = 0; frame < 2000; ++frame) {
+        dispatcher->update(1.0f / 60.0f);
+    }
+    for (int32_t id = 300; id < 304; ++id) {
+        Message message(id, 0, 0);
+        dispatcher->dispatchEvent(&message);
+    }
+    EXPECT_EQ(churn.calls, calls);
 }
 
 } // namespace
