@@ -173,6 +173,40 @@ TEST_F(GameObjectTest, AHandlerTearingTheObjectDownDoesNotCutTheWalkShort) {
                         "h2 cleanup", "h1:46", "h2:46", "~h0", "~h1", "~h2", "~owner"}));
 }
 
+TEST_F(GameObjectTest, ChangesToTheHandlersDuringAWalkWaitForTheNextTask) {
+    RecordingObject* owner = held("owner");
+    std::vector<RecordingComponent*> parts;
+    for (int i = 0; i < 3; ++i) {
+        const std::string name = "p" + std::to_string(i);
+        parts.push_back(RecordingComponent::create(&log, name, owner, i, name.c_str()));
+        owner->addComponent(parts.back());
+        owner->subscribeTask(47, parts.back());
+    }
+    kmtest::drainAutoreleasePool();
+    RecordingComponent* newcomer = RecordingComponent::create(&log, "newcomer", owner, -1);
+    // p0 drops p2 altogether (its last references go) and subscribes a newcomer; a nested task to the
+    // same object runs in full first.
+    parts[0]->action = [&](TaskData* task) {
+        if (task->getId() != 47) {
+            return;
+        }
+        owner->removeTaskHandler(parts[2]);
+        owner->removeComponent(parts[2]);
+        owner->subscribeTask(47, newcomer);
+        owner->subscribeTask(48, parts[1]);
+        TaskData nested(48);
+        owner->sendTask(&nested);
+    };
+    TaskData task(47);
+    owner->sendTask(&task);
+    EXPECT_EQ(log, (Log{"p0:47", "p1:48", "p1:47", "p2:47", "~p2"}));
+    log.clear();
+    parts[0]->action = nullptr;
+    owner->sendTask(&task);
+    EXPECT_EQ(log, (Log{"newcomer:47", "p0:47", "p1:47"}));
+    owner->release();
+}
+
 TEST_F(GameObjectTest, CleanupTearsComponentsDownInOrderThenUnregistersAndLetsTheContextGo) {
     Context* parent = Context::create(nullptr);
     parent->retain();
