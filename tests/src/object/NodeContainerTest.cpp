@@ -25,14 +25,7 @@ TEST_F(NodeContainerTest, ChildrenAreDrawnInTheTargetsTransform) {
     container->addChild(gannet::GNLayerColor::create(gannet::gnColor4B{255, 0, 0, 255}, 20, 10));
     root->addChild(container);
 
-    useOnePixelProjection();
-    glDisable(GL_SCISSOR_TEST);
-    glClearColor(0, 0, 1, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
-    root->visit();
-    glFinish();
-    const std::vector<uint8_t> pixels = kmtest::GLTestContext::current().readPixels();
-    kmtest::GLTestContext::saveForInspection("node_container_in_target_transform", pixels, 480, 320);
+    const std::vector<uint8_t> pixels = visitOver(root, 0, 0, 1, "node_container_in_target_transform");
 
     const kmtest::Rgba red{255, 0, 0, 255}, blue{0, 0, 255, 255};
     expectNear(pixelAt(pixels, 112, 62), red, 0, "lower left inside");
