@@ -8,6 +8,7 @@
 #include "gannet/base/GNObject.h"
 #include "gannet/base/GNRetained.h"
 #include "src/object/GameObject.h"
+#include "src/object/InteractingUnits.h"
 #include "src/players/Player.h"
 
 #include <cstdint>
@@ -82,18 +83,14 @@ private:
 };
 
 // Retains both units (null allowed); param1 and param2 are 0.
-class UnitInteractionMessage : public Message {
+class UnitInteractionMessage : public Message, public InteractingUnits {
 public:
     UnitInteractionMessage(int32_t id, GameObject* unit, GameObject* target, int32_t value)
-        : Message(id, 0, 0), mUnit(unit), mTarget(target), mValue(value) {}
+        : Message(id, 0, 0), InteractingUnits(unit, target), mValue(value) {}
 
-    GameObject* getUnit() const { return mUnit; }
-    GameObject* getTargetUnit() const { return mTarget; }
     int32_t getValue() const { return mValue; }
 
 private:
-    gannet::GNRetained<GameObject> mUnit;
-    gannet::GNRetained<GameObject> mTarget;
     int32_t mValue;
 };
 

@@ -5,6 +5,7 @@
 
 #include "gannet/base/GNRetained.h"
 #include "src/object/GameObject.h"
+#include "src/object/InteractingUnits.h"
 
 #include <cstdint>
 #include <vector>
@@ -110,18 +111,11 @@ private:
 };
 
 // Retains both units (null allowed).
-class UnitInteractionTaskData : public TaskData {
+class UnitInteractionTaskData : public TaskData, public InteractingUnits {
 public:
     UnitInteractionTaskData(int32_t id, GameObject* unit, GameObject* target, int32_t param1 = 0,
                             int32_t param2 = 0)
-        : TaskData(id, param1, param2), mUnit(unit), mTarget(target) {}
-
-    GameObject* getUnit() const { return mUnit; }
-    GameObject* getTargetUnit() const { return mTarget; }
-
-private:
-    gannet::GNRetained<GameObject> mUnit;
-    gannet::GNRetained<GameObject> mTarget;
+        : TaskData(id, param1, param2), InteractingUnits(unit, target) {}
 };
 
 // The target tile is in column and row; param1 and param2 stay 0.
