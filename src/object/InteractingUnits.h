@@ -6,6 +6,7 @@
 namespace kestrelmoor {
 
 // The acting unit and its target that interaction messages and tasks carry; both retained, null allowed.
+// Main thread only.
 class InteractingUnits {
 public:
     InteractingUnits(GameObject* unit, GameObject* target) : mUnit(unit), mTarget(target) {}
