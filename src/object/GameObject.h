@@ -54,6 +54,8 @@ public:
         mRow = row;
     }
 
+    // addComponent and removeComponent hide the node's own component container on purpose: game objects
+    // are built from game components only.
     // Keeps (retains) the component in priority order, registers its name unless a component already has
     // it, then sends task 121 carrying it. Null is ignored.
     void addComponent(Component* component);
