@@ -1,7 +1,7 @@
 #include "gannet/base_nodes/GNNode.h"
 
 #include "gannet/actions/GNActionManager.h"
-#include "gannet/actions/GNGridBase.h"
+#include "gannet/effects/GNGridBase.h"
 #include "gannet/base/GNArray.h"
 #include "gannet/base/GNAssert.h"
 #include "gannet/base/GNCamera.h"

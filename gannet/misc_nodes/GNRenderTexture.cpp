@@ -1,6 +1,6 @@
 #include "gannet/misc_nodes/GNRenderTexture.h"
 
-#include "gannet/actions/GNGridBase.h"
+#include "gannet/effects/GNGridBase.h"
 #include "gannet/base/GNArray.h"
 #include "gannet/base/GNAssert.h"
 #include "gannet/base/GNDirector.h"

@@ -1,6 +1,6 @@
 #include "gannet/sprite_nodes/GNSpriteBatchNode.h"
 
-#include "gannet/actions/GNGridBase.h"
+#include "gannet/effects/GNGridBase.h"
 #include "gannet/base/GNArray.h"
 #include "gannet/base/GNAssert.h"
 #include "gannet/shaders/GNGLProgram.h"

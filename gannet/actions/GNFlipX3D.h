@@ -1,0 +1,29 @@
+#pragma once
+
+#include "gannet/actions/GNGrid3DAction.h"
+
+namespace gannet {
+
+// Turns the picture half round its vertical axis on a 1 x 1 grid: at the end it shows mirrored.
+class GNFlipX3D : public GNGrid3DAction {
+public:
+    GNFlipX3D();
+    ~GNFlipX3D() override;
+
+    // Autoreleased.
+    static GNFlipX3D* create(float duration);
+
+    using GNGrid3DAction::initWithDuration;
+    virtual bool initWithDuration(float duration);
+    // Only the grid size (1, 1) is accepted ("Grid size must be (1,1)" otherwise).
+    virtual bool initWithSize(const GNSize& gridSize, float duration);
+
+    GNObject* copyWithZone(GNZone* zone) override;
+    void update(float t) override;
+
+protected:
+    // The four corners of the 1 x 1 grid as a (moved by +delta), b, c, d (moved by -delta), in that order.
+    void flipCorners(const GNPoint corners[4], float along, float depth, bool alongX);
+};
+
+} // namespace gannet
