@@ -1,10 +1,13 @@
 #include "gannet/layers_scenes/GNTransitionScene.h"
 
+#include "gannet/actions/GNCallFunc.h"
 #include "gannet/base/GNAssert.h"
 #include "gannet/base/GNCamera.h"
 #include "gannet/base/GNDirector.h"
 #include "gannet/base/GNSelectors.h"
 #include "gannet/input/GNTouchDispatcher.h"
+
+#include <cmath>
 
 namespace gannet {
 
@@ -39,8 +42,7 @@ GNTransitionScene::~GNTransitionScene() {
 }
 
 GNTransitionScene* GNTransitionScene::create(float duration, GNScene* scene) {
-    return gnCreateAutoreleased<GNTransitionScene>(
-        [&](GNTransitionScene* transition) { return transition->initWithDuration(duration, scene); });
+    return createTransition<GNTransitionScene>(duration, scene);
 }
 
 bool GNTransitionScene::initWithDuration(float duration, GNScene* scene) {
@@ -111,6 +113,30 @@ void GNTransitionScene::setNewScene(float dt) {
     if (mOutScene) {
         mOutScene->setVisible(true);
     }
+}
+
+GNFiniteTimeAction* GNTransitionScene::finishAction() {
+    return GNCallFunc::create(this, gnCallFuncSelector(&GNTransitionScene::finish));
+}
+
+GNFiniteTimeAction* GNTransitionScene::hideOutShowInAction() {
+    return GNCallFunc::create(this, gnCallFuncSelector(&GNTransitionScene::hideOutShowIn));
+}
+
+void GNTransitionScene::runOrFinish(GNNode* node, GNFiniteTimeAction* action) {
+    if (node && action) {
+        node->runAction(action);
+        return;
+    }
+    hideOutShowIn();
+    finish();
+}
+
+GNSize GNTransitionScene::tileGridSize() {
+    const GNSize size = GNDirector::sharedDirector()->getWinSize();
+    // A window without height has no proportion; the tile effect then refuses the grid.
+    const float columns = size.height > 0.0f ? std::trunc(size.width / size.height * 12.0f) : 0.0f;
+    return GNSize(columns, 12.0f);
 }
 
 void GNTransitionScene::hideOutShowIn() {

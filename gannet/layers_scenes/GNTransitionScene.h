@@ -4,6 +4,8 @@
 
 namespace gannet {
 
+class GNFiniteTimeAction;
+
 // Directions of the transitions that flip or slide one scene over the other.
 enum {
     // The in scene comes from the left (horizontal and angular flips).
@@ -46,6 +48,22 @@ public:
 protected:
     // Which scene is drawn over the other; the base draws the incoming one on top.
     virtual void sceneOrder();
+
+    // Call actions of finish and hideOutShowIn on this transition, for the families' sequences.
+    GNFiniteTimeAction* finishAction();
+    GNFiniteTimeAction* hideOutShowInAction();
+    // Runs the family's action on the node; without one (an effect that could not be made) the transition
+    // ends at once instead of keeping touches off for good.
+    void runOrFinish(GNNode* node, GNFiniteTimeAction* action);
+
+    // The tile grid of the tile transitions: 12 rows, and columns in the window's proportion.
+    static GNSize tileGridSize();
+
+    // The creators of the families: a new Transition initialised with the duration and the scene.
+    template <typename Transition> static Transition* createTransition(float duration, GNScene* scene) {
+        return gnCreateAutoreleased<Transition>(
+            [&](Transition* transition) { return transition->initWithDuration(duration, scene); });
+    }
 
     GNScene* mInScene = nullptr;
     GNScene* mOutScene = nullptr;
