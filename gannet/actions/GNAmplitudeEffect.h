@@ -23,7 +23,7 @@ protected:
 
 // Effects derive from an interval action too, whose plain amplitude accessors only report; these bring the
 // effect's own into the class.
-#define GN_AMPLITUDE_EFFECT_ACCESSORS                                                                       \
+#define GN_AMPLITUDE_EFFECT_ACCESSORS                                                                        \
     using GNAmplitudeEffect::getAmplitude;                                                                   \
     using GNAmplitudeEffect::setAmplitude;                                                                   \
     using GNAmplitudeEffect::getAmplitudeRate;                                                               \

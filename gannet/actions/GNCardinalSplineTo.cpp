@@ -16,7 +16,8 @@ GNCardinalSplineTo* GNCardinalSplineTo::create(float duration, GNPointArray* poi
 
 bool GNCardinalSplineTo::initWithDuration(float duration, GNPointArray* points, float tension) {
     // Every update reads the points: an empty array would fail inside a frame.
-    if (!gnCheck(points && points->count() > 0, "Invalid configuration. It must at least have one control point")) {
+    if (!gnCheck(points && points->count() > 0,
+                 "Invalid configuration. It must at least have one control point")) {
         return false;
     }
     GNActionInterval::initWithDuration(duration);

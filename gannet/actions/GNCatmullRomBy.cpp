@@ -7,7 +7,8 @@ GNCatmullRomBy::GNCatmullRomBy() = default;
 GNCatmullRomBy::~GNCatmullRomBy() = default;
 
 GNCatmullRomBy* GNCatmullRomBy::create(float duration, GNPointArray* points) {
-    return gnCreateAutoreleased<GNCatmullRomBy>([&](GNCatmullRomBy* action) { return action->initWithDuration(duration, points); });
+    return gnCreateAutoreleased<GNCatmullRomBy>(
+        [&](GNCatmullRomBy* action) { return action->initWithDuration(duration, points); });
 }
 
 bool GNCatmullRomBy::initWithDuration(float duration, GNPointArray* points) {

@@ -7,7 +7,8 @@ GNCatmullRomTo::GNCatmullRomTo() = default;
 GNCatmullRomTo::~GNCatmullRomTo() = default;
 
 GNCatmullRomTo* GNCatmullRomTo::create(float duration, GNPointArray* points) {
-    return gnCreateAutoreleased<GNCatmullRomTo>([&](GNCatmullRomTo* action) { return action->initWithDuration(duration, points); });
+    return gnCreateAutoreleased<GNCatmullRomTo>(
+        [&](GNCatmullRomTo* action) { return action->initWithDuration(duration, points); });
 }
 
 bool GNCatmullRomTo::initWithDuration(float duration, GNPointArray* points) {

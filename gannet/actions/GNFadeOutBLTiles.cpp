@@ -9,7 +9,8 @@ GNFadeOutBLTiles::GNFadeOutBLTiles() = default;
 GNFadeOutBLTiles::~GNFadeOutBLTiles() = default;
 
 GNFadeOutBLTiles* GNFadeOutBLTiles::create(float duration, const GNSize& gridSize) {
-    return gnCreateAutoreleased<GNFadeOutBLTiles>([&](GNFadeOutBLTiles* action) { return action->initWithDuration(duration, gridSize); });
+    return gnCreateAutoreleased<GNFadeOutBLTiles>(
+        [&](GNFadeOutBLTiles* action) { return action->initWithDuration(duration, gridSize); });
 }
 
 GNObject* GNFadeOutBLTiles::copyWithZone(GNZone* zone) {

@@ -9,7 +9,8 @@ GNFadeOutDownTiles::GNFadeOutDownTiles() = default;
 GNFadeOutDownTiles::~GNFadeOutDownTiles() = default;
 
 GNFadeOutDownTiles* GNFadeOutDownTiles::create(float duration, const GNSize& gridSize) {
-    return gnCreateAutoreleased<GNFadeOutDownTiles>([&](GNFadeOutDownTiles* action) { return action->initWithDuration(duration, gridSize); });
+    return gnCreateAutoreleased<GNFadeOutDownTiles>(
+        [&](GNFadeOutDownTiles* action) { return action->initWithDuration(duration, gridSize); });
 }
 
 GNObject* GNFadeOutDownTiles::copyWithZone(GNZone* zone) {

@@ -9,7 +9,8 @@ GNFadeOutUpTiles::GNFadeOutUpTiles() = default;
 GNFadeOutUpTiles::~GNFadeOutUpTiles() = default;
 
 GNFadeOutUpTiles* GNFadeOutUpTiles::create(float duration, const GNSize& gridSize) {
-    return gnCreateAutoreleased<GNFadeOutUpTiles>([&](GNFadeOutUpTiles* action) { return action->initWithDuration(duration, gridSize); });
+    return gnCreateAutoreleased<GNFadeOutUpTiles>(
+        [&](GNFadeOutUpTiles* action) { return action->initWithDuration(duration, gridSize); });
 }
 
 GNObject* GNFadeOutUpTiles::copyWithZone(GNZone* zone) {

@@ -12,7 +12,8 @@ GNFlipX3D::GNFlipX3D() = default;
 GNFlipX3D::~GNFlipX3D() = default;
 
 GNFlipX3D* GNFlipX3D::create(float duration) {
-    return gnCreateAutoreleased<GNFlipX3D>([&](GNFlipX3D* action) { return action->initWithDuration(duration); });
+    return gnCreateAutoreleased<GNFlipX3D>(
+        [&](GNFlipX3D* action) { return action->initWithDuration(duration); });
 }
 
 bool GNFlipX3D::initWithDuration(float duration) {
@@ -61,7 +62,8 @@ void GNFlipX3D::update(float t) {
     const float x = normal ? x0 : x1;
     const GNPoint normalCorners[4] = {GNPoint(0, 0), GNPoint(0, 1), GNPoint(1, 0), GNPoint(1, 1)};
     const GNPoint mirroredCorners[4] = {GNPoint(1, 0), GNPoint(1, 1), GNPoint(0, 0), GNPoint(0, 1)};
-    flipCorners(normal ? normalCorners : mirroredCorners, x - x * mx, std::fabs(std::floor(x * mz / 4.0f)), true);
+    flipCorners(normal ? normalCorners : mirroredCorners, x - x * mx, std::fabs(std::floor(x * mz / 4.0f)),
+                true);
 }
 
 } // namespace gannet

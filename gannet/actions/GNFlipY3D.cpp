@@ -11,7 +11,8 @@ GNFlipY3D::GNFlipY3D() = default;
 GNFlipY3D::~GNFlipY3D() = default;
 
 GNFlipY3D* GNFlipY3D::create(float duration) {
-    return gnCreateAutoreleased<GNFlipY3D>([&](GNFlipY3D* action) { return action->initWithDuration(duration); });
+    return gnCreateAutoreleased<GNFlipY3D>(
+        [&](GNFlipY3D* action) { return action->initWithDuration(duration); });
 }
 
 GNObject* GNFlipY3D::copyWithZone(GNZone* zone) {
@@ -32,7 +33,8 @@ void GNFlipY3D::update(float t) {
     // Corners a and c take the first place, b and d the second.
     const GNPoint normalCorners[4] = {GNPoint(0, 0), GNPoint(1, 0), GNPoint(0, 1), GNPoint(1, 1)};
     const GNPoint mirroredCorners[4] = {GNPoint(0, 1), GNPoint(1, 1), GNPoint(0, 0), GNPoint(1, 0)};
-    flipCorners(normal ? normalCorners : mirroredCorners, y - y * my, std::fabs(std::floor(y * mz / 4.0f)), false);
+    flipCorners(normal ? normalCorners : mirroredCorners, y - y * my, std::fabs(std::floor(y * mz / 4.0f)),
+                false);
 }
 
 } // namespace gannet

@@ -10,12 +10,15 @@ GNJumpTiles3D::GNJumpTiles3D() = default;
 
 GNJumpTiles3D::~GNJumpTiles3D() = default;
 
-GNJumpTiles3D* GNJumpTiles3D::create(float duration, const GNSize& gridSize, uint32_t jumps, float amplitude) {
-    return gnCreateAutoreleased<GNJumpTiles3D>(
-        [&](GNJumpTiles3D* action) { return action->initWithDuration(duration, gridSize, jumps, amplitude); });
+GNJumpTiles3D* GNJumpTiles3D::create(float duration, const GNSize& gridSize, uint32_t jumps,
+                                     float amplitude) {
+    return gnCreateAutoreleased<GNJumpTiles3D>([&](GNJumpTiles3D* action) {
+        return action->initWithDuration(duration, gridSize, jumps, amplitude);
+    });
 }
 
-bool GNJumpTiles3D::initWithDuration(float duration, const GNSize& gridSize, uint32_t jumps, float amplitude) {
+bool GNJumpTiles3D::initWithDuration(float duration, const GNSize& gridSize, uint32_t jumps,
+                                     float amplitude) {
     if (!GNTiledGrid3DAction::initWithDuration(duration, gridSize)) {
         return false;
     }

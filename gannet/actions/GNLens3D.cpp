@@ -15,7 +15,8 @@ GNLens3D* GNLens3D::create(float duration, const GNSize& gridSize, const GNPoint
         [&](GNLens3D* action) { return action->initWithDuration(duration, gridSize, position, radius); });
 }
 
-bool GNLens3D::initWithDuration(float duration, const GNSize& gridSize, const GNPoint& position, float radius) {
+bool GNLens3D::initWithDuration(float duration, const GNSize& gridSize, const GNPoint& position,
+                                float radius) {
     if (!GNGrid3DAction::initWithDuration(duration, gridSize)) {
         return false;
     }

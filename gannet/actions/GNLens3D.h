@@ -16,7 +16,8 @@ public:
     static GNLens3D* create(float duration, const GNSize& gridSize, const GNPoint& position, float radius);
 
     using GNGrid3DAction::initWithDuration;
-    virtual bool initWithDuration(float duration, const GNSize& gridSize, const GNPoint& position, float radius);
+    virtual bool initWithDuration(float duration, const GNSize& gridSize, const GNPoint& position,
+                                  float radius);
 
     GNObject* copyWithZone(GNZone* zone) override;
     void update(float t) override;

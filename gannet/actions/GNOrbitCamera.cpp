@@ -23,7 +23,8 @@ GNOrbitCamera::~GNOrbitCamera() = default;
 GNOrbitCamera* GNOrbitCamera::create(float duration, float radius, float deltaRadius, float angleZ,
                                      float deltaAngleZ, float angleX, float deltaAngleX) {
     return gnCreateAutoreleased<GNOrbitCamera>([&](GNOrbitCamera* action) {
-        return action->initWithDuration(duration, radius, deltaRadius, angleZ, deltaAngleZ, angleX, deltaAngleX);
+        return action->initWithDuration(duration, radius, deltaRadius, angleZ, deltaAngleZ, angleX,
+                                        deltaAngleX);
     });
 }
 

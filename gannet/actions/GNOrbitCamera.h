@@ -13,8 +13,8 @@ public:
     ~GNOrbitCamera() override;
 
     // Autoreleased.
-    static GNOrbitCamera* create(float duration, float radius, float deltaRadius, float angleZ, float deltaAngleZ,
-                                 float angleX, float deltaAngleX);
+    static GNOrbitCamera* create(float duration, float radius, float deltaRadius, float angleZ,
+                                 float deltaAngleZ, float angleX, float deltaAngleX);
 
     using GNActionCamera::initWithDuration;
     bool initWithDuration(float duration, float radius, float deltaRadius, float angleZ, float deltaAngleZ,

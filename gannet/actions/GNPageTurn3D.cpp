@@ -34,7 +34,8 @@ void GNPageTurn3D::update(float t) {
         const float r = radius * sinTheta;
         const float beta = std::asin(v.x / radius) / sinTheta;
         const float cosBeta = std::cos(beta);
-        const float x = static_cast<double>(beta) <= static_cast<double>(kGNEasePi) ? r * std::sin(beta) : 0.0f;
+        const float x =
+            static_cast<double>(beta) <= static_cast<double>(kGNEasePi) ? r * std::sin(beta) : 0.0f;
         const float y = radius + apex - sinTheta * (r * (1.0f - cosBeta));
         // Scaled down and never below 0.5, so the turned page stays above the one under it.
         const float z = std::fmax(cosTheta * (r * (1.0f - cosBeta)) / 7.0f, 0.5f);

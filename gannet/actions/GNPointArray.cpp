@@ -137,7 +137,8 @@ GNPoint gnCardinalSplinePoint(const GNPointArray& points, float deltaT, float te
     const float b2 = s * (u2 - u3) + (2.0f * u3 - 3.0f * u2 + 1.0f);
     const float b3 = s * (u3 - 2.0f * u2 + u) + (3.0f * u2 - 2.0f * u3);
     const float b4 = s * (u3 - u2);
-    return GNPoint(b1 * p0.x + b2 * p1.x + b3 * p2.x + b4 * p3.x, b1 * p0.y + b2 * p1.y + b3 * p2.y + b4 * p3.y);
+    return GNPoint(b1 * p0.x + b2 * p1.x + b3 * p2.x + b4 * p3.x,
+                   b1 * p0.y + b2 * p1.y + b3 * p2.y + b4 * p3.y);
 }
 
 } // namespace gannet

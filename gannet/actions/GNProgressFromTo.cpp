@@ -10,8 +10,9 @@ GNProgressFromTo::GNProgressFromTo() = default;
 GNProgressFromTo::~GNProgressFromTo() = default;
 
 GNProgressFromTo* GNProgressFromTo::create(float duration, float fromPercentage, float toPercentage) {
-    return gnCreateAutoreleased<GNProgressFromTo>(
-        [&](GNProgressFromTo* action) { return action->initWithDuration(duration, fromPercentage, toPercentage); });
+    return gnCreateAutoreleased<GNProgressFromTo>([&](GNProgressFromTo* action) {
+        return action->initWithDuration(duration, fromPercentage, toPercentage);
+    });
 }
 
 bool GNProgressFromTo::initWithDuration(float duration, float fromPercentage, float toPercentage) {

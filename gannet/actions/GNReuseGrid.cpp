@@ -13,7 +13,8 @@ GNReuseGrid::GNReuseGrid() = default;
 GNReuseGrid::~GNReuseGrid() = default;
 
 GNReuseGrid* GNReuseGrid::create(int times) {
-    return gnCreateAutoreleased<GNReuseGrid>([&](GNReuseGrid* action) { return action->initWithTimes(times); });
+    return gnCreateAutoreleased<GNReuseGrid>(
+        [&](GNReuseGrid* action) { return action->initWithTimes(times); });
 }
 
 bool GNReuseGrid::initWithTimes(int times) {

@@ -10,12 +10,15 @@ GNRipple3D::GNRipple3D() = default;
 
 GNRipple3D::~GNRipple3D() = default;
 
-GNRipple3D* GNRipple3D::create(float duration, const GNSize& gridSize, const GNPoint& position, float radius, uint32_t waves, float amplitude) {
-    return gnCreateAutoreleased<GNRipple3D>(
-        [&](GNRipple3D* action) { return action->initWithDuration(duration, gridSize, position, radius, waves, amplitude); });
+GNRipple3D* GNRipple3D::create(float duration, const GNSize& gridSize, const GNPoint& position, float radius,
+                               uint32_t waves, float amplitude) {
+    return gnCreateAutoreleased<GNRipple3D>([&](GNRipple3D* action) {
+        return action->initWithDuration(duration, gridSize, position, radius, waves, amplitude);
+    });
 }
 
-bool GNRipple3D::initWithDuration(float duration, const GNSize& gridSize, const GNPoint& position, float radius, uint32_t waves, float amplitude) {
+bool GNRipple3D::initWithDuration(float duration, const GNSize& gridSize, const GNPoint& position,
+                                  float radius, uint32_t waves, float amplitude) {
     if (!GNGrid3DAction::initWithDuration(duration, gridSize)) {
         return false;
     }

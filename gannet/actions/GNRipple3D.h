@@ -1,7 +1,7 @@
 #pragma once
 
-#include "gannet/actions/GNGrid3DAction.h"
 #include "gannet/actions/GNAmplitudeEffect.h"
+#include "gannet/actions/GNGrid3DAction.h"
 #include "gannet/base/GNGeometry.h"
 
 namespace gannet {
@@ -15,10 +15,12 @@ public:
     ~GNRipple3D() override;
 
     // Autoreleased; null for a grid size the grid kind cannot have.
-    static GNRipple3D* create(float duration, const GNSize& gridSize, const GNPoint& position, float radius, uint32_t waves, float amplitude);
+    static GNRipple3D* create(float duration, const GNSize& gridSize, const GNPoint& position, float radius,
+                              uint32_t waves, float amplitude);
 
     using GNGrid3DAction::initWithDuration;
-    virtual bool initWithDuration(float duration, const GNSize& gridSize, const GNPoint& position, float radius, uint32_t waves, float amplitude);
+    virtual bool initWithDuration(float duration, const GNSize& gridSize, const GNPoint& position,
+                                  float radius, uint32_t waves, float amplitude);
 
     GNObject* copyWithZone(GNZone* zone) override;
     void update(float t) override;

@@ -8,9 +8,11 @@ GNShatteredTiles3D::GNShatteredTiles3D() = default;
 
 GNShatteredTiles3D::~GNShatteredTiles3D() = default;
 
-GNShatteredTiles3D* GNShatteredTiles3D::create(float duration, const GNSize& gridSize, int range, bool shatterZ) {
-    return gnCreateAutoreleased<GNShatteredTiles3D>(
-        [&](GNShatteredTiles3D* action) { return action->initWithDuration(duration, gridSize, range, shatterZ); });
+GNShatteredTiles3D* GNShatteredTiles3D::create(float duration, const GNSize& gridSize, int range,
+                                               bool shatterZ) {
+    return gnCreateAutoreleased<GNShatteredTiles3D>([&](GNShatteredTiles3D* action) {
+        return action->initWithDuration(duration, gridSize, range, shatterZ);
+    });
 }
 
 bool GNShatteredTiles3D::initWithDuration(float duration, const GNSize& gridSize, int range, bool shatterZ) {

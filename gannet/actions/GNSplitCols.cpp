@@ -9,7 +9,8 @@ GNSplitCols::GNSplitCols() = default;
 GNSplitCols::~GNSplitCols() = default;
 
 GNSplitCols* GNSplitCols::create(float duration, uint32_t columns) {
-    return gnCreateAutoreleased<GNSplitCols>([&](GNSplitCols* action) { return action->initWithDuration(duration, columns); });
+    return gnCreateAutoreleased<GNSplitCols>(
+        [&](GNSplitCols* action) { return action->initWithDuration(duration, columns); });
 }
 
 bool GNSplitCols::initWithDuration(float duration, uint32_t columns) {

@@ -4,7 +4,8 @@
 
 namespace gannet {
 
-// Splits the picture into columns that slide out vertically, even columns down and odd columns up, by the window height in pixels.
+// Splits the picture into columns that slide out vertically, even columns down and odd columns up, by the
+// window height in pixels.
 class GNSplitCols : public GNTiledGrid3DAction {
 public:
     GNSplitCols();

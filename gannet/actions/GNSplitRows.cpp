@@ -9,7 +9,8 @@ GNSplitRows::GNSplitRows() = default;
 GNSplitRows::~GNSplitRows() = default;
 
 GNSplitRows* GNSplitRows::create(float duration, uint32_t rows) {
-    return gnCreateAutoreleased<GNSplitRows>([&](GNSplitRows* action) { return action->initWithDuration(duration, rows); });
+    return gnCreateAutoreleased<GNSplitRows>(
+        [&](GNSplitRows* action) { return action->initWithDuration(duration, rows); });
 }
 
 bool GNSplitRows::initWithDuration(float duration, uint32_t rows) {

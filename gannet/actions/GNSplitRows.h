@@ -4,7 +4,8 @@
 
 namespace gannet {
 
-// Splits the picture into rows that slide out sideways, even rows to the left and odd rows to the right, by the window width in pixels.
+// Splits the picture into rows that slide out sideways, even rows to the left and odd rows to the right, by
+// the window width in pixels.
 class GNSplitRows : public GNTiledGrid3DAction {
 public:
     GNSplitRows();

@@ -11,12 +11,15 @@ GNTwirl::GNTwirl() = default;
 
 GNTwirl::~GNTwirl() = default;
 
-GNTwirl* GNTwirl::create(float duration, const GNSize& gridSize, const GNPoint& position, uint32_t twirls, float amplitude) {
-    return gnCreateAutoreleased<GNTwirl>(
-        [&](GNTwirl* action) { return action->initWithDuration(duration, gridSize, position, twirls, amplitude); });
+GNTwirl* GNTwirl::create(float duration, const GNSize& gridSize, const GNPoint& position, uint32_t twirls,
+                         float amplitude) {
+    return gnCreateAutoreleased<GNTwirl>([&](GNTwirl* action) {
+        return action->initWithDuration(duration, gridSize, position, twirls, amplitude);
+    });
 }
 
-bool GNTwirl::initWithDuration(float duration, const GNSize& gridSize, const GNPoint& position, uint32_t twirls, float amplitude) {
+bool GNTwirl::initWithDuration(float duration, const GNSize& gridSize, const GNPoint& position,
+                               uint32_t twirls, float amplitude) {
     if (!GNGrid3DAction::initWithDuration(duration, gridSize)) {
         return false;
     }

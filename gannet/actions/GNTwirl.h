@@ -1,7 +1,7 @@
 #pragma once
 
-#include "gannet/actions/GNGrid3DAction.h"
 #include "gannet/actions/GNAmplitudeEffect.h"
+#include "gannet/actions/GNGrid3DAction.h"
 #include "gannet/base/GNGeometry.h"
 
 namespace gannet {
@@ -15,10 +15,12 @@ public:
     ~GNTwirl() override;
 
     // Autoreleased; null for a grid size the grid kind cannot have.
-    static GNTwirl* create(float duration, const GNSize& gridSize, const GNPoint& position, uint32_t twirls, float amplitude);
+    static GNTwirl* create(float duration, const GNSize& gridSize, const GNPoint& position, uint32_t twirls,
+                           float amplitude);
 
     using GNGrid3DAction::initWithDuration;
-    virtual bool initWithDuration(float duration, const GNSize& gridSize, const GNPoint& position, uint32_t twirls, float amplitude);
+    virtual bool initWithDuration(float duration, const GNSize& gridSize, const GNPoint& position,
+                                  uint32_t twirls, float amplitude);
 
     GNObject* copyWithZone(GNZone* zone) override;
     void update(float t) override;

@@ -8,12 +8,15 @@ GNWaves::GNWaves() = default;
 
 GNWaves::~GNWaves() = default;
 
-GNWaves* GNWaves::create(float duration, const GNSize& gridSize, uint32_t waves, float amplitude, bool horizontal, bool vertical) {
-    return gnCreateAutoreleased<GNWaves>(
-        [&](GNWaves* action) { return action->initWithDuration(duration, gridSize, waves, amplitude, horizontal, vertical); });
+GNWaves* GNWaves::create(float duration, const GNSize& gridSize, uint32_t waves, float amplitude,
+                         bool horizontal, bool vertical) {
+    return gnCreateAutoreleased<GNWaves>([&](GNWaves* action) {
+        return action->initWithDuration(duration, gridSize, waves, amplitude, horizontal, vertical);
+    });
 }
 
-bool GNWaves::initWithDuration(float duration, const GNSize& gridSize, uint32_t waves, float amplitude, bool horizontal, bool vertical) {
+bool GNWaves::initWithDuration(float duration, const GNSize& gridSize, uint32_t waves, float amplitude,
+                               bool horizontal, bool vertical) {
     if (!GNGrid3DAction::initWithDuration(duration, gridSize)) {
         return false;
     }

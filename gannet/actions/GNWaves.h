@@ -1,7 +1,7 @@
 #pragma once
 
-#include "gannet/actions/GNGrid3DAction.h"
 #include "gannet/actions/GNAmplitudeEffect.h"
+#include "gannet/actions/GNGrid3DAction.h"
 
 namespace gannet {
 
@@ -14,10 +14,12 @@ public:
     ~GNWaves() override;
 
     // Autoreleased; null for a grid size the grid kind cannot have.
-    static GNWaves* create(float duration, const GNSize& gridSize, uint32_t waves, float amplitude, bool horizontal, bool vertical);
+    static GNWaves* create(float duration, const GNSize& gridSize, uint32_t waves, float amplitude,
+                           bool horizontal, bool vertical);
 
     using GNGrid3DAction::initWithDuration;
-    virtual bool initWithDuration(float duration, const GNSize& gridSize, uint32_t waves, float amplitude, bool horizontal, bool vertical);
+    virtual bool initWithDuration(float duration, const GNSize& gridSize, uint32_t waves, float amplitude,
+                                  bool horizontal, bool vertical);
 
     GNObject* copyWithZone(GNZone* zone) override;
     void update(float t) override;

@@ -34,7 +34,8 @@ GNObject* GNWaves3D::copyWithZone(GNZone* zone) {
 void GNWaves3D::update(float t) {
     const float phase = wavePhase(t, mWaves);
     const float amount = strength();
-    deformVertices([&](uint32_t, uint32_t, gnVertex3F& v) { v.z += std::sin(phase + (v.y + v.x) * 0.01f) * amount; });
+    deformVertices(
+        [&](uint32_t, uint32_t, gnVertex3F& v) { v.z += std::sin(phase + (v.y + v.x) * 0.01f) * amount; });
 }
 
 } // namespace gannet

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "gannet/actions/GNGrid3DAction.h"
 #include "gannet/actions/GNAmplitudeEffect.h"
+#include "gannet/actions/GNGrid3DAction.h"
 
 namespace gannet {
 

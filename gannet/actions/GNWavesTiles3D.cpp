@@ -8,12 +8,15 @@ GNWavesTiles3D::GNWavesTiles3D() = default;
 
 GNWavesTiles3D::~GNWavesTiles3D() = default;
 
-GNWavesTiles3D* GNWavesTiles3D::create(float duration, const GNSize& gridSize, uint32_t waves, float amplitude) {
-    return gnCreateAutoreleased<GNWavesTiles3D>(
-        [&](GNWavesTiles3D* action) { return action->initWithDuration(duration, gridSize, waves, amplitude); });
+GNWavesTiles3D* GNWavesTiles3D::create(float duration, const GNSize& gridSize, uint32_t waves,
+                                       float amplitude) {
+    return gnCreateAutoreleased<GNWavesTiles3D>([&](GNWavesTiles3D* action) {
+        return action->initWithDuration(duration, gridSize, waves, amplitude);
+    });
 }
 
-bool GNWavesTiles3D::initWithDuration(float duration, const GNSize& gridSize, uint32_t waves, float amplitude) {
+bool GNWavesTiles3D::initWithDuration(float duration, const GNSize& gridSize, uint32_t waves,
+                                      float amplitude) {
     if (!GNTiledGrid3DAction::initWithDuration(duration, gridSize)) {
         return false;
     }

@@ -20,8 +20,8 @@ GNGrabber::~GNGrabber() {
 void GNGrabber::grab(GNTexture2D* texture) {
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &mOldFramebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, mFramebuffer);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture ? texture->getName() : 0,
-                           0);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
+                           texture ? texture->getName() : 0, 0);
     const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
     GNAssert(status == GL_FRAMEBUFFER_COMPLETE, "Frame Grabber: could not attach texture to framebuffer");
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(mOldFramebuffer));

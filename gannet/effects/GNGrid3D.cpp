@@ -97,8 +97,8 @@ void GNGrid3D::calculateVertexPoints() {
             for (int k = 0; k < 4; ++k) {
                 mVertices[corners[k]] = positions[k];
                 const float v = mIsTextureFlipped ? imageH - positions[k].y : positions[k].y;
-                mTexCoordinates[corners[k]] = gnTex2F{width > 0 ? positions[k].x / width : 0.0f,
-                                                      height > 0 ? v / height : 0.0f};
+                mTexCoordinates[corners[k]] =
+                    gnTex2F{width > 0 ? positions[k].x / width : 0.0f, height > 0 ? v / height : 0.0f};
             }
         }
     }

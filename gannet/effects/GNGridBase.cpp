@@ -69,9 +69,9 @@ bool GNGridBase::initWithSize(const GNSize& gridSize) {
         return false;
     }
     auto* texture = new GNTexture2D();
-    const bool uploaded = texture->initWithData(pixels, kGNTexture2DPixelFormat_RGBA8888,
-                                                static_cast<unsigned int>(wide), static_cast<unsigned int>(high),
-                                                winSize);
+    const bool uploaded =
+        texture->initWithData(pixels, kGNTexture2DPixelFormat_RGBA8888, static_cast<unsigned int>(wide),
+                              static_cast<unsigned int>(high), winSize);
     std::free(pixels);
     // The result counts: a grid that could not be set up must not be installed on a node.
     const bool initialised = uploaded && initWithSize(gridSize, texture, false);
@@ -166,7 +166,8 @@ void GNGridBase::afterDraw(GNNode* target) {
     blit();
 }
 
-void GNGridBase::drawMesh(const void* vertices, const void* texCoordinates, const std::vector<uint16_t>& indices) {
+void GNGridBase::drawMesh(const void* vertices, const void* texCoordinates,
+                          const std::vector<uint16_t>& indices) {
     if (indices.empty()) {
         return;
     }

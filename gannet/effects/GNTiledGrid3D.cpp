@@ -11,7 +11,8 @@ GNTiledGrid3D::GNTiledGrid3D() = default;
 GNTiledGrid3D::~GNTiledGrid3D() = default;
 
 GNTiledGrid3D* GNTiledGrid3D::create(const GNSize& gridSize) {
-    return gnCreateAutoreleased<GNTiledGrid3D>([&](GNTiledGrid3D* grid) { return grid->initWithSize(gridSize); });
+    return gnCreateAutoreleased<GNTiledGrid3D>(
+        [&](GNTiledGrid3D* grid) { return grid->initWithSize(gridSize); });
 }
 
 GNTiledGrid3D* GNTiledGrid3D::create(const GNSize& gridSize, GNTexture2D* texture, bool flipped) {
@@ -97,8 +98,11 @@ void GNTiledGrid3D::calculateVertexPoints() {
     }
     for (size_t k = 0; k < tileCount; ++k) {
         const uint16_t first = static_cast<uint16_t>(k * 4);
-        const uint16_t order[6] = {first, static_cast<uint16_t>(first + 1), static_cast<uint16_t>(first + 2),
-                                   static_cast<uint16_t>(first + 1), static_cast<uint16_t>(first + 2),
+        const uint16_t order[6] = {first,
+                                   static_cast<uint16_t>(first + 1),
+                                   static_cast<uint16_t>(first + 2),
+                                   static_cast<uint16_t>(first + 1),
+                                   static_cast<uint16_t>(first + 2),
                                    static_cast<uint16_t>(first + 3)};
         std::copy(order, order + 6, &mIndices[k * 6]);
     }

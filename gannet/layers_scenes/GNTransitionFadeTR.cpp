@@ -30,7 +30,8 @@ void GNTransitionFadeTR::onEnter() {
     GNTransitionScene::onEnter();
     GNActionInterval* fade = actionWithSize(tileGridSize());
     GNActionInterval* eased = fade ? easeActionWithAction(fade) : nullptr;
-    runOrFinish(mOutScene, eased ? GNSequence::create(eased, finishAction(), GNStopGrid::create(), nullptr) : nullptr);
+    runOrFinish(mOutScene,
+                eased ? GNSequence::create(eased, finishAction(), GNStopGrid::create(), nullptr) : nullptr);
 }
 
 } // namespace gannet

@@ -30,11 +30,12 @@ void GNTransitionJumpZoom::onEnter() {
     GNJumpBy* jump = GNJumpBy::create(quarter, GNPoint(-size.width, 0.0f), size.width / 4.0f, 2);
     GNScaleTo* scaleIn = GNScaleTo::create(quarter, 1.0f);
     GNScaleTo* scaleOut = GNScaleTo::create(quarter, 0.5f);
-    mOutScene->runAction(GNSequence::create(scaleOut, jump, nullptr));
+    runOnScene(mOutScene, GNSequence::create(scaleOut, jump, nullptr));
     // A jump of its own: one action object must not run on two scenes, which may overlap in one frame.
     GNFiniteTimeAction* jumpIn = gnAutoreleasedCopy(jump);
-    mInScene->runAction(GNSequence::create(GNDelayTime::create(mDuration / 2.0f),
-                                           GNSequence::create(jumpIn, scaleIn, nullptr), finishAction(), nullptr));
+    runOnScene(mInScene,
+               GNSequence::create(GNDelayTime::create(mDuration / 2.0f),
+                                  GNSequence::create(jumpIn, scaleIn, nullptr), finishAction(), nullptr));
 }
 
 } // namespace gannet

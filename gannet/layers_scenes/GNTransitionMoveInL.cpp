@@ -21,7 +21,7 @@ void GNTransitionMoveInL::onEnter() {
         return;
     }
     initScenes();
-    mInScene->runAction(GNSequence::create(easeActionWithAction(action()), finishAction(), nullptr));
+    runOnScene(mInScene, GNSequence::create(easeActionWithAction(action()), finishAction(), nullptr));
 }
 
 void GNTransitionMoveInL::initScenes() {

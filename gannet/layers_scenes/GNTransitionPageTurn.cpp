@@ -14,8 +14,9 @@ GNTransitionPageTurn::GNTransitionPageTurn() = default;
 GNTransitionPageTurn::~GNTransitionPageTurn() = default;
 
 GNTransitionPageTurn* GNTransitionPageTurn::create(float duration, GNScene* scene, bool backwards) {
-    return gnCreateAutoreleased<GNTransitionPageTurn>(
-        [&](GNTransitionPageTurn* transition) { return transition->initWithDuration(duration, scene, backwards); });
+    return gnCreateAutoreleased<GNTransitionPageTurn>([&](GNTransitionPageTurn* transition) {
+        return transition->initWithDuration(duration, scene, backwards);
+    });
 }
 
 bool GNTransitionPageTurn::initWithDuration(float duration, GNScene* scene, bool backwards) {
@@ -45,8 +46,8 @@ void GNTransitionPageTurn::onEnter() {
         if (mInScene) {
             mInScene->setVisible(false);
         }
-        runOrFinish(mInScene, turn ? GNSequence::create(GNShow::create(), turn, finishAction(), GNStopGrid::create(),
-                                                        nullptr)
+        runOrFinish(mInScene, turn ? GNSequence::create(GNShow::create(), turn, finishAction(),
+                                                        GNStopGrid::create(), nullptr)
                                    : nullptr);
     } else {
         runOrFinish(mOutScene,

@@ -68,7 +68,8 @@ void GNTransitionProgress::onEnter() {
         runOrFinish(nullptr, nullptr);
         return;
     }
-    node->runAction(GNSequence::create(GNProgressFromTo::create(mDuration, mFrom, mTo), finishAction(), nullptr));
+    node->runAction(
+        GNSequence::create(GNProgressFromTo::create(mDuration, mFrom, mTo), finishAction(), nullptr));
     addChild(node, 2, kGNTransitionProgressTag);
 }
 

@@ -29,8 +29,8 @@ void GNTransitionRotoZoom::onEnter() {
     GNSequence* rotoZoom = GNSequence::create(
         GNSpawn::create(GNScaleBy::create(half, 0.001f), GNRotateBy::create(half, 720.0f), nullptr),
         GNDelayTime::create(half), nullptr);
-    mOutScene->runAction(rotoZoom);
-    mInScene->runAction(GNSequence::create(rotoZoom->reverse(), finishAction(), nullptr));
+    runOnScene(mOutScene, rotoZoom);
+    runOnScene(mInScene, GNSequence::create(rotoZoom->reverse(), finishAction(), nullptr));
 }
 
 } // namespace gannet

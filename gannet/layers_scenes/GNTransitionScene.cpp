@@ -123,9 +123,14 @@ GNFiniteTimeAction* GNTransitionScene::hideOutShowInAction() {
     return GNCallFunc::create(this, gnCallFuncSelector(&GNTransitionScene::hideOutShowIn));
 }
 
+void GNTransitionScene::runOnScene(GNNode* node, GNFiniteTimeAction* action) {
+    mStartedActions.push_back(StartedAction{node, action});
+    node->runAction(action);
+}
+
 void GNTransitionScene::runOrFinish(GNNode* node, GNFiniteTimeAction* action) {
     if (node && action) {
-        node->runAction(action);
+        runOnScene(node, action);
         return;
     }
     hideOutShowIn();
@@ -167,6 +172,12 @@ void GNTransitionScene::onExit() {
     }
     if (mInScene) {
         mInScene->onEnterTransitionDidFinish();
+    }
+    // Finished actions are gone already; those of a transition cut short would hold it for good.
+    std::vector<StartedAction> started;
+    started.swap(mStartedActions);
+    for (StartedAction& entry : started) {
+        entry.node->stopAction(entry.action);
     }
 }
 

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "gannet/actions/GNFiniteTimeAction.h"
+#include "gannet/base/GNRetained.h"
 #include "gannet/layers_scenes/GNScene.h"
 
-namespace gannet {
+#include <vector>
 
-class GNFiniteTimeAction;
+namespace gannet {
 
 // Directions of the transitions that flip or slide one scene over the other.
 enum {
@@ -52,8 +54,11 @@ protected:
     // Call actions of finish and hideOutShowIn on this transition, for the families' sequences.
     GNFiniteTimeAction* finishAction();
     GNFiniteTimeAction* hideOutShowInAction();
-    // Runs the family's action on the node; without one (an effect that could not be made) the transition
-    // ends at once instead of keeping touches off for good.
+    // Runs a family's action on one of the scenes (or on this transition). The actions hold this transition
+    // through their finish calls; a transition cut short stops them when it exits, so neither is kept.
+    void runOnScene(GNNode* node, GNFiniteTimeAction* action);
+    // runOnScene; without an action (an effect that could not be made) the transition ends at once instead
+    // of keeping touches off for good.
     void runOrFinish(GNNode* node, GNFiniteTimeAction* action);
 
     // The tile grid of the tile transitions: 12 rows, and columns in the window's proportion.
@@ -70,6 +75,13 @@ protected:
     float mDuration = 0.0f;
     bool mIsInSceneOnTop = false;
     bool mIsSendCleanupToScene = false;
+
+private:
+    struct StartedAction {
+        GNRetained<GNNode> node;
+        GNRetained<GNFiniteTimeAction> action;
+    };
+    std::vector<StartedAction> mStartedActions;
 };
 
 } // namespace gannet

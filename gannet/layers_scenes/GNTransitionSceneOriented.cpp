@@ -27,7 +27,8 @@ bool GNTransitionSceneOriented::initWithDuration(float duration, GNScene* scene,
     return true;
 }
 
-void GNTransitionSceneOriented::runFlip(int selectingOrientation, float inAngleX, float outAngleX, bool zoom) {
+void GNTransitionSceneOriented::runFlip(int selectingOrientation, float inAngleX, float outAngleX,
+                                        bool zoom) {
     if (!mInScene || !mOutScene) {
         return;
     }
@@ -44,12 +45,12 @@ void GNTransitionSceneOriented::runFlip(int selectingOrientation, float inAngleX
         inTurn = GNSpawn::create(inOrbit, GNScaleTo::create(half, 1.0f), GNShow::create(), nullptr);
         outTurn = GNSpawn::create(outOrbit, GNScaleTo::create(half, 0.5f), nullptr);
         mInScene->setScale(0.5f);
-        mInScene->runAction(GNSequence::create(GNDelayTime::create(half), inTurn, finishAction(), nullptr));
+        runOnScene(mInScene, GNSequence::create(GNDelayTime::create(half), inTurn, finishAction(), nullptr));
     } else {
-        mInScene->runAction(
-            GNSequence::create(GNDelayTime::create(half), GNShow::create(), inTurn, finishAction(), nullptr));
+        runOnScene(mInScene, GNSequence::create(GNDelayTime::create(half), GNShow::create(), inTurn,
+                                                finishAction(), nullptr));
     }
-    mOutScene->runAction(GNSequence::create(outTurn, GNHide::create(), GNDelayTime::create(half), nullptr));
+    runOnScene(mOutScene, GNSequence::create(outTurn, GNHide::create(), GNDelayTime::create(half), nullptr));
 }
 
 } // namespace gannet

@@ -26,8 +26,9 @@ protected:
     // The creators of the oriented families: a new Transition initialised with the orientation.
     template <typename Transition>
     static Transition* createOriented(float duration, GNScene* scene, int orientation) {
-        return gnCreateAutoreleased<Transition>(
-            [&](Transition* transition) { return transition->initWithDuration(duration, scene, orientation); });
+        return gnCreateAutoreleased<Transition>([&](Transition* transition) {
+            return transition->initWithDuration(duration, scene, orientation);
+        });
     }
 
     int mOrientation = kGNTransitionOrientationLeftOver;

@@ -27,9 +27,9 @@ void GNTransitionShrinkGrow::onEnter() {
     mOutScene->setScale(1.0f);
     mInScene->setAnchorPoint(GNPoint(2.0f / 3.0f, 0.5f));
     mOutScene->setAnchorPoint(GNPoint(1.0f / 3.0f, 0.5f));
-    mInScene->runAction(easeActionWithAction(GNScaleTo::create(mDuration, 1.0f)));
-    mOutScene->runAction(
-        GNSequence::create(easeActionWithAction(GNScaleTo::create(mDuration, 0.01f)), finishAction(), nullptr));
+    runOnScene(mInScene, easeActionWithAction(GNScaleTo::create(mDuration, 1.0f)));
+    runOnScene(mOutScene, GNSequence::create(easeActionWithAction(GNScaleTo::create(mDuration, 0.01f)),
+                                             finishAction(), nullptr));
 }
 
 } // namespace gannet

@@ -39,8 +39,8 @@ void GNTransitionSlideInL::onEnter() {
     initScenes();
     GNActionInterval* in = easeActionWithAction(action());
     GNActionInterval* out = easeActionWithAction(action());
-    mInScene->runAction(in);
-    mOutScene->runAction(GNSequence::create(out, finishAction(), nullptr));
+    runOnScene(mInScene, in);
+    runOnScene(mOutScene, GNSequence::create(out, finishAction(), nullptr));
 }
 
 void GNTransitionSlideInL::initScenes() {

@@ -31,9 +31,11 @@ void GNTransitionSplitCols::onEnter() {
     // The transition itself carries the grid: it takes the out scene apart and puts the in scene together.
     GNActionInterval* split = action();
     GNFiniteTimeAction* back = split ? split->reverse() : nullptr;
-    GNSequence* apartAndBack = back ? GNSequence::create(split, hideOutShowInAction(), back, nullptr) : nullptr;
+    GNSequence* apartAndBack =
+        back ? GNSequence::create(split, hideOutShowInAction(), back, nullptr) : nullptr;
     GNActionInterval* eased = apartAndBack ? easeActionWithAction(apartAndBack) : nullptr;
-    runOrFinish(this, eased ? GNSequence::create(eased, finishAction(), GNStopGrid::create(), nullptr) : nullptr);
+    runOrFinish(this,
+                eased ? GNSequence::create(eased, finishAction(), GNStopGrid::create(), nullptr) : nullptr);
 }
 
 } // namespace gannet

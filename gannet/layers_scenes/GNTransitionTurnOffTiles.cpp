@@ -26,7 +26,8 @@ void GNTransitionTurnOffTiles::onEnter() {
     GNTransitionScene::onEnter();
     GNTurnOffTiles* tiles = GNTurnOffTiles::create(mDuration, tileGridSize());
     GNActionInterval* eased = tiles ? easeActionWithAction(tiles) : nullptr;
-    runOrFinish(mOutScene, eased ? GNSequence::create(eased, finishAction(), GNStopGrid::create(), nullptr) : nullptr);
+    runOrFinish(mOutScene,
+                eased ? GNSequence::create(eased, finishAction(), GNStopGrid::create(), nullptr) : nullptr);
 }
 
 } // namespace gannet

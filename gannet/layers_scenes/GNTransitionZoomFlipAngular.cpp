@@ -6,7 +6,8 @@ GNTransitionZoomFlipAngular::GNTransitionZoomFlipAngular() = default;
 
 GNTransitionZoomFlipAngular::~GNTransitionZoomFlipAngular() = default;
 
-GNTransitionZoomFlipAngular* GNTransitionZoomFlipAngular::create(float duration, GNScene* scene, int orientation) {
+GNTransitionZoomFlipAngular* GNTransitionZoomFlipAngular::create(float duration, GNScene* scene,
+                                                                 int orientation) {
     return createOriented<GNTransitionZoomFlipAngular>(duration, scene, orientation);
 }
 

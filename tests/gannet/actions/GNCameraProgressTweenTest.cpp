@@ -78,7 +78,8 @@ TEST_F(GNCameraProgressTweenTest, TargetsOfTheWrongKindAreReportedAndLeftAlone) 
     GNNode* plain = GNNode::create();
     plain->setPosition(GNPoint(3, 4));
     kmtest::LogCapture capture;
-    GNActionInterval* actions[] = {GNProgressTo::create(1.0f, 50.0f), GNProgressFromTo::create(1.0f, 0.0f, 50.0f),
+    GNActionInterval* actions[] = {GNProgressTo::create(1.0f, 50.0f),
+                                   GNProgressFromTo::create(1.0f, 0.0f, 50.0f),
                                    GNActionTween::create(1.0f, "x", 0.0f, 1.0f)};
     for (GNActionInterval* action : actions) {
         action->startWithTarget(plain);

@@ -210,7 +210,8 @@ TEST_F(GNGridActionTest, BadParametersFromScriptsAreRefusedOrHarmless) {
     } const cases[] = {
         {"largest shared grid", GNWaves3D::create(1.0f, GNSize(255, 255), UINT32_MAX, huge)},
         {"largest tiled grid", GNWavesTiles3D::create(1.0f, GNSize(128, 128), UINT32_MAX, nan)},
-        {"ripple with a negative radius", GNRipple3D::create(1.0f, GNSize(3, 3), GNPoint(nan, 1), -5.0f, 2, 1.0f)},
+        {"ripple with a negative radius",
+         GNRipple3D::create(1.0f, GNSize(3, 3), GNPoint(nan, 1), -5.0f, 2, 1.0f)},
         {"shuffle of one tile", GNShuffleTiles::create(1.0f, GNSize(1, 1), -1)},
         {"turn-off of many tiles", GNTurnOffTiles::create(1.0f, GNSize(128, 128), INT_MIN)},
         {"shaking with the largest range", GNShakyTiles3D::create(1.0f, GNSize(3, 3), INT_MAX, true)},

@@ -67,7 +67,8 @@ TEST_F(GNGridEffectsTest, Waves3DLiftsEachVertexByItsPhase) {
 }
 
 TEST_F(GNGridEffectsTest, RippleReachesOnlyInsideItsRadius) {
-    GNRipple3D* ripple = startAt(GNRipple3D::create(1.0f, GNSize(48, 32), GNPoint(0, 0), 100.0f, 2, 8.0f), {0.3f});
+    GNRipple3D* ripple =
+        startAt(GNRipple3D::create(1.0f, GNSize(48, 32), GNPoint(0, 0), 100.0f, 2, 8.0f), {0.3f});
     // Vertex (3, 4) stands at distance 50, vertex (10, 0) at 100.
     const float phase = ((0.3f * 3.1415927f) * 2.0f) * 2.0f;
     EXPECT_NEAR(ripple->vertex(GNPoint(3, 4)).z, 0.25f * std::sin(5.0f + phase) * 8.0f, 1e-4f);
@@ -124,7 +125,8 @@ TEST_F(GNGridEffectsTest, ShakingStaysWithinItsRangeAndNoRangeShakesNothing) {
     float lowest = 0.0f;
     float highest = 0.0f;
     for (size_t i = 0; i < moved.size(); ++i) {
-        for (float offset : {moved[i].x - original[i].x, moved[i].y - original[i].y, moved[i].z - original[i].z}) {
+        for (float offset :
+             {moved[i].x - original[i].x, moved[i].y - original[i].y, moved[i].z - original[i].z}) {
             EXPECT_EQ(offset, std::floor(offset));
             lowest = std::fmin(lowest, offset);
             highest = std::fmax(highest, offset);
@@ -184,7 +186,8 @@ TEST_F(GNGridEffectsTest, ShuffledTilesEndInTheirDestinationCells) {
         // Moved from its own cell by the offset to the destination, in whole points.
         const float stepY = 320.0f / 3.0f;
         EXPECT_FLOAT_EQ(shuffle->tile(own).bl.x, destination.x * 120.0f) << n;
-        EXPECT_FLOAT_EQ(shuffle->tile(own).bl.y, own.y * stepY + std::trunc((destination.y - own.y) * stepY)) << n;
+        EXPECT_FLOAT_EQ(shuffle->tile(own).bl.y, own.y * stepY + std::trunc((destination.y - own.y) * stepY))
+            << n;
     }
 }
 

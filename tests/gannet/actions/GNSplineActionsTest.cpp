@@ -79,7 +79,8 @@ TEST_F(GNSplineActionsTest, CatmullRomIsTheCardinalSplineOfTensionOneHalf) {
         const GNPoint cardinal = positionAt(GNCardinalSplineTo::create(1.0f, curve, 0.5f), t, GNPoint());
         const GNPoint catmull = positionAt(GNCatmullRomTo::create(1.0f, curve), t, GNPoint());
         expectPoint(catmull, cardinal.x, cardinal.y, "to");
-        const GNPoint cardinalBy = positionAt(GNCardinalSplineBy::create(1.0f, curve, 0.5f), t, GNPoint(5, 5));
+        const GNPoint cardinalBy =
+            positionAt(GNCardinalSplineBy::create(1.0f, curve, 0.5f), t, GNPoint(5, 5));
         const GNPoint catmullBy = positionAt(GNCatmullRomBy::create(1.0f, curve), t, GNPoint(5, 5));
         expectPoint(catmullBy, cardinalBy.x, cardinalBy.y, "by");
     }

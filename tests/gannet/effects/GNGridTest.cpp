@@ -138,7 +138,8 @@ TEST_F(GNGridTest, AccessorsOutsideTheGridReportAndTouchNothing) {
     kmtest::LogCapture capture;
     EXPECT_EQ(tiles->tile(GNPoint(2, 0)).tr.x, 0.0f);
     EXPECT_THAT(capture.take(), HasSubstr("outside the grid"));
-    EXPECT_EQ(0, std::memcmp(vertices.data(), grid->getVertices().data(), vertices.size() * sizeof(gnVertex3F)));
+    EXPECT_EQ(0,
+              std::memcmp(vertices.data(), grid->getVertices().data(), vertices.size() * sizeof(gnVertex3F)));
     EXPECT_EQ(0, std::memcmp(quads.data(), tiles->getVertices().data(), quads.size() * sizeof(gnQuad3)));
 }
 
@@ -149,10 +150,10 @@ TEST_F(GNGridTest, SizesTheIndicesCannotReachAreRefused) {
         bool shared;
         bool tiled;
     } const cases[] = {
-        {GNSize(255, 255), true, false},   // 65,536 vertices, 65,025 tiles
-        {GNSize(256, 255), false, false},  // one column of vertices too many
-        {GNSize(128, 128), true, true},    // 16,384 tiles
-        {GNSize(129, 128), true, false},   // one column of tiles too many
+        {GNSize(255, 255), true, false},  // 65,536 vertices, 65,025 tiles
+        {GNSize(256, 255), false, false}, // one column of vertices too many
+        {GNSize(128, 128), true, true},   // 16,384 tiles
+        {GNSize(129, 128), true, false},  // one column of tiles too many
         {GNSize(0, 4), false, false},
         {GNSize(-3, 4), false, false},
         {GNSize(2.5f, 4), false, false},
@@ -163,7 +164,8 @@ TEST_F(GNGridTest, SizesTheIndicesCannotReachAreRefused) {
     for (const Case& c : cases) {
         kmtest::LogCapture capture;
         EXPECT_EQ(GNGrid3D::create(c.size) != nullptr, c.shared) << c.size.width << " x " << c.size.height;
-        EXPECT_EQ(GNTiledGrid3D::create(c.size) != nullptr, c.tiled) << c.size.width << " x " << c.size.height;
+        EXPECT_EQ(GNTiledGrid3D::create(c.size) != nullptr, c.tiled)
+            << c.size.width << " x " << c.size.height;
         if (!c.shared) {
             EXPECT_THAT(capture.take(), HasSubstr("unsupported grid size"));
         }
