@@ -36,7 +36,20 @@ GNObject* GNFlipX3D::copyWithZone(GNZone* zone) {
     return copy;
 }
 
-void GNFlipX3D::flipCorners(const GNPoint corners[4], float along, float depth, bool alongX) {
+void GNFlipX3D::flip(float t, bool alongX, const GNPoint normalCorners[4], const GNPoint mirroredCorners[4]) {
+    const float angle = kGNEasePi * t;
+    const float depthRate = std::sin(angle);
+    const float turnRate = std::cos(angle / 2.0f);
+    const gnVertex3F far = originalVertex(GNPoint(1, 1));
+    const gnVertex3F near = originalVertex(GNPoint(0, 0));
+    const float first = alongX ? far.x : far.y;
+    const float second = alongX ? near.x : near.y;
+    // A mirrored grid (after a first flip) turns back the other way.
+    const bool normal = first > second;
+    const float extent = normal ? first : second;
+    const float along = extent - extent * turnRate;
+    const float depth = std::fabs(std::floor(extent * depthRate / 4.0f));
+    const GNPoint* corners = normal ? normalCorners : mirroredCorners;
     for (int k = 0; k < 4; ++k) {
         gnVertex3F v = originalVertex(corners[k]);
         float& coordinate = alongX ? v.x : v.y;
@@ -52,18 +65,9 @@ void GNFlipX3D::flipCorners(const GNPoint corners[4], float along, float depth, 
 }
 
 void GNFlipX3D::update(float t) {
-    const float angle = kGNEasePi * t;
-    const float mz = std::sin(angle);
-    const float mx = std::cos(angle / 2.0f);
-    const float x0 = originalVertex(GNPoint(1, 1)).x;
-    const float x1 = originalVertex(GNPoint(0, 0)).x;
-    // A mirrored grid (after a first flip) turns back the other way.
-    const bool normal = x0 > x1;
-    const float x = normal ? x0 : x1;
     const GNPoint normalCorners[4] = {GNPoint(0, 0), GNPoint(0, 1), GNPoint(1, 0), GNPoint(1, 1)};
     const GNPoint mirroredCorners[4] = {GNPoint(1, 0), GNPoint(1, 1), GNPoint(0, 0), GNPoint(0, 1)};
-    flipCorners(normal ? normalCorners : mirroredCorners, x - x * mx, std::fabs(std::floor(x * mz / 4.0f)),
-                true);
+    flip(t, true, normalCorners, mirroredCorners);
 }
 
 } // namespace gannet

@@ -22,8 +22,9 @@ public:
     void update(float t) override;
 
 protected:
-    // The four corners of the 1 x 1 grid as a (moved by +delta), b, c, d (moved by -delta), in that order.
-    void flipCorners(const GNPoint corners[4], float along, float depth, bool alongX);
+    // Turns the 1 x 1 grid half round at time t: along x or y, with the corners a, b (set to the turned
+    // place) and c, d (moved back by it) of a normal grid, or of a mirrored one after an earlier flip.
+    void flip(float t, bool alongX, const GNPoint normalCorners[4], const GNPoint mirroredCorners[4]);
 };
 
 } // namespace gannet

@@ -8,29 +8,6 @@ GNLiquid::GNLiquid() = default;
 
 GNLiquid::~GNLiquid() = default;
 
-GNLiquid* GNLiquid::create(float duration, const GNSize& gridSize, uint32_t waves, float amplitude) {
-    return gnCreateAutoreleased<GNLiquid>(
-        [&](GNLiquid* action) { return action->initWithDuration(duration, gridSize, waves, amplitude); });
-}
-
-bool GNLiquid::initWithDuration(float duration, const GNSize& gridSize, uint32_t waves, float amplitude) {
-    if (!GNGrid3DAction::initWithDuration(duration, gridSize)) {
-        return false;
-    }
-    mWaves = waves;
-    mAmplitude = amplitude;
-    mAmplitudeRate = 1.0f;
-    return true;
-}
-
-GNObject* GNLiquid::copyWithZone(GNZone* zone) {
-    std::unique_ptr<GNZone> temporaryZone;
-    auto* copy = gnCopyObjectFor<GNLiquid>(zone, temporaryZone);
-    GNGrid3DAction::copyWithZone(zone);
-    copy->initWithDuration(mDuration, mGridSize, mWaves, mAmplitude);
-    return copy;
-}
-
 void GNLiquid::update(float t) {
     const float phase = wavePhase(t, mWaves);
     const float amount = strength();

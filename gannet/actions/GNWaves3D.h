@@ -1,29 +1,17 @@
 #pragma once
 
-#include "gannet/actions/GNAmplitudeEffect.h"
 #include "gannet/actions/GNGrid3DAction.h"
+#include "gannet/actions/GNWaveEffect.h"
 
 namespace gannet {
 
 // Waves over the picture: every vertex rises and falls with the time and its position.
-class GNWaves3D : public GNGrid3DAction, public GNAmplitudeEffect {
+class GNWaves3D : public GNWaveEffect<GNWaves3D, GNGrid3DAction> {
 public:
-    GN_AMPLITUDE_EFFECT_ACCESSORS;
-
     GNWaves3D();
     ~GNWaves3D() override;
 
-    // Autoreleased; null for a grid size the grid kind cannot have.
-    static GNWaves3D* create(float duration, const GNSize& gridSize, uint32_t waves, float amplitude);
-
-    using GNGrid3DAction::initWithDuration;
-    virtual bool initWithDuration(float duration, const GNSize& gridSize, uint32_t waves, float amplitude);
-
-    GNObject* copyWithZone(GNZone* zone) override;
     void update(float t) override;
-
-protected:
-    uint32_t mWaves{};
 };
 
 } // namespace gannet

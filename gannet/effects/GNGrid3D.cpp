@@ -24,43 +24,19 @@ bool GNGrid3D::supportsGridSize(const GNSize& gridSize) const {
 }
 
 long GNGrid3D::indexOf(const GNPoint& position) const {
-    if (!isWholePosition(position)) {
-        return -1;
-    }
-    const uint32_t i = static_cast<uint32_t>(position.x);
-    const uint32_t j = static_cast<uint32_t>(position.y);
-    if (!gnCheck(i <= columns() && j <= rows() && !mVertices.empty(), "GNGrid3D: vertex outside the grid")) {
-        return -1;
-    }
-    return static_cast<long>(i) * static_cast<long>(rows() + 1) + static_cast<long>(j);
+    return indexIn(position, columns() + 1, rows() + 1, "GNGrid3D: vertex outside the grid");
 }
 
 gnVertex3F GNGrid3D::vertex(const GNPoint& position) const {
-    const long index = indexOf(position);
-    return index < 0 ? gnVertex3F{0, 0, 0} : mVertices[static_cast<size_t>(index)];
+    return entryAt(mVertices, indexOf(position));
 }
 
 gnVertex3F GNGrid3D::originalVertex(const GNPoint& position) const {
-    const long index = indexOf(position);
-    return index < 0 ? gnVertex3F{0, 0, 0} : mOriginalVertices[static_cast<size_t>(index)];
+    return entryAt(mOriginalVertices, indexOf(position));
 }
 
 void GNGrid3D::setVertex(const GNPoint& position, const gnVertex3F& vertex) {
-    const long index = indexOf(position);
-    if (index >= 0) {
-        mVertices[static_cast<size_t>(index)] = vertex;
-    }
-}
-
-void GNGrid3D::blit() {
-    drawMesh(mVertices.data(), mTexCoordinates.data(), mIndices);
-}
-
-void GNGrid3D::reuse() {
-    if (mReuseGrid > 0) {
-        mOriginalVertices = mVertices;
-        --mReuseGrid;
-    }
+    setEntryAt(indexOf(position), vertex);
 }
 
 void GNGrid3D::calculateVertexPoints() {

@@ -25,43 +25,19 @@ bool GNTiledGrid3D::supportsGridSize(const GNSize& gridSize) const {
 }
 
 long GNTiledGrid3D::indexOf(const GNPoint& position) const {
-    if (!isWholePosition(position)) {
-        return -1;
-    }
-    const uint32_t x = static_cast<uint32_t>(position.x);
-    const uint32_t y = static_cast<uint32_t>(position.y);
-    if (!gnCheck(x < columns() && y < rows() && !mVertices.empty(), "GNTiledGrid3D: tile outside the grid")) {
-        return -1;
-    }
-    return static_cast<long>(x) * static_cast<long>(rows()) + static_cast<long>(y);
+    return indexIn(position, columns(), rows(), "GNTiledGrid3D: tile outside the grid");
 }
 
 gnQuad3 GNTiledGrid3D::tile(const GNPoint& position) const {
-    const long index = indexOf(position);
-    return index < 0 ? gnQuad3{} : mVertices[static_cast<size_t>(index)];
+    return entryAt(mVertices, indexOf(position));
 }
 
 gnQuad3 GNTiledGrid3D::originalTile(const GNPoint& position) const {
-    const long index = indexOf(position);
-    return index < 0 ? gnQuad3{} : mOriginalVertices[static_cast<size_t>(index)];
+    return entryAt(mOriginalVertices, indexOf(position));
 }
 
 void GNTiledGrid3D::setTile(const GNPoint& position, const gnQuad3& coords) {
-    const long index = indexOf(position);
-    if (index >= 0) {
-        mVertices[static_cast<size_t>(index)] = coords;
-    }
-}
-
-void GNTiledGrid3D::blit() {
-    drawMesh(mVertices.data(), mTexCoordinates.data(), mIndices);
-}
-
-void GNTiledGrid3D::reuse() {
-    if (mReuseGrid > 0) {
-        mOriginalVertices = mVertices;
-        --mReuseGrid;
-    }
+    setEntryAt(indexOf(position), coords);
 }
 
 void GNTiledGrid3D::calculateVertexPoints() {

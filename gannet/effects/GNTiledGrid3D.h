@@ -1,9 +1,7 @@
 #pragma once
 
 #include "gannet/base/GNTypes.h"
-#include "gannet/effects/GNGridBase.h"
-
-#include <vector>
+#include "gannet/effects/GNMeshGrid.h"
 
 namespace gannet {
 
@@ -16,7 +14,7 @@ static_assert(sizeof(gnQuad3) == 12 * sizeof(float));
 // A grid whose cells have corners of their own, so tiles can separate: tile (x, y) sits at index
 // x * height + y (all tiles of column 0 first). Holds at most 16,384 tiles (16-bit indices). Main thread
 // only.
-class GNTiledGrid3D : public GNGridBase {
+class GNTiledGrid3D : public GNMeshGrid<gnQuad3> {
 public:
     GNTiledGrid3D();
     ~GNTiledGrid3D() override;
@@ -30,16 +28,11 @@ public:
     gnQuad3 originalTile(const GNPoint& position) const;
     void setTile(const GNPoint& position, const gnQuad3& coords);
 
-    void blit() override;
-    void reuse() override;
     void calculateVertexPoints() override;
 
     // Effects rewrite the current tiles in place every frame.
     std::vector<gnQuad3>& getVertices() { return mVertices; }
     const std::vector<gnQuad3>& getOriginalVertices() const { return mOriginalVertices; }
-    // Four (u, v) pairs a tile, in the corner order of gnQuad3.
-    const std::vector<gnTex2F>& getTexCoordinates() const { return mTexCoordinates; }
-    const std::vector<uint16_t>& getIndices() const { return mIndices; }
 
 protected:
     bool supportsGridSize(const GNSize& gridSize) const override;
@@ -47,11 +40,6 @@ protected:
 private:
     // The storage index of a tile position, or -1 (reported) when there is no such tile.
     long indexOf(const GNPoint& position) const;
-
-    std::vector<gnTex2F> mTexCoordinates;
-    std::vector<gnQuad3> mVertices;
-    std::vector<gnQuad3> mOriginalVertices;
-    std::vector<uint16_t> mIndices;
 };
 
 } // namespace gannet
