@@ -6,8 +6,6 @@
 #include "gannet/base_nodes/GNNode.h"
 #include "gannet/effects/GNGridBase.h"
 
-#include <cstdlib>
-
 namespace gannet {
 
 GNGridAction::GNGridAction() = default;
@@ -79,12 +77,6 @@ void GNGridAction::startWithTarget(GNNode* target) {
     target->setGrid(newGrid);
     newGrid->setActive(true);
     mWorkingGrid = newGrid;
-}
-
-float GNGridAction::randomOffset(int range) {
-    // In 64 bits: twice a large range would overflow an int.
-    const long long span = 2LL * range;
-    return static_cast<float>(static_cast<long long>(std::rand()) % span - range);
 }
 
 float GNGridAction::wavePhase(float t, uint32_t count) {

@@ -4,7 +4,9 @@
 #include "gannet/base/GNGeometry.h"
 #include "gannet/base/GNRetained.h"
 
+#include <climits>
 #include <cstdint>
+#include <cstdlib>
 
 namespace gannet {
 
@@ -42,7 +44,14 @@ protected:
 
     // A random whole offset in [-range, range - 1] from the process-wide generator (one rand call); the
     // shaking effects call it only for a positive range.
-    static float randomOffset(int range);
+    static float randomOffset(int range) {
+        const int value = std::rand();
+        // Twice a range past INT_MAX / 2 would overflow an int.
+        if (range <= INT_MAX / 2) {
+            return static_cast<float>(value % (2 * range) - range);
+        }
+        return static_cast<float>(static_cast<long long>(value) % (2LL * range) - range);
+    }
     // The time phase of a wave effect with that many waves: ((t * pi) * count) * 2 in single precision.
     static float wavePhase(float t, uint32_t count);
 

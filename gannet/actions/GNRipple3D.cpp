@@ -1,7 +1,5 @@
 #include "gannet/actions/GNRipple3D.h"
 
-#include "gannet/base/GNPointExtension.h"
-
 #include <cmath>
 
 namespace gannet {
@@ -41,12 +39,16 @@ GNObject* GNRipple3D::copyWithZone(GNZone* zone) {
 void GNRipple3D::update(float t) {
     const float phase = wavePhase(t, mWaves);
     const float amount = strength();
+    // Locals: the vertex writes could otherwise alias the members and force reloads.
+    const GNPoint centre = mPosition;
+    const float radius = mRadius;
     deformVertices([&](uint32_t, uint32_t, gnVertex3F& v) {
-        const GNPoint delta = mPosition - GNPoint(v.x, v.y);
-        const float r = gnpLength(delta);
-        if (r < mRadius) {
-            const float inside = mRadius - r;
-            const float rate = (inside / mRadius) * (inside / mRadius);
+        const float dx = centre.x - v.x;
+        const float dy = centre.y - v.y;
+        const float r = std::sqrt(dx * dx + dy * dy);
+        if (r < radius) {
+            const float inside = radius - r;
+            const float rate = (inside / radius) * (inside / radius);
             v.z += rate * std::sin(inside * 0.1f + phase) * amount;
         }
     });
