@@ -61,10 +61,9 @@ std::string UtfUtil::substr(const std::string& text, size_t start, size_t count)
     const char* end = text.data() + text.size();
     const char* from = forEachChar(text.data(), end, start);
     std::string result;
-    forEachChar(from, end, count,
-                [&result](const char* characterBegin, const char* characterEnd) {
-                    result.append(characterBegin, characterEnd);
-                });
+    forEachChar(from, end, count, [&result](const char* characterBegin, const char* characterEnd) {
+        result.append(characterBegin, characterEnd);
+    });
     return result;
 }
 

@@ -1,5 +1,5 @@
-#include "brisquell/data/ByteBuffer.h"
 #include "brisquell/data/Crc32.h"
+#include "brisquell/data/ByteBuffer.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>

@@ -39,7 +39,10 @@ TEST(PropertiesTest, ParsesLinesIntoTrimmedKeysAndValues) {
         {"line ends", "a=1\r\nb=2\rc=3\n\n", '=', {{"a", "1"}, {"b", "2"}, {"c", "3"}}},
         {"no separator", "just text\n\t\n", '=', {}},
         {"tabs trimmed", "\tkey\t=\tvalue\t", '=', {{"key", "value"}}},
-        {"NUL bytes are kept", std::string("k\0=v\0w", 6), '=', {{std::string("k\0", 2), std::string("v\0w", 3)}}},
+        {"NUL bytes are kept",
+         std::string("k\0=v\0w", 6),
+         '=',
+         {{std::string("k\0", 2), std::string("v\0w", 3)}}},
     };
     for (const Case& c : cases) {
         Properties properties;
@@ -59,9 +62,9 @@ TEST(PropertiesTest, LoadsFromEverySourceIntoTheEntriesHeld) {
     std::istringstream stream("skipped=0\nstream=3");
     stream.ignore(10);
     EXPECT_TRUE(properties.loadFromStream(stream, '='));
-    EXPECT_EQ(entriesOf(properties), (Properties::Entries{
-                                         {"buffer", "1"}, {"kept", "yes"}, {"stream", "3"},
-                                         {"string", "2"}, {"volume", "7"}}));
+    EXPECT_EQ(entriesOf(properties),
+              (Properties::Entries{
+                  {"buffer", "1"}, {"kept", "yes"}, {"stream", "3"}, {"string", "2"}, {"volume", "7"}}));
 
     folders.addResource("config/empty.properties", "");
     EXPECT_FALSE(properties.load("config/missing.properties", '='));

@@ -17,12 +17,16 @@ TEST(UtfUtilTest, LengthCountsCharactersByTheirFirstByte) {
         {"", 0},
         {"Hello", 5},
         {"\xC3\xA9", 1},
-        {"\xE2\x82\xAC" "A", 2},
-        {"\x80", 1},             // a lone continuation byte
-        {"\xFF", 1},             // all eight bits set
-        {"\xE2", 1},             // cut off inside a character
+        {"\xE2\x82\xAC"
+         "A",
+         2},
+        {"\x80", 1}, // a lone continuation byte
+        {"\xFF", 1}, // all eight bits set
+        {"\xE2", 1}, // cut off inside a character
         {"a\xF0\x9F\x98\x80", 2},
-        {"\xFE" "abcdef", 1},    // seven bytes claimed, seven present
+        {"\xFE"
+         "abcdef",
+         1}, // seven bytes claimed, seven present
     };
     for (const Case& c : cases) {
         EXPECT_EQ(UtfUtil::length(c.text), c.length) << testing::PrintToString(c.text);
@@ -78,9 +82,9 @@ TEST(UtfUtilTest, WalkStopsAtTheEndOfACutCharacterAndAtTheMaximum) {
 
 TEST(UtfUtilTest, WhitespaceIsTheListedSpacesOnly) {
     const std::pair<int, bool> cases[] = {
-        {32, true},     {160, true},   {8192, true},  {8203, true},  {8239, true},
-        {8287, true},   {12288, true}, {65279, true}, {9, false},    {10, false},
-        {13, false},    {8191, false}, {8204, false}, {8238, false}, {65, false},
+        {32, true},   {160, true},   {8192, true},  {8203, true},  {8239, true},
+        {8287, true}, {12288, true}, {65279, true}, {9, false},    {10, false},
+        {13, false},  {8191, false}, {8204, false}, {8238, false}, {65, false},
     };
     for (const auto& [code, expected] : cases) {
         EXPECT_EQ(UtfUtil::isWhitespace(code), expected) << code;

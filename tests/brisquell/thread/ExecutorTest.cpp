@@ -114,7 +114,8 @@ TEST(ExecutorTest, FailedThreadStartStopsTheStartedWorkersAndThrows) {
         Executor executor(3, failSecond);
         FAIL() << "the executor was built";
     } catch (const std::system_error& error) {
-        EXPECT_NE(std::string(error.what()).find("thread constructor failed"), std::string::npos) << error.what();
+        EXPECT_NE(std::string(error.what()).find("thread constructor failed"), std::string::npos)
+            << error.what();
         EXPECT_EQ(error.code(), std::errc::resource_unavailable_try_again);
     }
     EXPECT_EQ(starts, 2);

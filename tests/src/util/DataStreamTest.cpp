@@ -116,27 +116,33 @@ TEST_F(DataStreamTest, ShortFilesReadAsZerosAndSaySo) {
         std::function<void(DataInputStream*)> check;
     };
     const Case cases[] = {
-        {"empty file", {},
+        {"empty file",
+         {},
          [](auto* in) {
              EXPECT_EQ(in->readInt(), 0);
              EXPECT_EQ(in->readString(), "");
              EXPECT_EQ(in->readFloat(), 0.0f);
          }},
-        {"partial int keeps the high bytes", {0x12, 0x34},
+        {"partial int keeps the high bytes",
+         {0x12, 0x34},
          [](auto* in) {
              EXPECT_EQ(in->readInt(), 305397760);
              EXPECT_EQ(in->readLong(), 0);
          }},
-        {"string longer than the file", {0, 0, 0, 9, 'a', 'b'},
+        {"string longer than the file",
+         {0, 0, 0, 9, 'a', 'b'},
          [](auto* in) { EXPECT_EQ(in->readString(), "ab"); }},
-        {"huge count reads only what remains", {0x7F, 0xFF, 0xFF, 0xFF, 'h', 'i'},
+        {"huge count reads only what remains",
+         {0x7F, 0xFF, 0xFF, 0xFF, 'h', 'i'},
          [](auto* in) { EXPECT_EQ(in->readString(), "hi"); }},
-        {"negative count", {0xFF, 0xFF, 0xFF, 0xFE, 0, 7},
+        {"negative count",
+         {0xFF, 0xFF, 0xFF, 0xFE, 0, 7},
          [](auto* in) {
              EXPECT_EQ(in->readString(), "");
              EXPECT_EQ(in->readShort(), 7);
          }},
-        {"short after a partial long", {1, 2, 3},
+        {"short after a partial long",
+         {1, 2, 3},
          [](auto* in) {
              EXPECT_EQ(in->readLong(), 0x0102030000000000LL);
              EXPECT_EQ(in->readShort(), 0);
