@@ -51,7 +51,9 @@ int getRankStarsForXp(int xp) {
 
 int getRankStepValue(int star, int rank) {
     if (rank <= 0) {
-        return star == 0 ? 350 : static_cast<int>(static_cast<float>(getRankStarThreshold(star, 0)) * 0.5f + 350.0f);
+        return star == 0
+                   ? 350
+                   : static_cast<int>(static_cast<float>(getRankStarThreshold(star, 0)) * 0.5f + 350.0f);
     }
     const int base = static_cast<int>(std::pow(1.5, rank - 1) * 1000.0);
     const int step = star > 0 ? getRankStarThreshold(star, rank) - getRankStarThreshold(star - 1, rank) : 0;

@@ -26,8 +26,8 @@ TEST(RanksTest, ExperienceThresholdsOfTheRanks) {
 TEST(RanksTest, StarThresholdsAndStars) {
     struct Case {
         int rank;
-        std::vector<int> thresholds;  // stars 1 to 4
-        std::vector<int> stepValues;  // steps 0 to 4
+        std::vector<int> thresholds; // stars 1 to 4
+        std::vector<int> stepValues; // steps 0 to 4
     };
     const Case cases[] = {
         {0, {100, 250, 450, 700}, {350, 400, 475, 575, 700}},
@@ -45,7 +45,8 @@ TEST(RanksTest, StarThresholdsAndStars) {
         }
     }
 
-    const std::pair<int, int> stars[] = {{0, 0}, {99, 0}, {100, 1}, {700, 4}, {999, 4}, {1000, 0}, {107800, 4}};
+    const std::pair<int, int> stars[] = {{0, 0},   {99, 0},   {100, 1},   {700, 4},
+                                         {999, 4}, {1000, 0}, {107800, 4}};
     for (const auto& [xp, count] : stars) {
         EXPECT_EQ(getRankStarsForXp(xp), count) << xp;
     }
