@@ -106,8 +106,13 @@ std::string DataInputStream::readString() {
         mFailed = true;
         return std::string();
     }
-    std::string bytes;
     size_t remaining = static_cast<size_t>(count);
+    if (mBufferEnd - mBufferPosition >= remaining) {
+        const char* begin = reinterpret_cast<const char*>(mBuffer.get()) + mBufferPosition;
+        mBufferPosition += remaining;
+        return std::string(begin, strnlen(begin, remaining));
+    }
+    std::string bytes;
     while (remaining > 0) {
         const size_t step = std::min(remaining, kBlockSize);
         const size_t start = bytes.size();
