@@ -54,12 +54,6 @@ private:
     bool mFailed = false;
 };
 
-void check(bool condition) {
-    if (!condition) {
-        std::abort();
-    }
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -78,30 +72,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     gannet::GNPoolManager::sharedPoolManager()->push();
     DataInputStream* stream = DataInputStream::create(path);
-    check(stream != nullptr);
+    kmfuzz::require(stream != nullptr);
     ExpectedFields expected(bytes, byteCount);
     for (size_t i = 0; i < scriptLength; ++i) {
         switch (script[i] % 7) {
         case 0:
-            check(stream->readByte() == static_cast<int8_t>(expected.field(1)));
+            kmfuzz::require(stream->readByte() == static_cast<int8_t>(expected.field(1)));
             break;
         case 1:
-            check(stream->readShort() == static_cast<int16_t>(expected.field(2)));
+            kmfuzz::require(stream->readShort() == static_cast<int16_t>(expected.field(2)));
             break;
         case 2:
-            check(stream->readInt() == static_cast<int32_t>(expected.field(4)));
+            kmfuzz::require(stream->readInt() == static_cast<int32_t>(expected.field(4)));
             break;
         case 3:
-            check(stream->readLong() == static_cast<int64_t>(expected.field(8)));
+            kmfuzz::require(stream->readLong() == static_cast<int64_t>(expected.field(8)));
             break;
         case 4: {
             const float value = stream->readFloat();
             const auto bits = static_cast<uint32_t>(expected.field(4));
-            check(std::memcmp(&value, &bits, sizeof bits) == 0);
+            kmfuzz::require(std::memcmp(&value, &bits, sizeof bits) == 0);
             break;
         }
         case 5:
-            check(stream->readString() == expected.string());
+            kmfuzz::require(stream->readString() == expected.string());
             break;
         default:
             // Closing now and then: every later read must come back empty.
@@ -113,7 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     }
     // Reads after close fail too; the decoder marks those through the bytes it no longer has.
-    check(stream->hasFailed() == expected.failed());
+    kmfuzz::require(stream->hasFailed() == expected.failed());
     gannet::GNPoolManager::sharedPoolManager()->pop();
     return 0;
 }

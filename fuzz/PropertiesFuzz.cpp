@@ -2,9 +2,10 @@
 // keeps is written back and must parse to the same entries.
 #include "brisquell/data/Properties.h"
 
+#include "FuzzSupport.h"
+
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <sstream>
 
 using brisquell::Properties;
@@ -21,9 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     properties.write(written, separator);
     Properties reread;
     reread.loadFromString(written.str(), separator);
-    if (Properties::Entries(reread.begin(), reread.end()) !=
-        Properties::Entries(properties.begin(), properties.end())) {
-        std::abort();
-    }
+    kmfuzz::require(Properties::Entries(reread.begin(), reread.end()) ==
+                    Properties::Entries(properties.begin(), properties.end()));
     return 0;
 }

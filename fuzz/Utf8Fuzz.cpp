@@ -2,6 +2,8 @@
 // all helpers must agree, and the characters taken one by one must give the text back.
 #include "brisquell/text/UtfUtil.h"
 
+#include "FuzzSupport.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -10,16 +12,6 @@
 #include <string>
 
 using brisquell::UtfUtil;
-
-namespace {
-
-void check(bool condition) {
-    if (!condition) {
-        std::abort();
-    }
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The walks below are quadratic in the length; longer texts add no new paths.
@@ -32,27 +24,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(begin, size);
 
     const size_t length = UtfUtil::length(text);
-    check(length <= size);
+    kmfuzz::require(length <= size);
     for (size_t limit = 0; limit <= length + 1; ++limit) {
         size_t seen = 0;
         const char* previousEnd = begin;
         const char* stop = UtfUtil::forEachChar(begin, end, limit, [&](const char* from, const char* to) {
-            check(from == previousEnd && from < to && to <= end);
-            check(static_cast<size_t>(to - from) <= UtfUtil::charLength(static_cast<unsigned char>(*from)));
+            kmfuzz::require(from == previousEnd && from < to && to <= end);
+            kmfuzz::require(static_cast<size_t>(to - from) <=
+                            UtfUtil::charLength(static_cast<unsigned char>(*from)));
             previousEnd = to;
             ++seen;
         });
-        check(seen == std::min(limit, length) && stop == previousEnd);
+        kmfuzz::require(seen == std::min(limit, length) && stop == previousEnd);
     }
 
     std::string rebuilt;
     for (size_t start = 0; start <= length; ++start) {
         const std::string character = UtfUtil::substr(text, start, 1);
-        check(character.empty() == (start == length));
+        kmfuzz::require(character.empty() == (start == length));
         rebuilt += character;
     }
-    check(rebuilt == text);
-    check(UtfUtil::substr(text, 0) == text);
-    check(UtfUtil::substr(text, length + 3, 2).empty());
+    kmfuzz::require(rebuilt == text);
+    kmfuzz::require(UtfUtil::substr(text, 0) == text);
+    kmfuzz::require(UtfUtil::substr(text, length + 3, 2).empty());
     return 0;
 }
