@@ -1,0 +1,116 @@
+#pragma once
+
+// Big-endian reading over the bytes of one level file. A value that lies beyond the end reads as 0 and
+// leaves the stream at its end, so a cut file ends its lists instead of failing. Any thread; one reader
+// per stream.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace kestrelmoor {
+
+class LevelFileStream {
+public:
+    LevelFileStream(const unsigned char* bytes, size_t length) : mBytes(bytes), mLength(bytes ? length : 0) {}
+
+    // True once every byte has been read: every list of the file ends here.
+    bool isExhausted() const { return mPosition >= mLength; }
+    size_t remaining() const { return mLength - mPosition; }
+
+    // The 16 bits of a short; callers read them signed or unsigned.
+    uint16_t readBigEndianShort() {
+        if (remaining() < 2) {
+            mPosition = mLength;
+            return 0;
+        }
+        const unsigned char* at = mBytes + mPosition;
+        mPosition += 2;
+        return static_cast<uint16_t>((at[0] << 8) | at[1]);
+    }
+    int16_t readSignedShort() { return static_cast<int16_t>(readBigEndianShort()); }
+
+    int32_t readBigEndianInt() {
+        if (remaining() < 4) {
+            mPosition = mLength;
+            return 0;
+        }
+        const unsigned char* at = mBytes + mPosition;
+        mPosition += 4;
+        const uint32_t bits = (uint32_t(at[0]) << 24) | (uint32_t(at[1]) << 16) | (uint32_t(at[2]) << 8) | at[3];
+        return static_cast<int32_t>(bits);
+    }
+
+    float readBigEndianFloat() {
+        const uint32_t bits = static_cast<uint32_t>(readBigEndianInt());
+        float value;
+        std::memcpy(&value, &bits, sizeof value);
+        return value;
+    }
+
+    // An int byte count, then that many bytes; the text ends at the first zero byte. A negative count
+    // reads as "", and bytes missing at the end count as zero bytes.
+    std::string readLengthString() {
+        const int32_t count = readBigEndianInt();
+        if (count <= 0) {
+            return std::string();
+        }
+        const size_t available = remaining() < size_t(count) ? remaining() : size_t(count);
+        const unsigned char* at = mBytes + mPosition;
+        mPosition += available;
+        const void* zero = std::memchr(at, 0, available);
+        const size_t textLength = zero ? size_t(static_cast<const unsigned char*>(zero) - at) : available;
+        return std::string(reinterpret_cast<const char*>(at), textLength);
+    }
+    void skipLengthString() {
+        const int32_t count = readBigEndianInt();
+        if (count > 0) {
+            mPosition += remaining() < size_t(count) ? remaining() : size_t(count);
+        }
+    }
+
+    // Four characters, or "" when fewer than four bytes are left (such a tag matches no chunk).
+    std::string readTag() {
+        if (remaining() < 4) {
+            mPosition = mLength;
+            return std::string();
+        }
+        const char* at = reinterpret_cast<const char*>(mBytes + mPosition);
+        mPosition += 4;
+        return std::string(at, 4);
+    }
+
+    // The flag kinds of the file: true exactly for 1, for anything but 0, or exactly for 0.
+    bool readFlagIsOne() { return readBigEndianInt() == 1; }
+    bool readFlagNotZero() { return readBigEndianInt() != 0; }
+    bool readFlagIsZero() { return readBigEndianInt() == 0; }
+    // An int count, then readEntry (given the entry's index) that many times; the list ends early once
+    // the data is exhausted, so a count from the file never drives reads of nothing.
+    template <typename ReadEntry> void readList(ReadEntry&& readEntry) {
+        const int32_t count = readBigEndianInt();
+        for (int32_t i = 0; i < count && !isExhausted(); ++i) {
+            readEntry(i);
+        }
+    }
+    std::vector<int> readIntList() {
+        std::vector<int> values;
+        readList([&](int) { values.push_back(readBigEndianInt()); });
+        return values;
+    }
+
+    void skipInt() { readBigEndianInt(); }
+    void skipInts(int count) {
+        for (int i = 0; i < count; ++i) {
+            readBigEndianInt();
+        }
+    }
+
+private:
+    const unsigned char* mBytes;
+    size_t mLength;
+    size_t mPosition = 0;
+};
+
+} // namespace kestrelmoor
