@@ -14,7 +14,6 @@
 #include "src/menus/CampaignData.h"
 
 #include <algorithm>
-#include <iterator>
 #include <utility>
 
 using namespace gannet;
@@ -27,15 +26,6 @@ namespace {
 constexpr int kLargestMapSide = 1024;
 // The value of a later "Tiles" layer that marks a tile in the level's overlay grid.
 constexpr uint16_t kOverlayMark = 13;
-// Name indexes every sheet's names start with.
-constexpr uint32_t kMissingFrameIndex = 0;
-constexpr uint32_t kNoFrameIndex = 1;
-
-const std::shared_ptr<std::vector<std::string>>& namesWithoutSheet() {
-    static const auto names = std::make_shared<std::vector<std::string>>(std::vector<std::string>{"", "0"});
-    return names;
-}
-
 } // namespace
 
 void LevelFileParser::parse() {
@@ -270,66 +260,55 @@ void LevelFileParser::readTileTypeLayer(LevelData& level, int layerPosition) {
     const size_t cellCount = static_cast<size_t>(level.mWidth) * static_cast<size_t>(level.mHeight);
     if (level.mTileTypes.empty()) {
         level.mTileTypes.resize(cellCount);
-        for (uint16_t& tileType : level.mTileTypes) {
-            tileType = mStream.readBigEndianShort();
-        }
+        uint16_t* tileTypes = level.mTileTypes.data();
+        mStream.readShorts(cellCount, [tileTypes](size_t cell, uint16_t tileType) { tileTypes[cell] = tileType; });
         return;
     }
     // Later "Tiles" layers only mark tiles in the overlay grid.
-    for (size_t cell = 0; cell < cellCount; ++cell) {
-        if (mStream.readBigEndianShort() == kOverlayMark) {
+    mStream.readShorts(cellCount, [&](size_t cell, uint16_t value) {
+        if (value == kOverlayMark) {
             if (level.mOverlayGrid.empty()) {
                 level.mOverlayGrid.assign(cellCount, -1);
             }
             level.mOverlayGrid[cell] = layerPosition;
         }
-    }
+    });
 }
 
 void LevelFileParser::readUnitLayer(LevelData& level) {
-    for (int column = 0; column < level.mWidth; ++column) {
-        for (int row = 0; row < level.mHeight; ++row) {
-            if (mStream.isExhausted()) {
-                return;
-            }
-            const int templateId = mStream.readSignedShort();
-            if (templateId < 0) {
-                continue;
-            }
-            UnitPlacement placement;
-            placement.column = column;
-            placement.row = row;
-            placement.templateId = templateId;
-            placement.ownerIndex = mStream.readSignedShort();
-            placement.placementValue = mStream.readSignedShort();
-            placement.unitId = mStream.readSignedShort();
-            mStream.skipLengthString();
-            placement.squadId = mStream.readSignedShort();
-            placement.rotationPlusOne = mStream.readSignedShort();
-            placement.drawingValue1 = mStream.readBigEndianInt();
-            placement.drawingValue2 = mStream.readBigEndianInt();
-            placement.drawingValue3 = mStream.readBigEndianInt();
-            level.mUnitPlacements.push_back(placement);
+    const size_t cellCount = static_cast<size_t>(level.mWidth) * static_cast<size_t>(level.mHeight);
+    size_t cell = 0;
+    while (cell < cellCount && !mStream.isExhausted()) {
+        // Most cells are empty: a negative template id and nothing more.
+        cell += mStream.skipNegativeShorts(cellCount - cell);
+        if (cell >= cellCount || mStream.isExhausted()) {
+            return;
         }
+        UnitPlacement placement;
+        placement.column = static_cast<int>(cell / static_cast<size_t>(level.mHeight));
+        placement.row = static_cast<int>(cell % static_cast<size_t>(level.mHeight));
+        placement.templateId = mStream.readSignedShort();
+        placement.ownerIndex = mStream.readSignedShort();
+        placement.placementValue = mStream.readSignedShort();
+        placement.unitId = mStream.readSignedShort();
+        mStream.skipLengthString();
+        placement.squadId = mStream.readSignedShort();
+        placement.rotationPlusOne = mStream.readSignedShort();
+        placement.drawingValue1 = mStream.readBigEndianInt();
+        placement.drawingValue2 = mStream.readBigEndianInt();
+        placement.drawingValue3 = mStream.readBigEndianInt();
+        level.mUnitPlacements.push_back(placement);
+        ++cell;
     }
 }
 
 void LevelFileParser::readTileFrameLayer(LevelData& level, const std::string& sheetName) {
-    const Sheet* sheet = namedSheet(sheetName);
-    TileNameGrid grid(level.mWidth, level.mHeight, sheet ? sheet->names : namesWithoutSheet());
     const size_t cellCount = static_cast<size_t>(level.mWidth) * static_cast<size_t>(level.mHeight);
-    for (size_t cell = 0; cell < cellCount; ++cell) {
-        const int frameId = mStream.readSignedShort();
-        uint32_t nameIndex = kNoFrameIndex;
-        if (frameId >= 0) {
-            const size_t offset = static_cast<size_t>(frameId - (sheet ? sheet->firstFrameId : 0));
-            nameIndex = sheet && frameId >= sheet->firstFrameId && offset < sheet->indexByFrameId.size()
-                            ? sheet->indexByFrameId[offset]
-                            : kMissingFrameIndex;
-        }
-        grid.setNameIndex(cell, nameIndex);
-    }
-    level.mLayers.push_back(std::make_unique<TileLayer>(std::move(grid)));
+    std::vector<int16_t> frameIds(cellCount);
+    int16_t* ids = frameIds.data();
+    mStream.readShorts(cellCount, [ids](size_t cell, uint16_t id) { ids[cell] = static_cast<int16_t>(id); });
+    level.mLayers.push_back(std::make_unique<TileLayer>(
+        TileNameGrid(level.mWidth, level.mHeight, gridNamesOf(sheetName), std::move(frameIds))));
 }
 
 void LevelFileParser::readLevelLists(LevelData& level) {
@@ -388,31 +367,20 @@ const std::string& LevelFileParser::frameName(const std::string& sheetName, int 
     return frame == sheet->second.frames.end() ? none : frame->second;
 }
 
-LevelFileParser::Sheet* LevelFileParser::namedSheet(const std::string& sheetName) {
+std::shared_ptr<const FrameNameTable> LevelFileParser::gridNamesOf(const std::string& sheetName) {
     const auto found = mSheets.find(sheetName);
     if (found == mSheets.end()) {
-        return nullptr;
+        static const auto noSheet = std::make_shared<const FrameNameTable>(std::vector<std::pair<int, std::string>>());
+        return noSheet;
     }
     Sheet& sheet = found->second;
-    if (sheet.names) {
-        return &sheet;
+    if (!sheet.gridNames) {
+        // Grid cells are shorts, and negative ones show no frame: only ids 0 to 32767 can be asked for.
+        std::vector<std::pair<int, std::string>> frames(sheet.frames.lower_bound(0),
+                                                        sheet.frames.upper_bound(INT16_MAX));
+        sheet.gridNames = std::make_shared<const FrameNameTable>(frames);
     }
-    sheet.names = std::make_shared<std::vector<std::string>>(*namesWithoutSheet());
-    // Grid cells are shorts, and negative ones show no frame: only ids 0 to 32767 can be asked for.
-    const auto first = sheet.frames.lower_bound(0);
-    const auto end = sheet.frames.upper_bound(INT16_MAX);
-    if (first == end) {
-        return &sheet;
-    }
-    sheet.firstFrameId = first->first;
-    sheet.indexByFrameId.assign(static_cast<size_t>(std::prev(end)->first - sheet.firstFrameId + 1),
-                                kMissingFrameIndex);
-    for (auto frame = first; frame != end; ++frame) {
-        sheet.names->push_back(frame->second);
-        sheet.indexByFrameId[static_cast<size_t>(frame->first - sheet.firstFrameId)] =
-            static_cast<uint32_t>(sheet.names->size() - 1);
-    }
-    return &sheet;
+    return sheet.gridNames;
 }
 
 } // namespace kestrelmoor

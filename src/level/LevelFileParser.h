@@ -5,6 +5,7 @@
 // levels. Main thread only: it fills engine caches and main-thread tables.
 
 #include "src/level/LevelFileStream.h"
+#include "src/level/LevelLayer.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -28,14 +29,11 @@ public:
     static void resetAllTables();
 
 private:
-    // The frames of one "SSHT" entry, by id, and the names a grid layer indexes them by.
+    // The frames of one "SSHT" entry by id, and their names for grid layers, made when a grid layer first
+    // names the sheet.
     struct Sheet {
         std::map<int, std::string> frames;
-        // Built when a grid layer first names the sheet: "" for a missing id, "0" for a negative one,
-        // then the frame names; indexByFrameId covers the short ids from firstFrameId on.
-        std::shared_ptr<std::vector<std::string>> names;
-        std::vector<uint32_t> indexByFrameId;
-        int firstFrameId = 0;
+        std::shared_ptr<const FrameNameTable> gridNames;
     };
 
     bool canRead() const { return !mStopped && !mStream.isExhausted(); }
@@ -57,7 +55,8 @@ private:
 
     // "" for an id the sheet (or a missing sheet) lacks.
     const std::string& frameName(const std::string& sheetName, int frameId) const;
-    Sheet* namedSheet(const std::string& sheetName);
+    // The names a grid layer of that name shows; none but "0" for negative ids when no sheet has the name.
+    std::shared_ptr<const FrameNameTable> gridNamesOf(const std::string& sheetName);
 
     LevelFileStream mStream;
     std::map<std::string, Sheet> mSheets;

@@ -82,6 +82,47 @@ public:
         return std::string(at, 4);
     }
 
+    // Calls store(index, bits) for count shorts in a row; those past the end read as 0. The shorts that
+    // are there are read in one tight loop, as grids of a million cells are.
+    template <typename Store> void readShorts(size_t count, Store&& store) {
+        const size_t whole = count < remaining() / 2 ? count : remaining() / 2;
+        const unsigned char* at = mBytes + mPosition;
+        for (size_t i = 0; i < whole; ++i) {
+            store(i, static_cast<uint16_t>((at[2 * i] << 8) | at[2 * i + 1]));
+        }
+        mPosition += 2 * whole;
+        for (size_t i = whole; i < count; ++i) {
+            store(i, readBigEndianShort());
+        }
+    }
+
+    // Skips up to count shorts in a row that are negative; returns how many.
+    size_t skipNegativeShorts(size_t count) {
+        const size_t whole = count < remaining() / 2 ? count : remaining() / 2;
+        const unsigned char* at = mBytes + mPosition;
+        size_t skipped = 0;
+        // Four shorts at a time while all four have their sign bit (the first byte of each) set.
+        static const uint64_t kSignBits = [] {
+            const unsigned char firstBytes[8] = {0x80, 0, 0x80, 0, 0x80, 0, 0x80, 0};
+            uint64_t bits;
+            std::memcpy(&bits, firstBytes, sizeof bits);
+            return bits;
+        }();
+        while (skipped + 4 <= whole) {
+            uint64_t word;
+            std::memcpy(&word, at + 2 * skipped, sizeof word);
+            if ((word & kSignBits) != kSignBits) {
+                break;
+            }
+            skipped += 4;
+        }
+        while (skipped < whole && (at[2 * skipped] & 0x80) != 0) {
+            ++skipped;
+        }
+        mPosition += 2 * skipped;
+        return skipped;
+    }
+
     // The flag kinds of the file: true exactly for 1, for anything but 0, or exactly for 0.
     bool readFlagIsOne() { return readBigEndianInt() == 1; }
     bool readFlagNotZero() { return readBigEndianInt() != 0; }

@@ -6,29 +6,45 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kestrelmoor {
 
+// The frame names of one sprite sheet by the short frame ids a grid layer stores.
+class FrameNameTable {
+public:
+    // frames: (id, name) pairs by ascending id; only ids 0 to 32767 can be asked for.
+    explicit FrameNameTable(const std::vector<std::pair<int, std::string>>& frames);
+
+    // "0" for a negative id (no frame), "" for an id the sheet lacks.
+    const std::string& nameOf(int frameId) const;
+
+private:
+    std::vector<std::string> mNames;
+    // Index into mNames + 1 for the ids from mFirstFrameId on; 0 for an id the sheet lacks.
+    std::vector<uint32_t> mIndexByFrameId;
+    int mFirstFrameId = 0;
+};
+
 // The frame name of every tile of a grid layer, by column and row; "0" where the tile shows no frame.
-// Names are kept once per sprite sheet and each tile holds a number, so a large layer stays small.
+// Each tile keeps its frame id and the names are kept once per sheet, so a large layer stays small.
 class TileNameGrid {
 public:
-    TileNameGrid(int columns, int rows, std::shared_ptr<const std::vector<std::string>> names);
+    // frameIds holds columns x rows ids, column by column as the file lists them.
+    TileNameGrid(int columns, int rows, std::shared_ptr<const FrameNameTable> names,
+                 std::vector<int16_t> frameIds);
 
     int getColumnCount() const { return mColumns; }
     int getRowCount() const { return mRows; }
     // "" outside the grid.
     const std::string& getName(int column, int row) const;
 
-    // Cells are stored column by column, as the file lists them; index into the names.
-    void setNameIndex(size_t cell, uint32_t nameIndex) { mNameIndexes[cell] = nameIndex; }
-
 private:
     int mColumns;
     int mRows;
-    std::shared_ptr<const std::vector<std::string>> mNames;
-    std::vector<uint32_t> mNameIndexes;
+    std::shared_ptr<const FrameNameTable> mNames;
+    std::vector<int16_t> mFrameIds;
 };
 
 struct LayerSprite {

@@ -71,6 +71,21 @@ TEST(LevelFileStreamTest, ValuesPastTheEndReadAsZeroAndStringsStopAtTheirFirstZe
              EXPECT_TRUE(in.readFlagNotZero());
              EXPECT_TRUE(in.readFlagIsZero());
          }},
+        {"runs of negative shorts, four at a time and one by one",
+         {0xFF, 0xFF, 0x80, 0, 0xFF, 1, 0x90, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0xA0, 0, 0, 5, 0xFF, 0xFF},
+         [](LevelFileStream& in) {
+             EXPECT_EQ(in.skipNegativeShorts(100), 7u);
+             EXPECT_EQ(in.readSignedShort(), 5);
+             EXPECT_EQ(in.skipNegativeShorts(0), 0u);
+             EXPECT_EQ(in.skipNegativeShorts(100), 1u);
+         }},
+        {"shorts in a row past the end read as 0", {0x12, 0x34, 0x56},
+         [](LevelFileStream& in) {
+             std::vector<uint16_t> values(3, 7);
+             in.readShorts(3, [&](size_t i, uint16_t value) { values[i] = value; });
+             EXPECT_EQ(values, (std::vector<uint16_t>{0x1234, 0, 0}));
+             EXPECT_TRUE(in.isExhausted());
+         }},
         {"a list ends with the data", {0x7F, 0xFF, 0xFF, 0xFF, 0, 0, 0, 1, 0, 0, 0, 2},
          [](LevelFileStream& in) { EXPECT_EQ(in.readIntList(), (std::vector<int>{1, 2})); }},
     };
