@@ -94,6 +94,9 @@ int toInt(const Json::Value& value, const std::string& where, int64_t lowest = I
     if (!value.isIntegral() && !(value.isDouble() && value.isInt64())) {
         fail(where, "an integer is needed");
     }
+    if (!value.isInt64()) {
+        fail(where, value.asString() + " is outside " + std::to_string(lowest) + " to " + std::to_string(highest));
+    }
     const int64_t number = value.asInt64();
     if (number < lowest || number > highest) {
         fail(where, std::to_string(number) + " is outside " + std::to_string(lowest) + " to " +
@@ -1130,6 +1133,9 @@ bool writeLevelFile(const Json::Value& description, const std::string& folder, s
         return true;
     } catch (const DescriptionError& failure) {
         *error = failure.where + ": " + failure.what;
+        return false;
+    } catch (const Json::Exception& failure) {
+        *error = failure.what();
         return false;
     }
 }

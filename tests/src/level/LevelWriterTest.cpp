@@ -43,6 +43,8 @@ TEST(LevelWriterTest, BadDescriptionsAreRefusedWithTheirPlace) {
         {R"({"tilez": []})", "unknown field 'tilez'"},
         {R"({"tiles": [{"baseCost": "one"}]})", "tiles[0].baseCost: an integer is needed"},
         {R"({"tiles": [{"baseCost": 4294967296}]})", "is outside"},
+        {R"({"tiles": [{"baseCost": 18446744073709551615}]})", "18446744073709551615 is outside"},
+        {R"({"tiles": [{"baseCost": 1.5}]})", "an integer is needed"},
         {R"({"tiles": [{"key": "a"}, {"key": "a"}]})", "the name 'a' is given twice"},
         {R"({"units": {"types": [{"unitCategory": "UNIT_CAT_NONE"}]}})", "no unit category is named 'UNIT_CAT_NONE'"},
         {R"({"units": {"types": [{"components": [{"kind": "laser"}]}]}})", "no component kind is named 'laser'"},
