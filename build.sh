@@ -35,8 +35,6 @@ fuzz() {
     corpus=fuzz/corpus/${name,,}
     mkdir -p "$scratch/$name"
     [ -d "$corpus" ] && cp -R "$corpus"/. "$scratch/$name"/
-    # Seeds the build makes (build/fuzz/fuzz/corpus/<name>/) join the ones kept in git.
-    [ -d "build/fuzz/fuzz/corpus/${name,,}" ] && cp -R "build/fuzz/fuzz/corpus/${name,,}"/. "$scratch/$name"/
     # Standard output carries the engine's log lines; libFuzzer reports on standard error.
     if "$harness" -max_total_time=5 -timeout=60 -close_fd_mask=1 -print_final_stats=0 \
         -artifact_prefix="build/fuzz/findings/$name-" "$scratch/$name" >"$scratch/$name.log" 2>&1; then

@@ -7,6 +7,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 using testing::HasSubstr;
@@ -117,6 +120,24 @@ TEST(LevelWriterTest, TheSameDescriptionAlwaysGivesTheSameBytes) {
     EXPECT_EQ(first, second);
     EXPECT_EQ(first.compare(0, 4, "SPRT"), 0);
     EXPECT_EQ(first.compare(first.size() - 4, 4, "END "), 0);
+}
+
+TEST(LevelWriterTest, TheFuzzSeedsAreTheLevelFilesOfTheFixtures) {
+    const auto read = [](const std::filesystem::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    const std::filesystem::path seeds = std::string(KM_TEST_SOURCE_DIR) + "/../fuzz/corpus/levelfile";
+    int compared = 0;
+    for (const auto& fixture : std::filesystem::directory_iterator(KM_LEVEL_FIXTURE_DIR)) {
+        if (fixture.path().extension() != ".dat") {
+            continue;
+        }
+        ++compared;
+        EXPECT_EQ(read(seeds / fixture.path().filename()), read(fixture.path()))
+            << fixture.path().filename() << ": copy the level files of " << KM_LEVEL_FIXTURE_DIR << " to " << seeds;
+    }
+    EXPECT_GE(compared, 5);
 }
 
 } // namespace
