@@ -141,8 +141,8 @@ public:
         if (!levelwriter::writeLevelFile(description(), ".", &bytes, &error)) {
             std::fprintf(stderr, "level writer: %s\n", error.c_str());
         }
-        std::ofstream(mFolder + "/data/level.dat", std::ios::binary).write(bytes.data(),
-                                                                           static_cast<std::streamsize>(bytes.size()));
+        std::ofstream(mFolder + "/data/level.dat", std::ios::binary)
+            .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         mSize = bytes.size();
         GNFileUtilsLinux::setResourceRootPath(mFolder);
         GNFileUtils::purgeFileUtils();
@@ -186,7 +186,8 @@ static void BM_Floor_GetFileData(benchmark::State& state) {
     GeneratedLevelFile file;
     for (auto _ : state) {
         unsigned long size = 0;
-        std::unique_ptr<unsigned char[]> bytes(GNFileUtils::sharedFileUtils()->getFileData("data/level.dat", "r", &size));
+        std::unique_ptr<unsigned char[]> bytes(
+            GNFileUtils::sharedFileUtils()->getFileData("data/level.dat", "r", &size));
         benchmark::DoNotOptimize(bytes.get());
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(file.size()));

@@ -21,7 +21,8 @@ std::vector<std::unique_ptr<LevelData>>& LevelData::levels() {
 
 void LevelData::loadFile(const std::string& path) {
     unsigned long size = 0;
-    std::unique_ptr<unsigned char[]> bytes(GNFileUtils::sharedFileUtils()->getFileData(path.c_str(), "r", &size));
+    std::unique_ptr<unsigned char[]> bytes(
+        GNFileUtils::sharedFileUtils()->getFileData(path.c_str(), "r", &size));
     if (bytes) {
         loadData(bytes.get(), size);
     }

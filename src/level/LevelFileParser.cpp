@@ -35,8 +35,8 @@ void LevelFileParser::parse() {
     };
     // The order chunks must come in; each is optional.
     static const Chunk chunks[] = {
-        {"SPRT", &LevelFileParser::readSprites}, {"ANIM", &LevelFileParser::readAnimations},
-        {"TILE", &LevelFileParser::readTiles},   {"UNIT", &LevelFileParser::readUnits},
+        {"SPRT", &LevelFileParser::readSprites},  {"ANIM", &LevelFileParser::readAnimations},
+        {"TILE", &LevelFileParser::readTiles},    {"UNIT", &LevelFileParser::readUnits},
         {"FACT", &LevelFileParser::readFactions},
     };
     std::string tag = mStream.readTag();
@@ -261,7 +261,8 @@ void LevelFileParser::readTileTypeLayer(LevelData& level, int layerPosition) {
     if (level.mTileTypes.empty()) {
         level.mTileTypes.resize(cellCount);
         uint16_t* tileTypes = level.mTileTypes.data();
-        mStream.readShorts(cellCount, [tileTypes](size_t cell, uint16_t tileType) { tileTypes[cell] = tileType; });
+        mStream.readShorts(cellCount,
+                           [tileTypes](size_t cell, uint16_t tileType) { tileTypes[cell] = tileType; });
         return;
     }
     // Later "Tiles" layers only mark tiles in the overlay grid.
@@ -370,7 +371,8 @@ const std::string& LevelFileParser::frameName(const std::string& sheetName, int 
 std::shared_ptr<const FrameNameTable> LevelFileParser::gridNamesOf(const std::string& sheetName) {
     const auto found = mSheets.find(sheetName);
     if (found == mSheets.end()) {
-        static const auto noSheet = std::make_shared<const FrameNameTable>(std::vector<std::pair<int, std::string>>());
+        static const auto noSheet =
+            std::make_shared<const FrameNameTable>(std::vector<std::pair<int, std::string>>());
         return noSheet;
     }
     Sheet& sheet = found->second;

@@ -22,24 +22,18 @@ public:
 
     // The 16 bits of a short; callers read them signed or unsigned.
     uint16_t readBigEndianShort() {
-        if (remaining() < 2) {
-            mPosition = mLength;
-            return 0;
-        }
-        const unsigned char* at = mBytes + mPosition;
-        mPosition += 2;
-        return static_cast<uint16_t>((at[0] << 8) | at[1]);
+        const unsigned char* at = take(2);
+        return at ? static_cast<uint16_t>((at[0] << 8) | at[1]) : 0;
     }
     int16_t readSignedShort() { return static_cast<int16_t>(readBigEndianShort()); }
 
     int32_t readBigEndianInt() {
-        if (remaining() < 4) {
-            mPosition = mLength;
+        const unsigned char* at = take(4);
+        if (!at) {
             return 0;
         }
-        const unsigned char* at = mBytes + mPosition;
-        mPosition += 4;
-        const uint32_t bits = (uint32_t(at[0]) << 24) | (uint32_t(at[1]) << 16) | (uint32_t(at[2]) << 8) | at[3];
+        const uint32_t bits =
+            (uint32_t(at[0]) << 24) | (uint32_t(at[1]) << 16) | (uint32_t(at[2]) << 8) | at[3];
         return static_cast<int32_t>(bits);
     }
 
@@ -57,29 +51,24 @@ public:
         if (count <= 0) {
             return std::string();
         }
-        const size_t available = remaining() < size_t(count) ? remaining() : size_t(count);
-        const unsigned char* at = mBytes + mPosition;
-        mPosition += available;
+        size_t available = 0;
+        const unsigned char* at = takeUpTo(size_t(count), &available);
         const void* zero = std::memchr(at, 0, available);
         const size_t textLength = zero ? size_t(static_cast<const unsigned char*>(zero) - at) : available;
         return std::string(reinterpret_cast<const char*>(at), textLength);
     }
     void skipLengthString() {
         const int32_t count = readBigEndianInt();
+        size_t skipped = 0;
         if (count > 0) {
-            mPosition += remaining() < size_t(count) ? remaining() : size_t(count);
+            takeUpTo(size_t(count), &skipped);
         }
     }
 
     // Four characters, or "" when fewer than four bytes are left (such a tag matches no chunk).
     std::string readTag() {
-        if (remaining() < 4) {
-            mPosition = mLength;
-            return std::string();
-        }
-        const char* at = reinterpret_cast<const char*>(mBytes + mPosition);
-        mPosition += 4;
-        return std::string(at, 4);
+        const unsigned char* at = take(4);
+        return at ? std::string(reinterpret_cast<const char*>(at), 4) : std::string();
     }
 
     // Calls store(index, bits) for count shorts in a row; those past the end read as 0. The shorts that
@@ -149,6 +138,25 @@ public:
     }
 
 private:
+    // The next count bytes, or null (and the stream at its end) when fewer are left.
+    const unsigned char* take(size_t count) {
+        if (remaining() < count) {
+            mPosition = mLength;
+            return nullptr;
+        }
+        const unsigned char* at = mBytes + mPosition;
+        mPosition += count;
+        return at;
+    }
+
+    // Up to count bytes, fewer at the end; *length says how many.
+    const unsigned char* takeUpTo(size_t count, size_t* length) {
+        *length = remaining() < count ? remaining() : count;
+        const unsigned char* at = mBytes + mPosition;
+        mPosition += *length;
+        return at;
+    }
+
     const unsigned char* mBytes;
     size_t mLength;
     size_t mPosition = 0;

@@ -39,9 +39,7 @@ const std::string& FrameNameTable::nameOf(int frameId) const {
 
 TileNameGrid::TileNameGrid(int columns, int rows, std::shared_ptr<const FrameNameTable> names,
                            std::vector<int16_t> frameIds)
-    : mColumns(columns > 0 ? columns : 0),
-      mRows(rows > 0 ? rows : 0),
-      mNames(std::move(names)),
+    : mColumns(columns > 0 ? columns : 0), mRows(rows > 0 ? rows : 0), mNames(std::move(names)),
       mFrameIds(std::move(frameIds)) {
     mFrameIds.resize(static_cast<size_t>(mColumns) * static_cast<size_t>(mRows));
 }
@@ -51,8 +49,9 @@ const std::string& TileNameGrid::getName(int column, int row) const {
     if (column < 0 || column >= mColumns || row < 0 || row >= mRows) {
         return missingFrameName();
     }
-    return (mNames ? *mNames : noSheet).nameOf(mFrameIds[static_cast<size_t>(column) * static_cast<size_t>(mRows) +
-                                    static_cast<size_t>(row)]);
+    return (mNames ? *mNames : noSheet)
+        .nameOf(
+            mFrameIds[static_cast<size_t>(column) * static_cast<size_t>(mRows) + static_cast<size_t>(row)]);
 }
 
 } // namespace kestrelmoor

@@ -25,7 +25,8 @@ bool UnitCategories::canStack(int row, int column) {
         return false;
     }
     const auto& entries = stacking[static_cast<size_t>(row)];
-    return column >= 0 && static_cast<size_t>(column) < entries.size() && entries[static_cast<size_t>(column)];
+    return column >= 0 && static_cast<size_t>(column) < entries.size() &&
+           entries[static_cast<size_t>(column)];
 }
 
 int UnitCategories::getRandomBonusLower() {

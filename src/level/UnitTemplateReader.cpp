@@ -36,11 +36,11 @@ enum ComponentKind {
 // The log line each kind announces itself with; kinds 17 to 21 announce nothing.
 const char* announcement(int kind) {
     static const char* const lines[] = {
-        "Load Attack Component",     "Load Movement Component",   "Load Animation Component",
-        "Load Transport Component",  "Load Dealer Component",     "Load Supply Component",
-        "Load Airplane Component",   "Load Camouflage Component", "Load Builder Component",
-        "Load Sonar Component",      "Load Mine Component",       "Load Minelayer Component",
-        "Load DetectMine Component", "Load DisarmMine Component", "Load BridgeHandler Component",
+        "Load Attack Component",     "Load Movement Component",    "Load Animation Component",
+        "Load Transport Component",  "Load Dealer Component",      "Load Supply Component",
+        "Load Airplane Component",   "Load Camouflage Component",  "Load Builder Component",
+        "Load Sonar Component",      "Load Mine Component",        "Load Minelayer Component",
+        "Load DetectMine Component", "Load DisarmMine Component",  "Load BridgeHandler Component",
         "Load Transform Component",  "Load Smoke Mortar Component"};
     if (kind >= 0 && kind <= kSmokeMortar) {
         return lines[kind];

@@ -95,7 +95,8 @@ int toInt(const Json::Value& value, const std::string& where, int64_t lowest = I
         fail(where, "an integer is needed");
     }
     if (!value.isInt64()) {
-        fail(where, value.asString() + " is outside " + std::to_string(lowest) + " to " + std::to_string(highest));
+        fail(where,
+             value.asString() + " is outside " + std::to_string(lowest) + " to " + std::to_string(highest));
     }
     const int64_t number = value.asInt64();
     if (number < lowest || number > highest) {
@@ -330,18 +331,29 @@ private:
             for (Json::ArrayIndex f = 0; f < list.size(); ++f) {
                 if (list[f].isString()) {
                     frames[list[f].asString()] = static_cast<int>(f);
-                } else if (list[f].isArray() && list[f].size() == 2 && list[f][0].isInt() && list[f][1].isString()) {
+                } else if (list[f].isArray() && list[f].size() == 2 && list[f][0].isInt() &&
+                           list[f][1].isString()) {
                     frames[list[f][1].asString()] = list[f][0].asInt();
                 }
             }
         }
     }
 
+    // The list's count, then body(fields) for each element, which must be an object; fields that body
+    // did not read are an error.
+    template <typename Body>
+    void writeObjects(const Json::Value& list, const std::string& where, Body&& body) {
+        mOut.putInt(static_cast<int32_t>(list.size()));
+        for (Json::ArrayIndex i = 0; i < list.size(); ++i) {
+            Fields fields(list[i], at(where, i));
+            body(fields);
+            fields.finish();
+        }
+    }
+
     void writeSprites(const Json::Value& sheets, const std::string& where) {
         mOut.putTag("SPRT");
-        mOut.putInt(static_cast<int32_t>(sheets.size()));
-        for (Json::ArrayIndex i = 0; i < sheets.size(); ++i) {
-            Fields entry(sheets[i], at(where, i));
+        writeObjects(sheets, where, [&](Fields& entry) {
             const std::string tag = entry.has("tag") ? entry.text("tag") : "SSHT";
             if (tag.size() != 4) {
                 fail(entry.where("tag"), "a tag has four characters");
@@ -364,28 +376,22 @@ private:
                     }
                 }
             }
-            entry.finish();
-        }
+        });
     }
 
     void writeAnimations(const Json::Value& animations, const std::string& where) {
         mOut.putTag("ANIM");
-        mOut.putInt(static_cast<int32_t>(animations.size()));
-        for (Json::ArrayIndex i = 0; i < animations.size(); ++i) {
-            Fields animation(animations[i], at(where, i));
+        writeObjects(animations, where, [&](Fields& animation) {
             mOut.putString(animation.text("name"));
             mOut.putZeros(3);
             mOut.putInt(animation.integer("framesPerSecond"));
             writeTexts(animation.array("frames"), animation.where("frames"));
-            animation.finish();
-        }
+        });
     }
 
     void writeTiles(const Json::Value& tiles, const std::string& where) {
         mOut.putTag("TILE");
-        mOut.putInt(static_cast<int32_t>(tiles.size()));
-        for (Json::ArrayIndex i = 0; i < tiles.size(); ++i) {
-            Fields tile(tiles[i], at(where, i));
+        writeObjects(tiles, where, [&](Fields& tile) {
             tile.value("key");
             mOut.putInt(tile.integer("baseCost"));
             mOut.putFloat(tile.number("attackModifier"));
@@ -404,8 +410,7 @@ private:
             mOut.putInt(0);
             mOut.putInt(tile.flag("blocksHumanUnits", Flag::NotZero));
             mOut.putInt(0);
-            tile.finish();
-        }
+        });
     }
 
     void writeUnits(const Json::Value& value, const std::string& where) {
@@ -427,23 +432,19 @@ private:
         mOut.putInt(units.integer("randomBonusUpper"));
         mOut.putString("");
         mOut.putInt(0);
-        const Json::Value& types = units.array("types");
-        mOut.putInt(static_cast<int32_t>(types.size()));
-        for (Json::ArrayIndex i = 0; i < types.size(); ++i) {
-            writeUnitType(Fields(types[i], at(units.where("types"), i)));
-        }
+        writeObjects(units.array("types"), units.where("types"), [&](Fields& unit) { writeUnitType(unit); });
         units.finish();
     }
 
-    void writeUnitType(Fields unit) {
+    void writeUnitType(Fields& unit) {
         unit.value("key");
         for (const char* key : {"defaultName", "displayNameKey", "analyticsName", "spriteName"}) {
             mOut.putString(unit.text(key));
         }
         mOut.putInt(0);
         mOut.putString(unit.text("spineSkeletonName"));
-        for (const char* key : {"price", "healStep", "supplyStep", "actionPoints", "maxHealth", "healthLossWeight",
-                                "sightRange", "layoutValue14"}) {
+        for (const char* key : {"price", "healStep", "supplyStep", "actionPoints", "maxHealth",
+                                "healthLossWeight", "sightRange", "layoutValue14"}) {
             mOut.putInt(unit.integer(key));
         }
         mOut.putInt(unit.flag("templateFlag2", Flag::IsOne));
@@ -479,18 +480,22 @@ private:
             writeInts(points[i], at(unit.where("points"), i), 2, false);
         }
         for (Json::ArrayIndex i = 0; i < components.size(); ++i) {
-            writeComponent(Fields(components[i], at(unit.where("components"), i)));
+            Fields component(components[i], at(unit.where("components"), i));
+            writeComponent(component);
+            component.finish();
         }
-        unit.finish();
     }
 
     // The "flags" names, then the name of every ability given as true.
     Json::Value abilityNames(Fields& unit) {
         Json::Value names = unit.array("flags");
         static const std::pair<const char*, const char*> abilities[] = {
-            {"canFortify", "Unit can Fortify"}, {"isCapturable", "Capturable"},
-            {"isOccupyable", "Occupyable"},     {"canCapture", "Can Capture"},
-            {"canOccupy", "Can Occupy"},        {"isAntiTankInfantry", "is AT-Infantry"},
+            {"canFortify", "Unit can Fortify"},
+            {"isCapturable", "Capturable"},
+            {"isOccupyable", "Occupyable"},
+            {"canCapture", "Can Capture"},
+            {"canOccupy", "Can Occupy"},
+            {"isAntiTankInfantry", "is AT-Infantry"},
             {"ignoresSightBlocking", "IgnoreSightBlocking"},
         };
         for (const auto& [field, name] : abilities) {
@@ -508,7 +513,7 @@ private:
         return names;
     }
 
-    void writeComponent(Fields component) {
+    void writeComponent(Fields& component) {
         static const std::map<std::string, int> kinds = {
             {"attack", 0},       {"movement", 1},    {"animation", 2},      {"transport", 3},
             {"dealer", 4},       {"supply", 5},      {"airplane", 6},       {"camouflage", 7},
@@ -646,21 +651,18 @@ private:
         mOut.putInt(attack.flag("isAreaAttack", Flag::IsOne));
         mOut.putFloat(attack.number("splashFactor"));
         writeDamageFactors(attack.value("damageFactors"), attack.where("damageFactors"));
-        const Json::Value& byCategory = attack.array("byCategory");
-        mOut.putInt(static_cast<int32_t>(byCategory.size()));
-        for (Json::ArrayIndex i = 0; i < byCategory.size(); ++i) {
-            Fields entry(byCategory[i], at(attack.where("byCategory"), i));
+        writeObjects(attack.array("byCategory"), attack.where("byCategory"), [&](Fields& entry) {
             mOut.putString(entry.text("key"));
             mOut.putString(entry.text("text1"));
             mOut.putString(entry.text("text2"));
             mOut.putInt(entry.integer("value1"));
             mOut.putInt(entry.integer("value2"));
-            entry.finish();
-        }
+        });
         for (const char* key : {"attackText3", "attackText4", "attackText5"}) {
             mOut.putString(attack.text(key));
         }
-        for (const char* key : {"impactValue", "attackValue9", "attackValue12", "attackValue10", "attackValue11"}) {
+        for (const char* key :
+             {"impactValue", "attackValue9", "attackValue12", "attackValue10", "attackValue11"}) {
             mOut.putInt(attack.integer(key));
         }
         mOut.putInt(0);
@@ -772,7 +774,8 @@ private:
             mOut.putInt(static_cast<int32_t>(ids.size()));
             for (Json::ArrayIndex i = 0; i < ids.size(); ++i) {
                 mOut.putInt(1);
-                mOut.putInt(toReference(ids[i], mNames.units, "unit type", at(dealer.where("dealerTemplateIds"), i)));
+                mOut.putInt(
+                    toReference(ids[i], mNames.units, "unit type", at(dealer.where("dealerTemplateIds"), i)));
             }
         }
         mOut.putInt(dealer.integer("dealerValue"));
@@ -791,18 +794,14 @@ private:
     }
 
     void writeBuilder(Fields& builder) {
-        const Json::Value& options = builder.array("buildOptions");
-        mOut.putInt(static_cast<int32_t>(options.size()));
-        for (Json::ArrayIndex i = 0; i < options.size(); ++i) {
-            Fields option(options[i], at(builder.where("buildOptions"), i));
+        writeObjects(builder.array("buildOptions"), builder.where("buildOptions"), [&](Fields& option) {
             mOut.putInt(option.integer("optionValue2"));
             mOut.putInt(option.integer("optionValue1"));
             mOut.putString("");
             mOut.putString("");
             mOut.putInt(0);
             writeTemplateIds(option, "optionTemplateIds");
-            option.finish();
-        }
+        });
     }
 
     void writeTransform(Fields& transform) {
@@ -834,22 +833,17 @@ private:
 
     void writeFactions(const Json::Value& factions, const std::string& where) {
         mOut.putTag("FACT");
-        mOut.putInt(static_cast<int32_t>(factions.size()));
-        for (Json::ArrayIndex i = 0; i < factions.size(); ++i) {
-            Fields faction(factions[i], at(where, i));
+        writeObjects(factions, where, [&](Fields& faction) {
             mOut.putInt(faction.integer("id"));
             mOut.putString(faction.text("name"));
             mOut.putString(faction.text("displayNameKey"));
             writeTemplateIds(faction, "templateIds");
-            faction.finish();
-        }
+        });
     }
 
     void writeCampaigns(const Json::Value& campaigns, const std::string& where) {
         mOut.putTag("CAMP");
-        mOut.putInt(static_cast<int32_t>(campaigns.size()));
-        for (Json::ArrayIndex i = 0; i < campaigns.size(); ++i) {
-            Fields campaign(campaigns[i], at(where, i));
+        writeObjects(campaigns, where, [&](Fields& campaign) {
             mOut.putInt(campaign.integer("id"));
             mOut.putInt(campaign.integer("unlocksCampaignId"));
             mOut.putInt(campaign.flag("openFromStart", Flag::IsZero));
@@ -858,13 +852,9 @@ private:
                 mOut.putString(campaign.text(key));
             }
             mOut.putInt(campaign.flag("listed", Flag::IsZero));
-            const Json::Value& levels = campaign.array("levels");
-            mOut.putInt(static_cast<int32_t>(levels.size()));
-            for (Json::ArrayIndex level = 0; level < levels.size(); ++level) {
-                writeLevel(Fields(levels[level], at(campaign.where("levels"), level)));
-            }
-            campaign.finish();
-        }
+            writeObjects(campaign.array("levels"), campaign.where("levels"),
+                         [&](Fields& level) { writeLevel(level); });
+        });
         // The reader reads one more tag after the last campaign and ignores it.
         mOut.putTag("END ");
     }
@@ -887,14 +877,15 @@ private:
             const Json::Value& rows = layers[i].isObject() ? layers[i]["rows"] : Json::Value();
             if (rows.isArray() && rows.size() > 0) {
                 size.height = static_cast<int>(rows.size());
-                size.width = static_cast<int>(tokensOf(rows[0], at(level.where("layers"), i) + ".rows[0]").size());
+                size.width =
+                    static_cast<int>(tokensOf(rows[0], at(level.where("layers"), i) + ".rows[0]").size());
                 return size;
             }
         }
         fail(level.where(), "give width and height, or a layer with rows");
     }
 
-    void writeLevel(Fields level) {
+    void writeLevel(Fields& level) {
         mOut.putInt(level.integer("id"));
         mOut.putString(level.text("analyticsName"));
         const MapSize size = mapSizeOf(level);
@@ -904,25 +895,15 @@ private:
         for (const char* key : {"titleKey", "descriptionKey", "pictureFrame"}) {
             mOut.putString(level.text(key));
         }
-        const Json::Value& layers = level.array("layers");
-        mOut.putInt(static_cast<int32_t>(layers.size()));
-        for (Json::ArrayIndex i = 0; i < layers.size(); ++i) {
-            writeLayer(Fields(layers[i], at(level.where("layers"), i)), size);
-        }
-        const Json::Value& players = level.array("players");
-        mOut.putInt(static_cast<int32_t>(players.size()));
-        for (Json::ArrayIndex i = 0; i < players.size(); ++i) {
-            Fields player(players[i], at(level.where("players"), i));
+        writeObjects(level.array("layers"), level.where("layers"),
+                     [&](Fields& layer) { writeLayer(layer, size); });
+        writeObjects(level.array("players"), level.where("players"), [&](Fields& player) {
             mOut.putInt(player.reference("factionId", mNames.factions, "faction"));
             mOut.putInt(player.integer("playerValue1"));
             mOut.putInt(player.integer("playerValue2"));
             mOut.putInt(player.flag("playerFlag", Flag::IsOne));
-            player.finish();
-        }
-        const Json::Value& entries = level.array("entries");
-        mOut.putInt(static_cast<int32_t>(entries.size()));
-        for (Json::ArrayIndex i = 0; i < entries.size(); ++i) {
-            Fields entry(entries[i], at(level.where("entries"), i));
+        });
+        writeObjects(level.array("entries"), level.where("entries"), [&](Fields& entry) {
             mOut.putInt(entry.integer("entryId"));
             mOut.putString(entry.text("entryName"));
             mOut.putInt(entry.integer("entryValue1"));
@@ -930,32 +911,26 @@ private:
             mOut.putInt(entry.integer("entryValue2"));
             mOut.putInt(entry.integer("entryValue3"));
             writeInts(entry.value("entryList"), entry.where("entryList"), -1, true);
-            entry.finish();
-        }
+        });
         const Json::Value& records = level.array("sixIntRecords");
         mOut.putInt(static_cast<int32_t>(records.size()));
         for (Json::ArrayIndex i = 0; i < records.size(); ++i) {
             writeInts(records[i], at(level.where("sixIntRecords"), i), 6, false);
         }
         mOut.putString(level.text("scriptName"));
-        const Json::Value& triggers = level.array("triggers");
-        mOut.putInt(static_cast<int32_t>(triggers.size()));
-        for (Json::ArrayIndex i = 0; i < triggers.size(); ++i) {
-            Fields trigger(triggers[i], at(level.where("triggers"), i));
+        writeObjects(level.array("triggers"), level.where("triggers"), [&](Fields& trigger) {
             mOut.putInt(trigger.integer("type"));
             mOut.putString(trigger.text("callbackName"));
             writeInts(trigger.value("params"), trigger.where("params"), 6, false);
-            trigger.finish();
-        }
+        });
         writeTemplateIds(level, "purchasableTemplateIds");
         writeInts(level.value("tags"), level.where("tags"), -1, true);
         for (const char* key : {"startGoldMin", "startGoldMax", "startGoldDefault", "mapTheme"}) {
             mOut.putInt(level.integer(key));
         }
-        level.finish();
     }
 
-    void writeLayer(Fields layer, const MapSize& size) {
+    void writeLayer(Fields& layer, const MapSize& size) {
         const std::string name = layer.text("name");
         const bool isSpriteLayer = layer.has("sprites");
         const int kind = layer.has("kind") ? layer.integer("kind") : (isSpriteLayer ? 0 : 1);
@@ -972,15 +947,12 @@ private:
         } else {
             writeGridLayer(layer, size, name);
         }
-        layer.finish();
     }
 
     void writeSpriteLayer(Fields& layer, const std::string& sheetName) {
         const Json::Value& sprites = layer.array("sprites");
         const NameTable& frames = mNames.frames[sheetName];
-        mOut.putInt(static_cast<int32_t>(sprites.size()));
-        for (Json::ArrayIndex i = 0; i < sprites.size(); ++i) {
-            Fields sprite(sprites[i], at(layer.where("sprites"), i));
+        writeObjects(sprites, layer.where("sprites"), [&](Fields& sprite) {
             mOut.putInt(sprite.reference("frameId", frames, "frame of this layer's sheet"));
             mOut.putInt(sprite.integer("offsetX"));
             mOut.putInt(sprite.integer("offsetY"));
@@ -988,8 +960,7 @@ private:
             mOut.putZeros(3);
             mOut.putInt(sprite.integer("x"));
             mOut.putInt(sprite.integer("y"));
-            sprite.finish();
-        }
+        });
     }
 
     void writeUnitLayer(Fields& layer, const MapSize& size) {
@@ -1018,7 +989,8 @@ private:
                 unit.value("row");
                 mOut.putShort(unit.reference("templateId", mNames.units, "unit type", 0, INT16_MAX));
                 mOut.putShort(unit.integer("ownerIndex", INT16_MIN, INT16_MAX));
-                mOut.putShort(unit.reference("placementValue", mNames.units, "unit type", INT16_MIN, INT16_MAX));
+                mOut.putShort(
+                    unit.reference("placementValue", mNames.units, "unit type", INT16_MIN, INT16_MAX));
                 mOut.putShort(unit.integer("unitId", INT16_MIN, INT16_MAX));
                 mOut.putString("");
                 mOut.putShort(unit.integer("squadId", INT16_MIN, INT16_MAX));
@@ -1050,21 +1022,23 @@ private:
             for (const std::string& token : tokens) {
                 const std::string cell = where + " '" + token + "'";
                 if (isNumberToken(token)) {
-                    const Json::Value number(static_cast<Json::Int64>(std::strtoll(token.c_str(), nullptr, 10)));
+                    const Json::Value number(
+                        static_cast<Json::Int64>(std::strtoll(token.c_str(), nullptr, 10)));
                     values[i].push_back(toInt(number, cell, isTileTypes ? 0 : INT16_MIN,
                                               isTileTypes ? UINT16_MAX : INT16_MAX));
                 } else if (!isTileTypes && token == "-") {
                     values[i].push_back(-1);
                 } else {
                     values[i].push_back(toReference(Json::Value(token), isTileTypes ? mNames.tiles : frames,
-                                                    isTileTypes ? "tile" : "frame of this layer's sheet", cell,
-                                                    INT16_MIN, INT16_MAX));
+                                                    isTileTypes ? "tile" : "frame of this layer's sheet",
+                                                    cell, INT16_MIN, INT16_MAX));
                 }
             }
         }
         for (int column = 0; column < size.width; ++column) {
             for (int row = 0; row < size.height; ++row) {
-                mOut.putShort(values[static_cast<size_t>(size.height - 1 - row)][static_cast<size_t>(column)]);
+                mOut.putShort(
+                    values[static_cast<size_t>(size.height - 1 - row)][static_cast<size_t>(column)]);
             }
         }
     }
@@ -1153,8 +1127,8 @@ bool writeLevelFileFromPath(const std::string& descriptionPath, std::string* byt
         return false;
     }
     const size_t slash = descriptionPath.rfind('/');
-    return writeLevelFile(description, slash == std::string::npos ? "." : descriptionPath.substr(0, slash), bytes,
-                          error);
+    return writeLevelFile(description, slash == std::string::npos ? "." : descriptionPath.substr(0, slash),
+                          bytes, error);
 }
 
 } // namespace levelwriter

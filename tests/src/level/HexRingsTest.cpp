@@ -43,9 +43,7 @@ TEST(HexRingsTest, RingsListTheCentreThenTheCentreRowThenRowPairsOutwards) {
 }
 
 TEST(HexRingsTest, RingsAndDisksHoldExactlyTheTilesAtTheirDistances) {
-    const struct {
-        int outer, inner;
-    } radii[] = {{2, 1}, {3, 0}, {3, -2}, {4, 2}};
+    const struct { int outer, inner; } radii[] = {{2, 1}, {3, 0}, {3, -2}, {4, 2}};
     // Centres far enough from row 0 that every listed row is on the map, where both rules agree.
     for (int row : {4, 5, 6}) {
         for (const auto& r : radii) {

@@ -45,8 +45,10 @@ TEST_F(LevelDataTest, LaterTilesLayersOnlyMarkTheOverlayGridWithTheirPosition) {
         int overlay;
     } cells[] = {{0, 1, 1, 3}, {1, 1, 2, -1}, {0, 0, 3, -1}, {1, 0, 4, 3}, {2, 0, 0, -1}, {0, -1, 0, -1}};
     for (const auto& cell : cells) {
-        EXPECT_EQ(level102.getTileType(cell.column, cell.row), cell.tileType) << cell.column << "," << cell.row;
-        EXPECT_EQ(level102.getOverlayLayer(cell.column, cell.row), cell.overlay) << cell.column << "," << cell.row;
+        EXPECT_EQ(level102.getTileType(cell.column, cell.row), cell.tileType)
+            << cell.column << "," << cell.row;
+        EXPECT_EQ(level102.getOverlayLayer(cell.column, cell.row), cell.overlay)
+            << cell.column << "," << cell.row;
     }
     EXPECT_EQ(level(101).getOverlayLayer(0, 0), -1);
 }
@@ -57,9 +59,8 @@ TEST_F(LevelDataTest, FrameGridsNameMissingFramesEmptyAndNegativeOnesZero) {
     EXPECT_EQ(grid->getColumnCount(), 4);
     EXPECT_EQ(grid->getRowCount(), 3);
     // Rows as written, top first: "water grass - 9", "rock - 0 1", "water water rock 7".
-    const char* expected[3][4] = {{"water", "water", "rock", "rock"},
-                                  {"rock", "0", "water", "grass"},
-                                  {"water", "grass", "0", ""}};
+    const char* expected[3][4] = {
+        {"water", "water", "rock", "rock"}, {"rock", "0", "water", "grass"}, {"water", "grass", "0", ""}};
     for (int row = 0; row < 3; ++row) {
         for (int column = 0; column < 4; ++column) {
             EXPECT_EQ(grid->getName(column, row), expected[row][column]) << column << "," << row;
@@ -95,8 +96,8 @@ TEST_F(LevelDataTest, TheFirstLevelOfAnIdIsFoundAndUnlocksFollowTheCampaignFlags
         int id;
         bool unlocked;
         int campaignId;
-    } cases[] = {{101, true, 1}, {102, false, 1}, {103, false, 1}, {201, true, 2},
-                 {202, true, 2}, {302, false, 3}};
+    } cases[] = {{101, true, 1}, {102, false, 1}, {103, false, 1},
+                 {201, true, 2}, {202, true, 2},  {302, false, 3}};
     for (const auto& testCase : cases) {
         EXPECT_EQ(level(testCase.id).isUnlockedFromStart(), testCase.unlocked) << testCase.id;
         EXPECT_EQ(level(testCase.id).getCampaignId(), testCase.campaignId) << testCase.id;

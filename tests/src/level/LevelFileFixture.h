@@ -53,8 +53,8 @@ protected:
         std::string error;
         std::string bytes;
         EXPECT_TRUE(levelwriter::parseDescription(json, &description, &error)) << error;
-        EXPECT_TRUE(levelwriter::writeLevelFile(description, std::string(KM_TEST_SOURCE_DIR) + "/fixtures/levels",
-                                                &bytes, &error))
+        EXPECT_TRUE(levelwriter::writeLevelFile(
+            description, std::string(KM_TEST_SOURCE_DIR) + "/fixtures/levels", &bytes, &error))
             << error;
         return Bytes(bytes.begin(), bytes.end());
     }

@@ -34,38 +34,49 @@ TEST(LevelFileStreamTest, ValuesPastTheEndReadAsZeroAndStringsStopAtTheirFirstZe
         std::function<void(LevelFileStream&)> check;
     };
     const Case cases[] = {
-        {"int and short", {0xFF, 0xFF, 0xFF, 0xFE, 0x80, 0x01},
+        {"int and short",
+         {0xFF, 0xFF, 0xFF, 0xFE, 0x80, 0x01},
          [](LevelFileStream& in) {
              EXPECT_EQ(in.readBigEndianInt(), -2);
              EXPECT_EQ(in.readSignedShort(), -32767);
              EXPECT_TRUE(in.isExhausted());
          }},
-        {"unsigned short", {0xFF, 0xFE}, [](LevelFileStream& in) { EXPECT_EQ(in.readBigEndianShort(), 65534); }},
-        {"float bits", {0x3F, 0xC0, 0, 0}, [](LevelFileStream& in) { EXPECT_EQ(in.readBigEndianFloat(), 1.5f); }},
-        {"int cut short", {0, 0, 1},
+        {"unsigned short",
+         {0xFF, 0xFE},
+         [](LevelFileStream& in) { EXPECT_EQ(in.readBigEndianShort(), 65534); }},
+        {"float bits",
+         {0x3F, 0xC0, 0, 0},
+         [](LevelFileStream& in) { EXPECT_EQ(in.readBigEndianFloat(), 1.5f); }},
+        {"int cut short",
+         {0, 0, 1},
          [](LevelFileStream& in) {
              EXPECT_EQ(in.readBigEndianInt(), 0);
              EXPECT_TRUE(in.isExhausted());
          }},
-        {"negative string count reads the count only", {0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 5},
+        {"negative string count reads the count only",
+         {0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 5},
          [](LevelFileStream& in) {
              EXPECT_EQ(in.readLengthString(), "");
              EXPECT_EQ(in.readBigEndianInt(), 5);
          }},
-        {"text up to its zero byte, all bytes consumed", {0, 0, 0, 4, 'a', 'b', 0, 'c', 0, 7},
+        {"text up to its zero byte, all bytes consumed",
+         {0, 0, 0, 4, 'a', 'b', 0, 'c', 0, 7},
          [](LevelFileStream& in) {
              EXPECT_EQ(in.readLengthString(), "ab");
              EXPECT_EQ(in.readSignedShort(), 7);
          }},
-        {"string longer than the data", {0, 0, 0, 9, 'a', 'b'},
+        {"string longer than the data",
+         {0, 0, 0, 9, 'a', 'b'},
          [](LevelFileStream& in) {
              EXPECT_EQ(in.readLengthString(), "ab");
              EXPECT_TRUE(in.isExhausted());
          }},
-        {"string count cut short", {0, 0},
-         [](LevelFileStream& in) { EXPECT_EQ(in.readLengthString(), ""); }},
-        {"tag cut short matches nothing", {'T', 'I', 'L'}, [](LevelFileStream& in) { EXPECT_EQ(in.readTag(), ""); }},
-        {"flags", {0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0, 0},
+        {"string count cut short", {0, 0}, [](LevelFileStream& in) { EXPECT_EQ(in.readLengthString(), ""); }},
+        {"tag cut short matches nothing",
+         {'T', 'I', 'L'},
+         [](LevelFileStream& in) { EXPECT_EQ(in.readTag(), ""); }},
+        {"flags",
+         {0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0, 0},
          [](LevelFileStream& in) {
              EXPECT_FALSE(in.readFlagIsOne());
              EXPECT_TRUE(in.readFlagNotZero());
@@ -79,15 +90,19 @@ TEST(LevelFileStreamTest, ValuesPastTheEndReadAsZeroAndStringsStopAtTheirFirstZe
              EXPECT_EQ(in.skipNegativeShorts(0), 0u);
              EXPECT_EQ(in.skipNegativeShorts(100), 1u);
          }},
-        {"shorts in a row past the end read as 0", {0x12, 0x34, 0x56},
+        {"shorts in a row past the end read as 0",
+         {0x12, 0x34, 0x56},
          [](LevelFileStream& in) {
              std::vector<uint16_t> values(3, 7);
              in.readShorts(3, [&](size_t i, uint16_t value) { values[i] = value; });
              EXPECT_EQ(values, (std::vector<uint16_t>{0x1234, 0, 0}));
              EXPECT_TRUE(in.isExhausted());
          }},
-        {"a list ends with the data", {0x7F, 0xFF, 0xFF, 0xFF, 0, 0, 0, 1, 0, 0, 0, 2},
-         [](LevelFileStream& in) { EXPECT_EQ(in.readIntList(), (std::vector<int>{1, 2})); }},
+        {"a list ends with the data",
+         {0x7F, 0xFF, 0xFF, 0xFF, 0, 0, 0, 1, 0, 0, 0, 2},
+         [](LevelFileStream& in) {
+             EXPECT_EQ(in.readIntList(), (std::vector<int>{1, 2}));
+         }},
     };
     for (const Case& testCase : cases) {
         SCOPED_TRACE(testCase.name);
@@ -205,7 +220,8 @@ TEST_F(LevelFileTest, HugeCountsEndWithTheDataInsteadOfReadingNothing) {
         resetTables();
     }
     // The unit type count: after the tag come two empty lists, the bonus bounds and two skipped fields.
-    kmtest::Bytes bytes = written(R"({"tiles": [{"baseCost": 1}], "units": {"types": [{"defaultName": "a"}]}})");
+    kmtest::Bytes bytes =
+        written(R"({"tiles": [{"baseCost": 1}], "units": {"types": [{"defaultName": "a"}]}})");
     patchInt(bytes, offsetOf(bytes, "UNIT") + 28, INT32_MAX);
     load(bytes);
     EXPECT_EQ(UnitTemplate::getCount(), 1);

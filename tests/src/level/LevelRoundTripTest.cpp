@@ -25,7 +25,8 @@ using namespace kestrelmoor;
 
 namespace {
 
-template <typename Record> using Table = std::vector<std::pair<const char*, std::function<Json::Value(const Record&)>>>;
+template <typename Record>
+using Table = std::vector<std::pair<const char*, std::function<Json::Value(const Record&)>>>;
 
 Json::Value value(int number) {
     return Json::Value(number);
@@ -68,58 +69,106 @@ template <typename Record> Json::Value toJson(const Record& record, const Table<
     return object;
 }
 
-#define KM_FIELD(field)                                                                                      \
-    {                                                                                                        \
-#field, [](const auto& record) { return value(record.field); }                                       \
+template <typename Record>
+Json::Value toJson(const std::vector<Record>& records, const Table<Record>& table) {
+    Json::Value array(Json::arrayValue);
+    for (const Record& record : records) {
+        array.append(toJson(record, table));
     }
-#define KM_RECORDS(field, table)                                                                             \
-    {                                                                                                        \
-#field, [](const auto& record) {                                                                     \
-            Json::Value array(Json::arrayValue);                                                             \
-            for (const auto& element : record.field) {                                                       \
-                array.append(toJson(element, table()));                                                      \
-            }                                                                                                \
-            return array;                                                                                    \
-        }                                                                                                    \
-    }
+    return array;
+}
+
+// A table entry that reads the record field of the same name.
+// clang-format off
+#define KM_FIELD(field) {#field, [](const auto& record) { return value(record.field); }}
+// clang-format on
 
 const Table<TileTemplate>& tileFields() {
     static const Table<TileTemplate> table = {
-        KM_FIELD(baseCost),        KM_FIELD(sightBonus),       KM_FIELD(attackModifier),    KM_FIELD(defenseModifier),
-        KM_FIELD(blocksFire),      KM_FIELD(blocksSight),      KM_FIELD(isElevated),        KM_FIELD(name),
-        KM_FIELD(canCamouflage),   KM_FIELD(canFortify),       KM_FIELD(isAirfield),        KM_FIELD(hidesFromAircraft),
-        KM_FIELD(hasAlternateImpact), KM_FIELD(acceptsPlacement), KM_FIELD(blocksHumanUnits),
+        KM_FIELD(baseCost),           KM_FIELD(sightBonus),
+        KM_FIELD(attackModifier),     KM_FIELD(defenseModifier),
+        KM_FIELD(blocksFire),         KM_FIELD(blocksSight),
+        KM_FIELD(isElevated),         KM_FIELD(name),
+        KM_FIELD(canCamouflage),      KM_FIELD(canFortify),
+        KM_FIELD(isAirfield),         KM_FIELD(hidesFromAircraft),
+        KM_FIELD(hasAlternateImpact), KM_FIELD(acceptsPlacement),
+        KM_FIELD(blocksHumanUnits),
     };
     return table;
 }
 
 const Table<UnitTemplate>& unitFields() {
     static const Table<UnitTemplate> table = {
-        KM_FIELD(defaultName),      KM_FIELD(displayNameKey),      KM_FIELD(analyticsName),
-        KM_FIELD(spriteName),       KM_FIELD(spineSkeletonName),   KM_FIELD(price),
-        KM_FIELD(healStep),         KM_FIELD(supplyStep),          KM_FIELD(actionPoints),
-        KM_FIELD(maxHealth),        KM_FIELD(healthLossWeight),    KM_FIELD(sightRange),
-        KM_FIELD(layoutValue14),    KM_FIELD(templateFlag2),       KM_FIELD(selectionName),
-        KM_FIELD(nameList),         KM_FIELD(templateFlag1),       KM_FIELD(unloadSpriteName),
-        KM_FIELD(templateValue),    KM_FIELD(unitCategory),        KM_FIELD(layoutValue26),
-        KM_FIELD(layoutValue27),    KM_FIELD(deathSound),          KM_FIELD(fortifyValue1),
-        KM_FIELD(fortifyValue2),    KM_FIELD(groundSpriteName),    KM_FIELD(groundSpriteOffsetX),
-        KM_FIELD(groundSpriteOffsetY), KM_FIELD(groundSpriteOnDeath), KM_FIELD(footprintSize),
-        KM_FIELD(rotationSkeletonName), KM_FIELD(secondSpriteName), KM_FIELD(points),
+        KM_FIELD(defaultName),
+        KM_FIELD(displayNameKey),
+        KM_FIELD(analyticsName),
+        KM_FIELD(spriteName),
+        KM_FIELD(spineSkeletonName),
+        KM_FIELD(price),
+        KM_FIELD(healStep),
+        KM_FIELD(supplyStep),
+        KM_FIELD(actionPoints),
+        KM_FIELD(maxHealth),
+        KM_FIELD(healthLossWeight),
+        KM_FIELD(sightRange),
+        KM_FIELD(layoutValue14),
+        KM_FIELD(templateFlag2),
+        KM_FIELD(selectionName),
+        KM_FIELD(nameList),
+        KM_FIELD(templateFlag1),
+        KM_FIELD(unloadSpriteName),
+        KM_FIELD(templateValue),
+        KM_FIELD(unitCategory),
+        KM_FIELD(layoutValue26),
+        KM_FIELD(layoutValue27),
+        KM_FIELD(deathSound),
+        KM_FIELD(fortifyValue1),
+        KM_FIELD(fortifyValue2),
+        KM_FIELD(groundSpriteName),
+        KM_FIELD(groundSpriteOffsetX),
+        KM_FIELD(groundSpriteOffsetY),
+        KM_FIELD(groundSpriteOnDeath),
+        KM_FIELD(footprintSize),
+        KM_FIELD(rotationSkeletonName),
+        KM_FIELD(secondSpriteName),
+        KM_FIELD(points),
     };
     return table;
 }
 
 const Table<AttackRecord>& attackFields() {
     static const Table<AttackRecord> table = {
-        KM_FIELD(attackId),        KM_FIELD(attackSound),     KM_FIELD(attackType),      KM_FIELD(attackValue2),
-        KM_FIELD(attackValue3),    KM_FIELD(attackValue4),    KM_FIELD(attackValue5),    KM_FIELD(baseDamage),
-        KM_FIELD(damageFactors),   KM_FIELD(maxRange),        KM_FIELD(minRange),        KM_FIELD(isDirectFire),
-        KM_FIELD(counterAttackFlag), KM_FIELD(attackAnimation), KM_FIELD(areaEffectText1), KM_FIELD(areaEffectText2),
-        KM_FIELD(fireAnimationX),  KM_FIELD(fireAnimationY),  KM_FIELD(fireAnimationRotation),
-        KM_FIELD(fireAnimationBehind), KM_FIELD(attackFloat1), KM_FIELD(attackHudFlag), KM_FIELD(isAreaAttack),
-        KM_FIELD(splashFactor),    KM_FIELD(impactValue),     KM_FIELD(attackText3),     KM_FIELD(attackText4),
-        KM_FIELD(attackText5),     KM_FIELD(attackValue9),    KM_FIELD(attackValue10),   KM_FIELD(attackValue11),
+        KM_FIELD(attackId),
+        KM_FIELD(attackSound),
+        KM_FIELD(attackType),
+        KM_FIELD(attackValue2),
+        KM_FIELD(attackValue3),
+        KM_FIELD(attackValue4),
+        KM_FIELD(attackValue5),
+        KM_FIELD(baseDamage),
+        KM_FIELD(damageFactors),
+        KM_FIELD(maxRange),
+        KM_FIELD(minRange),
+        KM_FIELD(isDirectFire),
+        KM_FIELD(counterAttackFlag),
+        KM_FIELD(attackAnimation),
+        KM_FIELD(areaEffectText1),
+        KM_FIELD(areaEffectText2),
+        KM_FIELD(fireAnimationX),
+        KM_FIELD(fireAnimationY),
+        KM_FIELD(fireAnimationRotation),
+        KM_FIELD(fireAnimationBehind),
+        KM_FIELD(attackFloat1),
+        KM_FIELD(attackHudFlag),
+        KM_FIELD(isAreaAttack),
+        KM_FIELD(splashFactor),
+        KM_FIELD(impactValue),
+        KM_FIELD(attackText3),
+        KM_FIELD(attackText4),
+        KM_FIELD(attackText5),
+        KM_FIELD(attackValue9),
+        KM_FIELD(attackValue10),
+        KM_FIELD(attackValue11),
         KM_FIELD(attackValue12),
     };
     return table;
@@ -127,8 +176,9 @@ const Table<AttackRecord>& attackFields() {
 
 const Table<MovementRecord>& movementFields() {
     static const Table<MovementRecord> table = {
-        KM_FIELD(movementSound), KM_FIELD(movementEndSound), KM_FIELD(movementValue1), KM_FIELD(maxFuel),
-        KM_FIELD(movementFloat), KM_FIELD(usesFuel),         KM_FIELD(fuelStep),       KM_FIELD(movementValue2),
+        KM_FIELD(movementSound), KM_FIELD(movementEndSound), KM_FIELD(movementValue1),
+        KM_FIELD(maxFuel),       KM_FIELD(movementFloat),    KM_FIELD(usesFuel),
+        KM_FIELD(fuelStep),      KM_FIELD(movementValue2),
     };
     return table;
 }
@@ -146,7 +196,9 @@ const Table<AnimationFrame>& animationFrameFields() {
 
 const Table<AnimationRecord>& animationFields() {
     static const Table<AnimationRecord> table = {
-        KM_FIELD(animationName), KM_FIELD(animationValue1), KM_FIELD(animationValue2),
+        KM_FIELD(animationName),
+        KM_FIELD(animationValue1),
+        KM_FIELD(animationValue2),
         {"frames",
          [](const AnimationRecord& record) {
              Json::Value frames(Json::arrayValue);
@@ -164,40 +216,45 @@ const Table<AnimationRecord>& animationFields() {
 
 const Table<TransportRecord>& transportFields() {
     static const Table<TransportRecord> table = {
-        KM_FIELD(capacity), KM_FIELD(transportFlag), KM_FIELD(isCarrier), KM_FIELD(transportableTemplateIds),
-        KM_FIELD(transportList2), KM_FIELD(transportList3), KM_FIELD(transportText),
+        KM_FIELD(capacity),       KM_FIELD(transportFlag),
+        KM_FIELD(isCarrier),      KM_FIELD(transportableTemplateIds),
+        KM_FIELD(transportList2), KM_FIELD(transportList3),
+        KM_FIELD(transportText),
     };
     return table;
 }
 
 const Table<DealerRecord>& dealerFields() {
     static const Table<DealerRecord> table = {
-        KM_FIELD(dealerValue), KM_FIELD(dealerFlag1), KM_FIELD(dealerFlag2), KM_FIELD(dealerFlag3),
-        KM_FIELD(dealerTemplateIds),
+        KM_FIELD(dealerValue), KM_FIELD(dealerFlag1),       KM_FIELD(dealerFlag2),
+        KM_FIELD(dealerFlag3), KM_FIELD(dealerTemplateIds),
     };
     return table;
 }
 
 const Table<SupplyRecord>& supplyFields() {
     static const Table<SupplyRecord> table = {
-        KM_FIELD(supplyFlag),    KM_FIELD(supplyValue1),  KM_FIELD(supplyValue2),  KM_FIELD(supplyValue3),
-        KM_FIELD(supplyOption1), KM_FIELD(supplyOption2), KM_FIELD(supplyOption3), KM_FIELD(supplyOption4),
-        KM_FIELD(supplyTemplateIds),
+        KM_FIELD(supplyFlag),    KM_FIELD(supplyValue1),  KM_FIELD(supplyValue2),
+        KM_FIELD(supplyValue3),  KM_FIELD(supplyOption1), KM_FIELD(supplyOption2),
+        KM_FIELD(supplyOption3), KM_FIELD(supplyOption4), KM_FIELD(supplyTemplateIds),
     };
     return table;
 }
 
 const Table<AirplaneRecord>& airplaneFields() {
     static const Table<AirplaneRecord> table = {
-        KM_FIELD(airplaneText1), KM_FIELD(airplaneText2), KM_FIELD(landedUnitCategory), KM_FIELD(airplaneValue1),
-        KM_FIELD(airplaneValue2),
+        KM_FIELD(airplaneText1),  KM_FIELD(airplaneText2),  KM_FIELD(landedUnitCategory),
+        KM_FIELD(airplaneValue1), KM_FIELD(airplaneValue2),
     };
     return table;
 }
 
 const Table<CamouflageRecord>& camouflageFields() {
     static const Table<CamouflageRecord> table = {
-        KM_FIELD(camouflageType), KM_FIELD(camouflageMode), KM_FIELD(camouflageFactor), KM_FIELD(camouflageFlag),
+        KM_FIELD(camouflageType),
+        KM_FIELD(camouflageMode),
+        KM_FIELD(camouflageFactor),
+        KM_FIELD(camouflageFlag),
     };
     return table;
 }
@@ -209,19 +266,22 @@ const Table<BuildOption>& buildOptionFields() {
 }
 
 const Table<BuilderRecord>& builderFields() {
-    static const Table<BuilderRecord> table = {KM_RECORDS(buildOptions, buildOptionFields)};
+    static const Table<BuilderRecord> table = {
+        {"buildOptions",
+         [](const BuilderRecord& record) { return toJson(record.buildOptions, buildOptionFields()); }},
+    };
     return table;
 }
 
 const Table<SonarRecord>& sonarFields() {
-    static const Table<SonarRecord> table = {KM_FIELD(sonarValue1), KM_FIELD(sonarValue2), KM_FIELD(sonarValue3),
-                                             KM_FIELD(sonarText)};
+    static const Table<SonarRecord> table = {KM_FIELD(sonarValue1), KM_FIELD(sonarValue2),
+                                             KM_FIELD(sonarValue3), KM_FIELD(sonarText)};
     return table;
 }
 
 const Table<MineRecord>& mineFields() {
-    static const Table<MineRecord> table = {KM_FIELD(mineFlag), KM_FIELD(mineText1), KM_FIELD(mineTemplateIds),
-                                            KM_FIELD(mineText2)};
+    static const Table<MineRecord> table = {KM_FIELD(mineFlag), KM_FIELD(mineText1),
+                                            KM_FIELD(mineTemplateIds), KM_FIELD(mineText2)};
     return table;
 }
 
@@ -266,21 +326,21 @@ const Table<FactionData>& factionFields() {
 
 const Table<CampaignData>& campaignFields() {
     static const Table<CampaignData> table = {
-        KM_FIELD(id),      KM_FIELD(unlocksCampaignId), KM_FIELD(openFromStart),  KM_FIELD(multiplayer),
-        KM_FIELD(listed),  KM_FIELD(nameKey),           KM_FIELD(descriptionKey), KM_FIELD(imageFrame),
+        KM_FIELD(id),     KM_FIELD(unlocksCampaignId), KM_FIELD(openFromStart),  KM_FIELD(multiplayer),
+        KM_FIELD(listed), KM_FIELD(nameKey),           KM_FIELD(descriptionKey), KM_FIELD(imageFrame),
     };
     return table;
 }
 
 const Table<PlayerSetup>& playerFields() {
-    static const Table<PlayerSetup> table = {KM_FIELD(factionId), KM_FIELD(playerValue1), KM_FIELD(playerValue2),
-                                             KM_FIELD(playerFlag)};
+    static const Table<PlayerSetup> table = {KM_FIELD(factionId), KM_FIELD(playerValue1),
+                                             KM_FIELD(playerValue2), KM_FIELD(playerFlag)};
     return table;
 }
 
 const Table<LevelEntry>& entryFields() {
-    static const Table<LevelEntry> table = {KM_FIELD(entryId),     KM_FIELD(entryName),   KM_FIELD(entryValue1),
-                                            KM_FIELD(entryFlag),   KM_FIELD(entryValue2), KM_FIELD(entryValue3),
+    static const Table<LevelEntry> table = {KM_FIELD(entryId),   KM_FIELD(entryName),   KM_FIELD(entryValue1),
+                                            KM_FIELD(entryFlag), KM_FIELD(entryValue2), KM_FIELD(entryValue3),
                                             KM_FIELD(entryList)};
     return table;
 }
@@ -292,9 +352,12 @@ const Table<TriggerData>& triggerFields() {
 
 const Table<UnitPlacement>& placementFields() {
     static const Table<UnitPlacement> table = {
-        KM_FIELD(column),          KM_FIELD(row),           KM_FIELD(templateId),    KM_FIELD(ownerIndex),
-        KM_FIELD(unitId),          KM_FIELD(placementValue), KM_FIELD(squadId),      KM_FIELD(rotationPlusOne),
-        KM_FIELD(drawingValue1),   KM_FIELD(drawingValue2), KM_FIELD(drawingValue3),
+        KM_FIELD(column),        KM_FIELD(row),
+        KM_FIELD(templateId),    KM_FIELD(ownerIndex),
+        KM_FIELD(unitId),        KM_FIELD(placementValue),
+        KM_FIELD(squadId),       KM_FIELD(rotationPlusOne),
+        KM_FIELD(drawingValue1), KM_FIELD(drawingValue2),
+        KM_FIELD(drawingValue3),
     };
     return table;
 }
@@ -311,37 +374,18 @@ const Table<LevelView>& levelFields() {
         {"descriptionKey", [](const LevelView& view) { return value(view.level->getDescriptionKey()); }},
         {"pictureFrame", [](const LevelView& view) { return value(view.level->getPictureFrame()); }},
         {"scriptName", [](const LevelView& view) { return value(view.level->getScriptName()); }},
-        {"purchasableTemplateIds", [](const LevelView& view) { return value(view.level->getPurchasableUnitIds()); }},
+        {"purchasableTemplateIds",
+         [](const LevelView& view) { return value(view.level->getPurchasableUnitIds()); }},
         {"tags", [](const LevelView& view) { return value(view.level->getTags()); }},
         {"startGoldMin", [](const LevelView& view) { return value(view.level->getStartGoldMin()); }},
         {"startGoldMax", [](const LevelView& view) { return value(view.level->getStartGoldMax()); }},
         {"startGoldDefault", [](const LevelView& view) { return value(view.level->getStartGoldDefault()); }},
         {"mapTheme", [](const LevelView& view) { return value(view.level->getMapTheme()); }},
         {"sixIntRecords", [](const LevelView& view) { return value(view.level->getSixIntRecords()); }},
-        {"players",
-         [](const LevelView& view) {
-             Json::Value array(Json::arrayValue);
-             for (const auto& player : view.level->getPlayers()) {
-                 array.append(toJson(player, playerFields()));
-             }
-             return array;
-         }},
-        {"entries",
-         [](const LevelView& view) {
-             Json::Value array(Json::arrayValue);
-             for (const auto& entry : view.level->getEntries()) {
-                 array.append(toJson(entry, entryFields()));
-             }
-             return array;
-         }},
+        {"players", [](const LevelView& view) { return toJson(view.level->getPlayers(), playerFields()); }},
+        {"entries", [](const LevelView& view) { return toJson(view.level->getEntries(), entryFields()); }},
         {"triggers",
-         [](const LevelView& view) {
-             Json::Value array(Json::arrayValue);
-             for (const auto& trigger : view.level->getTriggers()) {
-                 array.append(toJson(trigger, triggerFields()));
-             }
-             return array;
-         }},
+         [](const LevelView& view) { return toJson(view.level->getTriggers(), triggerFields()); }},
     };
     return table;
 }
@@ -451,8 +495,8 @@ protected:
         LevelFileFixture::TearDown();
     }
 
-    void expectComponent(const UnitTemplate& unit, const Json::Value& given, std::map<std::string, size_t>& seen,
-                         const std::string& where) {
+    void expectComponent(const UnitTemplate& unit, const Json::Value& given,
+                         std::map<std::string, size_t>& seen, const std::string& where) {
         const std::string kind = given["kind"].isString() ? given["kind"].asString() : std::string();
         const size_t index = seen[kind]++;
         const std::set<std::string> apart = {"kind"};
@@ -473,7 +517,8 @@ protected:
             expectRecord(unit.airplanes.at(index), given, airplaneFields(), where, apart);
         } else if (kind == "camouflage") {
             // A factor of 0 reads as 0.5: the unit template tests check it.
-            const bool zeroFactor = given["camouflageFactor"].isNumeric() && given["camouflageFactor"].asDouble() == 0.0;
+            const bool zeroFactor =
+                given["camouflageFactor"].isNumeric() && given["camouflageFactor"].asDouble() == 0.0;
             expectRecord(unit.camouflages.at(index), given, camouflageFields(), where,
                          zeroFactor ? std::set<std::string>{"kind", "camouflageFactor"} : apart);
         } else if (kind == "builder") {
@@ -491,7 +536,8 @@ protected:
         } else if (kind == "transform") {
             expectRecord(unit.transforms.at(index), given, transformFields(), where, apart);
         } else if (kind == "spriteTile") {
-            expectRecord(unit.spriteTiles.at(index), given, spriteTileFields(), where, {"kind", "framesById"});
+            expectRecord(unit.spriteTiles.at(index), given, spriteTileFields(), where,
+                         {"kind", "framesById"});
         }
     }
 
@@ -520,17 +566,20 @@ TEST_F(LevelRoundTripTest, UnitTypesAndTheirComponentsReadBackEveryField) {
         expectRecord(unit, given, unitFields(), where, {"key", "flags", "components"});
         std::map<std::string, size_t> seen;
         for (Json::ArrayIndex c = 0; c < given["components"].size(); ++c) {
-            expectComponent(unit, given["components"][c], seen, where + ".components[" + std::to_string(c) + "]");
+            expectComponent(unit, given["components"][c], seen,
+                            where + ".components[" + std::to_string(c) + "]");
         }
     }
     // The fields that fold repeated keys.
     const AttackRecord& attack = UnitTemplate::getById(0)->attacks.at(0);
     EXPECT_EQ(attack.textByKey1, (std::map<std::string, std::string>{{"UNIT_CAT_SHIP", "ship_one"},
-                                                                      {"UNIT_CAT_SUBMARINE", "sub_one"}}));
+                                                                     {"UNIT_CAT_SUBMARINE", "sub_one"}}));
     EXPECT_EQ(attack.textByKey2, (std::map<std::string, std::string>{{"UNIT_CAT_SHIP", "ship_two"},
-                                                                      {"UNIT_CAT_SUBMARINE", "sub_two"}}));
-    EXPECT_EQ(attack.valueByKey1, (std::map<std::string, int>{{"UNIT_CAT_SHIP", 7}, {"UNIT_CAT_SUBMARINE", 9}}));
-    EXPECT_EQ(attack.valueByKey2, (std::map<std::string, int>{{"UNIT_CAT_SHIP", 8}, {"UNIT_CAT_SUBMARINE", 10}}));
+                                                                     {"UNIT_CAT_SUBMARINE", "sub_two"}}));
+    EXPECT_EQ(attack.valueByKey1,
+              (std::map<std::string, int>{{"UNIT_CAT_SHIP", 7}, {"UNIT_CAT_SUBMARINE", 9}}));
+    EXPECT_EQ(attack.valueByKey2,
+              (std::map<std::string, int>{{"UNIT_CAT_SHIP", 8}, {"UNIT_CAT_SUBMARINE", 10}}));
     EXPECT_EQ(UnitTemplate::getById(0)->spriteTiles.at(0).framesById,
               (std::map<int, std::string>{{1, "one"}, {3, "three"}}));
     EXPECT_EQ(UnitTemplate::getById(0)->mineDetectors.at(0).detectCount, 3);
@@ -565,8 +614,8 @@ TEST_F(LevelRoundTripTest, FactionsCampaignsAndLevelsReadBackEveryField) {
             }
             const LevelData* readLevel = LevelData::getLevelById(level["id"].asInt());
             ASSERT_NE(readLevel, nullptr);
-            expectRecord(LevelView{readLevel}, level, levelFields(), "level " + std::to_string(readLevel->getId()),
-                         {"layers", "width", "height"});
+            expectRecord(LevelView{readLevel}, level, levelFields(),
+                         "level " + std::to_string(readLevel->getId()), {"layers", "width", "height"});
         }
     }
     // The units of level 101 and its size, which the rows give.
@@ -574,10 +623,7 @@ TEST_F(LevelRoundTripTest, FactionsCampaignsAndLevelsReadBackEveryField) {
     EXPECT_EQ(level101->getWidth(), 4);
     EXPECT_EQ(level101->getHeight(), 3);
     const Json::Value& units = description["campaigns"][0]["levels"][0]["layers"][2]["units"];
-    Json::Value readUnits(Json::arrayValue);
-    for (const UnitPlacement& placement : level101->getUnitPlacements()) {
-        readUnits.append(toJson(placement, placementFields()));
-    }
+    const Json::Value readUnits = toJson(level101->getUnitPlacements(), placementFields());
     // Placements come column by column, as the grid is read.
     Json::Value inGridOrder(Json::arrayValue);
     inGridOrder.append(units[0]);

@@ -23,8 +23,8 @@ std::string writeOrError(const std::string& json, std::string* bytes = nullptr) 
         return error;
     }
     std::string written;
-    if (!levelwriter::writeLevelFile(description, std::string(KM_TEST_SOURCE_DIR) + "/fixtures/levels", &written,
-                                     &error)) {
+    if (!levelwriter::writeLevelFile(description, std::string(KM_TEST_SOURCE_DIR) + "/fixtures/levels",
+                                     &written, &error)) {
         return error;
     }
     if (bytes) {
@@ -49,8 +49,10 @@ TEST(LevelWriterTest, BadDescriptionsAreRefusedWithTheirPlace) {
         {R"({"tiles": [{"baseCost": 18446744073709551615}]})", "18446744073709551615 is outside"},
         {R"({"tiles": [{"baseCost": 1.5}]})", "an integer is needed"},
         {R"({"tiles": [{"key": "a"}, {"key": "a"}]})", "the name 'a' is given twice"},
-        {R"({"units": {"types": [{"unitCategory": "UNIT_CAT_NONE"}]}})", "no unit category is named 'UNIT_CAT_NONE'"},
-        {R"({"units": {"types": [{"components": [{"kind": "laser"}]}]}})", "no component kind is named 'laser'"},
+        {R"({"units": {"types": [{"unitCategory": "UNIT_CAT_NONE"}]}})",
+         "no unit category is named 'UNIT_CAT_NONE'"},
+        {R"({"units": {"types": [{"components": [{"kind": "laser"}]}]}})",
+         "no component kind is named 'laser'"},
         {R"({"units": {"types": [{"components": [{"kind": "dealer", "dealerPairs": [], "dealerTemplateIds": []}]}]}})",
          "not both"},
         {R"({"sprites": [{"tag": "SSHTX"}]})", "a tag has four characters"},
@@ -61,11 +63,14 @@ TEST(LevelWriterTest, BadDescriptionsAreRefusedWithTheirPlace) {
          "the map has 2 rows"},
         {level(R"("layers": [{"name": "Tiles", "rows": ["0 70000"]}])"), "'70000': 70000 is outside"},
         {level(R"("layers": [{"name": "decor", "rows": ["palm"]}])"), "no frame of this layer's sheet"},
-        {level(R"("width": 2, "height": 2, "layers": [{"name": "Units", "units": [{"column": 2, "row": 0}]}])"),
+        {level(
+             R"("width": 2, "height": 2, "layers": [{"name": "Units", "units": [{"column": 2, "row": 0}]}])"),
          "units[0].column: 2 is outside 0 to 1"},
-        {level(R"("width": 2, "height": 2, "layers": [{"name": "Units", "units": [{"column": 1, "row": 0}, {"column": 1, "row": 0}]}])"),
+        {level(
+             R"("width": 2, "height": 2, "layers": [{"name": "Units", "units": [{"column": 1, "row": 0}, {"column": 1, "row": 0}]}])"),
          "another unit stands on this tile"},
-        {level(R"("width": 1, "height": 1, "layers": [{"name": "Units", "units": [{"column": 0, "row": 0, "templateId": -1}]}])"),
+        {level(
+             R"("width": 1, "height": 1, "layers": [{"name": "Units", "units": [{"column": 0, "row": 0, "templateId": -1}]}])"),
          "templateId: -1 is outside 0 to 32767"},
         {level(R"("width": 1, "height": 1, "layers": [{"name": "decor", "kind": 1, "sprites": []}])"),
          "kind 0 is a layer of sprites"},
@@ -97,9 +102,11 @@ TEST(LevelWriterTest, ShortFormsWriteTheBytesOfTheirLongForms) {
         {R"({"tiles": [{"blocksFire": true, "isElevated": false}]})", R"({"tiles": [{"blocksFire": 1}]})"},
         {R"({"campaigns": [{"openFromStart": true, "listed": false}]})", R"({"campaigns": [{"listed": 1}]})"},
         {level(R"("layers": [{"name": "Tiles", "rows": ["1 2", "3 4"]}])"),
-         level(R"("width": 2, "height": 2, "layers": [{"name": "Tiles", "kind": 1, "rows": [" 1   2", "3 4 "]}])")},
+         level(
+             R"("width": 2, "height": 2, "layers": [{"name": "Tiles", "kind": 1, "rows": [" 1   2", "3 4 "]}])")},
         {level(R"("width": 1, "height": 1, "sixIntRecords": [[7]], "triggers": [{"params": [1]}])"),
-         level(R"("width": 1, "height": 1, "sixIntRecords": [[7, 0, 0, 0, 0, 0]], "triggers": [{"type": 0, "params": [1, 0, 0, 0, 0, 0]}])")},
+         level(
+             R"("width": 1, "height": 1, "sixIntRecords": [[7, 0, 0, 0, 0, 0]], "triggers": [{"type": 0, "params": [1, 0, 0, 0, 0, 0]}])")},
     };
     for (const auto& testCase : cases) {
         std::string shortBytes;
@@ -135,7 +142,8 @@ TEST(LevelWriterTest, TheFuzzSeedsAreTheLevelFilesOfTheFixtures) {
         }
         ++compared;
         EXPECT_EQ(read(seeds / fixture.path().filename()), read(fixture.path()))
-            << fixture.path().filename() << ": copy the level files of " << KM_LEVEL_FIXTURE_DIR << " to " << seeds;
+            << fixture.path().filename() << ": copy the level files of " << KM_LEVEL_FIXTURE_DIR << " to "
+            << seeds;
     }
     EXPECT_GE(compared, 5);
 }

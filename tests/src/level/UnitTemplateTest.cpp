@@ -59,8 +59,8 @@ TEST_F(UnitTemplateTest, FlagNamesSetExactlyTheirAbilities) {
     };
     for (const auto& testCase : cases) {
         const UnitTemplate& u = unit(testCase.templateId);
-        const std::vector<bool> flags = {u.canFortify,   u.canOccupy,          u.canCapture,
-                                         u.isOccupyable, u.isCapturable,       u.isAntiTankInfantry,
+        const std::vector<bool> flags = {u.canFortify,          u.canOccupy,    u.canCapture,
+                                         u.isOccupyable,        u.isCapturable, u.isAntiTankInfantry,
                                          u.ignoresSightBlocking};
         EXPECT_EQ(flags, testCase.expected) << testCase.templateId;
     }
@@ -124,16 +124,16 @@ TEST_F(UnitTemplateTest, ComponentsAnnounceThemselvesInTheEngineLog) {
     loadFixtures({"tiles", "units"});
     const std::string lines = log.take();
     const std::string full = lines.substr(0, lines.find("Gannet: Load Attack Component", 1));
-    const char* expected[] = {"Attack",    "Movement",   "Animation",  "Transport",  "Dealer",
-                              "Supply",    "Airplane",   "Camouflage", "Builder",    "Sonar",
-                              "Mine",      "Minelayer",  "DetectMine", "DisarmMine", "Transform",
-                              "LeaderUnit"};
+    const char* expected[] = {"Attack",     "Movement",   "Animation", "Transport", "Dealer", "Supply",
+                              "Airplane",   "Camouflage", "Builder",   "Sonar",     "Mine",   "Minelayer",
+                              "DetectMine", "DisarmMine", "Transform", "LeaderUnit"};
     std::string announced;
     for (const char* kind : expected) {
         announced += std::string("Gannet: Load ") + kind + " Component\n";
     }
     EXPECT_EQ(full, announced);
-    EXPECT_THAT(lines, testing::HasSubstr("Load BridgeHandler Component\nGannet: Load Smoke Mortar Component\n"));
+    EXPECT_THAT(lines,
+                testing::HasSubstr("Load BridgeHandler Component\nGannet: Load Smoke Mortar Component\n"));
 }
 
 TEST_F(UnitTemplateTest, LaterUnitChunksAppendCategoriesAndStackingRowsAndReplaceTheRest) {
@@ -155,7 +155,7 @@ TEST_F(UnitTemplateTest, LaterUnitChunksAppendCategoriesAndStackingRowsAndReplac
         int row;
         int column;
         bool stacks;
-    } cases[] = {{0, 0, true}, {0, 1, false}, {0, 2, true}, {1, 1, true}, {1, 2, false},
+    } cases[] = {{0, 0, true}, {0, 1, false}, {0, 2, true},  {1, 1, true},   {1, 2, false},
                  {2, 3, true}, {2, 0, false}, {3, 0, false}, {-1, 0, false}, {0, -1, false}};
     for (const auto& testCase : cases) {
         EXPECT_EQ(UnitCategories::canStack(testCase.row, testCase.column), testCase.stacks)
