@@ -188,15 +188,9 @@ TEST_F(GNLabelAtlasTest, WhatCannotBeDrawnIsRefusedOrReportedWithoutHarm) {
         std::function<void()> run;
         const char* report;
     } const cases[] = {
-        // A configuration file that cannot be read still gives a label; it has nothing to draw.
+        // A configuration file that cannot be read gives no label.
         {"unreadable character map file",
-         [] {
-             GNLabelAtlas* unread = GNLabelAtlas::create("12", "missing.plist");
-             ASSERT_NE(unread, nullptr);
-             EXPECT_EQ(unread->getTexture(), nullptr);
-             unread->setString("345");
-             unread->draw();
-         },
+         [] { EXPECT_EQ(GNLabelAtlas::create("12", "missing.plist"), nullptr); },
          "cannot read the character map file"},
         // Items wider than the texture leave no cell to pick.
         {"items wider than the texture",
