@@ -406,6 +406,9 @@ ConversionResult ConvertUTF8toUTF32(const UTF8** sourceStart, const UTF8* source
 
 bool convertUTF8ToWide(unsigned wideCharWidth, const std::string& source, char*& resultPtr,
                        const UTF8*& errorPtr) {
+    if (source.empty()) {
+        return true;
+    }
     const auto* begin = reinterpret_cast<const UTF8*>(source.data());
     const UTF8* end = begin + source.size();
     if (wideCharWidth == 1) {

@@ -201,6 +201,7 @@ TEST(GNUTF8Test, StringAndWideConversionsHandleMarksAndErrors) {
         {2, "a\xF0\x9F\x98\x80", true, 6, 0},
         {4, "a\xF0\x9F\x98\x80", true, 8, 0},
         {4, "a\xFF", false, 0, 1},
+        {2, "", true, 0, 0},
         {3, "anything", true, 0, 0},
     };
     for (const Case& c : cases) {
