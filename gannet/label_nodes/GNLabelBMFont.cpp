@@ -30,14 +30,13 @@ template <typename Visit> void forEachChild(GNArray* children, Visit visit) {
     }
 }
 
-float letterLeft(GNSprite* sprite, float scaleX) {
-    return sprite->getPosition().x * scaleX -
-           sprite->getContentSize().width * scaleX * sprite->getAnchorPoint().x;
+// Exact: a relayout computes the same values again.
+bool samePoint(const GNPoint& a, const GNPoint& b) {
+    return a.x == b.x && a.y == b.y;
 }
 
-float letterRight(GNSprite* sprite, float scaleX) {
-    return sprite->getPosition().x * scaleX +
-           sprite->getContentSize().width * scaleX * sprite->getAnchorPoint().x;
+bool sameRect(const GNRect& a, const GNRect& b) {
+    return samePoint(a.origin, b.origin) && a.size.width == b.size.width && a.size.height == b.size.height;
 }
 
 } // namespace
@@ -142,13 +141,14 @@ void GNLabelBMFont::setString(const char* newString, bool needUpdateLabel) {
 void GNLabelBMFont::setString(const unsigned short* newString, bool needUpdateLabel) {
     std::vector<unsigned short> copy = gn_utf16_vec_from_utf16_str(newString);
     copy.push_back(0);
-    (needUpdateLabel ? mInitialString : mString) = std::move(copy);
-
-    forEachChild(mChildren, [](GNNode* child) { child->setVisible(false); });
-    createFontChars();
     if (needUpdateLabel) {
+        // The relayout below lays the text out at once.
+        mInitialString = std::move(copy);
         updateLabel();
+        return;
     }
+    mString = std::move(copy);
+    createFontChars();
 }
 
 const char* GNLabelBMFont::getString() const {
@@ -159,8 +159,22 @@ GNSprite* GNLabelBMFont::spriteForTag(int tag) const {
     if (tag < 0 || static_cast<size_t>(tag) >= mSpritesByTag.size()) {
         return nullptr;
     }
-    GNSprite* sprite = mSpritesByTag[static_cast<size_t>(tag)];
-    return sprite && sprite->getParent() == this ? sprite : nullptr;
+    return mSpritesByTag[static_cast<size_t>(tag)];
+}
+
+void GNLabelBMFont::removeChild(GNNode* child, bool cleanup) {
+    const int tag = child ? child->getTag() : -1;
+    if (child && spriteForTag(tag) == child) {
+        mSpritesByTag[static_cast<size_t>(tag)] = nullptr;
+        --mCharacterSpriteCount;
+    }
+    GNSpriteBatchNode::removeChild(child, cleanup);
+}
+
+void GNLabelBMFont::removeAllChildrenWithCleanup(bool cleanup) {
+    mSpritesByTag.clear();
+    mCharacterSpriteCount = 0;
+    GNSpriteBatchNode::removeAllChildrenWithCleanup(cleanup);
 }
 
 int GNLabelBMFont::kerningAmountForFirst(unsigned short first, unsigned short second) const {
@@ -172,19 +186,25 @@ int GNLabelBMFont::kerningAmountForFirst(unsigned short first, unsigned short se
 }
 
 void GNLabelBMFont::createFontChars() {
-    const int length = gn_wcslen(mString.data());
+    applyLayout(layoutUnits(mString));
+}
+
+GNLabelBMFont::Layout GNLabelBMFont::layoutUnits(const std::vector<unsigned short>& units) const {
+    Layout layout;
+    const int length = gn_wcslen(units.data());
     // A label made without a font has nothing to lay out with.
     if (length == 0 || !mConfiguration) {
-        setContentSize(GNSize(0, 0));
-        return;
+        return layout;
     }
+    layout.placements.resize(static_cast<size_t>(length));
     const float scale = GNDirector::sharedDirector()->getContentScaleFactor();
+    // A multiplication per value instead of a division: exact for the usual factors 1 and 2.
+    const float pointsPerPixel = 1.0f / scale;
     const int commonHeight = mConfiguration->mCommonHeight;
-    GNTexture2D* texture = getTexture();
 
     int lines = 1;
     for (int i = 0; i + 1 < length; ++i) {
-        if (mString[static_cast<size_t>(i)] == kLineFeed) {
+        if (units[static_cast<size_t>(i)] == kLineFeed) {
             ++lines;
         }
     }
@@ -196,7 +216,7 @@ void GNLabelBMFont::createFontChars() {
     const gnBMFontDef* lastPlaced = nullptr;
 
     for (int i = 0; i < length; ++i) {
-        const unsigned short c = mString[static_cast<size_t>(i)];
+        const unsigned short c = units[static_cast<size_t>(i)];
         if (c == kLineFeed) {
             nextX = 0;
             nextY -= commonHeight;
@@ -211,33 +231,16 @@ void GNLabelBMFont::createFontChars() {
         }
         const int kerning = kerningAmountForFirst(previous, c);
 
-        GNRect rect(fontDef->rect.origin.x / scale + mImageOffset.x, fontDef->rect.origin.y / scale + mImageOffset.y,
-                    fontDef->rect.size.width / scale, fontDef->rect.size.height / scale);
-
-        GNSprite* fontChar = spriteForTag(i);
-        if (fontChar) {
-            fontChar->setVisible(true);
-        } else {
-            fontChar = new GNSprite();
-            fontChar->initWithTexture(texture, rect);
-            addChild(fontChar, i, i);
-            if (static_cast<size_t>(i) >= mSpritesByTag.size()) {
-                mSpritesByTag.resize(static_cast<size_t>(i) + 1);
-            }
-            mSpritesByTag[static_cast<size_t>(i)] = fontChar;
-            fontChar->release();
-            // The colour goes first: opacity may change it when it modifies the colour.
-            fontChar->setOpacityModifyRGB(mIsOpacityModifyRGB);
-            fontChar->updateDisplayedColor(mDisplayedColor);
-            fontChar->updateDisplayedOpacity(mDisplayedOpacity);
-        }
-        fontChar->setTextureRect(rect, false, rect.size);
-
+        Placement& placement = layout.placements[static_cast<size_t>(i)];
+        placement.placed = true;
+        placement.rect = GNRect(fontDef->rect.origin.x * pointsPerPixel + mImageOffset.x,
+                                fontDef->rect.origin.y * pointsPerPixel + mImageOffset.y,
+                                fontDef->rect.size.width * pointsPerPixel, fontDef->rect.size.height * pointsPerPixel);
         const int yOffset = commonHeight - fontDef->yOffset;
-        const GNPoint position(
-            (static_cast<float>(kerning + nextX + fontDef->xOffset) + fontDef->rect.size.width * 0.5f) / scale,
-            (static_cast<float>(nextY + yOffset) - rect.size.height * 0.5f * scale) / scale);
-        fontChar->setPosition(position);
+        placement.position = GNPoint(
+            (static_cast<float>(kerning + nextX + fontDef->xOffset) + fontDef->rect.size.width * 0.5f) *
+                pointsPerPixel,
+            (static_cast<float>(nextY + yOffset) - placement.rect.size.height * 0.5f * scale) * pointsPerPixel);
 
         nextX += fontDef->xAdvance + kerning;
         previous = c;
@@ -249,22 +252,79 @@ void GNLabelBMFont::createFontChars() {
     if (lastPlaced && static_cast<float>(lastPlaced->xAdvance) < lastPlaced->rect.size.width) {
         width = static_cast<float>(longestLine) + lastPlaced->rect.size.width - lastPlaced->xAdvance;
     }
-    setContentSize(GNSize(width / scale, static_cast<float>(totalHeight) / scale));
+    layout.contentSize = GNSize(width * pointsPerPixel, static_cast<float>(totalHeight) * pointsPerPixel);
+    return layout;
+}
+
+void GNLabelBMFont::applyLayout(const Layout& layout) {
+    GNTexture2D* texture = getTexture();
+    for (size_t i = 0; i < layout.placements.size(); ++i) {
+        const Placement& placement = layout.placements[i];
+        if (!placement.placed) {
+            continue;
+        }
+        const int tag = static_cast<int>(i);
+        GNSprite* fontChar = spriteForTag(tag);
+        if (fontChar) {
+            if (!fontChar->isVisible()) {
+                fontChar->setVisible(true);
+            }
+        } else {
+            fontChar = new GNSprite();
+            fontChar->initWithTexture(texture, placement.rect);
+            addChild(fontChar, tag, tag);
+            if (i >= mSpritesByTag.size()) {
+                mSpritesByTag.resize(i + 1);
+            }
+            mSpritesByTag[i] = fontChar;
+            ++mCharacterSpriteCount;
+            fontChar->release();
+            // The colour goes first: opacity may change it when it modifies the colour.
+            fontChar->setOpacityModifyRGB(mIsOpacityModifyRGB);
+            fontChar->updateDisplayedColor(mDisplayedColor);
+            fontChar->updateDisplayedOpacity(mDisplayedOpacity);
+        }
+        // A relayout mostly finds each sprite showing its glyph in its place already.
+        if (fontChar->isTextureRectRotated() || !sameRect(fontChar->getTextureRect(), placement.rect)) {
+            fontChar->setTextureRect(placement.rect, false, placement.rect.size);
+        }
+        if (!samePoint(fontChar->getPosition(), placement.position)) {
+            fontChar->setPosition(placement.position);
+        }
+    }
+    // Every other child is hidden: character sprites by their tags, other children by a walk.
+    for (size_t tag = 0; tag < mSpritesByTag.size(); ++tag) {
+        GNSprite* sprite = mSpritesByTag[tag];
+        const bool shown = tag < layout.placements.size() && layout.placements[tag].placed;
+        if (sprite && !shown && sprite->isVisible()) {
+            sprite->setVisible(false);
+        }
+    }
+    if (mChildren && mChildren->count() > mCharacterSpriteCount) {
+        forEachChild(mChildren, [this](GNNode* child) {
+            if (spriteForTag(child->getTag()) != child) {
+                child->setVisible(false);
+            }
+        });
+    }
+    setContentSize(layout.contentSize);
 }
 
 void GNLabelBMFont::updateLabel() {
-    setString(mInitialString.data(), false);
+    mString = mInitialString;
+    Layout layout = layoutUnits(mString);
     if (mWidth > 0) {
-        wrapString();
+        mString = wrappedUnits(layout);
+        layout = layoutUnits(mString);
     }
     if (mAlignment != kGNTextAlignmentLeft) {
-        alignLines();
+        alignLines(layout);
     }
+    applyLayout(layout);
 }
 
-void GNLabelBMFont::wrapString() {
-    const std::vector<unsigned short> whole = gn_utf16_vec_from_utf16_str(mString.data());
-    const size_t length = whole.size();
+std::vector<unsigned short> GNLabelBMFont::wrappedUnits(const Layout& layout) const {
+    const auto length = static_cast<size_t>(gn_wcslen(mString.data()));
     std::vector<unsigned short> multiline;
     multiline.reserve(length + 1);
     std::vector<unsigned short> lastWord;
@@ -291,12 +351,15 @@ void GNLabelBMFont::wrapString() {
         startOfLine = -1.0f;
         lineHasCharacter = false;
     };
-    // A sprite's tag is its unit's index. Units before it without a visible sprite are line breaks and
-    // characters without glyphs: they take no room but stay in the text.
+    // Edges of a character sprite (anchored at its centre) in the parent's units.
+    auto left = [this](const Placement& p) { return (p.position.x - p.rect.size.width * 0.5f) * mScaleX; };
+    auto right = [this](const Placement& p) { return (p.position.x + p.rect.size.width * 0.5f) * mScaleX; };
+
+    // Units without a sprite (line breaks, characters without glyphs) take no room but stay in the text.
     size_t next = 0;
     auto passUnitsWithoutSprite = [&](size_t end) {
         for (; next < end; ++next) {
-            const unsigned short unit = whole[next];
+            const unsigned short unit = mString[next];
             if (unit == kLineFeed) {
                 breakLine();
             } else {
@@ -308,32 +371,17 @@ void GNLabelBMFont::wrapString() {
         }
     };
 
-    int skip = 0;
-    const uint32_t childCount = mChildren ? mChildren->count() : 0;
-    const int highestTag = static_cast<int>(mSpritesByTag.size()) - 1;
-    for (uint32_t j = 0; j < childCount; ++j) {
-        GNSprite* characterSprite = nullptr;
-        int justSkipped = 0;
-        const int firstTag = static_cast<int>(j) + skip;
-        while (!(characterSprite = spriteForTag(firstTag + justSkipped)) && firstTag + justSkipped < highestTag) {
-            ++justSkipped;
-        }
-        if (!characterSprite) {
-            break;
-        }
-        skip += justSkipped;
-        if (!characterSprite->isVisible()) {
+    size_t tag = 0;
+    while (tag < layout.placements.size()) {
+        const Placement& placement = layout.placements[tag];
+        if (!placement.placed) {
+            ++tag;
             continue;
         }
-        const auto tag = static_cast<size_t>(firstTag + justSkipped);
-        if (tag >= length) {
-            break;
-        }
         passUnitsWithoutSprite(tag);
-        const unsigned short character = whole[tag];
-
+        const unsigned short character = mString[tag];
         if (!startWord) {
-            startOfWord = letterLeft(characterSprite, mScaleX);
+            startOfWord = left(placement);
             startWord = true;
         }
         if (!startLine) {
@@ -344,11 +392,10 @@ void GNLabelBMFont::wrapString() {
         if (isspace_unicode(character)) {
             lastWord.push_back(character);
             endWord();
-            next = tag + 1;
+            next = ++tag;
             continue;
         }
-
-        if (letterRight(characterSprite, mScaleX) - startOfLine > mWidth && lineHasCharacter) {
+        if (right(placement) - startOfLine > mWidth && lineHasCharacter) {
             if (!mLineBreakWithoutSpaces) {
                 // The word moves to the next line; the spaces before the break go.
                 lastWord.push_back(character);
@@ -362,28 +409,31 @@ void GNLabelBMFont::wrapString() {
                 }
                 startLine = false;
                 startOfLine = -1.0f;
-                next = tag + 1;
+                next = ++tag;
             } else {
+                // The same character again, now at the start of a line.
                 breakLine();
-                // The same sprite again, now at the start of a line.
-                --j;
             }
             continue;
         }
         lastWord.push_back(character);
         lineHasCharacter = true;
-        next = tag + 1;
+        next = ++tag;
     }
     passUnitsWithoutSprite(length);
 
     multiline.insert(multiline.end(), lastWord.begin(), lastWord.end());
     multiline.push_back(0);
-    setString(multiline.data(), false);
+    return multiline;
 }
 
-void GNLabelBMFont::alignLines() {
+void GNLabelBMFont::alignLines(Layout& layout) const {
     const int length = gn_wcslen(mString.data());
-    const float labelWidth = getContentSize().width;
+    const float labelWidth = layout.contentSize.width;
+    auto placed = [&](int index) {
+        return index >= 0 && static_cast<size_t>(index) < layout.placements.size() &&
+               layout.placements[static_cast<size_t>(index)].placed;
+    };
     int lineStart = 0;
     int lineNumber = 0;
     int lineLength = 0;
@@ -397,12 +447,13 @@ void GNLabelBMFont::alignLines() {
             ++lineNumber;
             continue;
         }
-        GNSprite* lastChar = spriteForTag(lineStart + lineLength - 1 + lineNumber);
-        // Without the line's last sprite the line is kept and measured with the next.
-        if (!lastChar) {
+        const int lastIndex = lineStart + lineLength - 1 + lineNumber;
+        // Without a sprite for the line's last character the line is kept and measured with the next.
+        if (!placed(lastIndex)) {
             continue;
         }
-        const float lineWidth = lastChar->getPosition().x + lastChar->getContentSize().width / 2.0f;
+        const Placement& lastChar = layout.placements[static_cast<size_t>(lastIndex)];
+        const float lineWidth = lastChar.position.x + lastChar.rect.size.width / 2.0f;
         float shift = 0.0f;
         if (mAlignment == kGNTextAlignmentCenter) {
             shift = labelWidth / 2.0f - lineWidth / 2.0f;
@@ -411,9 +462,8 @@ void GNLabelBMFont::alignLines() {
         }
         if (shift != 0.0f) {
             for (int n = 0; n < lineLength; ++n) {
-                if (GNSprite* characterSprite = spriteForTag(lineStart + n + lineNumber)) {
-                    const GNPoint& position = characterSprite->getPosition();
-                    characterSprite->setPosition(GNPoint(position.x + shift, position.y));
+                if (placed(lineStart + n + lineNumber)) {
+                    layout.placements[static_cast<size_t>(lineStart + n + lineNumber)].position.x += shift;
                 }
             }
         }

@@ -60,6 +60,10 @@ public:
     void setScaleX(float scaleX) override;
     void setScaleY(float scaleY) override;
     void setAnchorPoint(const GNPoint& point) override;
+    // Keep the character sprites by tag in step with the children.
+    using GNSpriteBatchNode::removeChild;
+    void removeChild(GNNode* child, bool cleanup) override;
+    void removeAllChildrenWithCleanup(bool cleanup) override;
 
     // Keeps the current font when the new one cannot be read.
     void setFntFile(const char* fntFile);
@@ -90,10 +94,26 @@ public:
     void setCascadeColorEnabled(bool cascadeColorEnabled) override { mCascadeColorEnabled = cascadeColorEnabled; }
 
 protected:
+    // Where one unit of the text goes: units without a glyph (line breaks among them) are not placed.
+    struct Placement {
+        bool placed = false;
+        GNPoint position; // centre of the character sprite, points
+        GNRect rect;      // the glyph in the page, points
+    };
+    struct Layout {
+        std::vector<Placement> placements; // one per unit
+        GNSize contentSize;
+    };
+
     // The character sprite this label made under the tag, or null.
     GNSprite* spriteForTag(int tag) const;
-    void wrapString();
-    void alignLines();
+    // Lays the 0-terminated units out without touching the sprites.
+    Layout layoutUnits(const std::vector<unsigned short>& units) const;
+    // Shows the placed characters (making their sprites on demand) and hides every other child.
+    void applyLayout(const Layout& layout);
+    // The current (unwrapped) text with line breaks where the laid-out text passes the width.
+    std::vector<unsigned short> wrappedUnits(const Layout& layout) const;
+    void alignLines(Layout& layout) const;
 
     // Both 0-terminated.
     std::vector<unsigned short> mString = {0};
@@ -116,9 +136,10 @@ protected:
     bool mIsOpacityModifyRGB = false;
 
 private:
-    // The sprites by tag, so that a relayout finds each in constant time; a sprite removed by someone else
-    // is held until its tag is needed again and then replaced.
-    std::vector<GNRetained<GNSprite>> mSpritesByTag;
+    // The character sprites by tag (children, held by the children array), so that a relayout finds each
+    // in constant time.
+    std::vector<GNSprite*> mSpritesByTag;
+    size_t mCharacterSpriteCount = 0;
 };
 
 } // namespace gannet

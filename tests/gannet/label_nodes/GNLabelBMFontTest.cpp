@@ -99,7 +99,8 @@ TEST_F(GNLabelBMFontTest, LaysOutLinesWrapsAndAligns) {
     GNLabelBMFont* broken = GNLabelBMFont::create("a\nb", "font.fnt");
     EXPECT_EQ(broken->getChildByTag(1), nullptr) << "a line break never gets a sprite";
     GNLabelBMFont* wrapped = GNLabelBMFont::create("aaaa bbbb aaaa", "font.fnt", 100);
-    EXPECT_FALSE(characterSprite(wrapped, 9)->isVisible()) << "the space at the break is gone";
+    GNSprite* breakSpace = characterSprite(wrapped, 9);
+    EXPECT_TRUE(breakSpace == nullptr || !breakSpace->isVisible()) << "the space at the break is gone";
 }
 
 TEST_F(GNLabelBMFontTest, KerningStartsFromNoPreviousCharacter) {
@@ -130,6 +131,18 @@ TEST_F(GNLabelBMFontTest, SpritesAreReusedByTagAndHiddenWhenTheTextShrinks) {
     EXPECT_EQ(visibleTags(label), (std::vector<int>{0, 2}));
     EXPECT_FLOAT_EQ(characterSprite(label, 2)->getPosition().y, 5);
     EXPECT_FLOAT_EQ(label->getContentSize().height, 20);
+
+    // A character sprite someone else removed is made again; other children are hidden like the rest.
+    label->removeChild(characterSprite(label, 0), true);
+    GNSprite* extra = GNSprite::createWithTexture(label->getTexture());
+    label->addChild(extra, 0, 100);
+    label->setString("ab");
+    ASSERT_NE(characterSprite(label, 0), nullptr);
+    EXPECT_TRUE(characterSprite(label, 0)->isVisible());
+    EXPECT_FALSE(extra->isVisible());
+    label->removeAllChildrenWithCleanup(true);
+    label->setString("ba");
+    EXPECT_EQ(visibleTags(label), (std::vector<int>{0, 1}));
 }
 
 TEST_F(GNLabelBMFontTest, CharactersWithoutGlyphsTakeNoRoomAndWrappingKeepsWhatFollows) {
