@@ -77,28 +77,146 @@ void encodeUTF8(UTF32 ch, int length, UTF8* target) {
     target[0] = static_cast<UTF8>(ch | kFirstByteMark[length]);
 }
 
-// One code point out of UTF-16 for the two UTF-16 readers. A high surrogate at the end stops with
-// sourceExhausted; a broken pair stops with sourceIllegal in strict mode and passes through otherwise.
-ConversionResult readUTF16(const UTF16*& source, const UTF16* sourceEnd, ConversionFlags flags, UTF32& ch) {
+// What a reader does with the code point it read.
+enum class Step {
+    Write,
+    // Left out; the result is recorded and the conversion goes on.
+    Skip,
+    // The conversion ends before the code point with the result set.
+    Stop,
+};
+
+// Code points out of UTF-32 on their way to UTF-16: a surrogate stops a strict conversion, a value above
+// U+10FFFF is left out of it; the lenient one writes U+FFFD for both.
+Step readUTF32ForUTF16(const UTF32*& source, const UTF32*, ConversionFlags flags, UTF32& ch,
+                       ConversionResult& result) {
+    ch = *source++;
+    if (isSurrogate(ch) || ch > kMaxLegalUTF32) {
+        if (flags == strictConversion) {
+            result = sourceIllegal;
+            return isSurrogate(ch) ? Step::Stop : Step::Skip;
+        }
+        ch = kUnicodeReplacementCharacter;
+    }
+    return Step::Write;
+}
+
+// On their way to UTF-8: a surrogate stops a strict conversion; a value above U+10FFFF becomes U+FFFD and
+// is reported in either mode.
+Step readUTF32ForUTF8(const UTF32*& source, const UTF32*, ConversionFlags flags, UTF32& ch,
+                      ConversionResult& result) {
+    ch = *source++;
+    if (flags == strictConversion && isSurrogate(ch)) {
+        result = sourceIllegal;
+        return Step::Stop;
+    }
+    if (ch > kMaxLegalUTF32) {
+        ch = kUnicodeReplacementCharacter;
+        result = sourceIllegal;
+    }
+    return Step::Write;
+}
+
+// A high surrogate at the end stops with sourceExhausted; a broken pair stops a strict conversion and
+// passes through a lenient one.
+Step readUTF16(const UTF16*& source, const UTF16* sourceEnd, ConversionFlags flags, UTF32& ch,
+               ConversionResult& result) {
     ch = *source++;
     if (isHighSurrogate(ch)) {
         if (source >= sourceEnd) {
-            --source;
-            return sourceExhausted;
+            result = sourceExhausted;
+            return Step::Stop;
         }
         const UTF32 ch2 = *source;
         if (isLowSurrogate(ch2)) {
             ch = ((ch - kSurrogateHighStart) << kHalfShift) + (ch2 - kSurrogateLowStart) + kHalfBase;
             ++source;
         } else if (flags == strictConversion) {
-            --source;
-            return sourceIllegal;
+            result = sourceIllegal;
+            return Step::Stop;
         }
     } else if (flags == strictConversion && isLowSurrogate(ch)) {
-        --source;
-        return sourceIllegal;
+        result = sourceIllegal;
+        return Step::Stop;
     }
-    return conversionOK;
+    return Step::Write;
+}
+
+// The decoder never yields a surrogate or a value above U+10FFFF, so both modes read alike.
+Step readUTF8(const UTF8*& source, const UTF8* sourceEnd, ConversionFlags, UTF32& ch, ConversionResult& result) {
+    int length = 0;
+    const ConversionResult decoded = decodeUTF8Sequence(source, sourceEnd, ch, length);
+    if (decoded != conversionOK) {
+        result = decoded;
+        return Step::Stop;
+    }
+    source += length;
+    return Step::Write;
+}
+
+// Writers: false, with nothing written, when the code point does not fit.
+bool writeUTF32(UTF32 ch, UTF32*& target, UTF32* targetEnd) {
+    if (target >= targetEnd) {
+        return false;
+    }
+    *target++ = ch;
+    return true;
+}
+
+bool writeUTF16(UTF32 ch, UTF16*& target, UTF16* targetEnd) {
+    if (ch <= kMaxBMP) {
+        if (target >= targetEnd) {
+            return false;
+        }
+        *target++ = static_cast<UTF16>(ch);
+        return true;
+    }
+    if (targetEnd - target < 2) {
+        return false;
+    }
+    const UTF32 offset = ch - kHalfBase;
+    *target++ = static_cast<UTF16>((offset >> kHalfShift) + kSurrogateHighStart);
+    *target++ = static_cast<UTF16>((offset & kHalfMask) + kSurrogateLowStart);
+    return true;
+}
+
+bool writeUTF8(UTF32 ch, UTF8*& target, UTF8* targetEnd) {
+    const int length = utf8Length(ch);
+    if (ch > kMaxLegalUTF32) {
+        ch = kUnicodeReplacementCharacter;
+    }
+    if (targetEnd - target < length) {
+        return false;
+    }
+    encodeUTF8(ch, length, target);
+    target += length;
+    return true;
+}
+
+// The loop every conversion shares: a stop or a code point without room leaves the source before it.
+template <typename Source, typename Target, typename Read, typename Write>
+ConversionResult convert(const Source** sourceStart, const Source* sourceEnd, Target** targetStart,
+                         Target* targetEnd, ConversionFlags flags, Read read, Write write) {
+    ConversionResult result = conversionOK;
+    const Source* source = *sourceStart;
+    Target* target = *targetStart;
+    while (source < sourceEnd) {
+        const Source* before = source;
+        UTF32 ch = 0;
+        const Step step = read(source, sourceEnd, flags, ch, result);
+        if (step == Step::Stop) {
+            source = before;
+            break;
+        }
+        if (step == Step::Write && !write(ch, target, targetEnd)) {
+            source = before;
+            result = targetExhausted;
+            break;
+        }
+    }
+    *sourceStart = source;
+    *targetStart = target;
+    return result;
 }
 
 } // namespace
@@ -219,189 +337,32 @@ unsigned getUTF8StringLength(const UTF8* utf8) {
 
 ConversionResult ConvertUTF32toUTF16(const UTF32** sourceStart, const UTF32* sourceEnd, UTF16** targetStart,
                                      UTF16* targetEnd, ConversionFlags flags) {
-    ConversionResult result = conversionOK;
-    const UTF32* source = *sourceStart;
-    UTF16* target = *targetStart;
-    while (source < sourceEnd) {
-        if (target >= targetEnd) {
-            result = targetExhausted;
-            break;
-        }
-        const UTF32 ch = *source++;
-        if (ch <= kMaxBMP) {
-            if (isSurrogate(ch)) {
-                if (flags == strictConversion) {
-                    --source;
-                    result = sourceIllegal;
-                    break;
-                }
-                *target++ = static_cast<UTF16>(kUnicodeReplacementCharacter);
-            } else {
-                *target++ = static_cast<UTF16>(ch);
-            }
-        } else if (ch > kMaxLegalUTF32) {
-            if (flags == strictConversion) {
-                result = sourceIllegal;
-            } else {
-                *target++ = static_cast<UTF16>(kUnicodeReplacementCharacter);
-            }
-        } else {
-            if (targetEnd - target < 2) {
-                --source;
-                result = targetExhausted;
-                break;
-            }
-            const UTF32 offset = ch - kHalfBase;
-            *target++ = static_cast<UTF16>((offset >> kHalfShift) + kSurrogateHighStart);
-            *target++ = static_cast<UTF16>((offset & kHalfMask) + kSurrogateLowStart);
-        }
-    }
-    *sourceStart = source;
-    *targetStart = target;
-    return result;
+    return convert(sourceStart, sourceEnd, targetStart, targetEnd, flags, readUTF32ForUTF16, writeUTF16);
 }
 
 ConversionResult ConvertUTF16toUTF32(const UTF16** sourceStart, const UTF16* sourceEnd, UTF32** targetStart,
                                      UTF32* targetEnd, ConversionFlags flags) {
-    ConversionResult result = conversionOK;
-    const UTF16* source = *sourceStart;
-    UTF32* target = *targetStart;
-    while (source < sourceEnd) {
-        const UTF16* oldSource = source;
-        UTF32 ch = 0;
-        result = readUTF16(source, sourceEnd, flags, ch);
-        if (result != conversionOK) {
-            break;
-        }
-        if (target >= targetEnd) {
-            source = oldSource;
-            result = targetExhausted;
-            break;
-        }
-        *target++ = ch;
-    }
-    *sourceStart = source;
-    *targetStart = target;
-    return result;
+    return convert(sourceStart, sourceEnd, targetStart, targetEnd, flags, readUTF16, writeUTF32);
 }
 
 ConversionResult ConvertUTF16toUTF8(const UTF16** sourceStart, const UTF16* sourceEnd, UTF8** targetStart,
                                     UTF8* targetEnd, ConversionFlags flags) {
-    ConversionResult result = conversionOK;
-    const UTF16* source = *sourceStart;
-    UTF8* target = *targetStart;
-    while (source < sourceEnd) {
-        const UTF16* oldSource = source;
-        UTF32 ch = 0;
-        result = readUTF16(source, sourceEnd, flags, ch);
-        if (result != conversionOK) {
-            break;
-        }
-        const int length = utf8Length(ch);
-        if (ch > kMaxLegalUTF32) {
-            ch = kUnicodeReplacementCharacter;
-        }
-        if (targetEnd - target < length) {
-            source = oldSource;
-            result = targetExhausted;
-            break;
-        }
-        encodeUTF8(ch, length, target);
-        target += length;
-    }
-    *sourceStart = source;
-    *targetStart = target;
-    return result;
+    return convert(sourceStart, sourceEnd, targetStart, targetEnd, flags, readUTF16, writeUTF8);
 }
 
 ConversionResult ConvertUTF32toUTF8(const UTF32** sourceStart, const UTF32* sourceEnd, UTF8** targetStart,
                                     UTF8* targetEnd, ConversionFlags flags) {
-    ConversionResult result = conversionOK;
-    const UTF32* source = *sourceStart;
-    UTF8* target = *targetStart;
-    while (source < sourceEnd) {
-        UTF32 ch = *source++;
-        if (flags == strictConversion && isSurrogate(ch)) {
-            --source;
-            result = sourceIllegal;
-            break;
-        }
-        const int length = utf8Length(ch);
-        if (ch > kMaxLegalUTF32) {
-            ch = kUnicodeReplacementCharacter;
-            result = sourceIllegal;
-        }
-        if (targetEnd - target < length) {
-            --source;
-            result = targetExhausted;
-            break;
-        }
-        encodeUTF8(ch, length, target);
-        target += length;
-    }
-    *sourceStart = source;
-    *targetStart = target;
-    return result;
+    return convert(sourceStart, sourceEnd, targetStart, targetEnd, flags, readUTF32ForUTF8, writeUTF8);
 }
 
 ConversionResult ConvertUTF8toUTF16(const UTF8** sourceStart, const UTF8* sourceEnd, UTF16** targetStart,
                                     UTF16* targetEnd, ConversionFlags flags) {
-    (void)flags; // the decoder never yields a surrogate or a value above U+10FFFF
-    ConversionResult result = conversionOK;
-    const UTF8* source = *sourceStart;
-    UTF16* target = *targetStart;
-    while (source < sourceEnd) {
-        UTF32 ch = 0;
-        int length = 0;
-        result = decodeUTF8Sequence(source, sourceEnd, ch, length);
-        if (result != conversionOK) {
-            break;
-        }
-        if (target >= targetEnd) {
-            result = targetExhausted;
-            break;
-        }
-        if (ch <= kMaxBMP) {
-            *target++ = static_cast<UTF16>(ch);
-        } else {
-            if (targetEnd - target < 2) {
-                result = targetExhausted;
-                break;
-            }
-            const UTF32 offset = ch - kHalfBase;
-            *target++ = static_cast<UTF16>((offset >> kHalfShift) + kSurrogateHighStart);
-            *target++ = static_cast<UTF16>((offset & kHalfMask) + kSurrogateLowStart);
-        }
-        source += length;
-    }
-    *sourceStart = source;
-    *targetStart = target;
-    return result;
+    return convert(sourceStart, sourceEnd, targetStart, targetEnd, flags, readUTF8, writeUTF16);
 }
 
 ConversionResult ConvertUTF8toUTF32(const UTF8** sourceStart, const UTF8* sourceEnd, UTF32** targetStart,
                                     UTF32* targetEnd, ConversionFlags flags) {
-    (void)flags; // as above
-    ConversionResult result = conversionOK;
-    const UTF8* source = *sourceStart;
-    UTF32* target = *targetStart;
-    while (source < sourceEnd) {
-        UTF32 ch = 0;
-        int length = 0;
-        result = decodeUTF8Sequence(source, sourceEnd, ch, length);
-        if (result != conversionOK) {
-            break;
-        }
-        if (target >= targetEnd) {
-            result = targetExhausted;
-            break;
-        }
-        *target++ = ch;
-        source += length;
-    }
-    *sourceStart = source;
-    *targetStart = target;
-    return result;
+    return convert(sourceStart, sourceEnd, targetStart, targetEnd, flags, readUTF8, writeUTF32);
 }
 
 bool convertUTF8ToWide(unsigned wideCharWidth, const std::string& source, char*& resultPtr,
