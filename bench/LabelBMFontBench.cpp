@@ -7,22 +7,17 @@
 #include "gannet/base/GNPoolManager.h"
 #include "gannet/base/GNTypes.h"
 #include "gannet/label_nodes/GNLabelBMFont.h"
-#include "gannet/platform/GNPlatformWindow.h"
-#include "gannet/support/GNConfiguration.h"
 #include "gannet/support/GNImage.h"
 
 #include "support/FloorRatio.h"
+#include "support/HeadlessContext.h"
 
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -35,25 +30,6 @@ constexpr float kWrapWidths[2] = {300.0f, 260.0f};
 constexpr int kCell = 12;
 constexpr int kLineHeight = 14;
 const std::string kAlphabet = "abcdefghijklmnopqrstuvwxyz ";
-
-void glContext() {
-    static std::unique_ptr<GNPlatformWindow> window;
-    if (!window) {
-        GNWindowOptions options;
-        options.headless = true;
-        std::string error;
-        window = GNPlatformWindow::create(options, &error);
-        if (!window) {
-            std::fprintf(stderr, "no headless GL context: %s\n", error.c_str());
-            std::exit(1);
-        }
-        GNPoolManager::sharedPoolManager()->push();
-        window->makeCurrent();
-        // The texture cache checks pages against the GPU's limits.
-        GNConfiguration::sharedConfiguration()->gatherGPUInfo();
-    }
-    window->makeCurrent();
-}
 
 int advanceOf(char c) {
     return c == ' ' ? 5 : 6 + (c - 'a') % 5;
@@ -112,7 +88,7 @@ void writeQuads(GNLabelBMFont* label) {
 
 // The floor: kerning, greedy wrapping at spaces and centring over the same glyph table, one quad a glyph.
 static void BM_Floor_FlatLayoutAndQuads(benchmark::State& state) {
-    glContext();
+    kmbench::headlessContext();
     GNBMFontConfiguration* configuration = FNTConfigLoadFile(fontFile().c_str());
     const std::string units = text();
     std::vector<gnV3F_C4B_T2F_Quad> quads(units.size());
@@ -177,7 +153,7 @@ static void BM_Floor_FlatLayoutAndQuads(benchmark::State& state) {
 BENCHMARK(BM_Floor_FlatLayoutAndQuads)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 
 static void BM_LabelRelayout(benchmark::State& state) {
-    glContext();
+    kmbench::headlessContext();
     const std::string units = text();
     GNLabelBMFont* label = GNLabelBMFont::create(units.c_str(), fontFile().c_str(), kWrapWidths[1],
                                                  kGNTextAlignmentCenter);
@@ -199,7 +175,7 @@ BENCHMARK(BM_LabelRelayout)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 
 // Making the label: parsing is cached, so this is the first layout with the sprites made.
 static void BM_LabelFirstLayout(benchmark::State& state) {
-    glContext();
+    kmbench::headlessContext();
     const std::string units = text();
     for (auto _ : state) {
         GNLabelBMFont* label = GNLabelBMFont::create(units.c_str(), fontFile().c_str(), kWrapWidths[0],

@@ -10,15 +10,11 @@
 #include "gannet/label_nodes/GNLabelTTF.h"
 #include "gannet/layers_scenes/GNLayerGradient.h"
 #include "gannet/layers_scenes/GNScene.h"
+#include "gannet/scenes/SceneReferenceFixture.h"
 #include "gannet/support/GNImage.h"
 #include "gannet/text_input/GNTextFieldTTF.h"
-#include "gannet/textures/TextureCacheFixture.h"
-#include "support/FrameStepper.h"
-#include "support/GLTestContext.h"
 #include "support/ReferenceImage.h"
-#include "support/TestGLView.h"
 
-#include <GLES2/gl2.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -32,20 +28,16 @@ namespace {
 
 const char* const kFont = "DejaVu Sans";
 
-class LabelKindsReferenceTest : public kmtest::TextureCacheFixture {
+class LabelKindsReferenceTest : public kmtest::SceneReferenceFixture {
 protected:
     void SetUp() override {
-        TextureCacheFixture::SetUp();
+        SceneReferenceFixture::SetUp();
         GNLabelBMFont::purgeCachedData();
-        view = new kmtest::TestGLView(480, 320);
-        GNDirector::sharedDirector()->setOpenGLView(view);
     }
 
     void TearDown() override {
-        kmtest::FrameStepper::shutDownDirector();
-        delete view;
         GNLabelBMFont::purgeCachedData();
-        TextureCacheFixture::TearDown();
+        SceneReferenceFixture::TearDown();
     }
 
     // A page image of the characters rendered in white, each in a cell of cellWidth x cellHeight, left to
@@ -150,18 +142,10 @@ protected:
         scene->addChild(outlined);
         return scene;
     }
-
-    kmtest::TestGLView* view = nullptr;
 };
 
 TEST_F(LabelKindsReferenceTest, DrawsLikeTheStoredPicture) {
-    GNScene* scene = buildScene();
-    glDisable(GL_SCISSOR_TEST);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
-    scene->visit();
-    glFinish();
-    const std::vector<uint8_t> pixels = kmtest::GLTestContext::current().readPixels();
+    const std::vector<uint8_t> pixels = drawn(buildScene());
     EXPECT_TRUE(kmtest::matchesReference("label_kinds", pixels, 480, 320, 2));
 }
 
