@@ -7,10 +7,11 @@
 #include "gannet/base/GNPoolManager.h"
 #include "gannet/base/GNTypes.h"
 #include "gannet/label_nodes/GNLabelBMFont.h"
+#include "gannet/support/GNConfiguration.h"
 #include "gannet/support/GNImage.h"
 
 #include "support/FloorRatio.h"
-#include "support/HeadlessContext.h"
+#include "support/HeadlessGL.h"
 
 #include <benchmark/benchmark.h>
 
@@ -24,6 +25,17 @@
 using namespace gannet;
 
 namespace {
+
+// The page must pass the texture cache's check against the GPU's limits, which the configuration learns
+// from the context.
+void glContext() {
+    kmbench::headlessGLContext();
+    static const bool gathered = [] {
+        GNConfiguration::sharedConfiguration()->gatherGPUInfo();
+        return true;
+    }();
+    (void)gathered;
+}
 
 // Each run alternates between two widths, so that every relayout moves the glyphs and rewrites the quads.
 constexpr float kWrapWidths[2] = {300.0f, 260.0f};
@@ -88,7 +100,7 @@ void writeQuads(GNLabelBMFont* label) {
 
 // The floor: kerning, greedy wrapping at spaces and centring over the same glyph table, one quad a glyph.
 static void BM_Floor_FlatLayoutAndQuads(benchmark::State& state) {
-    kmbench::headlessContext();
+    glContext();
     GNBMFontConfiguration* configuration = FNTConfigLoadFile(fontFile().c_str());
     const std::string units = text();
     std::vector<gnV3F_C4B_T2F_Quad> quads(units.size());
@@ -153,7 +165,7 @@ static void BM_Floor_FlatLayoutAndQuads(benchmark::State& state) {
 BENCHMARK(BM_Floor_FlatLayoutAndQuads)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 
 static void BM_LabelRelayout(benchmark::State& state) {
-    kmbench::headlessContext();
+    glContext();
     const std::string units = text();
     GNLabelBMFont* label = GNLabelBMFont::create(units.c_str(), fontFile().c_str(), kWrapWidths[1],
                                                  kGNTextAlignmentCenter);
@@ -175,7 +187,7 @@ BENCHMARK(BM_LabelRelayout)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 
 // Making the label: parsing is cached, so this is the first layout with the sprites made.
 static void BM_LabelFirstLayout(benchmark::State& state) {
-    kmbench::headlessContext();
+    glContext();
     const std::string units = text();
     for (auto _ : state) {
         GNLabelBMFont* label = GNLabelBMFont::create(units.c_str(), fontFile().c_str(), kWrapWidths[0],

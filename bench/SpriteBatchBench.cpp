@@ -16,7 +16,6 @@
 #include "gannet/textures/GNTexture2D.h"
 
 #include "support/FloorRatio.h"
-#include "support/HeadlessContext.h"
 
 #include <GLES2/gl2.h>
 #include <benchmark/benchmark.h>
@@ -37,7 +36,19 @@ namespace {
 constexpr float kSpriteSize = 2.0f;
 
 GNPlatformWindow& glContext() {
-    GNPlatformWindow& window = kmbench::headlessContext();
+    static std::unique_ptr<GNPlatformWindow> window;
+    if (!window) {
+        GNWindowOptions options;
+        options.headless = true;
+        std::string error;
+        window = GNPlatformWindow::create(options, &error);
+        if (!window) {
+            std::fprintf(stderr, "no headless GL context: %s\n", error.c_str());
+            std::exit(1);
+        }
+        GNPoolManager::sharedPoolManager()->push();
+    }
+    window->makeCurrent();
     // An empty scissor keeps the software rasteriser out of every frame: the subject is the CPU work of
     // moving, writing and sending the quads, and the draw call itself.
     glEnable(GL_SCISSOR_TEST);
@@ -48,7 +59,7 @@ GNPlatformWindow& glContext() {
     mxGLLoadMatrix(&ortho);
     mxGLMatrixMode(KM_GL_MODELVIEW);
     mxGLLoadIdentity();
-    return window;
+    return *window;
 }
 
 GNTexture2D* whiteTexture() {

@@ -1,12 +1,10 @@
 #pragma once
 
-// The headless GL ES context of a benchmark program: made on first use (the program ends when there is
-// none), current on return, with an autorelease pool pushed and the GPU's limits known to the
-// configuration.
+// The benchmarks' one headless GL ES context (SDL's offscreen driver), made current; created on first use
+// together with an autorelease pool. Exits when no context can be made.
 
 #include "gannet/base/GNPoolManager.h"
 #include "gannet/platform/GNPlatformWindow.h"
-#include "gannet/support/GNConfiguration.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -15,7 +13,7 @@
 
 namespace kmbench {
 
-inline gannet::GNPlatformWindow& headlessContext() {
+inline gannet::GNPlatformWindow& headlessGLContext() {
     static std::unique_ptr<gannet::GNPlatformWindow> window;
     if (!window) {
         gannet::GNWindowOptions options;
@@ -27,8 +25,6 @@ inline gannet::GNPlatformWindow& headlessContext() {
             std::exit(1);
         }
         gannet::GNPoolManager::sharedPoolManager()->push();
-        window->makeCurrent();
-        gannet::GNConfiguration::sharedConfiguration()->gatherGPUInfo();
     }
     window->makeCurrent();
     return *window;
