@@ -580,4 +580,12 @@ void GNTMXMapInfo::setProperties(GNDictionary* properties) {
     mProperties = properties;
 }
 
+GNDictionary* GNTMXMapInfo::getTileProperties() {
+    return mTileProperties;
+}
+
+void GNTMXMapInfo::setTileProperties(GNDictionary* tileProperties) {
+    mTileProperties = tileProperties;
+}
+
 } // namespace gannet

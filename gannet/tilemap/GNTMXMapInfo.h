@@ -72,8 +72,8 @@ public:
     const std::string& getCurrentString() const { return mCurrentString; }
     void setCurrentString(const std::string& currentString) { mCurrentString = currentString; }
     // Dictionaries of GNString by property name, under the integer gid of their tile.
-    GNDictionary* getTileProperties() { return mTileProperties; }
-    void setTileProperties(GNDictionary* tileProperties) { mTileProperties = tileProperties; }
+    GNDictionary* getTileProperties();
+    void setTileProperties(GNDictionary* tileProperties);
 
 private:
     class Attributes;
