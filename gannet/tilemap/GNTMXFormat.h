@@ -40,8 +40,10 @@ constexpr uint32_t kGNTMXTileDiagonalFlag = 0x20000000u;
 constexpr uint32_t kGNFlipedAll = kGNTMXTileHorizontalFlag | kGNTMXTileVerticalFlag | kGNTMXTileDiagonalFlag;
 constexpr uint32_t kGNFlippedMask = ~kGNFlipedAll;
 
-// Most cells one layer may have (2048 x 2048): the tile array of a map file stays bounded.
+// Most cells one layer may have (2048 x 2048), and all layers of one map together: the tile arrays that
+// a map file can ask for stay bounded.
 constexpr uint64_t kGNTMXMaxLayerCells = uint64_t{1} << 22;
+constexpr uint64_t kGNTMXMaxMapCells = uint64_t{1} << 24;
 
 // A number read from a map turned into an int the way a cast truncates, but without the undefined
 // behaviour of a cast out of range: NaN gives 0, values beyond the int range give its ends.

@@ -109,6 +109,7 @@ void GNTMXMapInfo::internalInit(const char* tmxFileName, const char* resourcePat
     mCurrentFirstGID = 0;
     mTilesetFileDepth = 0;
     mTilesetFilesRead = 0;
+    mCellsRead = 0;
 }
 
 bool GNTMXMapInfo::initWithTMXFile(const char* tmxFile) {
@@ -448,6 +449,11 @@ void GNTMXMapInfo::endData() {
                    static_cast<unsigned long long>(kGNTMXMaxLayerCells));
         return;
     }
+    if (mCellsRead + cells > kGNTMXMaxMapCells) {
+        gnLogError("gannet: TiledMap: layer '%s' is not read: the map's layers would hold more than %llu cells",
+                   layer->mName.c_str(), static_cast<unsigned long long>(kGNTMXMaxMapCells));
+        return;
+    }
     unsigned char* decoded = nullptr;
     const int decodedLength =
         text.size() <= UINT_MAX
@@ -483,6 +489,7 @@ void GNTMXMapInfo::endData() {
     }
     std::free(bytes);
     layer->setTiles(tiles, cells);
+    mCellsRead += cells;
 }
 
 void GNTMXMapInfo::textHandler(void* context, const char* text, int length) {

@@ -120,6 +120,8 @@ private:
     // External tileset files being read inside one another.
     int mTilesetFileDepth = 0;
     int mTilesetFilesRead = 0;
+    // Cells of the layers read so far.
+    uint64_t mCellsRead = 0;
 };
 
 } // namespace gannet

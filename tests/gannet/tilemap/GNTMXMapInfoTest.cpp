@@ -310,6 +310,19 @@ TEST_F(GNTMXMapInfoTest, LayersBeyondTheCellLimitAreNotRead) {
         EXPECT_EQ(layer(info, 0)->getTiles(), nullptr) << size;
         EXPECT_THAT(log.take(), HasSubstr("Error: gannet: TiledMap: layer 'huge'")) << size;
     }
+    // Four layers of the most cells one layer may have fill the map's share; the fifth is not read.
+    std::string layers;
+    for (int i = 0; i < 5; ++i) {
+        layers += "<layer name=\"l" + std::to_string(i) + "\" width=\"2048\" height=\"2048\">" + tmxData({1}) +
+                  "</layer>";
+    }
+    kmtest::LogCapture log;
+    GNTMXMapInfo* info = parse(tmxMap("orthogonal", 2048, 2048, 8, 8, layers));
+    ASSERT_NE(info, nullptr);
+    EXPECT_NE(layer(info, 3)->getTiles(), nullptr);
+    EXPECT_EQ(layer(info, 4)->getTiles(), nullptr);
+    EXPECT_THAT(log.take(), HasSubstr("Error: gannet: TiledMap: layer 'l4' is not read: the map's layers would hold "
+                                      "more than 16777216 cells"));
 }
 
 TEST_F(GNTMXMapInfoTest, RectForGIDFollowsMarginSpacingAndIgnoresFlags) {
