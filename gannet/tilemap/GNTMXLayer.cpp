@@ -140,14 +140,17 @@ void GNTMXLayer::setupTiles() {
         return;
     }
     const auto width = static_cast<uint32_t>(rowLength);
-    for (uint32_t z = 0; z < mTileCount; ++z) {
-        const uint32_t gid = mTiles[z];
-        if (gid == 0) {
-            continue;
+    const uint32_t height = mTileCount / width;
+    for (uint32_t y = 0, z = 0; y < height; ++y) {
+        for (uint32_t x = 0; x < width; ++x, ++z) {
+            const uint32_t gid = mTiles[z];
+            if (gid == 0) {
+                continue;
+            }
+            appendTile(gid, GNPoint(static_cast<float>(x), static_cast<float>(y)), z);
+            mMinGID = std::min(mMinGID, gid);
+            mMaxGID = std::max(mMaxGID, gid);
         }
-        appendTile(gid, GNPoint(static_cast<float>(z % width), static_cast<float>(z / width)), z);
-        mMinGID = std::min(mMinGID, gid);
-        mMaxGID = std::max(mMaxGID, gid);
     }
     GNAssert(mMaxGID >= mTileSet->mFirstGid && mMinGID >= mTileSet->mFirstGid,
              "TMX: Only 1 tileset per layer is supported");
@@ -199,7 +202,7 @@ GNPoint GNTMXLayer::positionAt(const GNPoint& position) {
     default:
         break;
     }
-    return inPixels / mContentScaleFactor;
+    return mContentScaleFactor == 1.0f ? inPixels : inPixels / mContentScaleFactor;
 }
 
 int GNTMXLayer::vertexZAt(const GNPoint& position) const {
@@ -242,6 +245,9 @@ bool GNTMXLayer::cellIndexAt(const GNPoint& position, uint32_t* z) const {
 
 GNRect GNTMXLayer::tileRectForGID(uint32_t gid) const {
     const GNRect rect = mTileSet->rectForGID(gid);
+    if (mContentScaleFactor == 1.0f) {
+        return rect;
+    }
     return GNRect(rect.origin.x / mContentScaleFactor, rect.origin.y / mContentScaleFactor,
                   rect.size.width / mContentScaleFactor, rect.size.height / mContentScaleFactor);
 }
@@ -254,36 +260,31 @@ GNSprite* GNTMXLayer::reusedTileSprite(const GNRect& rect) {
         mReusedTile = sprite;
         sprite->release();
     } else {
-        mReusedTile->setBatchNode(nullptr);
+        // Without an atlas index the set-up of the next tile only marks the sprite dirty: nothing is written
+        // into the quad of the tile it showed before.
+        mReusedTile->setAtlasIndex(kGNSpriteIndexNotInitialized);
         mReusedTile->setTextureRect(rect, false, rect.size);
-        mReusedTile->setBatchNode(this);
     }
     return mReusedTile;
 }
 
 void GNTMXLayer::applyTileToSprite(GNSprite* sprite, const GNPoint& position, uint32_t gid) {
-    const GNPoint place = positionAt(position);
-    sprite->setPosition(place);
-    sprite->setVertexZ(static_cast<float>(vertexZAt(position)));
-    sprite->setAnchorPoint(GNPointZero);
-    sprite->setOpacity(mLayerOpacity);
-    sprite->setFlipX(false);
-    sprite->setFlipY(false);
-    sprite->setRotation(0.0f);
-
     const bool horizontal = (gid & kGNTMXTileHorizontalFlag) != 0;
     const bool vertical = (gid & kGNTMXTileVerticalFlag) != 0;
-    if (!(gid & kGNTMXTileDiagonalFlag)) {
-        sprite->setFlipX(horizontal);
-        sprite->setFlipY(vertical);
-        return;
+    const bool diagonal = (gid & kGNTMXTileDiagonalFlag) != 0;
+    GNPoint place = positionAt(position);
+    if (diagonal) {
+        // A diagonal flip is a turn about the cell's centre, mirrored when both or neither other flag is set.
+        const GNSize& size = sprite->getContentSize();
+        place = GNPoint(place.x + size.height * 0.5f, place.y + size.width * 0.5f);
     }
-    // A diagonal flip is a turn about the cell's centre, mirrored when both or neither other flag is set.
-    const GNSize& size = sprite->getContentSize();
-    sprite->setAnchorPoint(GNPoint(0.5f, 0.5f));
-    sprite->setPosition(GNPoint(place.x + size.height * 0.5f, place.y + size.width * 0.5f));
-    sprite->setRotation(horizontal ? 90.0f : 270.0f);
-    sprite->setFlipX(horizontal == vertical);
+    sprite->setAnchorPoint(diagonal ? GNPoint(0.5f, 0.5f) : GNPointZero);
+    sprite->setPosition(place);
+    sprite->setVertexZ(static_cast<float>(vertexZAt(position)));
+    sprite->setOpacity(mLayerOpacity);
+    sprite->setRotation(!diagonal ? 0.0f : (horizontal ? 90.0f : 270.0f));
+    sprite->setFlipX(diagonal ? horizontal == vertical : horizontal);
+    sprite->setFlipY(!diagonal && vertical);
 }
 
 void GNTMXLayer::appendTile(uint32_t gid, const GNPoint& position, uint32_t z) {
@@ -321,7 +322,12 @@ void GNTMXLayer::refreshTile(uint32_t gid, const GNPoint& position, uint32_t z) 
 bool GNTMXLayer::insertQuadForCell(GNSprite* tile, uint32_t index, uint32_t z) {
     GNTextureAtlas* atlas = getTextureAtlas();
     const uint32_t before = atlas->getTotalQuads();
-    if (before < kGNTextureAtlasMaxQuads) {
+    if (index == before && before < atlas->getCapacity()) {
+        // Appending into room the atlas has, as setupTiles does for every cell: the quad is written in place.
+        tile->setAtlasIndex(index);
+        tile->setDirty(true);
+        tile->updateTransform();
+    } else if (before < kGNTextureAtlasMaxQuads) {
         insertQuadFromSprite(tile, index);
     }
     if (atlas->getTotalQuads() == before) {
