@@ -104,6 +104,20 @@ gnV3F_C4B_T2F_Quad floorQuad(uint32_t x, uint32_t y, uint32_t gid) {
     return quad;
 }
 
+// The quads of every filled cell, in cell order.
+std::vector<gnV3F_C4B_T2F_Quad> layerQuads() {
+    std::vector<gnV3F_C4B_T2F_Quad> quads;
+    quads.reserve(kFilled);
+    for (uint32_t y = 0; y < kSide; ++y) {
+        for (uint32_t x = 0; x < kSide; ++x) {
+            if (isFilled(x, y)) {
+                quads.push_back(floorQuad(x, y, gidAt(x, y)));
+            }
+        }
+    }
+    return quads;
+}
+
 // The changed gid of the i-th change and the filled cell it goes to.
 void change(int i, uint32_t round, uint32_t* x, uint32_t* y, uint32_t* gid) {
     const auto cell = static_cast<uint32_t>(i) * 16;
@@ -125,15 +139,7 @@ static void BM_Floor_WriteLayerQuadsAndDraw(benchmark::State& state) {
     kmbench::FlatQuads buffer(kFilled);
     for (auto _ : state) {
         // A new array each time, as each layer makes its atlas anew.
-        std::vector<gnV3F_C4B_T2F_Quad> quads;
-        quads.reserve(kFilled);
-        for (uint32_t y = 0; y < kSide; ++y) {
-            for (uint32_t x = 0; x < kSide; ++x) {
-                if (isFilled(x, y)) {
-                    quads.push_back(floorQuad(x, y, gidAt(x, y)));
-                }
-            }
-        }
+        const std::vector<gnV3F_C4B_T2F_Quad> quads = layerQuads();
         buffer.replace(quads);
         buffer.draw(texture->getName());
         glFinish();
@@ -167,14 +173,7 @@ static void BM_Floor_ChangeQuadsAndDraw(benchmark::State& state) {
     kmbench::glContext();
     GNTexture2D* texture = tileImage();
     kmbench::FlatQuads buffer(kFilled);
-    std::vector<gnV3F_C4B_T2F_Quad> quads;
-    for (uint32_t y = 0; y < kSide; ++y) {
-        for (uint32_t x = 0; x < kSide; ++x) {
-            if (isFilled(x, y)) {
-                quads.push_back(floorQuad(x, y, gidAt(x, y)));
-            }
-        }
-    }
+    std::vector<gnV3F_C4B_T2F_Quad> quads = layerQuads();
     uint32_t round = 0;
     for (auto _ : state) {
         ++round;

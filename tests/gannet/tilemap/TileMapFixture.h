@@ -5,7 +5,6 @@
 
 #include "gannet/base/GNGeometry.h"
 #include "gannet/base_nodes/GNNode.h"
-#include "gannet/support/GNImage.h"
 #include "gannet/textures/TextureCacheFixture.h"
 #include "gannet/tilemap/GNTMXTiledMap.h"
 #include "support/GLTestContext.h"
@@ -47,13 +46,7 @@ protected:
                 }
             }
         }
-        const std::string path = folders.addResource(name, "");
-        auto* image = new gannet::GNImage();
-        EXPECT_TRUE(image->initWithImageData(pixels.data(), static_cast<int>(pixels.size()),
-                                             gannet::GNImage::kFmtRawData, width, height, 8));
-        EXPECT_TRUE(image->saveToFile(path.c_str(), false)) << name;
-        image->release();
-        return path;
+        return writePngPixels(name, width, height, pixels);
     }
 
     // The map of the text, relative names taken from the resource folder.
