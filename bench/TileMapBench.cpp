@@ -118,12 +118,16 @@ std::vector<gnV3F_C4B_T2F_Quad> layerQuads() {
     return quads;
 }
 
-// The changed gid of the i-th change and the filled cell it goes to.
-void change(int i, uint32_t round, uint32_t* x, uint32_t* y, uint32_t* gid) {
+struct Change {
+    uint32_t x, y, gid;
+};
+
+// The i-th change of a round: another gid for a filled cell.
+Change changeOf(int i, uint32_t round) {
     const auto cell = static_cast<uint32_t>(i) * 16;
-    *x = (cell % (kSide / 2)) * 2;
-    *y = (cell / (kSide / 2)) * 2;
-    *gid = 1 + (gidAt(*x, *y) + round) % 8;
+    const uint32_t x = (cell % (kSide / 2)) * 2;
+    const uint32_t y = (cell / (kSide / 2)) * 2;
+    return {x, y, 1 + (gidAt(x, y) + round) % 8};
 }
 
 void drop() {
@@ -178,11 +182,8 @@ static void BM_Floor_ChangeQuadsAndDraw(benchmark::State& state) {
     for (auto _ : state) {
         ++round;
         for (int i = 0; i < kChanges; ++i) {
-            uint32_t x = 0;
-            uint32_t y = 0;
-            uint32_t gid = 0;
-            change(i, round, &x, &y, &gid);
-            quads[(y / 2) * (kSide / 2) + x / 2] = floorQuad(x, y, gid);
+            const Change change = changeOf(i, round);
+            quads[(change.y / 2) * (kSide / 2) + change.x / 2] = floorQuad(change.x, change.y, change.gid);
         }
         buffer.replace(quads);
         buffer.draw(texture->getName());
@@ -203,11 +204,8 @@ static void BM_LayerSetTileGIDsAndDraw(benchmark::State& state) {
     for (auto _ : state) {
         ++round;
         for (int i = 0; i < kChanges; ++i) {
-            uint32_t x = 0;
-            uint32_t y = 0;
-            uint32_t gid = 0;
-            change(i, round, &x, &y, &gid);
-            layer->setTileGID(gid, GNPoint(static_cast<float>(x), static_cast<float>(y)));
+            const Change change = changeOf(i, round);
+            layer->setTileGID(change.gid, GNPoint(static_cast<float>(change.x), static_cast<float>(change.y)));
         }
         mxGLLoadIdentity();
         layer->visit();
