@@ -196,3 +196,15 @@ TEST_F(GNTileMapAtlasTest, PicturesOfOtherDepthsAreConvertedOrRefused) {
         EXPECT_THAT(log.take(), HasSubstr(c.logged)) << c.what;
     }
 }
+
+TEST_F(GNTileMapAtlasTest, TileImageNarrowerThanATileWritesNoQuad) {
+    const std::string narrow = writeTileImage("narrow.png", 1, 1, 8);
+    const std::string map = folders.resources.write("map.tga", tgaPicture(2, 2, 24, {{1, 1, 3, 0, 0}}));
+    kmtest::LogCapture log;
+    GNTileMapAtlas* atlas = GNTileMapAtlas::create(narrow.c_str(), map.c_str(), 16, 16);
+    ASSERT_NE(atlas, nullptr);
+    EXPECT_EQ(atlas->getItemsPerRow(), 0u);
+    EXPECT_EQ(atlas->getTextureAtlas()->getTotalQuads(), 0u);
+    EXPECT_THAT(log.take(), HasSubstr("Assert failed: TileMapAtlas: the tile image holds no tile"));
+    drawn(atlas);
+}
