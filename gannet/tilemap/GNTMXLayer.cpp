@@ -263,6 +263,7 @@ GNSprite* GNTMXLayer::reusedTileSprite(const GNRect& rect) {
         // Without an atlas index the set-up of the next tile only marks the sprite dirty: nothing is written
         // into the quad of the tile it showed before.
         mReusedTile->setAtlasIndex(kGNSpriteIndexNotInitialized);
+        mReusedTile->setTextureAtlas(getTextureAtlas());
         mReusedTile->setTextureRect(rect, false, rect.size);
     }
     return mReusedTile;
