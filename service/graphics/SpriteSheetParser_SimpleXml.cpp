@@ -41,37 +41,6 @@ std::vector<int> readIntegerList(const char* text, int length) {
     return values;
 }
 
-// The mesh in points and texture coordinates; false when nothing of it can be drawn.
-bool buildPolygon(const SpriteSheetParser_SimpleXml::SpriteData& sprite, float originalHeight, GNTexture2D* texture,
-                  std::vector<gnPolygonVertex>& vertices, std::vector<uint16_t>& indices) {
-    if (sprite.vertices.empty() || sprite.verticesUV.empty() || sprite.triangles.empty() || !texture ||
-        texture->getPixelsWide() == 0 || texture->getPixelsHigh() == 0) {
-        return false;
-    }
-    const size_t points = std::min(sprite.vertices.size(), sprite.verticesUV.size()) / 2;
-    const float scale = GNDirector::sharedDirector()->getContentScaleFactor();
-    const auto textureWidth = static_cast<float>(texture->getPixelsWide());
-    const auto textureHeight = static_cast<float>(texture->getPixelsHigh());
-    vertices.reserve(points);
-    for (size_t i = 0; i < points; ++i) {
-        vertices.push_back({static_cast<float>(sprite.vertices[2 * i]) / scale,
-                            (originalHeight - static_cast<float>(sprite.vertices[2 * i + 1])) / scale,
-                            static_cast<float>(sprite.verticesUV[2 * i]) / textureWidth,
-                            static_cast<float>(sprite.verticesUV[2 * i + 1]) / textureHeight});
-    }
-    // Sheets are input: a triangle naming a point the mesh lacks would make GL read past the vertices.
-    const long usable = static_cast<long>(std::min<size_t>(points, 65536));
-    auto inside = [usable](int index) { return index >= 0 && index < usable; };
-    for (size_t i = 0; i + 2 < sprite.triangles.size(); i += 3) {
-        const int* corner = &sprite.triangles[i];
-        if (inside(corner[0]) && inside(corner[1]) && inside(corner[2])) {
-            indices.insert(indices.end(), {static_cast<uint16_t>(corner[0]), static_cast<uint16_t>(corner[1]),
-                                           static_cast<uint16_t>(corner[2])});
-        }
-    }
-    return !indices.empty();
-}
-
 } // namespace
 
 SpriteSheetParser_SimpleXml::SpriteSheetParser_SimpleXml(SpriteCallback spriteCallback,
@@ -134,10 +103,43 @@ GNSpriteFrame* SpriteSheetParser_SimpleXml::createSpriteFrame(const SpriteData& 
                                          GNSize(originalWidth, originalHeight));
     std::vector<gnPolygonVertex> vertices;
     std::vector<uint16_t> indices;
-    if (frame && buildPolygon(sprite, originalHeight, texture, vertices, indices)) {
+    if (frame && texture &&
+        buildPolygon(sprite, GNDirector::sharedDirector()->getContentScaleFactor(), texture->getPixelsWide(),
+                     texture->getPixelsHigh(), vertices, indices)) {
         frame->setPolygon(std::move(vertices), std::move(indices));
     }
     return frame;
+}
+
+bool SpriteSheetParser_SimpleXml::buildPolygon(const SpriteData& sprite, float contentScaleFactor,
+                                               unsigned int textureWidth, unsigned int textureHeight,
+                                               std::vector<gnPolygonVertex>& vertices, std::vector<uint16_t>& indices) {
+    if (sprite.vertices.empty() || sprite.verticesUV.empty() || sprite.triangles.empty() || textureWidth == 0 ||
+        textureHeight == 0 || !(contentScaleFactor > 0)) {
+        return false;
+    }
+    const float originalHeight = sprite.oH != 0 ? sprite.oH : (sprite.rotated ? sprite.w : sprite.h);
+    const size_t points = std::min(sprite.vertices.size(), sprite.verticesUV.size()) / 2;
+    vertices.clear();
+    indices.clear();
+    vertices.reserve(points);
+    for (size_t i = 0; i < points; ++i) {
+        vertices.push_back({static_cast<float>(sprite.vertices[2 * i]) / contentScaleFactor,
+                            (originalHeight - static_cast<float>(sprite.vertices[2 * i + 1])) / contentScaleFactor,
+                            static_cast<float>(sprite.verticesUV[2 * i]) / static_cast<float>(textureWidth),
+                            static_cast<float>(sprite.verticesUV[2 * i + 1]) / static_cast<float>(textureHeight)});
+    }
+    // Sheets are input: a triangle naming a point the mesh lacks would make GL read past the vertices.
+    const long usable = static_cast<long>(std::min<size_t>(points, 65536));
+    auto inside = [usable](int index) { return index >= 0 && index < usable; };
+    for (size_t i = 0; i + 2 < sprite.triangles.size(); i += 3) {
+        const int* corner = &sprite.triangles[i];
+        if (inside(corner[0]) && inside(corner[1]) && inside(corner[2])) {
+            indices.insert(indices.end(), {static_cast<uint16_t>(corner[0]), static_cast<uint16_t>(corner[1]),
+                                           static_cast<uint16_t>(corner[2])});
+        }
+    }
+    return !indices.empty();
 }
 
 std::string SpriteSheetParser_SimpleXml::frameName(const std::string& name) const {

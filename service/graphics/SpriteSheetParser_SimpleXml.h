@@ -3,15 +3,16 @@
 // Reads the simple XML sprite-sheet format: a "TextureAtlas" element with "sprite" elements, each a packed
 // rectangle that may carry a polygon mesh ("vertices", "verticesUV", "triangles"). Main thread only.
 
+#include "gannet/sprite_nodes/GNSpriteFrame.h"
 #include "gannet/support/GNSAXParser.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace gannet {
-class GNSpriteFrame;
 class GNSpriteFrameCache;
 class GNTexture2D;
 } // namespace gannet
@@ -61,9 +62,15 @@ public:
     static bool parse(const std::string& baseName, gannet::GNTexture2D* texture, gannet::GNSpriteFrameCache* cache,
                       unsigned int flags);
 
-    // Autoreleased; null for an empty name, a negative x or y, or a w or h that is not above 0. The polygon
-    // keeps only triangles whose corners are among its points and needs the texture's size.
+    // Autoreleased; null for an empty name, a negative x or y, or a w or h that is not above 0. Without a
+    // texture the mesh is left out.
     static gannet::GNSpriteFrame* createSpriteFrame(const SpriteData& sprite, gannet::GNTexture2D* texture);
+
+    // The sprite's mesh in points (rows counted down from the top of its untrimmed image) and texture
+    // coordinates; only triangles whose corners are among its points. False when it has no drawable mesh.
+    static bool buildPolygon(const SpriteData& sprite, float contentScaleFactor, unsigned int textureWidth,
+                             unsigned int textureHeight, std::vector<gannet::gnPolygonVertex>& vertices,
+                             std::vector<uint16_t>& indices);
 
     void startElement(void* context, const char* name, const char** attributes) override;
     void endElement(void* context, const char* name) override;
