@@ -1,10 +1,13 @@
-// The text atlas reader takes any bytes in both layouts; what it reads back must be finite.
+// The text atlas reader takes any bytes in both layouts, and the skeleton atlas built on it too; what they
+// read back must be finite.
 #include "service/graphics/TextAtlasReader.h"
+#include "service/skeleton/Atlas.h"
 
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,6 +39,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                     checkFinite(value);
                 }
             }
+        }
+    }
+    std::string error;
+    if (const std::unique_ptr<mvskeleton::Atlas> atlas =
+            mvskeleton::Atlas::createFromText(text, "fuzz.atlas", nullptr, &error)) {
+        for (const mvskeleton::AtlasRegion& region : atlas->getRegions()) {
+            checkFinite(region.u2);
+            checkFinite(region.v2);
         }
     }
     return 0;
