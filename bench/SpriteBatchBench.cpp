@@ -5,17 +5,16 @@
 // floor and their ratio.
 #include "gannet/base/GNPoolManager.h"
 #include "gannet/base/GNTypes.h"
-#include "gannet/platform/GNPlatformWindow.h"
 #include "gannet/shaders/GNGLProgram.h"
 #include "gannet/shaders/GNGLStateCache.h"
 #include "gannet/shaders/GNShaderCache.h"
 #include "gannet/sprite_nodes/GNSprite.h"
 #include "gannet/sprite_nodes/GNSpriteBatchNode.h"
 #include "gannet/support/mxGLMatrix.h"
-#include "gannet/support/mxMat4.h"
 #include "gannet/textures/GNTexture2D.h"
 
 #include "support/FloorRatio.h"
+#include "support/HeadlessGL.h"
 
 #include <GLES2/gl2.h>
 #include <benchmark/benchmark.h>
@@ -34,33 +33,6 @@ namespace {
 
 // Small sprites keep the software rasteriser's share of the frame small: the subject is the CPU work.
 constexpr float kSpriteSize = 2.0f;
-
-GNPlatformWindow& glContext() {
-    static std::unique_ptr<GNPlatformWindow> window;
-    if (!window) {
-        GNWindowOptions options;
-        options.headless = true;
-        std::string error;
-        window = GNPlatformWindow::create(options, &error);
-        if (!window) {
-            std::fprintf(stderr, "no headless GL context: %s\n", error.c_str());
-            std::exit(1);
-        }
-        GNPoolManager::sharedPoolManager()->push();
-    }
-    window->makeCurrent();
-    // An empty scissor keeps the software rasteriser out of every frame: the subject is the CPU work of
-    // moving, writing and sending the quads, and the draw call itself.
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(0, 0, 0, 0);
-    mxMat4 ortho;
-    mxMat4OrthographicProjection(&ortho, 0, 480, 0, 320, -1024, 1024);
-    mxGLMatrixMode(KM_GL_PROJECTION);
-    mxGLLoadMatrix(&ortho);
-    mxGLMatrixMode(KM_GL_MODELVIEW);
-    mxGLLoadIdentity();
-    return *window;
-}
 
 GNTexture2D* whiteTexture() {
     const std::vector<unsigned char> pixels(static_cast<size_t>(kSpriteSize * kSpriteSize * 4), 255);
@@ -81,7 +53,7 @@ namespace {
 // The floor's frame: a plain loop writes the N quads of the moved places, one glBufferSubData sends them
 // and, when asked, one draw call of the same program draws them as the batch node does.
 void floorFrames(benchmark::State& state, bool draw) {
-    glContext();
+    kmbench::headlessGLContext();
     const auto count = static_cast<size_t>(state.range(0));
     std::vector<GNPoint> places(count);
     for (size_t i = 0; i < count; ++i) {
@@ -168,7 +140,7 @@ static void BM_Floor_WriteQuadsUploadAndDraw(benchmark::State& state) {
 BENCHMARK(BM_Floor_WriteQuadsUploadAndDraw)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 static void BM_BatchMoveAllSprites(benchmark::State& state) {
-    glContext();
+    kmbench::headlessGLContext();
     GNTexture2D* texture = whiteTexture();
     auto* batch = new GNSpriteBatchNode();
     batch->initWithTexture(texture, static_cast<uint32_t>(state.range(0)));

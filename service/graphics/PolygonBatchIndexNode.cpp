@@ -113,6 +113,9 @@ void PolygonBatchIndexNode::setDisplayFrame(GNSpriteFrame* frame) {
     mDisplayFrame = frame;
     if (frame) {
         setContentSize(frame->getOriginalSize());
+        if (!frame->getPolygon()) {
+            mFrameQuad = PolygonBatchNode::quadOfFrame(frame);
+        }
     }
     updateGeometry();
 }
@@ -136,7 +139,16 @@ void PolygonBatchIndexNode::onEnter() {
 }
 
 void PolygonBatchIndexNode::visit() {
-    GNNodeRGBA::visit();
+    // The node draws nothing itself: without children or a grid a visit needs none of the matrix work,
+    // only the transform check that marks the node dirty.
+    if (!mGrid && getChildrenCount() == 0) {
+        if (mVisible) {
+            nodeToParentTransform();
+            mOrderOfArrival = 0;
+        }
+    } else {
+        GNNodeRGBA::visit();
+    }
     if (mDirty) {
         updateGeometry();
     }
@@ -195,25 +207,34 @@ void PolygonBatchIndexNode::updateGeometry() {
                                           : GNAffineTransformConcat(nodeToWorldTransform(),
                                                                     mBatch->worldToNodeTransform());
         }
-        mBatch->writeSpriteFrame(mDisplayFrame, mVertexRange, mIndexRange, placed ? &transform : nullptr);
-        updateColor();
+        if (mDisplayFrame && !mDisplayFrame->getPolygon()) {
+            // A rectangle goes in with its colours at once.
+            const gnColor4B color = vertexColor();
+            mBatch->writeQuad(mFrameQuad, mVertexRange, mIndexRange, placed ? &transform : nullptr, &color);
+        } else {
+            mBatch->writeSpriteFrame(mDisplayFrame, mVertexRange, mIndexRange, placed ? &transform : nullptr);
+            updateColor();
+        }
     } else {
         mBatch->zeroIndices(mIndexRange);
     }
     mDirty = false;
 }
 
-void PolygonBatchIndexNode::updateColor() {
-    if (!mBatch) {
-        return;
-    }
+gnColor4B PolygonBatchIndexNode::vertexColor() const {
     gnColor4B color = {mDisplayedColor.r, mDisplayedColor.g, mDisplayedColor.b, mDisplayedOpacity};
     if (mOpacityModifyRGB) {
         color.r = static_cast<uint8_t>(color.r * mDisplayedOpacity / 255);
         color.g = static_cast<uint8_t>(color.g * mDisplayedOpacity / 255);
         color.b = static_cast<uint8_t>(color.b * mDisplayedOpacity / 255);
     }
-    mBatch->writeColor(mVertexRange, color);
+    return color;
+}
+
+void PolygonBatchIndexNode::updateColor() {
+    if (mBatch) {
+        mBatch->writeColor(mVertexRange, vertexColor());
+    }
 }
 
 } // namespace mvutil

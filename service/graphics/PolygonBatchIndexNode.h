@@ -63,11 +63,15 @@ private:
     // Writes the frame (visible) or collapses the range (hidden), then clears the dirty mark.
     void updateGeometry();
     void updateColor();
+    // The displayed colour, times the displayed opacity when opacity modifies colour.
+    gannet::gnColor4B vertexColor() const;
 
     PolygonBatchNode* mBatch = nullptr;
     PolygonBatchRange mVertexRange;
     PolygonBatchRange mIndexRange;
     gannet::GNRetained<gannet::GNSpriteFrame> mDisplayFrame;
+    // The shown frame's rectangle, worked out once per frame shown: most frames are rectangles.
+    gannet::gnV3F_C4B_T2F_Quad mFrameQuad = {};
     bool mDirty = true;
     bool mOpacityModifyRGB = true;
 };

@@ -129,31 +129,31 @@ void PolygonBatchNodeBase::reportOutside(const char* what) {
                                   : "PolygonBatchNode: index position outside the batch");
 }
 
-void PolygonBatchNodeBase::drawArrays(const void* vertices, size_t vertexBytes, const void* indices,
-                                      size_t indexBytes, uint32_t indexCount, uint32_t glIndexType) {
+void PolygonBatchNodeBase::uploadArrays(const void* vertices, size_t vertexBytes, const void* indices,
+                                        size_t indexBytes) {
+    if (!mVertexBuffer) {
+        glGenBuffers(1, &mVertexBuffer);
+    }
+    if (!mIndexBuffer) {
+        glGenBuffers(1, &mIndexBuffer);
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, mVertexBuffer);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mIndexBuffer);
+    if (mDirty) {
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertexBytes), vertices, GL_STATIC_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indexBytes), indices, GL_STATIC_DRAW);
+        mDirty = false;
+    }
+}
+
+void PolygonBatchNodeBase::drawArrays(uint32_t indexCount, uint32_t glIndexType) {
     if (!beginNodeDraw()) {
         return;
     }
     gnGLBindTexture2D(mTexture ? mTexture->getName() : 0);
     gnGLEnableVertexAttribs(kGNVertexAttribFlag_PosColorTex);
     gnGLBlendFunc(mBlendFunc.src, mBlendFunc.dst);
-
-    if (mDirty) {
-        if (!mVertexBuffer) {
-            glGenBuffers(1, &mVertexBuffer);
-        }
-        if (!mIndexBuffer) {
-            glGenBuffers(1, &mIndexBuffer);
-        }
-        glBindBuffer(GL_ARRAY_BUFFER, mVertexBuffer);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertexBytes), vertices, GL_STATIC_DRAW);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mIndexBuffer);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indexBytes), indices, GL_STATIC_DRAW);
-        mDirty = false;
-    } else {
-        glBindBuffer(GL_ARRAY_BUFFER, mVertexBuffer);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mIndexBuffer);
-    }
+    uploadBuffers();
 
     constexpr GLsizei stride = sizeof(gnV3F_C4B_T2F);
     glVertexAttribPointer(kGNVertexAttrib_Position, 2, GL_FLOAT, GL_FALSE, stride,
@@ -270,9 +270,41 @@ void PolygonBatchNode::writeSpriteFrame(GNSpriteFrame* frame, PolygonBatchRange 
                   polygon->indices.size(), vertices, indices, transform);
         return;
     }
-    const gnV3F_C4B_T2F_Quad quad = quadOfFrame(frame);
-    const gnV3F_C4B_T2F corners[4] = {quad.bl, quad.br, quad.tl, quad.tr};
-    writeMesh(corners, 4, kQuadIndices, 6, vertices, indices, transform);
+    writeQuad(quadOfFrame(frame), vertices, indices, transform, nullptr);
+}
+
+void PolygonBatchNode::writeQuad(const gnV3F_C4B_T2F_Quad& quad, PolygonBatchRange vertices,
+                                 PolygonBatchRange indices, const GNAffineTransform* transform,
+                                 const gnColor4B* color) {
+    const gnV3F_C4B_T2F* corners[4] = {&quad.bl, &quad.br, &quad.tl, &quad.tr};
+    if (vertices.count < 4 || indices.count < 6 || !rangeInside(vertices, mVertices.size()) ||
+        !rangeInside(indices, mIndices.size())) {
+        const gnV3F_C4B_T2F copies[4] = {quad.bl, quad.br, quad.tl, quad.tr};
+        writeMesh(copies, 4, kQuadIndices, 6, vertices, indices, transform);
+        if (color) {
+            writeColor({vertices.start, std::min(vertices.count, 4u)}, *color);
+        }
+        return;
+    }
+    // Index nodes rewrite rectangles every time they move: the whole quad fits, so nothing needs checking.
+    gnV3F_C4B_T2F* target = mVertices.data() + vertices.start;
+    for (size_t i = 0; i < 4; ++i) {
+        const gnV3F_C4B_T2F& corner = *corners[i];
+        const float x = corner.vertices.x;
+        const float y = corner.vertices.y;
+        target[i].vertices = transform ? gnVertex3F{transform->a * x + transform->c * y + transform->tx,
+                                                    transform->b * x + transform->d * y + transform->ty,
+                                                    corner.vertices.z}
+                                       : corner.vertices;
+        target[i].colors = color ? *color : corner.colors;
+        target[i].texCoords = corner.texCoords;
+    }
+    uint16_t* indexTarget = mIndices.data() + indices.start;
+    for (size_t i = 0; i < 6; ++i) {
+        indexTarget[i] = static_cast<uint16_t>(vertices.start + kQuadIndices[i]);
+    }
+    std::fill(indexTarget + 6, indexTarget + indices.count, uint16_t{0});
+    mDirty = true;
 }
 
 template <typename SourceVertex>

@@ -86,10 +86,14 @@ public:
 
     bool isDirty() const { return mDirty; }
 
+    // Sends both arrays to their GL buffers when they changed, and leaves the buffers bound; draw does it
+    // first.
+    virtual void uploadBuffers() = 0;
+
 protected:
+    void uploadArrays(const void* vertices, size_t vertexBytes, const void* indices, size_t indexBytes);
     // Uploads the arrays when dirty and draws every index as triangles.
-    void drawArrays(const void* vertices, size_t vertexBytes, const void* indices, size_t indexBytes,
-                    uint32_t indexCount, uint32_t glIndexType);
+    void drawArrays(uint32_t indexCount, uint32_t glIndexType);
     // The outline of every triangle, for the debug switch.
     virtual void drawTriangleOutlines() = 0;
     static void reportOutside(const char* what);
@@ -179,10 +183,11 @@ public:
     }
     void setIndex(uint32_t position, uint16_t value) override { writeIndex(position, static_cast<Index>(value)); }
 
-    void draw() override {
-        drawArrays(mVertices.data(), mVertices.size() * sizeof(Vertex), mIndices.data(),
-                   mIndices.size() * sizeof(Index), static_cast<uint32_t>(mIndices.size()), glIndexType());
+    void uploadBuffers() override {
+        uploadArrays(mVertices.data(), mVertices.size() * sizeof(Vertex), mIndices.data(),
+                     mIndices.size() * sizeof(Index));
     }
+    void draw() override { drawArrays(static_cast<uint32_t>(mIndices.size()), glIndexType()); }
 
     const std::vector<Vertex>& getVertices() const { return mVertices; }
     const std::vector<Index>& getIndices() const { return mIndices; }
@@ -236,6 +241,9 @@ public:
     // outside the mesh or the range are left out. Nothing happens when a range lies outside the arrays.
     void writeSpriteFrame(gannet::GNSpriteFrame* frame, PolygonBatchRange vertices, PolygonBatchRange indices,
                           const gannet::GNAffineTransform* transform);
+    // The same for a quad (two triangles) as quadOfFrame gives it, in the given colour or its own.
+    void writeQuad(const gannet::gnV3F_C4B_T2F_Quad& quad, PolygonBatchRange vertices, PolygonBatchRange indices,
+                   const gannet::GNAffineTransform* transform, const gannet::gnColor4B* color);
     // Colour and opacity of every vertex of the range.
     void writeColor(PolygonBatchRange vertices, gannet::gnColor4B color);
     // Collapses the range's triangles so that nothing of them is drawn.
