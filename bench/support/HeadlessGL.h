@@ -6,6 +6,7 @@
 
 #include "gannet/base/GNPoolManager.h"
 #include "gannet/platform/GNPlatformWindow.h"
+#include "gannet/support/GNConfiguration.h"
 #include "gannet/support/mxGLMatrix.h"
 #include "gannet/support/mxMat4.h"
 
@@ -30,6 +31,8 @@ inline gannet::GNPlatformWindow& headlessGLContext() {
             std::exit(1);
         }
         gannet::GNPoolManager::sharedPoolManager()->push();
+        // Textures made from images check their size against what the GPU takes.
+        gannet::GNConfiguration::sharedConfiguration()->gatherGPUInfo();
     }
     window->makeCurrent();
     glEnable(GL_SCISSOR_TEST);
