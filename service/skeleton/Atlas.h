@@ -1,7 +1,8 @@
 #pragma once
 
 // The packed images a skeleton draws from: pages (one image each) and named regions on them, read from
-// the text atlas format. Plain data with no engine objects: the host loads and releases page images.
+// the text atlas format. Plain data with no engine objects: the host loads and releases page images, on
+// the thread that makes and ends the atlas.
 
 #include "service/graphics/TextAtlasReader.h"
 

@@ -1,6 +1,7 @@
 #pragma once
 
 // The axis-aligned box around the bounding-box attachments a skeleton shows, in the skeleton's space.
+// Plain data, used from one thread at a time.
 
 #include <vector>
 

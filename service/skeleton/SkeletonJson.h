@@ -3,7 +3,8 @@
 // Reads skeleton data from the JSON the animation tool exports: bones, slots, skins of region and
 // bounding-box attachments, events and animations (bone rotate, translate and scale, slot colour and
 // attachment, draw order and event timelines; linear, stepped and bezier curves). Everything else the
-// format can hold (meshes, constraints, shear, blend modes, ...) is skipped and named in the result.
+// format can hold (meshes, constraints, shear, blend modes, ...) is skipped and named in the result. Any
+// thread.
 
 #include "service/skeleton/SkeletonData.h"
 

@@ -121,6 +121,13 @@ TEST_F(GNSpineSkeletonNodeTest, NamesTheSkeletonLacksAreRefused) {
     EXPECT_TRUE(node->setSkin("red"));
     EXPECT_FALSE(node->attachNodeToBone("tail", GNNode::create(), 0));
     EXPECT_FALSE(node->attachNodeToSlot("tail", GNNode::create(), 0));
+    node->setMix("swing", "fly", 1.0f);
+    node->setMix("swing", "rest", 0.4f);
+    ASSERT_NE(node->setAnimation("swing", false), nullptr);
+    node->update(0.5f);
+    ASSERT_NE(node->setAnimation("rest", false), nullptr);
+    node->update(0.2f);
+    EXPECT_NEAR(armRotation(node), (63.0f - 30.0f) / 2, 1e-3) << "cross-faded";
     const GNAffineTransform none = node->getBoneTransform("tail");
     EXPECT_EQ(none.a, 0);
     EXPECT_EQ(none.d, 0);

@@ -54,7 +54,8 @@ TEST_F(SpriteSheetLoaderTest, AtlasRegionsBecomeFrames) {
                                  "plain\n  rotate: false\n  xy: 2, 4\n  size: 10, 6\n  index: -1\n"
                                  "trimmed\n  rotate: true\n  xy: 20,0\n  size: 8, 12\n  orig: 16, 20\n"
                                  "  offset: 3, 5\n"
-                                 "broken\n  xy: 7\n  size: 4, 4\n");
+                                 "broken\n  xy: 7\n  size: 4, 4\n"
+                                 "shifted\n  xy: 40, 20\n  size: 10, 6\n  offset: 2, 3\n");
     GNTexture2D* texture = sheetTexture();
     ASSERT_TRUE(mvutil::loadSpriteSheet("gfx/sheet", texture, 0));
 
@@ -71,6 +72,7 @@ TEST_F(SpriteSheetLoaderTest, AtlasRegionsBecomeFrames) {
         {"trimmed", GNRect(20, 0, 8, 12), true, GNPoint(3 + 4 - 8, -(5 + 6 - 10)), GNSize(16, 20)},
         // A pair without a comma reads as 0, 0.
         {"broken", GNRect(0, 0, 4, 4), false, GNPoint(0, 0), GNSize(4, 4)},
+        {"shifted", GNRect(40, 20, 10, 6), false, GNPoint(2, -3), GNSize(10, 6)},
     };
     for (const Case& c : cases) {
         GNSpriteFrame* found = frame(c.name);
