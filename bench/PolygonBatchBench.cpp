@@ -15,6 +15,7 @@
 #include "service/graphics/PolygonBatchIndexNode.h"
 #include "service/graphics/PolygonBatchNode.h"
 
+#include "support/FloorDraw.h"
 #include "support/FloorRatio.h"
 #include "support/HeadlessGL.h"
 
@@ -85,20 +86,7 @@ void floorFrames(benchmark::State& state, bool draw) {
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(gnV3F_C4B_T2F)),
                      vertices.data(), GL_STATIC_DRAW);
         if (draw) {
-            program->use();
-            program->setUniformsForBuiltins();
-            gnGLBindTexture2D(texture->getName());
-            gnGLEnableVertexAttribs(kGNVertexAttribFlag_PosColorTex);
-            gnGLBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-            constexpr GLsizei stride = sizeof(gnV3F_C4B_T2F);
-            glVertexAttribPointer(kGNVertexAttrib_Position, 2, GL_FLOAT, GL_FALSE, stride,
-                                  reinterpret_cast<void*>(offsetof(gnV3F_C4B_T2F, vertices)));
-            glVertexAttribPointer(kGNVertexAttrib_Color, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                                  reinterpret_cast<void*>(offsetof(gnV3F_C4B_T2F, colors)));
-            glVertexAttribPointer(kGNVertexAttrib_TexCoords, 2, GL_FLOAT, GL_FALSE, stride,
-                                  reinterpret_cast<void*>(offsetof(gnV3F_C4B_T2F, texCoords)));
-            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
-            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_SHORT, nullptr);
+            kmbench::drawBoundTriangles(program, texture, buffers[1], static_cast<GLsizei>(indices.size()), 2);
         }
         glBindBuffer(GL_ARRAY_BUFFER, 0);
         glFinish();
@@ -168,38 +156,38 @@ struct IndexNodeScene {
 
 } // namespace
 
-// What the batch's visit does for its children, then the upload its draw starts with: no draw call.
-static void BM_IndexNodesMoveAndUpload(benchmark::State& state) {
+// Moves every node each frame, then runs the frame's work and waits for GL.
+template <typename Frame> void indexNodeFrames(benchmark::State& state, Frame frame) {
     kmbench::headlessGLContext();
     IndexNodeScene scene(static_cast<size_t>(state.range(0)));
     float step = 0.0f;
     for (auto _ : state) {
         step = step > 1.0f ? 0.0f : step + 0.25f;
         scene.moveAll(step);
+        frame(scene);
+        glFinish();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// What the batch's visit does for its children, then the upload its draw starts with: no draw call.
+static void BM_IndexNodesMoveAndUpload(benchmark::State& state) {
+    indexNodeFrames(state, [](IndexNodeScene& scene) {
         for (PolygonBatchIndexNode* node : scene.nodes) {
             node->visit();
         }
         scene.batch->uploadBuffers();
         glBindBuffer(GL_ARRAY_BUFFER, 0);
-        glFinish();
-    }
-    state.SetItemsProcessed(state.iterations() * state.range(0));
+    });
 }
 BENCHMARK(BM_IndexNodesMoveAndUpload)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 // The whole frame as the scene graph runs it, with the batch's draw call.
 static void BM_IndexNodesMoveAndDraw(benchmark::State& state) {
-    kmbench::headlessGLContext();
-    IndexNodeScene scene(static_cast<size_t>(state.range(0)));
-    float step = 0.0f;
-    for (auto _ : state) {
-        step = step > 1.0f ? 0.0f : step + 0.25f;
-        scene.moveAll(step);
+    indexNodeFrames(state, [](IndexNodeScene& scene) {
         mxGLLoadIdentity();
         scene.root->visit();
-        glFinish();
-    }
-    state.SetItemsProcessed(state.iterations() * state.range(0));
+    });
 }
 BENCHMARK(BM_IndexNodesMoveAndDraw)->Arg(10000)->Unit(benchmark::kMicrosecond);
 

@@ -13,6 +13,7 @@
 #include "gannet/support/mxGLMatrix.h"
 #include "gannet/textures/GNTexture2D.h"
 
+#include "support/FloorDraw.h"
 #include "support/FloorRatio.h"
 #include "support/HeadlessGL.h"
 
@@ -101,20 +102,7 @@ void floorFrames(benchmark::State& state, bool draw) {
         glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(sizeof(gnV3F_C4B_T2F_Quad) * count),
                         quads.data());
         if (draw) {
-            program->use();
-            program->setUniformsForBuiltins();
-            gnGLBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-            gnGLBindTexture2D(texture->getName());
-            gnGLEnableVertexAttribs(kGNVertexAttribFlag_PosColorTex);
-            const auto stride = static_cast<GLsizei>(sizeof(gnV3F_C4B_T2F));
-            glVertexAttribPointer(kGNVertexAttrib_Position, 3, GL_FLOAT, GL_FALSE, stride,
-                                  reinterpret_cast<void*>(offsetof(gnV3F_C4B_T2F, vertices)));
-            glVertexAttribPointer(kGNVertexAttrib_Color, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                                  reinterpret_cast<void*>(offsetof(gnV3F_C4B_T2F, colors)));
-            glVertexAttribPointer(kGNVertexAttrib_TexCoords, 2, GL_FLOAT, GL_FALSE, stride,
-                                  reinterpret_cast<void*>(offsetof(gnV3F_C4B_T2F, texCoords)));
-            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
-            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_SHORT, nullptr);
+            kmbench::drawBoundTriangles(program, texture, buffers[1], static_cast<GLsizei>(indices.size()), 3);
         }
         glFinish();
     }

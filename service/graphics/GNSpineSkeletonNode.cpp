@@ -270,11 +270,18 @@ mvskeleton::TrackEntry* GNSpineSkeletonNode::setAnimation(const std::string& nam
     return setAnimationOnTrack(0, name, loop);
 }
 
-mvskeleton::TrackEntry* GNSpineSkeletonNode::setAnimationOnTrack(int trackIndex, const std::string& name,
-                                                                 bool loop) {
+const mvskeleton::Animation* GNSpineSkeletonNode::findAnimation(const std::string& name) const {
     const mvskeleton::Animation* animation = mData->getSkeletonData()->findAnimation(name);
     if (!animation) {
         GNLog("Spine: Animation not found: %s", name.c_str());
+    }
+    return animation;
+}
+
+mvskeleton::TrackEntry* GNSpineSkeletonNode::setAnimationOnTrack(int trackIndex, const std::string& name,
+                                                                 bool loop) {
+    const mvskeleton::Animation* animation = findAnimation(name);
+    if (!animation) {
         return nullptr;
     }
     GNRetained<GNSpineSkeletonNode> keepAlive(this);
@@ -287,9 +294,8 @@ mvskeleton::TrackEntry* GNSpineSkeletonNode::addAnimation(const std::string& nam
 
 mvskeleton::TrackEntry* GNSpineSkeletonNode::addAnimationOnTrack(int trackIndex, const std::string& name, bool loop,
                                                                  float delay) {
-    const mvskeleton::Animation* animation = mData->getSkeletonData()->findAnimation(name);
+    const mvskeleton::Animation* animation = findAnimation(name);
     if (!animation) {
-        GNLog("Spine: Animation not found: %s", name.c_str());
         return nullptr;
     }
     GNRetained<GNSpineSkeletonNode> keepAlive(this);

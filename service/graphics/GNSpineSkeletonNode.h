@@ -22,6 +22,7 @@ class GNTexture2D;
 } // namespace gannet
 
 namespace mvskeleton {
+class Animation;
 class AnimationState;
 class Bone;
 class Skeleton;
@@ -119,6 +120,8 @@ private:
         int zOrder = 0;
     };
 
+    // Null, logged, for a name the skeleton lacks.
+    const mvskeleton::Animation* findAnimation(const std::string& name) const;
     void attach(const std::string& name, mvskeleton::Bone* bone, mvskeleton::Slot* slot, gannet::GNNode* node,
                 int zOrder);
     // Removes the attachments the test picks.

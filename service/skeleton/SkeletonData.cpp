@@ -118,12 +118,12 @@ float Curve::apply(float fraction) const {
 
 template <size_t Values>
 bool CurveTimeline<Values>::valuesAt(float time, float values[Values], bool angles) const {
-    const Key* key = keyAtOrBefore(keys, time);
+    const Key* key = keyAtOrBefore(this->keys, time);
     if (!key) {
         return false;
     }
     const Key* next = key + 1;
-    if (next == keys.data() + keys.size()) {
+    if (next == this->keys.data() + this->keys.size()) {
         std::copy(key->values, key->values + Values, values);
         return true;
     }

@@ -148,19 +148,26 @@ public:
     virtual float getDuration() const = 0;
 };
 
-// Timelines with a value (or values) per key and a curve from each key to the next.
-template <size_t Values> class CurveTimeline : public Timeline {
+// The keys of a timeline, in ascending time; the last one's time is its duration.
+template <typename Key> class KeyedTimeline : public Timeline {
 public:
-    struct Key {
-        float time = 0.0f;
-        float values[Values] = {};
-        Curve curve;
-    };
     float getDuration() const override { return keys.empty() ? 0.0f : keys.back().time; }
-    // False before the first key; else the values at the time.
-    bool valuesAt(float time, float values[Values], bool angles) const;
 
     std::vector<Key> keys;
+};
+
+template <size_t Values> struct CurveKey {
+    float time = 0.0f;
+    float values[Values] = {};
+    Curve curve;
+};
+
+// Timelines with a value (or values) per key and a curve from each key to the next.
+template <size_t Values> class CurveTimeline : public KeyedTimeline<CurveKey<Values>> {
+public:
+    using Key = CurveKey<Values>;
+    // False before the first key; else the values at the time.
+    bool valuesAt(float time, float values[Values], bool angles) const;
 };
 
 class RotateTimeline : public CurveTimeline<1> {
@@ -191,33 +198,32 @@ public:
     int slotIndex = 0;
 };
 
-class AttachmentTimeline : public Timeline {
-public:
-    struct Key {
-        float time = 0.0f;
-        // Empty hides the slot's attachment.
-        std::string attachmentName;
-    };
-    void apply(Skeleton& skeleton, float lastTime, float time, std::vector<Event>* events,
-               float alpha) const override;
-    float getDuration() const override { return keys.empty() ? 0.0f : keys.back().time; }
-
-    int slotIndex = 0;
-    std::vector<Key> keys;
+struct AttachmentKey {
+    float time = 0.0f;
+    // Empty hides the slot's attachment.
+    std::string attachmentName;
 };
 
-class DrawOrderTimeline : public Timeline {
+class AttachmentTimeline : public KeyedTimeline<AttachmentKey> {
 public:
-    struct Key {
-        float time = 0.0f;
-        // Slot indices in drawing order; empty for the setup order.
-        std::vector<int> drawOrder;
-    };
+    using Key = AttachmentKey;
     void apply(Skeleton& skeleton, float lastTime, float time, std::vector<Event>* events,
                float alpha) const override;
-    float getDuration() const override { return keys.empty() ? 0.0f : keys.back().time; }
 
-    std::vector<Key> keys;
+    int slotIndex = 0;
+};
+
+struct DrawOrderKey {
+    float time = 0.0f;
+    // Slot indices in drawing order; empty for the setup order.
+    std::vector<int> drawOrder;
+};
+
+class DrawOrderTimeline : public KeyedTimeline<DrawOrderKey> {
+public:
+    using Key = DrawOrderKey;
+    void apply(Skeleton& skeleton, float lastTime, float time, std::vector<Event>* events,
+               float alpha) const override;
 };
 
 class EventTimeline : public Timeline {

@@ -9,6 +9,7 @@
 #include "gannet/sprite_nodes/GNSpriteFrameCache.h"
 #include "gannet/textures/GNTextureCache.h"
 #include "gannet/textures/TextureCacheFixture.h"
+#include "support/DrawnOnBlack.h"
 #include "support/FrameStepper.h"
 #include "support/GLTestContext.h"
 #include "support/ReferenceImage.h"
@@ -160,13 +161,7 @@ protected:
 };
 
 TEST_F(ReferenceSceneTest, DrawsLikeTheStoredPicture) {
-    GNScene* scene = buildScene();
-    glDisable(GL_SCISSOR_TEST);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
-    scene->visit();
-    glFinish();
-    const std::vector<uint8_t> pixels = kmtest::GLTestContext::current().readPixels();
+    const std::vector<uint8_t> pixels = kmtest::drawnOnBlack(buildScene());
     EXPECT_TRUE(kmtest::matchesReference("reference_scene", pixels, 480, 320, 2));
 }
 

@@ -15,6 +15,7 @@
 #include "service/skeleton/Skeleton.h"
 #include "service/skeleton/SkeletonFixture.h"
 #include "support/Deflate.h"
+#include "support/DrawnOnBlack.h"
 #include "support/GLTestContext.h"
 #include "support/LogCapture.h"
 #include "support/ProbeNode.h"
@@ -394,12 +395,7 @@ TEST_F(GNSpineSkeletonNodeTest, DrawsLikeTheStoredPicture) {
     faded->setOpacity(128);
     scene->addChild(faded);
 
-    glDisable(GL_SCISSOR_TEST);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
-    scene->visit();
-    glFinish();
-    const std::vector<uint8_t> pixels = kmtest::GLTestContext::current().readPixels();
+    const std::vector<uint8_t> pixels = kmtest::drawnOnBlack(scene);
     EXPECT_TRUE(kmtest::matchesReference("skeleton_pose", pixels, 480, 320, 2));
 }
 

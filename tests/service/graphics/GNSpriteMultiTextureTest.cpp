@@ -4,6 +4,7 @@
 #include "gannet/sprite_nodes/GNSpriteFrame.h"
 #include "gannet/textures/GNTexture2D.h"
 #include "gannet/textures/TextureCacheFixture.h"
+#include "support/DrawnOnBlack.h"
 #include "support/GLTestContext.h"
 #include "support/LogCapture.h"
 
@@ -52,14 +53,9 @@ protected:
 
     // Clears to black, draws the sprite four times its size at (240, 160) and reads the pixel there.
     static Rgba drawnAtCentre(GNSpriteMultiTexture* sprite, int dx = 0) {
-        glDisable(GL_SCISSOR_TEST);
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
         sprite->setPosition(GNPoint(240, 160));
         sprite->setScale(4.0f);
-        sprite->visit();
-        glFinish();
-        return windowPixel(kmtest::GLTestContext::current().readPixels(), 240 + dx, 160);
+        return windowPixel(kmtest::drawnOnBlack(sprite), 240 + dx, 160);
     }
 
     std::vector<GNTexture2D*> mTextures;

@@ -9,6 +9,7 @@
 #include "gannet/textures/GNTexture2D.h"
 #include "gannet/textures/TextureCacheFixture.h"
 #include "service/graphics/PolygonBatchIndexNode.h"
+#include "support/DrawnOnBlack.h"
 #include "support/GLTestContext.h"
 #include "support/LogCapture.h"
 #include "support/ReferenceImage.h"
@@ -393,14 +394,11 @@ TEST_F(PolygonBatchNodeTest, DrawsLikeTheStoredPicture) {
     outlined->addSpriteFrame(hexagon, GNPoint(380, 20));
 
     scene->onEnter();
-    glDisable(GL_SCISSOR_TEST);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
-    scene->visit();
-    PolygonBatchNode::setDebugDraw(true);
-    outlined->visit();
-    glFinish();
-    const std::vector<uint8_t> pixels = kmtest::GLTestContext::current().readPixels();
+    const std::vector<uint8_t> pixels = kmtest::drawnOnBlack([scene, outlined] {
+        scene->visit();
+        PolygonBatchNode::setDebugDraw(true);
+        outlined->visit();
+    });
     EXPECT_TRUE(kmtest::matchesReference("polygon_batch", pixels, 480, 320, 2));
     scene->onExit();
     scene->cleanup();

@@ -39,6 +39,29 @@ protected:
             << actual.size.height << ")";
     }
 
+    // What a registered frame must hold, in pixels.
+    struct ExpectedFrame {
+        const char* name;
+        GNRect rect;
+        bool rotated;
+        GNPoint offset;
+        GNSize original;
+    };
+
+    static void expectFrames(const std::vector<ExpectedFrame>& expected, GNTexture2D* texture) {
+        for (const ExpectedFrame& e : expected) {
+            GNSpriteFrame* found = frame(e.name);
+            ASSERT_NE(found, nullptr) << e.name;
+            expectRect(found->getRectInPixels(), e.rect, e.name);
+            EXPECT_EQ(found->isRotated(), e.rotated) << e.name;
+            EXPECT_TRUE(found->getOffsetInPixels().equals(e.offset))
+                << e.name << ": " << found->getOffsetInPixels().x << ", " << found->getOffsetInPixels().y;
+            EXPECT_TRUE(found->getOriginalSizeInPixels().equals(e.original)) << e.name;
+            EXPECT_EQ(found->getTexture(), texture) << e.name;
+            EXPECT_EQ(found->getPolygon(), nullptr) << e.name;
+        }
+    }
+
     static std::string xmlSprite(const std::string& attributes, const std::string& lists = "") {
         return "<sprite " + attributes + ">" + lists + "</sprite>";
     }
@@ -58,32 +81,16 @@ TEST_F(SpriteSheetLoaderTest, AtlasRegionsBecomeFrames) {
                                  "shifted\n  xy: 40, 20\n  size: 10, 6\n  offset: 2, 3\n");
     GNTexture2D* texture = sheetTexture();
     ASSERT_TRUE(mvutil::loadSpriteSheet("gfx/sheet", texture, 0));
-
-    struct Case {
-        const char* name;
-        GNRect rect;
-        bool rotated;
-        GNPoint offset;
-        GNSize original;
-    };
-    const Case cases[] = {
-        // No "orig": the original size is the size, the offset is (x, -y) of "offset".
-        {"plain", GNRect(2, 4, 10, 6), false, GNPoint(0, 0), GNSize(10, 6)},
-        {"trimmed", GNRect(20, 0, 8, 12), true, GNPoint(3 + 4 - 8, -(5 + 6 - 10)), GNSize(16, 20)},
-        // A pair without a comma reads as 0, 0.
-        {"broken", GNRect(0, 0, 4, 4), false, GNPoint(0, 0), GNSize(4, 4)},
-        {"shifted", GNRect(40, 20, 10, 6), false, GNPoint(2, -3), GNSize(10, 6)},
-    };
-    for (const Case& c : cases) {
-        GNSpriteFrame* found = frame(c.name);
-        ASSERT_NE(found, nullptr) << c.name;
-        expectRect(found->getRectInPixels(), c.rect, c.name);
-        EXPECT_EQ(found->isRotated(), c.rotated) << c.name;
-        EXPECT_TRUE(found->getOffsetInPixels().equals(c.offset))
-            << c.name << ": " << found->getOffsetInPixels().x << ", " << found->getOffsetInPixels().y;
-        EXPECT_TRUE(found->getOriginalSizeInPixels().equals(c.original)) << c.name;
-        EXPECT_EQ(found->getTexture(), texture) << c.name;
-    }
+    expectFrames(
+        {
+            // No "orig": the original size is the size, the offset is (x, -y) of "offset".
+            {"plain", GNRect(2, 4, 10, 6), false, GNPoint(0, 0), GNSize(10, 6)},
+            {"shifted", GNRect(40, 20, 10, 6), false, GNPoint(2, -3), GNSize(10, 6)},
+            {"trimmed", GNRect(20, 0, 8, 12), true, GNPoint(3 + 4 - 8, -(5 + 6 - 10)), GNSize(16, 20)},
+            // A pair without a comma reads as 0, 0.
+            {"broken", GNRect(0, 0, 4, 4), false, GNPoint(0, 0), GNSize(4, 4)},
+        },
+        texture);
 }
 
 TEST_F(SpriteSheetLoaderTest, AtlasLinesEndInAnyStyle) {
@@ -180,29 +187,13 @@ TEST_F(SpriteSheetLoaderTest, XmlSpritesBecomeFrames) {
                        xmlSprite("n=\"negative\" x=\"-1\" y=\"0\" w=\"4\" h=\"4\"") +
                        xmlSprite("n=\"flat\" x=\"0\" y=\"0\" w=\"4\" h=\"0\"")));
     ASSERT_TRUE(mvutil::loadSpriteSheet("gfx/sheet", texture, 0));
-
-    struct Case {
-        const char* name;
-        GNRect rect;
-        bool rotated;
-        GNPoint offset;
-        GNSize original;
-    };
-    const Case cases[] = {
-        {"Turned", GNRect(1, 2, 40, 20), true, GNPoint(0, 0), GNSize(40, 20)},
-        {"trim", GNRect(0, 0, 8, 6), false, GNPoint(2 + 4 - 8, -(1 + 3 - 5)), GNSize(16, 10)},
-        {"noOriginal", GNRect(3, 3, 5, 7), false, GNPoint(0, 0), GNSize(5, 7)},
-    };
-    for (const Case& c : cases) {
-        GNSpriteFrame* found = frame(c.name);
-        ASSERT_NE(found, nullptr) << c.name;
-        expectRect(found->getRectInPixels(), c.rect, c.name);
-        EXPECT_EQ(found->isRotated(), c.rotated) << c.name;
-        EXPECT_TRUE(found->getOffsetInPixels().equals(c.offset))
-            << c.name << ": " << found->getOffsetInPixels().x << ", " << found->getOffsetInPixels().y;
-        EXPECT_TRUE(found->getOriginalSizeInPixels().equals(c.original)) << c.name;
-        EXPECT_EQ(found->getPolygon(), nullptr) << c.name;
-    }
+    expectFrames(
+        {
+            {"Turned", GNRect(1, 2, 40, 20), true, GNPoint(0, 0), GNSize(40, 20)},
+            {"trim", GNRect(0, 0, 8, 6), false, GNPoint(2 + 4 - 8, -(1 + 3 - 5)), GNSize(16, 10)},
+            {"noOriginal", GNRect(3, 3, 5, 7), false, GNPoint(0, 0), GNSize(5, 7)},
+        },
+        texture);
     for (const char* refused : {"", "negative", "flat"}) {
         EXPECT_EQ(frame(refused), nullptr) << refused;
     }
