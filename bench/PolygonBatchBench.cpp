@@ -47,7 +47,7 @@ GNPoint placeOf(size_t i) {
 
 // The floor: each node's translation applied to its four corners, written to one array and sent whole.
 void floorFrames(benchmark::State& state, bool draw) {
-    kmbench::headlessGLContext();
+    kmbench::headlessDrawingContext();
     const auto count = static_cast<size_t>(state.range(0));
     std::vector<gnV3F_C4B_T2F> vertices(count * 4);
     std::vector<uint16_t> indices(count * 6);
@@ -158,7 +158,7 @@ struct IndexNodeScene {
 
 // Moves every node each frame, then runs the frame's work and waits for GL.
 template <typename Frame> void indexNodeFrames(benchmark::State& state, Frame frame) {
-    kmbench::headlessGLContext();
+    kmbench::headlessDrawingContext();
     IndexNodeScene scene(static_cast<size_t>(state.range(0)));
     float step = 0.0f;
     for (auto _ : state) {

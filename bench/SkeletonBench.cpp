@@ -102,7 +102,7 @@ GNPoint placeOf(int64_t i) {
 } // namespace
 
 static void BM_Floor_PoseAndWriteQuads(benchmark::State& state) {
-    kmbench::headlessGLContext();
+    kmbench::headlessDrawingContext();
     auto* texture = static_cast<GNTexture2D*>(skeletonData()->getAtlas()->getAtlas()->getPages()[0]->texture);
     GNTextureAtlas* atlas = GNTextureAtlas::createWithTexture(texture, kBones);
     atlas->retain();
@@ -158,7 +158,7 @@ static void BM_Floor_PoseAndWriteQuads(benchmark::State& state) {
 BENCHMARK(BM_Floor_PoseAndWriteQuads)->Arg(100)->Unit(benchmark::kMicrosecond);
 
 static void BM_SkeletonsPoseAndDraw(benchmark::State& state) {
-    kmbench::headlessGLContext();
+    kmbench::headlessDrawingContext();
     std::vector<spine::GNSpineSkeletonNode*> nodes;
     for (int64_t s = 0; s < state.range(0); ++s) {
         spine::GNSpineSkeletonNode* node = spine::GNSpineSkeletonNode::create(skeletonData());

@@ -54,7 +54,7 @@ namespace {
 // The floor's frame: a plain loop writes the N quads of the moved places, one glBufferSubData sends them
 // and, when asked, one draw call of the same program draws them as the batch node does.
 void floorFrames(benchmark::State& state, bool draw) {
-    kmbench::headlessGLContext();
+    kmbench::headlessDrawingContext();
     const auto count = static_cast<size_t>(state.range(0));
     std::vector<GNPoint> places(count);
     for (size_t i = 0; i < count; ++i) {
@@ -128,7 +128,7 @@ static void BM_Floor_WriteQuadsUploadAndDraw(benchmark::State& state) {
 BENCHMARK(BM_Floor_WriteQuadsUploadAndDraw)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 static void BM_BatchMoveAllSprites(benchmark::State& state) {
-    kmbench::headlessGLContext();
+    kmbench::headlessDrawingContext();
     GNTexture2D* texture = whiteTexture();
     auto* batch = new GNSpriteBatchNode();
     batch->initWithTexture(texture, static_cast<uint32_t>(state.range(0)));

@@ -1,8 +1,7 @@
 #pragma once
 
-// The headless GL context the drawing benchmarks share, made current with a 480 x 320 projection of one
-// unit a pixel and an empty scissor: the software rasteriser stays out of every frame, so the subject is the
-// CPU work of writing and sending vertices, and the draw calls themselves.
+// The benchmarks' one headless GL ES context (SDL's offscreen driver), made current; created on first use
+// together with an autorelease pool. Exits when no context can be made.
 
 #include "gannet/base/GNPoolManager.h"
 #include "gannet/platform/GNPlatformWindow.h"
@@ -31,10 +30,21 @@ inline gannet::GNPlatformWindow& headlessGLContext() {
             std::exit(1);
         }
         gannet::GNPoolManager::sharedPoolManager()->push();
-        // Textures made from images check their size against what the GPU takes.
-        gannet::GNConfiguration::sharedConfiguration()->gatherGPUInfo();
     }
     window->makeCurrent();
+    return *window;
+}
+
+// The context for benchmarks that draw: a 480 x 320 projection of one unit a pixel, the GPU's texture
+// limits known, and an empty scissor that keeps the software rasteriser out of every frame, so the
+// subject is the CPU work of writing and sending vertices, and the draw calls themselves.
+inline gannet::GNPlatformWindow& headlessDrawingContext() {
+    gannet::GNPlatformWindow& window = headlessGLContext();
+    static bool configured = false;
+    if (!configured) {
+        gannet::GNConfiguration::sharedConfiguration()->gatherGPUInfo();
+        configured = true;
+    }
     glEnable(GL_SCISSOR_TEST);
     glScissor(0, 0, 0, 0);
     gannet::mxMat4 ortho;
@@ -43,7 +53,7 @@ inline gannet::GNPlatformWindow& headlessGLContext() {
     gannet::mxGLLoadMatrix(&ortho);
     gannet::mxGLMatrixMode(gannet::KM_GL_MODELVIEW);
     gannet::mxGLLoadIdentity();
-    return *window;
+    return window;
 }
 
 } // namespace kmbench
