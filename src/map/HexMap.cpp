@@ -211,9 +211,11 @@ void HexMap::createTiles(const LevelData& level) {
     mTiles.assign(static_cast<size_t>(mWidth) * static_cast<size_t>(mHeight), nullptr);
     const auto columnWidth = static_cast<int32_t>(mMetrics.columnWidth);
     const auto tileHeight = static_cast<int32_t>(mMetrics.tileHeight);
+    const HexTile::MarkerFrames markerFrames = HexTile::lookUpMarkerFrames();
     for (int32_t row = mHeight - 1; row >= 0; --row) {
         for (int32_t column = 0; column < mWidth; ++column) {
-            HexTile* tile = HexTile::create(level.getTileType(column, row), column, row, columnWidth, tileHeight);
+            HexTile* tile = HexTile::create(level.getTileType(column, row), column, row, columnWidth, tileHeight,
+                                            markerFrames);
             tile->setPosition(getTilePosition(column, row));
             container->addChild(tile);
             mTiles[static_cast<size_t>(column) + static_cast<size_t>(row) * static_cast<size_t>(mWidth)] = tile;

@@ -72,11 +72,18 @@ int32_t playerIndex(const Player* player) {
 HexTile::~HexTile() = default;
 
 HexTile* HexTile::create(int32_t tileType, int32_t column, int32_t row, int32_t columnWidth, int32_t tileHeight) {
-    return gannet::gnCreateAutoreleased<HexTile>(
-        [&](HexTile* tile) { return tile->initTile(tileType, column, row, columnWidth, tileHeight); });
+    return create(tileType, column, row, columnWidth, tileHeight, lookUpMarkerFrames());
 }
 
-bool HexTile::initTile(int32_t tileType, int32_t column, int32_t row, int32_t columnWidth, int32_t tileHeight) {
+HexTile* HexTile::create(int32_t tileType, int32_t column, int32_t row, int32_t columnWidth, int32_t tileHeight,
+                         const MarkerFrames& markerFrames) {
+    return gannet::gnCreateAutoreleased<HexTile>([&](HexTile* tile) {
+        return tile->initTile(tileType, column, row, columnWidth, tileHeight, markerFrames);
+    });
+}
+
+bool HexTile::initTile(int32_t tileType, int32_t column, int32_t row, int32_t columnWidth, int32_t tileHeight,
+                       const MarkerFrames& markerFrames) {
     if (!init()) {
         return false;
     }
@@ -85,7 +92,7 @@ bool HexTile::initTile(int32_t tileType, int32_t column, int32_t row, int32_t co
     mColumn = column;
     mRow = row;
     mTileType = tileType >= 0 && tileType < TileTemplate::getCount() ? tileType : 0;
-    createMarkerSprites();
+    createMarkerSprites(markerFrames);
     return true;
 }
 

@@ -11,7 +11,8 @@
 
 namespace gannet {
 class GNSprite;
-}
+class GNSpriteFrame;
+} // namespace gannet
 
 namespace kestrelmoor {
 
@@ -62,10 +63,19 @@ public:
         Count,
     };
 
+    // The frames of the markers every tile makes, looked up once for the many tiles of a map; valid while
+    // the sprite-frame cache keeps them.
+    struct MarkerFrames {
+        std::array<gannet::GNSpriteFrame*, static_cast<size_t>(Marker::Count)> frames{};
+    };
+
     ~HexTile() override;
 
     // Autoreleased; a type outside the tile type table becomes type 0. Belongs to the current map.
     static HexTile* create(int32_t tileType, int32_t column, int32_t row, int32_t columnWidth, int32_t tileHeight);
+    static HexTile* create(int32_t tileType, int32_t column, int32_t row, int32_t columnWidth, int32_t tileHeight,
+                           const MarkerFrames& markerFrames);
+    static MarkerFrames lookUpMarkerFrames();
 
     // Column and row (scripts know the row as "getMapPositonY").
     int32_t getMapPositionX() const { return mColumn; }
@@ -176,7 +186,8 @@ public:
     gannet::GNSprite* getMarkerAnimationSprite() const { return mMarkerAnimation.get(); }
 
 private:
-    bool initTile(int32_t tileType, int32_t column, int32_t row, int32_t columnWidth, int32_t tileHeight);
+    bool initTile(int32_t tileType, int32_t column, int32_t row, int32_t columnWidth, int32_t tileHeight,
+                  const MarkerFrames& markerFrames);
     const TileTemplate* tileTemplate() const;
 
     // Single-tile part of isPassableFor.
@@ -186,8 +197,9 @@ private:
     // Hides or reveals the units on a tile that became fogged or seen.
     void updateUnitsAfterFogChange(bool seen, bool fade);
 
-    void createMarkerSprites();
+    void createMarkerSprites(const MarkerFrames& markerFrames);
     gannet::GNSprite* makeMarkerSprite(Marker marker, const std::string& frameName);
+    gannet::GNSprite* makeMarkerSprite(Marker marker, gannet::GNSpriteFrame* frame);
     void showMarker(Marker marker, bool atOnce = false, bool onMap = false, int32_t layer = 0);
     void hideMarker(Marker marker, bool atOnce = false);
     void forgetMarker(Marker marker);

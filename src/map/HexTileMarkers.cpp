@@ -154,7 +154,15 @@ std::string numbered(const char* prefix, int number) {
 
 } // namespace
 
-void HexTile::createMarkerSprites() {
+HexTile::MarkerFrames HexTile::lookUpMarkerFrames() {
+    MarkerFrames markerFrames;
+    for (auto marker = static_cast<size_t>(Marker::Area); marker <= static_cast<size_t>(kLastFixedMarker); ++marker) {
+        markerFrames.frames[marker] = frameNamed(styleOf(static_cast<Marker>(marker)).frameName);
+    }
+    return markerFrames;
+}
+
+void HexTile::createMarkerSprites(const MarkerFrames& markerFrames) {
     const TileTemplate* terrain = tileTemplate();
     if (terrain && !terrain->name.empty()) {
         if (GNSprite* occupied = makeMarkerSprite(Marker::Occupied, terrain->name)) {
@@ -162,14 +170,17 @@ void HexTile::createMarkerSprites() {
         }
     }
     for (auto marker = static_cast<size_t>(Marker::Area); marker <= static_cast<size_t>(kLastFixedMarker); ++marker) {
-        makeMarkerSprite(static_cast<Marker>(marker), styleOf(static_cast<Marker>(marker)).frameName);
+        makeMarkerSprite(static_cast<Marker>(marker), markerFrames.frames[marker]);
     }
 }
 
 GNSprite* HexTile::makeMarkerSprite(Marker marker, const std::string& frameName) {
+    return makeMarkerSprite(marker, frameNamed(frameName));
+}
+
+GNSprite* HexTile::makeMarkerSprite(Marker marker, gannet::GNSpriteFrame* frame) {
     gannet::GNRetained<GNSprite>& slot = mMarkers[static_cast<size_t>(marker)];
     slot.reset();
-    gannet::GNSpriteFrame* frame = frameNamed(frameName);
     if (!frame) {
         return nullptr;
     }
