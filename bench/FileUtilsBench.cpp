@@ -1,6 +1,7 @@
 // A cached fullPathForFilename against a plain hash-map lookup of the same names (the floor); prints the
 // ratio at the end.
-#include "gannet/platform/linux/GNFileUtilsLinux.h"
+#include "gannet/platform/GNFileFolders.h"
+#include "gannet/support/GNFileUtils.h"
 
 #include "support/FloorRatio.h"
 
@@ -40,12 +41,12 @@ public:
         for (const std::string& name : makeNames()) {
             std::ofstream(mPath + "/" + name) << "x";
         }
-        GNFileUtilsLinux::setResourceRootPath(mPath);
+        gnSetResourceRootPath(mPath);
         GNFileUtils::purgeFileUtils();
     }
     ~ResourceFolder() {
         GNFileUtils::purgeFileUtils();
-        GNFileUtilsLinux::setResourceRootPath("");
+        gnSetResourceRootPath("");
         std::error_code ignored;
         std::filesystem::remove_all(mPath, ignored);
     }

@@ -2,8 +2,8 @@
 
 #include "gannet/base/GNDirector.h"
 #include "gannet/base/GNScheduler.h"
-#include "gannet/platform/linux/AccelerometerDispatcher.h"
-#include "gannet/platform/linux/AccelerometerSimulation.h"
+#include "gannet/platform/AccelerometerDispatcher.h"
+#include "gannet/platform/AccelerometerSimulation.h"
 
 namespace gannet {
 

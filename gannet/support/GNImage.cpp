@@ -2,7 +2,7 @@
 
 #include "gannet/support/GNFileUtils.h"
 #include "gannet/support/GNImageCodecs.h"
-#include "gannet/support/GNPlatformFont.h"
+#include "gannet/platform/GNPlatformFont.h"
 #include "gannet/support/GNTextLayout.h"
 
 #include <webp/decode.h>

@@ -1,6 +1,6 @@
 #include "gannet/support/GNTextLayout.h"
 
-#include "gannet/support/GNPlatformFont.h"
+#include "gannet/platform/GNPlatformFont.h"
 
 #include <algorithm>
 #include <cmath>

@@ -7,7 +7,7 @@
 #include "gannet/platform/GNInputReplay.h"
 #include "gannet/platform/GNPlatformWindow.h"
 #include "gannet/platform/GNRunLoop.h"
-#include "gannet/platform/linux/GNFileUtilsLinux.h"
+#include "gannet/platform/GNFileFolders.h"
 #include "gannet/support/GNImage.h"
 #include "service/platform/AppController.h"
 
@@ -71,10 +71,10 @@ int main(int argc, char** argv) {
         options.headless = true;
     }
     if (!options.resourcesDir.empty()) {
-        GNFileUtilsLinux::setResourceRootPath(options.resourcesDir);
+        gnSetResourceRootPath(options.resourcesDir);
     }
     if (!options.dataDir.empty()) {
-        GNFileUtilsLinux::setWritableRootPath(options.dataDir);
+        gnSetWritableRootPath(options.dataDir);
     }
 
     GNRunLoop& runLoop = GNRunLoop::mainRunLoop();

@@ -1,5 +1,7 @@
 #include "gannet/platform/linux/GNFileUtilsLinux.h"
 
+#include "gannet/platform/GNFileFolders.h"
+
 #include "gannet/base/GNArray.h"
 #include "gannet/base/GNDictionary.h"
 #include "gannet/support/GNLog.h"
@@ -108,11 +110,11 @@ GNFileUtils* GNFileUtils::sharedFileUtils() {
     return sSharedFileUtils;
 }
 
-void GNFileUtilsLinux::setResourceRootPath(const std::string& path) {
+void gnSetResourceRootPath(const std::string& path) {
     configuredResourceRoot = withTrailingSlash(absolutePath(path));
 }
 
-std::string GNFileUtilsLinux::getResourceRootPath() {
+std::string gnGetResourceRootPath() {
     if (!configuredResourceRoot.empty()) {
         return configuredResourceRoot;
     }
@@ -120,7 +122,7 @@ std::string GNFileUtilsLinux::getResourceRootPath() {
     return defaultRoot;
 }
 
-void GNFileUtilsLinux::setWritableRootPath(const std::string& path) {
+void gnSetWritableRootPath(const std::string& path) {
     configuredWritableRoot = withTrailingSlash(absolutePath(path));
 }
 
@@ -136,7 +138,7 @@ bool GNFileUtilsLinux::isFileExist(const std::string& filePath) {
     if (filePath.empty()) {
         return false;
     }
-    const std::string path = isAbsolutePath(filePath) ? filePath : getResourceRootPath() + filePath;
+    const std::string path = isAbsolutePath(filePath) ? filePath : gnGetResourceRootPath() + filePath;
     struct stat status;
     return stat(path.c_str(), &status) == 0;
 }
@@ -147,7 +149,7 @@ bool GNFileUtilsLinux::isAbsolutePath(const std::string& path) {
 
 std::string GNFileUtilsLinux::getFullPathForDirectoryAndFilename(const std::string& directory,
                                                                  const std::string& filename) {
-    std::string path = (isAbsolutePath(directory) ? directory : getResourceRootPath() + directory) + filename;
+    std::string path = (isAbsolutePath(directory) ? directory : gnGetResourceRootPath() + directory) + filename;
     struct stat status;
     return stat(path.c_str(), &status) == 0 ? path : std::string();
 }

@@ -1,5 +1,5 @@
 #include "gannet/support/GNImage.h"
-#include "gannet/support/GNPlatformFont.h"
+#include "gannet/platform/GNPlatformFont.h"
 
 #include <gtest/gtest.h>
 
