@@ -16,6 +16,7 @@
 #include "gannet/label_nodes/GNLabelAtlas.h"
 #include "gannet/layers_scenes/GNScene.h"
 #include "gannet/layers_scenes/GNTransitionScene.h"
+#include "gannet/platform/GNDirectorCaller.h"
 #include "gannet/platform/GNEGLView.h"
 #include "gannet/shaders/GNGLStateCache.h"
 #include "gannet/shaders/GNShaderCache.h"
@@ -428,6 +429,15 @@ void GNDirector::popToSceneStackLevel(int level) {
 
 void GNDirector::end() {
     mPurgeDirectorInNextLoop = true;
+}
+
+void GNDirector::shutDown() {
+    GNDirector* director = sharedDirector();
+    director->end();
+    // Destroys the director.
+    director->mainLoop();
+    // An attached view took the frame driver down with it; without one the driver is still there.
+    GNDirectorCaller::destroy();
 }
 
 void GNDirector::setNextScene() {

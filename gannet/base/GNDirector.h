@@ -133,6 +133,10 @@ public:
     void popToSceneStackLevel(int level);
     // The next main loop purges the director instead of drawing.
     void end();
+    // Takes the engine down in order, as the end of the game does and at once: ends the shared director,
+    // runs its main loop so that it purges itself and the caches, and destroys the frame driver. The next
+    // sharedDirector makes a fresh director.
+    static void shutDown();
 
     void pause();
     void resume();

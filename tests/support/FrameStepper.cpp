@@ -68,9 +68,7 @@ void FrameStepper::setClockFails(bool fails) {
 }
 
 void FrameStepper::shutDownDirector() {
-    gannet::GNDirector* director = gannet::GNDirector::sharedDirector();
-    director->end();
-    director->mainLoop();
+    gannet::GNDirector::shutDown();
 }
 
 } // namespace kmtest

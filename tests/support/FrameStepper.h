@@ -35,7 +35,7 @@ public:
 
     double dt() const { return mDt; }
 
-    // Ends the shared director now (end, then one mainLoop that purges it).
+    // Ends the shared director now, the engine's ordered shutdown.
     static void shutDownDirector();
 
 private:
