@@ -78,27 +78,25 @@ const SEL_SCHEDULE kAsyncStep = gnScheduleSelector(&GNTextureCache::addImageAsyn
 
 } // namespace
 
-// What the loader thread shares with the main thread. The image objects are made and released by the main
-// thread; the loader only decodes into them.
+// What the loader thread shares with the main thread. The loader makes each image, decodes into it and
+// hands a decoded one over to the main thread with its record; one that fails it releases itself.
 struct GNTextureCache::AsyncLoader {
     struct LoadJob {
         uint64_t id;
         std::string filename;
-        GNImage* image;
     };
     struct ImageInfo {
         uint64_t id;
+        // Null when the file could not be decoded.
         GNImage* image;
-        bool loaded;
     };
 
     // Run on the main thread once the loader thread has ended.
     ~AsyncLoader() {
-        for (LoadJob& job : requests) {
-            job.image->release();
-        }
         for (ImageInfo& info : images) {
-            info.image->release();
+            if (info.image) {
+                info.image->release();
+            }
         }
     }
 
@@ -131,7 +129,7 @@ void GNTextureCache::runLoader(AsyncLoader* loader) {
             loader->requests.pop_front();
         }
 
-        bool loaded = false;
+        GNImage* image = nullptr;
         GNImage::EImageFormat format = GNImage::kFmtUnKnown;
         if (!formatForAsynchronousLoad(job.filename, &format)) {
             logError("unsupported format " + job.filename);
@@ -139,14 +137,19 @@ void GNTextureCache::runLoader(AsyncLoader* loader) {
             // A name the lookup did not find stays relative; resolving it here would search off the main
             // thread.
             const bool absolute = !job.filename.empty() && job.filename[0] == '/';
-            loaded = absolute && job.image->initWithImageFileThreadSafe(job.filename.c_str(), format);
-            if (!loaded) {
+            image = new GNImage();
+            if (absolute && image->initWithImageFileThreadSafe(job.filename.c_str(), format)) {
+                image->handOverToMainThread();
+            } else {
+                image->release();
+                image = nullptr;
                 logError("can not load " + job.filename);
             }
         }
 
+        // Failures are recorded too: requests complete in order, so the main thread must hear of each.
         std::lock_guard<std::mutex> lock(loader->imageMutex);
-        loader->images.push_back({job.id, job.image, loaded});
+        loader->images.push_back({job.id, image});
     }
 }
 
@@ -415,10 +418,9 @@ void GNTextureCache::addImageAsync(const char* path, GNObject* target, SEL_CallF
     const uint64_t id = mNextRequestId++;
     mPendingRequests.push_back({id, key, target, selector});
 
-    auto* image = new GNImage();
     {
         std::lock_guard<std::mutex> lock(mLoader->requestMutex);
-        mLoader->requests.push_back({id, key, image});
+        mLoader->requests.push_back({id, key});
     }
     mLoader->sleepCondition.notify_one();
 }
@@ -439,14 +441,16 @@ void GNTextureCache::addImageAsyncCallBack(float /*dt*/) {
     // The loader serves requests in order, so the record answers the oldest pending request.
     if (!gnCheck(!mPendingRequests.empty() && mPendingRequests.front().id == info.id,
                  "GNTextureCache: decoded image without its request")) {
-        info.image->release();
+        if (info.image) {
+            info.image->release();
+        }
         return;
     }
     AsyncStruct request = mPendingRequests.front();
     mPendingRequests.pop_front();
 
     GNTexture2D* texture = nullptr;
-    if (info.loaded) {
+    if (info.image) {
         texture = new GNTexture2D();
         if (texture->initWithImage(info.image)) {
             mTextures->setObject(texture, request.filename);
@@ -458,7 +462,9 @@ void GNTextureCache::addImageAsyncCallBack(float /*dt*/) {
             texture = nullptr;
         }
     }
-    info.image->release();
+    if (info.image) {
+        info.image->release();
+    }
     finishRequest(request, texture);
 
     // The selector may have asked for more.
