@@ -25,10 +25,10 @@ bool saveScreenshot(gannet::GNPlatformWindow& window, const std::string& path) {
         pixels = window.readPixels();
     }
     auto* image = new gannet::GNImage();
-    const bool saved = image->initWithImageData(pixels.data(), static_cast<int>(pixels.size()),
-                                                gannet::GNImage::kFmtRawData, window.getWidth(),
-                                                window.getHeight(), 8) &&
-                       image->saveToFile(path.c_str(), true);
+    const bool saved =
+        image->initWithImageData(pixels.data(), static_cast<int>(pixels.size()), gannet::GNImage::kFmtRawData,
+                                 window.getWidth(), window.getHeight(), 8) &&
+        image->saveToFile(path.c_str(), true);
     image->release();
     return saved;
 }

@@ -1,7 +1,7 @@
 // Entry point of the game: reads the command line and hands the run to the application shell.
+#include "service/platform/AppController.h"
 #include "src/app/AppDelegate.h"
 #include "src/app/LaunchOptions.h"
-#include "service/platform/AppController.h"
 
 #include <cstdio>
 #include <string>

@@ -149,7 +149,8 @@ bool GNFileUtilsLinux::isAbsolutePath(const std::string& path) {
 
 std::string GNFileUtilsLinux::getFullPathForDirectoryAndFilename(const std::string& directory,
                                                                  const std::string& filename) {
-    std::string path = (isAbsolutePath(directory) ? directory : gnGetResourceRootPath() + directory) + filename;
+    std::string path =
+        (isAbsolutePath(directory) ? directory : gnGetResourceRootPath() + directory) + filename;
     struct stat status;
     return stat(path.c_str(), &status) == 0 ? path : std::string();
 }

@@ -1,5 +1,5 @@
-#include "gannet/support/GNImage.h"
 #include "gannet/platform/GNPlatformFont.h"
+#include "gannet/support/GNImage.h"
 
 #include <gtest/gtest.h>
 
