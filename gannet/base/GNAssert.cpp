@@ -29,7 +29,7 @@ void gnReportAssert(const char* message, const char* file, int line) {
         return;
     }
     if (message && *message) {
-        gnLogError("%s", (std::string("Assert failed: ") + message).c_str());
+        gnLogError("Assert failed: %s", message);
     }
 #ifndef NDEBUG
     writePlace(message, file, line);

@@ -583,7 +583,7 @@ void GNDirector::createStatsLabel() {
     auto* image = new GNImage();
     if (!image->initWithImageData(kGNStatisticsImagePNG, static_cast<int>(kGNStatisticsImagePNGSize),
                                   GNImage::kFmtUnKnown, 0, 0, 8)) {
-        GNLog("Error: %s", "Fails: init fps_images");
+        gnLogError("Fails: init fps_images");
         image->release();
         // Later textures must not inherit the statistics' format.
         GNTexture2D::setDefaultAlphaPixelFormat(previousFormat);

@@ -20,10 +20,6 @@ namespace {
 
 GNAnimationCache* sharedAnimationCacheInstance = nullptr;
 
-void logWarning(const std::string& text) {
-    GNLog("Warning: %s", text.c_str());
-}
-
 // The elements of an array in order, up to its first null entry.
 template <typename Visit> void forEachElement(GNArray* array, Visit visit) {
     const uint32_t count = array ? array->count() : 0;
@@ -37,22 +33,24 @@ template <typename Visit> void forEachElement(GNArray* array, Visit visit) {
 }
 
 void warnWithoutFrames(const std::string& name) {
-    logWarning("gannet: GNAnimationCache: Animation '" + name +
-               "' found in dictionary without any frames - cannot add to animation cache.");
+    gnLogWarning("gannet: GNAnimationCache: Animation '%s' found in dictionary without any frames - cannot "
+                 "add to animation cache.",
+                 name.c_str());
 }
 
 void warnMissingFrame(const std::string& name, const std::string& frameName) {
-    logWarning("gannet: GNAnimationCache: Animation '" + name + "' refers to frame '" + frameName +
-               "' which is not currently in the GNSpriteFrameCache. This frame will not be added to the "
-               "animation.");
+    gnLogWarning("gannet: GNAnimationCache: Animation '%s' refers to frame '%s' which is not currently in "
+                 "the GNSpriteFrameCache. This frame will not be added to the animation.",
+                 name.c_str(), frameName.c_str());
 }
 
 // Animation files come from outside: an entry of the wrong kind is left out.
 GNDictionary* animationDictionary(GNDictElement* element) {
     auto* dictionary = dynamic_cast<GNDictionary*>(element->getObject());
     if (!dictionary) {
-        logWarning(std::string("gannet: GNAnimationCache: Animation '") + element->getStrKey() +
-                   "' is not a dictionary - cannot add to animation cache.");
+        gnLogWarning(
+            "gannet: GNAnimationCache: Animation '%s' is not a dictionary - cannot add to animation cache.",
+            element->getStrKey());
     }
     return dictionary;
 }
@@ -120,7 +118,7 @@ void GNAnimationCache::addAnimationsWithDictionary(GNDictionary* dictionary, con
     GNDictionary* animations =
         dictionary ? dynamic_cast<GNDictionary*>(dictionary->objectForKey("animations")) : nullptr;
     if (!animations) {
-        logWarning("gannet: GNAnimationCache: No animations were found in provided dictionary.");
+        gnLogWarning("gannet: GNAnimationCache: No animations were found in provided dictionary.");
         return;
     }
 
@@ -188,17 +186,16 @@ void GNAnimationCache::parseVersion1(GNDictionary* animations) {
         });
 
         if (frames->count() == 0) {
-            logWarning(
-                "gannet: GNAnimationCache: None of the frames for animation '" + name +
-                "' were found in the GNSpriteFrameCache. Animation is not being added to the Animation "
-                "Cache.");
+            gnLogWarning("gannet: GNAnimationCache: None of the frames for animation '%s' were found in the "
+                         "GNSpriteFrameCache. Animation is not being added to the Animation Cache.",
+                         name.c_str());
             continue;
         }
         if (frames->count() != listed) {
-            logWarning(
-                "gannet: GNAnimationCache: An animation in your dictionary refers to a frame which is not "
-                "in the GNSpriteFrameCache. Some or all of the frames for the animation '" +
-                name + "' may be missing.");
+            gnLogWarning(
+                "gannet: GNAnimationCache: An animation in your dictionary refers to a frame which is not in "
+                "the GNSpriteFrameCache. Some or all of the frames for the animation '%s' may be missing.",
+                name.c_str());
         }
         const float delay = animationDict->valueForKey("delay")->floatValue();
         addAnimation(GNAnimation::create(frames, delay, 1), name.c_str());

@@ -332,7 +332,7 @@ void GNSpriteBatchNode::updateBlendFunc() {
 void GNSpriteBatchNode::increaseAtlasCapacity() {
     const uint32_t quantity = ((mTextureAtlas->getCapacity() + 1) * 4) / 3;
     if (!mTextureAtlas->resizeCapacity(quantity)) {
-        GNLog("Error: %s", "gannet: WARNING: Not enough memory to resize the atlas");
+        gnLogError("gannet: WARNING: Not enough memory to resize the atlas");
         GNAssert(false, "Not enough memory to resize the atlas");
     }
 }

@@ -765,7 +765,7 @@ GNObject* GNPropertyList::newObjectFromValue(const Value& value) {
         auto* dictionary = new GNDictionary();
         for (size_t i = 0; i < value.elements.size(); ++i) {
             if (value.keys[i].empty()) {
-                GNLog("Warning: %s", "gannet: property list entry with an empty key left out");
+                gnLogWarning("gannet: property list entry with an empty key left out");
                 continue;
             }
             GNObject* object = newObjectFromValue(value.elements[i]);

@@ -45,10 +45,8 @@ bool isAddressableCapacity(uint32_t capacity) {
     if (capacity <= kGNTextureAtlasMaxQuads) {
         return true;
     }
-    GNLog("Error: %s",
-          ("gannet: GNTextureAtlas: a capacity of " + std::to_string(capacity) +
-           " quads is more than 16-bit indices can address (" + std::to_string(kGNTextureAtlasMaxQuads) + ")")
-              .c_str());
+    gnLogError("gannet: GNTextureAtlas: a capacity of %u quads is more than 16-bit indices can address (%u)",
+               capacity, kGNTextureAtlasMaxQuads);
     return false;
 }
 
@@ -89,7 +87,7 @@ GNTextureAtlas* GNTextureAtlas::createWithTexture(GNTexture2D* texture, uint32_t
 bool GNTextureAtlas::initWithFile(const char* file, uint32_t capacity) {
     GNTexture2D* texture = GNTextureCache::sharedTextureCache()->addImage(file);
     if (!texture) {
-        GNLog("Error: %s", (std::string("gannet: Could not open file: ") + (file ? file : "")).c_str());
+        gnLogError("gannet: Could not open file: %s", file ? file : "");
         return false;
     }
     return initWithTexture(texture, capacity);
@@ -354,7 +352,7 @@ bool GNTextureAtlas::resizeCapacity(uint32_t newCapacity) {
     }
 
     if (!resized) {
-        GNLog("Error: %s", "gannet: GNTextureAtlas: not enough memory");
+        gnLogError("gannet: GNTextureAtlas: not enough memory");
         freeArrays();
         mCapacity = 0;
         mTotalQuads = 0;

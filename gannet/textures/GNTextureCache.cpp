@@ -27,10 +27,6 @@ namespace {
 
 GNTextureCache* sharedTextureCacheInstance = nullptr;
 
-void logError(const std::string& text) {
-    GNLog("Error: %s", text.c_str());
-}
-
 bool contains(const std::string& text, const char* part) {
     return text.find(part) != std::string::npos;
 }
@@ -132,7 +128,7 @@ void GNTextureCache::runLoader(AsyncLoader* loader) {
         GNImage* image = nullptr;
         GNImage::EImageFormat format = GNImage::kFmtUnKnown;
         if (!formatForAsynchronousLoad(job.filename, &format)) {
-            logError("unsupported format " + job.filename);
+            gnLogError("unsupported format %s", job.filename.c_str());
         } else {
             // A name the lookup did not find stays relative; resolving it here would search off the main
             // thread.
@@ -143,7 +139,7 @@ void GNTextureCache::runLoader(AsyncLoader* loader) {
             } else {
                 image->release();
                 image = nullptr;
-                logError("can not load " + job.filename);
+                gnLogError("can not load %s", job.filename.c_str());
             }
         }
 
@@ -245,7 +241,7 @@ GNTexture2D* GNTextureCache::addImage(const char* path) {
         mTextures->setObject(texture, key);
         texture->release();
     } else {
-        logError(std::string("gannet: Couldn't create texture for file:") + path + " in GNTextureCache");
+        gnLogError("gannet: Couldn't create texture for file:%s in GNTextureCache", path);
         texture->release();
         texture = nullptr;
     }
@@ -270,7 +266,7 @@ GNTexture2D* GNTextureCache::addCompressedImage(const char* path,
         texture->autorelease();
         return texture;
     }
-    logError(messageStart + key + messageEnd);
+    gnLogError("%s%s%s", messageStart, key.c_str(), messageEnd);
     texture->release();
     return nullptr;
 }
@@ -311,7 +307,7 @@ GNTexture2D* GNTextureCache::addUIImage(GNImage* image, const char* key) {
         mTextures->setObject(texture, fullKey);
         texture->autorelease();
     } else {
-        logError("gannet: Couldn't add UIImage in GNTextureCache");
+        gnLogError("gannet: Couldn't add UIImage in GNTextureCache");
     }
     return texture;
 }
@@ -388,7 +384,7 @@ bool GNTextureCache::startLoader() {
     try {
         loader->thread = std::thread(runLoader, loader.get());
     } catch (const std::system_error& error) {
-        logError(std::string("gannet: GNTextureCache: cannot start the loader thread: ") + error.what());
+        gnLogError("gannet: GNTextureCache: cannot start the loader thread: %s", error.what());
         return false;
     }
     mLoader = std::move(loader);
@@ -457,7 +453,8 @@ void GNTextureCache::addImageAsyncCallBack(float /*dt*/) {
             texture->autorelease();
         } else {
             // Caching it would hand every later user a texture without a picture.
-            logError("gannet: Couldn't create texture for file:" + request.filename + " in GNTextureCache");
+            gnLogError("gannet: Couldn't create texture for file:%s in GNTextureCache",
+                       request.filename.c_str());
             texture->release();
             texture = nullptr;
         }
