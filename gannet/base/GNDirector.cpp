@@ -99,40 +99,16 @@ GNDirector::GNDirector() = default;
 
 GNDirector::~GNDirector() {
     releaseStatsLabels();
-    if (mRunningScene) {
-        mRunningScene->release();
-        mRunningScene = nullptr;
-    }
-    if (mNotificationNode) {
-        mNotificationNode->release();
-        mNotificationNode = nullptr;
-    }
-    if (mScenesStack) {
-        mScenesStack->release();
-        mScenesStack = nullptr;
-    }
-    if (mScheduler) {
-        mScheduler->release();
-        mScheduler = nullptr;
-    }
-    if (mActionManager) {
-        mActionManager->release();
-        mActionManager = nullptr;
-    }
-    if (mTouchDispatcher) {
-        mTouchDispatcher->release();
-        mTouchDispatcher = nullptr;
-    }
-    if (mKeypadDispatcher) {
-        mKeypadDispatcher->release();
-        mKeypadDispatcher = nullptr;
-    }
-    if (mMouseDispatcher) {
-        mMouseDispatcher->release();
-        mMouseDispatcher = nullptr;
-    }
-    delete mAccelerometer;
-    mAccelerometer = nullptr;
+    // In this order, and before the pools go: releasing a scene may still autorelease.
+    mRunningScene.reset();
+    mNotificationNode.reset();
+    mScenesStack.reset();
+    mScheduler.reset();
+    mActionManager.reset();
+    mTouchDispatcher.reset();
+    mKeypadDispatcher.reset();
+    mMouseDispatcher.reset();
+    mAccelerometer.reset();
 
     GNPoolManager::sharedPoolManager()->pop();
     GNPoolManager::purgePoolManager();
@@ -173,20 +149,20 @@ bool GNDirector::readClock(gn_timeval* now) {
 bool GNDirector::init() {
     setDefaultValues();
 
-    mScenesStack = new GNArray();
+    mScenesStack.adopt(new GNArray());
     mFPS = new char[kStatisticsTextSize]();
     mLastUpdate = new gn_timeval();
 
-    mScheduler = new GNScheduler();
-    mActionManager = new GNActionManager();
+    mScheduler.adopt(new GNScheduler());
+    mActionManager.adopt(new GNActionManager());
     mScheduler->scheduleUpdateForTarget(mActionManager, kGNPrioritySystem, false);
 
-    mTouchDispatcher = new GNTouchDispatcher();
+    mTouchDispatcher.adopt(new GNTouchDispatcher());
     mTouchDispatcher->init();
-    mKeypadDispatcher = new GNKeypadDispatcher();
-    mMouseDispatcher = new GNMouseDispatcher();
+    mKeypadDispatcher.adopt(new GNKeypadDispatcher());
+    mMouseDispatcher.adopt(new GNMouseDispatcher());
     mMouseDispatcher->init();
-    mAccelerometer = new GNAccelerometer();
+    mAccelerometer = std::make_unique<GNAccelerometer>();
 
     GNPoolManager::sharedPoolManager()->push();
     return true;
@@ -243,7 +219,7 @@ void GNDirector::setScheduler(GNScheduler* scheduler) {
     if (scheduler == mScheduler) {
         return;
     }
-    gnAssignRetained(mScheduler, scheduler);
+    mScheduler = scheduler;
 }
 
 GNActionManager* GNDirector::getActionManager() {
@@ -254,7 +230,7 @@ void GNDirector::setActionManager(GNActionManager* actionManager) {
     if (actionManager == mActionManager) {
         return;
     }
-    gnAssignRetained(mActionManager, actionManager);
+    mActionManager = actionManager;
 }
 
 GNTouchDispatcher* GNDirector::getTouchDispatcher() {
@@ -265,7 +241,7 @@ void GNDirector::setTouchDispatcher(GNTouchDispatcher* touchDispatcher) {
     if (touchDispatcher == mTouchDispatcher) {
         return;
     }
-    gnAssignRetained(mTouchDispatcher, touchDispatcher);
+    mTouchDispatcher = touchDispatcher;
 }
 
 GNKeypadDispatcher* GNDirector::getKeypadDispatcher() {
@@ -273,7 +249,7 @@ GNKeypadDispatcher* GNDirector::getKeypadDispatcher() {
 }
 
 void GNDirector::setKeypadDispatcher(GNKeypadDispatcher* keypadDispatcher) {
-    gnAssignRetained(mKeypadDispatcher, keypadDispatcher);
+    mKeypadDispatcher = keypadDispatcher;
 }
 
 GNMouseDispatcher* GNDirector::getMouseDispatcher() {
@@ -281,19 +257,17 @@ GNMouseDispatcher* GNDirector::getMouseDispatcher() {
 }
 
 void GNDirector::setMouseDispatcher(GNMouseDispatcher* mouseDispatcher) {
-    gnAssignRetained(mMouseDispatcher, mouseDispatcher);
+    mMouseDispatcher = mouseDispatcher;
 }
 
 GNAccelerometer* GNDirector::getAccelerometer() {
-    return mAccelerometer;
+    return mAccelerometer.get();
 }
 
 void GNDirector::setAccelerometer(GNAccelerometer* accelerometer) {
-    if (accelerometer == mAccelerometer) {
-        return;
+    if (accelerometer != mAccelerometer.get()) {
+        mAccelerometer.reset(accelerometer);
     }
-    delete mAccelerometer;
-    mAccelerometer = accelerometer;
 }
 
 float GNDirector::getDeltaTime() const {
@@ -337,7 +311,7 @@ void GNDirector::setContentScaleFactor(float scaleFactor) {
 }
 
 void GNDirector::setNotificationNode(GNNode* node) {
-    gnAssignRetained(mNotificationNode, node);
+    mNotificationNode = node;
 }
 
 void GNDirector::setDelegate(GNDirectorDelegate* delegate) {
@@ -441,7 +415,7 @@ void GNDirector::shutDown() {
 }
 
 void GNDirector::setNextScene() {
-    const bool runningIsTransition = dynamic_cast<GNTransitionScene*>(mRunningScene) != nullptr;
+    const bool runningIsTransition = dynamic_cast<GNTransitionScene*>(mRunningScene.get()) != nullptr;
     const bool nextIsTransition = dynamic_cast<GNTransitionScene*>(mNextScene) != nullptr;
 
     // An incoming transition runs the outgoing scene's exit itself.
@@ -456,11 +430,7 @@ void GNDirector::setNextScene() {
         }
     }
 
-    // Retained first: the next scene may be the running one, held only by that reference.
-    mNextScene->retain();
-    if (mRunningScene) {
-        mRunningScene->release();
-    }
+    // The holder retains the next scene before it lets the old one go: they may be the same scene.
     mRunningScene = mNextScene;
     mNextScene = nullptr;
 
@@ -665,9 +635,8 @@ void GNDirector::purgeDirector() {
             mRunningScene->onExit();
         }
         mRunningScene->cleanup();
-        mRunningScene->release();
     }
-    mRunningScene = nullptr;
+    mRunningScene.reset();
     mNextScene = nullptr;
     mScenesStack->removeAllObjects();
 

@@ -2,10 +2,12 @@
 
 #include "gannet/base/GNGeometry.h"
 #include "gannet/base/GNObject.h"
+#include "gannet/base/GNRetained.h"
 #include "gannet/base/TypeInfo.h"
 #include "gannet/support/GNTime.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace gannet {
 
@@ -161,12 +163,12 @@ protected:
     // False (and the time untouched) when the clock reports failure.
     static bool readClock(gn_timeval* now);
 
-    GNScheduler* mScheduler = nullptr;
-    GNActionManager* mActionManager = nullptr;
-    GNTouchDispatcher* mTouchDispatcher = nullptr;
-    GNKeypadDispatcher* mKeypadDispatcher = nullptr;
-    GNMouseDispatcher* mMouseDispatcher = nullptr;
-    GNAccelerometer* mAccelerometer = nullptr;
+    GNRetained<GNScheduler> mScheduler;
+    GNRetained<GNActionManager> mActionManager;
+    GNRetained<GNTouchDispatcher> mTouchDispatcher;
+    GNRetained<GNKeypadDispatcher> mKeypadDispatcher;
+    GNRetained<GNMouseDispatcher> mMouseDispatcher;
+    std::unique_ptr<GNAccelerometer> mAccelerometer;
     float mDeltaTime = 0.0f;
     bool mPurgeDirectorInNextLoop = false;
     GNEGLView* mOpenGLView = nullptr;
@@ -179,10 +181,10 @@ protected:
     uint32_t mTotalFrames = 0;
     uint32_t mFrames = 0;
     float mSecondsPerFrame = 0.0f;
-    GNScene* mRunningScene = nullptr;
+    GNRetained<GNScene> mRunningScene;
     GNScene* mNextScene = nullptr;
     bool mSendCleanupToScene = false;
-    GNArray* mScenesStack = nullptr;
+    GNRetained<GNArray> mScenesStack;
     gn_timeval* mLastUpdate = nullptr;
     bool mNextDeltaTimeZero = false;
     gnDirectorProjection mProjection = kGNDirectorProjectionDefault;
@@ -192,7 +194,7 @@ protected:
     GNLabelAtlas* mFPSLabel = nullptr;
     GNLabelAtlas* mSPFLabel = nullptr;
     GNLabelAtlas* mDrawsLabel = nullptr;
-    GNNode* mNotificationNode = nullptr;
+    GNRetained<GNNode> mNotificationNode;
     GNDirectorDelegate* mProjectionDelegate = nullptr;
 };
 

@@ -37,10 +37,6 @@ GNScheduler::~GNScheduler() {
     while (mFirstTimerRecord) {
         removeTimerRecord(mFirstTimerRecord);
     }
-    if (mScriptHandlerEntries) {
-        mScriptHandlerEntries->release();
-        mScriptHandlerEntries = nullptr;
-    }
 }
 
 // --- per-frame updates ---
@@ -333,7 +329,7 @@ void GNScheduler::unscheduleAll() {
 int GNScheduler::scheduleScriptFunc(int handler, float interval, bool paused) {
     GNSchedulerScriptHandlerEntry* entry = GNSchedulerScriptHandlerEntry::create(handler, interval, paused);
     if (!mScriptHandlerEntries) {
-        mScriptHandlerEntries = new GNArray(20);
+        mScriptHandlerEntries.adopt(new GNArray(20));
     }
     mScriptHandlerEntries->addObject(entry);
     return entry->getEntryId();

@@ -38,13 +38,7 @@ GNScriptEngineProtocol* scriptEngine() {
 GNNode::GNNode() {
     GNDirector* director = GNDirector::sharedDirector();
     mActionManager = director->getActionManager();
-    if (mActionManager) {
-        mActionManager->retain();
-    }
     mScheduler = director->getScheduler();
-    if (mScheduler) {
-        mScheduler->retain();
-    }
     GNScriptEngineProtocol* engine = scriptEngine();
     mScriptType = engine ? engine->getScriptType() : 0;
     mComponentContainer = new GNComponentContainer(this);
@@ -58,32 +52,14 @@ GNNode::~GNNode() {
         }
         mUpdateScriptHandler = 0;
     }
-    // Each pointer is cleared: removing the components below unschedules through the scheduler, which may
-    // be gone by now.
-    if (mActionManager) {
-        mActionManager->release();
-        mActionManager = nullptr;
-    }
-    if (mScheduler) {
-        mScheduler->release();
-        mScheduler = nullptr;
-    }
-    if (mCamera) {
-        mCamera->release();
-        mCamera = nullptr;
-    }
-    if (mGrid) {
-        mGrid->release();
-        mGrid = nullptr;
-    }
-    if (mShaderProgram) {
-        mShaderProgram->release();
-        mShaderProgram = nullptr;
-    }
-    if (mUserObject) {
-        mUserObject->release();
-        mUserObject = nullptr;
-    }
+    // Let go before the components: removing them unschedules through the scheduler, which may be gone by
+    // now.
+    mActionManager.reset();
+    mScheduler.reset();
+    mCamera.reset();
+    mGrid.reset();
+    mShaderProgram.reset();
+    mUserObject.reset();
     mComponentContainer->removeAll();
     delete mComponentContainer;
     mComponentContainer = nullptr;
@@ -92,19 +68,12 @@ GNNode::~GNNode() {
         for (uint32_t i = 0; i < children->num && children->arr[i]; ++i) {
             static_cast<GNNode*>(children->arr[i])->mParent = nullptr;
         }
-        mChildren->release();
-        mChildren = nullptr;
+        mChildren.reset();
     }
 }
 
 GNNode* GNNode::create() {
-    auto* node = new GNNode();
-    if (node->init()) {
-        node->autorelease();
-        return node;
-    }
-    delete node;
-    return nullptr;
+    return gnCreateAutoreleased<GNNode>([&](GNNode* node) { return node->init(); });
 }
 
 bool GNNode::init() {
@@ -350,7 +319,7 @@ GNGridBase* GNNode::getGrid() {
 }
 
 void GNNode::setGrid(GNGridBase* grid) {
-    gnAssignRetained(mGrid, grid);
+    mGrid = grid;
 }
 
 int GNNode::getTag() const {
@@ -374,7 +343,7 @@ GNObject* GNNode::getUserObject() {
 }
 
 void GNNode::setUserObject(GNObject* userObject) {
-    gnAssignRetained(mUserObject, userObject);
+    mUserObject = userObject;
 }
 
 GNGLProgram* GNNode::getShaderProgram() {
@@ -393,12 +362,12 @@ bool GNNode::beginNodeDraw() {
 }
 
 void GNNode::setShaderProgram(GNGLProgram* shaderProgram) {
-    gnAssignRetained(mShaderProgram, shaderProgram);
+    mShaderProgram = shaderProgram;
 }
 
 GNCamera* GNNode::getCamera() {
     if (!mCamera) {
-        mCamera = new GNCamera();
+        mCamera.adopt(new GNCamera());
     }
     return mCamera;
 }
@@ -410,7 +379,7 @@ bool GNNode::isRunning() const {
 // Children
 
 void GNNode::childrenAlloc() {
-    mChildren = new GNArray(4);
+    mChildren.adopt(new GNArray(4));
 }
 
 void GNNode::insertChild(GNNode* child, int zOrder) {
@@ -656,7 +625,7 @@ void GNNode::setActionManager(GNActionManager* actionManager) {
         return;
     }
     stopAllActions();
-    gnAssignRetained(mActionManager, actionManager);
+    mActionManager = actionManager;
 }
 
 GNActionManager* GNNode::getActionManager() {
@@ -708,7 +677,7 @@ void GNNode::setScheduler(GNScheduler* scheduler) {
         return;
     }
     unscheduleAllSelectors();
-    gnAssignRetained(mScheduler, scheduler);
+    mScheduler = scheduler;
 }
 
 GNScheduler* GNNode::getScheduler() {

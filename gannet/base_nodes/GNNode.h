@@ -3,6 +3,7 @@
 #include "gannet/base/GNAffineTransform.h"
 #include "gannet/base/GNGeometry.h"
 #include "gannet/base/GNObject.h"
+#include "gannet/base/GNRetained.h"
 #include "gannet/base/GNSelectors.h"
 
 #include <cstdint>
@@ -247,19 +248,19 @@ protected:
     GNAffineTransform mAdditionalTransform = GNAffineTransformIdentity;
     GNAffineTransform mTransform = GNAffineTransformIdentity;
     GNAffineTransform mInverse = GNAffineTransformIdentity;
-    GNCamera* mCamera = nullptr;
-    GNGridBase* mGrid = nullptr;
+    GNRetained<GNCamera> mCamera;
+    GNRetained<GNGridBase> mGrid;
     int mZOrder = 0;
-    GNArray* mChildren = nullptr;
+    GNRetained<GNArray> mChildren;
     GNNode* mParent = nullptr;
     int mTag = kGNNodeTagInvalid;
     void* mUserData = nullptr;
-    GNObject* mUserObject = nullptr;
-    GNGLProgram* mShaderProgram = nullptr;
+    GNRetained<GNObject> mUserObject;
+    GNRetained<GNGLProgram> mShaderProgram;
     uint32_t mGLServerState = 0;
     uint32_t mOrderOfArrival = 0;
-    GNScheduler* mScheduler = nullptr;
-    GNActionManager* mActionManager = nullptr;
+    GNRetained<GNScheduler> mScheduler;
+    GNRetained<GNActionManager> mActionManager;
     bool mRunning = false;
     bool mTransformDirty = true;
     bool mInverseDirty = true;

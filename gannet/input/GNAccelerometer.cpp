@@ -7,6 +7,8 @@
 
 namespace gannet {
 
+GNAccelerometer::GNAccelerometer() = default;
+
 GNAccelerometer::~GNAccelerometer() {
     setSimulationEnabled(false);
 }
@@ -29,8 +31,7 @@ void GNAccelerometer::setSimulationEnabled(bool enabled) {
         simulation->stopReceiving();
         if (mSimulationScheduler) {
             mSimulationScheduler->unscheduleUpdateForTarget(simulation);
-            mSimulationScheduler->release();
-            mSimulationScheduler = nullptr;
+            mSimulationScheduler.reset();
         }
         return;
     }
@@ -40,7 +41,6 @@ void GNAccelerometer::setSimulationEnabled(bool enabled) {
     mSimulationEnabled = true;
     mSimulationScheduler = GNDirector::sharedDirector()->getScheduler();
     if (mSimulationScheduler) {
-        mSimulationScheduler->retain();
         mSimulationScheduler->scheduleUpdateForTarget(simulation, 0, false);
     }
 }

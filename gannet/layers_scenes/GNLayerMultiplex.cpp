@@ -14,13 +14,8 @@ GNLayerMultiplex::~GNLayerMultiplex() {
 }
 
 GNLayerMultiplex* GNLayerMultiplex::create() {
-    auto* multiplex = new GNLayerMultiplex();
-    if (multiplex->GNLayer::init()) {
-        multiplex->autorelease();
-        return multiplex;
-    }
-    delete multiplex;
-    return nullptr;
+    return gnCreateAutoreleased<GNLayerMultiplex>(
+        [&](GNLayerMultiplex* multiplex) { return multiplex->GNLayer::init(); });
 }
 
 GNLayerMultiplex* GNLayerMultiplex::createWithLayer(GNLayer* layer) {
@@ -30,25 +25,15 @@ GNLayerMultiplex* GNLayerMultiplex::createWithLayer(GNLayer* layer) {
 GNLayerMultiplex* GNLayerMultiplex::create(GNLayer* layer, ...) {
     va_list moreLayers;
     va_start(moreLayers, layer);
-    auto* multiplex = new GNLayerMultiplex();
-    bool ready = multiplex->initWithLayers(layer, moreLayers);
+    GNLayerMultiplex* multiplex = gnCreateAutoreleased<GNLayerMultiplex>(
+        [&](GNLayerMultiplex* created) { return created->initWithLayers(layer, moreLayers); });
     va_end(moreLayers);
-    if (ready) {
-        multiplex->autorelease();
-        return multiplex;
-    }
-    delete multiplex;
-    return nullptr;
+    return multiplex;
 }
 
 GNLayerMultiplex* GNLayerMultiplex::createWithArray(GNArray* layers) {
-    auto* multiplex = new GNLayerMultiplex();
-    if (multiplex->initWithArray(layers)) {
-        multiplex->autorelease();
-        return multiplex;
-    }
-    delete multiplex;
-    return nullptr;
+    return gnCreateAutoreleased<GNLayerMultiplex>(
+        [&](GNLayerMultiplex* multiplex) { return multiplex->initWithArray(layers); });
 }
 
 bool GNLayerMultiplex::initWithLayers(GNLayer* layer, va_list moreLayers) {

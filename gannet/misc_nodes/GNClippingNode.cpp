@@ -77,13 +77,7 @@ GNClippingNode* GNClippingNode::create() {
 }
 
 GNClippingNode* GNClippingNode::create(GNNode* stencil) {
-    auto* node = new GNClippingNode();
-    if (node->init(stencil)) {
-        node->autorelease();
-        return node;
-    }
-    node->release();
-    return nullptr;
+    return gnCreateAutoreleased<GNClippingNode>([&](GNClippingNode* node) { return node->init(stencil); });
 }
 
 bool GNClippingNode::init() {

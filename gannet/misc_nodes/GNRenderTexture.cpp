@@ -50,13 +50,9 @@ GNRenderTexture::~GNRenderTexture() {
 
 GNRenderTexture* GNRenderTexture::create(int width, int height, GNTexture2DPixelFormat format,
                                          uint32_t depthStencilFormat) {
-    auto* renderTexture = new GNRenderTexture();
-    if (renderTexture->initWithWidthAndHeight(width, height, format, depthStencilFormat)) {
-        renderTexture->autorelease();
-        return renderTexture;
-    }
-    renderTexture->release();
-    return nullptr;
+    return gnCreateAutoreleased<GNRenderTexture>([&](GNRenderTexture* renderTexture) {
+        return renderTexture->initWithWidthAndHeight(width, height, format, depthStencilFormat);
+    });
 }
 
 GNRenderTexture* GNRenderTexture::create(int width, int height, GNTexture2DPixelFormat format) {

@@ -47,15 +47,6 @@ template <typename Visitor> void forEachChildNode(GNArray* children, Visitor vis
     }
 }
 
-template <typename Creator> GNSprite* finishCreate(GNSprite* sprite, Creator initialise) {
-    if (initialise(sprite)) {
-        sprite->autorelease();
-        return sprite;
-    }
-    delete sprite;
-    return nullptr;
-}
-
 void setVertexColors(gnV3F_C4B_T2F_Quad& quad, gnColor4B color) {
     quad.tl.colors = color;
     quad.bl.colors = color;
@@ -114,32 +105,33 @@ GNSprite::~GNSprite() {
 // Creators
 
 GNSprite* GNSprite::create() {
-    return finishCreate(new GNSprite(), [](GNSprite* sprite) { return sprite->init(); });
+    return gnCreateAutoreleased<GNSprite>([](GNSprite* sprite) { return sprite->init(); });
 }
 
 GNSprite* GNSprite::create(const char* fileName) {
-    return finishCreate(new GNSprite(), [&](GNSprite* sprite) { return sprite->initWithFile(fileName); });
+    return gnCreateAutoreleased<GNSprite>([&](GNSprite* sprite) { return sprite->initWithFile(fileName); });
 }
 
 GNSprite* GNSprite::create(const char* fileName, const GNRect& rect) {
-    return finishCreate(new GNSprite(),
-                        [&](GNSprite* sprite) { return sprite->initWithFile(fileName, rect); });
+    return gnCreateAutoreleased<GNSprite>(
+        [&](GNSprite* sprite) { return sprite->initWithFile(fileName, rect); });
 }
 
 GNSprite* GNSprite::createWithTexture(GNTexture2D* texture) {
-    return finishCreate(new GNSprite(), [&](GNSprite* sprite) { return sprite->initWithTexture(texture); });
+    return gnCreateAutoreleased<GNSprite>([&](GNSprite* sprite) { return sprite->initWithTexture(texture); });
 }
 
 GNSprite* GNSprite::createWithTexture(GNTexture2D* texture, const GNRect& rect) {
-    return finishCreate(new GNSprite(),
-                        [&](GNSprite* sprite) { return sprite->initWithTexture(texture, rect); });
+    return gnCreateAutoreleased<GNSprite>(
+        [&](GNSprite* sprite) { return sprite->initWithTexture(texture, rect); });
 }
 
 GNSprite* GNSprite::createWithSpriteFrame(GNSpriteFrame* frame) {
     if (!frame) {
         return nullptr;
     }
-    return finishCreate(new GNSprite(), [&](GNSprite* sprite) { return sprite->initWithSpriteFrame(frame); });
+    return gnCreateAutoreleased<GNSprite>(
+        [&](GNSprite* sprite) { return sprite->initWithSpriteFrame(frame); });
 }
 
 GNSprite* GNSprite::createWithSpriteFrameName(const char* spriteFrameName) {

@@ -46,23 +46,13 @@ GNSpriteBatchNode::~GNSpriteBatchNode() {
 }
 
 GNSpriteBatchNode* GNSpriteBatchNode::createWithTexture(GNTexture2D* texture, uint32_t capacity) {
-    auto* batchNode = new GNSpriteBatchNode();
-    if (!batchNode->initWithTexture(texture, capacity)) {
-        delete batchNode;
-        return nullptr;
-    }
-    batchNode->autorelease();
-    return batchNode;
+    return gnCreateAutoreleased<GNSpriteBatchNode>(
+        [&](GNSpriteBatchNode* batchNode) { return batchNode->initWithTexture(texture, capacity); });
 }
 
 GNSpriteBatchNode* GNSpriteBatchNode::create(const char* fileImage, uint32_t capacity) {
-    auto* batchNode = new GNSpriteBatchNode();
-    if (!batchNode->initWithFile(fileImage, capacity)) {
-        delete batchNode;
-        return nullptr;
-    }
-    batchNode->autorelease();
-    return batchNode;
+    return gnCreateAutoreleased<GNSpriteBatchNode>(
+        [&](GNSpriteBatchNode* batchNode) { return batchNode->initWithFile(fileImage, capacity); });
 }
 
 bool GNSpriteBatchNode::initWithTexture(GNTexture2D* texture, uint32_t capacity) {
@@ -87,7 +77,7 @@ bool GNSpriteBatchNode::initWithTexture(GNTexture2D* texture, uint32_t capacity)
     updateBlendFunc();
 
     if (!mChildren) {
-        mChildren = new GNArray(capacity);
+        mChildren.adopt(new GNArray(capacity));
     }
     if (mDescendants) {
         mDescendants->release();

@@ -59,29 +59,16 @@ GNTextureAtlas::~GNTextureAtlas() {
     if (mBuffersVBO[0] != 0 || mBuffersVBO[1] != 0) {
         glDeleteBuffers(2, mBuffersVBO);
     }
-    if (mTexture) {
-        mTexture->release();
-    }
 }
 
 GNTextureAtlas* GNTextureAtlas::create(const char* file, uint32_t capacity) {
-    auto* atlas = new GNTextureAtlas();
-    if (atlas->initWithFile(file, capacity)) {
-        atlas->autorelease();
-        return atlas;
-    }
-    atlas->release();
-    return nullptr;
+    return gnCreateAutoreleased<GNTextureAtlas>(
+        [&](GNTextureAtlas* atlas) { return atlas->initWithFile(file, capacity); });
 }
 
 GNTextureAtlas* GNTextureAtlas::createWithTexture(GNTexture2D* texture, uint32_t capacity) {
-    auto* atlas = new GNTextureAtlas();
-    if (atlas->initWithTexture(texture, capacity)) {
-        atlas->autorelease();
-        return atlas;
-    }
-    atlas->release();
-    return nullptr;
+    return gnCreateAutoreleased<GNTextureAtlas>(
+        [&](GNTextureAtlas* atlas) { return atlas->initWithTexture(texture, capacity); });
 }
 
 bool GNTextureAtlas::initWithFile(const char* file, uint32_t capacity) {
@@ -100,7 +87,7 @@ bool GNTextureAtlas::initWithTexture(GNTexture2D* texture, uint32_t capacity) {
     }
     mTotalQuads = 0;
     mCapacity = capacity;
-    gnAssignRetained(mTexture, texture);
+    mTexture = texture;
 
     GNAssert(mQuads == nullptr && mIndices == nullptr, "");
     // A second initialisation starts from scratch rather than leak the first one's arrays and buffers.
@@ -115,10 +102,7 @@ bool GNTextureAtlas::initWithTexture(GNTexture2D* texture, uint32_t capacity) {
         std::calloc(static_cast<size_t>(capacity) * kIndicesPerQuad, sizeof(GLushort)));
     if (capacity != 0 && (!mQuads || !mIndices)) {
         freeArrays();
-        if (mTexture) {
-            mTexture->release();
-            mTexture = nullptr;
-        }
+        mTexture.reset();
         mCapacity = 0;
         return false;
     }
@@ -142,7 +126,7 @@ GNTexture2D* GNTextureAtlas::getTexture() const {
 }
 
 void GNTextureAtlas::setTexture(GNTexture2D* texture) {
-    gnAssignRetained(mTexture, texture);
+    mTexture = texture;
 }
 
 gnV3F_C4B_T2F_Quad* GNTextureAtlas::getQuads() {

@@ -451,6 +451,7 @@ bool GNTexturePVR::initWithContentsOfFile(const char* path) {
 
 GNTexturePVR* GNTexturePVR::create(const char* path) {
     auto* pvr = new GNTexturePVR();
+    // A failed initialiser has already released the loader.
     if (!pvr->initWithContentsOfFile(path)) {
         return nullptr;
     }
