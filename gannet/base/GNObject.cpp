@@ -46,7 +46,7 @@ GNObject::~GNObject() {
     }
     GNScriptEngineProtocol* engine = getScriptEngineManager()->getScriptEngine();
     if (engine) {
-        if (mLuaID != 0 || engine->getScriptType() == 2) {
+        if (mLuaID != 0 || engine->getScriptType() == kGNScriptTypeOther) {
             engine->removeScriptObjectByGNObject(this);
         }
     }

@@ -40,7 +40,7 @@ GNNode::GNNode() {
     mActionManager = director->getActionManager();
     mScheduler = director->getScheduler();
     GNScriptEngineProtocol* engine = scriptEngine();
-    mScriptType = engine ? engine->getScriptType() : 0;
+    mScriptType = engine ? engine->getScriptType() : kGNScriptTypeNone;
     mComponentContainer = new GNComponentContainer(this);
 }
 
@@ -548,8 +548,8 @@ void GNNode::sortAllChildren() {
 
 // Life cycle and scripts
 
-void GNNode::sendScriptEvent(int event) {
-    if (mScriptType == 0) {
+void GNNode::sendScriptEvent(gnNodeScriptEvent event) {
+    if (mScriptType == kGNScriptTypeNone) {
         return;
     }
     if (GNScriptEngineProtocol* engine = scriptEngine()) {

@@ -5,6 +5,7 @@
 #include "gannet/base/GNObject.h"
 #include "gannet/base/GNRetained.h"
 #include "gannet/base/GNSelectors.h"
+#include "gannet/script_support/GNScriptSupport.h"
 
 #include <cstdint>
 
@@ -22,15 +23,6 @@ class GNScheduler;
 class GNTouch;
 
 enum { kGNNodeTagInvalid = -1 };
-
-// Life-cycle events handed to the script engine.
-enum {
-    kGNNodeOnEnter = 0,
-    kGNNodeOnExit = 1,
-    kGNNodeOnEnterTransitionDidFinish = 2,
-    kGNNodeOnExitTransitionDidStart = 3,
-    kGNNodeOnCleanup = 4,
-};
 
 // The element of the scene graph: placement, ordered children, life cycle, and the forwarding of
 // actions, scheduling, script events and components.
@@ -225,7 +217,7 @@ public:
 
 protected:
     // Hands a life-cycle event to the script engine when the node was made with one.
-    void sendScriptEvent(int event);
+    void sendScriptEvent(gnNodeScriptEvent event);
     void childrenAlloc();
     void insertChild(GNNode* child, int zOrder);
     void detachChild(GNNode* child, bool cleanup);
@@ -270,7 +262,7 @@ protected:
     bool mReorderChildDirty = false;
     int mScriptHandler = 0;
     int mUpdateScriptHandler = 0;
-    int mScriptType = 0;
+    gnScriptType mScriptType = kGNScriptTypeNone;
     GNComponentContainer* mComponentContainer = nullptr;
 };
 
