@@ -3,6 +3,7 @@
 #include "gannet/actions/GNActionManager.h"
 #include "gannet/base/GNArray.h"
 #include "gannet/base/GNAssert.h"
+#include "gannet/base/GNClock.h"
 #include "gannet/base/GNDisplayLinkDirector.h"
 #include "gannet/base/GNPoolManager.h"
 #include "gannet/base/GNScheduler.h"
@@ -37,7 +38,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <typeinfo>
 
 namespace gannet {
@@ -47,7 +47,7 @@ uint32_t g_uNumberOfDraws = 0;
 namespace {
 
 GNDirector* sharedDirectorInstance = nullptr;
-GNTimeSource frameClock = nullptr;
+GNClock* installedClock = nullptr;
 
 // Size of the statistics text buffer.
 constexpr size_t kStatisticsTextSize = 10;
@@ -56,17 +56,6 @@ constexpr float kStatisticsInterval = 0.5f;
 constexpr const char* kStatisticsTextureKey = "gn_fps_images";
 constexpr uint32_t kStatisticsItemWidth = 12;
 constexpr uint32_t kStatisticsItemHeight = 32;
-
-// Frame times come from a clock that setting the system time cannot move.
-int readMonotonicClock(gn_timeval* now, void* /*timeZone*/) {
-    timespec reading{};
-    if (clock_gettime(CLOCK_MONOTONIC, &reading) != 0) {
-        return -1;
-    }
-    now->tv_sec = static_cast<int64_t>(reading.tv_sec);
-    now->tv_usec = static_cast<int32_t>(reading.tv_nsec / 1000);
-    return 0;
-}
 
 // Bounded: a value too long for the statistics buffer is cut, never written past its end.
 template <typename Value> void formatStatistic(char* buffer, const char* format, Value value) {
@@ -132,18 +121,17 @@ GNDirector* GNDirector::sharedDirector() {
     return sharedDirectorInstance;
 }
 
-void GNDirector::setTimeSource(GNTimeSource source) {
-    frameClock = source;
+void GNDirector::setClock(GNClock* clock) {
+    installedClock = clock;
+}
+
+GNClock* GNDirector::getClock() {
+    static GNSteadyClock steadyClock;
+    return installedClock ? installedClock : &steadyClock;
 }
 
 bool GNDirector::readClock(gn_timeval* now) {
-    gn_timeval reading;
-    const GNTimeSource source = frameClock ? frameClock : &readMonotonicClock;
-    if (source(&reading, nullptr) != 0) {
-        return false;
-    }
-    *now = reading;
-    return true;
+    return getClock()->now(now);
 }
 
 bool GNDirector::init() {

@@ -12,6 +12,7 @@
 namespace gannet {
 
 class GNAccelerometer;
+class GNClock;
 class GNActionManager;
 class GNArray;
 class GNDirectorDelegate;
@@ -34,9 +35,6 @@ enum gnDirectorProjection : int32_t {
     kGNDirectorProjectionDefault = kGNDirectorProjection3D,
 };
 
-// Reads the clock into the time value; a non-zero result means the clock failed.
-using GNTimeSource = int (*)(gn_timeval* now, void* timeZone);
-
 // Runs the engine: the frame, the running scene and the stack of suspended scenes, and the services every
 // node uses (scheduler, action manager, input dispatchers, accelerometer). Scene changes take effect at
 // the next frame.
@@ -50,8 +48,11 @@ public:
 
     // Creates the display-link director on first use.
     static GNDirector* sharedDirector();
-    // Replaces the frame clock; null restores the default, a monotonic clock.
-    static void setTimeSource(GNTimeSource source);
+    // The clock frames are timed with; not owned. Null goes back to the steady clock. The run loop installs
+    // its fixed-step clock, a test stepper its own.
+    static void setClock(GNClock* clock);
+    // The installed clock; never null.
+    static GNClock* getClock();
 
     virtual bool init();
     uint32_t getClassTypeInfo() override;
