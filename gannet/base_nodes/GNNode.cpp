@@ -64,9 +64,8 @@ GNNode::~GNNode() {
     delete mComponentContainer;
     mComponentContainer = nullptr;
     if (mChildren) {
-        gnArray* children = mChildren->data;
-        for (uint32_t i = 0; i < children->num && children->arr[i]; ++i) {
-            static_cast<GNNode*>(children->arr[i])->mParent = nullptr;
+        for (GNNode* child : mChildren->elements<GNNode>()) {
+            child->mParent = nullptr;
         }
         mChildren.reset();
     }
@@ -89,16 +88,13 @@ void GNNode::markTransformDirty() {
     mInverseDirty = true;
 }
 
-// Walks the children from the first, stopping at an empty slot. The count is taken at the start, as the
-// life-cycle loops require, but never read past the current end should a callback shrink the list.
+// Walks the children from the first. At most as many as there were at the start, as the life-cycle loops
+// require, and never past the current end should a callback shrink the list.
 template <typename Visitor> static void forEachChild(GNArray* children, Visitor visitor) {
-    if (!children) {
-        return;
-    }
-    uint32_t count = children->count();
-    for (uint32_t i = 0; i < count && i < children->data->num; ++i) {
-        auto* child = static_cast<GNNode*>(children->data->arr[i]);
-        if (!child) {
+    const GNArrayElements<GNNode> elements(children);
+    uint32_t left = elements.size();
+    for (GNNode* child : elements) {
+        if (left-- == 0) {
             break;
         }
         visitor(child);
@@ -528,20 +524,10 @@ void GNNode::sortAllChildren() {
         return;
     }
     if (mChildren) {
-        // Insertion sort: the list is nearly sorted from frame to frame.
-        uint32_t length = mChildren->data->num;
-        auto** nodes = reinterpret_cast<GNNode**>(mChildren->data->arr);
-        for (uint32_t i = 1; i < length; ++i) {
-            GNNode* moving = nodes[i];
-            uint32_t j = i;
-            while (j > 0 && (nodes[j - 1]->mZOrder > moving->mZOrder ||
-                             (nodes[j - 1]->mZOrder == moving->mZOrder &&
-                              nodes[j - 1]->mOrderOfArrival > moving->mOrderOfArrival))) {
-                nodes[j] = nodes[j - 1];
-                --j;
-            }
-            nodes[j] = moving;
-        }
+        mChildren->sortStable<GNNode>([](GNNode* left, GNNode* right) {
+            return left->mZOrder < right->mZOrder ||
+                   (left->mZOrder == right->mZOrder && left->mOrderOfArrival < right->mOrderOfArrival);
+        });
     }
     mReorderChildDirty = false;
 }
@@ -941,22 +927,15 @@ void GNNode::visit() {
 
     if (mChildren && mChildren->count() > 0) {
         sortAllChildren();
-        // The count is read again for every child: a visit may add or remove siblings.
-        uint32_t i = 0;
-        for (; i < mChildren->data->num; ++i) {
-            auto* child = static_cast<GNNode*>(mChildren->data->arr[i]);
-            if (child && child->mZOrder < 0) {
-                child->visit();
-            } else {
-                break;
-            }
+        // A visit may add or remove siblings: the walk reads the count again for every child.
+        const GNArrayElements<GNNode> children = mChildren->elements<GNNode>();
+        auto child = children.begin();
+        for (; child != children.end() && (*child)->mZOrder < 0; ++child) {
+            (*child)->visit();
         }
         draw();
-        for (; i < mChildren->data->num; ++i) {
-            auto* child = static_cast<GNNode*>(mChildren->data->arr[i]);
-            if (child) {
-                child->visit();
-            }
+        for (; child != children.end(); ++child) {
+            (*child)->visit();
         }
     } else {
         draw();

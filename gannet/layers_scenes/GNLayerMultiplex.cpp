@@ -86,7 +86,7 @@ GNLayer* GNLayerMultiplex::layerAt(unsigned int index) const {
     if (!mLayers || index >= mLayers->count()) {
         return nullptr;
     }
-    return dynamic_cast<GNLayer*>(mLayers->data->arr[index]);
+    return dynamic_cast<GNLayer*>(mLayers->elements<GNObject>().at(index));
 }
 
 bool GNLayerMultiplex::switchLayers(unsigned int n, bool releaseCurrent) {
@@ -99,6 +99,8 @@ bool GNLayerMultiplex::switchLayers(unsigned int n, bool releaseCurrent) {
     if (GNLayer* current = layerAt(mEnabledLayer)) {
         removeChild(current, true);
         if (releaseCurrent) {
+            // The entry becomes null without a release of its own (the release follows); the array has no
+            // operation for that, so the slot is written directly.
             mLayers->data->arr[mEnabledLayer] = nullptr;
             current->release();
         }

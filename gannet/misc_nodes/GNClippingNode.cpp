@@ -20,14 +20,8 @@ namespace {
 
 void setProgramRecursively(GNNode* node, GNGLProgram* program) {
     node->setShaderProgram(program);
-    GNArray* children = node->getChildren();
-    if (!children) {
-        return;
-    }
-    for (unsigned int i = 0; i < children->count(); ++i) {
-        if (auto* child = static_cast<GNNode*>(children->objectAtIndex(i))) {
-            setProgramRecursively(child, program);
-        }
+    for (GNNode* child : GNArrayElements<GNNode>(node->getChildren())) {
+        setProgramRecursively(child, program);
     }
 }
 

@@ -20,18 +20,6 @@ namespace {
 
 GNAnimationCache* sharedAnimationCacheInstance = nullptr;
 
-// The elements of an array in order, up to its first null entry.
-template <typename Visit> void forEachElement(GNArray* array, Visit visit) {
-    const uint32_t count = array ? array->count() : 0;
-    for (uint32_t i = 0; i < count; ++i) {
-        GNObject* element = array->objectAtIndex(i);
-        if (!element) {
-            return;
-        }
-        visit(element);
-    }
-}
-
 void warnWithoutFrames(const std::string& name) {
     gnLogWarning("gannet: GNAnimationCache: Animation '%s' found in dictionary without any frames - cannot "
                  "add to animation cache.",
@@ -127,10 +115,10 @@ void GNAnimationCache::addAnimationsWithDictionary(GNDictionary* dictionary, con
         format = properties->valueForKey("format")->intValue();
         GNFileUtils* fileUtils = GNFileUtils::sharedFileUtils();
         auto* sheets = dynamic_cast<GNArray*>(properties->objectForKey("spritesheets"));
-        forEachElement(sheets, [fileUtils, plist](GNObject* element) {
+        for (GNObject* element : GNArrayElements<GNObject>(sheets)) {
             auto* sheet = dynamic_cast<GNString*>(element);
             if (!sheet) {
-                return;
+                continue;
             }
             // Names inside the file that lead out of the resource folders are refused with an error line.
             std::string path;
@@ -142,7 +130,7 @@ void GNAnimationCache::addAnimationsWithDictionary(GNDictionary* dictionary, con
             if (!path.empty()) {
                 GNSpriteFrameCache::sharedSpriteFrameCache()->addSpriteFramesWithFile(path.c_str());
             }
-        });
+        }
     }
 
     if (format == 1) {
@@ -170,20 +158,20 @@ void GNAnimationCache::parseVersion1(GNDictionary* animations) {
 
         GNArray* frames = GNArray::createWithCapacity(frameNames->count());
         uint32_t listed = 0;
-        forEachElement(frameNames, [&](GNObject* entry) {
+        for (GNObject* entry : GNArrayElements<GNObject>(frameNames)) {
             ++listed;
             auto* frameName = dynamic_cast<GNString*>(entry);
             GNSpriteFrame* spriteFrame =
                 frameName ? frameCache->spriteFrameByName(frameName->getCString()) : nullptr;
             if (!spriteFrame) {
                 warnMissingFrame(name, frameName ? frameName->getCString() : "");
-                return;
+                continue;
             }
             auto* animationFrame = new GNAnimationFrame();
             animationFrame->initWithSpriteFrame(spriteFrame, 1.0f, nullptr);
             frames->addObject(animationFrame);
             animationFrame->release();
-        });
+        }
 
         if (frames->count() == 0) {
             gnLogWarning("gannet: GNAnimationCache: None of the frames for animation '%s' were found in the "
@@ -219,7 +207,7 @@ void GNAnimationCache::parseVersion2(GNDictionary* animations) {
         }
 
         GNArray* frames = GNArray::createWithCapacity(frameEntries->count());
-        forEachElement(frameEntries, [&](GNObject* entry) {
+        for (GNObject* entry : GNArrayElements<GNObject>(frameEntries)) {
             auto* frameDict = dynamic_cast<GNDictionary*>(entry);
             const std::string frameName =
                 frameDict ? frameDict->valueForKey("spriteframe")->getCString() : "";
@@ -227,7 +215,7 @@ void GNAnimationCache::parseVersion2(GNDictionary* animations) {
                 frameDict ? frameCache->spriteFrameByName(frameName.c_str()) : nullptr;
             if (!spriteFrame) {
                 warnMissingFrame(name, frameName);
-                return;
+                continue;
             }
             auto* animationFrame = new GNAnimationFrame();
             animationFrame->initWithSpriteFrame(
@@ -235,7 +223,7 @@ void GNAnimationCache::parseVersion2(GNDictionary* animations) {
                 dynamic_cast<GNDictionary*>(frameDict->objectForKey("notification")));
             frames->addObject(animationFrame);
             animationFrame->release();
-        });
+        }
 
         // Version 2 keeps an animation even when none of its frames were found.
         const uint32_t loops = loopsText->length() == 0 ? 1 : static_cast<uint32_t>(loopsText->intValue());

@@ -35,18 +35,6 @@ float contentScaleFactor() {
     return GNDirector::sharedDirector()->getContentScaleFactor();
 }
 
-template <typename Visitor> void forEachChildNode(GNArray* children, Visitor visitor) {
-    if (!children) {
-        return;
-    }
-    const uint32_t count = children->count();
-    for (uint32_t i = 0; i < count; ++i) {
-        if (auto* child = static_cast<GNNode*>(children->objectAtIndex(i))) {
-            visitor(child);
-        }
-    }
-}
-
 void setVertexColors(gnV3F_C4B_T2F_Quad& quad, gnColor4B color) {
     quad.tl.colors = color;
     quad.bl.colors = color;
@@ -686,11 +674,11 @@ void GNSprite::setDirtyRecursively(bool value) {
     mRecursiveDirty = value;
     setDirty(value);
     if (mHasChildren) {
-        forEachChildNode(mChildren, [](GNNode* child) {
+        for (GNNode* child : GNArrayElements<GNNode>(mChildren)) {
             if (auto* sprite = dynamic_cast<GNSprite*>(child)) {
                 sprite->setDirtyRecursively(true);
             }
-        });
+        }
     }
 }
 
@@ -839,11 +827,11 @@ void GNSprite::removeChild(GNNode* child, bool cleanup) {
 
 void GNSprite::removeAllChildrenWithCleanup(bool cleanup) {
     if (mBatchNode) {
-        forEachChildNode(mChildren, [this](GNNode* child) {
+        for (GNNode* child : GNArrayElements<GNNode>(mChildren)) {
             if (auto* childSprite = dynamic_cast<GNSprite*>(child)) {
                 mBatchNode->removeSpriteFromAtlas(childSprite);
             }
-        });
+        }
     }
     GNNode::removeAllChildrenWithCleanup(cleanup);
     mHasChildren = false;
@@ -856,7 +844,9 @@ void GNSprite::sortAllChildren() {
     // The node's sort is the same stable insertion sort (z order, then order of arrival).
     GNNode::sortAllChildren();
     if (mBatchNode) {
-        forEachChildNode(mChildren, [](GNNode* child) { child->sortAllChildren(); });
+        for (GNNode* child : GNArrayElements<GNNode>(mChildren)) {
+            child->sortAllChildren();
+        }
     }
     mReorderChildDirty = false;
 }
