@@ -9,10 +9,8 @@
 
 #include <stdlib.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -86,12 +84,7 @@ static void BM_FullPathForFilenameCached(benchmark::State& state) {
 }
 BENCHMARK(BM_FullPathForFilenameCached);
 
-namespace {
-
 // Prints as usual and keeps each benchmark's time per iteration for the ratio.
-
-} // namespace
-
 int main(int argc, char** argv) {
     // The floor: a plain unordered_map<string, string> find.
     return kmbench::runWithFloorRatios(argc, argv, [](const std::string& name) {

@@ -146,7 +146,7 @@ public:
 
     // One frame; also called directly when a frame is needed at once.
     void drawScene();
-    // The time since the last frame started, as the frame's step 11 computes it.
+    // The seconds per frame the statistics show: from the frame's start to now (after the buffer swap).
     void calculateMPF();
 
     // Takes the engine down; run by the main loop after end.

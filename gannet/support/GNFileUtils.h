@@ -118,8 +118,6 @@ protected:
 private:
     std::string normalizedSearchPath(const char* path);
 
-    // Reused for cache lookups so that a hit allocates nothing.
-    std::string mLookupKey;
     static bool sPopupNotify;
 };
 
