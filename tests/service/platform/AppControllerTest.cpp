@@ -1,8 +1,8 @@
 #include "service/platform/AppController.h"
 
 #include "gannet/base/GNDirector.h"
-#include "gannet/platform/GNApplication.h"
 #include "gannet/layers_scenes/GNScene.h"
+#include "gannet/platform/GNApplication.h"
 #include "gannet/platform/GNDirectorCaller.h"
 #include "gannet/platform/GNEGLView.h"
 #include "gannet/platform/GNRunLoop.h"
