@@ -4,6 +4,12 @@
 
 namespace gannet {
 
+GNFloat* GNFloat::create(float value) {
+    auto* box = new GNFloat(value);
+    box->autorelease();
+    return box;
+}
+
 void GNFloat::acceptVisitor(GNDataVisitor& visitor) {
     visitor.visit(this);
 }

@@ -9,6 +9,9 @@ class GNFloat : public GNObject {
 public:
     explicit GNFloat(float value) : mValue(value) {}
 
+    // Autoreleased box.
+    static GNFloat* create(float value);
+
     float getValue() const { return mValue; }
 
     void acceptVisitor(GNDataVisitor& visitor) override;

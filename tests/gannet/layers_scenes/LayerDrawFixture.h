@@ -51,11 +51,21 @@ protected:
     // Clears to the colour, draws the node where it stands (no transform) and returns the pixels, top row
     // first.
     static std::vector<uint8_t> drawOver(gannet::GNNode* node, float r, float g, float b, const char* name) {
+        return renderOver([node] { node->draw(); }, r, g, b, name);
+    }
+
+    // The same for the node's whole visit: its transform and its children.
+    static std::vector<uint8_t> visitOver(gannet::GNNode* node, float r, float g, float b, const char* name) {
+        return renderOver([node] { node->visit(); }, r, g, b, name);
+    }
+
+    template <typename Render>
+    static std::vector<uint8_t> renderOver(Render render, float r, float g, float b, const char* name) {
         useOnePixelProjection();
         glDisable(GL_SCISSOR_TEST);
         glClearColor(r, g, b, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT);
-        node->draw();
+        render();
         glFinish();
         std::vector<uint8_t> pixels = GLTestContext::current().readPixels();
         GLTestContext::saveForInspection(name, pixels, 480, 320);
