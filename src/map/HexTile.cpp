@@ -50,6 +50,11 @@ bool sharesLayer(const Unit* other, const Unit* unit) {
            (other->getLayer() == kLowAirLayer && unit->getLayer() == kGroundLayer);
 }
 
+// A field of the tile type's record; zero when the type table is empty.
+template <typename Value> Value terrainField(const TileTemplate* terrain, Value TileTemplate::*field) {
+    return terrain ? terrain->*field : Value{};
+}
+
 // The index of the player in the battle's player list, or -1.
 int32_t playerIndex(const Player* player) {
     if (!player) {
@@ -172,63 +177,51 @@ int32_t HexTile::getMovementCostOrBlocked(int32_t templateId) const {
 }
 
 float HexTile::getAttackModifier() const {
-    const TileTemplate* terrain = tileTemplate();
-    return terrain ? terrain->attackModifier : 0.0f;
+    return terrainField(tileTemplate(), &TileTemplate::attackModifier);
 }
 
 float HexTile::getDefenseModifier() const {
-    const TileTemplate* terrain = tileTemplate();
-    return terrain ? terrain->defenseModifier : 0.0f;
+    return terrainField(tileTemplate(), &TileTemplate::defenseModifier);
 }
 
 int32_t HexTile::getSightBonus() const {
-    const TileTemplate* terrain = tileTemplate();
-    return terrain ? terrain->sightBonus : 0;
+    return terrainField(tileTemplate(), &TileTemplate::sightBonus);
 }
 
 bool HexTile::blocksFire() const {
-    const TileTemplate* terrain = tileTemplate();
-    return terrain && terrain->blocksFire;
+    return terrainField(tileTemplate(), &TileTemplate::blocksFire);
 }
 
 bool HexTile::blocksSight() const {
-    const TileTemplate* terrain = tileTemplate();
-    return terrain && terrain->blocksSight;
+    return terrainField(tileTemplate(), &TileTemplate::blocksSight);
 }
 
 bool HexTile::isElevated() const {
-    const TileTemplate* terrain = tileTemplate();
-    return terrain && terrain->isElevated;
+    return terrainField(tileTemplate(), &TileTemplate::isElevated);
 }
 
 bool HexTile::canCamouflage() const {
-    const TileTemplate* terrain = tileTemplate();
-    return terrain && terrain->canCamouflage;
+    return terrainField(tileTemplate(), &TileTemplate::canCamouflage);
 }
 
 bool HexTile::canFortify() const {
-    const TileTemplate* terrain = tileTemplate();
-    return terrain && terrain->canFortify;
+    return terrainField(tileTemplate(), &TileTemplate::canFortify);
 }
 
 bool HexTile::isAirfield() const {
-    const TileTemplate* terrain = tileTemplate();
-    return terrain && terrain->isAirfield;
+    return terrainField(tileTemplate(), &TileTemplate::isAirfield);
 }
 
 bool HexTile::hidesFromAircraft() const {
-    const TileTemplate* terrain = tileTemplate();
-    return terrain && terrain->hidesFromAircraft;
+    return terrainField(tileTemplate(), &TileTemplate::hidesFromAircraft);
 }
 
 bool HexTile::hasAlternateImpact() const {
-    const TileTemplate* terrain = tileTemplate();
-    return terrain && terrain->hasAlternateImpact;
+    return terrainField(tileTemplate(), &TileTemplate::hasAlternateImpact);
 }
 
 bool HexTile::acceptsPlacement() const {
-    const TileTemplate* terrain = tileTemplate();
-    return terrain && terrain->acceptsPlacement;
+    return terrainField(tileTemplate(), &TileTemplate::acceptsPlacement);
 }
 
 void HexTile::addUnit(Unit* unit) {

@@ -70,16 +70,21 @@ public:
 };
 
 // Unit components with the state a test sets; each is added to the unit it is made for.
+template <typename Made> Made* attachComponent(kestrelmoor::Unit* unit, const char* name) {
+    auto* made = new Made();
+    made->init(unit, 0, name, 0);
+    unit->addComponent(made);
+    made->release();
+    return made;
+}
+
 class TestAirplane : public kestrelmoor::AirplaneComponent {
 public:
     static TestAirplane* addTo(kestrelmoor::Unit* unit, bool landed, int32_t landedCategory = 0) {
-        auto* airplane = new TestAirplane();
-        airplane->init(unit, 0, "airplane", 0);
+        auto* airplane = attachComponent<TestAirplane>(unit, "airplane");
         airplane->mLanded = landed;
         airplane->mLandedUnitCategory = landedCategory;
-        unit->addComponent(airplane);
         unit->setAirplaneComponent(airplane);
-        airplane->release();
         return airplane;
     }
 };
@@ -87,25 +92,20 @@ public:
 class TestMine : public kestrelmoor::UnitMine {
 public:
     static TestMine* addTo(kestrelmoor::Unit* unit, bool detected) {
-        auto* mine = new TestMine();
-        mine->init(unit, 0, "mine", 0);
+        auto* mine = attachComponent<TestMine>(unit, "mine");
         mine->mDetected = detected;
-        unit->addComponent(mine);
         unit->setMineComponent(mine);
-        mine->release();
         return mine;
     }
 };
 
+// Found by its name.
 class TestCamouflage : public kestrelmoor::UnitCamouflage {
 public:
     static TestCamouflage* addTo(kestrelmoor::Unit* unit, bool active, int32_t mode) {
-        auto* camouflage = new TestCamouflage();
-        camouflage->init(unit, 0, "camouflage", 0);
+        auto* camouflage = attachComponent<TestCamouflage>(unit, "camouflage");
         camouflage->mModeActive = active;
         camouflage->mMode = mode;
-        unit->addComponent(camouflage);
-        camouflage->release();
         return camouflage;
     }
 };
@@ -113,13 +113,10 @@ public:
 class TestTransport : public kestrelmoor::TransportComponent {
 public:
     static TestTransport* addTo(kestrelmoor::Unit* unit, int32_t freeSpace, std::vector<int32_t> templateIds) {
-        auto* transport = new TestTransport();
-        transport->init(unit, 0, "transport", 0);
+        auto* transport = attachComponent<TestTransport>(unit, "transport");
         transport->mFreeSpace = freeSpace;
         transport->mTransportableTemplateIds = std::move(templateIds);
-        unit->addComponent(transport);
         unit->setTransportComponent(transport);
-        transport->release();
         return transport;
     }
 };
@@ -127,12 +124,9 @@ public:
 class TestSupply : public kestrelmoor::SupplyComponent {
 public:
     static TestSupply* addTo(kestrelmoor::Unit* unit, std::vector<kestrelmoor::HexTile*> landingTiles) {
-        auto* supply = new TestSupply();
-        supply->init(unit, 0, "supply", 0);
+        auto* supply = attachComponent<TestSupply>(unit, "supply");
         supply->mLandingTiles = std::move(landingTiles);
-        unit->addComponent(supply);
         unit->setSupplyComponent(supply);
-        supply->release();
         return supply;
     }
 };
