@@ -122,7 +122,8 @@ void BM_BuildMap(benchmark::State& state) {
 void BM_BareSprites(benchmark::State& state) {
     prepareOnce();
     const size_t count = static_cast<size_t>(kSide * kSide) * spritesPerTile();
-    gannet::GNSpriteFrame* frame = gannet::GNSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName("Grass1");
+    gannet::GNSpriteFrame* frame =
+        gannet::GNSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName("Grass1");
     std::vector<gannet::GNSprite*> sprites(count);
     for (auto _ : state) {
         gannet::GNPoolManager::sharedPoolManager()->push();

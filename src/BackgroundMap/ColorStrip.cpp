@@ -23,8 +23,10 @@ void drawColorStrip(const ColorVertex* vertices, size_t count) {
     gannet::gnGLEnableVertexAttribs(gannet::kGNVertexAttribFlag_Position | gannet::kGNVertexAttribFlag_Color);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     constexpr GLsizei stride = sizeof(ColorVertex);
-    glVertexAttribPointer(gannet::kGNVertexAttrib_Position, 2, GL_FLOAT, GL_FALSE, stride, &vertices->position);
-    glVertexAttribPointer(gannet::kGNVertexAttrib_Color, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, &vertices->color);
+    glVertexAttribPointer(gannet::kGNVertexAttrib_Position, 2, GL_FLOAT, GL_FALSE, stride,
+                          &vertices->position);
+    glVertexAttribPointer(gannet::kGNVertexAttrib_Color, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                          &vertices->color);
     glDrawArrays(GL_TRIANGLE_STRIP, 0, static_cast<GLsizei>(count));
     ++gannet::g_uNumberOfDraws;
 }

@@ -63,8 +63,8 @@ std::vector<Edge> walkOutline(gannet::GNArray* tiles) {
             }
         }
     }
-    const auto start =
-        std::find_if(remaining.begin(), remaining.end(), [](const Edge& edge) { return edge.direction == 0; });
+    const auto start = std::find_if(remaining.begin(), remaining.end(),
+                                    [](const Edge& edge) { return edge.direction == 0; });
     if (start == remaining.end()) {
         return {};
     }
@@ -95,7 +95,8 @@ HexTileMesh* HexTileMesh::createOutline(gannet::GNArray* tiles, uint32_t outline
         [&](HexTileMesh* mesh) { return mesh->initOutline(tiles, outlineColor, innerColor, width); });
 }
 
-bool HexTileMesh::initOutline(gannet::GNArray* tiles, uint32_t outlineColor, uint32_t innerColor, float width) {
+bool HexTileMesh::initOutline(gannet::GNArray* tiles, uint32_t outlineColor, uint32_t innerColor,
+                              float width) {
     mMap = HexMap::currentMap;
     if (!init() || !tiles || tiles->count() < 2 || !mMap) {
         return false;
@@ -107,7 +108,8 @@ bool HexTileMesh::initOutline(gannet::GNArray* tiles, uint32_t outlineColor, uin
     const HexMetrics& metrics = mMap->getMetrics();
     setContentSize(gannet::GNSize(metrics.columnWidth, metrics.tileHeight));
     setAnchorPoint(gannet::GNPoint(0.5f, 0.5f));
-    setShaderProgram(gannet::GNShaderCache::sharedShaderCache()->programForKey(gannet::kGNShader_PositionColor));
+    setShaderProgram(
+        gannet::GNShaderCache::sharedShaderCache()->programForKey(gannet::kGNShader_PositionColor));
 
     mOutlineColor = unpacked(outlineColor);
     mInnerColor = unpacked(innerColor);

@@ -68,20 +68,33 @@ bool MapBorder::initWithContext(Context* parentContext) {
     const float bottom = -th;
     const float right = wp;
     const float top = hp - th;
-    mBands[Bottom] = {vertex(kShade, bottom + kShade, kClear), vertex(right - kShade, bottom + kShade, kClear),
-                      vertex(left, bottom, kDark),                vertex(left, bottom, kDark),
-                      vertex(right - kShade, bottom + kShade, kClear), vertex(right, bottom, kDark)};
-    mBands[Left] = {vertex(left, bottom, kDark),                vertex(left, top, kDark),
-                    vertex(kShade, bottom + kShade, kClear),    vertex(kShade, bottom + kShade, kClear),
-                    vertex(left, top, kDark),                   vertex(kShade, top - kShade, kClear)};
-    mBands[Top] = {vertex(kShade, top - kShade, kClear),        vertex(left, top, kDark),
-                   vertex(right, top, kDark),                   vertex(right, top, kDark),
-                   vertex(right - kShade, top - kShade, kClear), vertex(kShade, top - kShade, kClear)};
-    mBands[Right] = {vertex(right, top, kDark),                 vertex(right, bottom, kDark),
-                     vertex(right - kShade, top - kShade, kClear), vertex(right - kShade, top - kShade, kClear),
-                     vertex(right - kShade, bottom + kShade, kClear), vertex(right, bottom, kDark)};
+    mBands[Bottom] = {vertex(kShade, bottom + kShade, kClear),
+                      vertex(right - kShade, bottom + kShade, kClear),
+                      vertex(left, bottom, kDark),
+                      vertex(left, bottom, kDark),
+                      vertex(right - kShade, bottom + kShade, kClear),
+                      vertex(right, bottom, kDark)};
+    mBands[Left] = {vertex(left, bottom, kDark),
+                    vertex(left, top, kDark),
+                    vertex(kShade, bottom + kShade, kClear),
+                    vertex(kShade, bottom + kShade, kClear),
+                    vertex(left, top, kDark),
+                    vertex(kShade, top - kShade, kClear)};
+    mBands[Top] = {vertex(kShade, top - kShade, kClear),
+                   vertex(left, top, kDark),
+                   vertex(right, top, kDark),
+                   vertex(right, top, kDark),
+                   vertex(right - kShade, top - kShade, kClear),
+                   vertex(kShade, top - kShade, kClear)};
+    mBands[Right] = {vertex(right, top, kDark),
+                     vertex(right, bottom, kDark),
+                     vertex(right - kShade, top - kShade, kClear),
+                     vertex(right - kShade, top - kShade, kClear),
+                     vertex(right - kShade, bottom + kShade, kClear),
+                     vertex(right, bottom, kDark)};
 
-    setShaderProgram(gannet::GNShaderCache::sharedShaderCache()->programForKey(gannet::kGNShader_PositionColor));
+    setShaderProgram(
+        gannet::GNShaderCache::sharedShaderCache()->programForKey(gannet::kGNShader_PositionColor));
     return true;
 }
 

@@ -55,7 +55,8 @@ void MapControlComponent::handleTask(TaskData* task) {
     switch (task->getId()) {
     case kZoomTask:
         if (auto* zoomTask = dynamic_cast<ZoomTaskData*>(task)) {
-            zoom(zoomTask->getValue(), floatFromTaskParam(task->getParam1()), floatFromTaskParam(task->getParam2()));
+            zoom(zoomTask->getValue(), floatFromTaskParam(task->getParam1()),
+                 floatFromTaskParam(task->getParam2()));
         }
         break;
     case kScrollTask:
@@ -92,7 +93,8 @@ void MapControlComponent::scroll(float dx, float dy) {
 
 void MapControlComponent::glide() {
     const gannet::GNPoint& position = mMap->getPosition();
-    gannet::GNPoint target(position.x + kGlideSteps * mLastDragDelta.x, position.y + kGlideSteps * mLastDragDelta.y);
+    gannet::GNPoint target(position.x + kGlideSteps * mLastDragDelta.x,
+                           position.y + kGlideSteps * mLastDragDelta.y);
     mMap->clampMapPosition(target, mMap->getScaleX());
     gannet::GNAction* glide = gannet::GNEaseSineOut::create(gannet::GNMoveTo::create(kGlideSeconds, target));
     glide->setTag(kGlideActionTag);

@@ -5,16 +5,16 @@
 
 namespace kestrelmoor {
 
-PlayerTouchInputComponent* PlayerTouchInputComponent::create(GameObject* owner, int32_t priority, const char* name,
-                                                             int32_t touchPriority, bool checkBounds,
-                                                             bool multiTouch) {
+PlayerTouchInputComponent* PlayerTouchInputComponent::create(GameObject* owner, int32_t priority,
+                                                             const char* name, int32_t touchPriority,
+                                                             bool checkBounds, bool multiTouch) {
     return gannet::gnCreateAutoreleased<PlayerTouchInputComponent>([&](PlayerTouchInputComponent* component) {
         return component->init(owner, priority, name, touchPriority, checkBounds, multiTouch);
     });
 }
 
-bool PlayerTouchInputComponent::init(GameObject* owner, int32_t priority, const char* name, int32_t touchPriority,
-                                     bool checkBounds, bool multiTouch) {
+bool PlayerTouchInputComponent::init(GameObject* owner, int32_t priority, const char* name,
+                                     int32_t touchPriority, bool checkBounds, bool multiTouch) {
     if (!Component::init(owner, priority, name, 0)) {
         return false;
     }

@@ -12,6 +12,11 @@
 
 namespace kestrelmoor {
 
+// The map node is turned by this many degrees (clockwise); sprites that must look upright on it by the
+// opposite.
+constexpr float kMapTiltDegrees = 10.0f;
+constexpr float kUprightRotation = -kMapTiltDegrees;
+
 // Map layers of the map's own nodes (the units' layers lie between them).
 constexpr int32_t kMarkerAnimationLayer = 4;
 constexpr int32_t kTileMarkerLayer = 9;

@@ -53,7 +53,6 @@ constexpr int32_t kUnitPlacedTask = 22;
 constexpr int32_t kDeselectTask = 6;
 constexpr int32_t kApplySightTask = 118;
 
-constexpr float kMapTilt = 10.0f;
 // The turn that takes map-space points into the parent's space, and the single-precision sine of 10 degrees.
 constexpr float kTiltRadians = -0.17453292f;
 constexpr float kTiltSine = 0.1736481934785843f;
@@ -66,7 +65,6 @@ constexpr int kFocusActionTag = 1;
 constexpr float kCostTriangleRise = 0.2f;
 constexpr float kCostTriangleBobSeconds = 1.0f;
 constexpr float kCostTriangleFadeSeconds = 0.3f;
-constexpr float kUprightRotation = -10.0f;
 constexpr int kDigitWidth = 6;
 constexpr int kDigitHeight = 9;
 
@@ -104,7 +102,8 @@ HexMap::~HexMap() {
 }
 
 HexMap* HexMap::create(int32_t levelId, Context* parentContext) {
-    return gannet::gnCreateAutoreleased<HexMap>([&](HexMap* map) { return map->init(levelId, parentContext); });
+    return gannet::gnCreateAutoreleased<HexMap>(
+        [&](HexMap* map) { return map->init(levelId, parentContext); });
 }
 
 bool HexMap::init(int32_t levelId, Context* parentContext) {
@@ -120,7 +119,8 @@ bool HexMap::init(int32_t levelId, Context* parentContext) {
     const gannet::GNSize frameSize = metricsFrame ? metricsFrame->getOriginalSize() : gannet::GNSize(0, 0);
     if (!computeHexMetrics(frameSize.width, frameSize.height, &mMetrics)) {
         gannet::gnLogError("HexMap: the frame \"%s\" is missing or too small (%g x %g) to measure tiles by",
-                           kMetricsFrame, static_cast<double>(frameSize.width), static_cast<double>(frameSize.height));
+                           kMetricsFrame, static_cast<double>(frameSize.width),
+                           static_cast<double>(frameSize.height));
         return false;
     }
     currentMap = this;
@@ -139,7 +139,7 @@ bool HexMap::init(int32_t levelId, Context* parentContext) {
     if (mMapBorder) {
         addChild(mMapBorder, borderZ);
     }
-    setRotation(kMapTilt);
+    setRotation(kMapTiltDegrees);
 
     mTouchInput = PlayerTouchInputComponent::create(this, 0, nullptr, 10, false, true);
     if (mTouchInput) {
@@ -176,7 +176,8 @@ void HexMap::drawLevelLayers(const LevelData& level) {
                     }
                     const gannet::GNSize& size = frame->getOriginalSize();
                     const GNPoint centre = getTilePosition(column, row);
-                    batch->addSpriteFrame(frame, GNPoint(centre.x - size.width * 0.5f, centre.y - size.height * 0.5f));
+                    batch->addSpriteFrame(
+                        frame, GNPoint(centre.x - size.width * 0.5f, centre.y - size.height * 0.5f));
                 }
             }
         } else if (const std::vector<LayerSprite>* sprites = layer->getSprites()) {
@@ -214,11 +215,12 @@ void HexMap::createTiles(const LevelData& level) {
     const HexTile::MarkerFrames markerFrames = HexTile::lookUpMarkerFrames();
     for (int32_t row = mHeight - 1; row >= 0; --row) {
         for (int32_t column = 0; column < mWidth; ++column) {
-            HexTile* tile = HexTile::create(level.getTileType(column, row), column, row, columnWidth, tileHeight,
-                                            markerFrames);
+            HexTile* tile = HexTile::create(level.getTileType(column, row), column, row, columnWidth,
+                                            tileHeight, markerFrames);
             tile->setPosition(getTilePosition(column, row));
             container->addChild(tile);
-            mTiles[static_cast<size_t>(column) + static_cast<size_t>(row) * static_cast<size_t>(mWidth)] = tile;
+            mTiles[static_cast<size_t>(column) + static_cast<size_t>(row) * static_cast<size_t>(mWidth)] =
+                tile;
         }
     }
     addChild(container);
@@ -247,8 +249,9 @@ void HexMap::createCostTriangles() {
     }
 
     const int scale = std::max(atlasScaleFactor, 1);
-    mCostLabel = gannet::GNLabelAtlas::create("00", "gfx/numbers.PNG", static_cast<uint32_t>(kDigitWidth * scale),
-                                              static_cast<uint32_t>(kDigitHeight * scale), '0');
+    mCostLabel =
+        gannet::GNLabelAtlas::create("00", "gfx/numbers.PNG", static_cast<uint32_t>(kDigitWidth * scale),
+                                     static_cast<uint32_t>(kDigitHeight * scale), '0');
     if (!mCostLabel) {
         gannet::gnLogWarning("HexMap: no digits for the movement cost");
         return;
@@ -276,12 +279,14 @@ void HexMap::onGameEvent(Message* message) {
     switch (message->getId()) {
     case kUnitSpawnedEvent:
         if (auto* spawned = dynamic_cast<UnitMessage*>(message)) {
-            placeUnit(dynamic_cast<Unit*>(spawned->getUnit()), message->getParam1(), message->getParam2(), true);
+            placeUnit(dynamic_cast<Unit*>(spawned->getUnit()), message->getParam1(), message->getParam2(),
+                      true);
         }
         break;
     case kUnitsPlacedEvent:
         if (auto* placed = dynamic_cast<UnitsMessage*>(message)) {
-            placeUnit(dynamic_cast<Unit*>(placed->getUnit()), message->getParam1(), message->getParam2(), false);
+            placeUnit(dynamic_cast<Unit*>(placed->getUnit()), message->getParam1(), message->getParam2(),
+                      false);
         }
         break;
     case kNextPlayerEvent: {
@@ -359,7 +364,8 @@ HexTile* HexMap::getTileAtScreenCentre() {
     return getTileAt(truncateTowardZero(place.x), truncateTowardZero(place.y));
 }
 
-std::vector<HexTile*> HexMap::getLineTiles(HexTile* start, int32_t n, int32_t facing, bool includeStart) const {
+std::vector<HexTile*> HexMap::getLineTiles(HexTile* start, int32_t n, int32_t facing,
+                                           bool includeStart) const {
     std::vector<HexTile*> tiles;
     if (!start) {
         return tiles;
@@ -405,7 +411,8 @@ std::vector<HexTile*> HexMap::getTilesInRange(HexTile* centre, int32_t radius, b
         tiles.push_back(centre);
         return tiles;
     }
-    const std::vector<int> ring = getTileRing(centre->getMapPositionX(), centre->getMapPositionY(), radius, 0);
+    const std::vector<int> ring =
+        getTileRing(centre->getMapPositionX(), centre->getMapPositionY(), radius, 0);
     for (size_t i = 1; i + 1 < ring.size(); i += 2) {
         if (HexTile* tile = getTileAt(ring[i], ring[i + 1])) {
             tiles.push_back(tile);
@@ -497,7 +504,8 @@ void HexMap::showMovementCost(int32_t column, int32_t row, const Player* player,
                          mCostTriangleBase.y + kCostTriangleRise * triangle->getContentSize().height);
     triangle->runAction(gannet::GNRepeatForever::create(gannet::GNSequence::createWithTwoActions(
         gannet::GNEaseSineInOut::create(gannet::GNMoveTo::create(kCostTriangleBobSeconds, raised)),
-        gannet::GNEaseSineInOut::create(gannet::GNMoveTo::create(kCostTriangleBobSeconds, mCostTriangleBase)))));
+        gannet::GNEaseSineInOut::create(
+            gannet::GNMoveTo::create(kCostTriangleBobSeconds, mCostTriangleBase)))));
     triangle->setOpacity(255);
 }
 
@@ -508,8 +516,8 @@ void HexMap::hideMovementCost() {
         return;
     }
     triangle->stopAllActions();
-    triangle->runAction(gannet::GNSequence::createWithTwoActions(gannet::GNFadeTo::create(kCostTriangleFadeSeconds, 0),
-                                                                 gannet::GNHide::create()));
+    triangle->runAction(gannet::GNSequence::createWithTwoActions(
+        gannet::GNFadeTo::create(kCostTriangleFadeSeconds, 0), gannet::GNHide::create()));
 }
 
 void HexMap::addUnitRemains(Unit* unit) {
@@ -567,8 +575,9 @@ void HexMap::restoreUnitRemains(const UnitRemains& record) {
 }
 
 void HexMap::removeUnitRemains(const UnitRemains& record) {
-    const auto found = std::find_if(mRemains.begin(), mRemains.end(),
-                                    [&record](const UnitRemains& kept) { return kept.unitId == record.unitId; });
+    const auto found = std::find_if(mRemains.begin(), mRemains.end(), [&record](const UnitRemains& kept) {
+        return kept.unitId == record.unitId;
+    });
     if (found != mRemains.end()) {
         mRemains.erase(found);
     }

@@ -76,12 +76,13 @@ int32_t playerIndex(const Player* player) {
 
 HexTile::~HexTile() = default;
 
-HexTile* HexTile::create(int32_t tileType, int32_t column, int32_t row, int32_t columnWidth, int32_t tileHeight) {
+HexTile* HexTile::create(int32_t tileType, int32_t column, int32_t row, int32_t columnWidth,
+                         int32_t tileHeight) {
     return create(tileType, column, row, columnWidth, tileHeight, lookUpMarkerFrames());
 }
 
-HexTile* HexTile::create(int32_t tileType, int32_t column, int32_t row, int32_t columnWidth, int32_t tileHeight,
-                         const MarkerFrames& markerFrames) {
+HexTile* HexTile::create(int32_t tileType, int32_t column, int32_t row, int32_t columnWidth,
+                         int32_t tileHeight, const MarkerFrames& markerFrames) {
     return gannet::gnCreateAutoreleased<HexTile>([&](HexTile* tile) {
         return tile->initTile(tileType, column, row, columnWidth, tileHeight, markerFrames);
     });
@@ -478,14 +479,14 @@ bool HexTile::isUnseen(const Unit* unit) const {
     if (!unit || unit->getFootprintSize() < 2 || !mMap) {
         return true;
     }
-    const std::vector<HexTile*> footprint = mMap->getLineTiles(const_cast<HexTile*>(this), unit->getFootprintRadius(),
-                                                               unit->getFacing(), false);
+    const std::vector<HexTile*> footprint =
+        mMap->getLineTiles(const_cast<HexTile*>(this), unit->getFootprintRadius(), unit->getFacing(), false);
     return std::none_of(footprint.begin(), footprint.end(),
                         [](const HexTile* tile) { return tile->mViewerCount > 0; });
 }
 
-bool HexTile::isPassableFor(const Unit* unit, int32_t rotation, bool respectFog, bool ignoreUnits, const HexTile* goal,
-                            bool ignoreTerrain, bool enemyMinesBlock) const {
+bool HexTile::isPassableFor(const Unit* unit, int32_t rotation, bool respectFog, bool ignoreUnits,
+                            const HexTile* goal, bool ignoreTerrain, bool enemyMinesBlock) const {
     if (!unit || !passesAlone(unit, respectFog, ignoreUnits, goal, ignoreTerrain, enemyMinesBlock)) {
         return false;
     }
@@ -499,8 +500,8 @@ bool HexTile::isPassableFor(const Unit* unit, int32_t rotation, bool respectFog,
     });
 }
 
-bool HexTile::passesAlone(const Unit* unit, bool respectFog, bool ignoreUnits, const HexTile* goal, bool ignoreTerrain,
-                          bool enemyMinesBlock) const {
+bool HexTile::passesAlone(const Unit* unit, bool respectFog, bool ignoreUnits, const HexTile* goal,
+                          bool ignoreTerrain, bool enemyMinesBlock) const {
     bool inOwnFootprint = false;
     if (mMap) {
         const std::vector<HexTile*> own =
@@ -521,13 +522,13 @@ bool HexTile::passesAlone(const Unit* unit, bool respectFog, bool ignoreUnits, c
         return false;
     }
     const bool blocker = std::any_of(mUnits.begin(), mUnits.end(), [respectFog](const Unit* other) {
-        return !canMove(other) && !other->getMineComponent() && !(respectFog && other->isHiddenByCamouflage());
+        return !canMove(other) && !other->getMineComponent() &&
+               !(respectFog && other->isHiddenByCamouflage());
     });
     if (hasOtherFootprintUnit(unit, true, false)) {
         return false;
     }
-    if (unit->getFootprintSize() >= 2 &&
-        std::any_of(mUnits.begin(), mUnits.end(), [unit](const Unit* other) {
+    if (unit->getFootprintSize() >= 2 && std::any_of(mUnits.begin(), mUnits.end(), [unit](const Unit* other) {
             return other != unit && !other->isInvisible() &&
                    (other->getLayer() == unit->getLayer() ||
                     (other->getLayer() == kLowAirLayer && unit->getLayer() == kGroundLayer &&

@@ -72,9 +72,10 @@ public:
     ~HexTile() override;
 
     // Autoreleased; a type outside the tile type table becomes type 0. Belongs to the current map.
-    static HexTile* create(int32_t tileType, int32_t column, int32_t row, int32_t columnWidth, int32_t tileHeight);
-    static HexTile* create(int32_t tileType, int32_t column, int32_t row, int32_t columnWidth, int32_t tileHeight,
-                           const MarkerFrames& markerFrames);
+    static HexTile* create(int32_t tileType, int32_t column, int32_t row, int32_t columnWidth,
+                           int32_t tileHeight);
+    static HexTile* create(int32_t tileType, int32_t column, int32_t row, int32_t columnWidth,
+                           int32_t tileHeight, const MarkerFrames& markerFrames);
     static MarkerFrames lookUpMarkerFrames();
 
     // Column and row (scripts know the row as "getMapPositonY").
@@ -156,8 +157,8 @@ public:
     void setFogTile(FogOfWarTile* fogTile) { mFogTile = fogTile; }
 
     // Whether the unit may stand here, facing rotation (a negative one checks this tile alone).
-    bool isPassableFor(const Unit* unit, int32_t rotation, bool respectFog, bool ignoreUnits, const HexTile* goal,
-                       bool ignoreTerrain, bool enemyMinesBlock) const;
+    bool isPassableFor(const Unit* unit, int32_t rotation, bool respectFog, bool ignoreUnits,
+                       const HexTile* goal, bool ignoreTerrain, bool enemyMinesBlock) const;
 
     // The number markers 3 and 4 show in the movement-cost triangle.
     int32_t getCostNumber() const { return mCostNumber; }
@@ -191,8 +192,8 @@ private:
     const TileTemplate* tileTemplate() const;
 
     // Single-tile part of isPassableFor.
-    bool passesAlone(const Unit* unit, bool respectFog, bool ignoreUnits, const HexTile* goal, bool ignoreTerrain,
-                     bool enemyMinesBlock) const;
+    bool passesAlone(const Unit* unit, bool respectFog, bool ignoreUnits, const HexTile* goal,
+                     bool ignoreTerrain, bool enemyMinesBlock) const;
     bool allNeighborsSeen() const;
     // Hides or reveals the units on a tile that became fogged or seen.
     void updateUnitsAfterFogChange(bool seen, bool fade);

@@ -51,7 +51,6 @@ constexpr float kDetachDelaySeconds = 0.8f;
 constexpr int kDetachingTag = 1;
 constexpr int kStayingTag = 0;
 constexpr int kPulseTag = 0;
-constexpr float kUprightRotation = -10.0f;
 constexpr float kLandingIconSmallScale = 0.85f;
 constexpr float kMarkerIntroFrameSeconds = 0.1f;
 constexpr float kMarkerLoopFrameSeconds = 0.05f;
@@ -74,36 +73,36 @@ struct MarkerStyle {
 
 // By Marker. The occupied sprite's frame is the tile type's; the previews' come from the map's context.
 constexpr MarkerStyle kStyles[] = {
-    {"", kWhite, kStayingTag, 0, 1.5f, 0, 0},                                   // Occupied
-    {"TileSelectionArea", kWhite, kStayingTag, 0, 1.0f, 0, 0},                  // Area
-    {"UnitSelector", kWhite, kDetachingTag, kUprightRotation, 1.0f, 0, 0},      // UnitSelector
-    {"TileSelectionPosition", kWhite, kDetachingTag, 0, 0.3f, 38, 127},         // Position
-    {"TileSelectionPosition", {255, 0, 0}, kDetachingTag, 0, 1.0f, 0, 0},       // ColoredArea
-    {"TileSelectionRadarArea", kWhite, kDetachingTag, 0, 1.0f, 0, 0},           // RadarArea
-    {"TileSelectionPositionArea", {255, 25, 0}, kDetachingTag, 0, 0.5f, 0, 0},  // RedPositionArea
-    {"TileSelectionPositionArea", kWhite, kDetachingTag, 0, 0.3f, 0, 0},        // PositionArea
-    {"TileSelectionPath", kWhite, kStayingTag, 0, 1.5f, 0, 0},                  // Path
-    {"TileSelectionGoal", kWhite, kDetachingTag, 0, 1.0f, 0, 0},                // Goal
-    {"TileSelectionTarget", kWhite, kDetachingTag, 0, 0.5f, 0, 0},              // Target
-    {"TileSelectionSupply", kWhite, kDetachingTag, 0, 0.5f, 0, 0},              // Supply
-    {"TileSelectionArea", {255, 128, 64}, kStayingTag, 0, 1.0f, 0, 0},          // OrangeArea
-    {"TileSelectionArea", {255, 64, 0}, kStayingTag, 0, 1.0f, 0, 0},            // RedArea
-    {"TileSelectionArea", {0, 255, 255}, kDetachingTag, 0, 0.8f, 0, 0},         // CyanArea
-    {"TileSelectionGoalGlow", kWhite, kDetachingTag, 0, 0.8f, 140, 204},        // GoalGlow
-    {"TileSelectionTargetGlow", kWhite, kDetachingTag, 0, 0.5f, 38, 127},       // TargetGlow
-    {"TileSelectionSupplyGlow", kWhite, kDetachingTag, 0, 0.5f, 38, 127},       // SupplyGlow
-    {"TileSelectionSupplyGlow", kWhite, kDetachingTag, 0, 0.5f, 38, 127},       // LandingGlow
-    {"iconLandActive", kWhite, kDetachingTag, kUprightRotation, 1.0f, 0, 0},    // LandingIcon
-    {"ControllerFieldSelection", kWhite, kDetachingTag, 0, 1.0f, 0, 0},         // ControllerCursor
+    {"", kWhite, kStayingTag, 0, 1.5f, 0, 0},                                       // Occupied
+    {"TileSelectionArea", kWhite, kStayingTag, 0, 1.0f, 0, 0},                      // Area
+    {"UnitSelector", kWhite, kDetachingTag, kUprightRotation, 1.0f, 0, 0},          // UnitSelector
+    {"TileSelectionPosition", kWhite, kDetachingTag, 0, 0.3f, 38, 127},             // Position
+    {"TileSelectionPosition", {255, 0, 0}, kDetachingTag, 0, 1.0f, 0, 0},           // ColoredArea
+    {"TileSelectionRadarArea", kWhite, kDetachingTag, 0, 1.0f, 0, 0},               // RadarArea
+    {"TileSelectionPositionArea", {255, 25, 0}, kDetachingTag, 0, 0.5f, 0, 0},      // RedPositionArea
+    {"TileSelectionPositionArea", kWhite, kDetachingTag, 0, 0.3f, 0, 0},            // PositionArea
+    {"TileSelectionPath", kWhite, kStayingTag, 0, 1.5f, 0, 0},                      // Path
+    {"TileSelectionGoal", kWhite, kDetachingTag, 0, 1.0f, 0, 0},                    // Goal
+    {"TileSelectionTarget", kWhite, kDetachingTag, 0, 0.5f, 0, 0},                  // Target
+    {"TileSelectionSupply", kWhite, kDetachingTag, 0, 0.5f, 0, 0},                  // Supply
+    {"TileSelectionArea", {255, 128, 64}, kStayingTag, 0, 1.0f, 0, 0},              // OrangeArea
+    {"TileSelectionArea", {255, 64, 0}, kStayingTag, 0, 1.0f, 0, 0},                // RedArea
+    {"TileSelectionArea", {0, 255, 255}, kDetachingTag, 0, 0.8f, 0, 0},             // CyanArea
+    {"TileSelectionGoalGlow", kWhite, kDetachingTag, 0, 0.8f, 140, 204},            // GoalGlow
+    {"TileSelectionTargetGlow", kWhite, kDetachingTag, 0, 0.5f, 38, 127},           // TargetGlow
+    {"TileSelectionSupplyGlow", kWhite, kDetachingTag, 0, 0.5f, 38, 127},           // SupplyGlow
+    {"TileSelectionSupplyGlow", kWhite, kDetachingTag, 0, 0.5f, 38, 127},           // LandingGlow
+    {"iconLandActive", kWhite, kDetachingTag, kUprightRotation, 1.0f, 0, 0},        // LandingIcon
+    {"ControllerFieldSelection", kWhite, kDetachingTag, 0, 1.0f, 0, 0},             // ControllerCursor
     {"iconPlaceBunkerActive", kWhite, kDetachingTag, kUprightRotation, 1.0f, 0, 0}, // BunkerIcon
-    {"RadarDetected1", kWhite, kDetachingTag, 0, 1.0f, 0, 0},                   // RadarMark
-    {"SpawnEntrance", kWhite, kDetachingTag, kUprightRotation, 0.5f, 38, 127},  // SpawnEntrance
-    {"TileSelectionSpawnGlow", kWhite, kDetachingTag, 0, 0.5f, 38, 127},        // SpawnGlow
-    {"", kWhite, kDetachingTag, kUprightRotation, 1.0f, 0, 0},                  // Arrow
-    {"", kWhite, kDetachingTag, kUprightRotation, 1.0f, 0, 0},                  // PressedArrow
-    {"", kWhite, kDetachingTag, kUprightRotation, 1.0f, 0, 0},                  // UnloadPreview
-    {"", kWhite, kDetachingTag, kUprightRotation, 0.5f, 0, 0},                  // TransformPreview
-    {"", kWhite, kStayingTag, 0, 0.8f, 0, 0},                                   // CustomMarker
+    {"RadarDetected1", kWhite, kDetachingTag, 0, 1.0f, 0, 0},                       // RadarMark
+    {"SpawnEntrance", kWhite, kDetachingTag, kUprightRotation, 0.5f, 38, 127},      // SpawnEntrance
+    {"TileSelectionSpawnGlow", kWhite, kDetachingTag, 0, 0.5f, 38, 127},            // SpawnGlow
+    {"", kWhite, kDetachingTag, kUprightRotation, 1.0f, 0, 0},                      // Arrow
+    {"", kWhite, kDetachingTag, kUprightRotation, 1.0f, 0, 0},                      // PressedArrow
+    {"", kWhite, kDetachingTag, kUprightRotation, 1.0f, 0, 0},                      // UnloadPreview
+    {"", kWhite, kDetachingTag, kUprightRotation, 0.5f, 0, 0},                      // TransformPreview
+    {"", kWhite, kStayingTag, 0, 0.8f, 0, 0},                                       // CustomMarker
 };
 static_assert(std::size(kStyles) == static_cast<size_t>(Marker::Count));
 
@@ -120,7 +119,8 @@ uint8_t opacityOf(float factor) {
     if (!std::isfinite(scaled)) {
         return 0;
     }
-    return static_cast<uint8_t>(static_cast<uint32_t>(static_cast<int64_t>(std::fmod(std::trunc(scaled), 256.0f))));
+    return static_cast<uint8_t>(
+        static_cast<uint32_t>(static_cast<int64_t>(std::fmod(std::trunc(scaled), 256.0f))));
 }
 
 gannet::GNActionInterval* eased(gannet::GNActionInterval* action) {
@@ -156,7 +156,8 @@ std::string numbered(const char* prefix, int number) {
 
 HexTile::MarkerFrames HexTile::lookUpMarkerFrames() {
     MarkerFrames markerFrames;
-    for (auto marker = static_cast<size_t>(Marker::Area); marker <= static_cast<size_t>(kLastFixedMarker); ++marker) {
+    for (auto marker = static_cast<size_t>(Marker::Area); marker <= static_cast<size_t>(kLastFixedMarker);
+         ++marker) {
         markerFrames.frames[marker] = frameNamed(styleOf(static_cast<Marker>(marker)).frameName);
     }
     return markerFrames;
@@ -169,7 +170,8 @@ void HexTile::createMarkerSprites(const MarkerFrames& markerFrames) {
             occupied->setBlendFunc(gannet::gnBlendFunc{GL_ONE_MINUS_DST_COLOR, GL_ONE});
         }
     }
-    for (auto marker = static_cast<size_t>(Marker::Area); marker <= static_cast<size_t>(kLastFixedMarker); ++marker) {
+    for (auto marker = static_cast<size_t>(Marker::Area); marker <= static_cast<size_t>(kLastFixedMarker);
+         ++marker) {
         makeMarkerSprite(static_cast<Marker>(marker), markerFrames.frames[marker]);
     }
 }
@@ -303,11 +305,11 @@ void HexTile::hideMarker(Marker marker, bool atOnce) {
     if (!sprite->isVisible()) {
         return;
     }
-    sprite->runAction(
-        gannet::GNSequence::createWithTwoActions(gannet::GNFadeTo::create(kFadeSeconds, 0), gannet::GNHide::create()));
+    sprite->runAction(gannet::GNSequence::createWithTwoActions(gannet::GNFadeTo::create(kFadeSeconds, 0),
+                                                               gannet::GNHide::create()));
     if (sprite->getTag() == kDetachingTag) {
-        sprite->runAction(gannet::GNSequence::createWithTwoActions(gannet::GNDelayTime::create(kDetachDelaySeconds),
-                                                                   gannet::GNRemoveSelf::create(false)));
+        sprite->runAction(gannet::GNSequence::createWithTwoActions(
+            gannet::GNDelayTime::create(kDetachDelaySeconds), gannet::GNRemoveSelf::create(false)));
     }
 }
 
@@ -595,8 +597,8 @@ void HexTile::removeMarker(int32_t id) {
 }
 
 void HexTile::clearMarkers(bool area, bool goals, bool keepArrows) {
-    for (const Marker marker : {Marker::Path, Marker::UnitSelector, Marker::Position, Marker::PositionArea,
-                                Marker::CustomMarker}) {
+    for (const Marker marker :
+         {Marker::Path, Marker::UnitSelector, Marker::Position, Marker::PositionArea, Marker::CustomMarker}) {
         hideMarker(marker);
     }
     if (!keepArrows) {
@@ -645,9 +647,9 @@ void HexTile::showColoredArea(gannet::gnColor3B color, bool atOnce, float opacit
         sprite->setOpacity(opacity);
         return;
     }
-    sprite->runAction(gannet::GNSpawn::createWithTwoActions(gannet::GNFadeTo::create(duration, opacity),
-                                                            gannet::GNTintTo::create(duration, color.r, color.g,
-                                                                                     color.b)));
+    sprite->runAction(
+        gannet::GNSpawn::createWithTwoActions(gannet::GNFadeTo::create(duration, opacity),
+                                              gannet::GNTintTo::create(duration, color.r, color.g, color.b)));
 }
 
 void HexTile::hideColoredArea() {
@@ -658,8 +660,8 @@ void HexTile::hideColoredArea() {
     sprite->stopAllActions();
     if (sprite->getParent() && sprite->isVisible()) {
         sprite->runAction(gannet::GNSequence::create(gannet::GNFadeTo::create(kFadeSeconds, 0),
-                                                     gannet::GNHide::create(), gannet::GNRemoveSelf::create(false),
-                                                     nullptr));
+                                                     gannet::GNHide::create(),
+                                                     gannet::GNRemoveSelf::create(false), nullptr));
     }
 }
 

@@ -62,7 +62,8 @@ int32_t Unit::getSightRange() const {
 
 int32_t Unit::getMovementCostOnTileType(int32_t tileType) const {
     const UnitTemplate* unitTemplate = UnitTemplate::getById(mTemplateId);
-    if (!unitTemplate || unitTemplate->movements.empty() || tileType < 0 || tileType >= TileTemplate::getCount()) {
+    if (!unitTemplate || unitTemplate->movements.empty() || tileType < 0 ||
+        tileType >= TileTemplate::getCount()) {
         return -1;
     }
     const std::vector<int>& costs = unitTemplate->movements.front().costTable;

@@ -112,7 +112,8 @@ public:
 
 class TestTransport : public kestrelmoor::TransportComponent {
 public:
-    static TestTransport* addTo(kestrelmoor::Unit* unit, int32_t freeSpace, std::vector<int32_t> templateIds) {
+    static TestTransport* addTo(kestrelmoor::Unit* unit, int32_t freeSpace,
+                                std::vector<int32_t> templateIds) {
         auto* transport = attachComponent<TestTransport>(unit, "transport");
         transport->mFreeSpace = freeSpace;
         transport->mTransportableTemplateIds = std::move(templateIds);
@@ -204,8 +205,8 @@ protected:
     // the description's sprite sheet list.
     static void loadLevels(const std::vector<std::pair<int32_t, std::vector<std::string>>>& levels,
                            const std::string& extraLayers = "", const std::string& sprites = "") {
-        std::string json = std::string("{") + (sprites.empty() ? "" : "\"sprites\": " + sprites + ",") + kTypes +
-                           R"(, "campaigns": [{"id": 1, "levels": [)";
+        std::string json = std::string("{") + (sprites.empty() ? "" : "\"sprites\": " + sprites + ",") +
+                           kTypes + R"(, "campaigns": [{"id": 1, "levels": [)";
         for (size_t i = 0; i < levels.size(); ++i) {
             json += (i ? "," : "") + std::string("{\"id\": ") + std::to_string(levels[i].first) +
                     ", \"layers\": [" + extraLayers + (extraLayers.empty() ? "" : ",") +

@@ -105,7 +105,8 @@ inline bool registerPlaceholderMapFrames() {
     }
     std::vector<unsigned char> pixels(static_cast<size_t>(kCell) * kColumns * kCell * kRows * 4, 0);
     for (size_t cell = 0; cell < names.size(); ++cell) {
-        const PlaceholderFrame look = cell < frames.size() ? frames[cell] : PlaceholderFrame{"", 230, 230, 230, 255, 20};
+        const PlaceholderFrame look =
+            cell < frames.size() ? frames[cell] : PlaceholderFrame{"", 230, 230, 230, 255, 20};
         paintHexagon(pixels, kCell * kColumns, static_cast<int>(cell % kColumns) * kCell,
                      static_cast<int>(cell / kColumns) * kCell, kCell, look);
     }
@@ -122,21 +123,22 @@ inline bool registerPlaceholderMapFrames() {
         const gannet::GNRect rect(static_cast<float>(cell % kColumns) * kCell,
                                   static_cast<float>(cell / kColumns) * kCell, triangle ? 20 : kCell,
                                   triangle ? 16 : kCell);
-        cache->addSpriteFrame(gannet::GNSpriteFrame::createWithTexture(texture, rect, false, gannet::GNPointZero,
-                                                                       rect.size),
-                              names[cell].c_str());
+        cache->addSpriteFrame(
+            gannet::GNSpriteFrame::createWithTexture(texture, rect, false, gannet::GNPointZero, rect.size),
+            names[cell].c_str());
     }
     texture->release();
 
     auto* second = new gannet::GNTexture2D();
     std::vector<unsigned char> rock(static_cast<size_t>(kCell) * kCell * 4, 0);
     paintHexagon(rock, kCell, 0, 0, kCell, PlaceholderFrame{"Rock2", 120, 120, 120, 255, 32});
-    const bool made = second->initWithData(rock.data(), gannet::kGNTexture2DPixelFormat_RGBA8888, kCell, kCell,
-                                           gannet::GNSize(kCell, kCell));
+    const bool made = second->initWithData(rock.data(), gannet::kGNTexture2DPixelFormat_RGBA8888, kCell,
+                                           kCell, gannet::GNSize(kCell, kCell));
     if (made) {
         const gannet::GNRect rect(0, 0, kCell, kCell);
         cache->addSpriteFrame(
-            gannet::GNSpriteFrame::createWithTexture(second, rect, false, gannet::GNPointZero, rect.size), "Rock2");
+            gannet::GNSpriteFrame::createWithTexture(second, rect, false, gannet::GNPointZero, rect.size),
+            "Rock2");
     }
     second->release();
     if (!made) {
@@ -147,8 +149,8 @@ inline bool registerPlaceholderMapFrames() {
     std::vector<unsigned char> digits(120 * 18 * 4, 255);
     auto* image = new gannet::GNImage();
     const bool digitsMade =
-        image->initWithImageData(digits.data(), static_cast<int>(digits.size()), gannet::GNImage::kFmtRawData, 120,
-                                 18, 8) &&
+        image->initWithImageData(digits.data(), static_cast<int>(digits.size()), gannet::GNImage::kFmtRawData,
+                                 120, 18, 8) &&
         gannet::GNTextureCache::sharedTextureCache()->addUIImage(image, "gfx/numbers.PNG") != nullptr;
     image->release();
     return digitsMade;

@@ -16,8 +16,8 @@ namespace {
 using kestrelmoor::HexTile;
 using kestrelmoor::HexTileMesh;
 
-constexpr uint32_t kOutline = 0x96001afau;  // (250, 26, 0, 150), red in the lowest byte
-constexpr uint32_t kInner = 0x00ffffffu;    // white, alpha 0
+constexpr uint32_t kOutline = 0x96001afau; // (250, 26, 0, 150), red in the lowest byte
+constexpr uint32_t kInner = 0x00ffffffu;   // white, alpha 0
 
 class HexTileMeshTest : public kmtest::MapFixture {
 protected:
@@ -112,7 +112,8 @@ TEST_F(HexTileMeshTest, FadesInToTheOutlineAlphaAndOutOfTheMap) {
     mesh->runAction(HexTileMesh::createFadeIn(mesh, 0.2f));
     runFor(0.25f);
     EXPECT_EQ(mesh->getOpacity(), 150);
-    EXPECT_EQ(mesh->getVertices()[1].color.a, 150) << "an inner alpha above the outline's keeps its whole share";
+    EXPECT_EQ(mesh->getVertices()[1].color.a, 150)
+        << "an inner alpha above the outline's keeps its whole share";
     mesh->runAction(HexTileMesh::createFadeOutAndRemove(mesh, 0.2f));
     runFor(0.25f);
     EXPECT_EQ(mesh->getParent(), nullptr);

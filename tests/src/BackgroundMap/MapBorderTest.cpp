@@ -26,7 +26,8 @@ TEST_F(MapBorderTest, FramesTheMapsRectangleAndShadesFortyPointsIn) {
     struct Area {
         float x, y, width, height;
     };
-    const Area areas[] = {{589, -56, 200, 768}, {-200, 352, 989, 200}, {-200, -216, 200, 768}, {-200, -216, 989, 200}};
+    const Area areas[] = {
+        {589, -56, 200, 768}, {-200, 352, 989, 200}, {-200, -216, 200, 768}, {-200, -216, 989, 200}};
     ASSERT_EQ(border->getChildrenCount(), 4u);
     for (uint32_t i = 0; i < 4; ++i) {
         auto* black = dynamic_cast<gannet::GNLayerColor*>(border->getChildren()->objectAtIndex(i));

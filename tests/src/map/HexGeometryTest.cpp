@@ -39,12 +39,20 @@ TEST(HexGeometryTest, MetricsFollowTheFrameSizeThroughTheHexagonsHalfWidth) {
 }
 
 TEST(HexGeometryTest, FramesTooSmallToMapPointsGiveNoMetrics) {
-    const float sizes[][2] = {{0, 0}, {64, 0}, {0, 64}, {1, 1}, {64, 1}, {1, 64}, {-64, 64},
-                              {std::numeric_limits<float>::quiet_NaN(), 64}, {64, std::numeric_limits<float>::infinity()}};
+    const float sizes[][2] = {{0, 0},
+                              {64, 0},
+                              {0, 64},
+                              {1, 1},
+                              {64, 1},
+                              {1, 64},
+                              {-64, 64},
+                              {std::numeric_limits<float>::quiet_NaN(), 64},
+                              {64, std::numeric_limits<float>::infinity()}};
     for (const auto& size : sizes) {
         HexMetrics metrics;
         metrics.radius = 7;
-        EXPECT_FALSE(kestrelmoor::computeHexMetrics(size[0], size[1], &metrics)) << size[0] << " x " << size[1];
+        EXPECT_FALSE(kestrelmoor::computeHexMetrics(size[0], size[1], &metrics))
+            << size[0] << " x " << size[1];
         EXPECT_EQ(metrics.radius, 7) << "untouched";
     }
 }
@@ -130,9 +138,9 @@ TEST(HexGeometryTest, NeighbourStepsDependOnTheRowsParity) {
         int neighborColumn, neighborRow;
     };
     const Case cases[] = {
-        {4, 2, 0, true, 3, 2},  {4, 2, 1, true, 3, 3},  {4, 2, 2, true, 4, 3}, {4, 2, 3, true, 5, 2},
-        {4, 2, 4, true, 4, 1},  {4, 2, 5, true, 3, 1},  {4, 3, 1, true, 4, 4}, {4, 3, 2, true, 5, 4},
-        {4, 3, 4, true, 5, 2},  {4, 3, 5, true, 4, 2},  {4, 2, 7, true, 3, 3}, {4, 2, -1, false, 0, 0},
+        {4, 2, 0, true, 3, 2}, {4, 2, 1, true, 3, 3}, {4, 2, 2, true, 4, 3}, {4, 2, 3, true, 5, 2},
+        {4, 2, 4, true, 4, 1}, {4, 2, 5, true, 3, 1}, {4, 3, 1, true, 4, 4}, {4, 3, 2, true, 5, 4},
+        {4, 3, 4, true, 5, 2}, {4, 3, 5, true, 4, 2}, {4, 2, 7, true, 3, 3}, {4, 2, -1, false, 0, 0},
     };
     for (const Case& c : cases) {
         int column = 0;

@@ -17,9 +17,9 @@ class HexMapPictureTest : public kmtest::MapFixture {};
 
 TEST_F(HexMapPictureTest, AMapWithMarkersAMeshAndItsBorderLooksAsStored) {
     // Grass with a lake; the ground layer draws Grass1 and Water1 frames.
-    const std::vector<std::string> tiles = {"0 0 0 0 0 0 0 0 0 0", "0 0 0 1 1 0 0 0 0 0", "0 0 1 1 1 1 0 0 0 0",
-                                            "0 0 0 1 1 0 0 0 0 0", "0 0 0 0 0 0 0 0 0 0", "0 0 0 0 0 0 0 0 0 0",
-                                            "0 0 0 0 0 0 0 0 0 0", "0 0 0 0 0 0 0 0 0 0"};
+    const std::vector<std::string> tiles = {
+        "0 0 0 0 0 0 0 0 0 0", "0 0 0 1 1 0 0 0 0 0", "0 0 1 1 1 1 0 0 0 0", "0 0 0 1 1 0 0 0 0 0",
+        "0 0 0 0 0 0 0 0 0 0", "0 0 0 0 0 0 0 0 0 0", "0 0 0 0 0 0 0 0 0 0", "0 0 0 0 0 0 0 0 0 0"};
     std::string ground;
     for (const std::string& row : tiles) {
         std::string names;
@@ -36,7 +36,8 @@ TEST_F(HexMapPictureTest, AMapWithMarkersAMeshAndItsBorderLooksAsStored) {
 
     // A planned path to a goal inside a selection area, a target, a supply, the controller cursor, an
     // arrow and a radar mark; a unit on its tile shows the occupied sprite.
-    for (const auto& [column, row] : std::vector<std::pair<int, int>>{{6, 1}, {7, 1}, {6, 2}, {7, 2}, {8, 2}}) {
+    for (const auto& [column, row] :
+         std::vector<std::pair<int, int>>{{6, 1}, {7, 1}, {6, 2}, {7, 2}, {8, 2}}) {
         map->getTileAt(column, row)->addMarker(1);
     }
     map->getTileAt(6, 1)->addMarker(0);
@@ -57,7 +58,8 @@ TEST_F(HexMapPictureTest, AMapWithMarkersAMeshAndItsBorderLooksAsStored) {
         tile->addMarker(9);
         range->addObject(tile);
     }
-    kestrelmoor::HexTileMesh* mesh = kestrelmoor::HexTileMesh::createOutline(range, 0x960019ffu, 0x00ffffffu, 15);
+    kestrelmoor::HexTileMesh* mesh =
+        kestrelmoor::HexTileMesh::createOutline(range, 0x960019ffu, 0x00ffffffu, 15);
     ASSERT_NE(mesh, nullptr);
     map->addChild(mesh, map->getZOrderAtMapPosition(0, 0, 15));
 

@@ -86,7 +86,9 @@ class HexMapTest : public kmtest::MapFixture {
 protected:
     void SetUp() override {
         MapFixture::SetUp();
-        loadLevels({{1, uniformRows(10, 8)}, {2, uniformRows(1, 1)}, {3, uniformRows(1, 6)},
+        loadLevels({{1, uniformRows(10, 8)},
+                    {2, uniformRows(1, 1)},
+                    {3, uniformRows(1, 6)},
                     {4, uniformRows(6, 1)}});
     }
 };
@@ -210,8 +212,8 @@ TEST_F(HexMapTest, LinesFollowTheFacingsAxisAndStopAtTheEdge) {
         {4, 0, 2, 0, false, {{3, 1}, {3, 2}}},
     };
     for (const Case& c : cases) {
-        const std::vector<HexTile*> line = built->getLineTiles(built->getTileAt(c.column, c.row), c.n, c.facing,
-                                                              c.includeStart);
+        const std::vector<HexTile*> line =
+            built->getLineTiles(built->getTileAt(c.column, c.row), c.n, c.facing, c.includeStart);
         std::vector<std::pair<int, int>> positions;
         for (const HexTile* tile : line) {
             positions.emplace_back(tile->getMapPositionX(), tile->getMapPositionY());
@@ -500,8 +502,8 @@ TEST_F(HexMapTest, MapControlZoomsScrollsAndGlides) {
     kestrelmoor::MapControlComponent* control = built->getMapControlComponent();
     ASSERT_NE(control, nullptr);
     // A pinch factor of 2 multiplies the scale by 1.75, never above 1.5.
-    kestrelmoor::ZoomTaskData pinch(15, kestrelmoor::taskParamFromFloat(240), kestrelmoor::taskParamFromFloat(160),
-                                    2.0f);
+    kestrelmoor::ZoomTaskData pinch(15, kestrelmoor::taskParamFromFloat(240),
+                                    kestrelmoor::taskParamFromFloat(160), 2.0f);
     built->sendTask(&pinch);
     EXPECT_FLOAT_EQ(built->getScaleX(), 1.5f);
 

@@ -136,7 +136,8 @@ TEST_F(HexTileMarkersTest, FadesEndAtTheTargetOpacityAndPulse) {
     EXPECT_EQ(opacityOf(Marker::ControllerCursor), 255) << "at once";
     tile->addMarker(38);
     runFor(1.0f);
-    EXPECT_NEAR(tile->getMarkerSprite(Marker::LandingIcon)->getScale(), 0.85f, 0.01f) << "the landing icon breathes";
+    EXPECT_NEAR(tile->getMarkerSprite(Marker::LandingIcon)->getScale(), 0.85f, 0.01f)
+        << "the landing icon breathes";
 }
 
 TEST_F(HexTileMarkersTest, NothingButTheOccupiedSpriteShowsInAComputerTurn) {
@@ -176,13 +177,14 @@ TEST_F(HexTileMarkersTest, RotationArrowsFollowTheDirectionAndThePressedArrowNee
                           Case{34, "RotationArrow1"}}) {
         tile->addMarker(c.id);
         EXPECT_TRUE(tile->hasRotationArrows()) << c.id;
-        EXPECT_TRUE(tile->getMarkerSprite(Marker::Arrow)->isFrameDisplayed(frames->spriteFrameByName(c.frame)))
+        EXPECT_TRUE(
+            tile->getMarkerSprite(Marker::Arrow)->isFrameDisplayed(frames->spriteFrameByName(c.frame)))
             << c.id;
     }
     tile->addMarker(23);
     tile->addMarker(35);
-    EXPECT_TRUE(tile->getMarkerSprite(Marker::PressedArrow)->isFrameDisplayed(
-        frames->spriteFrameByName("RotationArrow2Press")));
+    EXPECT_TRUE(tile->getMarkerSprite(Marker::PressedArrow)
+                    ->isFrameDisplayed(frames->spriteFrameByName("RotationArrow2Press")));
     runFor(0.35f);
     EXPECT_EQ(shown(), std::set<Marker>{Marker::PressedArrow});
     tile->removeMarker(24);

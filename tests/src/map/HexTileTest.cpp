@@ -28,9 +28,10 @@ protected:
         MapFixture::SetUp();
         // Grass, but water on row 4 from column 2 to 6, reef at (8, 7), cover at (8, 5) and an airfield at
         // (8, 2). Rows as seen: the top row first.
-        loadLevels({{1,
-                     {"0 0 0 0 0 0 0 0 2 0", "0 0 0 0 0 0 0 0 0 0", "0 0 0 0 0 0 0 0 4 0", "0 0 1 1 1 1 1 0 0 0",
-                      "0 0 0 0 0 0 0 0 0 0", "0 0 0 0 0 0 0 0 3 0", "0 0 0 0 0 0 0 0 0 0", "0 0 0 0 0 0 0 0 0 0"}}});
+        loadLevels(
+            {{1,
+              {"0 0 0 0 0 0 0 0 2 0", "0 0 0 0 0 0 0 0 0 0", "0 0 0 0 0 0 0 0 4 0", "0 0 1 1 1 1 1 0 0 0",
+               "0 0 0 0 0 0 0 0 0 0", "0 0 0 0 0 0 0 0 3 0", "0 0 0 0 0 0 0 0 0 0", "0 0 0 0 0 0 0 0 0 0"}}});
         me = TestPlayer::create(0);
         enemy = TestPlayer::create(1);
         setPlayers({me, enemy});
@@ -126,7 +127,8 @@ TEST_F(HexTileTest, AThreeTileUnitCoversTheTilesAlongItsFacing) {
     EXPECT_FALSE(tile(3, 5)->hasOtherFootprintUnit(ship, false, false));
     TestUnit* tank = TestUnit::create(kTank, me, kGroundLayer);
     EXPECT_TRUE(tile(3, 5)->hasOtherFootprintUnit(tank, true, false));
-    EXPECT_FALSE(tile(3, 5)->hasOtherFootprintUnit(TestUnit::create(kPlane, me, kAircraftLayer), true, false));
+    EXPECT_FALSE(
+        tile(3, 5)->hasOtherFootprintUnit(TestUnit::create(kPlane, me, kAircraftLayer), true, false));
     ship->setHiddenByFog(true, 0);
     EXPECT_FALSE(tile(3, 5)->hasOtherFootprintUnit(tank, true, false));
     EXPECT_TRUE(tile(3, 5)->hasOtherFootprintUnit(tank, true, true));
@@ -213,20 +215,21 @@ TEST_F(HexTileTest, PassabilityFollowsTerrainFootprintsAndTheUnitsOnTheTile) {
         return unit;
     };
     const Case cases[] = {
-        {"open grass", [&] { return std::make_pair<kestrelmoor::Unit*>(tank(), tile(1, 1)); }, -1, false, false,
-         false, false, false, true},
-        {"terrain closed to the unit", [&] { return std::make_pair<kestrelmoor::Unit*>(tank(), tile(3, 4)); }, -1,
-         false, false, false, false, false, false},
+        {"open grass", [&] { return std::make_pair<kestrelmoor::Unit*>(tank(), tile(1, 1)); }, -1, false,
+         false, false, false, false, true},
+        {"terrain closed to the unit", [&] { return std::make_pair<kestrelmoor::Unit*>(tank(), tile(3, 4)); },
+         -1, false, false, false, false, false, false},
         {"terrain ignored", [&] { return std::make_pair<kestrelmoor::Unit*>(tank(), tile(3, 4)); }, -1, false,
          false, false, true, false, true},
         {"closed terrain under the unit itself",
-         [&] { return std::make_pair<kestrelmoor::Unit*>(placeUnit(kTank, me, 3, 4), tile(3, 4)); }, -1, false,
-         false, false, false, false, true},
-        {"reef closed to human players", [&] { return std::make_pair<kestrelmoor::Unit*>(tank(), tile(8, 7)); },
-         -1, false, false, false, false, false, false},
-        {"reef open to the computer",
-         [&] { return std::make_pair<kestrelmoor::Unit*>(tank(TestPlayer::create(2, true)), tile(8, 7)); }, -1,
+         [&] { return std::make_pair<kestrelmoor::Unit*>(placeUnit(kTank, me, 3, 4), tile(3, 4)); }, -1,
          false, false, false, false, false, true},
+        {"reef closed to human players",
+         [&] { return std::make_pair<kestrelmoor::Unit*>(tank(), tile(8, 7)); }, -1, false, false, false,
+         false, false, false},
+        {"reef open to the computer",
+         [&] { return std::make_pair<kestrelmoor::Unit*>(tank(TestPlayer::create(2, true)), tile(8, 7)); },
+         -1, false, false, false, false, false, true},
         {"enemy ground unit",
          [&] {
              placeUnit(kTank, enemy, 1, 1);
@@ -339,13 +342,15 @@ TEST_F(HexTileTest, PassabilityFollowsTerrainFootprintsAndTheUnitsOnTheTile) {
         {"ship whose bow would hit an enemy ship",
          [&] {
              placeUnit(kShip, enemy, 6, 4, kGroundLayer, 1);
-             return std::make_pair<kestrelmoor::Unit*>(placeUnit(kShip, me, 3, 4, kGroundLayer, 1), tile(4, 4));
+             return std::make_pair<kestrelmoor::Unit*>(placeUnit(kShip, me, 3, 4, kGroundLayer, 1),
+                                                       tile(4, 4));
          },
          1, false, false, false, false, false, false},
         {"the same ship asked about its centre tile alone",
          [&] {
              placeUnit(kShip, enemy, 6, 4, kGroundLayer, 1);
-             return std::make_pair<kestrelmoor::Unit*>(placeUnit(kShip, me, 3, 4, kGroundLayer, 1), tile(4, 4));
+             return std::make_pair<kestrelmoor::Unit*>(placeUnit(kShip, me, 3, 4, kGroundLayer, 1),
+                                                       tile(4, 4));
          },
          -1, false, false, false, false, false, true},
     };
@@ -357,8 +362,8 @@ TEST_F(HexTileTest, PassabilityFollowsTerrainFootprintsAndTheUnitsOnTheTile) {
         map.reset();
         makeMap();
         const auto [unit, asked] = c.setUp();
-        EXPECT_EQ(asked->isPassableFor(unit, c.rotation, c.respectFog, c.ignoreUnits, c.goal ? asked : nullptr,
-                                       c.ignoreTerrain, c.enemyMinesBlock),
+        EXPECT_EQ(asked->isPassableFor(unit, c.rotation, c.respectFog, c.ignoreUnits,
+                                       c.goal ? asked : nullptr, c.ignoreTerrain, c.enemyMinesBlock),
                   c.passable)
             << c.name;
     }
