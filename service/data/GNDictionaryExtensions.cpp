@@ -32,7 +32,11 @@ GNString* newText(const std::string& text) {
 
 GNString* newRoundedText(double number) {
     // "%.0f" rounds half to even, as the values have always been shown; a huge real has many digits.
-    const int length = std::snprintf(nullptr, 0, "%.0f", number);
+    char digits[64];
+    const int length = std::snprintf(digits, sizeof(digits), "%.0f", number);
+    if (length >= 0 && static_cast<size_t>(length) < sizeof(digits)) {
+        return newText(std::string(digits, static_cast<size_t>(length)));
+    }
     std::string text(static_cast<size_t>(length > 0 ? length : 0), '\0');
     std::snprintf(text.data(), text.size() + 1, "%.0f", number);
     return newText(text);
