@@ -116,4 +116,29 @@ GNObject* GNPointArray::copyWithZone(GNZone* zone) {
     return copied;
 }
 
+GNPoint gnCardinalSplinePoint(const GNPointArray& points, float deltaT, float tension, float t) {
+    uint32_t p = 0;
+    float u = 0.0f;
+    if (t == 1.0f) {
+        p = points.count() - 1;
+        u = 1.0f;
+    } else {
+        p = static_cast<uint32_t>(t / deltaT);
+        u = (t - deltaT * static_cast<float>(p)) / deltaT;
+    }
+    const GNPoint p0 = points.getControlPointAtIndex(p - 1);
+    const GNPoint p1 = points.getControlPointAtIndex(p);
+    const GNPoint p2 = points.getControlPointAtIndex(p + 1);
+    const GNPoint p3 = points.getControlPointAtIndex(p + 2);
+    const float s = (1.0f - tension) / 2.0f;
+    const float u2 = u * u;
+    const float u3 = u2 * u;
+    const float b1 = s * (2.0f * u2 - u3 - u);
+    const float b2 = s * (u2 - u3) + (2.0f * u3 - 3.0f * u2 + 1.0f);
+    const float b3 = s * (u3 - 2.0f * u2 + u) + (3.0f * u2 - 2.0f * u3);
+    const float b4 = s * (u3 - u2);
+    return GNPoint(b1 * p0.x + b2 * p1.x + b3 * p2.x + b4 * p3.x,
+                   b1 * p0.y + b2 * p1.y + b3 * p2.y + b4 * p3.y);
+}
+
 } // namespace gannet

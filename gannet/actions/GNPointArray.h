@@ -45,4 +45,9 @@ private:
     std::vector<GNPoint*>* mControlPoints = nullptr;
 };
 
+// The point at time t of a cardinal spline through the array's points (not empty), each segment lasting
+// deltaT: t == 1 is the last point; segment p runs from point p to p + 1 with points p - 1 and p + 2 as
+// neighbours, indices clamped to the array (p - 1 wraps round for the first segment).
+GNPoint gnCardinalSplinePoint(const GNPointArray& points, float deltaT, float tension, float t);
+
 } // namespace gannet

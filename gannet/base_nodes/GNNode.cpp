@@ -1,7 +1,6 @@
 #include "gannet/base_nodes/GNNode.h"
 
 #include "gannet/actions/GNActionManager.h"
-#include "gannet/actions/GNGridBase.h"
 #include "gannet/base/GNArray.h"
 #include "gannet/base/GNAssert.h"
 #include "gannet/base/GNCamera.h"
@@ -10,6 +9,7 @@
 #include "gannet/base/GNString.h"
 #include "gannet/base_nodes/GNComponent.h"
 #include "gannet/base_nodes/GNComponentContainer.h"
+#include "gannet/effects/GNGridBase.h"
 #include "gannet/input/GNTouch.h"
 #include "gannet/script_support/GNScriptSupport.h"
 #include "gannet/shaders/GNGLProgram.h"

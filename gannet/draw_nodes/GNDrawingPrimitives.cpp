@@ -222,33 +222,11 @@ std::vector<GNPoint> cardinalSpline(const GNPointArray* config, float tension, u
     }
     const uint32_t count = config->count();
     const float deltaT = 1.0f / static_cast<float>(count);
-    const float s = (1.0f - tension) / 2.0f;
     std::vector<GNPoint> vertices(static_cast<size_t>(segments) + 1);
     for (size_t i = 0; i <= segments; ++i) {
         // 0 / 0 for no segments would make the index below undefined.
         const float dt = segments == 0 ? 0.0f : static_cast<float>(i) / static_cast<float>(segments);
-        uint32_t p;
-        float lt;
-        if (dt == 1.0f) {
-            p = count - 1;
-            lt = 1.0f;
-        } else {
-            p = static_cast<uint32_t>(dt / deltaT);
-            lt = (dt - deltaT * static_cast<float>(p)) / deltaT;
-        }
-        // For p = 0 the index p - 1 wraps to the largest one, which the array clamps to its last point.
-        const GNPoint cp0 = config->getControlPointAtIndex(p - 1);
-        const GNPoint cp1 = config->getControlPointAtIndex(p);
-        const GNPoint cp2 = config->getControlPointAtIndex(p + 1);
-        const GNPoint cp3 = config->getControlPointAtIndex(p + 2);
-        const float t2 = lt * lt;
-        const float t3 = t2 * lt;
-        const float b1 = s * (2.0f * t2 - t3 - lt);
-        const float b2 = s * (t2 - t3) + (2.0f * t3 - 3.0f * t2 + 1.0f);
-        const float b3 = s * (t3 - 2.0f * t2 + lt) + (3.0f * t2 - 2.0f * t3);
-        const float b4 = s * (t3 - t2);
-        vertices[i] = GNPoint(b1 * cp0.x + b2 * cp1.x + b3 * cp2.x + b4 * cp3.x,
-                              b1 * cp0.y + b2 * cp1.y + b3 * cp2.y + b4 * cp3.y);
+        vertices[i] = gnCardinalSplinePoint(*config, deltaT, tension, dt);
     }
     return vertices;
 }

@@ -37,8 +37,7 @@ GNTransitionCrossFade::GNTransitionCrossFade() = default;
 GNTransitionCrossFade::~GNTransitionCrossFade() = default;
 
 GNTransitionCrossFade* GNTransitionCrossFade::create(float duration, GNScene* scene) {
-    return gnCreateAutoreleased<GNTransitionCrossFade>(
-        [&](GNTransitionCrossFade* transition) { return transition->initWithDuration(duration, scene); });
+    return createTransition<GNTransitionCrossFade>(duration, scene);
 }
 
 void GNTransitionCrossFade::onEnter() {

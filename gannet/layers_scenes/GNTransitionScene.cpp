@@ -1,10 +1,13 @@
 #include "gannet/layers_scenes/GNTransitionScene.h"
 
+#include "gannet/actions/GNCallFunc.h"
 #include "gannet/base/GNAssert.h"
 #include "gannet/base/GNCamera.h"
 #include "gannet/base/GNDirector.h"
 #include "gannet/base/GNSelectors.h"
 #include "gannet/input/GNTouchDispatcher.h"
+
+#include <cmath>
 
 namespace gannet {
 
@@ -39,8 +42,7 @@ GNTransitionScene::~GNTransitionScene() {
 }
 
 GNTransitionScene* GNTransitionScene::create(float duration, GNScene* scene) {
-    return gnCreateAutoreleased<GNTransitionScene>(
-        [&](GNTransitionScene* transition) { return transition->initWithDuration(duration, scene); });
+    return createTransition<GNTransitionScene>(duration, scene);
 }
 
 bool GNTransitionScene::initWithDuration(float duration, GNScene* scene) {
@@ -113,6 +115,35 @@ void GNTransitionScene::setNewScene(float dt) {
     }
 }
 
+GNFiniteTimeAction* GNTransitionScene::finishAction() {
+    return GNCallFunc::create(this, gnCallFuncSelector(&GNTransitionScene::finish));
+}
+
+GNFiniteTimeAction* GNTransitionScene::hideOutShowInAction() {
+    return GNCallFunc::create(this, gnCallFuncSelector(&GNTransitionScene::hideOutShowIn));
+}
+
+void GNTransitionScene::runOnScene(GNNode* node, GNFiniteTimeAction* action) {
+    mStartedActions.push_back(StartedAction{node, action});
+    node->runAction(action);
+}
+
+void GNTransitionScene::runOrFinish(GNNode* node, GNFiniteTimeAction* action) {
+    if (node && action) {
+        runOnScene(node, action);
+        return;
+    }
+    hideOutShowIn();
+    finish();
+}
+
+GNSize GNTransitionScene::tileGridSize() {
+    const GNSize size = GNDirector::sharedDirector()->getWinSize();
+    // A window without height has no proportion; the tile effect then refuses the grid.
+    const float columns = size.height > 0.0f ? std::trunc(size.width / size.height * 12.0f) : 0.0f;
+    return GNSize(columns, 12.0f);
+}
+
 void GNTransitionScene::hideOutShowIn() {
     if (mInScene) {
         mInScene->setVisible(true);
@@ -141,6 +172,12 @@ void GNTransitionScene::onExit() {
     }
     if (mInScene) {
         mInScene->onEnterTransitionDidFinish();
+    }
+    // Finished actions are gone already; those of a transition cut short would hold it for good.
+    std::vector<StartedAction> started;
+    started.swap(mStartedActions);
+    for (StartedAction& entry : started) {
+        entry.node->stopAction(entry.action);
     }
 }
 

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "gannet/actions/GNFiniteTimeAction.h"
+#include "gannet/base/GNRetained.h"
 #include "gannet/layers_scenes/GNScene.h"
+
+#include <vector>
 
 namespace gannet {
 
@@ -47,11 +51,37 @@ protected:
     // Which scene is drawn over the other; the base draws the incoming one on top.
     virtual void sceneOrder();
 
+    // Call actions of finish and hideOutShowIn on this transition, for the families' sequences.
+    GNFiniteTimeAction* finishAction();
+    GNFiniteTimeAction* hideOutShowInAction();
+    // Runs a family's action on one of the scenes (or on this transition). The actions hold this transition
+    // through their finish calls; a transition cut short stops them when it exits, so neither is kept.
+    void runOnScene(GNNode* node, GNFiniteTimeAction* action);
+    // runOnScene; without an action (an effect that could not be made) the transition ends at once instead
+    // of keeping touches off for good.
+    void runOrFinish(GNNode* node, GNFiniteTimeAction* action);
+
+    // The tile grid of the tile transitions: 12 rows, and columns in the window's proportion.
+    static GNSize tileGridSize();
+
+    // The creators of the families: a new Transition initialised with the duration and the scene.
+    template <typename Transition> static Transition* createTransition(float duration, GNScene* scene) {
+        return gnCreateAutoreleased<Transition>(
+            [&](Transition* transition) { return transition->initWithDuration(duration, scene); });
+    }
+
     GNScene* mInScene = nullptr;
     GNScene* mOutScene = nullptr;
     float mDuration = 0.0f;
     bool mIsInSceneOnTop = false;
     bool mIsSendCleanupToScene = false;
+
+private:
+    struct StartedAction {
+        GNRetained<GNNode> node;
+        GNRetained<GNFiniteTimeAction> action;
+    };
+    std::vector<StartedAction> mStartedActions;
 };
 
 } // namespace gannet

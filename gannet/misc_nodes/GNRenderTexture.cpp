@@ -1,9 +1,9 @@
 #include "gannet/misc_nodes/GNRenderTexture.h"
 
-#include "gannet/actions/GNGridBase.h"
 #include "gannet/base/GNArray.h"
 #include "gannet/base/GNAssert.h"
 #include "gannet/base/GNDirector.h"
+#include "gannet/effects/GNGridBase.h"
 #include "gannet/sprite_nodes/GNSprite.h"
 #include "gannet/support/GNConfiguration.h"
 #include "gannet/support/GNFileUtils.h"

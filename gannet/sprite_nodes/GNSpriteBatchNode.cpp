@@ -1,8 +1,8 @@
 #include "gannet/sprite_nodes/GNSpriteBatchNode.h"
 
-#include "gannet/actions/GNGridBase.h"
 #include "gannet/base/GNArray.h"
 #include "gannet/base/GNAssert.h"
+#include "gannet/effects/GNGridBase.h"
 #include "gannet/shaders/GNGLProgram.h"
 #include "gannet/shaders/GNGLStateCache.h"
 #include "gannet/shaders/GNShaderCache.h"
