@@ -118,6 +118,10 @@ void Framework::displaySystemDialog(const std::string& title, const std::string&
     displaySystemDialog(title, message, Language::getString("T_INFO_OK"), nullptr, std::string(), nullptr);
 }
 
+void Framework::displayToast(const std::string& text, int32_t longDuration) {
+    FrameworkWrapper::displayToast(text, longDuration);
+}
+
 void Framework::openURL(const std::string& url) {
     FrameworkWrapper::openURL(url);
 }

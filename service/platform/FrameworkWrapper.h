@@ -72,6 +72,8 @@ public:
     static void displaySystemDialog(int32_t receiverId, int32_t callbackId, const std::string& title,
                                     const std::string& message, const std::string& defaultButton,
                                     const std::string& cancelButton);
+    // In a later frame: the text in a toast near the bottom of the window, for 5 s with duration 1, else 3 s.
+    static void displayToast(const std::string& text, int32_t duration);
     static void openURL(const std::string& address);
     // The store's page of the app, on the store host of the configuration ("framework.store.host").
     static void openRateMe(const std::string& appId);

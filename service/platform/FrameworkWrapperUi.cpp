@@ -1,9 +1,10 @@
-// The host's dialogs, links, share sheet, screen switch and dates.
+// The host's dialogs, toasts, links, share sheet, screen switch and dates.
 
 #include "service/platform/FrameworkWrapper.h"
 
 #include "gannet/support/GNLog.h"
 #include "service/core/Framework.h"
+#include "service/graphics/GNToast.h"
 #include "service/platform/DialogDelegatePlatform.h"
 #include "service/platform/DialogPresenter.h"
 #include "service/platform/NativeMessageHandlerPlatform.h"
@@ -33,6 +34,15 @@ void FrameworkWrapper::displaySystemDialog(int32_t receiverId, int32_t callbackI
             pressed = [delegate](int buttonIndex) { delegate.buttonPressed(buttonIndex); };
         }
         DialogPresenterSeam::get().present(alert, pressed);
+    });
+}
+
+void FrameworkWrapper::displayToast(const std::string& text, int32_t duration) {
+    mvutil::Framework::runOnMainThread([text, duration] {
+        mvutil::GNToast::makeText(text)
+            ->setDuration(duration == 1 ? 5000 : 3000)
+            ->setGravity(mvutil::GNToastSettings::kGravityBottom)
+            ->show();
     });
 }
 
