@@ -41,6 +41,12 @@ protected:
         stepper->step();
     }
     void TearDown() override {
+        // A box's running actions and the action manager hold each other until the actions stop; the
+        // director's end does not reach the notification node.
+        if (GNNode* node = notifications()) {
+            node->onExit();
+            node->cleanup();
+        }
         stepper.reset();
         GNUserDefault::purgeSharedUserDefault();
         LayerDrawFixture::TearDown();
