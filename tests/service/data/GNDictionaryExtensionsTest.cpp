@@ -4,6 +4,7 @@
 #include "gannet/base/GNDictionary.h"
 #include "gannet/base/GNInteger.h"
 #include "gannet/base/GNString.h"
+#include "support/ContainerText.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/ServiceTestSupport.h"
 
@@ -16,33 +17,10 @@ using gannet::GNArray;
 using gannet::GNDictionary;
 using gannet::GNObject;
 using gannet::GNString;
+using kmtest::describe;
 using mvutil::GNDictionaryExtensions;
 
 namespace {
-
-// A compact text of a converted value: strings bare, arrays in [], dictionaries in {} with "key=".
-std::string describe(GNObject* object) {
-    if (auto* text = dynamic_cast<GNString*>(object)) {
-        return text->getCString();
-    }
-    if (auto* array = dynamic_cast<GNArray*>(object)) {
-        std::string out = "[";
-        for (uint32_t i = 0; i < array->count(); ++i) {
-            out += (i ? "," : "") + describe(array->objectAtIndex(i));
-        }
-        return out + "]";
-    }
-    if (auto* dictionary = dynamic_cast<GNDictionary*>(object)) {
-        std::string out = "{";
-        GNArray* keys = dictionary->allKeys();
-        for (uint32_t i = 0; keys && i < keys->count(); ++i) {
-            const std::string key = static_cast<GNString*>(keys->objectAtIndex(i))->getCString();
-            out += (i ? "," : "") + key + "=" + describe(dictionary->objectForKey(key));
-        }
-        return out + "}";
-    }
-    return object ? "(object)" : "(null)";
-}
 
 GNDictionary* dictionaryOf(const std::string& json) {
     return dynamic_cast<GNDictionary*>(GNDictionaryExtensions::parseJSON(json));
@@ -65,31 +43,31 @@ TEST_F(GNDictionaryExtensionsTest, JsonValuesBecomeTextsArraysAndDictionaries) {
         const char* expected;
     };
     const Case cases[] = {
-        {R"({"a":[1,2.5,"x",true,null]})", "{a=[1,2,x,true,[]]}"},
-        {R"([3.5, 2.7, -0.4, false, -2147483648, 2147483647])", "[4,3,-0,false,-2147483648,2147483647]"},
+        {R"({"a":[1,2.5,"x",true,null]})", R"({a=["1","2","x","true",[]]})"},
+        {R"([3.5, 2.7, -0.4, false, -2147483648, 2147483647])", R"(["4","3","-0","false","-2147483648","2147483647"])"},
         // Integers beyond 32 bits are left out, never stored as a null.
-        {R"({"big":4294967296,"huge":18446744073709551615,"low":-2147483649,"kept":"y"})", "{kept=y}"},
-        {R"([1, 4294967296, 2])", "[1,2]"},
-        {"// the default reader takes comments\n{\"k\": {\"n\": \"v\"}}", "{k={n=v}}"},
-        {R"({"": "no key", "ok": "1"})", "{ok=1}"},
-        {R"("just text")", "just text"},
+        {R"({"big":4294967296,"huge":18446744073709551615,"low":-2147483649,"kept":"y"})", R"({kept="y"})"},
+        {R"([1, 4294967296, 2])", R"(["1","2"])"},
+        {"// the default reader takes comments\n{\"k\": {\"n\": \"v\"}}", R"({k={n="v"}})"},
+        {R"({"": "no key", "ok": "1"})", R"({ok="1"})"},
+        {R"("just text")", R"("just text")"},
         {"null", "[]"},
         // No JSON, and a root that converts to nothing: a plain object.
-        {R"({"a":)", "(object)"},
-        {"", "(object)"},
-        {"4294967296", "(object)"},
+        {R"({"a":)", "?"},
+        {"", "?"},
+        {"4294967296", "?"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(describe(GNDictionaryExtensions::parseJSON(c.json)), c.expected) << c.json;
     }
     GNDictionary* wrapped = GNDictionaryExtensions::createWithJSON("[1]");
-    EXPECT_EQ(describe(wrapped), "{root=[1]}");
-    EXPECT_EQ(describe(GNDictionaryExtensions::createWithJSON("{")), "{root=(object)}");
+    EXPECT_EQ(describe(wrapped), R"({root=["1"]})");
+    EXPECT_EQ(describe(GNDictionaryExtensions::createWithJSON("{")), "{root=?}");
 }
 
 TEST_F(GNDictionaryExtensionsTest, NestingTenThousandDeepIsAnErrorNotAStackOverflow) {
     const std::string deep = std::string(10000, '[') + std::string(10000, ']');
-    EXPECT_EQ(describe(GNDictionaryExtensions::parseJSON(deep)), "(object)");
+    EXPECT_EQ(describe(GNDictionaryExtensions::parseJSON(deep)), "?");
     const std::string objects = [] {
         std::string text;
         for (int i = 0; i < 10000; ++i) {
@@ -97,7 +75,7 @@ TEST_F(GNDictionaryExtensionsTest, NestingTenThousandDeepIsAnErrorNotAStackOverf
         }
         return text + "1" + std::string(10000, '}');
     }();
-    EXPECT_EQ(describe(GNDictionaryExtensions::parseJSON(objects)), "(object)");
+    EXPECT_EQ(describe(GNDictionaryExtensions::parseJSON(objects)), "?");
 }
 
 TEST_F(GNDictionaryExtensionsTest, FindArrayReturnsOnlyArraysAndTheFirstNestedDictionaryDecides) {
@@ -114,19 +92,19 @@ TEST_F(GNDictionaryExtensionsTest, FindArrayReturnsOnlyArraysAndTheFirstNestedDi
         const char* expected;
     };
     const Case cases[] = {
-        {"list", "[1,2]"},
-        {"text", "(null)"},
-        {"deep", "[d]"},
+        {"list", R"(["1","2"])"},
+        {"text", "null"},
+        {"deep", R"(["d"])"},
         // The first nested dictionary ("first") is searched and decides, even when it holds nothing.
-        {"other", "(null)"},
-        {"row", "(null)"},
+        {"other", "null"},
+        {"row", "null"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(describe(GNDictionaryExtensions::findArray(tree, c.key)), c.expected) << c.key;
     }
     // JSON members arrive in the order of their names.
     GNDictionary* rowsFirst = dictionaryOf(R"({"b_later": {"row": ["l"]}, "a_rows": [1, {"row": ["r"]}]})");
-    EXPECT_EQ(describe(GNDictionaryExtensions::findArray(rowsFirst, "row")), "[r]");
+    EXPECT_EQ(describe(GNDictionaryExtensions::findArray(rowsFirst, "row")), R"(["r"])");
 }
 
 TEST_F(GNDictionaryExtensionsTest, DumpNamesKeysAndValuesWithOneTabPerLevel) {
@@ -157,7 +135,7 @@ TEST_F(GNDictionaryExtensionsTest, RemotePropertyListReachesTheTargetOnceEvenWhe
         std::string expected;
     };
     const Case cases[] = {
-        {server.url("/config.plist"), "{rateme=30}"},
+        {server.url("/config.plist"), R"({rateme="30"})"},
         {server.url("/missing.plist"), "{}"},
         {"http://127.0.0.1:" + std::to_string(kmtest::LoopbackHttpServer::unusedPort()) + "/", "{}"},
     };
