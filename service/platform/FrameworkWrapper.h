@@ -53,6 +53,17 @@ public:
     // empty module identifier, so the answer arrives on the main thread a frame later at the earliest;
     // receiver id 0 wants no answer. Main thread, unless a method says otherwise.
 
+    // The window's pixels per point (1 without a window) and its size in points ((0, 0) without one).
+    static double getScreenScale();
+    static void getScreenSize(float* width, float* height);
+    static int32_t getViewState() { return 0; }
+    // There is no status bar to show or hide here.
+    static void showStatusBar(bool /*show*/) {}
+    // Any thread. The main thread is the one that started the program.
+    static bool isRunningOnMainThread();
+    // "UI Thread" on the main thread, else the thread's id as text (a log prefix).
+    static std::string getThreadInfo();
+
     // "host/path" becomes "http://host/path"; an address that names a scheme is kept.
     static std::string completeAddress(const std::string& address);
     // Status 0 and no body when the request failed.

@@ -2,7 +2,7 @@
 
 #include "service/platform/FrameworkWrapper.h"
 
-#include "gannet/support/GNLog.h"
+#include "gannet/platform/GNPlatformWindow.h"
 #include "service/core/Framework.h"
 #include "service/graphics/GNToast.h"
 #include "service/platform/DialogDelegatePlatform.h"
@@ -13,7 +13,40 @@
 #include "service/platform/ShareSheet.h"
 #include "service/platform/UrlOpener.h"
 
+#include <sstream>
+#include <thread>
+
 namespace mvinternal {
+
+namespace {
+// Static initialisation runs on the thread that starts the program.
+const std::thread::id mainThread = std::this_thread::get_id();
+} // namespace
+
+double FrameworkWrapper::getScreenScale() {
+    const gannet::GNPlatformWindow* window = gannet::GNPlatformWindow::sharedEGLView();
+    return window ? window->getContentScaleFactor() : 1.0;
+}
+
+void FrameworkWrapper::getScreenSize(float* width, float* height) {
+    const gannet::GNPlatformWindow* window = gannet::GNPlatformWindow::sharedEGLView();
+    const gannet::GNSize size = window ? window->getBoundsSize() : gannet::GNSize();
+    *width = size.width;
+    *height = size.height;
+}
+
+bool FrameworkWrapper::isRunningOnMainThread() {
+    return std::this_thread::get_id() == mainThread;
+}
+
+std::string FrameworkWrapper::getThreadInfo() {
+    if (isRunningOnMainThread()) {
+        return "UI Thread";
+    }
+    std::ostringstream text;
+    text << "Thread " << std::this_thread::get_id();
+    return text.str();
+}
 
 void FrameworkWrapper::displaySystemDialog(int32_t receiverId, int32_t callbackId, const std::string& title,
                                            const std::string& message, const std::string& defaultButton,
