@@ -211,8 +211,8 @@ TEST_F(GNSpriteHelpersTest, SpinnerTurnsOnceRoundPerPeriod) {
 
     mvutil::GNSpinner* unchecked = mvutil::GNSpinner::create("missing", 1.0f);
     EXPECT_NE(unchecked, nullptr) << "the frame is not checked";
-    // Its turning action and the director's action manager hold each other until the action stops.
     if (unchecked) {
+        // Its endless rotation would keep it, and it the action manager, alive past the director.
         unchecked->cleanup();
     }
 }
