@@ -125,12 +125,17 @@ TEST_F(HexMapTest, BuildsTheLevelsTilesInItsGridAndBecomesTheCurrentMap) {
     EXPECT_TRUE(built->getTouchInputComponent()->isRegistered());
     EXPECT_EQ(built->getTouchInputComponent()->getTouchPriority(), 10);
 
+    // A tile kept elsewhere (a unit's ranges) outlives its map without reaching it.
+    gannet::GNRetained<HexTile> kept = built->getTileAt(4, 4);
+    scene->onExit();
     map->cleanup();
     map.reset();
     scene.reset();
     gannet::GNPoolManager::sharedPoolManager()->pop();
     gannet::GNPoolManager::sharedPoolManager()->push();
     EXPECT_EQ(HexMap::currentMap, nullptr);
+    EXPECT_EQ(kept->getMap(), nullptr);
+    EXPECT_EQ(kept->getNeighbor(0), nullptr);
 }
 
 TEST_F(HexMapTest, CreationFailsWithALogLineWithoutAUsableGrassFrameOrLevel) {
