@@ -175,8 +175,8 @@ public:
     void showMarkerAnimation(float scale);
     void hideMarkerAnimation();
     // Fades to (int)(opacityFactor x 255) and tints over the duration, or sets both at once.
-    void showColoredArea(gannet::gnColor3B color, bool atOnce, float opacityFactor, float duration);
-    void hideColoredArea();
+    void showColouredArea(gannet::gnColor3B color, bool atOnce, float opacityFactor, float duration);
+    void hideColouredArea();
     void setCustomMarker(const std::string& frameName);
     bool isInSelectionArea() const { return mAreaShown; }
     bool isHighlighted() const { return mHighlighted; }

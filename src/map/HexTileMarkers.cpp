@@ -630,7 +630,7 @@ void HexTile::clearMarkers(bool area, bool goals, bool keepArrows) {
     }
 }
 
-void HexTile::showColoredArea(gannet::gnColor3B color, bool atOnce, float opacityFactor, float duration) {
+void HexTile::showColouredArea(gannet::gnColor3B color, bool atOnce, float opacityFactor, float duration) {
     GNSprite* sprite = getMarkerSprite(Marker::ColoredArea);
     if (!sprite) {
         return;
@@ -652,7 +652,7 @@ void HexTile::showColoredArea(gannet::gnColor3B color, bool atOnce, float opacit
                                               gannet::GNTintTo::create(duration, color.r, color.g, color.b)));
 }
 
-void HexTile::hideColoredArea() {
+void HexTile::hideColouredArea() {
     GNSprite* sprite = getMarkerSprite(Marker::ColoredArea);
     if (!sprite) {
         return;

@@ -331,20 +331,20 @@ TEST_F(HexTileMarkersTest, TheMarkerAnimationIsMadeOnceAndLoopsUntilHidden) {
 }
 
 TEST_F(HexTileMarkersTest, TheColouredAreaFadesAndTintsOrChangesAtOnce) {
-    tile->showColoredArea(gannet::gnColor3B{0, 0, 255}, true, 0.5f, 0);
+    tile->showColouredArea(gannet::gnColor3B{0, 0, 255}, true, 0.5f, 0);
     gannet::GNSprite* area = tile->getMarkerSprite(Marker::ColoredArea);
     EXPECT_EQ(area->getOpacity(), 127);
     EXPECT_EQ(area->getColor().b, 255);
     EXPECT_EQ(area->getParent(), map->getTileOverlayNode());
-    tile->showColoredArea(gannet::gnColor3B{0, 255, 0}, false, 1.0f, 0.5f);
+    tile->showColouredArea(gannet::gnColor3B{0, 255, 0}, false, 1.0f, 0.5f);
     runFor(0.55f);
     EXPECT_EQ(area->getOpacity(), 255);
     EXPECT_EQ(area->getColor().g, 255);
     // Factors past 1 wrap as the targets do; nonsense stays defined.
-    tile->showColoredArea(gannet::gnColor3B{0, 255, 0}, true, 1.5f, 0);
+    tile->showColouredArea(gannet::gnColor3B{0, 255, 0}, true, 1.5f, 0);
     EXPECT_EQ(area->getOpacity(), 126);
-    tile->showColoredArea(gannet::gnColor3B{0, 255, 0}, true, 1e30f, 0);
-    tile->hideColoredArea();
+    tile->showColouredArea(gannet::gnColor3B{0, 255, 0}, true, 1e30f, 0);
+    tile->hideColouredArea();
     runFor(0.35f);
     EXPECT_EQ(area->getParent(), nullptr);
     EXPECT_FALSE(area->isVisible());
