@@ -53,13 +53,13 @@ public:
         getModuleTypes().emplace(backendType, std::move(factory));
     }
 
-    // Declares a module served by a backend type; a second declaration replaces the backend type and
-    // empties the module's items. Ignored once initialised or for another platform.
+    // Declares a module served by a backend type. A module declared before keeps its backend type and
+    // loses its items. Ignored once initialised or for another platform.
     void addModule(const std::string& moduleId, const std::string& backendType, int32_t platform) {
         if (mInitialized || (platform != kPlatformEvery && platform != kPlatformThis)) {
             return;
         }
-        mModules[moduleId] = backendType;
+        mModules.emplace(moduleId, backendType);
         mModuleItems[moduleId].clear();
     }
 

@@ -66,12 +66,17 @@ TEST_F(CloudStorageManagerTest, ItemsReachDeclaredModulesOfThisPlatformOnly) {
     EXPECT_THAT(capture.take(),
                 HasSubstr("Warning: Warning: no module has been configured for the identifier Other\n"));
 
-    // Declaring the module again keeps the new backend and drops the items set so far.
+    // Declaring the module again keeps its backend and drops the items set so far.
+    manager()->setItemData("module.Scripted", "scripted");
+    manager()->setItemData("Scripted.kept", "before");
     manager()->setItemData("module.Cloud", "scripted");
+    manager()->setItemData("module.Scripted", "dummy");
     EXPECT_EQ(manager()->getItemData("Cloud", "googleplay.debug.logs"), "");
+    EXPECT_EQ(manager()->getItemData("Scripted", "kept"), "");
     manager()->setItemData("Cloud.kept", "before");
     manager()->initModules();
-    EXPECT_EQ(manager()->getModuleBackend("Cloud"), "scripted");
+    EXPECT_EQ(manager()->getModuleBackend("Cloud"), "dummy");
+    EXPECT_EQ(manager()->getModuleBackend("Scripted"), "scripted");
 
     kmtest::LogCapture late;
     manager()->setItemData("Cloud.kept", "after");
