@@ -5,14 +5,12 @@
 // floor and their ratio.
 #include "gannet/base/GNPoolManager.h"
 #include "gannet/base/GNTypes.h"
-#include "gannet/platform/GNPlatformWindow.h"
 #include "gannet/shaders/GNGLProgram.h"
 #include "gannet/shaders/GNGLStateCache.h"
 #include "gannet/shaders/GNShaderCache.h"
 #include "gannet/sprite_nodes/GNSprite.h"
 #include "gannet/sprite_nodes/GNSpriteBatchNode.h"
 #include "gannet/support/mxGLMatrix.h"
-#include "gannet/support/mxMat4.h"
 #include "gannet/textures/GNTexture2D.h"
 
 #include "support/FloorRatio.h"
@@ -55,7 +53,7 @@ namespace {
 // The floor's frame: a plain loop writes the N quads of the moved places, one glBufferSubData sends them
 // and, when asked, one draw call of the same program draws them as the batch node does.
 void floorFrames(benchmark::State& state, bool draw) {
-    kmbench::glContext();
+    kmbench::headlessDrawingContext();
     const auto count = static_cast<size_t>(state.range(0));
     std::vector<GNPoint> places(count);
     for (size_t i = 0; i < count; ++i) {
@@ -105,7 +103,7 @@ static void BM_Floor_WriteQuadsUploadAndDraw(benchmark::State& state) {
 BENCHMARK(BM_Floor_WriteQuadsUploadAndDraw)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 static void BM_BatchMoveAllSprites(benchmark::State& state) {
-    kmbench::glContext();
+    kmbench::headlessDrawingContext();
     GNTexture2D* texture = whiteTexture();
     auto* batch = new GNSpriteBatchNode();
     batch->initWithTexture(texture, static_cast<uint32_t>(state.range(0)));

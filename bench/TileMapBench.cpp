@@ -138,7 +138,7 @@ void drop() {
 } // namespace
 
 static void BM_Floor_WriteLayerQuadsAndDraw(benchmark::State& state) {
-    kmbench::glContext();
+    kmbench::headlessDrawingContext();
     GNTexture2D* texture = tileImage();
     kmbench::FlatQuads buffer(kFilled);
     for (auto _ : state) {
@@ -153,7 +153,7 @@ static void BM_Floor_WriteLayerQuadsAndDraw(benchmark::State& state) {
 BENCHMARK(BM_Floor_WriteLayerQuadsAndDraw)->Unit(benchmark::kMicrosecond);
 
 static void BM_LayerSetupTilesAndDraw(benchmark::State& state) {
-    kmbench::glContext();
+    kmbench::headlessDrawingContext();
     tileImage();
     for (auto _ : state) {
         state.PauseTiming();
@@ -174,7 +174,7 @@ static void BM_LayerSetupTilesAndDraw(benchmark::State& state) {
 BENCHMARK(BM_LayerSetupTilesAndDraw)->Unit(benchmark::kMicrosecond);
 
 static void BM_Floor_ChangeQuadsAndDraw(benchmark::State& state) {
-    kmbench::glContext();
+    kmbench::headlessDrawingContext();
     GNTexture2D* texture = tileImage();
     kmbench::FlatQuads buffer(kFilled);
     std::vector<gnV3F_C4B_T2F_Quad> quads = layerQuads();
@@ -194,7 +194,7 @@ static void BM_Floor_ChangeQuadsAndDraw(benchmark::State& state) {
 BENCHMARK(BM_Floor_ChangeQuadsAndDraw)->Unit(benchmark::kMicrosecond);
 
 static void BM_LayerSetTileGIDsAndDraw(benchmark::State& state) {
-    kmbench::glContext();
+    kmbench::headlessDrawingContext();
     tileImage();
     const LayerParts parts = layerParts();
     GNTMXLayer* layer = GNTMXLayer::create(parts.tileset, parts.layer, parts.map);

@@ -1,51 +1,21 @@
 #pragma once
 
-// The headless GL context of the drawing benchmarks and the floor they are measured against: quads in a
-// plain buffer, drawn with one indexed call of the program the engine's batches use.
+// The floor the quad-drawing benchmarks are measured against: quads in a plain buffer, drawn with one
+// indexed call of the program the engine's batches use.
 
 #include "gannet/base/GNTypes.h"
-#include "gannet/platform/GNPlatformWindow.h"
-#include "gannet/shaders/GNGLProgram.h"
-#include "gannet/shaders/GNGLStateCache.h"
 #include "gannet/shaders/GNShaderCache.h"
-#include "gannet/support/GNConfiguration.h"
-#include "gannet/support/mxGLMatrix.h"
-#include "gannet/support/mxMat4.h"
 
-#include "support/HeadlessGL.h"
+#include "FloorDraw.h"
+#include "HeadlessGL.h"
 
 #include <GLES2/gl2.h>
 
+#include <algorithm>
 #include <cstddef>
-#include <cstdio>
-#include <cstdlib>
-#include <memory>
-#include <string>
 #include <vector>
 
 namespace kmbench {
-
-// Made current with an empty scissor, which keeps the software rasteriser out of every frame: the subject
-// is the CPU work of writing and sending quads, and the draw call itself.
-inline gannet::GNPlatformWindow& glContext() {
-    static const bool gpuInfoGathered = [] {
-        headlessGLContext();
-        // Texture loads check image sizes against what the GPU takes.
-        gannet::GNConfiguration::sharedConfiguration()->gatherGPUInfo();
-        return true;
-    }();
-    (void)gpuInfoGathered;
-    gannet::GNPlatformWindow& window = headlessGLContext();
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(0, 0, 0, 0);
-    gannet::mxMat4 ortho;
-    gannet::mxMat4OrthographicProjection(&ortho, 0, 480, 0, 320, -1024, 1024);
-    gannet::mxGLMatrixMode(gannet::KM_GL_PROJECTION);
-    gannet::mxGLLoadMatrix(&ortho);
-    gannet::mxGLMatrixMode(gannet::KM_GL_MODELVIEW);
-    gannet::mxGLLoadIdentity();
-    return window;
-}
 
 // A vertex buffer for count quads and the index buffer that draws them.
 class FlatQuads {
@@ -95,21 +65,8 @@ public:
     void draw(GLuint texture) const {
         gannet::GNGLProgram* program =
             gannet::GNShaderCache::sharedShaderCache()->programForKey(gannet::kGNShader_PositionTextureColor);
-        program->use();
-        program->setUniformsForBuiltins();
-        gannet::gnGLBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        gannet::gnGLBindTexture2D(texture);
-        gannet::gnGLEnableVertexAttribs(gannet::kGNVertexAttribFlag_PosColorTex);
         glBindBuffer(GL_ARRAY_BUFFER, mBuffers[0]);
-        const auto stride = static_cast<GLsizei>(sizeof(gannet::gnV3F_C4B_T2F));
-        glVertexAttribPointer(gannet::kGNVertexAttrib_Position, 3, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<void*>(offsetof(gannet::gnV3F_C4B_T2F, vertices)));
-        glVertexAttribPointer(gannet::kGNVertexAttrib_Color, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                              reinterpret_cast<void*>(offsetof(gannet::gnV3F_C4B_T2F, colors)));
-        glVertexAttribPointer(gannet::kGNVertexAttrib_TexCoords, 2, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<void*>(offsetof(gannet::gnV3F_C4B_T2F, texCoords)));
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mBuffers[1]);
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(mCount * 6), GL_UNSIGNED_SHORT, nullptr);
+        drawBoundTriangles(program, texture, mBuffers[1], static_cast<GLsizei>(mCount * 6), 3);
     }
 
 private:

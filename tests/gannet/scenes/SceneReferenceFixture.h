@@ -6,11 +6,10 @@
 #include "gannet/base/GNDirector.h"
 #include "gannet/layers_scenes/GNScene.h"
 #include "gannet/textures/TextureCacheFixture.h"
+#include "support/DrawnOnBlack.h"
 #include "support/FrameStepper.h"
 #include "support/GLTestContext.h"
 #include "support/TestGLView.h"
-
-#include <GLES2/gl2.h>
 
 #include <cstdint>
 #include <vector>
@@ -32,14 +31,7 @@ protected:
     }
 
     // The scene drawn over black, as RGBA pixels of the window, top row first.
-    static std::vector<uint8_t> drawn(gannet::GNScene* scene) {
-        glDisable(GL_SCISSOR_TEST);
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
-        scene->visit();
-        glFinish();
-        return GLTestContext::current().readPixels();
-    }
+    static std::vector<uint8_t> drawn(gannet::GNScene* scene) { return drawnOnBlack(scene); }
 
     TestGLView* view = nullptr;
 };
