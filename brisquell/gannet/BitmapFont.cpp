@@ -48,7 +48,13 @@ float BitmapFont::getSpaceWidth(int32_t code) const {
 }
 
 std::string BitmapFont::getGlyphFrameName(const std::string& prefix, int32_t code) const {
-    std::string name = prefix;
+    std::string name;
+    getGlyphFrameName(prefix, code, name);
+    return name;
+}
+
+void BitmapFont::getGlyphFrameName(const std::string& prefix, int32_t code, std::string& name) const {
+    name.assign(prefix);
     if (!prefix.empty()) {
         name += '_';
     }
@@ -58,11 +64,11 @@ std::string BitmapFont::getGlyphFrameName(const std::string& prefix, int32_t cod
     } else {
         name += static_cast<char>(code & 0xFF);
     }
-    return name;
 }
 
 GNSpriteFrame* BitmapFont::getGlyphFrame(const std::string& prefix, int32_t code) const {
-    return getGlyphFrame(getGlyphFrameName(prefix, code));
+    getGlyphFrameName(prefix, code, mNameBuffer);
+    return getGlyphFrame(mNameBuffer);
 }
 
 GNSpriteFrame* BitmapFont::getGlyphFrame(const std::string& frameName) const {

@@ -58,6 +58,8 @@ public:
     // prefix + "_" (when the prefix is not empty), then the table's word for the code, else the code's low
     // eight bits as one character.
     std::string getGlyphFrameName(const std::string& prefix, int32_t code) const;
+    // The same name written into name, reusing its storage.
+    void getGlyphFrameName(const std::string& prefix, int32_t code, std::string& name) const;
     // Null when the font's cache has no such frame.
     gannet::GNSpriteFrame* getGlyphFrame(const std::string& prefix, int32_t code) const;
     gannet::GNSpriteFrame* getGlyphFrame(const std::string& frameName) const;
@@ -82,6 +84,8 @@ private:
     float mUserMetric = 0.0f;
     gannet::GNRetained<BitmapFontSpriteFrameCache> mFrameCache;
     gannet::GNRetained<gannet::GNTexture2D> mTexture;
+    // The name of the last glyph looked up: a layout looks one up for every character.
+    mutable std::string mNameBuffer;
 };
 
 } // namespace brisquell

@@ -2,11 +2,13 @@
 
 #include "brisquell/text/UtfUtil.h"
 #include "gannet/base/GNAssert.h"
+#include "gannet/base/GNDirector.h"
 #include "gannet/shaders/GNGLStateCache.h"
 #include "gannet/shaders/GNShaderCache.h"
 #include "gannet/sprite_nodes/GNSpriteFrame.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace brisquell {
 
@@ -95,6 +97,7 @@ void BitmapLabel::setFont(BitmapFont* font) {
         mAtlas->setTexture(texture);
     }
     mFont = font;
+    mGlyphQuads.clear();
     markDirtyAndLayOut();
 }
 
@@ -125,35 +128,15 @@ const char* BitmapLabel::findClosingBrace(const char* text) {
     return nullptr;
 }
 
-void BitmapLabel::placeGlyph(GNSpriteFrame* glyph, float& penX, float& height, bool& glyphBefore) {
-    if (glyphBefore) {
-        penX += mFont->getLetterSpacing();
-    }
-    mGlyphSprite->setDisplayFrame(glyph);
-    gnV3F_C4B_T2F_Quad quad = mGlyphSprite->getQuad();
-    const float verticalOffset = mFont->getVerticalOffset();
-    for (gnV3F_C4B_T2F* vertex : {&quad.tl, &quad.bl, &quad.tr, &quad.br}) {
-        vertex->vertices.x += penX;
-        vertex->vertices.y -= verticalOffset;
-    }
-    mQuads.push_back(quad);
-    const GNSize& size = glyph->getOriginalSize();
-    penX += size.width;
-    height = std::max(height, size.height - verticalOffset);
-    glyphBefore = true;
-}
-
-void BitmapLabel::updateLabel() {
-    if (!mFont || !mDirty) {
+void BitmapLabel::prepareGlyphSprite() {
+    GNTexture2D* texture = mFont->getTexture();
+    const float scale = GNDirector::sharedDirector()->getContentScaleFactor();
+    const bool sameColour = mGlyphQuadColor.r == mDisplayedColor.r && mGlyphQuadColor.g == mDisplayedColor.g &&
+                            mGlyphQuadColor.b == mDisplayedColor.b && mGlyphQuadOpacity == mDisplayedOpacity;
+    if (mGlyphSprite && mGlyphSprite->getTexture() == texture && sameColour && mGlyphQuadScale == scale) {
         return;
     }
-    float penX = 0.0f;
-    float height = 0.0f;
-    bool glyphBefore = false;
-
-    // The quads carry the label's colour the way the engine's sprite computes it (premultiplied when the
-    // texture is).
-    GNTexture2D* texture = mFont->getTexture();
+    mGlyphQuads.clear();
     if (!mGlyphSprite || mGlyphSprite->getTexture() != texture) {
         auto* sprite = new GNSprite();
         sprite->initWithTexture(texture);
@@ -162,20 +145,89 @@ void BitmapLabel::updateLabel() {
     }
     mGlyphSprite->setOpacity(mDisplayedOpacity);
     mGlyphSprite->setColor(mDisplayedColor);
+    mGlyphQuadColor = mDisplayedColor;
+    mGlyphQuadOpacity = mDisplayedOpacity;
+    mGlyphQuadScale = scale;
+}
 
-    mQuads.clear();
+const gnV3F_C4B_T2F_Quad& BitmapLabel::glyphQuad(GNSpriteFrame* glyph) {
+    auto found = std::lower_bound(mGlyphQuads.begin(), mGlyphQuads.end(), glyph,
+                                  [](const GlyphQuad& entry, const GNSpriteFrame* frame) {
+                                      return std::less<const GNSpriteFrame*>()(entry.frame.get(), frame);
+                                  });
+    if (found == mGlyphQuads.end() || found->frame.get() != glyph) {
+        found = mGlyphQuads.insert(found, GlyphQuad());
+    }
+    GlyphQuad& entry = *found;
+    const GNRect& rect = glyph->getRect();
+    const GNPoint& offset = glyph->getOffset();
+    const GNSize& originalSize = glyph->getOriginalSize();
+    GNTexture2D* texture = glyph->getTexture();
+    const bool unchanged = entry.frame == glyph && entry.rotated == glyph->isRotated() && entry.texture == texture &&
+                           entry.rect.origin.x == rect.origin.x && entry.rect.origin.y == rect.origin.y &&
+                           entry.rect.size.width == rect.size.width && entry.rect.size.height == rect.size.height &&
+                           entry.offset.x == offset.x && entry.offset.y == offset.y &&
+                           entry.originalSize.width == originalSize.width &&
+                           entry.originalSize.height == originalSize.height;
+    if (!unchanged) {
+        mGlyphSprite->setDisplayFrame(glyph);
+        entry.frame = glyph;
+        entry.rect = rect;
+        entry.offset = offset;
+        entry.originalSize = originalSize;
+        entry.rotated = glyph->isRotated();
+        entry.texture = texture;
+        entry.quad = mGlyphSprite->getQuad();
+    }
+    return entry.quad;
+}
+
+void BitmapLabel::placeGlyph(GNSpriteFrame* glyph, uint32_t& quads, float& penX, float& height, bool& glyphBefore) {
+    if (glyphBefore) {
+        penX += mFont->getLetterSpacing();
+    }
+    // The atlas grows as the text needs and takes its final capacity once the text is read.
+    if (quads >= mAtlas->getCapacity() && !mAtlas->resizeCapacity(std::max(quads + 1, 2 * mAtlas->getCapacity()))) {
+        return;
+    }
+    mAtlas->updateQuad(&glyphQuad(glyph), quads);
+    gnV3F_C4B_T2F_Quad& quad = mAtlas->getQuads()[quads++];
+    const float verticalOffset = mFont->getVerticalOffset();
+    for (gnV3F_C4B_T2F* vertex : {&quad.tl, &quad.bl, &quad.tr, &quad.br}) {
+        vertex->vertices.x += penX;
+        vertex->vertices.y -= verticalOffset;
+    }
+    const GNSize& size = glyph->getOriginalSize();
+    penX += size.width;
+    height = std::max(height, size.height - verticalOffset);
+    glyphBefore = true;
+}
+
+void BitmapLabel::updateLabel() {
+    if (!mFont || !mDirty || !mAtlas) {
+        return;
+    }
+    float penX = 0.0f;
+    float height = 0.0f;
+    bool glyphBefore = false;
+    uint32_t quads = 0;
+
+    // The quads carry the label's colour the way the engine's sprite computes it (premultiplied when the
+    // texture is).
+    prepareGlyphSprite();
+    mAtlas->removeAllQuads();
     walkText(
         mText.c_str(),
         [&](const std::string& frameName) {
             GNSpriteFrame* glyph = mFont->getGlyphFrame(frameName);
             if (glyph) {
-                placeGlyph(glyph, penX, height, glyphBefore);
+                placeGlyph(glyph, quads, penX, height, glyphBefore);
             }
             return glyph != nullptr;
         },
         [&](int32_t code) {
             if (GNSpriteFrame* glyph = mFont->getGlyphFrame(mFramePrefix, code)) {
-                placeGlyph(glyph, penX, height, glyphBefore);
+                placeGlyph(glyph, quads, penX, height, glyphBefore);
             } else if (UtfUtil::isWhitespace(code)) {
                 glyphBefore = false;
                 if (code != kZeroWidthSpace && code != kZeroWidthNoBreakSpace) {
@@ -183,14 +235,8 @@ void BitmapLabel::updateLabel() {
                 }
             }
         });
-
-    if (mAtlas) {
-        mAtlas->removeAllQuads();
-        if (!mQuads.empty() && mAtlas->resizeCapacity(static_cast<uint32_t>(mQuads.size()))) {
-            for (size_t i = 0; i < mQuads.size(); ++i) {
-                mAtlas->updateQuad(&mQuads[i], static_cast<uint32_t>(i));
-            }
-        }
+    if (quads > 0) {
+        mAtlas->resizeCapacity(quads);
     }
     setContentSize(GNSize(penX, height));
     mDirty = false;

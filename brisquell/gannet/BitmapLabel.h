@@ -13,6 +13,7 @@
 #include "gannet/base_nodes/GNNode.h"
 #include "gannet/label_nodes/GNLabelProtocol.h"
 #include "gannet/sprite_nodes/GNSprite.h"
+#include "gannet/sprite_nodes/GNSpriteFrame.h"
 #include "gannet/textures/GNTextureAtlas.h"
 
 #include <string>
@@ -79,17 +80,38 @@ private:
     // True for a font with a texture; otherwise reports why not.
     static bool isDrawable(BitmapFont* font);
     void markDirtyAndLayOut();
-    // Appends the glyph's quad at the pen and moves the pen past it.
-    void placeGlyph(gannet::GNSpriteFrame* glyph, float& penX, float& height, bool& glyphBefore);
+    // Stores the glyph's quad at the pen as the next quad of the atlas and moves the pen past it.
+    void placeGlyph(gannet::GNSpriteFrame* glyph, uint32_t& quads, float& penX, float& height, bool& glyphBefore);
+    // The quad the glyph sprite makes of the frame, at the origin.
+    const gannet::gnV3F_C4B_T2F_Quad& glyphQuad(gannet::GNSpriteFrame* glyph);
+    // Makes the glyph sprite for the font's texture and the label's colour; forgets the quads made before
+    // when either changed.
+    void prepareGlyphSprite();
 
     std::string mText;
     std::string mFramePrefix;
     gannet::GNRetained<BitmapFont> mFont;
     gannet::GNRetained<gannet::GNTextureAtlas> mAtlas;
     bool mDirty = true;
-    // Reused by every layout: the sprite that turns glyph frames into quads, and the quads.
+    // Reused by every layout: the sprite that turns glyph frames into quads.
     gannet::GNRetained<gannet::GNSprite> mGlyphSprite;
-    std::vector<gannet::gnV3F_C4B_T2F_Quad> mQuads;
+    // The quad the sprite made of each frame met, with the frame geometry it was made from, so that a
+    // layout runs the sprite only for a frame it has not met or that changed. Sorted by frame address;
+    // valid for one colour, opacity, content scale and font. The frames are held so that their addresses
+    // stay theirs.
+    struct GlyphQuad {
+        gannet::GNRetained<gannet::GNSpriteFrame> frame;
+        gannet::GNRect rect;
+        gannet::GNPoint offset;
+        gannet::GNSize originalSize;
+        bool rotated = false;
+        gannet::GNTexture2D* texture = nullptr;
+        gannet::gnV3F_C4B_T2F_Quad quad = {};
+    };
+    std::vector<GlyphQuad> mGlyphQuads;
+    gannet::gnColor3B mGlyphQuadColor = gannet::gnWHITE;
+    uint8_t mGlyphQuadOpacity = 255;
+    float mGlyphQuadScale = 0.0f;
 };
 
 } // namespace brisquell

@@ -136,6 +136,20 @@ TEST_F(BitmapLabelTest, GlyphsFollowEachOtherWithSpacingOnlyBetweenNeighbours) {
     }
 }
 
+TEST_F(BitmapLabelTest, AGlyphFrameChangedSinceTheLastLayoutIsLaidOutAnew) {
+    BitmapLabel* label = BitmapLabel::create("A", font, "s");
+    const gnV3F_C4B_T2F_Quad& before = label->getTextureAtlas()->getQuads()[0];
+    EXPECT_FLOAT_EQ(before.br.vertices.x - before.bl.vertices.x, 10.0f);
+    GNSpriteFrame* frame = font->getGlyphFrame("s", 'A');
+    frame->setRect(GNRect(0, 0, 6, 16));
+    frame->setOriginalSize(GNSize(6, 16));
+    label->setString("AA");
+    const gnV3F_C4B_T2F_Quad* quads = label->getTextureAtlas()->getQuads();
+    EXPECT_FLOAT_EQ(quads[0].br.vertices.x - quads[0].bl.vertices.x, 6.0f);
+    EXPECT_FLOAT_EQ(quads[1].bl.vertices.x, 6.0f);
+    EXPECT_FLOAT_EQ(label->getContentSize().width, 12.0f);
+}
+
 TEST_F(BitmapLabelTest, ColourChangesOfTheLabelOrACascadingParentRebuildTheQuads) {
     BitmapLabel* label = BitmapLabel::create("AB", font, "s");
     label->setCascadeColorEnabled(true);
