@@ -6,9 +6,7 @@
 #include "gannet/base/GNDirector.h"
 #include "gannet/base_nodes/GNNode.h"
 #include "gannet/scenes/SceneReferenceFixture.h"
-#include "support/GLTestContext.h"
-
-#include <GLES2/gl2.h>
+#include "support/WindowPixels.h"
 
 #include <array>
 #include <cstdint>
@@ -23,21 +21,10 @@ protected:
     static std::vector<uint8_t> visitedOver(gannet::GNNode* node, const std::array<float, 3>& clear,
                                             const std::string& name) {
         gannet::GNDirector::sharedDirector()->setProjection(gannet::kGNDirectorProjection2D);
-        glDisable(GL_SCISSOR_TEST);
-        glClearColor(clear[0], clear[1], clear[2], 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
-        node->visit();
-        glFinish();
-        std::vector<uint8_t> pixels = GLTestContext::current().readPixels();
-        GLTestContext::saveForInspection(name, pixels, 480, 320);
-        return pixels;
+        return windowAfter([node] { node->visit(); }, clear[0], clear[1], clear[2], name);
     }
 
-    // The window pixel at GL coordinates (origin bottom left).
-    static Rgba pixelAt(const std::vector<uint8_t>& pixels, int x, int y) {
-        const uint8_t* p = &pixels[(static_cast<size_t>(319 - y) * 480 + static_cast<size_t>(x)) * 4];
-        return {p[0], p[1], p[2], p[3]};
-    }
+    static Rgba pixelAt(const std::vector<uint8_t>& pixels, int x, int y) { return windowPixelAt(pixels, x, y); }
 };
 
 } // namespace kmtest
