@@ -187,8 +187,11 @@ void BitmapLabel::placeGlyph(GNSpriteFrame* glyph, uint32_t& quads, float& penX,
         penX += mFont->getLetterSpacing();
     }
     // The atlas grows as the text needs and takes its final capacity once the text is read.
-    if (quads >= mAtlas->getCapacity() && !mAtlas->resizeCapacity(std::max(quads + 1, 2 * mAtlas->getCapacity()))) {
-        return;
+    if (quads >= mAtlas->getCapacity()) {
+        const uint32_t grown = std::min(std::max(quads + 1, 2 * mAtlas->getCapacity()), kGNTextureAtlasMaxQuads);
+        if (quads >= grown || !mAtlas->resizeCapacity(grown)) {
+            return;
+        }
     }
     mAtlas->updateQuad(&glyphQuad(glyph), quads);
     gnV3F_C4B_T2F_Quad& quad = mAtlas->getQuads()[quads++];

@@ -136,6 +136,15 @@ TEST_F(BitmapLabelTest, GlyphsFollowEachOtherWithSpacingOnlyBetweenNeighbours) {
     }
 }
 
+TEST_F(BitmapLabelTest, TextLongerThanAnAtlasHoldsKeepsTheGlyphsThatFit) {
+    BitmapLabel* label = BitmapLabel::create(std::string(kGNTextureAtlasMaxQuads + 5, 'A'), font, "s");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->getTextureAtlas()->getTotalQuads(), kGNTextureAtlasMaxQuads);
+    EXPECT_FLOAT_EQ(label->getContentSize().width, 10.0f * kGNTextureAtlasMaxQuads);
+    label->setString("AB");
+    EXPECT_EQ(label->getTextureAtlas()->getCapacity(), 2u);
+}
+
 TEST_F(BitmapLabelTest, AGlyphFrameChangedSinceTheLastLayoutIsLaidOutAnew) {
     BitmapLabel* label = BitmapLabel::create("A", font, "s");
     const gnV3F_C4B_T2F_Quad& before = label->getTextureAtlas()->getQuads()[0];
