@@ -231,28 +231,28 @@ void CloudDataAdapter::logCallback(const char* callback, const std::string& snap
     }
 }
 
-void CloudDataAdapter::onLogin(const std::string& moduleId) {
+void CloudDataAdapter::onLoginSuccess(const std::string& moduleId) {
     if (!isOwnModule(moduleId)) {
         return;
     }
-    logCallback("onLogin");
+    logCallback("onLoginSuccess");
     updateState();
 }
 
-void CloudDataAdapter::onLoginFailed(const std::string& moduleId) {
+void CloudDataAdapter::onLoginFailure(const std::string& moduleId) {
     if (!isOwnModule(moduleId)) {
         return;
     }
-    logCallback("onLoginFailed");
+    logCallback("onLoginFailure");
     mCurrentSnapshot.reset();
     updateState();
 }
 
-void CloudDataAdapter::onLogout(const std::string& moduleId) {
+void CloudDataAdapter::onLogoutSuccess(const std::string& moduleId) {
     if (!isOwnModule(moduleId)) {
         return;
     }
-    logCallback("onLogout");
+    logCallback("onLogoutSuccess");
     mCurrentSnapshot.reset();
     updateState();
 }
@@ -400,11 +400,11 @@ void CloudDataAdapter::onSnapshotSelected(const std::string& moduleId, CloudStor
     updateState();
 }
 
-void CloudDataAdapter::onUIClosed(const std::string& moduleId) {
+void CloudDataAdapter::onSnapshotUIClosed(const std::string& moduleId) {
     if (!isOwnModule(moduleId)) {
         return;
     }
-    logCallback("onUIClosed");
+    logCallback("onSnapshotUIClosed");
     updateState();
 }
 

@@ -81,9 +81,9 @@ public:
     mvutil::CloudStorageSnapshot* getCurrentSnapshot() const { return mCurrentSnapshot; }
     const std::shared_ptr<SnapshotData>& getPendingData() const { return mPendingData; }
 
-    void onLogin(const std::string& moduleId) override;
-    void onLoginFailed(const std::string& moduleId) override;
-    void onLogout(const std::string& moduleId) override;
+    void onLoginSuccess(const std::string& moduleId) override;
+    void onLoginFailure(const std::string& moduleId) override;
+    void onLogoutSuccess(const std::string& moduleId) override;
     void onReceivedSnapshots(const std::string& moduleId,
                              const std::vector<mvutil::CloudStorageSnapshot*>& snapshots) override;
     void onFailedToReceiveSnapshots(const std::string& moduleId) override;
@@ -95,7 +95,7 @@ public:
     void onSnapshotDeleted(const std::string& moduleId, mvutil::CloudStorageSnapshot* snapshot) override;
     void onFailedToDeleteSnapshot(const std::string& moduleId, const std::string& snapshotName) override;
     void onSnapshotSelected(const std::string& moduleId, mvutil::CloudStorageSnapshot* snapshot, bool isNew) override;
-    void onUIClosed(const std::string& moduleId) override;
+    void onSnapshotUIClosed(const std::string& moduleId) override;
 
 private:
     // Reports the state when it differs from the last one reported.

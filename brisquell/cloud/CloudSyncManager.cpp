@@ -104,18 +104,18 @@ void CloudSyncManager::logCallback(const char* callback, const std::string& snap
     }
 }
 
-void CloudSyncManager::onLogin(const std::string&) {
-    logCallback("onLogin");
+void CloudSyncManager::onLoginSuccess(const std::string&) {
+    logCallback("onLoginSuccess");
     requestSnapshots();
 }
 
-void CloudSyncManager::onLoginFailed(const std::string&) {
-    logCallback("onLoginFailed");
+void CloudSyncManager::onLoginFailure(const std::string&) {
+    logCallback("onLoginFailure");
     mLoadingSnapshots = false;
 }
 
-void CloudSyncManager::onLogout(const std::string&) {
-    logCallback("onLogout");
+void CloudSyncManager::onLogoutSuccess(const std::string&) {
+    logCallback("onLogoutSuccess");
     mLoadingSnapshots = false;
 }
 
@@ -166,8 +166,8 @@ void CloudSyncManager::onSnapshotSelected(const std::string&, CloudStorageSnapsh
     logCallback("onSnapshotSelected", snapshot ? snapshot->getName() : std::string(), isNew);
 }
 
-void CloudSyncManager::onUIClosed(const std::string&) {
-    logCallback("onUIClosed");
+void CloudSyncManager::onSnapshotUIClosed(const std::string&) {
+    logCallback("onSnapshotUIClosed");
 }
 
 } // namespace brisquell

@@ -52,9 +52,9 @@ public:
     bool hasFlag(int bit) const;
     const std::string& getModuleId() const { return mModuleId; }
 
-    void onLogin(const std::string& moduleId) override;
-    void onLoginFailed(const std::string& moduleId) override;
-    void onLogout(const std::string& moduleId) override;
+    void onLoginSuccess(const std::string& moduleId) override;
+    void onLoginFailure(const std::string& moduleId) override;
+    void onLogoutSuccess(const std::string& moduleId) override;
     void onReceivedSnapshots(const std::string& moduleId,
                              const std::vector<mvutil::CloudStorageSnapshot*>& snapshots) override;
     void onFailedToReceiveSnapshots(const std::string& moduleId) override;
@@ -66,7 +66,7 @@ public:
     void onSnapshotDeleted(const std::string& moduleId, mvutil::CloudStorageSnapshot* snapshot) override;
     void onFailedToDeleteSnapshot(const std::string& moduleId, const std::string& snapshotName) override;
     void onSnapshotSelected(const std::string& moduleId, mvutil::CloudStorageSnapshot* snapshot, bool isNew) override;
-    void onUIClosed(const std::string& moduleId) override;
+    void onSnapshotUIClosed(const std::string& moduleId) override;
 
 private:
     void logCallback(const char* callback) const;

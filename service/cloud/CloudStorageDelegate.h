@@ -14,9 +14,9 @@ class CloudStorageDelegate {
 public:
     virtual ~CloudStorageDelegate() = default;
 
-    virtual void onLogin(const std::string& moduleId) { (void)moduleId; }
-    virtual void onLoginFailed(const std::string& moduleId) { (void)moduleId; }
-    virtual void onLogout(const std::string& moduleId) { (void)moduleId; }
+    virtual void onLoginSuccess(const std::string& moduleId) { (void)moduleId; }
+    virtual void onLoginFailure(const std::string& moduleId) { (void)moduleId; }
+    virtual void onLogoutSuccess(const std::string& moduleId) { (void)moduleId; }
     virtual void onReceivedSnapshots(const std::string& moduleId, const std::vector<CloudStorageSnapshot*>& snapshots) {
         (void)moduleId;
         (void)snapshots;
@@ -56,7 +56,7 @@ public:
         (void)snapshot;
         (void)isNew;
     }
-    virtual void onUIClosed(const std::string& moduleId) { (void)moduleId; }
+    virtual void onSnapshotUIClosed(const std::string& moduleId) { (void)moduleId; }
 };
 
 } // namespace mvutil

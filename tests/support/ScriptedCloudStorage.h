@@ -49,7 +49,7 @@ public:
 
     void login() override {
         record("login");
-        reply([](mvutil::CloudStorageDelegate* delegate, const std::string& id) { delegate->onLogin(id); });
+        reply([](mvutil::CloudStorageDelegate* delegate, const std::string& id) { delegate->onLoginSuccess(id); });
     }
 
     void loadSnapshots(bool flag) override {

@@ -84,9 +84,9 @@ TEST_F(CloudDataAdapterTest, FirstUpdateReportsTheStateTheManagerAllows) {
         if (c.loading) {
             manager->requestSnapshots();
         }
-        adapter->onLogin("Cloud");
+        adapter->onLoginSuccess("Cloud");
         EXPECT_THAT(log, ElementsAre("state " + std::to_string(c.state)));
-        adapter->onUIClosed("Cloud");
+        adapter->onSnapshotUIClosed("Cloud");
         EXPECT_EQ(log.size(), 1u);
     }
 }
@@ -276,9 +276,9 @@ TEST_F(CloudDataAdapterTest, AnswersForAnotherModuleOrSnapshotChangeNothingAndLo
     adapter->setRequest(CloudDataAdapter::kRequestLoad);
     CloudStorageSnapshot* other = CloudStorageSnapshot::create("Cloud", "other", "", 0, 0);
     const std::function<void(CloudStorageDelegate*)> answers[] = {
-        [](CloudStorageDelegate* d) { d->onLogin("Elsewhere"); },
-        [](CloudStorageDelegate* d) { d->onLoginFailed("Elsewhere"); },
-        [](CloudStorageDelegate* d) { d->onLogout("Elsewhere"); },
+        [](CloudStorageDelegate* d) { d->onLoginSuccess("Elsewhere"); },
+        [](CloudStorageDelegate* d) { d->onLoginFailure("Elsewhere"); },
+        [](CloudStorageDelegate* d) { d->onLogoutSuccess("Elsewhere"); },
         [other](CloudStorageDelegate* d) { d->onReceivedSnapshots("Elsewhere", {other}); },
         [](CloudStorageDelegate* d) { d->onFailedToReceiveSnapshots("Elsewhere"); },
         [other](CloudStorageDelegate* d) { d->onSnapshotOpened("Cloud", other, true); },
@@ -289,7 +289,7 @@ TEST_F(CloudDataAdapterTest, AnswersForAnotherModuleOrSnapshotChangeNothingAndLo
         [other](CloudStorageDelegate* d) { d->onSnapshotDeleted("Cloud", other); },
         [](CloudStorageDelegate* d) { d->onFailedToDeleteSnapshot("Elsewhere", "slot"); },
         [other](CloudStorageDelegate* d) { d->onSnapshotSelected("Cloud", other, false); },
-        [](CloudStorageDelegate* d) { d->onUIClosed("Elsewhere"); },
+        [](CloudStorageDelegate* d) { d->onSnapshotUIClosed("Elsewhere"); },
     };
     kmtest::LogCapture capture;
     for (const auto& answer : answers) {
@@ -304,11 +304,11 @@ TEST_F(CloudDataAdapterTest, DebugLinesNameModuleSnapshotAndCallback) {
     restart(1);
     CloudStorageSnapshot* slot = CloudStorageSnapshot::create("Cloud", "slot", "", 0, 0);
     kmtest::LogCapture capture;
-    adapter->onLogin("Cloud");
+    adapter->onLoginSuccess("Cloud");
     adapter->onFailedToSaveSnapshot("Cloud", "slot");
     adapter->onSnapshotSelected("Cloud", slot, true);
     const std::string text = capture.take();
-    EXPECT_THAT(text, HasSubstr("Gannet: CloudSync: Cloud|slot: onLogin()\n"));
+    EXPECT_THAT(text, HasSubstr("Gannet: CloudSync: Cloud|slot: onLoginSuccess()\n"));
     EXPECT_THAT(text, HasSubstr("Gannet: CloudSync: Cloud|slot: onFailedToSaveSnapshot(id: slot)\n"));
     EXPECT_THAT(text, HasSubstr("Gannet: CloudSync: Cloud|slot: onSnapshotSelected(id: slot, new: 1)\n"));
 }

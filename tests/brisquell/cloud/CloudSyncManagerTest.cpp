@@ -108,8 +108,8 @@ TEST_F(CloudSyncManagerTest, OneSnapshotListRequestAtATimeAndLoginAsksForOne) {
 TEST_F(CloudSyncManagerTest, AnswersThatEndAListRequestClearTheLoadingFlag) {
     auto manager = startedManager();
     const std::function<void(brisquell::CloudSyncManager&)> endings[] = {
-        [](brisquell::CloudSyncManager& m) { m.onLoginFailed("Cloud"); },
-        [](brisquell::CloudSyncManager& m) { m.onLogout("Cloud"); },
+        [](brisquell::CloudSyncManager& m) { m.onLoginFailure("Cloud"); },
+        [](brisquell::CloudSyncManager& m) { m.onLogoutSuccess("Cloud"); },
         [](brisquell::CloudSyncManager& m) { m.onReceivedSnapshots("Cloud", {}); },
         [](brisquell::CloudSyncManager& m) { m.onFailedToReceiveSnapshots("Cloud"); },
     };
@@ -140,12 +140,12 @@ TEST_F(CloudSyncManagerTest, DebugLinesNameModuleAndCallback) {
     auto manager = startedManager(1);
     mvutil::CloudStorageSnapshot* slot = mvutil::CloudStorageSnapshot::create("Cloud", "slot", "", 0, 0);
     kmtest::LogCapture capture;
-    manager->onUIClosed("Cloud");
+    manager->onSnapshotUIClosed("Cloud");
     manager->onReceivedSnapshots("Cloud", {slot});
     manager->onFailedToOpenSnapshot("Cloud", "slot");
     manager->onSnapshotOpened("Cloud", slot, false);
     const std::string text = capture.take();
-    EXPECT_THAT(text, HasSubstr("Gannet: CloudSyncManager: Cloud: onUIClosed()\n"));
+    EXPECT_THAT(text, HasSubstr("Gannet: CloudSyncManager: Cloud: onSnapshotUIClosed()\n"));
     EXPECT_THAT(text, HasSubstr("Gannet: CloudSyncManager: Cloud: onReceivedSnapshots()\n"
                                 "Gannet: CloudSyncManager:   - snapshot: slot\n"));
     EXPECT_THAT(text, HasSubstr("Gannet: CloudSyncManager: Cloud: onFailedToOpenSnapshot(id: slot)\n"));
@@ -153,7 +153,7 @@ TEST_F(CloudSyncManagerTest, DebugLinesNameModuleAndCallback) {
 
     auto quiet = startedManager(0);
     kmtest::LogCapture none;
-    quiet->onUIClosed("Cloud");
+    quiet->onSnapshotUIClosed("Cloud");
     EXPECT_THAT(none.take(), Not(HasSubstr("CloudSyncManager")));
 }
 

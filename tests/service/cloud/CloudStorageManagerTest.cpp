@@ -24,7 +24,7 @@ namespace {
 class RecordingDelegate : public mvutil::CloudStorageDelegate {
 public:
     RecordingDelegate(std::vector<std::string>* log, std::string name) : mLog(log), mName(std::move(name)) {}
-    void onLogin(const std::string& moduleId) override { mLog->push_back(mName + ":onLogin " + moduleId); }
+    void onLoginSuccess(const std::string& moduleId) override { mLog->push_back(mName + ":onLoginSuccess " + moduleId); }
     void onSnapshotOpened(const std::string& moduleId, CloudStorageSnapshot* snapshot, bool isNew) override {
         mLog->push_back(mName + ":onSnapshotOpened " + moduleId + " " + snapshot->getName() + (isNew ? " new" : ""));
     }
@@ -153,13 +153,13 @@ TEST_F(CloudStorageManagerTest, AnswersReachTheModulesOwnDelegatesOrElseTheGener
     static_cast<ScriptedCloudStorage*>(manager()->getModule("Other", false))->openSnapshot("slot", true);
     EXPECT_TRUE(log.empty());
     deliverAnswers();
-    EXPECT_THAT(log, ElementsAre("own:onLogin Cloud", "general:onSnapshotOpened Other slot new"));
+    EXPECT_THAT(log, ElementsAre("own:onLoginSuccess Cloud", "general:onSnapshotOpened Other slot new"));
 
     log.clear();
     manager()->removeDelegate(&own, "Cloud");
     static_cast<ScriptedCloudStorage*>(manager()->getModule("Cloud", false))->login();
     deliverAnswers();
-    EXPECT_THAT(log, ElementsAre("general:onLogin Cloud"));
+    EXPECT_THAT(log, ElementsAre("general:onLoginSuccess Cloud"));
     manager()->removeDelegate(&general, "");
 }
 
@@ -184,7 +184,7 @@ TEST_F(CloudStorageManagerTest, ADelegateRemovedDuringAnAnswerIsNotCalledAfterwa
     class Remover : public mvutil::CloudStorageDelegate {
     public:
         explicit Remover(mvutil::CloudStorageDelegate* other) : mOther(other) {}
-        void onLogin(const std::string& moduleId) override {
+        void onLoginSuccess(const std::string& moduleId) override {
             CloudStorageManager::sharedInstance()->removeDelegate(mOther, moduleId);
         }
 
@@ -195,7 +195,7 @@ TEST_F(CloudStorageManagerTest, ADelegateRemovedDuringAnAnswerIsNotCalledAfterwa
     manager()->addDelegate(&second, "Cloud");
     manager()->login("Cloud");
     deliverAnswers();
-    EXPECT_THAT(log, Not(testing::Contains("second:onLogin Cloud")));
+    EXPECT_THAT(log, Not(testing::Contains("second:onLoginSuccess Cloud")));
     manager()->removeDelegate(&remover, "Cloud");
 }
 
