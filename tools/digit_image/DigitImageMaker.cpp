@@ -56,7 +56,7 @@ bool writeSource(const std::string& png, const char* path) {
     std::string text = "// Made by tools/digit_image/DigitImageMaker.cpp at build time; not edited by hand.\n"
                        "#include \"gannet/base/GNStatisticsImage.h\"\n\nnamespace gannet {\n\n"
                        "const unsigned char kGNStatisticsImagePNG[] = {";
-    char byte[8];
+    char byte[16];
     for (size_t i = 0; i < png.size(); ++i) {
         std::snprintf(byte, sizeof(byte), "%s0x%02x,", i % 16 == 0 ? "\n    " : " ",
                       static_cast<unsigned char>(png[i]));

@@ -20,6 +20,7 @@
 #endif
 
 #include <cmath>
+#include <cstring>
 #include <mutex>
 #include <string>
 #include <unordered_map>
@@ -290,6 +291,46 @@ std::unique_ptr<GNPlatformFont> openInstalledFont(const char* property, const ch
     return file.empty() ? nullptr : openFace(file.c_str(), index, pixelSize);
 }
 
+// Fonts the game names but does not ship, each standing for a Debian font of the same kind (serif
+// text, humanist sans); characters these lack still come from other installed faces.
+struct FontSubstitute {
+    const char* requested;
+    const char* family;
+    const char* style;
+};
+const FontSubstitute kFontSubstitutes[] = {
+    {"fonts/Merriweather-Regular.ttf", "Noto Serif", "Regular"},
+    {"fonts/Merriweather-Bold.ttf", "Noto Serif", "Bold"},
+    {"fonts/Merriweather-Black.ttf", "Noto Serif", "Bold"},
+    {"GillSans", "Noto Sans", "Regular"},
+};
+
+// The installed face of exactly that family and style; null when it is not installed.
+std::unique_ptr<GNPlatformFont> openFamilyStyle(const char* family, const char* style, float pixelSize) {
+    FcConfig* config = fontConfig();
+    if (!config) {
+        return nullptr;
+    }
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
+    FcPatternAddString(pattern, FC_STYLE, reinterpret_cast<const FcChar8*>(style));
+    FcObjectSet* objects = FcObjectSetBuild(FC_FILE, FC_INDEX, nullptr);
+    FcFontSet* listed = FcFontList(config, pattern, objects);
+    FcObjectSetDestroy(objects);
+    std::string file;
+    int index = 0;
+    FcChar8* path = nullptr;
+    if (listed && listed->nfont > 0 && FcPatternGetString(listed->fonts[0], FC_FILE, 0, &path) == FcResultMatch) {
+        file = reinterpret_cast<const char*>(path);
+        FcPatternGetInteger(listed->fonts[0], FC_INDEX, 0, &index);
+    }
+    if (listed) {
+        FcFontSetDestroy(listed);
+    }
+    FcPatternDestroy(pattern);
+    return file.empty() ? nullptr : openFace(file.c_str(), index, pixelSize);
+}
+
 bool isRegularFile(const std::string& path) {
     struct stat info;
     return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
@@ -300,6 +341,13 @@ bool isRegularFile(const std::string& path) {
 std::unique_ptr<GNPlatformFont> gnOpenSystemFont(const char* name, float pixelSize) {
     if (!name || !*name) {
         return nullptr;
+    }
+    for (const FontSubstitute& substitute : kFontSubstitutes) {
+        if (std::strcmp(name, substitute.requested) == 0) {
+            if (auto font = openFamilyStyle(substitute.family, substitute.style, pixelSize)) {
+                return font;
+            }
+        }
     }
     for (const char* property : {FC_FAMILY, FC_FULLNAME, FC_POSTSCRIPT_NAME}) {
         if (auto font = openInstalledFont(property, name, pixelSize)) {
