@@ -56,11 +56,11 @@ TEST(SheetPackerTest, ManifestLinesThatCannotBeUsedAreRefusedWithTheirLine) {
         const char* text;
         const char* reason;
     } cases[] = {
-        {"sheet s\ns a 10 -", "line 2: size '10'"},
+        {"sheet s\ns a 10 -", "test.manifest:2: size '10'"},
         {"sheet s\ns a 0x4 -", "size '0x4'"},
-        {"s a 4x4 -", "line 1: sheet s is not declared"},
-        {"sheet s\nsheet s", "line 2: sheet s is declared twice"},
-        {"sheet s\nsheet t\ns a 4x4 -\nt a 4x4 -", "line 4: frame 'a' is already in s (line 3)"},
+        {"s a 4x4 -", "test.manifest:1: sheet s is not declared"},
+        {"sheet s\nsheet s", "test.manifest:2: sheet s is declared twice"},
+        {"sheet s\nsheet t\ns a 4x4 -\nt a 4x4 -", "test.manifest:4: frame 'a' is already in s (line 3)"},
         {"sheet s\ns a 4x4 - wobble", "unknown option 'wobble'"},
         {"sheet s\ns a 4x4 art.svg KEY=1", "KEY=value options need a template source"},
         {"sheet s\ns \"a b 4x4 -", "a quote is not closed"},
