@@ -117,6 +117,14 @@ void loadEnglishTexts() {
 
 class ResourceKitTest : public KitFixture {};
 
+TEST_F(ResourceKitTest, TheBuildsKitIsTheDefaultResourceFolder) {
+    // Without --resources the programs of the build tree (the game beside the kit, the tests one folder
+    // below it) find the kit the build made.
+    gnSetResourceRootPath("");
+    EXPECT_EQ(std::filesystem::canonical(gnGetResourceRootPath()),
+              std::filesystem::canonical(KM_RESOURCE_KIT_DIR));
+}
+
 TEST_F(ResourceKitTest, EveryRequiredNameResolvesInBothResolutionSets) {
     const std::vector<RequiredGroup> groups = requiredNames();
     for (const kmtest::ResolutionSet* set : {&kmtest::lowResolutionSet(), &kmtest::highResolutionSet()}) {
