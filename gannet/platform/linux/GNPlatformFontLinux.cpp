@@ -246,14 +246,19 @@ std::unique_ptr<GNPlatformFont> openFace(const char* path, int faceIndex, float 
     return face ? std::make_unique<FreeTypeFont>(face, pixelSize) : nullptr;
 }
 
-// The best face whose given name property equals the name, or null.
-std::unique_ptr<GNPlatformFont> openInstalledFont(const char* property, const char* name, float pixelSize) {
+// The best face whose given name property equals the name (and whose style is the style, when one is
+// given), or null.
+std::unique_ptr<GNPlatformFont> openInstalledFont(const char* property, const char* name, float pixelSize,
+                                                  const char* style = nullptr) {
     FcConfig* config = fontConfig();
     if (!config) {
         return nullptr;
     }
     FcPattern* pattern = FcPatternCreate();
     FcPatternAddString(pattern, property, reinterpret_cast<const FcChar8*>(name));
+    if (style) {
+        FcPatternAddString(pattern, FC_STYLE, reinterpret_cast<const FcChar8*>(style));
+    }
     FcObjectSet* objects = FcObjectSetBuild(FC_FILE, FC_INDEX, nullptr);
     FcFontSet* listed = FcFontList(config, pattern, objects);
     FcObjectSetDestroy(objects);
@@ -305,32 +310,6 @@ const FontSubstitute kFontSubstitutes[] = {
     {"GillSans", "Noto Sans", "Regular"},
 };
 
-// The installed face of exactly that family and style; null when it is not installed.
-std::unique_ptr<GNPlatformFont> openFamilyStyle(const char* family, const char* style, float pixelSize) {
-    FcConfig* config = fontConfig();
-    if (!config) {
-        return nullptr;
-    }
-    FcPattern* pattern = FcPatternCreate();
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
-    FcPatternAddString(pattern, FC_STYLE, reinterpret_cast<const FcChar8*>(style));
-    FcObjectSet* objects = FcObjectSetBuild(FC_FILE, FC_INDEX, nullptr);
-    FcFontSet* listed = FcFontList(config, pattern, objects);
-    FcObjectSetDestroy(objects);
-    std::string file;
-    int index = 0;
-    FcChar8* path = nullptr;
-    if (listed && listed->nfont > 0 && FcPatternGetString(listed->fonts[0], FC_FILE, 0, &path) == FcResultMatch) {
-        file = reinterpret_cast<const char*>(path);
-        FcPatternGetInteger(listed->fonts[0], FC_INDEX, 0, &index);
-    }
-    if (listed) {
-        FcFontSetDestroy(listed);
-    }
-    FcPatternDestroy(pattern);
-    return file.empty() ? nullptr : openFace(file.c_str(), index, pixelSize);
-}
-
 bool isRegularFile(const std::string& path) {
     struct stat info;
     return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
@@ -344,7 +323,7 @@ std::unique_ptr<GNPlatformFont> gnOpenSystemFont(const char* name, float pixelSi
     }
     for (const FontSubstitute& substitute : kFontSubstitutes) {
         if (std::strcmp(name, substitute.requested) == 0) {
-            if (auto font = openFamilyStyle(substitute.family, substitute.style, pixelSize)) {
+            if (auto font = openInstalledFont(FC_FAMILY, substitute.family, pixelSize, substitute.style)) {
                 return font;
             }
         }
