@@ -1,6 +1,6 @@
-// The kit as the engine draws it: every packed page of both resolution sets, and the sample map's tile
-// layers laid out the way the hex map lays them (frames centred on their tiles, the map turned by 10
-// degrees), each compared with a stored picture.
+// The kit as the engine draws it: every packed page of both resolution sets, the menu backdrop, and the
+// sample map's tile layers laid out the way the hex map lays them (frames centred on their tiles, the map
+// turned by 10 degrees), each compared with a stored picture.
 #include "gannet/base/GNDirector.h"
 #include "gannet/layers_scenes/GNLayerColor.h"
 #include "gannet/layers_scenes/GNScene.h"
@@ -9,6 +9,9 @@
 #include "gannet/sprite_nodes/GNSpriteFrameCache.h"
 #include "gannet/textures/GNTexture2D.h"
 #include "gannet/textures/GNTextureCache.h"
+#include "service/graphics/GNSpineAtlas.h"
+#include "service/graphics/GNSpineSkeletonData.h"
+#include "service/graphics/GNSpineSkeletonNode.h"
 #include "service/graphics/PolygonBatchNode.h"
 #include "service/graphics/SpriteSheetLoader.h"
 #include "src/level/LevelData.h"
@@ -75,6 +78,59 @@ TEST_F(KitPictureTest, EveryPackedPageDrawsLikeTheStoredContactSheets) {
         const std::vector<uint8_t> pixels = kmtest::drawnOnBlack(scene);
         EXPECT_TRUE(kmtest::matchesReference(test.picture, pixels, 480, 320, 2));
     }
+}
+
+TEST_F(KitPictureTest, TheMenuBackdropDrawsLikeTheStoredPicture) {
+    // As the menu background lays it out, a little way into its animations: the artwork stretched over
+    // the window from the top, every skeleton at half scale at the window's centre, six rows of waves.
+    useResolutionSet(kmtest::highResolutionSet());
+    ASSERT_TRUE(mvutil::loadSpriteSheet("gfx/artwork", 0));
+    spine::GNSpineAtlas* atlas = spine::GNSpineAtlas::create("gfx/artwork.txt");
+    ASSERT_NE(atlas, nullptr);
+    GNScene* scene = GNScene::create();
+    GNSprite* artwork = GNSprite::createWithSpriteFrameName("artworkBackground1");
+    ASSERT_NE(artwork, nullptr);
+    artwork->setScaleX(1.5f * 480 / artwork->getContentSize().width);
+    artwork->setAnchorPoint(GNPoint(0.5f, 1));
+    artwork->setPosition(GNPoint(240, 320));
+    scene->addChild(artwork, -100);
+    const struct {
+        const char* file;
+        const char* animation;
+        int z;
+        float time;
+    } layers[] = {
+        {"Clouds.json", "Clouds", -98, 4},      {"Reflection1.json", "Reflection1", -97, 1},
+        {"Reflection2.json", "Reflection2", -97, 2}, {"Planes1.json", "Planes1", -96, 2},
+        {"Planes2.json", "Planes2", -96, 3},    {"Ship1.json", "Fire1", -94, 0.1f},
+        {"Ship2.json", "Ship2", -94, 1},        {"WaterImpact.json", "WaterImpact", -94, 0.4f},
+    };
+    std::vector<std::pair<const char*, float>> waves;
+    for (int row = 1; row <= 6; ++row) {
+        for (const char* animation : {"Waves", "WavesLeft", "WavesRight"}) {
+            waves.emplace_back(animation, 0.5f * static_cast<float>(row));
+        }
+    }
+    auto addSkeleton = [&](const char* file, const char* animation, int z, float time) {
+        spine::GNSpineSkeletonData* data = spine::GNSpineSkeletonData::create((std::string("gfx/") + file).c_str(), atlas);
+        ASSERT_NE(data, nullptr) << file;
+        spine::GNSpineSkeletonNode* node = spine::GNSpineSkeletonNode::create(data);
+        ASSERT_NE(node, nullptr) << file;
+        node->setAnchorPoint(GNPoint(0.5f, 0));
+        node->setScale(0.5f);
+        node->setPosition(GNPoint(240, 160));
+        node->setAnimation(animation, true);
+        node->update(time);
+        scene->addChild(node, z);
+    };
+    for (const auto& layer : layers) {
+        addSkeleton(layer.file, layer.animation, layer.z, layer.time);
+    }
+    for (const auto& wave : waves) {
+        addSkeleton("Water.json", wave.first, -96, wave.second);
+    }
+    const std::vector<uint8_t> pixels = kmtest::drawnOnBlack(scene);
+    EXPECT_TRUE(kmtest::matchesReference("kit_backdrop", pixels, 480, 320, 2));
 }
 
 TEST_F(KitPictureTest, TheSampleMapsTileLayersDrawLikeTheStoredPicture) {
