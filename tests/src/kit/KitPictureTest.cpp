@@ -18,7 +18,7 @@
 #include "src/level/LevelLayer.h"
 #include "support/DrawnOnBlack.h"
 #include "support/ReferenceImage.h"
-#include "tests/src/kit/KitFixture.h"
+#include "src/kit/KitFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -26,7 +26,7 @@
 #include "src/menus/CampaignData.h"
 #include "support/DrawnOnBlack.h"
 #include "support/LogCapture.h"
-#include "tests/src/kit/KitFixture.h"
+#include "src/kit/KitFixture.h"
 #include "tools/common/PngFile.h"
 #include "tools/level_writer/LevelWriter.h"
 
