@@ -11,6 +11,7 @@ packages=(
   libopenal-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-wqy-microhei
   liblua5.1-0-dev libtolua++5.1-dev libcurl4-openssl-dev
   libicu-dev openssl xdg-utils
+  librsvg2-bin sox vorbis-tools fonts-noto-core
 )
 
 missing=()
