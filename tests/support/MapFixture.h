@@ -10,7 +10,9 @@
 #include "gannet/base/GNScheduler.h"
 #include "gannet/layers_scenes/GNScene.h"
 #include "gannet/scenes/SceneReferenceFixture.h"
+#include "src/app/ResourceManager.h"
 #include "src/level/LevelData.h"
+#include "src/map/FogOfWarTile.h"
 #include "src/map/HexMap.h"
 #include "src/map/HexTile.h"
 #include "src/object/Context.h"
@@ -198,6 +200,9 @@ protected:
         kestrelmoor::LevelData::resetAllTablesForTesting();
         kestrelmoor::Unit::clearRegistry();
         kestrelmoor::resetGameContext();
+        // The fog's program and its change flag outlive a map; each test starts without either.
+        kestrelmoor::ResourceManager::purgeSharedInstance();
+        kestrelmoor::fogChanged = false;
     }
 
     // Loads the types and one level per (id, rows) entry; rows are tile type numbers as the map is seen

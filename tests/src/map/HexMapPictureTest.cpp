@@ -2,6 +2,7 @@
 
 #include "gannet/base/GNArray.h"
 #include "src/BackgroundMap/HexTileMesh.h"
+#include "src/map/FogOfWarLayer.h"
 #include "src/map/HexTile.h"
 #include "support/MapFixture.h"
 #include "support/ReferenceImage.h"
@@ -63,6 +64,8 @@ TEST_F(HexMapPictureTest, AMapWithMarkersAMeshAndItsBorderLooksAsStored) {
     ASSERT_NE(mesh, nullptr);
     map->addChild(mesh, map->getZOrderAtMapPosition(0, 0, 15));
 
+    // What lies under the fog; the fog has a picture of its own.
+    map->getFogLayer()->setVisible(false);
     map->setScale(0.55f);
     map->setPosition(95, 70);
     const std::vector<uint8_t> pixels = drawn(scene);
