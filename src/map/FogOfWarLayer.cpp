@@ -100,6 +100,8 @@ void FogOfWarLayer::setUp(HexMap* map, const gannet::gnColor4B& color1, const ga
     mColor2 = color2;
     mColorA = gannet::gnColor4B{127, 127, 127, color1.a};
     mColorB = gannet::gnColor4B{255, 255, 255, color2.a};
+    mLevelColours = {mClearColor, mColorA, mixed(mColorA, mColorB, 0.6666667f, 0.33333334f),
+                     mixed(mColorA, mColorB, 0.33333334f, 0.6666667f), mColorB};
 }
 
 bool FogOfWarLayer::init() {
@@ -114,12 +116,17 @@ bool FogOfWarLayer::init() {
 
     const size_t tileCount = static_cast<size_t>(mWidth) * static_cast<size_t>(mHeight);
     mTiles.resize(tileCount);
+    mNeighbours.resize(tileCount);
     for (int32_t column = 0; column < mWidth; ++column) {
         for (int32_t row = 0; row < mHeight; ++row) {
             FogOfWarTile& tile = tileAt(column, row);
             tile.setPosition(column, row);
             if (HexTile* mapTile = mMap->getTileAt(column, row)) {
                 mapTile->setFogTile(&tile);
+            }
+            for (int32_t direction = 0; direction < 6; ++direction) {
+                mNeighbours[indexOf(tile)][static_cast<size_t>(direction)] =
+                    getNeighbourFogTile(column, row, direction);
             }
         }
     }
@@ -159,6 +166,7 @@ void FogOfWarLayer::buildMesh() {
     const size_t tileCount = mTiles.size();
     // The exact count: small maps need more than eight records a tile.
     mRecords.reserve(static_cast<size_t>(countMeshVertices(mWidth, mHeight)));
+    mVertexInputs.reserve(mRecords.capacity());
     mVertices.reserve(mRecords.capacity());
     mIndices.reserve(tileCount * 36);
     for (int32_t column = 0; column < mWidth; ++column) {
@@ -266,22 +274,6 @@ std::vector<std::pair<FogOfWarTile*, int32_t>> FogOfWarLayer::getVertexSharers(i
     return sharers;
 }
 
-gannet::gnColor4B FogOfWarLayer::getLevelColour(int32_t level) const {
-    if (level <= 0) {
-        return mClearColor;
-    }
-    switch (level) {
-    case 1:
-        return mColorA;
-    case 2:
-        return mixed(mColorA, mColorB, 0.6666667f, 0.33333334f);
-    case 3:
-        return mixed(mColorA, mColorB, 0.33333334f, 0.6666667f);
-    default:
-        return mColorB;
-    }
-}
-
 void FogOfWarLayer::onEnter() {
     GameObject::onEnter();
     scheduleUpdate();
@@ -326,7 +318,9 @@ void FogOfWarLayer::recomputeFog() {
     for (int32_t column = 0; column < mWidth; ++column) {
         for (int32_t row = 0; row < mHeight; ++row) {
             FogOfWarTile& tile = tileAt(column, row);
-            tile.reset();
+            // What resetting the tile does; its vertices are all refreshed below, each once, not once per
+            // tile it lies on.
+            tile.AStarFogBaseObject::reset();
             if (tile.isSeeing()) {
                 tile.setDistance(0);
                 mQueue.push_back(&tile);
@@ -336,8 +330,41 @@ void FogOfWarLayer::recomputeFog() {
         }
     }
     spreadFogDistances();
-    for (FogVertex* vertex : mVertices) {
-        vertex->refreshLevel();
+    refreshEveryVertex();
+}
+
+int32_t FogOfWarLayer::levelOf(const FogVertexLevelInputs& inputs) const {
+    if (inputs.forced) {
+        return FogVertex::kForcedLevel;
+    }
+    if (inputs.tileCount == 0) {
+        return 0;
+    }
+    int32_t largest = 0;
+    bool allExplored = true;
+    for (uint8_t i = 0; i < inputs.tileCount; ++i) {
+        const FogOfWarTile& tile = mTiles[inputs.tiles[i]];
+        largest = std::max(largest, tile.getDistance());
+        allExplored = allExplored && tile.isExplored();
+    }
+    return allExplored ? std::min(largest, 1) : largest;
+}
+
+void FogOfWarLayer::refreshEveryVertex() {
+    // Running fades restart from the colour reached, whatever their new colour.
+    for (FogVertex* vertex : mFadingVertices) {
+        vertex->fadeFrom(mRecords[vertex->mIndex], getLevelColour(levelOf(mVertexInputs[vertex->mIndex])));
+    }
+    // Any other vertex shows its target: only those whose colour changes need a fade, and only they are
+    // visited.
+    for (size_t i = 0; i < mVertexInputs.size(); ++i) {
+        FogVertexLevelInputs& inputs = mVertexInputs[i];
+        inputs.dirty = false;
+        const gannet::gnColor4B colour = getLevelColour(levelOf(inputs));
+        const FogVertexRecord& shown = mRecords[i];
+        if (colour.r != shown.r || colour.g != shown.g || colour.b != shown.b || colour.a != shown.a) {
+            mVertices[i]->fadeFrom(shown, colour);
+        }
     }
 }
 
@@ -351,8 +378,7 @@ void FogOfWarLayer::spreadFogDistances() {
     while (mQueueHead < mQueue.size()) {
         FogOfWarTile* current = mQueue[mQueueHead++];
         bool offMapNeighbour = false;
-        for (int32_t direction = 0; direction < 6; ++direction) {
-            FogOfWarTile* neighbour = getNeighbourFogTile(current->getColumn(), current->getRow(), direction);
+        for (FogOfWarTile* neighbour : mNeighbours[indexOf(*current)]) {
             if (!neighbour || neighbour->visited) {
                 continue;
             }
@@ -366,16 +392,6 @@ void FogOfWarLayer::spreadFogDistances() {
             current->setDistance(2);
         }
     }
-}
-
-void FogOfWarLayer::markVertexChanged(uint16_t index) {
-    if (mChangedFirst >= mChangedEnd) {
-        mChangedFirst = index;
-        mChangedEnd = static_cast<size_t>(index) + 1;
-        return;
-    }
-    mChangedFirst = std::min<size_t>(mChangedFirst, index);
-    mChangedEnd = std::max<size_t>(mChangedEnd, static_cast<size_t>(index) + 1);
 }
 
 std::pair<size_t, size_t> FogOfWarLayer::getPendingRecordRange() const {

@@ -9,6 +9,7 @@
 
 #include <GLES2/gl2.h>
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -34,6 +35,8 @@ public:
     // Vertex indices are 16-bit.
     static constexpr int64_t kMaxVertices = 65536;
     static constexpr float kNoiseScale = 0.3f;
+    // Levels 0 to 3 have colours of their own; all above share colour B.
+    static constexpr int32_t kLevelColourCount = 5;
 
     ~FogOfWarLayer() override;
 
@@ -66,7 +69,10 @@ public:
     // The fog tiles that share the vertex of that kind, each with the kind it has there; the tile itself
     // first.
     std::vector<std::pair<FogOfWarTile*, int32_t>> getVertexSharers(int32_t column, int32_t row, int32_t kind);
-    gannet::gnColor4B getLevelColour(int32_t level) const;
+    // Clear at 0 and below, colour A at 1, blends of A and B by thirds at 2 and 3, colour B above.
+    gannet::gnColor4B getLevelColour(int32_t level) const {
+        return mLevelColours[static_cast<size_t>(std::clamp<int32_t>(level, 0, kLevelColourCount - 1))];
+    }
 
     // How many vertices the mesh of a width x height rectangle has: 2 x edges + 1 (Euler, centres and edge
     // midpoints included).
@@ -92,17 +98,34 @@ private:
     void setUp(HexMap* map, const gannet::gnColor4B& color1, const gannet::gnColor4B& color2);
     void buildMesh();
     void bindBuffers();
-    void markVertexChanged(uint16_t index);
-    FogOfWarTile& tileAt(int32_t column, int32_t row) {
-        return mTiles[static_cast<size_t>(column) + static_cast<size_t>(row) * static_cast<size_t>(mWidth)];
+    // Widens the span of records waiting for upload.
+    void markVertexChanged(uint16_t index) {
+        if (mChangedFirst >= mChangedEnd) {
+            mChangedFirst = index;
+            mChangedEnd = static_cast<size_t>(index) + 1;
+            return;
+        }
+        mChangedFirst = std::min<size_t>(mChangedFirst, index);
+        mChangedEnd = std::max<size_t>(mChangedEnd, static_cast<size_t>(index) + 1);
     }
+    FogOfWarTile& tileAt(int32_t column, int32_t row) {
+        return mTiles[static_cast<size_t>(row) + static_cast<size_t>(column) * static_cast<size_t>(mHeight)];
+    }
+    size_t indexOf(const FogOfWarTile& tile) const { return static_cast<size_t>(&tile - mTiles.data()); }
+    int32_t levelOf(const FogVertexLevelInputs& inputs) const;
+    void refreshEveryVertex();
 
     // The map is the layer's parent.
     HexMap* mMap = nullptr;
     std::vector<FogVertexRecord> mRecords;
+    // By vertex index, like the records.
+    std::vector<FogVertexLevelInputs> mVertexInputs;
     std::vector<uint16_t> mIndices;
-    // column + row x width; the map's tiles point into it, so it is sized once.
+    // row + column x height, the order in which the fog is built and recomputed, so that the vertices of
+    // neighbouring tiles read nearby memory; the map's tiles point into it, so it is sized once.
     std::vector<FogOfWarTile> mTiles;
+    // Each tile's neighbours in direction order, null outside the rectangle, for the distance walk.
+    std::vector<std::array<FogOfWarTile*, 6>> mNeighbours;
     // Kept alive by the tiles that hold them.
     std::vector<FogVertex*> mVertices;
     std::vector<FogVertex*> mFadingVertices;
@@ -128,6 +151,8 @@ private:
     gannet::gnColor4B mClearColor{0, 0, 0, 0};
     gannet::gnColor4B mColorA{0, 0, 0, 0};
     gannet::gnColor4B mColorB{0, 0, 0, 0};
+    // Levels 0 to 3, and above.
+    std::array<gannet::gnColor4B, kLevelColourCount> mLevelColours{};
     // Breadth-first queue: tiles before mQueueHead have been handled.
     std::vector<FogOfWarTile*> mQueue;
     size_t mQueueHead = 0;

@@ -58,13 +58,14 @@ public:
     std::vector<FogOfWarTile*> getNeighbours(FogOfWarLayer* layer) const;
 
 private:
-    std::array<gannet::GNRetained<FogVertex>, kVertexKinds> mVertices;
+    // The walk and the vertices' levels read these of every tile; the vertices follow them.
+    int32_t mDistance = 0;
     int32_t mColumn = 0;
     int32_t mRow = 0;
-    int32_t mDistance = 0;
     bool mSeeing = false;
     bool mOffMap = false;
     bool mExplored = false;
+    std::array<gannet::GNRetained<FogVertex>, kVertexKinds> mVertices;
 };
 
 } // namespace kestrelmoor

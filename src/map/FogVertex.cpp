@@ -14,10 +14,9 @@ bool sameColor(const gannet::gnColor4B& a, const gannet::gnColor4B& b) {
     return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
 }
 
-// start + f x (target - start), truncated toward zero.
-uint8_t blended(uint8_t start, uint8_t target, float f) {
-    const float value = static_cast<float>(start) + f * (static_cast<float>(target) - static_cast<float>(start));
-    return static_cast<uint8_t>(std::clamp(value, 0.0f, 255.0f));
+std::array<float, 4> channels(const gannet::gnColor4B& color) {
+    return {static_cast<float>(color.r), static_cast<float>(color.g), static_cast<float>(color.b),
+            static_cast<float>(color.a)};
 }
 
 } // namespace
@@ -32,6 +31,7 @@ FogVertex* FogVertex::create(FogOfWarLayer* layer, const gannet::GNPoint& positi
     auto* vertex = new FogVertex(layer, static_cast<uint16_t>(layer->mRecords.size()));
     layer->mRecords.push_back(
         FogVertexRecord{position.x, position.y, 0, 0, 0, 255, position.x * scale, position.y * scale});
+    layer->mVertexInputs.emplace_back();
     layer->mVertices.push_back(vertex);
     layer->markVertexChanged(vertex->mIndex);
     vertex->autorelease();
@@ -40,6 +40,10 @@ FogVertex* FogVertex::create(FogOfWarLayer* layer, const gannet::GNPoint& positi
 
 FogVertexRecord& FogVertex::record() const {
     return mLayer->mRecords[mIndex];
+}
+
+FogVertexLevelInputs& FogVertex::levelInputs() const {
+    return mLayer->mVertexInputs[mIndex];
 }
 
 gannet::gnColor4B FogVertex::getColor() const {
@@ -78,29 +82,35 @@ void FogVertex::setOpacity(uint8_t opacity) {
 }
 
 void FogVertex::fadeToOpacity(uint8_t opacity) {
-    mTarget.a = opacity;
-    startFade();
+    gannet::gnColor4B target = mTarget;
+    target.a = opacity;
+    fadeFrom(record(), target);
 }
 
 void FogVertex::fadeToColor(const gannet::gnColor4B& color) {
-    mTarget = color;
-    startFade();
+    fadeFrom(record(), color);
 }
 
 void FogVertex::fadeToColor(uint8_t red, uint8_t green, uint8_t blue) {
-    mTarget.r = red;
-    mTarget.g = green;
-    mTarget.b = blue;
-    startFade();
+    fadeFrom(record(), gannet::gnColor4B{red, green, blue, mTarget.a});
 }
 
-void FogVertex::startFade() {
+void FogVertex::fadeFrom(const FogVertexRecord& shown, const gannet::gnColor4B& target) {
+    mTarget = target;
     mElapsed = 0.0f;
-    mStart = getColor();
+    mStart = gannet::gnColor4B{shown.r, shown.g, shown.b, shown.a};
     // A fade that starts on its target would change no byte for half a second; the layer need not
-    // visit it every frame.
+    // visit it every frame. So a vertex that is not fading always shows its target.
     mFading = !sameColor(mStart, mTarget);
-    if (mFading && !mListed) {
+    if (!mFading) {
+        return;
+    }
+    mFadeFrom = channels(mStart);
+    const std::array<float, 4> to = channels(mTarget);
+    for (size_t i = 0; i < 4; ++i) {
+        mFadeBy[i] = to[i] - mFadeFrom[i];
+    }
+    if (!mListed) {
         mListed = true;
         mLayer->mFadingVertices.push_back(this);
     }
@@ -115,35 +125,55 @@ void FogVertex::update(float dt) {
         mElapsed = kFadeSeconds;
         mFading = false;
     }
+    // start + f x (target - start), truncated toward zero; f lies in [0, 1], so each value stays a byte.
     const float f = 2.0f * mElapsed;
-    writeColor(gannet::gnColor4B{blended(mStart.r, mTarget.r, f), blended(mStart.g, mTarget.g, f),
-                                 blended(mStart.b, mTarget.b, f), blended(mStart.a, mTarget.a, f)});
+    std::array<uint8_t, 4> shown{};
+    for (size_t i = 0; i < 4; ++i) {
+        shown[i] = static_cast<uint8_t>(static_cast<int32_t>(mFadeFrom[i] + f * mFadeBy[i]));
+    }
+    writeColor(gannet::gnColor4B{shown[0], shown[1], shown[2], shown[3]});
+}
+
+void FogVertex::addAdjacentTile(FogOfWarTile* tile) {
+    FogVertexLevelInputs& inputs = levelInputs();
+    if (tile && inputs.tileCount < FogVertexLevelInputs::kMostTiles) {
+        inputs.tiles[inputs.tileCount++] = static_cast<uint32_t>(mLayer->indexOf(*tile));
+    }
+}
+
+std::vector<FogOfWarTile*> FogVertex::getAdjacentTiles() const {
+    const FogVertexLevelInputs& inputs = levelInputs();
+    std::vector<FogOfWarTile*> tiles;
+    for (uint8_t i = 0; i < inputs.tileCount; ++i) {
+        tiles.push_back(&mLayer->mTiles[inputs.tiles[i]]);
+    }
+    return tiles;
+}
+
+void FogVertex::setForced(bool forced) {
+    levelInputs().forced = forced;
+}
+
+bool FogVertex::isForced() const {
+    return levelInputs().forced;
+}
+
+void FogVertex::setDirty() {
+    levelInputs().dirty = true;
 }
 
 int32_t FogVertex::getLevel() const {
-    if (mForced) {
-        return kForcedLevel;
-    }
-    if (mAdjacentTiles.empty()) {
-        return 0;
-    }
-    int32_t largest = 0;
-    bool allExplored = true;
-    for (const FogOfWarTile* tile : mAdjacentTiles) {
-        largest = std::max(largest, tile->getDistance());
-        allExplored = allExplored && tile->isExplored();
-    }
-    return allExplored ? std::min(largest, 1) : largest;
+    return mLayer->levelOf(levelInputs());
 }
 
 void FogVertex::refreshLevel() {
-    if (!mDirty) {
+    FogVertexLevelInputs& inputs = levelInputs();
+    if (!inputs.dirty) {
         return;
     }
-    mDirty = false;
-    const gannet::gnColor4B color = mLayer->getLevelColour(getLevel());
-    fadeToColor(color.r, color.g, color.b);
-    fadeToOpacity(color.a);
+    inputs.dirty = false;
+    // The colour's and the opacity's fade begin together from the colour shown now: one start does both.
+    fadeFrom(record(), mLayer->getLevelColour(mLayer->levelOf(inputs)));
 }
 
 } // namespace kestrelmoor

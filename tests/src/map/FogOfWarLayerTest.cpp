@@ -114,7 +114,7 @@ TEST_F(FogOfWarTest, EveryCornerAndMidpointIsOneVertexOfEveryTileThatMeetsThere)
                     const gannet::GNPoint place = fog()->getVertexPosition(column, row, kind);
                     EXPECT_EQ(records[shared->getIndex()].x, place.x) << column << ", " << row << " kind " << kind;
                     EXPECT_EQ(records[shared->getIndex()].y, place.y) << column << ", " << row << " kind " << kind;
-                    const std::vector<FogOfWarTile*>& adjacent = shared->getAdjacentTiles();
+                    const std::vector<FogOfWarTile*> adjacent = shared->getAdjacentTiles();
                     EXPECT_NE(std::find(adjacent.begin(), adjacent.end(), tile), adjacent.end());
                     EXPECT_LE(adjacent.size(), kind == 12 ? 1u : 3u);
                 }
@@ -154,6 +154,14 @@ TEST_F(FogOfWarTest, TheWholeMapShowsTheDarkOverlayUntilTheFirstFlagChange) {
     see(4, 4);
     visitFog();
     EXPECT_TRUE(vertex(0, 0, 12)->isFading());
+    // A recompute during the fade starts it again from the colour reached, though the target stays.
+    runFor(0.3f);
+    const gnColor4B reached = vertex(0, 0, 12)->getColor();
+    fogTile(9, 7)->setSeeing(false);
+    visitFog();
+    EXPECT_TRUE(sameColor(vertex(0, 0, 12)->getColor(), reached));
+    runFor(0.3f);
+    EXPECT_TRUE(vertex(0, 0, 12)->isFading()) << "0.6 s after the first start, 0.3 s after the second";
     runFor(0.6f);
     for (const FogVertex* each : fog()->getVertices()) {
         ASSERT_FALSE(each->isFading());
