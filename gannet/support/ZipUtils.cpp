@@ -8,6 +8,7 @@
 #include <zlib.h>
 
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -44,10 +45,11 @@ uint16_t readBigEndian16(const unsigned char* bytes) {
     return static_cast<uint16_t>(bytes[0] << 8 | bytes[1]);
 }
 
-// The zlib result of inflating into a buffer that doubles whenever it is full; *out holds the buffer
-// (possibly null) whatever the result.
+// The zlib result of inflating into a buffer that doubles whenever it is full, never beyond limit bytes
+// (Z_BUF_ERROR when the data inflates to more); *out holds the buffer (possibly null) whatever the result.
 int inflateIntoGrowingBuffer(const unsigned char* in, int inLength, unsigned char** out, size_t* outLength,
-                             size_t bufferSize) {
+                             size_t bufferSize, size_t limit = SIZE_MAX) {
+    bufferSize = bufferSize < limit ? bufferSize : limit;
     *out = static_cast<unsigned char*>(std::malloc(bufferSize));
     if (!*out) {
         return Z_MEM_ERROR;
@@ -84,9 +86,14 @@ int inflateIntoGrowingBuffer(const unsigned char* in, int inLength, unsigned cha
             }
             continue;
         }
+        if (bufferSize >= limit) {
+            inflateEnd(&stream);
+            return Z_BUF_ERROR;
+        }
         // The length is handed back as an int, so the buffer stays below 2 GB.
-        unsigned char* grown = bufferSize <= static_cast<size_t>(INT_MAX) / 2
-                                   ? static_cast<unsigned char*>(std::realloc(*out, bufferSize * 2))
+        const size_t grownSize = bufferSize * 2 < limit ? bufferSize * 2 : limit;
+        unsigned char* grown = grownSize <= static_cast<size_t>(INT_MAX)
+                                   ? static_cast<unsigned char*>(std::realloc(*out, grownSize))
                                    : nullptr;
         if (!grown) {
             logError("gannet: ZipUtils: realloc failed");
@@ -95,8 +102,8 @@ int inflateIntoGrowingBuffer(const unsigned char* in, int inLength, unsigned cha
         }
         *out = grown;
         stream.next_out = grown + bufferSize;
-        stream.avail_out = static_cast<uInt>(bufferSize);
-        bufferSize *= 2;
+        stream.avail_out = static_cast<uInt>(grownSize - bufferSize);
+        bufferSize = grownSize;
     }
 }
 
@@ -218,14 +225,9 @@ int inflateGnz(unsigned char* file, size_t size, unsigned char** out) {
     return static_cast<int>(length);
 }
 
-} // namespace
-
-int ZipUtils::gnInflateMemory(const unsigned char* in, int inLength, unsigned char** out) {
-    return gnInflateMemoryWithHint(in, inLength, out, static_cast<int>(kDefaultInflateHint));
-}
-
-int ZipUtils::gnInflateMemoryWithHint(const unsigned char* in, int inLength, unsigned char** out,
-                                      int outLengthHint) {
+// The two public in-memory inflaters; limit caps the inflated length.
+int inflateMemoryWithin(const unsigned char* in, int inLength, unsigned char** out, int outLengthHint,
+                        size_t limit) {
     if (!gnCheck(out != nullptr, "")) {
         return 0;
     }
@@ -233,7 +235,12 @@ int ZipUtils::gnInflateMemoryWithHint(const unsigned char* in, int inLength, uns
     const size_t hint = outLengthHint > 0 ? static_cast<size_t>(outLengthHint) : kDefaultInflateHint;
     unsigned char* buffer = nullptr;
     size_t length = 0;
-    const int err = inflateIntoGrowingBuffer(in, inLength, &buffer, &length, hint);
+    // One byte of room past the limit lets data of exactly the limit reach its end marker.
+    int err =
+        inflateIntoGrowingBuffer(in, inLength, &buffer, &length, hint, limit == SIZE_MAX ? limit : limit + 1);
+    if (err == Z_OK && length > limit) {
+        err = Z_BUF_ERROR;
+    }
     // An empty stream inflates to nothing; a buffer handed out with the length 0 that every caller reads
     // as failure would never be released.
     if (err == Z_OK && buffer && length == 0) {
@@ -255,6 +262,9 @@ int ZipUtils::gnInflateMemoryWithHint(const unsigned char* in, int inLength, uns
     case Z_DATA_ERROR:
         logError("gannet: ZipUtils: Incorrect zlib compressed data!");
         break;
+    case Z_BUF_ERROR:
+        logError(("gannet: ZipUtils: the data inflates to more than " + std::to_string(limit) + " bytes").c_str());
+        break;
     default:
         logError("gannet: ZipUtils: Unknown error while decompressing map data!");
         break;
@@ -262,6 +272,22 @@ int ZipUtils::gnInflateMemoryWithHint(const unsigned char* in, int inLength, uns
     std::free(buffer);
     *out = nullptr;
     return 0;
+}
+
+} // namespace
+
+int ZipUtils::gnInflateMemory(const unsigned char* in, int inLength, unsigned char** out) {
+    return gnInflateMemoryWithHint(in, inLength, out, static_cast<int>(kDefaultInflateHint));
+}
+
+int ZipUtils::gnInflateMemoryWithHint(const unsigned char* in, int inLength, unsigned char** out,
+                                      int outLengthHint) {
+    return inflateMemoryWithin(in, inLength, out, outLengthHint, SIZE_MAX);
+}
+
+int ZipUtils::gnInflateMemoryWithLimit(const unsigned char* in, int inLength, unsigned char** out,
+                                       size_t maxOutLength) {
+    return inflateMemoryWithin(in, inLength, out, static_cast<int>(kDefaultInflateHint), maxOutLength);
 }
 
 int ZipUtils::gnInflateGZipFile(const char* path, unsigned char** out) {
