@@ -6,7 +6,7 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
-#include <png.h>
+#include "../png_source/PngSource.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -26,8 +26,8 @@ constexpr int kPixelHeight = 30;
 // Row of the baseline, counted from the top.
 constexpr int kBaseline = 26;
 
-// RGBA rows, top row first; colour is always white, alpha carries the coverage.
-using Canvas = std::vector<unsigned char>;
+// Colour is always white, alpha carries the coverage.
+using pngsource::Canvas;
 
 void drawGlyph(Canvas& canvas, const FT_Bitmap& bitmap, int left, int top) {
     for (unsigned row = 0; row < bitmap.rows; ++row) {
@@ -76,66 +76,6 @@ bool renderGlyphs(const char* fontPath, Canvas& canvas) {
     return ok;
 }
 
-void appendBytes(png_structp png, png_bytep data, png_size_t length) {
-    auto* out = static_cast<std::vector<unsigned char>*>(png_get_io_ptr(png));
-    out->insert(out->end(), data, data + length);
-}
-
-void flushNothing(png_structp) {}
-
-bool encodePng(const Canvas& canvas, std::vector<unsigned char>& out) {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!png || !info) {
-        png_destroy_write_struct(&png, info ? &info : nullptr);
-        return false;
-    }
-    std::vector<png_bytep> rows(kImageHeight);
-    for (int y = 0; y < kImageHeight; ++y) {
-        rows[static_cast<size_t>(y)] =
-            const_cast<png_bytep>(&canvas[static_cast<size_t>(y) * kImageWidth * 4]);
-    }
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        return false;
-    }
-    png_set_write_fn(png, &out, appendBytes, flushNothing);
-    png_set_IHDR(png, info, kImageWidth, kImageHeight, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_set_compression_level(png, 9);
-    png_set_rows(png, info, rows.data());
-    png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return true;
-}
-
-bool writeSource(const std::vector<unsigned char>& png, const char* path) {
-    // Written beside the target and renamed, so that an interrupted run leaves no half file for the build.
-    const std::string temporary = std::string(path) + ".tmp";
-    FILE* file = std::fopen(temporary.c_str(), "w");
-    if (!file) {
-        std::fprintf(stderr, "DigitImageMaker: cannot write %s\n", temporary.c_str());
-        return false;
-    }
-    std::fprintf(file,
-                 "// Made by tools/digit_image/DigitImageMaker.cpp at build time; not edited by hand.\n");
-    std::fprintf(file, "#include \"gannet/base/GNStatisticsImage.h\"\n\nnamespace gannet {\n\n");
-    std::fprintf(file, "const unsigned char kGNStatisticsImagePNG[] = {");
-    for (size_t i = 0; i < png.size(); ++i) {
-        std::fprintf(file, "%s0x%02x,", i % 16 == 0 ? "\n    " : " ", png[i]);
-    }
-    std::fprintf(file,
-                 "\n};\n\nconst unsigned long kGNStatisticsImagePNGSize = sizeof(kGNStatisticsImagePNG);\n");
-    std::fprintf(file, "\n} // namespace gannet\n");
-    const bool written = std::fclose(file) == 0;
-    if (!written || std::rename(temporary.c_str(), path) != 0) {
-        std::fprintf(stderr, "DigitImageMaker: cannot write %s\n", path);
-        std::remove(temporary.c_str());
-        return false;
-    }
-    return true;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -148,7 +88,9 @@ int main(int argc, char** argv) {
         canvas[i] = canvas[i + 1] = canvas[i + 2] = 255;
     }
     std::vector<unsigned char> png;
-    if (!renderGlyphs(argv[1], canvas) || !encodePng(canvas, png) || !writeSource(png, argv[2])) {
+    if (!renderGlyphs(argv[1], canvas) || !pngsource::encodePng(canvas, kImageWidth, kImageHeight, png) ||
+        !pngsource::writeSource(png, argv[2], "tools/digit_image/DigitImageMaker.cpp", "gannet/base/GNStatisticsImage.h",
+                                "kGNStatisticsImagePNG")) {
         return 1;
     }
     return 0;

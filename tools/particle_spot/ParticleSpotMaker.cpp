@@ -1,0 +1,50 @@
+// Build-time tool: draws the particle presets' texture, a soft white spot of 32 x 32 pixels whose alpha
+// falls from 255 around the centre to 0 at the edge, and writes the PNG as a byte array in a C++ source.
+//
+//   ParticleSpotMaker <output .cpp>
+
+#include "../png_source/PngSource.h"
+
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr int kSide = 32;
+// Pixels whose centre lies this close to the spot's centre are fully opaque.
+constexpr double kSolidRadius = 1.0;
+constexpr double kOuterRadius = kSide / 2.0;
+
+// Smooth from 1 inside the solid radius to 0 at the outer radius (a smoothstep turned over).
+unsigned char alphaAt(double distance) {
+    double t = (distance - kSolidRadius) / (kOuterRadius - kSolidRadius);
+    t = t < 0.0 ? 0.0 : (t > 1.0 ? 1.0 : t);
+    const double opacity = 1.0 - t * t * (3.0 - 2.0 * t);
+    return static_cast<unsigned char>(std::lround(255.0 * opacity));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: ParticleSpotMaker <output .cpp>\n");
+        return 2;
+    }
+    pngsource::Canvas canvas(static_cast<size_t>(kSide) * kSide * 4, 255);
+    for (int y = 0; y < kSide; ++y) {
+        for (int x = 0; x < kSide; ++x) {
+            const double dx = x + 0.5 - kOuterRadius;
+            const double dy = y + 0.5 - kOuterRadius;
+            canvas[(static_cast<size_t>(y) * kSide + static_cast<size_t>(x)) * 4 + 3] =
+                alphaAt(std::sqrt(dx * dx + dy * dy));
+        }
+    }
+    std::vector<unsigned char> png;
+    if (!pngsource::encodePng(canvas, kSide, kSide, png) ||
+        !pngsource::writeSource(png, argv[1], "tools/particle_spot/ParticleSpotMaker.cpp",
+                                "gannet/particle_nodes/GNParticleSpotImage.h", "kGNParticleSpotImagePNG")) {
+        return 1;
+    }
+    return 0;
+}
