@@ -14,7 +14,9 @@ namespace {
 constexpr int kSide = 32;
 // Pixels whose centre lies this close to the spot's centre are fully opaque.
 constexpr double kSolidRadius = 1.0;
-constexpr double kOuterRadius = kSide / 2.0;
+constexpr double kCentre = kSide / 2.0;
+// The centres of the pixels along the edge lie this far out: they and everything beyond are transparent.
+constexpr double kOuterRadius = kCentre - 0.5;
 
 // Smooth from 1 inside the solid radius to 0 at the outer radius (a smoothstep turned over).
 unsigned char alphaAt(double distance) {
@@ -34,8 +36,8 @@ int main(int argc, char** argv) {
     pngsource::Canvas canvas(static_cast<size_t>(kSide) * kSide * 4, 255);
     for (int y = 0; y < kSide; ++y) {
         for (int x = 0; x < kSide; ++x) {
-            const double dx = x + 0.5 - kOuterRadius;
-            const double dy = y + 0.5 - kOuterRadius;
+            const double dx = x + 0.5 - kCentre;
+            const double dy = y + 0.5 - kCentre;
             canvas[(static_cast<size_t>(y) * kSide + static_cast<size_t>(x)) * 4 + 3] =
                 alphaAt(std::sqrt(dx * dx + dy * dy));
         }

@@ -36,6 +36,13 @@ public:
     gannet::tGNParticle& record(unsigned int i) { return this->mParticles[i]; }
     float emitCounter() const { return this->mEmitCounter; }
     unsigned int particleIdx() const { return this->mParticleIdx; }
+    // Live records as if an update had just run over count of them.
+    void setLive(unsigned int count) { this->mParticleCount = this->mParticleIdx = count; }
+    // Writes the record's quad as the simulation would for the live record at index.
+    void writeQuad(unsigned int index, const gannet::GNPoint& position) {
+        this->mParticleIdx = index;
+        this->updateQuadWithParticle(&this->mParticles[index], position);
+    }
 
     void updateBlendFunc() override {
         ++blendUpdates;
