@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -36,20 +37,31 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
             if (run.run_type == Run::RT_Iteration && !run.error_occurred && run.iterations > 0) {
-                mNanoseconds[run.benchmark_name()] = run.GetAdjustedRealTime() * toNanoseconds(run.time_unit);
+                mNanoseconds[run.benchmark_name()].push_back(run.GetAdjustedRealTime() *
+                                                             toNanoseconds(run.time_unit));
             }
         }
     }
 
+    // One line per measured benchmark; with repetitions (->Repetitions(n)) the minimum and the median of
+    // the runs, each against the floor's.
     void printRatios() const {
-        for (const auto& [name, time] : mNanoseconds) {
+        for (const auto& [name, times] : mNanoseconds) {
             const std::string floorName = mFloorOf(name);
             const auto floor = mNanoseconds.find(floorName);
-            if (floorName.empty() || floor == mNanoseconds.end() || floor->second <= 0.0) {
+            if (floorName.empty() || floor == mNanoseconds.end() || minimum(floor->second) <= 0.0) {
                 continue;
             }
-            std::printf("%s: %.0f ns against the floor %s: %.0f ns, ratio %.2f\n", name.c_str(), time,
-                        floorName.c_str(), floor->second, time / floor->second);
+            if (times.size() == 1 && floor->second.size() == 1) {
+                std::printf("%s: %.0f ns against the floor %s: %.0f ns, ratio %.2f\n", name.c_str(), times[0],
+                            floorName.c_str(), floor->second[0], times[0] / floor->second[0]);
+                continue;
+            }
+            std::printf("%s: min %.0f ns, median %.0f ns against the floor %s: min %.0f ns, median %.0f ns; "
+                        "ratio %.2f (min), %.2f (median)\n",
+                        name.c_str(), minimum(times), median(times), floorName.c_str(), minimum(floor->second),
+                        median(floor->second), minimum(times) / minimum(floor->second),
+                        median(times) / median(floor->second));
         }
     }
 
@@ -67,8 +79,16 @@ private:
         }
     }
 
+    static double minimum(const std::vector<double>& times) { return *std::min_element(times.begin(), times.end()); }
+    static double median(std::vector<double> times) {
+        std::sort(times.begin(), times.end());
+        const size_t middle = times.size() / 2;
+        return times.size() % 2 == 1 ? times[middle] : (times[middle - 1] + times[middle]) / 2;
+    }
+
     FloorOf mFloorOf;
-    std::map<std::string, double> mNanoseconds;
+    // Every run of a benchmark, in the order they ran.
+    std::map<std::string, std::vector<double>> mNanoseconds;
 };
 
 inline int runWithFloorRatios(int argc, char** argv, FloorOf floorOf) {
