@@ -267,11 +267,12 @@ BENCHMARK(BM_BatchNode10x1000)->Unit(benchmark::kMicrosecond)->Repetitions(kRepe
 
 int main(int argc, char** argv) {
     return kmbench::runWithFloorRatios(argc, argv, [](const std::string& name) {
-        if (name == "BM_QuadSystem10000") {
-            return std::string("BM_Floor_ParticlesWriteAndUpload");
+        // Repetitions add "/repeats:N" to every name, the floors' too.
+        if (name.rfind("BM_QuadSystem10000/", 0) == 0) {
+            return "BM_Floor_ParticlesWriteAndUpload/" + kmbench::argumentsOf(name);
         }
-        if (name == "BM_BatchNode10x1000") {
-            return std::string("BM_Floor_ParticlesWriteUploadAndDraw");
+        if (name.rfind("BM_BatchNode10x1000/", 0) == 0) {
+            return "BM_Floor_ParticlesWriteUploadAndDraw/" + kmbench::argumentsOf(name);
         }
         return std::string();
     });
