@@ -99,8 +99,9 @@ void BM_Floor_SortedInsertion(benchmark::State& state) {
     for (auto _ : state) {
         for (size_t i = 0; i < receivers.size(); ++i) {
             const int32_t priority = priorityOf(i);
-            const auto position = std::upper_bound(list.begin(), list.end(), priority,
-                                                   [](int32_t value, const Entry& e) { return value < e.priority; });
+            const auto position =
+                std::upper_bound(list.begin(), list.end(), priority,
+                                 [](int32_t value, const Entry& e) { return value < e.priority; });
             list.insert(position, Entry{receivers[i].get(), priority});
         }
         benchmark::ClobberMemory();
@@ -177,9 +178,9 @@ const std::vector<std::vector<std::string>> kLevelKeys = {
      "aoe.counter.unit", "cutscene.mode"},
     {"ai.data", "game.last.tile"},
     {"game.clicked.tile"},
-    {"unit.path", "fire.range", "movement.range", "unit.sightrange", "unit.interactionmode", "selection.handled",
-     "unit.supplyable.targets", "transform.sprite", "unload.sprite", "movement.sound", "movement.end.sound",
-     "attack.sound", "death.sound", "attack.animation", "impact.duration"},
+    {"unit.path", "fire.range", "movement.range", "unit.sightrange", "unit.interactionmode",
+     "selection.handled", "unit.supplyable.targets", "transform.sprite", "unload.sprite", "movement.sound",
+     "movement.end.sound", "attack.sound", "death.sound", "attack.animation", "impact.duration"},
 };
 
 void BM_Floor_FourMapLookups(benchmark::State& state) {

@@ -9,15 +9,12 @@
 #include "gannet/base/GNTypes.h"
 #include "gannet/particle_nodes/GNParticleBatchNode.h"
 #include "gannet/particle_nodes/GNParticleSystemQuad.h"
-#include "gannet/shaders/GNGLProgram.h"
-#include "gannet/shaders/GNGLStateCache.h"
-#include "gannet/shaders/GNShaderCache.h"
 #include "gannet/support/mxGLMatrix.h"
-#include "gannet/support/mxMat4.h"
 #include "gannet/textures/GNTexture2D.h"
 
 #include "support/FloorRatio.h"
 #include "support/HeadlessGL.h"
+#include "support/QuadFloor.h"
 
 #include <GLES2/gl2.h>
 #include <benchmark/benchmark.h>
@@ -35,19 +32,6 @@ namespace {
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr float kDegreesToRadians = 0.017453292f;
 constexpr int kRepetitions = 5;
-
-void glContext() {
-    kmbench::headlessGLContext();
-    // An empty scissor keeps the software rasteriser out of every frame: the subject is the CPU work.
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(0, 0, 0, 0);
-    mxMat4 ortho;
-    mxMat4OrthographicProjection(&ortho, 0, 480, 0, 320, -1024, 1024);
-    mxGLMatrixMode(KM_GL_PROJECTION);
-    mxGLLoadMatrix(&ortho);
-    mxGLMatrixMode(KM_GL_MODELVIEW);
-    mxGLLoadIdentity();
-}
 
 GNTexture2D* whiteTexture() {
     const std::vector<unsigned char> pixels(4 * 4 * 4, 255);
@@ -140,31 +124,12 @@ void stepFlat(FlatParticle& p, gnV3F_C4B_T2F_Quad& quad, const GNPoint& gravity,
 }
 
 void floorFrames(benchmark::State& state, bool draw) {
-    glContext();
+    kmbench::headlessDrawingContext();
     constexpr size_t kCount = 10000;
     std::vector<FlatParticle> particles = flatParticles(kCount);
     std::vector<gnV3F_C4B_T2F_Quad> quads(kCount);
-    std::vector<GLushort> indices(kCount * 6);
-    for (size_t i = 0; i < kCount; ++i) {
-        const auto first = static_cast<GLushort>(i * 4);
-        const GLushort six[6] = {first,
-                                 static_cast<GLushort>(first + 1),
-                                 static_cast<GLushort>(first + 2),
-                                 static_cast<GLushort>(first + 3),
-                                 static_cast<GLushort>(first + 2),
-                                 static_cast<GLushort>(first + 1)};
-        std::copy(six, six + 6, &indices[i * 6]);
-    }
-    GLuint buffers[2] = {0, 0};
-    glGenBuffers(2, buffers);
-    glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(sizeof(gnV3F_C4B_T2F_Quad) * kCount), nullptr,
-                 GL_DYNAMIC_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(sizeof(GLushort) * indices.size()),
-                 indices.data(), GL_STATIC_DRAW);
+    kmbench::FlatQuads buffer(kCount);
     GNTexture2D* texture = whiteTexture();
-    GNGLProgram* program = GNShaderCache::sharedShaderCache()->programForKey(kGNShader_PositionTextureColor);
     const GNPoint gravity(0, -10);
     const GNPoint origin(240, 160);
 
@@ -172,30 +137,13 @@ void floorFrames(benchmark::State& state, bool draw) {
         for (size_t i = 0; i < kCount; ++i) {
             stepFlat(particles[i], quads[i], gravity, origin);
         }
-        glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
-        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(sizeof(gnV3F_C4B_T2F_Quad) * kCount),
-                        quads.data());
+        buffer.update(quads);
         if (draw) {
-            program->use();
-            program->setUniformsForBuiltins();
-            gnGLBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-            gnGLBindTexture2D(texture->getName());
-            gnGLEnableVertexAttribs(kGNVertexAttribFlag_PosColorTex);
-            const auto stride = static_cast<GLsizei>(sizeof(gnV3F_C4B_T2F));
-            glVertexAttribPointer(kGNVertexAttrib_Position, 3, GL_FLOAT, GL_FALSE, stride,
-                                  reinterpret_cast<void*>(offsetof(gnV3F_C4B_T2F, vertices)));
-            glVertexAttribPointer(kGNVertexAttrib_Color, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                                  reinterpret_cast<void*>(offsetof(gnV3F_C4B_T2F, colors)));
-            glVertexAttribPointer(kGNVertexAttrib_TexCoords, 2, GL_FLOAT, GL_FALSE, stride,
-                                  reinterpret_cast<void*>(offsetof(gnV3F_C4B_T2F, texCoords)));
-            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
-            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_SHORT, nullptr);
+            buffer.draw(texture->getName());
         }
         glBindBuffer(GL_ARRAY_BUFFER, 0);
         glFinish();
     }
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-    glDeleteBuffers(2, buffers);
     texture->release();
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(kCount));
 }
@@ -219,7 +167,7 @@ static void BM_Floor_ParticlesWriteUploadAndDraw(benchmark::State& state) {
 BENCHMARK(BM_Floor_ParticlesWriteUploadAndDraw)->Unit(benchmark::kMicrosecond)->Repetitions(kRepetitions);
 
 static void BM_QuadSystem10000(benchmark::State& state) {
-    glContext();
+    kmbench::headlessDrawingContext();
     GNTexture2D* texture = whiteTexture();
     GNParticleSystemQuad* system = GNParticleSystemQuad::createWithTotalParticles(10000);
     system->setTexture(texture);
@@ -238,7 +186,7 @@ static void BM_QuadSystem10000(benchmark::State& state) {
 BENCHMARK(BM_QuadSystem10000)->Unit(benchmark::kMicrosecond)->Repetitions(kRepetitions);
 
 static void BM_BatchNode10x1000(benchmark::State& state) {
-    glContext();
+    kmbench::headlessDrawingContext();
     GNTexture2D* texture = whiteTexture();
     GNParticleBatchNode* batch = GNParticleBatchNode::createWithTexture(texture, 10000);
     std::vector<GNParticleSystemQuad*> systems;

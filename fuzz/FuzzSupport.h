@@ -8,9 +8,17 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace kmfuzz {
+
+// Stops the run, so that libFuzzer keeps the input, when a property of the parser does not hold.
+inline void require(bool condition) {
+    if (!condition) {
+        std::abort();
+    }
+}
 
 // Reads the first and the last byte, so that the sanitizer sees a buffer shorter than the length handed
 // out with it (reading every byte of a large image would only slow the run down).

@@ -43,29 +43,35 @@ public:
         }
     }
 
-    // One line per measured benchmark; with repetitions (->Repetitions(n)) the minimum and the median of
-    // the runs, each against the floor's.
     void printRatios() const {
         for (const auto& [name, times] : mNanoseconds) {
             const std::string floorName = mFloorOf(name);
             const auto floor = mNanoseconds.find(floorName);
-            if (floorName.empty() || floor == mNanoseconds.end() || minimum(floor->second) <= 0.0) {
+            if (floorName.empty() || floor == mNanoseconds.end() || floor->second.back() <= 0.0) {
                 continue;
             }
-            if (times.size() == 1 && floor->second.size() == 1) {
-                std::printf("%s: %.0f ns against the floor %s: %.0f ns, ratio %.2f\n", name.c_str(), times[0],
-                            floorName.c_str(), floor->second[0], times[0] / floor->second[0]);
+            if (times.size() > 1 && floor->second.size() > 1) {
+                // Repeated runs: the minimum and the median of each, and their ratios.
+                const double time = minimumOf(times);
+                const double floorTime = minimumOf(floor->second);
+                std::printf("%s: min %.0f ns, median %.0f ns against the floor %s: min %.0f ns, median %.0f ns, "
+                            "ratio %.2f (min) %.2f (median)\n",
+                            name.c_str(), time, medianOf(times), floorName.c_str(), floorTime,
+                            medianOf(floor->second), time / floorTime, medianOf(times) / medianOf(floor->second));
                 continue;
             }
-            std::printf("%s: min %.0f ns, median %.0f ns against the floor %s: min %.0f ns, median %.0f ns; "
-                        "ratio %.2f (min), %.2f (median)\n",
-                        name.c_str(), minimum(times), median(times), floorName.c_str(), minimum(floor->second),
-                        median(floor->second), minimum(times) / minimum(floor->second),
-                        median(times) / median(floor->second));
+            std::printf("%s: %.0f ns against the floor %s: %.0f ns, ratio %.2f\n", name.c_str(), times.back(),
+                        floorName.c_str(), floor->second.back(), times.back() / floor->second.back());
         }
     }
 
 private:
+    static double minimumOf(std::vector<double> times) { return *std::min_element(times.begin(), times.end()); }
+    static double medianOf(std::vector<double> times) {
+        std::sort(times.begin(), times.end());
+        return times[times.size() / 2];
+    }
+
     static double toNanoseconds(benchmark::TimeUnit unit) {
         switch (unit) {
         case benchmark::kSecond:
@@ -79,15 +85,7 @@ private:
         }
     }
 
-    static double minimum(const std::vector<double>& times) { return *std::min_element(times.begin(), times.end()); }
-    static double median(std::vector<double> times) {
-        std::sort(times.begin(), times.end());
-        const size_t middle = times.size() / 2;
-        return times.size() % 2 == 1 ? times[middle] : (times[middle - 1] + times[middle]) / 2;
-    }
-
     FloorOf mFloorOf;
-    // Every run of a benchmark, in the order they ran.
     std::map<std::string, std::vector<double>> mNanoseconds;
 };
 

@@ -31,6 +31,7 @@ constexpr float kRadiansToDegrees = 57.29578f;
 constexpr float kRandomScale = 4.656613e-10f;
 // Embedded textures are small pictures; a larger inflated image is taken for a decompression bomb.
 constexpr size_t kEmbeddedImageLimit = 4 * 1024 * 1024;
+constexpr size_t kEmbeddedImageHint = 64 * 1024;
 constexpr gnBlendFunc kPremultipliedBlend = {GL_ONE, GL_ONE_MINUS_SRC_ALPHA};
 constexpr gnBlendFunc kStraightBlend = {GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA};
 constexpr gnBlendFunc kAdditiveBlend = {GL_SRC_ALPHA, GL_ONE};
@@ -99,6 +100,7 @@ GNImage* newEmbeddedImage(const GNString* text) {
     }
     unsigned char* inflated = nullptr;
     const int inflatedLength = ZipUtils::gnInflateMemoryWithLimit(decoded, decodedLength, &inflated,
+                                                                  static_cast<int>(kEmbeddedImageHint),
                                                                   kEmbeddedImageLimit);
     std::free(decoded);
     if (inflatedLength <= 0) {

@@ -45,11 +45,15 @@ uint16_t readBigEndian16(const unsigned char* bytes) {
     return static_cast<uint16_t>(bytes[0] << 8 | bytes[1]);
 }
 
-// The zlib result of inflating into a buffer that doubles whenever it is full, never beyond limit bytes
-// (Z_BUF_ERROR when the data inflates to more); *out holds the buffer (possibly null) whatever the result.
+// Not a zlib code: the output went past the caller's limit.
+const int kOutputLimitExceeded = -100;
+
+// The zlib result of inflating into a buffer that doubles whenever it is full, up to one byte more than
+// maxLength (that byte tells longer output apart); *out holds the buffer (possibly null) whatever the result.
 int inflateIntoGrowingBuffer(const unsigned char* in, int inLength, unsigned char** out, size_t* outLength,
-                             size_t bufferSize, size_t limit = SIZE_MAX) {
-    bufferSize = bufferSize < limit ? bufferSize : limit;
+                             size_t bufferSize, size_t maxLength) {
+    const size_t largestBuffer = maxLength < SIZE_MAX ? maxLength + 1 : maxLength;
+    bufferSize = bufferSize < largestBuffer ? bufferSize : largestBuffer;
     *out = static_cast<unsigned char*>(std::malloc(bufferSize));
     if (!*out) {
         return Z_MEM_ERROR;
@@ -69,7 +73,8 @@ int inflateIntoGrowingBuffer(const unsigned char* in, int inLength, unsigned cha
         err = inflate(&stream, Z_NO_FLUSH);
         if (err == Z_STREAM_END) {
             *outLength = bufferSize - stream.avail_out;
-            return inflateEnd(&stream);
+            inflateEnd(&stream);
+            return *outLength > maxLength ? kOutputLimitExceeded : Z_OK;
         }
         if (err == Z_NEED_DICT) {
             err = Z_DATA_ERROR;
@@ -86,13 +91,13 @@ int inflateIntoGrowingBuffer(const unsigned char* in, int inLength, unsigned cha
             }
             continue;
         }
-        if (bufferSize >= limit) {
+        if (bufferSize >= largestBuffer) {
             inflateEnd(&stream);
-            return Z_BUF_ERROR;
+            return kOutputLimitExceeded;
         }
         // The length is handed back as an int, so the buffer stays below 2 GB.
-        const size_t grownSize = bufferSize * 2 < limit ? bufferSize * 2 : limit;
-        unsigned char* grown = grownSize <= static_cast<size_t>(INT_MAX)
+        const size_t grownSize = bufferSize * 2 < largestBuffer ? bufferSize * 2 : largestBuffer;
+        unsigned char* grown = bufferSize <= static_cast<size_t>(INT_MAX) / 2
                                    ? static_cast<unsigned char*>(std::realloc(*out, grownSize))
                                    : nullptr;
         if (!grown) {
@@ -225,9 +230,19 @@ int inflateGnz(unsigned char* file, size_t size, unsigned char** out) {
     return static_cast<int>(length);
 }
 
-// The two public in-memory inflaters; limit caps the inflated length.
-int inflateMemoryWithin(const unsigned char* in, int inLength, unsigned char** out, int outLengthHint,
-                        size_t limit) {
+} // namespace
+
+int ZipUtils::gnInflateMemory(const unsigned char* in, int inLength, unsigned char** out) {
+    return gnInflateMemoryWithHint(in, inLength, out, static_cast<int>(kDefaultInflateHint));
+}
+
+int ZipUtils::gnInflateMemoryWithHint(const unsigned char* in, int inLength, unsigned char** out,
+                                      int outLengthHint) {
+    return gnInflateMemoryWithLimit(in, inLength, out, outLengthHint, SIZE_MAX);
+}
+
+int ZipUtils::gnInflateMemoryWithLimit(const unsigned char* in, int inLength, unsigned char** out,
+                                       int outLengthHint, size_t outLengthLimit) {
     if (!gnCheck(out != nullptr, "")) {
         return 0;
     }
@@ -235,12 +250,7 @@ int inflateMemoryWithin(const unsigned char* in, int inLength, unsigned char** o
     const size_t hint = outLengthHint > 0 ? static_cast<size_t>(outLengthHint) : kDefaultInflateHint;
     unsigned char* buffer = nullptr;
     size_t length = 0;
-    // One byte of room past the limit lets data of exactly the limit reach its end marker.
-    int err =
-        inflateIntoGrowingBuffer(in, inLength, &buffer, &length, hint, limit == SIZE_MAX ? limit : limit + 1);
-    if (err == Z_OK && length > limit) {
-        err = Z_BUF_ERROR;
-    }
+    const int err = inflateIntoGrowingBuffer(in, inLength, &buffer, &length, hint, outLengthLimit);
     // An empty stream inflates to nothing; a buffer handed out with the length 0 that every caller reads
     // as failure would never be released.
     if (err == Z_OK && buffer && length == 0) {
@@ -262,8 +272,8 @@ int inflateMemoryWithin(const unsigned char* in, int inLength, unsigned char** o
     case Z_DATA_ERROR:
         logError("gannet: ZipUtils: Incorrect zlib compressed data!");
         break;
-    case Z_BUF_ERROR:
-        logError(("gannet: ZipUtils: the data inflates to more than " + std::to_string(limit) + " bytes").c_str());
+    case kOutputLimitExceeded:
+        gnLogError("gannet: ZipUtils: the data inflates to more than %zu bytes", outLengthLimit);
         break;
     default:
         logError("gannet: ZipUtils: Unknown error while decompressing map data!");
@@ -272,22 +282,6 @@ int inflateMemoryWithin(const unsigned char* in, int inLength, unsigned char** o
     std::free(buffer);
     *out = nullptr;
     return 0;
-}
-
-} // namespace
-
-int ZipUtils::gnInflateMemory(const unsigned char* in, int inLength, unsigned char** out) {
-    return gnInflateMemoryWithHint(in, inLength, out, static_cast<int>(kDefaultInflateHint));
-}
-
-int ZipUtils::gnInflateMemoryWithHint(const unsigned char* in, int inLength, unsigned char** out,
-                                      int outLengthHint) {
-    return inflateMemoryWithin(in, inLength, out, outLengthHint, SIZE_MAX);
-}
-
-int ZipUtils::gnInflateMemoryWithLimit(const unsigned char* in, int inLength, unsigned char** out,
-                                       size_t maxOutLength) {
-    return inflateMemoryWithin(in, inLength, out, static_cast<int>(kDefaultInflateHint), maxOutLength);
 }
 
 int ZipUtils::gnInflateGZipFile(const char* path, unsigned char** out) {

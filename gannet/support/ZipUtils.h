@@ -16,10 +16,10 @@ public:
     // As gnInflateMemory, starting from outLengthHint bytes (a hint below 1 starts from 256 KB).
     static int gnInflateMemoryWithHint(const unsigned char* in, int inLength, unsigned char** out,
                                        int outLengthHint);
-    // As gnInflateMemory, but fails (0, *out null) when the data inflates to more than maxOutLength bytes:
-    // for compressed data taken from files, which could otherwise expand without bound.
+    // As gnInflateMemoryWithHint, but data that inflates to more than outLengthLimit bytes fails (with an
+    // error line) once that much has come out: the output of untrusted data stays bounded.
     static int gnInflateMemoryWithLimit(const unsigned char* in, int inLength, unsigned char** out,
-                                        size_t maxOutLength);
+                                        int outLengthHint, size_t outLengthLimit);
 
     // Reads a whole gzip file (the path is used as given). Returns its inflated length, or -1.
     static int gnInflateGZipFile(const char* path, unsigned char** out);

@@ -4,14 +4,12 @@
 // through a unit's context finds the unit's own keys first and the battle's keys behind them.
 //
 // Keys the game uses (value class; held in):
-//   "game.mode"            Integer: 0 single player against the computer, 1 pass and play, 2 online match (global)
-//   "game.state"           Integer: 0 set up or loading, 1 running, 2 ended (global)
-//   "game.tutorial"        Integer, non-zero in a tutorial level (global)
-//   "game.tbmp.match.id"   GNString: id of the online match (global)
-//   "ai.vs"                Integer: 1 when "game.mode" is 0, else 0 (global)
-//   "ai.show"              Integer: whether the computer player's turn is shown (global)
-//   "player.list"          GNArray of Player in turn order (global)
-//   "active.player"        Player whose turn it is; replaced through updateObject (global)
+//   "game.mode"            Integer: 0 single player against the computer, 1 pass and play, 2 online match
+//   (global) "game.state"           Integer: 0 set up or loading, 1 running, 2 ended (global) "game.tutorial"
+//   Integer, non-zero in a tutorial level (global) "game.tbmp.match.id"   GNString: id of the online match
+//   (global) "ai.vs"                Integer: 1 when "game.mode" is 0, else 0 (global) "ai.show" Integer:
+//   whether the computer player's turn is shown (global) "player.list"          GNArray of Player in turn
+//   order (global) "active.player"        Player whose turn it is; replaced through updateObject (global)
 //   "active.selection"     the selected Unit or null; replaced through updateObject (global)
 //   "animation.speed"      Float: time factor of this turn's animations, 0 for none (global)
 //   "damage.modifier"      Integer percentage, 100 leaves damage unchanged (global)

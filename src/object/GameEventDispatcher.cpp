@@ -62,7 +62,8 @@ void GameEventDispatcher::addReceiver(IGameEventReceiver* receiver, int32_t id, 
 
 void GameEventDispatcher::addNow(IGameEventReceiver* receiver, int32_t id, int32_t priority) {
     IGameEventReceiver::Registration& registration =
-        receiver->mEventRegistrations.try_emplace(id, IGameEventReceiver::Registration{priority, false}).first->second;
+        receiver->mEventRegistrations.try_emplace(id, IGameEventReceiver::Registration{priority, false})
+            .first->second;
     if (registration.listed) {
         return;
     }
@@ -77,13 +78,14 @@ void GameEventDispatcher::addNow(IGameEventReceiver* receiver, int32_t id, int32
 }
 
 GameEventDispatcher::Entry* GameEventDispatcher::findEntry(IGameEventReceiver* receiver, int32_t id,
-                                                            std::vector<Entry>** list) {
+                                                           std::vector<Entry>** list) {
     const auto found = mLists.find(id);
     if (found == mLists.end()) {
         return nullptr;
     }
-    const auto entry = std::find_if(found->second.begin(), found->second.end(),
-                                    [receiver](const Entry& candidate) { return candidate.receiver == receiver; });
+    const auto entry =
+        std::find_if(found->second.begin(), found->second.end(),
+                     [receiver](const Entry& candidate) { return candidate.receiver == receiver; });
     if (entry == found->second.end()) {
         return nullptr;
     }
@@ -115,9 +117,10 @@ void GameEventDispatcher::eraseInactiveEntry(IGameEventReceiver* receiver, int32
     if (list == mLists.end()) {
         return;
     }
-    const auto entry = std::find_if(list->second.begin(), list->second.end(), [receiver](const Entry& candidate) {
-        return candidate.receiver == receiver && !candidate.active;
-    });
+    const auto entry =
+        std::find_if(list->second.begin(), list->second.end(), [receiver](const Entry& candidate) {
+            return candidate.receiver == receiver && !candidate.active;
+        });
     if (entry != list->second.end()) {
         list->second.erase(entry);
     }

@@ -4,7 +4,9 @@
 #include "gannet/sprite_nodes/GNSprite.h"
 #include "src/hud/BaseVisualComponent.h"
 #include "src/object/Component.h"
+#include "src/object/ComponentTaskData.h"
 #include "src/object/GameEventDispatcher.h"
+#include "src/object/Message.h"
 #include "src/object/TaskData.h"
 
 #include <algorithm>
@@ -26,7 +28,8 @@ constexpr float kSecondSpriteTurn = -10.0f;
 // Top-down merge sort by ascending priority in which an element counts as belonging before another when
 // its priority is not greater: with equal priorities the order of insertion is not kept, and tasks reach
 // handlers of equal priority in exactly the order this gives.
-template <typename Element, typename PriorityOf> void sortByPriority(std::vector<Element>& list, PriorityOf priorityOf) {
+template <typename Element, typename PriorityOf>
+void sortByPriority(std::vector<Element>& list, PriorityOf priorityOf) {
     if (list.size() < 2) {
         return;
     }
@@ -159,8 +162,9 @@ void GameObject::removeTaskHandlerForId(ITaskHandler* handler, int32_t taskId) {
         return;
     }
     std::vector<HandlerEntry>& handlers = list->second;
-    const auto found = std::find_if(handlers.begin(), handlers.end(),
-                                    [handler](const HandlerEntry& entry) { return entry.handler == handler; });
+    const auto found = std::find_if(handlers.begin(), handlers.end(), [handler](const HandlerEntry& entry) {
+        return entry.handler == handler;
+    });
     if (found == handlers.end()) {
         return;
     }

@@ -1,23 +1,23 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 namespace kmtest {
 
-// Standard base64 with "=" padding, for building inputs that the engine decodes.
-inline std::string base64Encoded(const std::vector<unsigned char>& bytes) {
-    static const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+// Base64 of the bytes, standard alphabet, padded: for inputs that the engine decodes.
+inline std::string base64(const std::vector<unsigned char>& bytes) {
+    static const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
     std::string text;
     for (size_t i = 0; i < bytes.size(); i += 3) {
-        const size_t left = bytes.size() - i;
-        const unsigned value = static_cast<unsigned>(bytes[i]) << 16 |
-                               (left > 1 ? static_cast<unsigned>(bytes[i + 1]) << 8 : 0u) |
-                               (left > 2 ? static_cast<unsigned>(bytes[i + 2]) : 0u);
-        text += kAlphabet[(value >> 18) & 63];
-        text += kAlphabet[(value >> 12) & 63];
-        text += left > 1 ? kAlphabet[(value >> 6) & 63] : '=';
-        text += left > 2 ? kAlphabet[value & 63] : '=';
+        const uint32_t group = static_cast<uint32_t>(bytes[i]) << 16 |
+                               (i + 1 < bytes.size() ? static_cast<uint32_t>(bytes[i + 1]) << 8 : 0u) |
+                               (i + 2 < bytes.size() ? static_cast<uint32_t>(bytes[i + 2]) : 0u);
+        text += alphabet[group >> 18 & 63];
+        text += alphabet[group >> 12 & 63];
+        text += i + 1 < bytes.size() ? alphabet[group >> 6 & 63] : '=';
+        text += i + 2 < bytes.size() ? alphabet[group & 63] : '=';
     }
     return text;
 }

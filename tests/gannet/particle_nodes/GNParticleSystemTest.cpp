@@ -43,7 +43,7 @@ Bytes pngBytes(uint32_t side) {
 
 // "textureImageData" as particle editors write it: base64 of zlib (15) or gzip (31) data.
 std::string embedded(const Bytes& bytes, int windowBits = 31) {
-    return kmtest::base64Encoded(kmtest::deflated(bytes, windowBits));
+    return kmtest::base64(kmtest::deflated(bytes, windowBits));
 }
 
 class GNParticleSystemTest : public kmtest::ParticleFixture {
@@ -116,7 +116,7 @@ TEST_F(GNParticleSystemTest, BadConfigurationsAreRefusedWithTheirReason) {
         {"base64 with nothing in it", {{"maxParticles", "5"}, {"textureImageData", "!!!!"}},
          "Assert failed: GNParticleSystem: error decoding textureImageData"},
         {"an image that is not compressed",
-         {{"maxParticles", "5"}, {"textureImageData", kmtest::base64Encoded(pngBytes(4))}},
+         {{"maxParticles", "5"}, {"textureImageData", kmtest::base64(pngBytes(4))}},
          "Assert failed: GNParticleSystem: error ungzipping textureImageData"},
         {"a decompression bomb", {{"maxParticles", "5"}, {"textureImageData", bomb}},
          "Assert failed: GNParticleSystem: error ungzipping textureImageData"},

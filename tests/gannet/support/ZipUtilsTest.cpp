@@ -115,44 +115,6 @@ TEST(ZipUtilsTest, HintOfZeroStillInflates) {
     EXPECT_EQ(inflateMemory(zlibData(data), 0).bytes, data);
 }
 
-TEST(ZipUtilsTest, LimitedInflateRefusesDataThatGrowsPastTheLimit) {
-    // Zeros shrink a thousandfold, as a decompression bomb does.
-    const Bytes zeros(3 * 1024 * 1024, 0);
-    struct Case {
-        const char* name;
-        Bytes data;
-        size_t limit;
-        bool accepted;
-    } const cases[] = {
-        {"well below", pattern(1000), 4096, true},
-        {"exactly the limit", pattern(4096), 4096, true},
-        {"one byte over", pattern(4097), 4096, false},
-        {"zeros past a cap above the first buffer", zeros, 1024 * 1024, false},
-        {"zeros under a cap above the first buffer", zeros, 4 * 1024 * 1024, true},
-    };
-    for (const Case& c : cases) {
-        for (const Bytes& compressed : {zlibData(c.data), gzipData(c.data)}) {
-            unsigned char* out = reinterpret_cast<unsigned char*>(1);
-            kmtest::LogCapture capture;
-            const int length = ZipUtils::gnInflateMemoryWithLimit(
-                compressed.data(), static_cast<int>(compressed.size()), &out, c.limit);
-            const std::string logged = capture.take();
-            if (c.accepted) {
-                ASSERT_NE(out, nullptr) << c.name;
-                EXPECT_EQ(Bytes(out, out + length), c.data) << c.name;
-                EXPECT_EQ(logged, "") << c.name;
-            } else {
-                EXPECT_EQ(length, 0) << c.name;
-                EXPECT_EQ(out, nullptr) << c.name;
-                EXPECT_EQ(logged, errorLine("gannet: ZipUtils: the data inflates to more than " +
-                                            std::to_string(c.limit) + " bytes"))
-                    << c.name;
-            }
-            std::free(out);
-        }
-    }
-}
-
 TEST(ZipUtilsTest, EmptyStreamGivesNothingToRelease) {
     // A complete zlib stream of no bytes, with trailing garbage that the inflater ignores.
     const unsigned char stream[] = {0x78, 0xda, 0x03, 0x00, 0x00, 0x00, 0x00, 0x01, 0x18, 0x00, 0xf3};
@@ -184,6 +146,43 @@ TEST(ZipUtilsTest, BadDataGivesNothingAndSaysSo) {
         EXPECT_EQ(inflated.length, 0) << c.name;
         EXPECT_FALSE(inflated.hasBuffer) << c.name;
         EXPECT_EQ(log.take(), errorLine("gannet: ZipUtils: Incorrect zlib compressed data!")) << c.name;
+    }
+}
+
+TEST(ZipUtilsTest, LimitRefusesLongerOutputWhateverTheHint) {
+    const Bytes data = pattern(10000);
+    struct Case {
+        const char* name;
+        Bytes input;
+        int hint;
+        size_t limit;
+        bool inflates;
+    } const cases[] = {
+        {"exactly the limit, hint below", zlibData(data), 16, 10000, true},
+        {"exactly the limit, hint of it", gzipData(data), 10000, 10000, true},
+        {"hint far above the limit", zlibData(data), 1 << 20, 10000, true},
+        {"one byte over, hint of the limit", zlibData(data), 9999, 9999, false},
+        {"far over, small hint", gzipData(data), 4, 100, false},
+        {"a bomb: a megabyte of zeros under 4 KB", zlibData(Bytes(1 << 20, 0)), 4096, 4096, false},
+    };
+    for (const Case& c : cases) {
+        kmtest::LogCapture log;
+        unsigned char* out = nullptr;
+        const int length = ZipUtils::gnInflateMemoryWithLimit(c.input.data(), static_cast<int>(c.input.size()),
+                                                              &out, c.hint, c.limit);
+        const std::string logged = log.take();
+        if (c.inflates) {
+            ASSERT_NE(out, nullptr) << c.name;
+            EXPECT_EQ(Bytes(out, out + length), data) << c.name;
+            EXPECT_EQ(logged, "") << c.name;
+        } else {
+            EXPECT_EQ(length, 0) << c.name;
+            EXPECT_EQ(out, nullptr) << c.name;
+            EXPECT_EQ(logged, errorLine("gannet: ZipUtils: the data inflates to more than " +
+                                        std::to_string(c.limit) + " bytes"))
+                << c.name;
+        }
+        std::free(out);
     }
 }
 

@@ -1,9 +1,9 @@
 #include "src/object/GameEventDispatcher.h"
 
 #include "src/object/Message.h"
+#include "src/object/ObjectModelDoubles.h"
 #include "support/FrameStepper.h"
 #include "support/LogCapture.h"
-#include "src/object/ObjectModelDoubles.h"
 
 #include <gtest/gtest.h>
 
@@ -74,7 +74,8 @@ TEST_F(GameEventDispatcherTest, ChangesMadeByHandlersWaitForTheOutermostDispatch
     struct Case {
         const char* name;
         // Arranges a, b and c (registered in that order for id 10) and may give a its action.
-        std::function<void(GameEventDispatcher*, RecordingReceiver&, RecordingReceiver&, RecordingReceiver&)> arrange;
+        std::function<void(GameEventDispatcher*, RecordingReceiver&, RecordingReceiver&, RecordingReceiver&)>
+            arrange;
         Log firstDispatch;
         Log secondDispatch;
     };
@@ -207,7 +208,8 @@ TEST_F(GameEventDispatcherTest, QueuedMessagesArriveOnePerFrameInOrderAndAreDele
 TEST_F(GameEventDispatcherTest, CopyingIsRefusedWithAnAssertion) {
     kmtest::LogCapture capture;
     const GameEventDispatcher copy(*dispatcher);
-    EXPECT_NE(capture.take().find("Assert failed: GameEventDispatcher is a singleton class."), std::string::npos);
+    EXPECT_NE(capture.take().find("Assert failed: GameEventDispatcher is a singleton class."),
+              std::string::npos);
 }
 
 TEST_F(GameEventDispatcherTest, DumpWritesTheHeaderLine) {
@@ -252,7 +254,8 @@ private:
 void Churn::act(ChurningReceiver* self) {
     GameEventDispatcher* dispatcher = GameEventDispatcher::sharedInstance();
     for (int step = pick(3); step > 0; --step) {
-        std::unique_ptr<ChurningReceiver>& slot = slots[static_cast<size_t>(pick(static_cast<int>(slots.size())))];
+        std::unique_ptr<ChurningReceiver>& slot =
+            slots[static_cast<size_t>(pick(static_cast<int>(slots.size())))];
         const int32_t id = 300 + pick(4);
         switch (pick(7)) {
         case 0:

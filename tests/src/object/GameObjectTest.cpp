@@ -3,7 +3,9 @@
 #include "gannet/layers_scenes/LayerDrawFixture.h"
 #include "gannet/sprite_nodes/GNSprite.h"
 #include "src/hud/BaseVisualComponent.h"
+#include "src/object/ComponentTaskData.h"
 #include "src/object/GameEventDispatcher.h"
+#include "src/object/Message.h"
 #include "src/object/ObjectModelDoubles.h"
 #include "src/object/TaskData.h"
 
@@ -227,7 +229,8 @@ TEST_F(GameObjectTest, CleanupTearsComponentsDownInOrderThenUnregistersAndLetsTh
 
     owner->cleanup();
     // Disable keeps the subscriptions, which hold the components until the handler lists go.
-    EXPECT_EQ(log, (Log{"early disable", "early cleanup", "late disable", "late cleanup", "~early", "~late"}));
+    EXPECT_EQ(log,
+              (Log{"early disable", "early cleanup", "late disable", "late cleanup", "~early", "~late"}));
     EXPECT_TRUE(owner->getComponents().empty());
     EXPECT_EQ(owner->getComponentByName("early"), nullptr);
     EXPECT_EQ(owner->getContext(), nullptr);

@@ -1,7 +1,23 @@
 #include "src/object/Message.h"
+#include "src/object/AoeCombatMessage.h"
+#include "src/object/BuildMessage.h"
+#include "src/object/CombatTaskData.h"
+#include "src/object/MessageEx.h"
+#include "src/object/ObjectTaskData.h"
+#include "src/object/PlayerMessage.h"
+#include "src/object/TargetedUnitInteractionMessage.h"
+#include "src/object/TargetedUnitInteractionTaskData.h"
+#include "src/object/TaskData.h"
+#include "src/object/TaskData4.h"
+#include "src/object/TransformMessage.h"
+#include "src/object/TwoPlayerMessage.h"
+#include "src/object/UnitInteractionMessage.h"
+#include "src/object/UnitInteractionTaskData.h"
+#include "src/object/UnitMessage.h"
+#include "src/object/UnitTaskData.h"
+#include "src/object/UnitsMessage.h"
 
 #include "src/object/ObjectModelDoubles.h"
-#include "src/object/TaskData.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -46,21 +62,25 @@ TEST_F(MessageTest, CarriedObjectsAreRetainedExactlyWhereTheClassSaysSo) {
         {"MessageEx", [](Player* a, Player*) { return Made(new MessageEx(1, 0, 0, a)); }, 1, 0},
         {"UnitMessage", [](Player* a, Player*) { return Made(new UnitMessage(24, 3, 4, a)); }, 1, 0},
         {"PlayerMessage", [](Player* a, Player*) { return Made(new PlayerMessage(6, 0, 2, a)); }, 1, 0},
-        {"TwoPlayerMessage", [](Player* a, Player* b) { return Made(new TwoPlayerMessage(2, 0, 0, a, b)); }, 1, 1},
-        {"UnitInteractionMessage", [](Player* a, Player* b) { return Made(new UnitInteractionMessage(37, a, b, 5)); },
+        {"TwoPlayerMessage", [](Player* a, Player* b) { return Made(new TwoPlayerMessage(2, 0, 0, a, b)); },
          1, 1},
+        {"UnitInteractionMessage",
+         [](Player* a, Player* b) { return Made(new UnitInteractionMessage(37, a, b, 5)); }, 1, 1},
         {"TargetedUnitInteractionMessage",
-         [](Player* a, Player* b) { return Made(new TargetedUnitInteractionMessage(55, a, b, 3, 4, 0)); }, 1, 1},
-        {"TransformMessage", [](Player* a, Player*) { return Made(new TransformMessage(138, 1, 2, 3, 4, 5, 6, a)); },
-         1, 0},
-        {"BuildMessage", [](Player* a, Player* b) { return Made(new BuildMessage(132, a, b, true, 100)); }, 1, 1},
-        {"AoeCombatMessage", [](Player* a, Player* b) { return Made(new AoeCombatMessage(39, a, {b}, nullptr)); }, 0,
-         0},
+         [](Player* a, Player* b) { return Made(new TargetedUnitInteractionMessage(55, a, b, 3, 4, 0)); }, 1,
+         1},
+        {"TransformMessage",
+         [](Player* a, Player*) { return Made(new TransformMessage(138, 1, 2, 3, 4, 5, 6, a)); }, 1, 0},
+        {"BuildMessage", [](Player* a, Player* b) { return Made(new BuildMessage(132, a, b, true, 100)); }, 1,
+         1},
+        {"AoeCombatMessage",
+         [](Player* a, Player* b) { return Made(new AoeCombatMessage(39, a, {b}, nullptr)); }, 0, 0},
         {"UnitsMessage", [](Player* a, Player* b) { return Made(new UnitsMessage(25, a, {b}, 0, 0)); }, 0, 0},
         {"ObjectTaskData", [](Player* a, Player*) { return Made(new ObjectTaskData(32, a)); }, 1, 0},
-        {"UnitInteractionTaskData", [](Player* a, Player* b) { return Made(new UnitInteractionTaskData(74, a, b)); },
-         1, 1},
-        {"CombatTaskData", [](Player* a, Player* b) { return Made(new CombatTaskData(51, a, b, true, false)); }, 1, 1},
+        {"UnitInteractionTaskData",
+         [](Player* a, Player* b) { return Made(new UnitInteractionTaskData(74, a, b)); }, 1, 1},
+        {"CombatTaskData",
+         [](Player* a, Player* b) { return Made(new CombatTaskData(51, a, b, true, false)); }, 1, 1},
         {"UnitTaskData", [](Player* a, Player*) { return Made(new UnitTaskData(23, a)); }, 0, 0},
     };
     const uint32_t firstCount = first->retainCount();

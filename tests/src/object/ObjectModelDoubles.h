@@ -26,7 +26,9 @@ inline void drainAutoreleasePool() {
 class RecordingReceiver : public kestrelmoor::IGameEventReceiver {
 public:
     RecordingReceiver(std::vector<std::string>* log, std::string name) : mLog(log), mName(std::move(name)) {}
-    ~RecordingReceiver() override { kestrelmoor::GameEventDispatcher::sharedInstance()->removeReceiver(this); }
+    ~RecordingReceiver() override {
+        kestrelmoor::GameEventDispatcher::sharedInstance()->removeReceiver(this);
+    }
 
     void onGameEvent(kestrelmoor::Message* message) override {
         mLog->push_back(mName + ":" + std::to_string(message->getId()));
@@ -77,8 +79,8 @@ public:
 
     // Autoreleased, bound to the owner with the given priority and name.
     static RecordingComponent* create(std::vector<std::string>* log, const std::string& label,
-                                      kestrelmoor::GameObject* owner, int32_t priority, const char* name = nullptr,
-                                      int32_t typeId = -1, int32_t id = 0) {
+                                      kestrelmoor::GameObject* owner, int32_t priority,
+                                      const char* name = nullptr, int32_t typeId = -1, int32_t id = 0) {
         auto* component = new RecordingComponent(log, label, typeId);
         component->init(owner, priority, name, id);
         component->autorelease();

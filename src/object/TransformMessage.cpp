@@ -1,4 +1,4 @@
-#include "src/object/Message.h"
+#include "src/object/TransformMessage.h"
 
 #include "gannet/base/GNAssert.h"
 
