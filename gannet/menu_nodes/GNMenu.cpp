@@ -72,15 +72,17 @@ int64_t wholeNumber(float value) {
     return static_cast<int>(value);
 }
 
-template <typename Visit> void forEachNode(GNArray* children, Visit visit) {
-    if (!children) {
-        return;
-    }
-    for (GNObject* object : *children) {
-        if (auto* node = dynamic_cast<GNNode*>(object)) {
-            visit(node);
+// The children the layouts place: every node, in the children's order.
+std::vector<GNNode*> nodesOf(GNArray* children) {
+    std::vector<GNNode*> nodes;
+    if (children) {
+        for (GNObject* object : *children) {
+            if (auto* node = dynamic_cast<GNNode*>(object)) {
+                nodes.push_back(node);
+            }
         }
     }
+    return nodes;
 }
 
 } // namespace
@@ -320,14 +322,17 @@ void GNMenu::alignItemsVertically() {
 }
 
 void GNMenu::alignItemsVerticallyWithPadding(float padding) {
+    const std::vector<GNNode*> children = nodesOf(mChildren);
     float height = -padding;
-    forEachNode(mChildren, [&](GNNode* child) { height += child->getContentSize().height * child->getScaleY() + padding; });
+    for (GNNode* child : children) {
+        height += child->getContentSize().height * child->getScaleY() + padding;
+    }
     float y = height / 2.0f;
-    forEachNode(mChildren, [&](GNNode* child) {
+    for (GNNode* child : children) {
         const float childHeight = child->getContentSize().height * child->getScaleY();
         child->setPosition(GNPoint(0, y - childHeight / 2.0f));
         y -= childHeight + padding;
-    });
+    }
 }
 
 void GNMenu::alignItemsHorizontally() {
@@ -335,14 +340,17 @@ void GNMenu::alignItemsHorizontally() {
 }
 
 void GNMenu::alignItemsHorizontallyWithPadding(float padding) {
+    const std::vector<GNNode*> children = nodesOf(mChildren);
     float width = -padding;
-    forEachNode(mChildren, [&](GNNode* child) { width += child->getContentSize().width * child->getScaleX() + padding; });
+    for (GNNode* child : children) {
+        width += child->getContentSize().width * child->getScaleX() + padding;
+    }
     float x = -width / 2.0f;
-    forEachNode(mChildren, [&](GNNode* child) {
+    for (GNNode* child : children) {
         const float childWidth = child->getContentSize().width * child->getScaleX();
         child->setPosition(GNPoint(x + childWidth / 2.0f, 0));
         x += childWidth + padding;
-    });
+    }
 }
 
 void GNMenu::alignItemsInColumns(int columns, ...) {
@@ -355,8 +363,7 @@ void GNMenu::alignItemsInColumns(int columns, ...) {
 
 void GNMenu::alignItemsInColumnsWithArray(GNArray* rowsArray) {
     const std::vector<int> rows = countsOf(rowsArray);
-    std::vector<GNNode*> children;
-    forEachNode(mChildren, [&](GNNode* child) { children.push_back(child); });
+    const std::vector<GNNode*> children = nodesOf(mChildren);
 
     // Measuring: the rows' heights, 5 apart.
     int64_t height = -5;
@@ -419,8 +426,7 @@ void GNMenu::alignItemsInRows(int rows, ...) {
 
 void GNMenu::alignItemsInRowsWithArray(GNArray* columnsArray) {
     const std::vector<int> columns = countsOf(columnsArray);
-    std::vector<GNNode*> children;
-    forEachNode(mChildren, [&](GNNode* child) { children.push_back(child); });
+    const std::vector<GNNode*> children = nodesOf(mChildren);
 
     // Measuring: columns 10 apart, items 5 apart.
     std::vector<unsigned int> columnWidths;

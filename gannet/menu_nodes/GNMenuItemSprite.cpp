@@ -57,6 +57,15 @@ void GNMenuItemSprite::replaceImage(GNNode*& slot, GNNode* image, int tag) {
     slot = image;
 }
 
+void GNMenuItemSprite::replaceStateImage(GNNode*& slot, GNNode* image, int tag) {
+    // Taking the normal image, or the one held, would add a child twice and then remove it.
+    if (image == mNormalImage || image == slot) {
+        return;
+    }
+    replaceImage(slot, image, tag);
+    updateImagesVisibility();
+}
+
 GNNode* GNMenuItemSprite::getNormalImage() const {
     return mNormalImage;
 }
@@ -78,11 +87,7 @@ GNNode* GNMenuItemSprite::getSelectedImage() const {
 }
 
 void GNMenuItemSprite::setSelectedImage(GNNode* image) {
-    if (image == mNormalImage || image == mSelectedImage) {
-        return;
-    }
-    replaceImage(mSelectedImage, image, kSelectedTag);
-    updateImagesVisibility();
+    replaceStateImage(mSelectedImage, image, kSelectedTag);
 }
 
 GNNode* GNMenuItemSprite::getDisabledImage() const {
@@ -90,11 +95,7 @@ GNNode* GNMenuItemSprite::getDisabledImage() const {
 }
 
 void GNMenuItemSprite::setDisabledImage(GNNode* image) {
-    if (image == mNormalImage || image == mDisabledImage) {
-        return;
-    }
-    replaceImage(mDisabledImage, image, kDisabledTag);
-    updateImagesVisibility();
+    replaceStateImage(mDisabledImage, image, kDisabledTag);
 }
 
 void GNMenuItemSprite::selected() {

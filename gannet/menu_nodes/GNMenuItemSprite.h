@@ -47,6 +47,8 @@ protected:
 private:
     // Puts image in place of the one held in slot, as a child with the tag.
     void replaceImage(GNNode*& slot, GNNode* image, int tag);
+    // The same for the selected and disabled images, then the visibility update.
+    void replaceStateImage(GNNode*& slot, GNNode* image, int tag);
 };
 
 } // namespace gannet

@@ -60,7 +60,8 @@ bool GNParticleBatchNode::initWithTexture(GNTexture2D* texture, unsigned int cap
         return false;
     }
     if (!mChildren) {
-        mChildren = new GNArray(capacity);
+        childrenAlloc();
+        mChildren->initWithCapacity(capacity);
     }
     mBlendFunc = {GL_ONE, GL_ONE_MINUS_SRC_ALPHA};
     setShaderProgram(GNShaderCache::sharedShaderCache()->programForKey(kGNShader_PositionTextureColor));
@@ -111,7 +112,7 @@ void GNParticleBatchNode::addChild(GNNode* child, int zOrder, int tag) {
 
 unsigned int GNParticleBatchNode::addChildHelper(GNParticleSystem* child, int zOrder, int tag) {
     if (!mChildren) {
-        mChildren = new GNArray(4);
+        childrenAlloc();
     }
     const unsigned int position = searchNewPositionInChildrenForZ(zOrder);
     mChildren->insertObject(child, position);

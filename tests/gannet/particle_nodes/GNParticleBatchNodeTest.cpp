@@ -7,7 +7,7 @@
 #include "gannet/base/GNPoolManager.h"
 #include "gannet/particle_nodes/ParticleFixture.h"
 #include "gannet/textures/GNTextureAtlas.h"
-#include "support/GLTestContext.h"
+#include "support/DrawnOnBlack.h"
 #include "support/LogCapture.h"
 
 #include <GLES2/gl2.h>
@@ -285,16 +285,12 @@ TEST_F(GNParticleBatchNodeTest, AllChildrenDrawWithOneCall) {
         batch->addChild(system);
         system->update(1.0f / 60);
     }
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
     const uint32_t drawsBefore = g_uNumberOfDraws;
-    batch->visit();
+    const std::vector<uint8_t> pixels = kmtest::drawnOnBlack(batch);
     EXPECT_EQ(g_uNumberOfDraws, drawsBefore + 1);
-    const std::vector<uint8_t> pixels = kmtest::GLTestContext::current().readPixels();
-    const auto red = [&](int x, int y) { return pixels[(static_cast<size_t>(319 - y) * 480 + x) * 4]; };
-    EXPECT_EQ(red(100, 100), 255);
-    EXPECT_EQ(red(300, 200), 255);
-    EXPECT_EQ(red(200, 150), 0);
+    EXPECT_EQ(redAt(pixels, 100, 100), 255);
+    EXPECT_EQ(redAt(pixels, 300, 200), 255);
+    EXPECT_EQ(redAt(pixels, 200, 150), 0);
 }
 
 TEST_F(GNParticleBatchNodeTest, ChildrenOutlivingTheirBatchDrawByThemselves) {

@@ -5,7 +5,7 @@
 #include "gannet/base/GNDirector.h"
 #include "gannet/particle_nodes/ParticleFixture.h"
 #include "gannet/sprite_nodes/GNSpriteFrame.h"
-#include "support/GLTestContext.h"
+#include "support/DrawnOnBlack.h"
 #include "support/LogCapture.h"
 
 #include <GLES2/gl2.h>
@@ -107,17 +107,13 @@ TEST_F(GNParticleSystemQuadTest, DrawsTheLiveParticlesAndUploadsEveryQuad) {
     system->setLive(100);
     system->postStep();
 
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
     const uint32_t drawsBefore = g_uNumberOfDraws;
-    system->draw();
+    const std::vector<uint8_t> pixels = kmtest::drawnOnBlack([system] { system->draw(); });
     EXPECT_EQ(g_uNumberOfDraws, drawsBefore + 1);
-    const std::vector<uint8_t> pixels = kmtest::GLTestContext::current().readPixels();
-    const auto red = [&](int x, int y) { return pixels[(static_cast<size_t>(319 - y) * 480 + x) * 4]; };
-    EXPECT_EQ(red(20, 40), 255) << "the first live particle";
-    EXPECT_EQ(red(416, 40), 255) << "the last live particle";
-    EXPECT_EQ(red(20, 280), 0) << "a stale quad past the live ones";
-    EXPECT_EQ(red(216, 280), 0) << "the last stale quad";
+    EXPECT_EQ(redAt(pixels, 20, 40), 255) << "the first live particle";
+    EXPECT_EQ(redAt(pixels, 416, 40), 255) << "the last live particle";
+    EXPECT_EQ(redAt(pixels, 20, 280), 0) << "a stale quad past the live ones";
+    EXPECT_EQ(redAt(pixels, 216, 280), 0) << "the last stale quad";
 }
 
 TEST_F(GNParticleSystemQuadTest, NothingIsDrawnWithoutATexture) {

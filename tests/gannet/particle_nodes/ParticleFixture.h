@@ -103,6 +103,11 @@ protected:
         return writeText(name, plist(body));
     }
 
+    // The red of the window pixel at GL coordinates (origin bottom left) of a 480 x 320 read-back.
+    static int redAt(const std::vector<uint8_t>& pixels, int x, int y) {
+        return pixels[(static_cast<size_t>(319 - y) * 480 + static_cast<size_t>(x)) * 4];
+    }
+
     TestGLView* view = nullptr;
     std::vector<gannet::GNTexture2D*> textures;
 };
