@@ -46,7 +46,7 @@ void GNMenuItem::activate() {
         (mListener->*mCallback)(this);
     }
     GNScriptEngineProtocol* engine = scriptEngine();
-    if (mScriptType != 0 && engine) {
+    if (mScriptType != kGNScriptTypeNone && engine) {
         engine->executeMenuItemEvent(this);
     }
 }

@@ -21,7 +21,7 @@ namespace {
 constexpr const char* kOnlyParticleSystems = "GNParticleBatchNode only supports GNQuadParticleSystems as children";
 
 GNParticleSystem* systemAt(GNArray* children, unsigned int index) {
-    return static_cast<GNParticleSystem*>(children->data->arr[index]);
+    return children->elements<GNParticleSystem>().at(index);
 }
 
 } // namespace

@@ -126,10 +126,6 @@ GNParticleSystem::GNParticleSystem() : mBlendFunc(kPremultipliedBlend) {}
 GNParticleSystem::~GNParticleSystem() {
     std::free(mParticles);
     mParticles = nullptr;
-    if (mTexture) {
-        mTexture->release();
-        mTexture = nullptr;
-    }
 }
 
 GNParticleSystem* GNParticleSystem::create(const char* plistFile) {
@@ -854,7 +850,7 @@ void GNParticleSystem::setTexture(GNTexture2D* texture) {
     if (mTexture == texture) {
         return;
     }
-    gnAssignRetained(mTexture, texture);
+    mTexture = texture;
     updateBlendFunc();
 }
 

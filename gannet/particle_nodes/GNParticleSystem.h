@@ -5,9 +5,11 @@
 // GNParticleSystemQuad's, alone or inside a GNParticleBatchNode. Main thread only (scheduler, GL).
 
 #include "gannet/base/GNGeometry.h"
+#include "gannet/base/GNRetained.h"
 #include "gannet/base/GNTypes.h"
 #include "gannet/base_nodes/GNNode.h"
 #include "gannet/base_nodes/GNTextureProtocol.h"
+#include "gannet/textures/GNTexture2D.h"
 
 #include <cstdint>
 #include <string>
@@ -17,7 +19,6 @@ namespace gannet {
 
 class GNDictionary;
 class GNParticleBatchNode;
-class GNTexture2D;
 
 enum {
     kGNParticleDurationInfinity = -1,
@@ -283,7 +284,7 @@ protected:
     float mEndSpinVar = 0.0f;
     float mEmissionRate = 0.0f;
     unsigned int mTotalParticles = 0;
-    GNTexture2D* mTexture = nullptr;
+    GNRetained<GNTexture2D> mTexture;
     gnBlendFunc mBlendFunc;
     bool mOpacityModifyRGB = false;
     int mPositionType = kGNPositionTypeFree;

@@ -40,7 +40,7 @@ using Log = std::vector<std::string>;
 class MenuScriptEngine : public GNScriptEngineProtocol {
 public:
     explicit MenuScriptEngine(Log* log) : mLog(log) {}
-    int getScriptType() override { return 1; }
+    gnScriptType getScriptType() override { return kGNScriptTypeLua; }
     void removeScriptHandler(int handler) override { mLog->push_back("remove " + std::to_string(handler)); }
     int executeMenuItemEvent(GNMenuItem* item) override {
         mLog->push_back("script " + std::to_string(item->getTag()) + " handler " +
