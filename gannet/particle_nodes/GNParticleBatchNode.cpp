@@ -2,12 +2,10 @@
 
 #include "gannet/base/GNArray.h"
 #include "gannet/base/GNAssert.h"
-#include "gannet/effects/GNGridBase.h"
 #include "gannet/particle_nodes/GNParticleSystem.h"
 #include "gannet/shaders/GNGLStateCache.h"
 #include "gannet/shaders/GNShaderCache.h"
 #include "gannet/support/GNLog.h"
-#include "gannet/support/mxGLMatrix.h"
 #include "gannet/textures/GNTexture2D.h"
 #include "gannet/textures/GNTextureAtlas.h"
 #include "gannet/textures/GNTextureCache.h"
@@ -310,18 +308,10 @@ void GNParticleBatchNode::visit() {
     if (!mVisible) {
         return;
     }
-    mxGLPushMatrix();
-    const bool gridActive = mGrid && mGrid->isActive();
-    if (gridActive) {
-        mGrid->beforeDraw();
-        transformAncestors();
-    }
-    transform();
+    // The children are not visited: their quads are in the atlas.
+    const bool gridActive = beginSelfDrawnVisit();
     draw();
-    if (gridActive) {
-        mGrid->afterDraw(this);
-    }
-    mxGLPopMatrix();
+    endSelfDrawnVisit(gridActive);
 }
 
 void GNParticleBatchNode::draw() {

@@ -113,18 +113,8 @@ bool GNParticleSystemQuad::allocMemory() {
 }
 
 void GNParticleSystemQuad::initIndices() {
-    if (!mIndices) {
-        return;
-    }
-    for (unsigned int i = 0; i < mTotalParticles; ++i) {
-        GLushort* six = &mIndices[static_cast<size_t>(i) * kIndicesPerQuad];
-        const auto first = static_cast<GLushort>(i * 4);
-        six[0] = first;
-        six[1] = static_cast<GLushort>(first + 1);
-        six[2] = static_cast<GLushort>(first + 2);
-        six[3] = static_cast<GLushort>(first + 3);
-        six[4] = static_cast<GLushort>(first + 2);
-        six[5] = static_cast<GLushort>(first + 1);
+    if (mIndices) {
+        gnFillQuadIndices(mIndices, mTotalParticles);
     }
 }
 

@@ -142,9 +142,9 @@ const char* GNTextureAtlas::description() const {
     return GNString::createWithFormat("<GNTextureAtlas | totalQuads = %u>", mTotalQuads)->getCString();
 }
 
-void GNTextureAtlas::setupIndices() {
-    for (uint32_t i = 0; i < mCapacity; ++i) {
-        GLushort* six = &mIndices[static_cast<size_t>(i) * kIndicesPerQuad];
+void gnFillQuadIndices(GLushort* indices, uint32_t quadCount) {
+    for (uint32_t i = 0; i < quadCount; ++i) {
+        GLushort* six = &indices[static_cast<size_t>(i) * kIndicesPerQuad];
         const auto first = static_cast<GLushort>(i * 4);
         six[0] = first;
         six[1] = static_cast<GLushort>(first + 1);
@@ -153,6 +153,10 @@ void GNTextureAtlas::setupIndices() {
         six[4] = static_cast<GLushort>(first + 2);
         six[5] = static_cast<GLushort>(first + 1);
     }
+}
+
+void GNTextureAtlas::setupIndices() {
+    gnFillQuadIndices(mIndices, mCapacity);
 }
 
 void GNTextureAtlas::setupVBO() {

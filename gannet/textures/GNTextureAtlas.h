@@ -18,6 +18,10 @@ class GNTexture2D;
 // 16-bit indices address vertices 0 to 65535, four a quad.
 constexpr uint32_t kGNTextureAtlasMaxQuads = 16384;
 
+// Writes the six indices of each of quadCount quads (top-left, bottom-left, top-right, then bottom-right,
+// top-right, bottom-left): the triangles every quad buffer of the engine is drawn with.
+void gnFillQuadIndices(GLushort* indices, uint32_t quadCount);
+
 class GNTextureAtlas : public GNObject {
 public:
     GNTextureAtlas();
