@@ -121,17 +121,7 @@ void GNParticleSystemQuad::initIndices() {
 void GNParticleSystemQuad::setupVBO() {
     glDeleteBuffers(2, mBuffersVBO);
     glGenBuffers(2, mBuffersVBO);
-
-    glBindBuffer(GL_ARRAY_BUFFER, mBuffersVBO[0]);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(kQuadSize * mTotalParticles), mQuads, GL_DYNAMIC_DRAW);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mBuffersVBO[1]);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                 static_cast<GLsizeiptr>(sizeof(GLushort) * kIndicesPerQuad * mTotalParticles), mIndices,
-                 GL_STATIC_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-
+    gnUploadQuadBuffers(mBuffersVBO, mQuads, mIndices, mTotalParticles);
     GN_CHECK_GL_ERROR();
 }
 

@@ -171,17 +171,20 @@ void GNTextureAtlas::freeArrays() {
     mIndices = nullptr;
 }
 
-void GNTextureAtlas::mapBuffers() {
-    glBindBuffer(GL_ARRAY_BUFFER, mBuffersVBO[0]);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(kQuadSize * mCapacity), mQuads, GL_DYNAMIC_DRAW);
+void gnUploadQuadBuffers(const GLuint buffers[2], const gnV3F_C4B_T2F_Quad* quads, const GLushort* indices,
+                         uint32_t quadCount) {
+    glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(kQuadSize * quadCount), quads, GL_DYNAMIC_DRAW);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
 
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mBuffersVBO[1]);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                 static_cast<GLsizeiptr>(sizeof(GLushort) * kIndicesPerQuad * mCapacity), mIndices,
-                 GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(sizeof(GLushort) * kIndicesPerQuad * quadCount),
+                 indices, GL_STATIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+}
 
+void GNTextureAtlas::mapBuffers() {
+    gnUploadQuadBuffers(mBuffersVBO, mQuads, mIndices, mCapacity);
     GN_CHECK_GL_ERROR();
 }
 
