@@ -3,7 +3,6 @@
 #include "gannet/base/GNAssert.h"
 #include "gannet/base/GNDirector.h"
 #include "gannet/particle_nodes/GNParticleBatchNode.h"
-#include "gannet/shaders/GNGLProgram.h"
 #include "gannet/shaders/GNGLStateCache.h"
 #include "gannet/shaders/GNShaderCache.h"
 #include "gannet/sprite_nodes/GNSpriteFrame.h"
@@ -24,12 +23,7 @@ namespace {
 
 constexpr size_t kQuadSize = sizeof(gnV3F_C4B_T2F_Quad);
 constexpr size_t kIndicesPerQuad = 6;
-constexpr GLsizei kVertexSize = sizeof(gnV3F_C4B_T2F);
 constexpr float kDegreesToRadians = 0.017453292f;
-
-void* bufferOffset(size_t offset) {
-    return reinterpret_cast<void*>(offset);
-}
 
 // A colour channel of 0..1 as a byte; values outside (which a colour can drift to) are held at the ends.
 uint8_t colorByte(float channel) {
@@ -263,14 +257,8 @@ void GNParticleSystemQuad::draw() {
     gnGLBlendFunc(mBlendFunc.src, mBlendFunc.dst);
     GNAssert(mParticleIdx == mParticleCount, "Abnormal error in particle quad");
 
-    gnGLEnableVertexAttribs(kGNVertexAttribFlag_PosColorTex);
     glBindBuffer(GL_ARRAY_BUFFER, mBuffersVBO[0]);
-    glVertexAttribPointer(kGNVertexAttrib_Position, 3, GL_FLOAT, GL_FALSE, kVertexSize,
-                          bufferOffset(offsetof(gnV3F_C4B_T2F, vertices)));
-    glVertexAttribPointer(kGNVertexAttrib_Color, 4, GL_UNSIGNED_BYTE, GL_TRUE, kVertexSize,
-                          bufferOffset(offsetof(gnV3F_C4B_T2F, colors)));
-    glVertexAttribPointer(kGNVertexAttrib_TexCoords, 2, GL_FLOAT, GL_FALSE, kVertexSize,
-                          bufferOffset(offsetof(gnV3F_C4B_T2F, texCoords)));
+    gnPointAttributesAtBoundQuads();
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mBuffersVBO[1]);
     // The index buffer holds six indices for each of the totalParticles quads.
     const unsigned int drawn = mParticleIdx < mTotalParticles ? mParticleIdx : mTotalParticles;

@@ -183,6 +183,16 @@ void gnUploadQuadBuffers(const GLuint buffers[2], const gnV3F_C4B_T2F_Quad* quad
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
 }
 
+void gnPointAttributesAtBoundQuads() {
+    gnGLEnableVertexAttribs(kGNVertexAttribFlag_PosColorTex);
+    glVertexAttribPointer(kGNVertexAttrib_Position, 3, GL_FLOAT, GL_FALSE, kVertexSize,
+                          bufferOffset(offsetof(gnV3F_C4B_T2F, vertices)));
+    glVertexAttribPointer(kGNVertexAttrib_Color, 4, GL_UNSIGNED_BYTE, GL_TRUE, kVertexSize,
+                          bufferOffset(offsetof(gnV3F_C4B_T2F, colors)));
+    glVertexAttribPointer(kGNVertexAttrib_TexCoords, 2, GL_FLOAT, GL_FALSE, kVertexSize,
+                          bufferOffset(offsetof(gnV3F_C4B_T2F, texCoords)));
+}
+
 void GNTextureAtlas::mapBuffers() {
     gnUploadQuadBuffers(mBuffersVBO, mQuads, mIndices, mCapacity);
     GN_CHECK_GL_ERROR();
@@ -396,14 +406,7 @@ void GNTextureAtlas::drawNumberOfQuads(uint32_t n, uint32_t start) {
         mDirty = false;
     }
 
-    gnGLEnableVertexAttribs(kGNVertexAttribFlag_PosColorTex);
-    glVertexAttribPointer(kGNVertexAttrib_Position, 3, GL_FLOAT, GL_FALSE, kVertexSize,
-                          bufferOffset(offsetof(gnV3F_C4B_T2F, vertices)));
-    glVertexAttribPointer(kGNVertexAttrib_Color, 4, GL_UNSIGNED_BYTE, GL_TRUE, kVertexSize,
-                          bufferOffset(offsetof(gnV3F_C4B_T2F, colors)));
-    glVertexAttribPointer(kGNVertexAttrib_TexCoords, 2, GL_FLOAT, GL_FALSE, kVertexSize,
-                          bufferOffset(offsetof(gnV3F_C4B_T2F, texCoords)));
-
+    gnPointAttributesAtBoundQuads();
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mBuffersVBO[1]);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(n * kIndicesPerQuad), GL_UNSIGNED_SHORT,
                    bufferOffset(sizeof(GLushort) * kIndicesPerQuad * start));

@@ -25,6 +25,9 @@ void gnFillQuadIndices(GLushort* indices, uint32_t quadCount);
 // of the pair, and unbinds both.
 void gnUploadQuadBuffers(const GLuint buffers[2], const gnV3F_C4B_T2F_Quad* quads, const GLushort* indices,
                          uint32_t quadCount);
+// Enables the position, colour and texture-coordinate attributes and points them at the quads of the
+// bound array buffer.
+void gnPointAttributesAtBoundQuads();
 
 class GNTextureAtlas : public GNObject {
 public:
