@@ -3,11 +3,12 @@
 //
 //   ParticleSpotMaker <output .cpp>
 
-#include "../png_source/PngSource.h"
+#include "tools/common/OutputFile.h"
+#include "tools/common/PngFile.h"
 
 #include <cmath>
 #include <cstdio>
-#include <vector>
+#include <string>
 
 namespace {
 
@@ -33,19 +34,25 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: ParticleSpotMaker <output .cpp>\n");
         return 2;
     }
-    pngsource::Canvas canvas(static_cast<size_t>(kSide) * kSide * 4, 255);
+    kmtools::RgbaImage spot(kSide, kSide);
     for (int y = 0; y < kSide; ++y) {
         for (int x = 0; x < kSide; ++x) {
-            const double dx = x + 0.5 - kCentre;
-            const double dy = y + 0.5 - kCentre;
-            canvas[(static_cast<size_t>(y) * kSide + static_cast<size_t>(x)) * 4 + 3] =
-                alphaAt(std::sqrt(dx * dx + dy * dy));
+            uint8_t* pixel = spot.at(x, y);
+            pixel[0] = pixel[1] = pixel[2] = 255;
+            pixel[3] = alphaAt(std::hypot(x + 0.5 - kCentre, y + 0.5 - kCentre));
         }
     }
-    std::vector<unsigned char> png;
-    if (!pngsource::encodePng(canvas, kSide, kSide, png) ||
-        !pngsource::writeSource(png, argv[1], "tools/particle_spot/ParticleSpotMaker.cpp",
-                                "gannet/particle_nodes/GNParticleSpotImage.h", "kGNParticleSpotImagePNG")) {
+    std::string png;
+    std::string error;
+    if (!kmtools::encodePng(spot, &png)) {
+        std::fprintf(stderr, "ParticleSpotMaker: cannot encode the spot\n");
+        return 1;
+    }
+    const std::string text = kmtools::byteArraySource(png, "tools/particle_spot/ParticleSpotMaker.cpp",
+                                                      "gannet/particle_nodes/GNParticleSpotImage.h",
+                                                      "kGNParticleSpotImagePNG");
+    if (!kmtools::writeFileReplacing(argv[1], text, &error)) {
+        std::fprintf(stderr, "ParticleSpotMaker: %s\n", error.c_str());
         return 1;
     }
     return 0;
