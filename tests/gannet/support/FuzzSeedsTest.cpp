@@ -18,6 +18,7 @@
 #include "support/TmxText.h"
 
 #include "support/AppendBytes.h"
+#include "support/Base64Encode.h"
 #include "support/Deflate.h"
 
 #include <gtest/gtest.h>
@@ -181,6 +182,25 @@ Bytes gzipCompress(const Bytes& data) {
     return kmtest::deflated(data, 31);
 }
 
+// A particle configuration of the emitter type, with its image embedded when imageData is not empty.
+Bytes particleConfig(const std::string& emitterType, const std::string& imageData) {
+    std::string body = "<key>maxParticles</key><integer>64</integer><key>emitterType</key><integer>" + emitterType +
+                       "</integer><key>particleLifespan</key><real>0.5</real><key>particleLifespanVariance</key>"
+                       "<real>0.25</real><key>angle</key><real>90</real><key>angleVariance</key><real>30</real>"
+                       "<key>speed</key><real>60</real><key>gravityy</key><real>-20</real><key>maxRadius</key>"
+                       "<real>40</real><key>minRadius</key><real>-1</real><key>rotatePerSecond</key><real>90</real>"
+                       "<key>startParticleSize</key><real>8</real><key>finishParticleSize</key><real>-1</real>"
+                       "<key>startColorAlpha</key><real>1</real><key>finishColorRed</key><real>0.5</real>"
+                       "<key>blendFuncSource</key><integer>770</integer><key>blendFuncDestination</key>"
+                       "<integer>1</integer><key>duration</key><real>-1</real><key>textureFileName</key>"
+                       "<string>spark.png</string>";
+    if (!imageData.empty()) {
+        body += "<key>textureImageData</key><string>" + imageData + "</string>";
+    }
+    return bytesOf("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>" + body +
+                   "</dict></plist>\n");
+}
+
 struct Seed {
     std::string corpus;
     std::string name;
@@ -274,6 +294,9 @@ std::vector<Seed> generatedSeeds() {
         {"gnz", "plain.gnz",
          kmtest::gnzFile("CCZ!", 0, 2, static_cast<uint32_t>(text.size()), kmtest::zlibCompress(text))},
         {"gnz", "enciphered.gnz", kmtest::encipheredGnz(text, kGnzHarnessKey)},
+        {"particleconfig", "gravity-gzip-image.plist", particleConfig("0", kmtest::base64(gzipCompress(png(true))))},
+        {"particleconfig", "radius-zlib-image.plist", particleConfig("1", kmtest::base64(kmtest::zlibCompress(png(false))))},
+        {"particleconfig", "named-texture.plist", particleConfig("0", "")},
     };
     for (std::vector<Seed> more : {tmxSeeds(hexagonalMap), tileMapAtlasSeeds()}) {
         seeds.insert(seeds.end(), more.begin(), more.end());
@@ -374,6 +397,13 @@ const std::map<std::string, std::function<bool(const std::string&, const Bytes&)
              std::free(out);
              ZipUtils::gnSetPvrEncryptionKey(0, 0, 0, 0);
              return length > 0;
+         }},
+        {"particleconfig",
+         [](const std::string&, const Bytes& bytes) {
+             GNPropertyList::Value root;
+             std::string error;
+             return GNPropertyList::parse(bytes.data(), bytes.size(), &root, &error) &&
+                    root.kind == GNPropertyList::Kind::Dictionary && root.find("maxParticles") != nullptr;
          }},
         {"tmx",
          [](const std::string&, const Bytes& bytes) {
