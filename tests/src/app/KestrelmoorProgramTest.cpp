@@ -1,5 +1,5 @@
-#include "gannet/support/GNImageCodecs.h"
 #include "src/app/AppDelegate.h"
+#include "gannet/support/GNImageCodecs.h"
 
 #include <gtest/gtest.h>
 
