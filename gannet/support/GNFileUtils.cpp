@@ -630,7 +630,8 @@ int GNFileUtils::removeLeftoverTemporaryFiles(const std::string& folder,
                                               std::chrono::system_clock::time_point changedBefore) {
     const int64_t limit =
         std::chrono::duration_cast<std::chrono::nanoseconds>(changedBefore.time_since_epoch()).count();
-    DIR* listing = opendir(folder.empty() ? "." : folder.c_str());
+    // No folder known (no home folder) is no reason to sweep the current one.
+    DIR* listing = folder.empty() ? nullptr : opendir(folder.c_str());
     if (!listing) {
         return 0;
     }

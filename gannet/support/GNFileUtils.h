@@ -111,8 +111,8 @@ public:
     // hexadecimal digits.
     static bool isAtomicWriteTemporaryName(const std::string& fileName);
     // Deletes the temporary files directly inside the folder that were last changed before the time: what
-    // writes that were killed left behind. Files of other names, links and folders stay. Returns how many
-    // were deleted.
+    // writes that were killed left behind. Files of other names, links and folders stay, and "" sweeps
+    // nothing. Returns how many were deleted.
     static int removeLeftoverTemporaryFiles(const std::string& folder,
                                             std::chrono::system_clock::time_point changedBefore);
 
