@@ -47,7 +47,7 @@ namespace {
 
 using Bytes = std::vector<unsigned char>;
 
-// The key that fuzz/GnzFuzz.cpp sets; its enciphered seed is made with it.
+// The enciphered GNZ seeds are made with this key; the seeds of fuzz/GnzAnyKeyFuzz.cpp start with it.
 const uint32_t kGnzHarnessKey[4] = {0x4b657374u, 0x72656c6du, 0x6f6f7221u, 0x00c0ffeeu};
 
 const unsigned char kPixels[4 * 2 * 4] = {
@@ -201,6 +201,16 @@ Bytes particleConfig(const std::string& emitterType, const std::string& imageDat
                    "</dict></plist>\n");
 }
 
+// The key's four parts big-endian, then the file: the input of fuzz/GnzAnyKeyFuzz.cpp.
+Bytes withHarnessKey(const Bytes& file) {
+    Bytes bytes(16);
+    for (size_t part = 0; part < 4; ++part) {
+        kmtest::putBigEndian32(bytes, 4 * part, kGnzHarnessKey[part]);
+    }
+    kmtest::appendBytes(bytes, file);
+    return bytes;
+}
+
 struct Seed {
     std::string corpus;
     std::string name;
@@ -297,6 +307,10 @@ std::vector<Seed> generatedSeeds() {
         {"particleconfig", "gravity-gzip-image.plist", particleConfig("0", kmtest::base64(gzipCompress(png(true))))},
         {"particleconfig", "radius-zlib-image.plist", particleConfig("1", kmtest::base64(kmtest::zlibCompress(png(false))))},
         {"particleconfig", "named-texture.plist", particleConfig("0", "")},
+        {"gnzanykey", "plain.bin",
+         withHarnessKey(
+             kmtest::gnzFile("CCZ!", 0, 2, static_cast<uint32_t>(text.size()), kmtest::zlibCompress(text)))},
+        {"gnzanykey", "enciphered.bin", withHarnessKey(kmtest::encipheredGnz(text, kGnzHarnessKey))},
     };
     for (std::vector<Seed> more : {tmxSeeds(hexagonalMap), tileMapAtlasSeeds()}) {
         seeds.insert(seeds.end(), more.begin(), more.end());
@@ -404,6 +418,22 @@ const std::map<std::string, std::function<bool(const std::string&, const Bytes&)
              std::string error;
              return GNPropertyList::parse(bytes.data(), bytes.size(), &root, &error) &&
                     root.kind == GNPropertyList::Kind::Dictionary && root.find("maxParticles") != nullptr;
+         }},
+        {"gnzanykey",
+         [](const std::string&, const Bytes& bytes) {
+             if (bytes.size() < 16) {
+                 return false;
+             }
+             auto part = [&bytes](size_t index) {
+                 return static_cast<uint32_t>(bytes[4 * index] << 24 | bytes[4 * index + 1] << 16 |
+                                              bytes[4 * index + 2] << 8 | bytes[4 * index + 3]);
+             };
+             ZipUtils::gnSetPvrEncryptionKey(part(0), part(1), part(2), part(3));
+             unsigned char* out = nullptr;
+             const int length = ZipUtils::gnInflateGNZData(bytes.data() + 16, bytes.size() - 16, &out);
+             std::free(out);
+             ZipUtils::gnSetPvrEncryptionKey(0, 0, 0, 0);
+             return length > 0;
          }},
         {"tmx",
          [](const std::string&, const Bytes& bytes) {
