@@ -10,6 +10,7 @@ packages=(
   libsdl2-dev libgles-dev libegl-dev libegl-mesa0 libgl1-mesa-dri
   libopenal-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core
   liblua5.1-0-dev libtolua++5.1-dev libcurl4-openssl-dev
+  libsdl2-mixer-dev libvorbis-dev
 )
 
 missing=()

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "service/audio/AudioPlayer.h"
+#include "service/audio/IAudioResource.h"
+
+struct stb_vorbis;
+
+namespace mvutil {
+
+// A long sound streamed through one OpenAL source: its own decoder over the resource's bytes fills a ring
+// of eight buffers, refilled by the per-frame poll as the source finishes them. A looping stream rewinds
+// as it reaches the end and never ends by itself. Main thread only.
+class AudioPlayerOpenALStream : public AudioPlayer, public IAudioResource {
+public:
+    static constexpr int kBufferCount = 8;
+
+    ~AudioPlayerOpenALStream() override;
+
+    // Loads the sound and creates the buffers and the source; false (logged) on an OpenAL error.
+    bool init(const std::string& poolName, const std::string& soundName) override;
+    // Opens a new decoder and queues the chunks it fills.
+    void play() override;
+    void pause() override;
+    void resume() override;
+    // Closes the decoder: the next play starts from the beginning.
+    void stop() override;
+    float getDuration() override;
+    void setVolume(float volume) override;
+    void setPan(float pan) override;
+    void notifyCompletion() override;
+    // Refills finished buffers, restarts a starved source, and reports the end once nothing is queued.
+    void updatePlayback() override;
+    // Closes the decoder and takes back whatever buffers are queued.
+    void closeStream() override;
+    void releaseResource() override;
+    void restoreResource() override;
+
+    unsigned getSource() const { return mSource; }
+    // Buffers queued on the source now.
+    int getQueuedBufferCount() const;
+
+private:
+    bool createSource();
+    void fillBuffers();
+
+    unsigned mSource = 0;
+    unsigned mBuffers[kBufferCount] = {};
+    stb_vorbis* mDecoder = nullptr;
+    float mOutputGain = 0.0f;
+    bool mReleased = false;
+};
+
+} // namespace mvutil

@@ -1,0 +1,85 @@
+#include "service/audio/SoundBackendOpenAL.h"
+
+#include "gannet/support/GNLog.h"
+#include "service/audio/AudioPlayerOpenAL.h"
+#include "service/audio/AudioPlayerOpenALStream.h"
+#include "service/audio/SoundEngine.h"
+#include "service/audio/SoundPool.h"
+#include "service/audio/SoundResourceOpenAL.h"
+#include "service/audio/SoundResourceOpenALStream.h"
+#include "service/core/Framework.h"
+
+#include <AL/alc.h>
+
+namespace mvutil {
+
+namespace {
+
+// The pool's channel, or -1 when the engine has no pool of that name.
+int channelOfPool(const std::string& poolName) {
+    SoundEngine* engine = SoundEngine::peekSharedInstance();
+    SoundPool* pool = engine ? engine->getSoundPool(poolName) : nullptr;
+    return pool ? pool->getChannel() : -1;
+}
+
+} // namespace
+
+SoundBackendOpenAL::~SoundBackendOpenAL() {
+    Framework::setSoundUpdateFunction(nullptr);
+    if (mContext) {
+        alcMakeContextCurrent(nullptr);
+        alcDestroyContext(mContext);
+    }
+    if (mDevice) {
+        alcCloseDevice(mDevice);
+    }
+}
+
+bool SoundBackendOpenAL::init() {
+    mDevice = alcOpenDevice(nullptr);
+    if (!mDevice) {
+        gannet::gnLogError("%s", "Failed to open OpenAL default device");
+        return false;
+    }
+    mContext = alcCreateContext(mDevice, nullptr);
+    if (!mContext) {
+        alcCloseDevice(mDevice);
+        mDevice = nullptr;
+        gannet::gnLogError("%s", "Failed to create OpenAL context");
+        return false;
+    }
+    if (!alcMakeContextCurrent(mContext)) {
+        alcDestroyContext(mContext);
+        alcCloseDevice(mDevice);
+        mContext = nullptr;
+        mDevice = nullptr;
+        gannet::gnLogError("%s", "Failed to set OpenAL context");
+        return false;
+    }
+    Framework::setSoundUpdateFunction([] { SoundEngine::sharedInstance()->updatePlayers(); });
+    return true;
+}
+
+AudioPlayer* SoundBackendOpenAL::createPlayer(const std::string& poolName, const std::string& soundName) {
+    const int channel = channelOfPool(poolName);
+    if (channel < 0) {
+        return nullptr;
+    }
+    if (channel == kSoundChannelMusic) {
+        return createInitialised<AudioPlayerOpenALStream>(poolName, soundName);
+    }
+    return createInitialised<AudioPlayerOpenAL>(poolName, soundName);
+}
+
+SoundResource* SoundBackendOpenAL::createSoundResource(const std::string& poolName, const std::string& soundName) {
+    const int channel = channelOfPool(poolName);
+    if (channel < 0) {
+        return nullptr;
+    }
+    if (channel == kSoundChannelMusic) {
+        return createInitialised<SoundResourceOpenALStream>(poolName, soundName);
+    }
+    return createInitialised<SoundResourceOpenAL>(poolName, soundName);
+}
+
+} // namespace mvutil
