@@ -20,6 +20,8 @@ bool AudioPlayer::init(const std::string& poolName, const std::string& soundName
     mPoolName = poolName;
     mSoundName = soundName;
     mState = kStateStopped;
+    const SoundEngine* engine = SoundEngine::peekSharedInstance();
+    mEngineId = engine ? engine->getInstanceId() : 0;
     if (SoundPool* pool = getPool()) {
         mChannel = pool->getChannel();
     }
@@ -61,7 +63,7 @@ void AudioPlayer::setCompletionListener(gannet::GNObject* target, CompletionSele
 }
 
 float AudioPlayer::getOutputGain() const {
-    const SoundEngine* engine = SoundEngine::peekSharedInstance();
+    const SoundEngine* engine = getEngine();
     if (!engine || engine->isMuted(mChannel)) {
         return 0.0f;
     }
@@ -69,17 +71,22 @@ float AudioPlayer::getOutputGain() const {
 }
 
 float AudioPlayer::getOutputPan() const {
-    const SoundEngine* engine = SoundEngine::peekSharedInstance();
+    const SoundEngine* engine = getEngine();
     return engine && engine->isStereoSwapped() ? -mPan : mPan;
 }
 
+SoundEngine* AudioPlayer::getEngine() const {
+    SoundEngine* engine = SoundEngine::peekSharedInstance();
+    return engine && engine->getInstanceId() == mEngineId ? engine : nullptr;
+}
+
 SoundPool* AudioPlayer::getPool() const {
-    const SoundEngine* engine = SoundEngine::peekSharedInstance();
+    const SoundEngine* engine = getEngine();
     return engine ? engine->getSoundPool(mPoolName) : nullptr;
 }
 
 bool AudioPlayer::isChannelEnabled() const {
-    const SoundEngine* engine = SoundEngine::peekSharedInstance();
+    const SoundEngine* engine = getEngine();
     return engine && engine->isEnabled(mChannel);
 }
 

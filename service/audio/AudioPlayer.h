@@ -2,10 +2,12 @@
 
 #include "gannet/base/GNObject.h"
 
+#include <cstdint>
 #include <string>
 
 namespace mvutil {
 
+class SoundEngine;
 class SoundPool;
 class SoundResource;
 
@@ -62,6 +64,8 @@ public:
     void setCompletionListener(gannet::GNObject* target, CompletionSelector selector);
 
 protected:
+    // The engine this player was made for; null once it is gone (even when a new one exists).
+    SoundEngine* getEngine() const;
     // Volume x the channel's volume, 0 while the channel is muted.
     float getOutputGain() const;
     // The pan, negated while the engine swaps stereo.
@@ -80,6 +84,7 @@ protected:
     bool mLooping = false;
     int mState = kStateStopped;
     int mChannel = 1;
+    uint64_t mEngineId = 0;
     SoundResource* mSoundResource = nullptr;
     gannet::GNObject* mListenerTarget = nullptr;
     CompletionSelector mListenerSelector = nullptr;

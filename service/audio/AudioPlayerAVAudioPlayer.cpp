@@ -26,7 +26,7 @@ bool AudioPlayerAVAudioPlayer::init(const std::string& poolName, const std::stri
         const std::string path =
             gannet::GNFileUtils::sharedFileUtils()->fullPathForFilename(("sounds/" + soundName + ".m4a").c_str());
         mPlatformPlayer = mvinternal::NativeAudioPlayer::createWithContentsOfFile(path);
-    } else if (SoundEngine* engine = SoundEngine::peekSharedInstance()) {
+    } else if (SoundEngine* engine = getEngine()) {
         engine->loadSound(poolName, soundName);
         if (auto* resource =
                 dynamic_cast<SoundResourceAVAudioPlayer_Buffer*>(engine->getSoundResource(poolName, soundName))) {

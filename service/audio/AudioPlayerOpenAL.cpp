@@ -15,7 +15,7 @@ AudioPlayerOpenAL::~AudioPlayerOpenAL() {
         alSourcei(mSource, AL_BUFFER, 0);
         alDeleteSources(1, &mSource);
     }
-    if (SoundEngine* engine = SoundEngine::peekSharedInstance()) {
+    if (SoundEngine* engine = getEngine()) {
         engine->removeAudioResource(this);
     }
 }
@@ -24,7 +24,7 @@ bool AudioPlayerOpenAL::init(const std::string& poolName, const std::string& sou
     if (!AudioPlayer::init(poolName, soundName)) {
         return false;
     }
-    SoundEngine* engine = SoundEngine::peekSharedInstance();
+    SoundEngine* engine = getEngine();
     if (!engine) {
         return false;
     }

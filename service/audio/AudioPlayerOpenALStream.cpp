@@ -19,7 +19,7 @@ AudioPlayerOpenALStream::~AudioPlayerOpenALStream() {
     if (mBuffers[0]) {
         alDeleteBuffers(kBufferCount, mBuffers);
     }
-    if (SoundEngine* engine = SoundEngine::peekSharedInstance()) {
+    if (SoundEngine* engine = getEngine()) {
         engine->removeAudioResource(this);
     }
 }
@@ -28,7 +28,7 @@ bool AudioPlayerOpenALStream::init(const std::string& poolName, const std::strin
     if (!AudioPlayer::init(poolName, soundName)) {
         return false;
     }
-    SoundEngine* engine = SoundEngine::peekSharedInstance();
+    SoundEngine* engine = getEngine();
     if (!engine) {
         return false;
     }

@@ -56,7 +56,12 @@ bool SoundBackendOpenAL::init() {
         gannet::gnLogError("%s", "Failed to set OpenAL context");
         return false;
     }
-    Framework::setSoundUpdateFunction([] { SoundEngine::sharedInstance()->updatePlayers(); });
+    // The engine may be gone before this backend (which the autorelease pool can still hold).
+    Framework::setSoundUpdateFunction([] {
+        if (SoundEngine* engine = SoundEngine::peekSharedInstance()) {
+            engine->updatePlayers();
+        }
+    });
     return true;
 }
 

@@ -41,6 +41,11 @@ void SoundEngine::purgeSharedInstance() {
     sharedEngine = nullptr;
 }
 
+SoundEngine::SoundEngine() {
+    static uint64_t engineCount = 0;
+    mInstanceId = ++engineCount;
+}
+
 SoundEngine::~SoundEngine() {
     while (!mActivePlayers.empty()) {
         AudioPlayer* player = mActivePlayers.back();

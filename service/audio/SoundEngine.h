@@ -104,9 +104,11 @@ public:
     const std::vector<IAudioResource*>& getAudioResources() const { return mAudioResources; }
     // Whether the music backend is the fallback one.
     bool isMusicBackendFallback() const { return mMusicFromFallback; }
+    // Different for every engine of the process, so that a player can tell the engine it was made for.
+    uint64_t getInstanceId() const { return mInstanceId; }
 
 protected:
-    SoundEngine() = default;
+    SoundEngine();
 
     // Constructs and initialises the backend of that name; null when its set-up fails.
     SoundBackend* createBackendNamed(const std::string& name);
@@ -130,6 +132,7 @@ private:
     // Index = channel; both may be the same object, each entry holding one reference.
     std::array<SoundBackend*, kSoundChannelCount> mBackends{};
     std::vector<IAudioResource*> mAudioResources;
+    uint64_t mInstanceId;
 };
 
 } // namespace mvutil

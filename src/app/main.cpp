@@ -70,6 +70,11 @@ int main(int argc, char** argv) {
                      "kestrelmoor: no display (DISPLAY and WAYLAND_DISPLAY are unset), running headless\n");
         options.headless = true;
     }
+    if (options.headless) {
+        // Headless runs make no sound, unless the caller chose the drivers.
+        setenv("ALSOFT_DRIVERS", "null", 0);
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+    }
     if (!options.resourcesDir.empty()) {
         GNFileUtilsLinux::setResourceRootPath(options.resourcesDir);
     }
