@@ -2,7 +2,7 @@
 
 #include "gannet/platform/linux/GNFileUtilsLinux.h"
 #include "service/audio/SoundPool.h"
-#include "SoundSystemFixture.h"
+#include "src/audio/SoundSystemFixture.h"
 
 #include <gtest/gtest.h>
 
