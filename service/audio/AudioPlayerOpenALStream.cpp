@@ -1,14 +1,16 @@
 #include "service/audio/AudioPlayerOpenALStream.h"
 
+#include "service/audio/OggVorbisData.h"
 #include "service/audio/OpenALErrors.h"
 #include "service/audio/SoundEngine.h"
 #include "service/audio/SoundPool.h"
 #include "service/audio/SoundResourceOpenALStream.h"
 
 #include <AL/al.h>
-#include <stb_vorbis.h>
 
 namespace mvutil {
+
+AudioPlayerOpenALStream::AudioPlayerOpenALStream() = default;
 
 AudioPlayerOpenALStream::~AudioPlayerOpenALStream() {
     closeStream();
@@ -73,7 +75,7 @@ void AudioPlayerOpenALStream::play() {
         return;
     }
     if (auto* resource = dynamic_cast<SoundResourceOpenALStream*>(mSoundResource)) {
-        // A decoder left from an earlier playback would leak.
+        // A decoder left from an earlier playback still has buffers queued.
         closeStream();
         mDecoder = resource->openDecoder();
     }
@@ -92,7 +94,7 @@ void AudioPlayerOpenALStream::fillBuffers() {
         return;
     }
     int filled = 0;
-    while (filled < kBufferCount && resource->readChunk(mDecoder, mBuffers[filled], mLooping) > 0) {
+    while (filled < kBufferCount && resource->readChunk(mDecoder.get(), mBuffers[filled], mLooping) > 0) {
         ++filled;
     }
     mvinternal::reportOpenALError("Error buffering for playback");
@@ -129,10 +131,7 @@ void AudioPlayerOpenALStream::stop() {
 }
 
 void AudioPlayerOpenALStream::closeStream() {
-    if (mDecoder) {
-        stb_vorbis_close(mDecoder);
-        mDecoder = nullptr;
-    }
+    mDecoder.reset();
     if (!mSource) {
         return;
     }
@@ -193,7 +192,7 @@ void AudioPlayerOpenALStream::updatePlayback() {
     for (; processed > 0; --processed) {
         ALuint buffer = 0;
         alSourceUnqueueBuffers(mSource, 1, &buffer);
-        if (resource && resource->readChunk(mDecoder, buffer, mLooping) > 0) {
+        if (resource && resource->readChunk(mDecoder.get(), buffer, mLooping) > 0) {
             alSourceQueueBuffers(mSource, 1, &buffer);
         }
     }

@@ -3,7 +3,11 @@
 #include "service/audio/AudioPlayer.h"
 #include "service/audio/IAudioResource.h"
 
-struct stb_vorbis;
+#include <memory>
+
+namespace mvinternal {
+class OggVorbisDecoder;
+}
 
 namespace mvutil {
 
@@ -14,6 +18,7 @@ class AudioPlayerOpenALStream : public AudioPlayer, public IAudioResource {
 public:
     static constexpr int kBufferCount = 8;
 
+    AudioPlayerOpenALStream();
     ~AudioPlayerOpenALStream() override;
 
     // Loads the sound and creates the buffers and the source; false (logged) on an OpenAL error.
@@ -45,7 +50,7 @@ private:
 
     unsigned mSource = 0;
     unsigned mBuffers[kBufferCount] = {};
-    stb_vorbis* mDecoder = nullptr;
+    std::unique_ptr<mvinternal::OggVorbisDecoder> mDecoder;
     float mOutputGain = 0.0f;
     bool mReleased = false;
 };

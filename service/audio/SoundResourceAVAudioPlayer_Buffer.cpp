@@ -16,7 +16,7 @@ bool SoundResourceAVAudioPlayer_Buffer::init(const std::string& poolName, const 
         gannet::GNLog("MVAUDIO: unable to load file: %s", soundName.c_str());
         return false;
     }
-    mData = mvinternal::buildCaf(sound.samples.get(), sound.frames, sound.channels, sound.sampleRate);
+    mData = mvinternal::buildCaf(sound.samples.data(), sound.frames, sound.channels, sound.sampleRate);
     return true;
 }
 

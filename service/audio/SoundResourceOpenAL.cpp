@@ -58,7 +58,7 @@ bool SoundResourceOpenAL::loadBuffer() {
     mFrequency = sound.sampleRate;
     mDataSize = static_cast<int>(sound.byteSize());
     mFormat = sound.channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16;
-    alBufferData(mBuffer, mFormat, sound.samples.get(), mDataSize, mFrequency);
+    alBufferData(mBuffer, mFormat, sound.samples.data(), mDataSize, mFrequency);
     return !mvinternal::reportOpenALError("Cannot create OpenAL buffer data");
 }
 

@@ -1,11 +1,10 @@
 #include "service/audio/SoundResourceOpenALStream.h"
 
+#include "service/audio/OggVorbisData.h"
 #include "service/util/ReadFileData.h"
 
 #include <AL/al.h>
-#include <stb_vorbis.h>
 
-#include <climits>
 
 namespace mvutil {
 
@@ -15,39 +14,36 @@ bool SoundResourceOpenALStream::init(const std::string& poolName, const std::str
     return mFileBytes && mFileSize > 0;
 }
 
-stb_vorbis* SoundResourceOpenALStream::openDecoder() {
-    if (!mFileBytes || mFileSize > INT_MAX) {
-        return nullptr;
-    }
-    int error = 0;
-    stb_vorbis* decoder = stb_vorbis_open_memory(mFileBytes.get(), static_cast<int>(mFileSize), &error, nullptr);
+std::unique_ptr<mvinternal::OggVorbisDecoder> SoundResourceOpenALStream::openDecoder() {
+    std::unique_ptr<mvinternal::OggVorbisDecoder> decoder =
+        mvinternal::OggVorbisDecoder::open(mFileBytes.get(), mFileSize);
     if (decoder) {
-        mLengthInSamples = stb_vorbis_stream_length_in_samples(decoder);
-        mDuration = stb_vorbis_stream_length_in_seconds(decoder);
+        mLengthInSamples = decoder->getLengthInSamples();
+        mDuration = decoder->getLengthInSeconds();
     }
     return decoder;
 }
 
-int SoundResourceOpenALStream::readChunk(stb_vorbis* decoder, unsigned buffer, bool loop) {
+int SoundResourceOpenALStream::readChunk(mvinternal::OggVorbisDecoder* decoder, unsigned buffer, bool loop) {
     if (!decoder) {
         return 0;
     }
-    const stb_vorbis_info info = stb_vorbis_get_info(decoder);
+    const int channels = decoder->getChannels();
     // Other layouts would be uploaded as the wrong format.
-    if (info.channels != 1 && info.channels != 2) {
+    if (channels != 1 && channels != 2) {
         return 0;
     }
     short values[kChunkValues];
-    const int frames = stb_vorbis_get_samples_short_interleaved(decoder, info.channels, values, kChunkValues);
+    const int frames = decoder->read(values, kChunkValues);
     if (loop) {
-        const int offset = stb_vorbis_get_sample_offset(decoder);
+        const int offset = decoder->getSampleOffset();
         if (offset >= 0 && static_cast<unsigned>(offset) >= mLengthInSamples) {
-            stb_vorbis_seek_start(decoder);
+            decoder->seekStart();
         }
     }
     if (frames > 0) {
-        alBufferData(buffer, info.channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, values,
-                     frames * info.channels * 2, static_cast<ALsizei>(info.sample_rate));
+        alBufferData(buffer, channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, values, frames * channels * 2,
+                     decoder->getSampleRate());
     }
     return frames;
 }

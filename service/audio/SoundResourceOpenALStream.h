@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <memory>
 
-struct stb_vorbis;
+namespace mvinternal {
+class OggVorbisDecoder;
+}
 
 namespace mvutil {
 
@@ -18,13 +20,13 @@ public:
 
     // Reads "sounds/<name>.ogg" whole; false, silently, for a missing or empty file.
     bool init(const std::string& poolName, const std::string& soundName) override;
-    // A new decoder over the bytes (the caller closes it); stores the stream's length. Null for bytes that
+    // A new decoder over the bytes; stores the stream's length. Null for bytes that
     // cannot be opened, leaving the lengths as they were.
-    stb_vorbis* openDecoder();
+    std::unique_ptr<mvinternal::OggVorbisDecoder> openDecoder();
     // Reads the next chunk into the OpenAL buffer; frames read, 0 at the end or without a decoder. With
     // loop set, a read that reaches the end rewinds the decoder for the next one. Streams of other than one
     // or two channels give nothing.
-    int readChunk(stb_vorbis* decoder, unsigned buffer, bool loop);
+    int readChunk(mvinternal::OggVorbisDecoder* decoder, unsigned buffer, bool loop);
     // Seconds, known once a decoder was opened.
     float getDuration() const { return mDuration; }
     int64_t getFileSize() const { return mFileSize; }
