@@ -11,15 +11,23 @@ constexpr uint32_t kFormatFlagFloat = 1;
 constexpr uint32_t kFormatFlagLittleEndian = 2;
 constexpr double kHighestSampleRate = 384000.0;
 
-void putBigEndian(std::vector<unsigned char>& bytes, uint64_t value, int count) {
-    for (int i = count - 1; i >= 0; --i) {
-        bytes.push_back(static_cast<unsigned char>(value >> (8 * i)));
+// Writes the header fields one after the other.
+class HeaderWriter {
+public:
+    explicit HeaderWriter(unsigned char* bytes) : mBytes(bytes) {}
+    void bigEndian(uint64_t value, int count) {
+        for (int i = count - 1; i >= 0; --i) {
+            *mBytes++ = static_cast<unsigned char>(value >> (8 * i));
+        }
     }
-}
+    void tag(const char* tag) {
+        std::memcpy(mBytes, tag, 4);
+        mBytes += 4;
+    }
 
-void putTag(std::vector<unsigned char>& bytes, const char* tag) {
-    bytes.insert(bytes.end(), tag, tag + 4);
-}
+private:
+    unsigned char* mBytes;
+};
 
 uint64_t readBigEndian(const unsigned char* bytes, int count) {
     uint64_t value = 0;
@@ -36,31 +44,32 @@ bool isTag(const unsigned char* bytes, const char* tag) {
 } // namespace
 
 std::vector<unsigned char> buildCaf(const short* samples, int frames, int channels, int sampleRate) {
-    const uint64_t sampleBytes = static_cast<uint64_t>(frames) * static_cast<uint64_t>(channels) * 2;
-    std::vector<unsigned char> bytes;
-    bytes.reserve(kCafHeaderSize + sampleBytes);
-    putTag(bytes, "caff");
-    putBigEndian(bytes, 1, 2);
-    putBigEndian(bytes, 0, 2);
-    putTag(bytes, "desc");
-    putBigEndian(bytes, 32, 8);
+    const uint64_t sampleCount = static_cast<uint64_t>(frames) * static_cast<uint64_t>(channels);
+    std::vector<unsigned char> bytes(kCafHeaderSize + sampleCount * 2);
+    HeaderWriter header(bytes.data());
+    header.tag("caff");
+    header.bigEndian(1, 2);
+    header.bigEndian(0, 2);
+    header.tag("desc");
+    header.bigEndian(32, 8);
     uint64_t rateBits;
     const double rate = sampleRate;
     std::memcpy(&rateBits, &rate, sizeof(rateBits));
-    putBigEndian(bytes, rateBits, 8);
-    putTag(bytes, "lpcm");
-    putBigEndian(bytes, kFormatFlagLittleEndian, 4);
-    putBigEndian(bytes, static_cast<uint64_t>(channels) * 2, 4);
-    putBigEndian(bytes, 1, 4);
-    putBigEndian(bytes, static_cast<uint64_t>(channels), 4);
-    putBigEndian(bytes, 16, 4);
-    putTag(bytes, "data");
-    putBigEndian(bytes, sampleBytes + 4, 8);
-    putBigEndian(bytes, 1, 4);
-    for (uint64_t i = 0; i < sampleBytes / 2; ++i) {
+    header.bigEndian(rateBits, 8);
+    header.tag("lpcm");
+    header.bigEndian(kFormatFlagLittleEndian, 4);
+    header.bigEndian(static_cast<uint64_t>(channels) * 2, 4);
+    header.bigEndian(1, 4);
+    header.bigEndian(static_cast<uint64_t>(channels), 4);
+    header.bigEndian(16, 4);
+    header.tag("data");
+    header.bigEndian(sampleCount * 2 + 4, 8);
+    header.bigEndian(1, 4);
+    unsigned char* out = bytes.data() + kCafHeaderSize;
+    for (uint64_t i = 0; i < sampleCount; ++i) {
         const auto value = static_cast<uint16_t>(samples[i]);
-        bytes.push_back(static_cast<unsigned char>(value & 0xff));
-        bytes.push_back(static_cast<unsigned char>(value >> 8));
+        out[2 * i] = static_cast<unsigned char>(value & 0xff);
+        out[2 * i + 1] = static_cast<unsigned char>(value >> 8);
     }
     return bytes;
 }

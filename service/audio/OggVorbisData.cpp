@@ -76,8 +76,9 @@ std::unique_ptr<OggVorbisDecoder> OggVorbisDecoder::open(const unsigned char* da
     }
     std::unique_ptr<OggVorbisDecoder> decoder(new OggVorbisDecoder());
     for (int arenaBytes = kFirstArenaBytes; arenaBytes <= kLastArenaBytes; arenaBytes *= 2) {
-        decoder->mArena.assign(static_cast<size_t>(arenaBytes), 0);
-        stb_vorbis_alloc arena{decoder->mArena.data(), arenaBytes};
+        // Left uninitialised: the decoder writes before it reads.
+        decoder->mArena.reset(new char[static_cast<size_t>(arenaBytes)]);
+        stb_vorbis_alloc arena{decoder->mArena.get(), arenaBytes};
         int error = 0;
         decoder->mVorbis = stb_vorbis_open_memory(data, static_cast<int>(size), &error, &arena);
         if (decoder->mVorbis) {
@@ -136,23 +137,19 @@ bool decodeOggVorbis(const unsigned char* data, int64_t size, DecodedSound* soun
         return false;
     }
     std::vector<short> samples;
+    short chunk[kReadValues];
     int64_t frames = 0;
-    for (;;) {
-        samples.resize(static_cast<size_t>((frames + kReadValues) * channels));
-        const int read = decoder->read(samples.data() + frames * channels, kReadValues);
-        if (read <= 0) {
-            break;
-        }
+    for (int read; (read = decoder->read(chunk, kReadValues)) > 0;) {
         frames += read;
         // OpenAL takes the byte count as an int.
         if (frames * channels * 2 > INT_MAX) {
             return false;
         }
+        samples.insert(samples.end(), chunk, chunk + static_cast<ptrdiff_t>(read) * channels);
     }
     if (frames == 0) {
         return false;
     }
-    samples.resize(static_cast<size_t>(frames * channels));
     sound->channels = channels;
     sound->sampleRate = sampleRate;
     sound->frames = static_cast<int>(frames);

@@ -37,7 +37,7 @@ private:
     OggVorbisDecoder() = default;
 
     stb_vorbis* mVorbis = nullptr;
-    std::vector<char> mArena;
+    std::unique_ptr<char[]> mArena;
 };
 
 struct DecodedSound {

@@ -70,7 +70,8 @@ protected:
         runFrame();
         drainAutoreleasePool();
     }
-    static void drainAutoreleasePool() { gannet::GNPoolManager::sharedPoolManager()->getCurReleasePool()->clear(); }
+    // Every pool: the director pushes one of its own when it is made.
+    static void drainAutoreleasePool() { gannet::GNPoolManager::sharedPoolManager()->finalize(); }
 
     ResourceFolders folders;
 };
