@@ -36,7 +36,8 @@ const std::vector<std::vector<unsigned char>>& startUpFiles() {
         kestrelmoor::SoundSystem::purgeSharedInstance();
         gannet::GNPoolManager::sharedPoolManager()->finalize();
         for (const std::string& name : names) {
-            std::ifstream in(std::string(KM_BUILD_RESOURCES_PATH) + "/sounds/" + name + ".ogg", std::ios::binary);
+            std::ifstream in(std::string(KM_BUILD_RESOURCES_PATH) + "/sounds/" + name + ".ogg",
+                             std::ios::binary);
             contents.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
         }
         return contents;
@@ -53,8 +54,8 @@ static void BM_Floor_StbDecodeMemory(benchmark::State& state) {
             int channels = 0;
             int rate = 0;
             short* samples = nullptr;
-            benchmark::DoNotOptimize(stb_vorbis_decode_memory(file.data(), static_cast<int>(file.size()), &channels,
-                                                              &rate, &samples));
+            benchmark::DoNotOptimize(stb_vorbis_decode_memory(file.data(), static_cast<int>(file.size()),
+                                                              &channels, &rate, &samples));
             std::free(samples);
         }
     }

@@ -49,8 +49,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             mvinternal::buildCaf(sound.samples.data(), sound.frames, sound.channels, sound.sampleRate);
         mvinternal::CafAudio audio;
         kmfuzz::require(mvinternal::parseCaf(caf.data(), caf.size(), &audio));
-        kmfuzz::require(std::memcmp(audio.samples, caf.data() + mvinternal::kCafHeaderSize, audio.sampleBytes) == 0);
-        kmfuzz::require(audio.channels == sound.channels && audio.sampleBytes == static_cast<size_t>(sound.byteSize()));
+        kmfuzz::require(
+            std::memcmp(audio.samples, caf.data() + mvinternal::kCafHeaderSize, audio.sampleBytes) == 0);
+        kmfuzz::require(audio.channels == sound.channels &&
+                        audio.sampleBytes == static_cast<size_t>(sound.byteSize()));
         kmfuzz::readBufferEnds(audio.samples, audio.sampleBytes);
     }
 

@@ -21,7 +21,8 @@ public:
 
     // A member function of the listener's class taking the player.
     using CompletionSelector = void (gannet::GNObject::*)(AudioPlayer*);
-    template <typename Target> static CompletionSelector completionSelector(void (Target::*method)(AudioPlayer*)) {
+    template <typename Target>
+    static CompletionSelector completionSelector(void (Target::*method)(AudioPlayer*)) {
         return static_cast<CompletionSelector>(method);
     }
 

@@ -23,19 +23,20 @@ bool AudioPlayerAVAudioPlayer::init(const std::string& poolName, const std::stri
         return false;
     }
     if (soundFileExists(soundName)) {
-        const std::string path =
-            gannet::GNFileUtils::sharedFileUtils()->fullPathForFilename(("sounds/" + soundName + ".m4a").c_str());
+        const std::string path = gannet::GNFileUtils::sharedFileUtils()->fullPathForFilename(
+            ("sounds/" + soundName + ".m4a").c_str());
         mPlatformPlayer = mvinternal::NativeAudioPlayer::createWithContentsOfFile(path);
     } else if (SoundEngine* engine = getEngine()) {
         engine->loadSound(poolName, soundName);
-        if (auto* resource =
-                dynamic_cast<SoundResourceAVAudioPlayer_Buffer*>(engine->getSoundResource(poolName, soundName))) {
+        if (auto* resource = dynamic_cast<SoundResourceAVAudioPlayer_Buffer*>(
+                engine->getSoundResource(poolName, soundName))) {
             setSoundResource(resource);
             mPlatformPlayer = mvinternal::NativeAudioPlayer::createWithData(resource->getData());
         }
     }
     if (mPlatformPlayer) {
-        mPlatformPlayer->setFinishedHandler([this](bool successfully) { audioPlayerDidFinishPlaying(successfully); });
+        mPlatformPlayer->setFinishedHandler(
+            [this](bool successfully) { audioPlayerDidFinishPlaying(successfully); });
     }
     return true;
 }

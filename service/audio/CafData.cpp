@@ -107,10 +107,10 @@ bool parseCaf(const unsigned char* data, size_t size, CafAudio* audio) {
             const auto framesPerPacket = readBigEndian(body + 20, 4);
             const auto channels = readBigEndian(body + 24, 4);
             const auto bits = readBigEndian(body + 28, 4);
-            if (!isTag(body + 8, "lpcm") || (flags & kFormatFlagFloat) || !(flags & kFormatFlagLittleEndian) ||
-                bits != 16 || (channels != 1 && channels != 2) || bytesPerPacket != channels * 2 ||
-                framesPerPacket != 1 || !std::isfinite(audio->sampleRate) || audio->sampleRate < 1.0 ||
-                audio->sampleRate > kHighestSampleRate) {
+            if (!isTag(body + 8, "lpcm") || (flags & kFormatFlagFloat) ||
+                !(flags & kFormatFlagLittleEndian) || bits != 16 || (channels != 1 && channels != 2) ||
+                bytesPerPacket != channels * 2 || framesPerPacket != 1 || !std::isfinite(audio->sampleRate) ||
+                audio->sampleRate < 1.0 || audio->sampleRate > kHighestSampleRate) {
                 return false;
             }
             audio->channels = static_cast<int>(channels);
@@ -125,7 +125,8 @@ bool parseCaf(const unsigned char* data, size_t size, CafAudio* audio) {
         }
         position += 12 + length;
     }
-    if (!haveDescription || !haveData || audio->sampleBytes % (static_cast<size_t>(audio->channels) * 2) != 0) {
+    if (!haveDescription || !haveData ||
+        audio->sampleBytes % (static_cast<size_t>(audio->channels) * 2) != 0) {
         *audio = CafAudio();
         return false;
     }

@@ -5,7 +5,8 @@
 
 namespace mvutil {
 
-PlaySoundAction* PlaySoundAction::create(const std::string& poolName, const std::string& soundName, float volume) {
+PlaySoundAction* PlaySoundAction::create(const std::string& poolName, const std::string& soundName,
+                                         float volume) {
     return gannet::gnCreateAutoreleased<PlaySoundAction>([&](PlaySoundAction* action) {
         action->mPoolName = poolName;
         action->mSoundName = soundName;

@@ -5,7 +5,8 @@
 
 namespace mvutil {
 
-AudioPlayer* SoundBackendAVAudioPlayer::createPlayer(const std::string& poolName, const std::string& soundName) {
+AudioPlayer* SoundBackendAVAudioPlayer::createPlayer(const std::string& poolName,
+                                                     const std::string& soundName) {
     return createInitialised<AudioPlayerAVAudioPlayer>(poolName, soundName);
 }
 

@@ -76,7 +76,8 @@ AudioPlayer* SoundBackendOpenAL::createPlayer(const std::string& poolName, const
     return createInitialised<AudioPlayerOpenAL>(poolName, soundName);
 }
 
-SoundResource* SoundBackendOpenAL::createSoundResource(const std::string& poolName, const std::string& soundName) {
+SoundResource* SoundBackendOpenAL::createSoundResource(const std::string& poolName,
+                                                       const std::string& soundName) {
     const int channel = channelOfPool(poolName);
     if (channel < 0) {
         return nullptr;

@@ -104,7 +104,8 @@ bool SoundEngine::init() {
 
 SoundBackend* SoundEngine::createBackendNamed(const std::string& name) {
     if (name == "SoundBackendOpenAL") {
-        return gannet::gnCreateAutoreleased<SoundBackendOpenAL>([](SoundBackend* backend) { return backend->init(); });
+        return gannet::gnCreateAutoreleased<SoundBackendOpenAL>(
+            [](SoundBackend* backend) { return backend->init(); });
     }
     if (name == "SoundBackendAVAudioPlayer") {
         return gannet::gnCreateAutoreleased<SoundBackendAVAudioPlayer>(
@@ -188,7 +189,8 @@ SoundPool* SoundEngine::getSoundPool(const std::string& name) const {
     return found == mPools.end() ? nullptr : found->second;
 }
 
-SoundResource* SoundEngine::getSoundResource(const std::string& poolName, const std::string& soundName) const {
+SoundResource* SoundEngine::getSoundResource(const std::string& poolName,
+                                             const std::string& soundName) const {
     SoundPool* pool = getSoundPool(poolName);
     const auto byName = mResources.find(soundName);
     if (!pool || byName == mResources.end()) {
@@ -374,7 +376,8 @@ void SoundEngine::registerSoundResource(SoundResource* resource, SoundPool* pool
 }
 
 void SoundEngine::addAudioResource(IAudioResource* resource) {
-    if (resource && std::find(mAudioResources.begin(), mAudioResources.end(), resource) == mAudioResources.end()) {
+    if (resource &&
+        std::find(mAudioResources.begin(), mAudioResources.end(), resource) == mAudioResources.end()) {
         mAudioResources.push_back(resource);
     }
 }

@@ -13,8 +13,8 @@ AudioPlayer* SoundEnginePlatform::createPlayer(const std::string& poolName, cons
     return backend ? backend->createPlayer(poolName, soundName) : nullptr;
 }
 
-void SoundEnginePlatform::createSoundPool(const std::string& name, int maxPlayers, int channel, int sampleRate,
-                                          int channelCount) {
+void SoundEnginePlatform::createSoundPool(const std::string& name, int maxPlayers, int channel,
+                                          int sampleRate, int channelCount) {
     if (getSoundPool(name)) {
         return;
     }

@@ -46,7 +46,8 @@ bool SoundResourceOpenAL::loadBuffer() {
     alGetError();
     mvinternal::DecodedSound sound;
     if (!mvinternal::decodeOggVorbis(file.get(), size, &sound)) {
-        gannet::gnLogError("%s", mvinternal::openALErrorText("Cannot create OpenAL buffer data", alGetError()).c_str());
+        gannet::gnLogError(
+            "%s", mvinternal::openALErrorText("Cannot create OpenAL buffer data", alGetError()).c_str());
         return false;
     }
     alGenBuffers(1, &mBuffer);

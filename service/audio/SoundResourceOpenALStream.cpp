@@ -5,7 +5,6 @@
 
 #include <AL/al.h>
 
-
 namespace mvutil {
 
 bool SoundResourceOpenALStream::init(const std::string& poolName, const std::string& soundName) {
@@ -42,8 +41,8 @@ int SoundResourceOpenALStream::readChunk(mvinternal::OggVorbisDecoder* decoder, 
         }
     }
     if (frames > 0) {
-        alBufferData(buffer, channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, values, frames * channels * 2,
-                     decoder->getSampleRate());
+        alBufferData(buffer, channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, values,
+                     frames * channels * 2, decoder->getSampleRate());
     }
     return frames;
 }

@@ -70,7 +70,9 @@ public:
     mvutil::AudioPlayer* getMusicPlayer() const { return mMusicPlayer; }
     mvutil::AudioPlayer* getJinglePlayer() const { return mJinglePlayer; }
     mvutil::AudioPlayer* getNextIngameTrack() const { return mNextIngameTrack; }
-    const std::vector<gannet::GNRetained<mvutil::AudioPlayer>>& getIngameTracks() const { return mIngameTracks; }
+    const std::vector<gannet::GNRetained<mvutil::AudioPlayer>>& getIngameTracks() const {
+        return mIngameTracks;
+    }
     // Sound name to group name of every registered effect.
     const std::map<std::string, std::string>& getSoundTable() const { return mSoundTable; }
     int getIngameIndex() const { return mIngameIndex; }

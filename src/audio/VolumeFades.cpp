@@ -32,11 +32,12 @@ gannet::GNSequence* fadeInAndPlay(AudioPlayer* player, float duration, float to)
     if (player) {
         player->setVolume(0.0f);
     }
-    brisquell::LambdaDelayedAction* start = brisquell::LambdaDelayedAction::create([held = GNPtr<AudioPlayer>(player)] {
-        if (held) {
-            held->play();
-        }
-    });
+    brisquell::LambdaDelayedAction* start =
+        brisquell::LambdaDelayedAction::create([held = GNPtr<AudioPlayer>(player)] {
+            if (held) {
+                held->play();
+            }
+        });
     return gannet::GNSequence::createWithTwoActions(start, fadeVolumeTo(player, duration, to));
 }
 

@@ -22,7 +22,8 @@
 namespace kmtest {
 
 // Ogg Vorbis bytes of a sine of frameCount frames.
-inline std::vector<unsigned char> toneBytes(int frameCount, int channels, int sampleRate, double frequency = 440.0) {
+inline std::vector<unsigned char> toneBytes(int frameCount, int channels, int sampleRate,
+                                            double frequency = 440.0) {
     return kmtone::encodeOggVorbis(kmtone::sineFrames(frameCount, channels, sampleRate, frequency), channels,
                                    sampleRate, 7);
 }

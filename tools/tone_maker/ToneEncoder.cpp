@@ -82,7 +82,9 @@ bool parseKind(const std::string& word, ToneKind* kind) {
     static const struct {
         const char* word;
         ToneKind kind;
-    } kinds[] = {{"tone", ToneKind::Tone}, {"sweep", ToneKind::Sweep}, {"noise", ToneKind::Noise},
+    } kinds[] = {{"tone", ToneKind::Tone},
+                 {"sweep", ToneKind::Sweep},
+                 {"noise", ToneKind::Noise},
                  {"chime", ToneKind::Chime}};
     for (const auto& entry : kinds) {
         if (word == entry.word) {
@@ -215,15 +217,17 @@ bool parseRecipes(const std::string& text, std::vector<ToneRecipe>* recipes, std
         std::string rest;
         if (!(fields >> kind >> recipe.seconds >> recipe.frequency >> recipe.channels >> recipe.sampleRate) ||
             (fields >> rest)) {
-            *error = "line " + std::to_string(lineNumber) + ": expected name kind seconds frequency channels rate";
+            *error =
+                "line " + std::to_string(lineNumber) + ": expected name kind seconds frequency channels rate";
             return false;
         }
         if (!parseKind(kind, &recipe.kind)) {
             *error = "line " + std::to_string(lineNumber) + ": unknown kind " + kind;
             return false;
         }
-        if (recipe.seconds <= 0.0 || recipe.seconds > 600.0 || recipe.frequency <= 0.0 || recipe.channels < 1 ||
-            recipe.channels > 2 || recipe.sampleRate < 8000 || recipe.sampleRate > 96000) {
+        if (recipe.seconds <= 0.0 || recipe.seconds > 600.0 || recipe.frequency <= 0.0 ||
+            recipe.channels < 1 || recipe.channels > 2 || recipe.sampleRate < 8000 ||
+            recipe.sampleRate > 96000) {
             *error = "line " + std::to_string(lineNumber) + ": value out of range";
             return false;
         }

@@ -252,7 +252,9 @@ public:
 
     void setNumberOfLoops(int loops) override { mLoops = loops < 0 ? -1 : loops; }
 
-    void setFinishedHandler(std::function<void(bool)> handler) override { mState->finished = std::move(handler); }
+    void setFinishedHandler(std::function<void(bool)> handler) override {
+        mState->finished = std::move(handler);
+    }
 
 private:
     // The mixer drops a channel's effects when it ends, so the pan is given again at every start.
@@ -288,9 +290,9 @@ std::unique_ptr<NativeAudioPlayer> makePlayer(Mix_Chunk* chunk, std::vector<Uint
 std::vector<Uint8> convertToOutput(const CafAudio& audio) {
     MixerOutput& output = MixerOutput::shared();
     std::vector<Uint8> converted;
-    SDL_AudioStream* stream =
-        SDL_NewAudioStream(AUDIO_S16LSB, static_cast<Uint8>(audio.channels), static_cast<int>(std::lround(audio.sampleRate)),
-                           output.format(), static_cast<Uint8>(output.channels()), output.frequency());
+    SDL_AudioStream* stream = SDL_NewAudioStream(
+        AUDIO_S16LSB, static_cast<Uint8>(audio.channels), static_cast<int>(std::lround(audio.sampleRate)),
+        output.format(), static_cast<Uint8>(output.channels()), output.frequency());
     if (!stream) {
         return converted;
     }
@@ -298,7 +300,9 @@ std::vector<Uint8> convertToOutput(const CafAudio& audio) {
         SDL_AudioStreamPut(stream, audio.samples, static_cast<int>(audio.sampleBytes)) == 0 &&
         SDL_AudioStreamFlush(stream) == 0) {
         converted.resize(static_cast<size_t>(SDL_AudioStreamAvailable(stream)));
-        const int got = converted.empty() ? 0 : SDL_AudioStreamGet(stream, converted.data(), static_cast<int>(converted.size()));
+        const int got = converted.empty() ? 0
+                                          : SDL_AudioStreamGet(stream, converted.data(),
+                                                               static_cast<int>(converted.size()));
         converted.resize(got > 0 ? static_cast<size_t>(got) : 0);
     }
     SDL_FreeAudioStream(stream);
@@ -330,7 +334,8 @@ std::unique_ptr<NativeAudioPlayer> NativeAudioPlayer::createWithData(const std::
         return nullptr;
     }
     std::vector<Uint8> samples = convertToOutput(audio);
-    Mix_Chunk* chunk = samples.empty() ? nullptr : Mix_QuickLoad_RAW(samples.data(), static_cast<Uint32>(samples.size()));
+    Mix_Chunk* chunk =
+        samples.empty() ? nullptr : Mix_QuickLoad_RAW(samples.data(), static_cast<Uint32>(samples.size()));
     if (!chunk) {
         output.release();
         return nullptr;

@@ -55,9 +55,9 @@ TEST_F(LambdaActionTest, EachKindCallsItsFunctionOnceAloneOrInASequence) {
     for (const auto& entry : cases) {
         int calls = 0;
         const std::function<void()> count = [&calls] { ++calls; };
-        gannet::GNFiniteTimeAction* action = entry.delayed ? static_cast<gannet::GNFiniteTimeAction*>(
-                                                                 LambdaDelayedAction::create(count))
-                                                           : LambdaAction::create(count);
+        gannet::GNFiniteTimeAction* action =
+            entry.delayed ? static_cast<gannet::GNFiniteTimeAction*>(LambdaDelayedAction::create(count))
+                          : LambdaAction::create(count);
         if (entry.inSequence) {
             action = gannet::GNSequence::createWithTwoActions(gannet::GNDelayTime::create(0.05f), action);
         }
@@ -90,7 +90,8 @@ TEST_F(LambdaActionTest, ChangeValueActionMovesLinearlyAndKeepsWhatItBinds) {
     const gannet::GNRetained<GNNode> held(GNNode::create());
     const uint32_t references = held->retainCount();
     auto* tween = brisquell::ChangeValueAction<float>::create(
-        [&values, keep = gannet::GNPtr<GNNode>(held)](float value) { values.push_back(value); }, 2.0f, 4.0f, 1.0f);
+        [&values, keep = gannet::GNPtr<GNNode>(held)](float value) { values.push_back(value); }, 2.0f, 4.0f,
+        1.0f);
     ASSERT_NE(tween, nullptr);
     EXPECT_EQ(held->retainCount(), references + 1);
     node->runAction(tween);

@@ -33,7 +33,8 @@ protected:
     AudioPlayerAVAudioPlayer* player(const char* name) {
         auto* made = dynamic_cast<AudioPlayerAVAudioPlayer*>(sound->createPlayer("music", name));
         if (made) {
-            made->setCompletionListener(&listener, AudioPlayer::completionSelector(&CompletionListener::onCompleted));
+            made->setCompletionListener(&listener,
+                                        AudioPlayer::completionSelector(&CompletionListener::onCompleted));
         }
         return made;
     }

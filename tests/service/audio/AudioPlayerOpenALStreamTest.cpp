@@ -38,11 +38,13 @@ protected:
     AudioPlayerOpenALStream* player(const char* name) {
         mvutil::SoundBackend* openAL = sound->getBackend(1);
         if (!sound->getSoundResource("stream", name)) {
-            sound->registerSoundResource(openAL->createSoundResource("stream", name), sound->getSoundPool("stream"));
+            sound->registerSoundResource(openAL->createSoundResource("stream", name),
+                                         sound->getSoundPool("stream"));
         }
         auto* made = dynamic_cast<AudioPlayerOpenALStream*>(openAL->createPlayer("stream", name));
         if (made) {
-            made->setCompletionListener(&listener, AudioPlayer::completionSelector(&CompletionListener::onCompleted));
+            made->setCompletionListener(&listener,
+                                        AudioPlayer::completionSelector(&CompletionListener::onCompleted));
         }
         return made;
     }

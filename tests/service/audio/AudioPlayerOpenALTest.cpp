@@ -92,8 +92,11 @@ TEST_F(AudioPlayerOpenALTest, OutputGainFollowsTheChannelAndPanTheStereoSwap) {
         bool swapped;
         float x;
         float z;
-    } cases[] = {{-1.0f, false, -1.0f, 0.0f}, {0.0f, false, 0.0f, 1.0f}, {1.0f, false, 1.0f, 0.0f},
-                 {1.0f, true, -1.0f, 0.0f},   {-3.0f, true, 1.0f, 0.0f}};
+    } cases[] = {{-1.0f, false, -1.0f, 0.0f},
+                 {0.0f, false, 0.0f, 1.0f},
+                 {1.0f, false, 1.0f, 0.0f},
+                 {1.0f, true, -1.0f, 0.0f},
+                 {-3.0f, true, 1.0f, 0.0f}};
     for (const auto& entry : cases) {
         sound->setStereoSwapped(entry.swapped);
         effect->setPan(entry.pan);
@@ -113,7 +116,8 @@ TEST_F(AudioPlayerOpenALTest, DurationComesFromTheBuffer) {
 TEST_F(AudioPlayerOpenALTest, ListenerRunsOneFrameAfterTheSourceStopped) {
     CompletionListener listener;
     AudioPlayerOpenAL* effect = player("blip");
-    effect->setCompletionListener(&listener, AudioPlayer::completionSelector(&CompletionListener::onCompleted));
+    effect->setCompletionListener(&listener,
+                                  AudioPlayer::completionSelector(&CompletionListener::onCompleted));
     effect->play();
     // Frames are not run while waiting, so that the end is noticed by the poll below.
     ALint state = AL_PLAYING;

@@ -116,7 +116,8 @@ TEST_F(SoundEngineTest, PoolsKeepTheirFirstParametersAndUnknownPoolsGiveNoPlayer
     // No backend serves channel 5: neither a pool nor a player.
     sound->createSoundPool("far", 1, 5, 22050, 1);
     EXPECT_EQ(sound->getSoundPool("far"), nullptr);
-    auto* orphan = gannet::gnCreateAutoreleased<SoundPool>([](SoundPool* p) { return p->init("orphan", 1, 5, 0, 0); });
+    auto* orphan =
+        gannet::gnCreateAutoreleased<SoundPool>([](SoundPool* p) { return p->init("orphan", 1, 5, 0, 0); });
     sound->registerSoundPool(orphan);
     EXPECT_EQ(sound->createPlayer("orphan", "beep"), nullptr);
     EXPECT_EQ(sound->getSoundPoolNames(), (std::set<std::string>{"fx", "orphan"}));
@@ -180,8 +181,10 @@ TEST_F(SoundEngineTest, OpenALBackendStreamsOnChannelZeroAndBuffersOnOthers) {
     mvutil::SoundBackend* openAL = sound->getBackend(1);
     sound->registerSoundPool(openAL->createSoundPool("stream", 1, 0, 44100, 2));
     sound->createSoundPool("fx", 1, 1, 22050, 1);
-    EXPECT_NE(dynamic_cast<mvutil::AudioPlayerOpenALStream*>(openAL->createPlayer("stream", "beep")), nullptr);
-    EXPECT_NE(dynamic_cast<mvutil::SoundResourceOpenALStream*>(openAL->createSoundResource("stream", "beep")), nullptr);
+    EXPECT_NE(dynamic_cast<mvutil::AudioPlayerOpenALStream*>(openAL->createPlayer("stream", "beep")),
+              nullptr);
+    EXPECT_NE(dynamic_cast<mvutil::SoundResourceOpenALStream*>(openAL->createSoundResource("stream", "beep")),
+              nullptr);
     EXPECT_NE(dynamic_cast<mvutil::AudioPlayerOpenAL*>(openAL->createPlayer("fx", "beep")), nullptr);
     EXPECT_NE(dynamic_cast<mvutil::SoundResourceOpenAL*>(openAL->createSoundResource("fx", "beep")), nullptr);
     EXPECT_EQ(openAL->createPlayer("none", "beep"), nullptr);
@@ -197,8 +200,9 @@ TEST_F(SoundEngineTest, PlatformBackendPlaysAnM4aFileItselfAndDecodesOtherSounds
     sound->loadSound("music", "intro");
     sound->loadSound("music", "theme");
     EXPECT_EQ(sound->getSoundResource("music", "intro"), nullptr);
-    EXPECT_NE(dynamic_cast<mvutil::SoundResourceAVAudioPlayer_Buffer*>(sound->getSoundResource("music", "theme")),
-              nullptr);
+    EXPECT_NE(
+        dynamic_cast<mvutil::SoundResourceAVAudioPlayer_Buffer*>(sound->getSoundResource("music", "theme")),
+        nullptr);
 }
 
 TEST_F(SoundEngineTest, DestroyingTheOpenALBackendUninstallsThePerFramePoll) {

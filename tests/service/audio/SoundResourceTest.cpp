@@ -1,7 +1,7 @@
 #include "service/audio/CafData.h"
 #include "service/audio/SoundPool.h"
-#include "service/audio/SoundResourceOpenAL.h"
 #include "service/audio/SoundResourceAVAudioPlayer_Buffer.h"
+#include "service/audio/SoundResourceOpenAL.h"
 #include "support/LogCapture.h"
 #include "support/SoundFixture.h"
 
@@ -80,9 +80,12 @@ TEST_F(SoundResourceTest, UnloadableFilesLeaveNoResource) {
         const char* effectsLog;
         const char* musicLog;
     } cases[] = {
-        {"missing", "Error: MVAUDIO: unable to load file: missing", "Gannet: MVAUDIO: unable to load file: missing"},
-        {"garbage", "Error: Cannot create OpenAL buffer data (Error: 0x0)", "MVAUDIO: unable to load file: garbage"},
-        {"surround", "Error: Cannot create OpenAL buffer data (Error: 0x0)", "MVAUDIO: unable to load file: surround"},
+        {"missing", "Error: MVAUDIO: unable to load file: missing",
+         "Gannet: MVAUDIO: unable to load file: missing"},
+        {"garbage", "Error: Cannot create OpenAL buffer data (Error: 0x0)",
+         "MVAUDIO: unable to load file: garbage"},
+        {"surround", "Error: Cannot create OpenAL buffer data (Error: 0x0)",
+         "MVAUDIO: unable to load file: surround"},
     };
     SoundEngine* sound = engine();
     sound->createSoundPool("units", 8, 1, 22050, 1);
@@ -159,14 +162,10 @@ TEST_F(SoundResourceTest, CafReaderRefusesWhatItCannotPlay) {
         unsigned char value;
         size_t size;
     } cases[] = {
-        {"not caff", 0, 'x', good.size()},
-        {"float samples", 35, 3, good.size()},
-        {"big-endian samples", 35, 0, good.size()},
-        {"eight bits", 51, 8, good.size()},
-        {"three channels", 47, 3, good.size()},
-        {"desc larger than the file", 19, 0xff, good.size()},
-        {"cut inside the header", 0, 'c', 40},
-        {"half a frame of samples", 0, 'c', good.size() - 2},
+        {"not caff", 0, 'x', good.size()},          {"float samples", 35, 3, good.size()},
+        {"big-endian samples", 35, 0, good.size()}, {"eight bits", 51, 8, good.size()},
+        {"three channels", 47, 3, good.size()},     {"desc larger than the file", 19, 0xff, good.size()},
+        {"cut inside the header", 0, 'c', 40},      {"half a frame of samples", 0, 'c', good.size() - 2},
     };
     mvinternal::CafAudio audio;
     ASSERT_TRUE(mvinternal::parseCaf(good.data(), good.size(), &audio));

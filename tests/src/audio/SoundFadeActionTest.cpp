@@ -34,7 +34,8 @@ protected:
     }
     AudioPlayer* player() {
         AudioPlayer* made = engine()->createPlayer("fx", "engine");
-        made->setCompletionListener(&listener, AudioPlayer::completionSelector(&CompletionListener::onCompleted));
+        made->setCompletionListener(&listener,
+                                    AudioPlayer::completionSelector(&CompletionListener::onCompleted));
         return made;
     }
     int playingCount() { return engine()->getSoundPool("fx")->getPlayingCount(); }

@@ -54,13 +54,13 @@ TEST_F(SoundSystemTest, StartUpRegistersAndPreloadsEveryEffectOfTheBuild) {
         ++perGroup[group];
         EXPECT_NE(soundEngine()->getSoundResource(group, sound), nullptr) << sound;
     }
-    EXPECT_EQ(perGroup, (std::map<std::string, int>{{"vocals", 16}, {"units", 132}, {"buttons", 5},
-                                                    {"mission_status", 2}}));
+    EXPECT_EQ(perGroup, (std::map<std::string, int>{
+                            {"vocals", 16}, {"units", 132}, {"buttons", 5}, {"mission_status", 2}}));
     const struct {
         const char* group;
         int maxPlayers;
         int channel;
-    } groups[] = {{"vocals", 2, 1}, {"units", 8, 1},  {"buttons", 1, 1},
+    } groups[] = {{"vocals", 2, 1},         {"units", 8, 1}, {"buttons", 1, 1},
                   {"mission_status", 1, 1}, {"music", 2, 0}, {"jingle", 3, 0}};
     for (const auto& group : groups) {
         mvutil::SoundPool* pool = soundEngine()->getSoundPool(group.group);
@@ -103,9 +103,11 @@ TEST_F(SoundSystemTest, InGameRotationWaitsFifteenSecondsAndNeverRepeatsATrack) 
         ASSERT_GE(scheduled, 0) << round;
         EXPECT_NE(scheduled, previous) << round;
         advance(14.5);
-        EXPECT_EQ(system->getIngameTracks()[static_cast<size_t>(scheduled)]->getState(), AudioPlayer::kStateStopped);
+        EXPECT_EQ(system->getIngameTracks()[static_cast<size_t>(scheduled)]->getState(),
+                  AudioPlayer::kStateStopped);
         advance(0.75);
-        EXPECT_EQ(system->getIngameTracks()[static_cast<size_t>(scheduled)]->getState(), AudioPlayer::kStatePlaying)
+        EXPECT_EQ(system->getIngameTracks()[static_cast<size_t>(scheduled)]->getState(),
+                  AudioPlayer::kStatePlaying)
             << round;
         EXPECT_EQ(system->getNextIngameTrack(), nullptr);
         ASSERT_TRUE(waitForTrackEnd(system)) << round;
@@ -167,7 +169,8 @@ TEST_F(SoundSystemTest, JingleComesFirstAndMissingTracksAreSkipped) {
     EXPECT_NE(replacement, 0);
     ASSERT_GE(replacement, 0);
     advance(15.25);
-    EXPECT_EQ(system->getIngameTracks()[static_cast<size_t>(replacement)]->getState(), AudioPlayer::kStatePlaying);
+    EXPECT_EQ(system->getIngameTracks()[static_cast<size_t>(replacement)]->getState(),
+              AudioPlayer::kStatePlaying);
 }
 
 TEST_F(SoundSystemTest, PauseHoldsPlayersAndDelaysUntilResumed) {
