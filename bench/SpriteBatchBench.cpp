@@ -5,18 +5,16 @@
 // floor and their ratio.
 #include "gannet/base/GNPoolManager.h"
 #include "gannet/base/GNTypes.h"
-#include "gannet/platform/GNPlatformWindow.h"
 #include "gannet/shaders/GNGLProgram.h"
 #include "gannet/shaders/GNGLStateCache.h"
 #include "gannet/shaders/GNShaderCache.h"
 #include "gannet/sprite_nodes/GNSprite.h"
 #include "gannet/sprite_nodes/GNSpriteBatchNode.h"
 #include "gannet/support/mxGLMatrix.h"
-#include "gannet/support/mxMat4.h"
 #include "gannet/textures/GNTexture2D.h"
 
 #include "support/FloorRatio.h"
-#include "support/HeadlessGL.h"
+#include "support/QuadFloor.h"
 
 #include <GLES2/gl2.h>
 #include <benchmark/benchmark.h>
@@ -35,21 +33,6 @@ namespace {
 
 // Small sprites keep the software rasteriser's share of the frame small: the subject is the CPU work.
 constexpr float kSpriteSize = 2.0f;
-
-GNPlatformWindow& glContext() {
-    GNPlatformWindow& window = kmbench::headlessGLContext();
-    // An empty scissor keeps the software rasteriser out of every frame: the subject is the CPU work of
-    // moving, writing and sending the quads, and the draw call itself.
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(0, 0, 0, 0);
-    mxMat4 ortho;
-    mxMat4OrthographicProjection(&ortho, 0, 480, 0, 320, -1024, 1024);
-    mxGLMatrixMode(KM_GL_PROJECTION);
-    mxGLLoadMatrix(&ortho);
-    mxGLMatrixMode(KM_GL_MODELVIEW);
-    mxGLLoadIdentity();
-    return window;
-}
 
 GNTexture2D* whiteTexture() {
     const std::vector<unsigned char> pixels(static_cast<size_t>(kSpriteSize * kSpriteSize * 4), 255);
@@ -70,34 +53,15 @@ namespace {
 // The floor's frame: a plain loop writes the N quads of the moved places, one glBufferSubData sends them
 // and, when asked, one draw call of the same program draws them as the batch node does.
 void floorFrames(benchmark::State& state, bool draw) {
-    glContext();
+    kmbench::headlessDrawingContext();
     const auto count = static_cast<size_t>(state.range(0));
     std::vector<GNPoint> places(count);
     for (size_t i = 0; i < count; ++i) {
         places[i] = placeOf(static_cast<int64_t>(i));
     }
     std::vector<gnV3F_C4B_T2F_Quad> quads(count);
-    std::vector<GLushort> indices(count * 6);
-    for (size_t i = 0; i < count; ++i) {
-        const auto first = static_cast<GLushort>(i * 4);
-        const GLushort quad[6] = {first,
-                                  static_cast<GLushort>(first + 1),
-                                  static_cast<GLushort>(first + 2),
-                                  static_cast<GLushort>(first + 3),
-                                  static_cast<GLushort>(first + 2),
-                                  static_cast<GLushort>(first + 1)};
-        std::copy(quad, quad + 6, &indices[i * 6]);
-    }
-    GLuint buffers[2] = {0, 0};
-    glGenBuffers(2, buffers);
-    glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(sizeof(gnV3F_C4B_T2F_Quad) * count), nullptr,
-                 GL_DYNAMIC_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(sizeof(GLushort) * indices.size()),
-                 indices.data(), GL_STATIC_DRAW);
+    kmbench::FlatQuads buffer(count);
     GNTexture2D* texture = whiteTexture();
-    GNGLProgram* program = GNShaderCache::sharedShaderCache()->programForKey(kGNShader_PositionTextureColor);
 
     const gnColor4B white = {255, 255, 255, 255};
     float step = 0.0f;
@@ -114,30 +78,12 @@ void floorFrames(benchmark::State& state, bool draw) {
             quad.tl = {{x1, y2, 0}, white, {0, 0}};
             quad.tr = {{x2, y2, 0}, white, {1, 0}};
         }
-        glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
-        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(sizeof(gnV3F_C4B_T2F_Quad) * count),
-                        quads.data());
+        buffer.update(quads);
         if (draw) {
-            program->use();
-            program->setUniformsForBuiltins();
-            gnGLBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-            gnGLBindTexture2D(texture->getName());
-            gnGLEnableVertexAttribs(kGNVertexAttribFlag_PosColorTex);
-            const auto stride = static_cast<GLsizei>(sizeof(gnV3F_C4B_T2F));
-            glVertexAttribPointer(kGNVertexAttrib_Position, 3, GL_FLOAT, GL_FALSE, stride,
-                                  reinterpret_cast<void*>(offsetof(gnV3F_C4B_T2F, vertices)));
-            glVertexAttribPointer(kGNVertexAttrib_Color, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                                  reinterpret_cast<void*>(offsetof(gnV3F_C4B_T2F, colors)));
-            glVertexAttribPointer(kGNVertexAttrib_TexCoords, 2, GL_FLOAT, GL_FALSE, stride,
-                                  reinterpret_cast<void*>(offsetof(gnV3F_C4B_T2F, texCoords)));
-            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
-            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_SHORT, nullptr);
+            buffer.draw(texture->getName());
         }
         glFinish();
     }
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-    glDeleteBuffers(2, buffers);
     texture->release();
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
@@ -157,7 +103,7 @@ static void BM_Floor_WriteQuadsUploadAndDraw(benchmark::State& state) {
 BENCHMARK(BM_Floor_WriteQuadsUploadAndDraw)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 static void BM_BatchMoveAllSprites(benchmark::State& state) {
-    glContext();
+    kmbench::headlessDrawingContext();
     GNTexture2D* texture = whiteTexture();
     auto* batch = new GNSpriteBatchNode();
     batch->initWithTexture(texture, static_cast<uint32_t>(state.range(0)));

@@ -8,7 +8,7 @@ packages=(
   uthash-dev zlib1g-dev libminizip-dev libtinyxml2-dev libjsoncpp-dev
   libwebp-dev libstb-dev libpng-dev libjpeg-dev libtiff-dev
   libsdl2-dev libgles-dev libegl-dev libegl-mesa0 libgl1-mesa-dri
-  libopenal-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core
+  libopenal-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-wqy-microhei
   liblua5.1-0-dev libtolua++5.1-dev libcurl4-openssl-dev
   libsdl2-mixer-dev libvorbis-dev
 )

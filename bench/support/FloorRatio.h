@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -36,24 +37,41 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
             if (run.run_type == Run::RT_Iteration && !run.error_occurred && run.iterations > 0) {
-                mNanoseconds[run.benchmark_name()] = run.GetAdjustedRealTime() * toNanoseconds(run.time_unit);
+                mNanoseconds[run.benchmark_name()].push_back(run.GetAdjustedRealTime() *
+                                                             toNanoseconds(run.time_unit));
             }
         }
     }
 
     void printRatios() const {
-        for (const auto& [name, time] : mNanoseconds) {
+        for (const auto& [name, times] : mNanoseconds) {
             const std::string floorName = mFloorOf(name);
             const auto floor = mNanoseconds.find(floorName);
-            if (floorName.empty() || floor == mNanoseconds.end() || floor->second <= 0.0) {
+            if (floorName.empty() || floor == mNanoseconds.end() || floor->second.back() <= 0.0) {
                 continue;
             }
-            std::printf("%s: %.0f ns against the floor %s: %.0f ns, ratio %.2f\n", name.c_str(), time,
-                        floorName.c_str(), floor->second, time / floor->second);
+            if (times.size() > 1 && floor->second.size() > 1) {
+                // Repeated runs: the minimum and the median of each, and their ratios.
+                const double time = minimumOf(times);
+                const double floorTime = minimumOf(floor->second);
+                std::printf("%s: min %.0f ns, median %.0f ns against the floor %s: min %.0f ns, median %.0f ns, "
+                            "ratio %.2f (min) %.2f (median)\n",
+                            name.c_str(), time, medianOf(times), floorName.c_str(), floorTime,
+                            medianOf(floor->second), time / floorTime, medianOf(times) / medianOf(floor->second));
+                continue;
+            }
+            std::printf("%s: %.0f ns against the floor %s: %.0f ns, ratio %.2f\n", name.c_str(), times.back(),
+                        floorName.c_str(), floor->second.back(), times.back() / floor->second.back());
         }
     }
 
 private:
+    static double minimumOf(std::vector<double> times) { return *std::min_element(times.begin(), times.end()); }
+    static double medianOf(std::vector<double> times) {
+        std::sort(times.begin(), times.end());
+        return times[times.size() / 2];
+    }
+
     static double toNanoseconds(benchmark::TimeUnit unit) {
         switch (unit) {
         case benchmark::kSecond:
@@ -68,7 +86,7 @@ private:
     }
 
     FloorOf mFloorOf;
-    std::map<std::string, double> mNanoseconds;
+    std::map<std::string, std::vector<double>> mNanoseconds;
 };
 
 inline int runWithFloorRatios(int argc, char** argv, FloorOf floorOf) {

@@ -14,6 +14,7 @@
 #include "gannet/input/GNMouseDispatcher.h"
 #include "gannet/input/GNTouchDispatcher.h"
 #include "gannet/label_nodes/GNLabelAtlas.h"
+#include "gannet/label_nodes/GNLabelBMFont.h"
 #include "gannet/layers_scenes/GNScene.h"
 #include "gannet/layers_scenes/GNTransitionScene.h"
 #include "gannet/platform/GNEGLView.h"
@@ -631,7 +632,7 @@ void GNDirector::showStats() {
 }
 
 void GNDirector::purgeCachedData() {
-    // The bitmap-font configuration cache joins here once a bitmap-font label exists.
+    GNLabelBMFont::purgeCachedData();
     if (mOpenGLView) {
         GNSpriteFrameCache::purgeSharedSpriteFrameCache();
         GNTextureCache* textureCache = GNTextureCache::sharedTextureCache();
@@ -665,7 +666,7 @@ void GNDirector::purgeDirector() {
 
     releaseStatsLabels();
 
-    // The bitmap-font configuration cache comes first here once a bitmap-font label exists.
+    GNLabelBMFont::purgeCachedData();
     gnDrawFree();
     GNAnimationCache::purgeSharedAnimationCache();
     GNSpriteFrameCache::purgeSharedSpriteFrameCache();

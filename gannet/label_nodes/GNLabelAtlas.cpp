@@ -5,6 +5,7 @@
 #include "gannet/base/GNDirector.h"
 #include "gannet/base/GNString.h"
 #include "gannet/support/GNFileUtils.h"
+#include "gannet/support/GNLog.h"
 #include "gannet/textures/GNTexture2D.h"
 #include "gannet/textures/GNTextureAtlas.h"
 #include "gannet/textures/GNTextureCache.h"
@@ -19,20 +20,14 @@ GNLabelAtlas::~GNLabelAtlas() = default;
 
 GNLabelAtlas* GNLabelAtlas::create(const char* string, const char* charMapFile, uint32_t itemWidth,
                                    uint32_t itemHeight, uint32_t startCharMap) {
-    auto* label = new GNLabelAtlas();
-    if (label->initWithString(string, charMapFile, itemWidth, itemHeight, startCharMap)) {
-        label->autorelease();
-        return label;
-    }
-    delete label;
-    return nullptr;
+    return gnCreateAutoreleased<GNLabelAtlas>([&](GNLabelAtlas* label) {
+        return label->initWithString(string, charMapFile, itemWidth, itemHeight, startCharMap);
+    });
 }
 
 GNLabelAtlas* GNLabelAtlas::create(const char* string, const char* fntFile) {
-    auto* label = new GNLabelAtlas();
-    label->initWithString(string, fntFile);
-    label->autorelease();
-    return label;
+    return gnCreateAutoreleased<GNLabelAtlas>(
+        [&](GNLabelAtlas* label) { return label->initWithString(string, fntFile); });
 }
 
 bool GNLabelAtlas::initWithString(const char* string, const char* charMapFile, uint32_t itemWidth,
@@ -56,25 +51,23 @@ bool GNLabelAtlas::initWithString(const char* string, GNTexture2D* texture, uint
 
 bool GNLabelAtlas::initWithString(const char* string, const char* fntFile) {
     const std::string path = GNFileUtils::sharedFileUtils()->fullPathForFilename(fntFile ? fntFile : "");
-    const std::string::size_type slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-
     GNDictionary* dictionary = GNDictionary::createWithContentsOfFile(path);
-    // Without the file every value reads as empty; the label then has no texture and draws nothing.
-    if (!gnCheck(dictionary != nullptr, "GNLabelAtlas: cannot read the character map file")) {
-        return true;
+    if (!dictionary || dictionary->count() == 0) {
+        gnLogError("gannet: GNLabelAtlas: cannot read the character map file %s", fntFile ? fntFile : "");
+        return false;
     }
     GNAssert(dictionary->valueForKey("version")->intValue() == 1,
              "Unsupported version. Upgrade gannet version");
 
-    const std::string textureFilename = folder + dictionary->valueForKey("textureFilename")->getCString();
+    // The image name comes from the file: one that leaves the resource folders resolves to "".
+    const std::string textureFilename = GNFileUtils::sharedFileUtils()->fullPathFromRelativeFile(
+        dictionary->valueForKey("textureFilename")->getCString(), path.c_str());
     const float scale = GNDirector::sharedDirector()->getContentScaleFactor();
     const auto width = static_cast<uint32_t>(dictionary->valueForKey("itemWidth")->intValue() / scale);
     const auto height = static_cast<uint32_t>(dictionary->valueForKey("itemHeight")->intValue() / scale);
     const auto startChar = static_cast<uint32_t>(dictionary->valueForKey("firstChar")->intValue());
 
-    initWithString(string, textureFilename.c_str(), width, height, startChar);
-    return true;
+    return initWithString(string, textureFilename.c_str(), width, height, startChar);
 }
 
 void GNLabelAtlas::updateAtlasValues() {

@@ -19,8 +19,7 @@ public:
     // Autoreleased; null when the image cannot be had or the initialisation fails.
     static GNLabelAtlas* create(const char* string, const char* charMapFile, uint32_t itemWidth,
                                 uint32_t itemHeight, uint32_t startCharMap);
-    // From a character-map configuration file; always a label, which draws nothing when the file or its
-    // image cannot be read.
+    // From a character-map configuration file; null when the file or its image cannot be read.
     static GNLabelAtlas* create(const char* string, const char* fntFile);
 
     bool initWithString(const char* string, const char* charMapFile, uint32_t itemWidth, uint32_t itemHeight,

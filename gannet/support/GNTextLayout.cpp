@@ -1,65 +1,30 @@
 #include "gannet/support/GNTextLayout.h"
 
+#include "gannet/support/GNConvertUTF.h"
 #include "gannet/support/GNPlatformFont.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace gannet {
-
-namespace {
-
-const char32_t kReplacementCharacter = 0xFFFD;
-
-bool isContinuation(unsigned char byte) {
-    return (byte & 0xC0) == 0x80;
-}
-
-} // namespace
 
 std::u32string gnDecodeUtf8(const char* text) {
     std::u32string characters;
     if (!text) {
         return characters;
     }
-    const auto* bytes = reinterpret_cast<const unsigned char*>(text);
-    size_t i = 0;
-    while (bytes[i] != 0) {
-        const unsigned char lead = bytes[i];
-        size_t length = 0;
-        char32_t value = 0;
-        char32_t smallest = 0;
-        if (lead < 0x80) {
-            length = 1;
-            value = lead;
-        } else if ((lead & 0xE0) == 0xC0) {
-            length = 2;
-            value = lead & 0x1F;
-            smallest = 0x80;
-        } else if ((lead & 0xF0) == 0xE0) {
-            length = 3;
-            value = lead & 0x0F;
-            smallest = 0x800;
-        } else if ((lead & 0xF8) == 0xF0) {
-            length = 4;
-            value = lead & 0x07;
-            smallest = 0x10000;
-        }
-        bool valid = length > 0;
-        for (size_t k = 1; valid && k < length; ++k) {
-            // The terminating zero is not a continuation byte, so this never reads past the text.
-            valid = isContinuation(bytes[i + k]);
-            value = value << 6 | (bytes[i + k] & 0x3F);
-        }
-        if (valid && (value < smallest || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))) {
-            valid = false;
-        }
-        if (valid) {
+    const auto* bytes = reinterpret_cast<const UTF8*>(text);
+    const UTF8* end = bytes + std::strlen(text);
+    while (bytes < end) {
+        UTF32 value = 0;
+        int length = 0;
+        if (decodeUTF8Sequence(bytes, end, value, length) == conversionOK) {
             characters.push_back(value);
-            i += length;
+            bytes += length;
         } else {
-            characters.push_back(kReplacementCharacter);
-            i += 1;
+            characters.push_back(kUnicodeReplacementCharacter);
+            bytes += 1;
         }
     }
     return characters;

@@ -8,6 +8,7 @@
 #include <zlib.h>
 
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -44,10 +45,15 @@ uint16_t readBigEndian16(const unsigned char* bytes) {
     return static_cast<uint16_t>(bytes[0] << 8 | bytes[1]);
 }
 
-// The zlib result of inflating into a buffer that doubles whenever it is full; *out holds the buffer
-// (possibly null) whatever the result.
+// Not a zlib code: the output went past the caller's limit.
+const int kOutputLimitExceeded = -100;
+
+// The zlib result of inflating into a buffer that doubles whenever it is full, up to one byte more than
+// maxLength (that byte tells longer output apart); *out holds the buffer (possibly null) whatever the result.
 int inflateIntoGrowingBuffer(const unsigned char* in, int inLength, unsigned char** out, size_t* outLength,
-                             size_t bufferSize) {
+                             size_t bufferSize, size_t maxLength) {
+    const size_t largestBuffer = maxLength < SIZE_MAX ? maxLength + 1 : maxLength;
+    bufferSize = bufferSize < largestBuffer ? bufferSize : largestBuffer;
     *out = static_cast<unsigned char*>(std::malloc(bufferSize));
     if (!*out) {
         return Z_MEM_ERROR;
@@ -67,7 +73,8 @@ int inflateIntoGrowingBuffer(const unsigned char* in, int inLength, unsigned cha
         err = inflate(&stream, Z_NO_FLUSH);
         if (err == Z_STREAM_END) {
             *outLength = bufferSize - stream.avail_out;
-            return inflateEnd(&stream);
+            inflateEnd(&stream);
+            return *outLength > maxLength ? kOutputLimitExceeded : Z_OK;
         }
         if (err == Z_NEED_DICT) {
             err = Z_DATA_ERROR;
@@ -84,9 +91,14 @@ int inflateIntoGrowingBuffer(const unsigned char* in, int inLength, unsigned cha
             }
             continue;
         }
+        if (bufferSize >= largestBuffer) {
+            inflateEnd(&stream);
+            return kOutputLimitExceeded;
+        }
         // The length is handed back as an int, so the buffer stays below 2 GB.
+        const size_t grownSize = bufferSize * 2 < largestBuffer ? bufferSize * 2 : largestBuffer;
         unsigned char* grown = bufferSize <= static_cast<size_t>(INT_MAX) / 2
-                                   ? static_cast<unsigned char*>(std::realloc(*out, bufferSize * 2))
+                                   ? static_cast<unsigned char*>(std::realloc(*out, grownSize))
                                    : nullptr;
         if (!grown) {
             logError("gannet: ZipUtils: realloc failed");
@@ -95,8 +107,8 @@ int inflateIntoGrowingBuffer(const unsigned char* in, int inLength, unsigned cha
         }
         *out = grown;
         stream.next_out = grown + bufferSize;
-        stream.avail_out = static_cast<uInt>(bufferSize);
-        bufferSize *= 2;
+        stream.avail_out = static_cast<uInt>(grownSize - bufferSize);
+        bufferSize = grownSize;
     }
 }
 
@@ -226,6 +238,11 @@ int ZipUtils::gnInflateMemory(const unsigned char* in, int inLength, unsigned ch
 
 int ZipUtils::gnInflateMemoryWithHint(const unsigned char* in, int inLength, unsigned char** out,
                                       int outLengthHint) {
+    return gnInflateMemoryWithLimit(in, inLength, out, outLengthHint, SIZE_MAX);
+}
+
+int ZipUtils::gnInflateMemoryWithLimit(const unsigned char* in, int inLength, unsigned char** out,
+                                       int outLengthHint, size_t outLengthLimit) {
     if (!gnCheck(out != nullptr, "")) {
         return 0;
     }
@@ -233,7 +250,7 @@ int ZipUtils::gnInflateMemoryWithHint(const unsigned char* in, int inLength, uns
     const size_t hint = outLengthHint > 0 ? static_cast<size_t>(outLengthHint) : kDefaultInflateHint;
     unsigned char* buffer = nullptr;
     size_t length = 0;
-    const int err = inflateIntoGrowingBuffer(in, inLength, &buffer, &length, hint);
+    const int err = inflateIntoGrowingBuffer(in, inLength, &buffer, &length, hint, outLengthLimit);
     // An empty stream inflates to nothing; a buffer handed out with the length 0 that every caller reads
     // as failure would never be released.
     if (err == Z_OK && buffer && length == 0) {
@@ -254,6 +271,9 @@ int ZipUtils::gnInflateMemoryWithHint(const unsigned char* in, int inLength, uns
         break;
     case Z_DATA_ERROR:
         logError("gannet: ZipUtils: Incorrect zlib compressed data!");
+        break;
+    case kOutputLimitExceeded:
+        gnLogError("gannet: ZipUtils: the data inflates to more than %zu bytes", outLengthLimit);
         break;
     default:
         logError("gannet: ZipUtils: Unknown error while decompressing map data!");

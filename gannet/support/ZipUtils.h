@@ -16,6 +16,10 @@ public:
     // As gnInflateMemory, starting from outLengthHint bytes (a hint below 1 starts from 256 KB).
     static int gnInflateMemoryWithHint(const unsigned char* in, int inLength, unsigned char** out,
                                        int outLengthHint);
+    // As gnInflateMemoryWithHint, but data that inflates to more than outLengthLimit bytes fails (with an
+    // error line) once that much has come out: the output of untrusted data stays bounded.
+    static int gnInflateMemoryWithLimit(const unsigned char* in, int inLength, unsigned char** out,
+                                        int outLengthHint, size_t outLengthLimit);
 
     // Reads a whole gzip file (the path is used as given). Returns its inflated length, or -1.
     static int gnInflateGZipFile(const char* path, unsigned char** out);

@@ -22,6 +22,7 @@
 #include <cmath>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace gannet {
@@ -60,32 +61,99 @@ FcConfig* fontConfig() {
     return config;
 }
 
+// A face at the pixel size; null when it cannot be opened.
+FT_Face openFreeTypeFace(const char* path, int faceIndex, float pixelSize) {
+    FT_Library library = freeTypeLibrary();
+    if (!library || !path) {
+        return nullptr;
+    }
+    std::lock_guard<std::mutex> lock(gLibraryMutex);
+    FT_Face face = nullptr;
+    if (FT_New_Face(library, path, faceIndex, &face) != 0) {
+        return nullptr;
+    }
+    const FT_UInt pixels = static_cast<FT_UInt>(std::lround(pixelSize < 1.0f ? 1.0f : pixelSize));
+    if (FT_Set_Pixel_Sizes(face, 0, pixels) != 0) {
+        // Bitmap-only fonts offer fixed sizes; the first one stands in.
+        if (face->num_fixed_sizes < 1 || FT_Select_Size(face, 0) != 0) {
+            FT_Done_Face(face);
+            return nullptr;
+        }
+    }
+    return face;
+}
+
+// The file and face index of an installed face that has the character; false when none has it.
+bool findFaceWithCharacter(char32_t character, std::string& file, int& index) {
+    FcConfig* config = fontConfig();
+    if (!config) {
+        return false;
+    }
+    FcPattern* pattern = FcPatternCreate();
+    FcCharSet* wanted = FcCharSetCreate();
+    FcCharSetAddChar(wanted, character);
+    FcPatternAddCharSet(pattern, FC_CHARSET, wanted);
+    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+    FcConfigSubstitute(config, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* matched = FcFontMatch(config, pattern, &result);
+    bool found = false;
+    FcCharSet* offered = nullptr;
+    FcChar8* path = nullptr;
+    // The best match may still lack the character: then no installed face has it.
+    if (matched && FcPatternGetCharSet(matched, FC_CHARSET, 0, &offered) == FcResultMatch &&
+        FcCharSetHasChar(offered, character) && FcPatternGetString(matched, FC_FILE, 0, &path) == FcResultMatch) {
+        file = reinterpret_cast<const char*>(path);
+        index = 0;
+        FcPatternGetInteger(matched, FC_INDEX, 0, &index);
+        found = true;
+    }
+    if (matched) {
+        FcPatternDestroy(matched);
+    }
+    FcCharSetDestroy(wanted);
+    FcPatternDestroy(pattern);
+    return found;
+}
+
+// The chosen face; characters it lacks come from an installed face that fontconfig finds for them (CJK
+// text in a Latin font, for instance). Lines keep the chosen face's height.
 class FreeTypeFont : public GNPlatformFont {
 public:
-    explicit FreeTypeFont(FT_Face face) : mFace(face) {}
+    FreeTypeFont(FT_Face face, float pixelSize) : mPixelSize(pixelSize) { mFaces.push_back(face); }
     ~FreeTypeFont() override {
         std::lock_guard<std::mutex> lock(gLibraryMutex);
-        FT_Done_Face(mFace);
+        for (FT_Face face : mFaces) {
+            FT_Done_Face(face);
+        }
     }
 
     int lineHeight() const override {
-        return static_cast<int>(std::ceil(mFace->size->metrics.height / 64.0));
+        return static_cast<int>(std::ceil(mFaces[0]->size->metrics.height / 64.0));
     }
-    int ascent() const override { return static_cast<int>(std::ceil(mFace->size->metrics.ascender / 64.0)); }
+    int ascent() const override {
+        return static_cast<int>(std::ceil(mFaces[0]->size->metrics.ascender / 64.0));
+    }
 
     float advance(char32_t character) override {
-        if (FT_Load_Glyph(mFace, FT_Get_Char_Index(mFace, character), FT_LOAD_DEFAULT) != 0) {
+        FT_Face face = faceFor(character);
+        if (FT_Load_Glyph(face, FT_Get_Char_Index(face, character), FT_LOAD_DEFAULT) != 0) {
             return 0.0f;
         }
-        return static_cast<float>(mFace->glyph->advance.x) / 64.0f;
+        return static_cast<float>(face->glyph->advance.x) / 64.0f;
     }
 
     float kerning(char32_t previous, char32_t character) override {
-        if (previous == 0 || !FT_HAS_KERNING(mFace)) {
+        if (previous == 0) {
+            return 0.0f;
+        }
+        FT_Face face = faceFor(character);
+        if (face != faceFor(previous) || !FT_HAS_KERNING(face)) {
             return 0.0f;
         }
         FT_Vector shift;
-        if (FT_Get_Kerning(mFace, FT_Get_Char_Index(mFace, previous), FT_Get_Char_Index(mFace, character),
+        if (FT_Get_Kerning(face, FT_Get_Char_Index(face, previous), FT_Get_Char_Index(face, character),
                            FT_KERNING_DEFAULT, &shift) != 0) {
             return 0.0f;
         }
@@ -93,11 +161,12 @@ public:
     }
 
     bool rasterize(char32_t character, GNGlyphCoverage& glyph) override {
-        const FT_UInt index = FT_Get_Char_Index(mFace, character);
-        if (FT_Load_Glyph(mFace, index, FT_LOAD_DEFAULT | FT_LOAD_RENDER) != 0) {
+        FT_Face face = faceFor(character);
+        const FT_UInt index = FT_Get_Char_Index(face, character);
+        if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT | FT_LOAD_RENDER) != 0) {
             return false;
         }
-        const FT_GlyphSlot slot = mFace->glyph;
+        const FT_GlyphSlot slot = face->glyph;
         const FT_Bitmap& bitmap = slot->bitmap;
         if (bitmap.width == 0 || bitmap.rows == 0 || !bitmap.buffer) {
             return false;
@@ -135,32 +204,45 @@ public:
     }
 
 private:
-    FT_Face mFace;
+    // The chosen face when it has the character (or no other face does), else the face found for it.
+    FT_Face faceFor(char32_t character) {
+        FT_Face chosen = mFaces[0];
+        if (character < 0x20 || FT_Get_Char_Index(chosen, character) != 0) {
+            return chosen;
+        }
+        const auto known = mFaceOfCharacter.find(character);
+        if (known != mFaceOfCharacter.end()) {
+            return mFaces[known->second];
+        }
+        size_t faceNumber = 0;
+        std::string file;
+        int index = 0;
+        if (findFaceWithCharacter(character, file, index)) {
+            const std::string key = file + "#" + std::to_string(index);
+            const auto opened = mFaceOfFile.find(key);
+            if (opened != mFaceOfFile.end()) {
+                faceNumber = opened->second;
+            } else if (FT_Face face = openFreeTypeFace(file.c_str(), index, mPixelSize)) {
+                mFaces.push_back(face);
+                faceNumber = mFaces.size() - 1;
+                mFaceOfFile[key] = faceNumber;
+            }
+        }
+        mFaceOfCharacter[character] = faceNumber;
+        return mFaces[faceNumber];
+    }
+
+    float mPixelSize;
+    // The chosen face first, then the ones opened for characters it lacks.
+    std::vector<FT_Face> mFaces;
+    std::unordered_map<char32_t, size_t> mFaceOfCharacter;
+    std::unordered_map<std::string, size_t> mFaceOfFile;
     std::vector<unsigned char> mCopy;
 };
 
 std::unique_ptr<GNPlatformFont> openFace(const char* path, int faceIndex, float pixelSize) {
-    FT_Library library = freeTypeLibrary();
-    if (!library || !path) {
-        return nullptr;
-    }
-    FT_Face face = nullptr;
-    {
-        std::lock_guard<std::mutex> lock(gLibraryMutex);
-        if (FT_New_Face(library, path, faceIndex, &face) != 0) {
-            return nullptr;
-        }
-    }
-    const FT_UInt pixels = static_cast<FT_UInt>(std::lround(pixelSize < 1.0f ? 1.0f : pixelSize));
-    if (FT_Set_Pixel_Sizes(face, 0, pixels) != 0) {
-        // Bitmap-only fonts offer fixed sizes; the first one stands in.
-        if (face->num_fixed_sizes < 1 || FT_Select_Size(face, 0) != 0) {
-            std::lock_guard<std::mutex> lock(gLibraryMutex);
-            FT_Done_Face(face);
-            return nullptr;
-        }
-    }
-    return std::make_unique<FreeTypeFont>(face);
+    FT_Face face = openFreeTypeFace(path, faceIndex, pixelSize);
+    return face ? std::make_unique<FreeTypeFont>(face, pixelSize) : nullptr;
 }
 
 // The best face whose given name property equals the name, or null.

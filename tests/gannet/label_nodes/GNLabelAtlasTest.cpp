@@ -188,15 +188,9 @@ TEST_F(GNLabelAtlasTest, WhatCannotBeDrawnIsRefusedOrReportedWithoutHarm) {
         std::function<void()> run;
         const char* report;
     } const cases[] = {
-        // A configuration file that cannot be read still gives a label; it has nothing to draw.
+        // A configuration file that cannot be read gives no label.
         {"unreadable character map file",
-         [] {
-             GNLabelAtlas* unread = GNLabelAtlas::create("12", "missing.plist");
-             ASSERT_NE(unread, nullptr);
-             EXPECT_EQ(unread->getTexture(), nullptr);
-             unread->setString("345");
-             unread->draw();
-         },
+         [] { EXPECT_EQ(GNLabelAtlas::create("12", "missing.plist"), nullptr); },
          "cannot read the character map file"},
         // Items wider than the texture leave no cell to pick.
         {"items wider than the texture",
@@ -261,4 +255,32 @@ TEST_F(GNLabelAtlasTest, DrawsEachCharacterFromItsCellInOneCall) {
     const uint8_t* beyond = &window[(static_cast<size_t>(319 - 10) * 480 + 90) * 4];
     EXPECT_EQ(Rgba({beyond[0], beyond[1], beyond[2], 255}), Rgba({0, 0, 0, 255}));
     EXPECT_EQ(g_uNumberOfDraws - drawsBefore, 1u);
+}
+
+TEST_F(GNLabelAtlasTest, CharacterMapImageMustExistInsideTheResources) {
+    writePng("digits.png", 320, 32);
+    struct Case {
+        const char* file;
+        const char* image;
+        const char* report;
+    } const cases[] = {
+        {"absent.plist", "absent.png", nullptr},
+        {"parent.plist", "../digits.png", "leaves the resource folders"},
+        {"absolute.plist", "/etc/passwd", "leaves the resource folders"},
+    };
+    for (const Case& c : cases) {
+        characterMap(c.file, 1, 32, 32, c.image);
+        kmtest::LogCapture log;
+        EXPECT_EQ(GNLabelAtlas::create("12", c.file), nullptr) << c.file;
+        const std::string logged = log.take();
+        if (c.report) {
+            EXPECT_THAT(logged, HasSubstr(c.report)) << c.file;
+        }
+    }
+    // A map in a sub-folder finds its image beside it.
+    writePng("maps/digits.png", 320, 32);
+    characterMap("maps/digits.plist", 1, 32, 32, "digits.png");
+    GNLabelAtlas* label = GNLabelAtlas::create("12", "maps/digits.plist");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->getItemsPerRow(), 10u);
 }

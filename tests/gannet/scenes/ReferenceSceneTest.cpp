@@ -4,15 +4,12 @@
 #include "gannet/label_nodes/GNLabelAtlas.h"
 #include "gannet/layers_scenes/GNLayerGradient.h"
 #include "gannet/layers_scenes/GNScene.h"
+#include "gannet/scenes/SceneReferenceFixture.h"
 #include "gannet/sprite_nodes/GNSprite.h"
 #include "gannet/sprite_nodes/GNSpriteBatchNode.h"
 #include "gannet/sprite_nodes/GNSpriteFrameCache.h"
 #include "gannet/textures/GNTextureCache.h"
-#include "gannet/textures/TextureCacheFixture.h"
-#include "support/FrameStepper.h"
-#include "support/GLTestContext.h"
 #include "support/ReferenceImage.h"
-#include "support/TestGLView.h"
 
 #include <GLES2/gl2.h>
 #include <gtest/gtest.h>
@@ -52,19 +49,11 @@ std::vector<uint8_t> sheetPixels() {
     return pixels;
 }
 
-class ReferenceSceneTest : public kmtest::TextureCacheFixture {
+class ReferenceSceneTest : public kmtest::SceneReferenceFixture {
 protected:
     void SetUp() override {
-        TextureCacheFixture::SetUp();
-        view = new kmtest::TestGLView(480, 320);
-        GNDirector::sharedDirector()->setOpenGLView(view);
+        SceneReferenceFixture::SetUp();
         writeSheet();
-    }
-
-    void TearDown() override {
-        kmtest::FrameStepper::shutDownDirector();
-        delete view;
-        TextureCacheFixture::TearDown();
     }
 
     void writeSheet() {
@@ -155,18 +144,10 @@ protected:
         }
         return scene;
     }
-
-    kmtest::TestGLView* view = nullptr;
 };
 
 TEST_F(ReferenceSceneTest, DrawsLikeTheStoredPicture) {
-    GNScene* scene = buildScene();
-    glDisable(GL_SCISSOR_TEST);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
-    scene->visit();
-    glFinish();
-    const std::vector<uint8_t> pixels = kmtest::GLTestContext::current().readPixels();
+    const std::vector<uint8_t> pixels = drawn(buildScene());
     EXPECT_TRUE(kmtest::matchesReference("reference_scene", pixels, 480, 320, 2));
 }
 

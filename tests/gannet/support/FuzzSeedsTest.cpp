@@ -2,6 +2,7 @@
 // accepted by their parsers, so that fuzzing starts from the deep paths. The seeds are made here: run
 //   KM_WRITE_FUZZ_SEEDS=$PWD/fuzz/corpus <build>/tests/gannet_tests --gtest_filter='FuzzSeedsTest.*'
 // to write them again.
+#include "gannet/base/GNArray.h"
 #include "gannet/base/GNObject.h"
 #include "gannet/support/GNBase64.h"
 #include "gannet/support/GNImage.h"
@@ -11,8 +12,10 @@
 #include "gannet/support/GNSAXParser.h"
 #include "gannet/support/ZipFile.h"
 #include "gannet/support/ZipUtils.h"
+#include "gannet/tilemap/GNTMXMapInfo.h"
 #include "support/GnzFiles.h"
 #include "support/TemporaryFolder.h"
+#include "support/TmxText.h"
 
 #include "support/AppendBytes.h"
 #include "support/Deflate.h"
@@ -184,18 +187,70 @@ struct Seed {
     Bytes bytes;
 };
 
+// Maps over the tileset image "tiles.png" that fuzz/TMXFuzz.cpp writes (4 x 2 tiles of 16 pixels).
+std::vector<Seed> tmxSeeds(const Bytes& hexagonalMap) {
+    using kmtest::tmxData;
+    using kmtest::tmxMap;
+    const std::string tileset = "<tileset firstgid=\"1\" name=\"tiles\" tilewidth=\"16\" tileheight=\"16\" "
+                                "spacing=\"0\" margin=\"0\"><image source=\"tiles.png\"/>"
+                                "<tile id=\"2\"><properties><property name=\"kind\" value=\"reef\"/></properties>"
+                                "</tile></tileset>";
+    const std::vector<uint32_t> gids = {1, 2, 0x80000003u, 0, 0x40000004u, 0xA0000005u,
+                                        6, 0, 7,           8, 0x20000001u, 2};
+    return {
+        {"tmx", "tilemap.tmx", hexagonalMap},
+        {"tmx", "orthogonal.tmx",
+         bytesOf(tmxMap("orthogonal", 4, 3, 16, 16,
+                        "<properties><property name=\"title\" value=\"strait\"/></properties>" + tileset +
+                            "<layer name=\"sea\" width=\"4\" height=\"3\" opacity=\"0.5\">" + tmxData(gids) +
+                            "</layer><layer name=\"hidden\" width=\"4\" height=\"3\" visible=\"0\">" +
+                            tmxData(gids) + "</layer><objectgroup name=\"ports\" x=\"1\" y=\"1\">"
+                            "<object name=\"north\" x=\"3\" y=\"4\" width=\"8\" height=\"8\"/>"
+                            "<object name=\"reef\" x=\"1\" y=\"1\"><polygon points=\"0,0 10,5 5\"/></object>"
+                            "</objectgroup>"))},
+        {"tmx", "hexagonal-gzip.tmx",
+         bytesOf(tmxMap("hexagonal", 4, 3, 16, 16,
+                        tileset + "<layer name=\"hex\" width=\"4\" height=\"3\">" + tmxData(gids, "gzip") +
+                            "</layer>"))},
+        {"tmx", "isometric-zlib.tmx",
+         bytesOf(tmxMap("isometric", 4, 3, 32, 16,
+                        tileset + "<layer name=\"iso\" width=\"4\" height=\"3\" x=\"1\" y=\"1\"><properties>"
+                                  "<property name=\"gn_vertexz\" value=\"automatic\"/></properties>" +
+                            tmxData(gids, "zlib") + "</layer>"))},
+        {"tmx", "external-tileset.tmx",
+         bytesOf(tmxMap("orthogonal", 4, 3, 16, 16,
+                        "<tileset firstgid=\"1\" source=\"t.tsx\"/><tileset name=\"tiles\" firstgid=\"1\" "
+                        "tilewidth=\"16\" tileheight=\"16\"><image source=\"tiles.png\"/></tileset>"
+                        "<layer name=\"l\" width=\"4\" height=\"3\">" +
+                            tmxData(gids) + "</layer>"))},
+    };
+}
+
+// Map pictures of fuzz/TileMapAtlasFuzz.cpp: red values name tiles 1 to 15 of its 4 x 4 tile image.
+std::vector<Seed> tileMapAtlasSeeds() {
+    // Blue, green, red for the 2 x 2 pixels; one of them empty.
+    const Bytes colour = {40, 20, 1, 0, 0, 0, 40, 20, 6, 9, 9, 15};
+    return {
+        {"tilemapatlas", "colour.tga", tga(2, 24, 0, "", colour)},
+        {"tilemapatlas", "grey-top-first.tga", tga(3, 8, 0x20, "", Bytes{0, 3, 7, 15})},
+        {"tilemapatlas", "runlength-alpha.tga",
+         tga(10, 32, 0, "", Bytes{0x81, 1, 2, 3, 255, 0x01, 0, 0, 9, 255, 5, 6, 7, 255})},
+    };
+}
+
 std::vector<Seed> generatedSeeds() {
     const Bytes text = bytesOf("Hex tiles, 2 by 2: sea sea land land. Hex tiles, 2 by 2: sea sea land land.");
-    return {
-        {"xml", "tilemap.tmx",
-         bytesOf("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                 "<map version=\"1.0\" orientation=\"hexagonal\" width=\"2\" height=\"2\" tilewidth=\"32\">\n"
-                 " <tileset firstgid=\"1\" name=\"sea &amp; land\"><image source=\"tiles.png\"/></tileset>\n"
-                 " <layer name=\"ground\"><data encoding=\"base64\">AQAAAAEAAAACAAAAAgAAAA==</data></layer>\n"
-                 " <!-- spawns -->\n"
-                 " <objectgroup name=\"spawns\"><object x=\"1\" y=\"2\"><properties>"
-                 "<property name=\"side\" value=\"red\"/></properties></object></objectgroup>\n"
-                 "</map>\n")},
+    const Bytes hexagonalMap =
+        bytesOf("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                "<map version=\"1.0\" orientation=\"hexagonal\" width=\"2\" height=\"2\" tilewidth=\"32\">\n"
+                " <tileset firstgid=\"1\" name=\"sea &amp; land\"><image source=\"tiles.png\"/></tileset>\n"
+                " <layer name=\"ground\"><data encoding=\"base64\">AQAAAAEAAAACAAAAAgAAAA==</data></layer>\n"
+                " <!-- spawns -->\n"
+                " <objectgroup name=\"spawns\"><object x=\"1\" y=\"2\"><properties>"
+                "<property name=\"side\" value=\"red\"/></properties></object></objectgroup>\n"
+                "</map>\n");
+    std::vector<Seed> seeds = {
+        {"xml", "tilemap.tmx", hexagonalMap},
         {"xml", "keymap.xml",
          bytesOf("<keymap><key id=\"1\" name=\"fire\">A</key><key id=\"2\"><![CDATA[<b>]]></key></keymap>")},
         {"xml", "entities.xml", bytesOf("<t a=\"&lt;&gt;&quot;&apos;&#65;&#x42;\">x &amp; y<e/>z</t>")},
@@ -220,6 +275,10 @@ std::vector<Seed> generatedSeeds() {
          kmtest::gnzFile("CCZ!", 0, 2, static_cast<uint32_t>(text.size()), kmtest::zlibCompress(text))},
         {"gnz", "enciphered.gnz", kmtest::encipheredGnz(text, kGnzHarnessKey)},
     };
+    for (std::vector<Seed> more : {tmxSeeds(hexagonalMap), tileMapAtlasSeeds()}) {
+        seeds.insert(seeds.end(), more.begin(), more.end());
+    }
+    return seeds;
 }
 
 std::string corpusRoot() {
@@ -316,6 +375,21 @@ const std::map<std::string, std::function<bool(const std::string&, const Bytes&)
              ZipUtils::gnSetPvrEncryptionKey(0, 0, 0, 0);
              return length > 0;
          }},
+        {"tmx",
+         [](const std::string&, const Bytes& bytes) {
+             const std::string text(bytes.begin(), bytes.end());
+             auto* info = new GNTMXMapInfo();
+             const bool read = info->initWithXML(text.c_str(), "") && info->getLayers()->count() > 0;
+             info->release();
+             return read;
+         }},
+        {"tilemapatlas",
+         [](const std::string&, const Bytes& bytes) {
+             tImageTGA* image = tgaLoadBuffer(bytes.data(), bytes.size());
+             const bool loaded = image && image->status == kTGAOk && image->pixelDepth != 16;
+             tgaDestroy(image);
+             return loaded;
+         }},
         {"propertylist",
          [](const std::string&, const Bytes& bytes) {
              GNPropertyList::Value root;
@@ -365,5 +439,5 @@ TEST(FuzzSeedsTest, EveryHarnessHasSeedsItsParserAccepts) {
         }
         EXPECT_GT(seeds, 0) << folder;
     }
-    EXPECT_GE(checkedHarnesses, 7);
+    EXPECT_GE(checkedHarnesses, 9);
 }

@@ -149,6 +149,43 @@ TEST(ZipUtilsTest, BadDataGivesNothingAndSaysSo) {
     }
 }
 
+TEST(ZipUtilsTest, LimitRefusesLongerOutputWhateverTheHint) {
+    const Bytes data = pattern(10000);
+    struct Case {
+        const char* name;
+        Bytes input;
+        int hint;
+        size_t limit;
+        bool inflates;
+    } const cases[] = {
+        {"exactly the limit, hint below", zlibData(data), 16, 10000, true},
+        {"exactly the limit, hint of it", gzipData(data), 10000, 10000, true},
+        {"hint far above the limit", zlibData(data), 1 << 20, 10000, true},
+        {"one byte over, hint of the limit", zlibData(data), 9999, 9999, false},
+        {"far over, small hint", gzipData(data), 4, 100, false},
+        {"a bomb: a megabyte of zeros under 4 KB", zlibData(Bytes(1 << 20, 0)), 4096, 4096, false},
+    };
+    for (const Case& c : cases) {
+        kmtest::LogCapture log;
+        unsigned char* out = nullptr;
+        const int length = ZipUtils::gnInflateMemoryWithLimit(c.input.data(), static_cast<int>(c.input.size()),
+                                                              &out, c.hint, c.limit);
+        const std::string logged = log.take();
+        if (c.inflates) {
+            ASSERT_NE(out, nullptr) << c.name;
+            EXPECT_EQ(Bytes(out, out + length), data) << c.name;
+            EXPECT_EQ(logged, "") << c.name;
+        } else {
+            EXPECT_EQ(length, 0) << c.name;
+            EXPECT_EQ(out, nullptr) << c.name;
+            EXPECT_EQ(logged, errorLine("gannet: ZipUtils: the data inflates to more than " +
+                                        std::to_string(c.limit) + " bytes"))
+                << c.name;
+        }
+        std::free(out);
+    }
+}
+
 TEST(ZipUtilsTest, GzipFileOfOneChunkReadsInTwoPasses) {
     kmtest::TemporaryFolder folder;
     const Bytes data = noise(524288);

@@ -46,6 +46,12 @@ protected:
         for (size_t i = 0; i < pixels.size(); ++i) {
             pixels[i] = rgba[i % 4];
         }
+        return writePngPixels(name, width, height, pixels);
+    }
+
+    // A PNG of the RGBA pixels (top row first) in the resource folder; returns its full path.
+    std::string writePngPixels(const std::string& name, int width, int height,
+                               const std::vector<uint8_t>& pixels) const {
         const std::string path = folders.addResource(name, "");
         auto* image = new gannet::GNImage();
         EXPECT_TRUE(image->initWithImageData(pixels.data(), static_cast<int>(pixels.size()),

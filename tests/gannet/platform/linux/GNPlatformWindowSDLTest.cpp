@@ -3,8 +3,12 @@
 #include "gannet/input/GNKeypadDispatcher.h"
 #include "gannet/platform/GNEGLView.h"
 #include "gannet/platform/GNPlatformWindow.h"
+#include "gannet/text_input/GNIMEDispatcher.h"
+#include "gannet/text_input/GNTextFieldTTF.h"
+#include "support/FrameStepper.h"
 #include "support/GLTestContext.h"
 #include "support/PlatformInputRecorders.h"
+#include "support/TestGLView.h"
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
@@ -154,6 +158,33 @@ TEST_F(SDLEventTest, TypingReachesTheEngineOnlyWhileTheViewHasTheKeyboard) {
     mWindow->pollEvents();
     EXPECT_EQ(mText.inserted, (std::vector<std::string>{"Ahoi", "\n"}));
     EXPECT_EQ(mText.deletes, 2);
+}
+
+TEST_F(SDLEventTest, TypedTextBackspaceAndReturnReachATextFieldThroughTheDispatcher) {
+    GNPlatformWindow::setTextInputHandler(GNIMEDispatcher::sharedDispatcher());
+    auto* view = new kmtest::TestGLView(480, 320);
+    GNDirector::sharedDirector()->setOpenGLView(view);
+    {
+        GNTextFieldTTF field;
+        ASSERT_TRUE(field.initWithPlaceHolder("Name", "DejaVu Sans", 20));
+        ASSERT_TRUE(field.attachWithIME());
+        ASSERT_TRUE(mWindow->isFirstResponder());
+
+        pushText("Ah");
+        pushText("oy\xC3\xA9");
+        pushKey(SDLK_BACKSPACE);
+        EXPECT_TRUE(mWindow->pollEvents());
+        EXPECT_STREQ(field.getString(), "Ahoy");
+        EXPECT_EQ(field.getCharCount(), 4);
+
+        pushKey(SDLK_RETURN);
+        pushText("lost");
+        mWindow->pollEvents();
+        EXPECT_STREQ(field.getString(), "Ahoy");
+        EXPECT_FALSE(mWindow->isFirstResponder()) << "Return gave the keyboard back";
+    }
+    kmtest::FrameStepper::shutDownDirector();
+    delete view;
 }
 
 TEST_F(SDLEventTest, EscapeIsTheBackKeyAndTheMenuKeyTheMenuKey) {

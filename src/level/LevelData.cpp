@@ -1,0 +1,101 @@
+#include "src/level/LevelData.h"
+
+#include "gannet/support/GNFileUtils.h"
+#include "src/level/LevelFileParser.h"
+#include "src/level/TileTemplate.h"
+#include "src/level/UnitTemplate.h"
+#include "src/menus/CampaignData.h"
+
+#include <algorithm>
+
+using gannet::GNFileUtils;
+
+namespace kestrelmoor {
+
+LevelData::~LevelData() = default;
+
+std::vector<std::unique_ptr<LevelData>>& LevelData::levels() {
+    static std::vector<std::unique_ptr<LevelData>> levelList;
+    return levelList;
+}
+
+void LevelData::loadFile(const std::string& path) {
+    unsigned long size = 0;
+    std::unique_ptr<unsigned char[]> bytes(
+        GNFileUtils::sharedFileUtils()->getFileData(path.c_str(), "r", &size));
+    if (bytes) {
+        loadData(bytes.get(), size);
+    }
+}
+
+void LevelData::loadData(const unsigned char* bytes, size_t length) {
+    LevelFileParser(bytes, length).parse();
+}
+
+void LevelData::loadLevelFile() {
+    loadFile("data/level.dat");
+}
+
+void LevelData::loadAnimationFile() {
+    loadFile("data/level_animations.dat");
+}
+
+void LevelData::loadUnitFile() {
+    loadFile("data/level_units.dat");
+}
+
+void LevelData::loadTileFile() {
+    loadFile("data/level_tiles.dat");
+}
+
+const LevelData* LevelData::getLevelById(int id) {
+    for (const auto& level : levels()) {
+        if (level->mId == id) {
+            return level.get();
+        }
+    }
+    return nullptr;
+}
+
+int LevelData::getLevelCount() {
+    return static_cast<int>(levels().size());
+}
+
+void LevelData::unloadAll() {
+    std::vector<std::unique_ptr<LevelData>>().swap(levels());
+    UnitTemplate::purgeAll();
+    TileTemplate::purgeAll();
+}
+
+void LevelData::resetAllTablesForTesting() {
+    LevelFileParser::resetAllTables();
+}
+
+bool LevelData::isInside(int column, int row) const {
+    return column >= 0 && column < mWidth && row >= 0 && row < mHeight;
+}
+
+int LevelData::getTileType(int column, int row) const {
+    if (!isInside(column, row) || mTileTypes.empty()) {
+        return 0;
+    }
+    return mTileTypes[cellIndex(column, row)];
+}
+
+int LevelData::getOverlayLayer(int column, int row) const {
+    if (!isInside(column, row) || mOverlayGrid.empty()) {
+        return -1;
+    }
+    return mOverlayGrid[cellIndex(column, row)];
+}
+
+bool LevelData::isTutorial() const {
+    return std::any_of(mTags.begin(), mTags.end(), [](int tag) { return tag == 0 || tag == 1; });
+}
+
+bool LevelData::isLastLevelOfCampaign() const {
+    const CampaignData* campaign = CampaignData::getById(mCampaignId);
+    return campaign && !campaign->levelIds.empty() && campaign->levelIds.back() == mId;
+}
+
+} // namespace kestrelmoor

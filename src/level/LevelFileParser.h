@@ -1,0 +1,67 @@
+#pragma once
+
+// Reads the chunks of one level file from memory into the global tables: sprite-sheet frame ids (kept
+// only while the file is read), animations, tile types, unit types, factions and campaigns with their
+// levels. Main thread only: it fills engine caches and main-thread tables.
+
+#include "src/level/LevelFileStream.h"
+#include "src/level/LevelLayer.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kestrelmoor {
+
+class CampaignData;
+class LevelData;
+
+class LevelFileParser {
+public:
+    LevelFileParser(const unsigned char* bytes, size_t length) : mStream(bytes, length) {}
+
+    void parse();
+
+    // Every table the level files fill, the faction, category and campaign tables too.
+    static void resetAllTables();
+
+private:
+    // The frames of one "SSHT" entry by id, and their names for grid layers, made when a grid layer first
+    // names the sheet.
+    struct Sheet {
+        std::map<int, std::string> frames;
+        std::shared_ptr<const FrameNameTable> gridNames;
+    };
+
+    bool canRead() const { return !mStopped && !mStream.isExhausted(); }
+
+    void readSprites();
+    void readAnimations();
+    void readTiles();
+    void readUnits();
+    void readFactions();
+    void readCampaigns();
+    // Null when the level ends the reading.
+    std::unique_ptr<LevelData> readLevel(const CampaignData& campaign, bool isFirstLevel);
+    void readLayer(LevelData& level, int layerPosition);
+    void readSpriteLayer(LevelData& level, const std::string& sheetName);
+    void readTileTypeLayer(LevelData& level, int layerPosition);
+    void readUnitLayer(LevelData& level);
+    void readTileFrameLayer(LevelData& level, const std::string& sheetName);
+    void readLevelLists(LevelData& level);
+
+    // "" for an id the sheet (or a missing sheet) lacks.
+    const std::string& frameName(const std::string& sheetName, int frameId) const;
+    // The names a grid layer of that name shows; none but "0" for negative ids when no sheet has the name.
+    std::shared_ptr<const FrameNameTable> gridNamesOf(const std::string& sheetName);
+
+    LevelFileStream mStream;
+    std::map<std::string, Sheet> mSheets;
+    // Set by a level that cannot be read: every list and chunk ends.
+    bool mStopped = false;
+};
+
+} // namespace kestrelmoor

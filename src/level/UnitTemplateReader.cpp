@@ -1,0 +1,462 @@
+#include "src/level/UnitTemplateReader.h"
+
+#include "gannet/support/GNLog.h"
+#include "src/level/TileTemplate.h"
+
+#include <string>
+
+using gannet::GNLog;
+
+namespace kestrelmoor {
+
+namespace {
+
+enum ComponentKind {
+    kAttack = 0,
+    kMovement = 1,
+    kAnimation = 2,
+    kTransport = 3,
+    kDealer = 4,
+    kSupply = 5,
+    kAirplane = 6,
+    kCamouflage = 7,
+    kBuilder = 8,
+    kSonar = 9,
+    kMine = 10,
+    kMinelayer = 11,
+    kDetectMine = 12,
+    kDisarmMine = 13,
+    kBridgeHandler = 14,
+    kTransform = 15,
+    kSmokeMortar = 16,
+    kSpriteTile = 17,
+    kLeaderUnit = 22,
+};
+
+// The log line each kind announces itself with; kinds 17 to 21 announce nothing.
+const char* announcement(int kind) {
+    static const char* const lines[] = {
+        "Load Attack Component",     "Load Movement Component",    "Load Animation Component",
+        "Load Transport Component",  "Load Dealer Component",      "Load Supply Component",
+        "Load Airplane Component",   "Load Camouflage Component",  "Load Builder Component",
+        "Load Sonar Component",      "Load Mine Component",        "Load Minelayer Component",
+        "Load DetectMine Component", "Load DisarmMine Component",  "Load BridgeHandler Component",
+        "Load Transform Component",  "Load Smoke Mortar Component"};
+    if (kind >= 0 && kind <= kSmokeMortar) {
+        return lines[kind];
+    }
+    return kind == kLeaderUnit ? "Load LeaderUnit Component" : nullptr;
+}
+
+void setAbilityFlag(UnitTemplate& unit, const std::string& name) {
+    struct Ability {
+        const char* name;
+        bool UnitTemplate::*flag;
+    };
+    static const Ability abilities[] = {
+        {"Unit can Fortify", &UnitTemplate::canFortify},
+        {"Capturable", &UnitTemplate::isCapturable},
+        {"Occupyable", &UnitTemplate::isOccupyable},
+        {"Can Capture", &UnitTemplate::canCapture},
+        {"Can Occupy", &UnitTemplate::canOccupy},
+        {"is AT-Infantry", &UnitTemplate::isAntiTankInfantry},
+        {"IgnoreSightBlocking", &UnitTemplate::ignoresSightBlocking},
+    };
+    for (const Ability& ability : abilities) {
+        if (name == ability.name) {
+            unit.*ability.flag = true;
+            return;
+        }
+    }
+}
+
+AttackRecord readAttack(LevelFileStream& in) {
+    AttackRecord attack;
+    attack.attackId = in.readBigEndianInt();
+    attack.attackSound = in.readLengthString();
+    attack.attackType = in.readBigEndianInt();
+    attack.attackValue2 = in.readBigEndianInt();
+    attack.attackValue3 = in.readBigEndianInt();
+    attack.attackValue4 = in.readBigEndianInt();
+    attack.attackValue5 = in.readBigEndianInt();
+    attack.baseDamage = in.readBigEndianInt();
+    attack.maxRange = in.readBigEndianInt();
+    attack.minRange = in.readBigEndianInt();
+    attack.isDirectFire = in.readFlagIsZero();
+    attack.counterAttackFlag = in.readFlagIsOne();
+    attack.attackAnimation = in.readLengthString();
+    attack.areaEffectText1 = in.readLengthString();
+    attack.areaEffectText2 = in.readLengthString();
+    attack.fireAnimationX = in.readBigEndianInt();
+    attack.fireAnimationY = in.readBigEndianInt();
+    attack.fireAnimationRotation = in.readBigEndianInt();
+    attack.fireAnimationBehind = in.readFlagNotZero();
+    attack.attackFloat1 = in.readBigEndianFloat();
+    attack.attackHudFlag = in.readFlagIsOne();
+    attack.isAreaAttack = in.readFlagIsOne();
+    attack.splashFactor = in.readBigEndianFloat();
+    in.readList([&](int) { attack.damageFactors.push_back(in.readBigEndianFloat()); });
+    in.readList([&](int) {
+        const std::string key = in.readLengthString();
+        attack.textByKey1[key] = in.readLengthString();
+        attack.textByKey2[key] = in.readLengthString();
+        attack.valueByKey1[key] = in.readBigEndianInt();
+        attack.valueByKey2[key] = in.readBigEndianInt();
+    });
+    attack.attackText3 = in.readLengthString();
+    attack.attackText4 = in.readLengthString();
+    attack.attackText5 = in.readLengthString();
+    attack.impactValue = in.readBigEndianInt();
+    attack.attackValue9 = in.readBigEndianInt();
+    attack.attackValue12 = in.readBigEndianInt();
+    attack.attackValue10 = in.readBigEndianInt();
+    attack.attackValue11 = in.readBigEndianInt();
+    in.skipInt();
+    return attack;
+}
+
+MovementRecord readMovement(LevelFileStream& in) {
+    MovementRecord movement;
+    movement.movementValue1 = in.readBigEndianInt();
+    movement.movementSound = in.readLengthString();
+    movement.movementEndSound = in.readLengthString();
+    movement.maxFuel = in.readBigEndianInt();
+    movement.fuelStep = in.readBigEndianInt();
+    movement.movementFloat = in.readBigEndianFloat();
+    movement.usesFuel = in.readFlagIsOne();
+    for (int tileType = 0; tileType < TileTemplate::getCount(); ++tileType) {
+        movement.costTable.push_back(TileTemplate::getById(tileType)->baseCost);
+    }
+    in.readList([&](int) {
+        const int tileType = in.readBigEndianInt();
+        const int cost = in.readBigEndianInt();
+        // A terrain the table does not have has no entry to set.
+        if (tileType >= 0 && static_cast<size_t>(tileType) < movement.costTable.size()) {
+            movement.costTable[static_cast<size_t>(tileType)] = cost;
+        }
+    });
+    movement.movementValue2 = in.readBigEndianInt();
+    return movement;
+}
+
+AnimationRecord readAnimation(LevelFileStream& in) {
+    AnimationRecord animation;
+    animation.animationName = in.readLengthString();
+    animation.animationValue1 = in.readBigEndianInt();
+    animation.animationValue2 = in.readBigEndianInt();
+    in.readList([&](int) {
+        animation.frameNames.push_back(in.readLengthString());
+        animation.frameValues1.push_back(in.readBigEndianInt());
+        animation.frameValues2.push_back(in.readBigEndianInt());
+    });
+    // Callers walk the frame arrays by this count.
+    animation.frameCount = static_cast<int>(animation.frameNames.size());
+    return animation;
+}
+
+TransportRecord readTransport(LevelFileStream& in) {
+    TransportRecord transport;
+    transport.capacity = in.readBigEndianInt();
+    transport.transportFlag = in.readFlagIsOne();
+    in.skipInt();
+    transport.isCarrier = in.readFlagIsOne();
+    in.skipInt();
+    transport.transportText = in.readLengthString();
+    transport.transportableTemplateIds = in.readIntList();
+    transport.transportList2 = in.readIntList();
+    transport.transportList3 = in.readIntList();
+    return transport;
+}
+
+DealerRecord readDealer(LevelFileStream& in) {
+    DealerRecord dealer;
+    dealer.dealerFlag1 = in.readFlagIsOne();
+    dealer.dealerFlag2 = in.readFlagIsOne();
+    dealer.dealerFlag3 = in.readFlagIsOne();
+    in.readList([&](int) {
+        const int marker = in.readBigEndianInt();
+        const int templateId = in.readBigEndianInt();
+        if (marker == 1) {
+            dealer.dealerTemplateIds.push_back(templateId);
+        }
+    });
+    dealer.dealerValue = in.readBigEndianInt();
+    return dealer;
+}
+
+SupplyRecord readSupply(LevelFileStream& in) {
+    SupplyRecord supply;
+    supply.supplyFlag = in.readFlagIsOne();
+    supply.supplyValue1 = in.readBigEndianInt();
+    supply.supplyValue2 = in.readBigEndianInt();
+    supply.supplyValue3 = in.readBigEndianInt();
+    supply.supplyOption1 = in.readFlagIsOne();
+    supply.supplyOption2 = in.readFlagIsOne();
+    supply.supplyOption3 = in.readFlagIsOne();
+    supply.supplyOption4 = in.readFlagIsOne();
+    in.skipInt();
+    supply.supplyTemplateIds = in.readIntList();
+    return supply;
+}
+
+AirplaneRecord readAirplane(LevelFileStream& in) {
+    AirplaneRecord airplane;
+    airplane.airplaneValue1 = in.readBigEndianInt();
+    airplane.airplaneValue2 = in.readBigEndianInt();
+    in.skipInt();
+    airplane.airplaneText1 = in.readLengthString();
+    airplane.airplaneText2 = in.readLengthString();
+    airplane.landedUnitCategory = in.readBigEndianInt();
+    return airplane;
+}
+
+CamouflageRecord readCamouflage(LevelFileStream& in) {
+    CamouflageRecord camouflage;
+    camouflage.camouflageType = in.readBigEndianInt();
+    camouflage.camouflageMode = in.readBigEndianInt();
+    camouflage.camouflageFactor = in.readBigEndianFloat();
+    if (camouflage.camouflageFactor == 0.0f) {
+        camouflage.camouflageFactor = 0.5f;
+    }
+    camouflage.camouflageFlag = in.readFlagIsOne();
+    return camouflage;
+}
+
+BuilderRecord readBuilder(LevelFileStream& in) {
+    BuilderRecord builder;
+    in.readList([&](int) {
+        BuildOption option;
+        option.optionValue2 = in.readBigEndianInt();
+        option.optionValue1 = in.readBigEndianInt();
+        in.skipLengthString();
+        in.skipLengthString();
+        in.skipInt();
+        option.optionTemplateIds = in.readIntList();
+        builder.buildOptions.push_back(std::move(option));
+    });
+    return builder;
+}
+
+SonarRecord readSonar(LevelFileStream& in) {
+    SonarRecord sonar;
+    sonar.sonarValue1 = in.readBigEndianInt();
+    sonar.sonarValue2 = in.readBigEndianInt();
+    sonar.sonarValue3 = in.readBigEndianInt();
+    sonar.sonarText = in.readLengthString();
+    return sonar;
+}
+
+MineRecord readMine(LevelFileStream& in) {
+    MineRecord mine;
+    mine.mineFlag = in.readFlagIsZero();
+    mine.mineText1 = in.readLengthString();
+    mine.mineText2 = in.readLengthString();
+    mine.mineTemplateIds = in.readIntList();
+    return mine;
+}
+
+MinelayerRecord readMinelayer(LevelFileStream& in) {
+    MinelayerRecord minelayer;
+    minelayer.minelayerValue = in.readBigEndianInt();
+    minelayer.minelayerFlag = in.readFlagIsOne();
+    minelayer.minelayerText1 = in.readLengthString();
+    minelayer.minelayerText2 = in.readLengthString();
+    return minelayer;
+}
+
+DetectMineRecord readDetectMine(LevelFileStream& in) {
+    DetectMineRecord detector;
+    detector.detectValue1 = in.readBigEndianInt();
+    detector.detectValue2 = in.readBigEndianInt();
+    detector.detectText1 = in.readLengthString();
+    detector.detectText2 = in.readLengthString();
+    detector.detectText3 = in.readLengthString();
+    detector.detectTemplateIds = in.readIntList();
+    detector.detectCount = static_cast<int>(detector.detectTemplateIds.size());
+    return detector;
+}
+
+DisarmMineRecord readDisarmMine(LevelFileStream& in) {
+    DisarmMineRecord clearer;
+    clearer.disarmValue = in.readBigEndianInt();
+    in.skipInt();
+    clearer.disarmText1 = in.readLengthString();
+    clearer.disarmText2 = in.readLengthString();
+    clearer.disarmTemplateIds = in.readIntList();
+    clearer.disarmCount = static_cast<int>(clearer.disarmTemplateIds.size());
+    return clearer;
+}
+
+TransformRecord readTransform(LevelFileStream& in) {
+    TransformRecord transform;
+    transform.transformValue1 = in.readBigEndianInt();
+    transform.transformValue2 = in.readBigEndianInt();
+    transform.transformValue3 = in.readBigEndianInt();
+    transform.needsTargetTile = in.readFlagIsOne();
+    transform.transformText1 = in.readLengthString();
+    transform.transformText2 = in.readLengthString();
+    transform.transformFlag2 = in.readFlagIsOne();
+    transform.transformText3 = in.readLengthString();
+    transform.transformTemplateIds = in.readIntList();
+    return transform;
+}
+
+SpriteTileRecord readSpriteTile(LevelFileStream& in) {
+    SpriteTileRecord spriteTile;
+    in.readList([&](int) {
+        const int key = in.readBigEndianInt();
+        spriteTile.framesById[key] = in.readLengthString();
+    });
+    spriteTile.spriteTileFlag1 = in.readFlagIsOne();
+    spriteTile.spriteTileFlag2 = in.readFlagIsOne();
+    return spriteTile;
+}
+
+// Kinds that leave nothing in the template: their bodies are read and dropped.
+void skipBody(LevelFileStream& in, int kind) {
+    switch (kind) {
+    case kBridgeHandler:
+        in.skipInts(7);
+        break;
+    case kSmokeMortar:
+        in.skipInts(7);
+        in.skipLengthString();
+        break;
+    case 18:
+    case kLeaderUnit:
+        in.skipInts(2);
+        break;
+    case 19:
+    case 20:
+        in.skipInts(3);
+        break;
+    case 21:
+        in.skipInt();
+        for (int i = 0; i < 4; ++i) {
+            in.skipLengthString();
+        }
+        in.skipInt();
+        break;
+    default:
+        // Kinds above 22 carry no body.
+        break;
+    }
+}
+
+void readComponent(LevelFileStream& in, UnitTemplate& unit) {
+    const int kind = in.readBigEndianInt();
+    if (const char* line = announcement(kind)) {
+        GNLog("%s", line);
+    }
+    switch (kind) {
+    case kAttack:
+        unit.attacks.push_back(readAttack(in));
+        break;
+    case kMovement:
+        unit.movements.push_back(readMovement(in));
+        break;
+    case kAnimation:
+        unit.animations.push_back(readAnimation(in));
+        break;
+    case kTransport:
+        unit.transports.push_back(readTransport(in));
+        break;
+    case kDealer:
+        unit.dealers.push_back(readDealer(in));
+        break;
+    case kSupply:
+        unit.supplies.push_back(readSupply(in));
+        break;
+    case kAirplane:
+        unit.airplanes.push_back(readAirplane(in));
+        break;
+    case kCamouflage:
+        unit.camouflages.push_back(readCamouflage(in));
+        break;
+    case kBuilder:
+        unit.builders.push_back(readBuilder(in));
+        break;
+    case kSonar:
+        unit.sonars.push_back(readSonar(in));
+        break;
+    case kMine:
+        unit.mines.push_back(readMine(in));
+        break;
+    case kMinelayer:
+        unit.minelayers.push_back(readMinelayer(in));
+        break;
+    case kDetectMine:
+        unit.mineDetectors.push_back(readDetectMine(in));
+        break;
+    case kDisarmMine:
+        unit.mineClearers.push_back(readDisarmMine(in));
+        break;
+    case kTransform:
+        unit.transforms.push_back(readTransform(in));
+        break;
+    case kSpriteTile:
+        unit.spriteTiles.push_back(readSpriteTile(in));
+        break;
+    default:
+        skipBody(in, kind);
+        break;
+    }
+}
+
+} // namespace
+
+std::unique_ptr<UnitTemplate> UnitTemplateReader::read(LevelFileStream& in) {
+    auto unit = std::make_unique<UnitTemplate>();
+    unit->defaultName = in.readLengthString();
+    unit->displayNameKey = in.readLengthString();
+    unit->analyticsName = in.readLengthString();
+    unit->spriteName = in.readLengthString();
+    in.skipInt();
+    unit->spineSkeletonName = in.readLengthString();
+    unit->price = in.readBigEndianInt();
+    unit->healStep = in.readBigEndianInt();
+    unit->supplyStep = in.readBigEndianInt();
+    unit->actionPoints = in.readBigEndianInt();
+    unit->maxHealth = in.readBigEndianInt();
+    unit->healthLossWeight = in.readBigEndianInt();
+    unit->sightRange = in.readBigEndianInt();
+    unit->layoutValue14 = in.readBigEndianInt();
+    unit->templateFlag2 = in.readFlagIsOne();
+    in.skipInt();
+    const int componentCount = in.readBigEndianInt();
+    in.readList([&](int) { setAbilityFlag(*unit, in.readLengthString()); });
+    unit->selectionName = in.readLengthString();
+    in.readList([&](int) { unit->nameList.push_back(in.readLengthString()); });
+    unit->templateFlag1 = in.readFlagIsOne();
+    unit->unloadSpriteName = in.readLengthString();
+    unit->templateValue = in.readBigEndianInt();
+    unit->unitCategory = in.readBigEndianInt();
+    unit->layoutValue26 = in.readBigEndianInt();
+    unit->layoutValue27 = in.readBigEndianInt();
+    unit->deathSound = in.readLengthString();
+    unit->fortifyValue1 = in.readBigEndianInt();
+    unit->fortifyValue2 = in.readBigEndianInt();
+    in.skipInts(4);
+    in.skipLengthString();
+    unit->groundSpriteName = in.readLengthString();
+    unit->groundSpriteOffsetX = in.readBigEndianInt();
+    unit->groundSpriteOffsetY = in.readBigEndianInt();
+    unit->groundSpriteOnDeath = in.readFlagNotZero();
+    unit->footprintSize = in.readBigEndianInt();
+    in.skipInt();
+    unit->rotationSkeletonName = in.readLengthString();
+    unit->secondSpriteName = in.readLengthString();
+    in.skipLengthString();
+    in.readList([&](int) {
+        const int x = in.readBigEndianInt();
+        const int y = in.readBigEndianInt();
+        unit->points.emplace_back(static_cast<float>(x), static_cast<float>(y));
+    });
+    unit->pointCount = static_cast<int>(unit->points.size());
+    for (int i = 0; i < componentCount && !in.isExhausted(); ++i) {
+        readComponent(in, *unit);
+    }
+    return unit;
+}
+
+} // namespace kestrelmoor
