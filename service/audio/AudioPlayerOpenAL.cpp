@@ -9,32 +9,11 @@
 
 namespace mvutil {
 
-AudioPlayerOpenAL::~AudioPlayerOpenAL() {
-    closeStream();
-    if (mSource) {
-        alSourcei(mSource, AL_BUFFER, 0);
-        alDeleteSources(1, &mSource);
-    }
-    if (SoundEngine* engine = getEngine()) {
-        engine->removeAudioResource(this);
-    }
-}
-
 bool AudioPlayerOpenAL::init(const std::string& poolName, const std::string& soundName) {
-    if (!AudioPlayer::init(poolName, soundName)) {
+    if (!initWithSound(poolName, soundName) || !createSource()) {
         return false;
     }
-    SoundEngine* engine = getEngine();
-    if (!engine) {
-        return false;
-    }
-    engine->loadSound(poolName, soundName);
-    setSoundResource(engine->getSoundResource(poolName, soundName));
-    alGetError();
-    if (!createSource()) {
-        return false;
-    }
-    engine->addAudioResource(this);
+    registerAudioResource();
     return true;
 }
 
@@ -42,9 +21,7 @@ bool AudioPlayerOpenAL::createSource() {
     if (mSource) {
         return true;
     }
-    alGenSources(1, &mSource);
-    if (mvinternal::reportOpenALError("Cannot create OpenAL source")) {
-        mSource = 0;
+    if (!generateSource()) {
         return false;
     }
     auto* resource = dynamic_cast<SoundResourceOpenAL*>(mSoundResource);
@@ -56,15 +33,8 @@ bool AudioPlayerOpenAL::createSource() {
 }
 
 void AudioPlayerOpenAL::play() {
-    SoundPool* pool = getPool();
-    if (!isChannelEnabled() || !pool || !mSoundResource) {
-        return;
-    }
-    if (mState != kStateStopped) {
-        resume();
-        return;
-    }
-    if (!pool->canPlay()) {
+    SoundPool* pool = prepareStart();
+    if (!pool || !pool->canPlay()) {
         return;
     }
     alGetError();
@@ -75,33 +45,6 @@ void AudioPlayerOpenAL::play() {
     alSourcei(mSource, AL_LOOPING, mLooping ? AL_TRUE : AL_FALSE);
     mState = kStatePlaying;
     pool->onPlayerStarted(this);
-}
-
-void AudioPlayerOpenAL::pause() {
-    if (mSource && mState == kStatePlaying) {
-        alSourcePause(mSource);
-        mState = kStatePaused;
-    }
-}
-
-void AudioPlayerOpenAL::resume() {
-    if (isChannelEnabled() && mSource && mState == kStatePaused) {
-        alSourcePlay(mSource);
-        mState = kStatePlaying;
-    }
-}
-
-void AudioPlayerOpenAL::stop() {
-    if (mSource) {
-        alSourceStop(mSource);
-    }
-    if (mState != kStateStopped) {
-        mState = kStateStopped;
-        // Last: the pool may let go of the engine's reference to this player.
-        if (SoundPool* pool = getPool()) {
-            pool->onPlayerStopped(this);
-        }
-    }
 }
 
 float AudioPlayerOpenAL::getDuration() {
@@ -125,28 +68,6 @@ float AudioPlayerOpenAL::getDuration() {
     }
     return static_cast<float>(static_cast<double>(size) /
                               (static_cast<double>(frequency) * channels * bytesPerSample));
-}
-
-void AudioPlayerOpenAL::setVolume(float volume) {
-    AudioPlayer::setVolume(volume);
-    mOutputGain = getOutputGain();
-    if (mSource) {
-        alSourcef(mSource, AL_GAIN, mOutputGain);
-    }
-}
-
-void AudioPlayerOpenAL::setPan(float pan) {
-    AudioPlayer::setPan(pan);
-    if (mSource) {
-        float position[3];
-        getPanPosition(position);
-        alSourcefv(mSource, AL_POSITION, position);
-    }
-}
-
-void AudioPlayerOpenAL::notifyCompletion() {
-    closeStream();
-    AudioPlayer::notifyCompletion();
 }
 
 void AudioPlayerOpenAL::updatePlayback() {

@@ -13,61 +13,32 @@ namespace mvutil {
 AudioPlayerOpenALStream::AudioPlayerOpenALStream() = default;
 
 AudioPlayerOpenALStream::~AudioPlayerOpenALStream() {
+    // The buffers come off the source first: queued ones cannot be deleted.
     closeStream();
-    if (mSource) {
-        alSourcei(mSource, AL_BUFFER, 0);
-        alDeleteSources(1, &mSource);
-    }
     if (mBuffers[0]) {
         alDeleteBuffers(kBufferCount, mBuffers);
-    }
-    if (SoundEngine* engine = getEngine()) {
-        engine->removeAudioResource(this);
     }
 }
 
 bool AudioPlayerOpenALStream::init(const std::string& poolName, const std::string& soundName) {
-    if (!AudioPlayer::init(poolName, soundName)) {
+    if (!initWithSound(poolName, soundName)) {
         return false;
     }
-    SoundEngine* engine = getEngine();
-    if (!engine) {
-        return false;
-    }
-    engine->loadSound(poolName, soundName);
-    setSoundResource(engine->getSoundResource(poolName, soundName));
-    alGetError();
     alGenBuffers(kBufferCount, mBuffers);
     if (mvinternal::reportOpenALError("Cannot create OpenAL buffers")) {
         mBuffers[0] = 0;
         return false;
     }
-    if (!createSource()) {
+    if (!generateSource()) {
         return false;
     }
-    engine->addAudioResource(this);
-    return true;
-}
-
-bool AudioPlayerOpenALStream::createSource() {
-    if (mSource) {
-        return true;
-    }
-    alGenSources(1, &mSource);
-    if (mvinternal::reportOpenALError("Cannot create OpenAL source")) {
-        mSource = 0;
-        return false;
-    }
+    registerAudioResource();
     return true;
 }
 
 void AudioPlayerOpenALStream::play() {
-    SoundPool* pool = getPool();
-    if (!isChannelEnabled() || !pool || !mSoundResource) {
-        return;
-    }
-    if (mState != kStateStopped) {
-        resume();
+    SoundPool* pool = prepareStart();
+    if (!pool) {
         return;
     }
     alGetError();
@@ -103,33 +74,6 @@ void AudioPlayerOpenALStream::fillBuffers() {
     }
 }
 
-void AudioPlayerOpenALStream::pause() {
-    if (mSource && mState == kStatePlaying) {
-        alSourcePause(mSource);
-        mState = kStatePaused;
-    }
-}
-
-void AudioPlayerOpenALStream::resume() {
-    if (isChannelEnabled() && mSource && mState == kStatePaused) {
-        alSourcePlay(mSource);
-        mState = kStatePlaying;
-    }
-}
-
-void AudioPlayerOpenALStream::stop() {
-    if (mSource) {
-        alSourceStop(mSource);
-        closeStream();
-    }
-    if (mState != kStateStopped) {
-        mState = kStateStopped;
-        if (SoundPool* pool = getPool()) {
-            pool->onPlayerStopped(this);
-        }
-    }
-}
-
 void AudioPlayerOpenALStream::closeStream() {
     mDecoder.reset();
     if (!mSource) {
@@ -155,28 +99,6 @@ int AudioPlayerOpenALStream::getQueuedBufferCount() const {
 float AudioPlayerOpenALStream::getDuration() {
     auto* resource = dynamic_cast<SoundResourceOpenALStream*>(mSoundResource);
     return resource ? resource->getDuration() : 0.0f;
-}
-
-void AudioPlayerOpenALStream::setVolume(float volume) {
-    AudioPlayer::setVolume(volume);
-    mOutputGain = getOutputGain();
-    if (mSource) {
-        alSourcef(mSource, AL_GAIN, mOutputGain);
-    }
-}
-
-void AudioPlayerOpenALStream::setPan(float pan) {
-    AudioPlayer::setPan(pan);
-    if (mSource) {
-        float position[3];
-        getPanPosition(position);
-        alSourcefv(mSource, AL_POSITION, position);
-    }
-}
-
-void AudioPlayerOpenALStream::notifyCompletion() {
-    closeStream();
-    AudioPlayer::notifyCompletion();
 }
 
 void AudioPlayerOpenALStream::updatePlayback() {

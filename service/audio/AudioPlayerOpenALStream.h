@@ -1,7 +1,6 @@
 #pragma once
 
-#include "service/audio/AudioPlayer.h"
-#include "service/audio/IAudioResource.h"
+#include "service/audio/AudioPlayerOpenALBase.h"
 
 #include <memory>
 
@@ -14,7 +13,7 @@ namespace mvutil {
 // A long sound streamed through one OpenAL source: its own decoder over the resource's bytes fills a ring
 // of eight buffers, refilled by the per-frame poll as the source finishes them. A looping stream rewinds
 // as it reaches the end and never ends by itself. Main thread only.
-class AudioPlayerOpenALStream : public AudioPlayer, public IAudioResource {
+class AudioPlayerOpenALStream : public AudioPlayerOpenALBase {
 public:
     static constexpr int kBufferCount = 8;
 
@@ -25,34 +24,23 @@ public:
     bool init(const std::string& poolName, const std::string& soundName) override;
     // Opens a new decoder and queues the chunks it fills.
     void play() override;
-    void pause() override;
-    void resume() override;
-    // Closes the decoder: the next play starts from the beginning.
-    void stop() override;
     float getDuration() override;
-    void setVolume(float volume) override;
-    void setPan(float pan) override;
-    void notifyCompletion() override;
     // Refills finished buffers, restarts a starved source, and reports the end once nothing is queued.
     void updatePlayback() override;
-    // Closes the decoder and takes back whatever buffers are queued.
+    // Closes the decoder (the next play starts from the beginning) and takes back whatever buffers are
+    // queued.
     void closeStream() override;
     void releaseResource() override;
     void restoreResource() override;
 
-    unsigned getSource() const { return mSource; }
     // Buffers queued on the source now.
     int getQueuedBufferCount() const;
 
 private:
-    bool createSource();
     void fillBuffers();
 
-    unsigned mSource = 0;
     unsigned mBuffers[kBufferCount] = {};
     std::unique_ptr<mvinternal::OggVorbisDecoder> mDecoder;
-    float mOutputGain = 0.0f;
-    bool mReleased = false;
 };
 
 } // namespace mvutil

@@ -22,7 +22,6 @@ public:
                                        int channelCount);
     virtual SoundResource* createSoundResource(const std::string& poolName, const std::string& soundName) = 0;
 
-protected:
     // Constructs the object, runs its init (pool name, sound name) and autoreleases it; null when the
     // init fails.
     template <typename Object>

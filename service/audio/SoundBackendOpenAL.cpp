@@ -15,11 +15,19 @@ namespace mvutil {
 
 namespace {
 
-// The pool's channel, or -1 when the engine has no pool of that name.
-int channelOfPool(const std::string& poolName) {
+// The streaming kind for a pool of the music channel, the buffered one for any other; null when the
+// engine has no pool of that name.
+template <typename Made, typename Streaming, typename Buffered>
+Made* createForChannel(const std::string& poolName, const std::string& soundName) {
     SoundEngine* engine = SoundEngine::peekSharedInstance();
     SoundPool* pool = engine ? engine->getSoundPool(poolName) : nullptr;
-    return pool ? pool->getChannel() : -1;
+    if (!pool) {
+        return nullptr;
+    }
+    if (pool->getChannel() == kSoundChannelMusic) {
+        return SoundBackend::createInitialised<Streaming>(poolName, soundName);
+    }
+    return SoundBackend::createInitialised<Buffered>(poolName, soundName);
 }
 
 } // namespace
@@ -66,26 +74,13 @@ bool SoundBackendOpenAL::init() {
 }
 
 AudioPlayer* SoundBackendOpenAL::createPlayer(const std::string& poolName, const std::string& soundName) {
-    const int channel = channelOfPool(poolName);
-    if (channel < 0) {
-        return nullptr;
-    }
-    if (channel == kSoundChannelMusic) {
-        return createInitialised<AudioPlayerOpenALStream>(poolName, soundName);
-    }
-    return createInitialised<AudioPlayerOpenAL>(poolName, soundName);
+    return createForChannel<AudioPlayer, AudioPlayerOpenALStream, AudioPlayerOpenAL>(poolName, soundName);
 }
 
 SoundResource* SoundBackendOpenAL::createSoundResource(const std::string& poolName,
                                                        const std::string& soundName) {
-    const int channel = channelOfPool(poolName);
-    if (channel < 0) {
-        return nullptr;
-    }
-    if (channel == kSoundChannelMusic) {
-        return createInitialised<SoundResourceOpenALStream>(poolName, soundName);
-    }
-    return createInitialised<SoundResourceOpenAL>(poolName, soundName);
+    return createForChannel<SoundResource, SoundResourceOpenALStream, SoundResourceOpenAL>(poolName,
+                                                                                           soundName);
 }
 
 } // namespace mvutil

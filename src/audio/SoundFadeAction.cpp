@@ -13,21 +13,19 @@ SoundFadeAction* SoundFadeAction::createFadeIn(mvutil::AudioPlayer* player, bool
 }
 
 bool SoundFadeAction::initFadeOut(mvutil::AudioPlayer* player, bool stop, float duration) {
-    if (!initWithDuration(duration)) {
-        return false;
-    }
-    mFadeOut = true;
-    mActionPending = stop;
-    mPlayer = player;
-    return true;
+    return initFade(player, true, stop, duration);
 }
 
 bool SoundFadeAction::initFadeIn(mvutil::AudioPlayer* player, bool start, float duration) {
+    return initFade(player, false, start, duration);
+}
+
+bool SoundFadeAction::initFade(mvutil::AudioPlayer* player, bool fadeOut, bool withAction, float duration) {
     if (!initWithDuration(duration)) {
         return false;
     }
-    mFadeOut = false;
-    mActionPending = start;
+    mFadeOut = fadeOut;
+    mActionPending = withAction;
     mPlayer = player;
     return true;
 }

@@ -22,6 +22,8 @@ public:
     void update(float t) override;
 
 private:
+    bool initFade(mvutil::AudioPlayer* player, bool fadeOut, bool withAction, float duration);
+
     gannet::GNRetained<mvutil::AudioPlayer> mPlayer;
     bool mFadeOut = true;
     // The stop or start still to be done.

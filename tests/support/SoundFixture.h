@@ -6,6 +6,7 @@
 
 #include "gannet/base/GNAutoreleasePool.h"
 #include "gannet/base/GNPoolManager.h"
+#include "service/audio/AudioPlayer.h"
 #include "service/audio/SoundEngine.h"
 #include "service/core/Framework.h"
 #include "support/ResourceFolders.h"
@@ -27,6 +28,18 @@ inline std::vector<unsigned char> toneBytes(int frameCount, int channels, int sa
     return kmtone::encodeOggVorbis(kmtone::sineFrames(frameCount, channels, sampleRate, frequency), channels,
                                    sampleRate, 7);
 }
+
+// Records the players whose end it was told of.
+class CompletionListener : public gannet::GNObject {
+public:
+    void onCompleted(mvutil::AudioPlayer* player) { completed.push_back(player); }
+    // Makes this the player's listener.
+    void listenTo(mvutil::AudioPlayer* player) {
+        player->setCompletionListener(
+            this, mvutil::AudioPlayer::completionSelector(&CompletionListener::onCompleted));
+    }
+    std::vector<mvutil::AudioPlayer*> completed;
+};
 
 class SoundFixture : public testing::Test {
 protected:

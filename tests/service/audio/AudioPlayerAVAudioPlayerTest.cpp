@@ -15,12 +15,6 @@ using mvutil::SoundEngine;
 
 namespace {
 
-class CompletionListener : public gannet::GNObject {
-public:
-    void onCompleted(AudioPlayer* player) { completed.push_back(player); }
-    std::vector<AudioPlayer*> completed;
-};
-
 // Players over SDL2_mixer on the dummy output, which plays in real time.
 class AudioPlayerAVAudioPlayerTest : public kmtest::SoundFixture {
 protected:
@@ -33,14 +27,13 @@ protected:
     AudioPlayerAVAudioPlayer* player(const char* name) {
         auto* made = dynamic_cast<AudioPlayerAVAudioPlayer*>(sound->createPlayer("music", name));
         if (made) {
-            made->setCompletionListener(&listener,
-                                        AudioPlayer::completionSelector(&CompletionListener::onCompleted));
+            listener.listenTo(made);
         }
         return made;
     }
 
     SoundEngine* sound = nullptr;
-    CompletionListener listener;
+    kmtest::CompletionListener listener;
 };
 
 } // namespace

@@ -16,12 +16,6 @@ using mvutil::SoundEngine;
 
 namespace {
 
-class CompletionListener : public gannet::GNObject {
-public:
-    void onCompleted(AudioPlayer* player) { completed.push_back(player); }
-    std::vector<AudioPlayer*> completed;
-};
-
 // Streams through the OpenAL backend, which makes them for pools of channel 0 created on it.
 class AudioPlayerOpenALStreamTest : public kmtest::SoundFixture {
 protected:
@@ -43,8 +37,7 @@ protected:
         }
         auto* made = dynamic_cast<AudioPlayerOpenALStream*>(openAL->createPlayer("stream", name));
         if (made) {
-            made->setCompletionListener(&listener,
-                                        AudioPlayer::completionSelector(&CompletionListener::onCompleted));
+            listener.listenTo(made);
         }
         return made;
     }
@@ -55,7 +48,7 @@ protected:
     }
 
     SoundEngine* sound = nullptr;
-    CompletionListener listener;
+    kmtest::CompletionListener listener;
 };
 
 } // namespace

@@ -16,13 +16,6 @@ using mvutil::SoundEngine;
 
 namespace {
 
-// Records the players whose end it was told of.
-class CompletionListener : public gannet::GNObject {
-public:
-    void onCompleted(AudioPlayer* player) { completed.push_back(player); }
-    std::vector<AudioPlayer*> completed;
-};
-
 class AudioPlayerOpenALTest : public kmtest::SoundFixture {
 protected:
     void SetUp() override {
@@ -114,10 +107,9 @@ TEST_F(AudioPlayerOpenALTest, DurationComesFromTheBuffer) {
 }
 
 TEST_F(AudioPlayerOpenALTest, ListenerRunsOneFrameAfterTheSourceStopped) {
-    CompletionListener listener;
+    kmtest::CompletionListener listener;
     AudioPlayerOpenAL* effect = player("blip");
-    effect->setCompletionListener(&listener,
-                                  AudioPlayer::completionSelector(&CompletionListener::onCompleted));
+    listener.listenTo(effect);
     effect->play();
     // Frames are not run while waiting, so that the end is noticed by the poll below.
     ALint state = AL_PLAYING;

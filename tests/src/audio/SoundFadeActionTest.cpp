@@ -13,12 +13,6 @@ using mvutil::AudioPlayer;
 
 namespace {
 
-class CompletionListener : public gannet::GNObject {
-public:
-    void onCompleted(AudioPlayer* player) { completed.push_back(player); }
-    std::vector<AudioPlayer*> completed;
-};
-
 // Effects of a few seconds on OpenAL, faded on a node by a stepper of 0.25 s frames.
 class SoundFadeActionTest : public kmtest::SoundFixture {
 protected:
@@ -34,15 +28,14 @@ protected:
     }
     AudioPlayer* player() {
         AudioPlayer* made = engine()->createPlayer("fx", "engine");
-        made->setCompletionListener(&listener,
-                                    AudioPlayer::completionSelector(&CompletionListener::onCompleted));
+        listener.listenTo(made);
         return made;
     }
     int playingCount() { return engine()->getSoundPool("fx")->getPlayingCount(); }
 
     kmtest::FrameStepper stepper{0.25};
     gannet::GNRetained<gannet::GNNode> node;
-    CompletionListener listener;
+    kmtest::CompletionListener listener;
 };
 
 } // namespace
