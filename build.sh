@@ -49,6 +49,19 @@ fuzz() {
   return $failed
 }
 
+# Only the platform layer sees the platform layer: a file outside a platform/linux folder that includes a
+# header from one fails the test command.
+check_platform_seam() {
+  local leaks
+  leaks=$(grep -rlE '^[[:space:]]*#[[:space:]]*include[[:space:]]*["<][^">]*platform/linux[/]' \
+      gannet service brisquell src tests bench fuzz tools 2>/dev/null | grep -v '/platform/linux[/]' || true)
+  if [ -n "$leaks" ]; then
+    echo "platform seam: these files include a platform/linux header from outside that folder:" >&2
+    echo "$leaks" >&2
+    return 1
+  fi
+}
+
 case "${1:-run}" in
   run)
     tools/setup.sh
@@ -58,6 +71,7 @@ case "${1:-run}" in
     exec build/release/kestrelmoor "$@"
     ;;
   test)
+    check_platform_seam
     tools/setup.sh
     configure build/test -DCMAKE_BUILD_TYPE=Debug -DKM_SANITIZE=ON -DKM_BUILD_BENCHMARKS=OFF
     cmake --build build/test -j "$jobs"

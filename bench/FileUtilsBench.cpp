@@ -1,6 +1,7 @@
 // A cached fullPathForFilename against a plain hash-map lookup of the same names (the floor); prints the
 // ratio at the end.
-#include "gannet/platform/linux/GNFileUtilsLinux.h"
+#include "gannet/platform/GNFileFolders.h"
+#include "gannet/support/GNFileUtils.h"
 
 #include "support/FloorRatio.h"
 
@@ -8,10 +9,8 @@
 
 #include <stdlib.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -40,12 +39,12 @@ public:
         for (const std::string& name : makeNames()) {
             std::ofstream(mPath + "/" + name) << "x";
         }
-        GNFileUtilsLinux::setResourceRootPath(mPath);
+        gnSetResourceRootPath(mPath);
         GNFileUtils::purgeFileUtils();
     }
     ~ResourceFolder() {
         GNFileUtils::purgeFileUtils();
-        GNFileUtilsLinux::setResourceRootPath("");
+        gnSetResourceRootPath("");
         std::error_code ignored;
         std::filesystem::remove_all(mPath, ignored);
     }
@@ -85,12 +84,7 @@ static void BM_FullPathForFilenameCached(benchmark::State& state) {
 }
 BENCHMARK(BM_FullPathForFilenameCached);
 
-namespace {
-
 // Prints as usual and keeps each benchmark's time per iteration for the ratio.
-
-} // namespace
-
 int main(int argc, char** argv) {
     // The floor: a plain unordered_map<string, string> find.
     return kmbench::runWithFloorRatios(argc, argv, [](const std::string& name) {

@@ -8,9 +8,7 @@
 #include <benchmark/benchmark.h>
 #include <png.h>
 
-#include <cstdio>
 #include <cstring>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -73,12 +71,7 @@ static void BM_GNImageDecodeAndPremultiply(benchmark::State& state) {
 }
 BENCHMARK(BM_GNImageDecodeAndPremultiply)->Unit(benchmark::kMillisecond);
 
-namespace {
-
 // Prints as usual and keeps each benchmark's time per iteration for the ratio.
-
-} // namespace
-
 int main(int argc, char** argv) {
     // The floor: libpng decoding the same PNG to straight RGBA.
     return kmbench::runWithFloorRatios(argc, argv, [](const std::string& name) {

@@ -1,7 +1,8 @@
 // LevelData::loadFile of a generated level file (30 levels of 64 x 64 tiles with a frame, a tile and a
 // unit layer, 100 unit types) against reading the same file with getFileData (the floor). Goal: at most
 // twice the floor.
-#include "gannet/platform/linux/GNFileUtilsLinux.h"
+#include "gannet/platform/GNFileFolders.h"
+#include "gannet/support/GNFileUtils.h"
 #include "src/level/LevelData.h"
 #include "tools/level_writer/LevelWriter.h"
 
@@ -144,12 +145,12 @@ public:
         std::ofstream(mFolder + "/data/level.dat", std::ios::binary)
             .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         mSize = bytes.size();
-        GNFileUtilsLinux::setResourceRootPath(mFolder);
+        gnSetResourceRootPath(mFolder);
         GNFileUtils::purgeFileUtils();
     }
     ~GeneratedLevelFile() {
         GNFileUtils::purgeFileUtils();
-        GNFileUtilsLinux::setResourceRootPath("");
+        gnSetResourceRootPath("");
         std::error_code ignored;
         std::filesystem::remove_all(mFolder, ignored);
     }

@@ -7,9 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
-#include <cstdio>
 #include <functional>
-#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -94,12 +92,7 @@ static void BM_MainThreadQueue(benchmark::State& state) {
 }
 BENCHMARK(BM_MainThreadQueue)->Args({10000, 1})->Args({10000, 4})->UseRealTime();
 
-namespace {
-
 // Prints each queue run's time against the floor with the same task and thread counts.
-
-} // namespace
-
 int main(int argc, char** argv) {
     return kmbench::runWithFloorRatios(argc, argv, [](const std::string& name) {
         return name.rfind("BM_MainThreadQueue/", 0) == 0

@@ -9,8 +9,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -102,12 +100,7 @@ static void BM_VisitDirtyTransforms(benchmark::State& state) {
 }
 BENCHMARK(BM_VisitDirtyTransforms)->Arg(1000)->Arg(10000);
 
-namespace {
-
 // Prints the usual table, then each visit's time per node beside the floor's and their ratio.
-
-} // namespace
-
 int main(int argc, char** argv) {
     return kmbench::runWithFloorRatios(argc, argv, [](const std::string& name) {
         const bool visit =

@@ -8,12 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdio>
-#include <cstdlib>
-#include <map>
 #include <memory>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -85,12 +80,7 @@ static void BM_SchedulerFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_SchedulerFrame)->Args({1000, 0})->Args({1000, 100})->Args({1000, 1000});
 
-namespace {
-
 // Prints each scheduler frame's time against the floor with the same number of updates.
-
-} // namespace
-
 int main(int argc, char** argv) {
     const int status = kmbench::runWithFloorRatios(argc, argv, [](const std::string& name) {
         return name.rfind("BM_SchedulerFrame/", 0) == 0

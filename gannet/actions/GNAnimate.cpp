@@ -32,14 +32,7 @@ bool checkFrameTypes(GNArray* frames) {
 
 GNAnimate::GNAnimate() = default;
 
-GNAnimate::~GNAnimate() {
-    if (mAnimation) {
-        mAnimation->release();
-    }
-    if (mOriginalFrame) {
-        mOriginalFrame->release();
-    }
-}
+GNAnimate::~GNAnimate() = default;
 
 GNAnimate* GNAnimate::create(GNAnimation* animation) {
     return gnCreateAutoreleased<GNAnimate>(
@@ -54,10 +47,7 @@ bool GNAnimate::initWithAnimation(GNAnimation* animation) {
     initWithDuration(singleDuration * static_cast<float>(animation->getLoops()));
     mNextFrame = 0;
     setAnimation(animation);
-    if (mOriginalFrame) {
-        mOriginalFrame->release();
-        mOriginalFrame = nullptr;
-    }
+    mOriginalFrame.reset();
     mExecutedLoops = 0;
 
     GNArray* frames = animation->getFrames();
@@ -91,7 +81,7 @@ void GNAnimate::setAnimation(GNAnimation* animation) {
     if (animation == mAnimation) {
         return;
     }
-    gnAssignRetained(mAnimation, animation);
+    mAnimation = animation;
 }
 
 GNObject* GNAnimate::copyWithZone(GNZone* zone) {
@@ -99,7 +89,7 @@ GNObject* GNAnimate::copyWithZone(GNZone* zone) {
     auto* copy = gnCopyObjectFor<GNAnimate>(zone, temporaryZone);
     GNActionInterval::copyWithZone(zone);
     if (mAnimation) {
-        copy->initWithAnimation(gnAutoreleasedCopy(mAnimation));
+        copy->initWithAnimation(gnAutoreleasedCopy(mAnimation.get()));
     }
     return copy;
 }
@@ -107,15 +97,9 @@ GNObject* GNAnimate::copyWithZone(GNZone* zone) {
 void GNAnimate::startWithTarget(GNNode* target) {
     GNActionInterval::startWithTarget(target);
     auto* sprite = dynamic_cast<GNSpriteProtocol*>(target);
-    if (mOriginalFrame) {
-        mOriginalFrame->release();
-        mOriginalFrame = nullptr;
-    }
+    mOriginalFrame.reset();
     if (sprite && mAnimation && mAnimation->getRestoreOriginalFrame()) {
         mOriginalFrame = sprite->displayFrame();
-        if (mOriginalFrame) {
-            mOriginalFrame->retain();
-        }
     }
     mNextFrame = 0;
     mExecutedLoops = 0;

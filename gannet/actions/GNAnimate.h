@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gannet/actions/GNActionInterval.h"
+#include "gannet/base/GNRetained.h"
 
 #include <cstdint>
 #include <vector>
@@ -33,11 +34,11 @@ public:
     virtual void setAnimation(GNAnimation* animation);
 
 protected:
-    GNAnimation* mAnimation = nullptr;
+    GNRetained<GNAnimation> mAnimation;
     // Where frame i begins, as a fraction of one loop; frame 0 begins at 0.
     std::vector<float> mSplitTimes;
     int mNextFrame = 0;
-    GNSpriteFrame* mOriginalFrame = nullptr;
+    GNRetained<GNSpriteFrame> mOriginalFrame;
     uint32_t mExecutedLoops = 0;
 };
 

@@ -18,14 +18,10 @@ GNCallFunc::~GNCallFunc() {
 }
 
 GNCallFunc* GNCallFunc::create(GNObject* selectorTarget, SEL_CallFunc selector) {
-    auto* action = new GNCallFunc();
-    if (!action->initWithTarget(selectorTarget)) {
-        action->release();
-        return nullptr;
-    }
-    action->mCallFunc = selector;
-    action->autorelease();
-    return action;
+    return gnCreateAutoreleased<GNCallFunc>([&](GNCallFunc* action) {
+        action->mCallFunc = selector;
+        return action->initWithTarget(selectorTarget);
+    });
 }
 
 GNCallFunc* GNCallFunc::create(int scriptHandler) {

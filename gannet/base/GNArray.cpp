@@ -37,16 +37,11 @@ GNArray* GNArray::create() {
 }
 
 GNArray* GNArray::create(GNObject* object, ...) {
-    auto* array = new GNArray();
     va_list args;
     va_start(args, object);
-    bool filled = array->initWithObjectsAndList(object, args);
+    GNArray* array = gnCreateAutoreleased<GNArray>(
+        [&](GNArray* created) { return created->initWithObjectsAndList(object, args); });
     va_end(args);
-    if (!filled) {
-        delete array;
-        return nullptr;
-    }
-    array->autorelease();
     return array;
 }
 

@@ -9,8 +9,16 @@
 
 namespace gannet {
 
-// Ordered container of objects: retains what it holds, releases what it lets go. Walks over `data` go
-// from the first element and stop at the first null entry.
+template <typename T> class GNArrayElements;
+
+// Ordered container of objects: retains what it holds, releases what it lets go.
+//
+// Walking an array: from the first element to the last, stopping at the first null entry (there is none
+// in practice: appending and inserting refuse null). Range-for over the array itself walks the storage as
+// it stands and must not change the array. A walk whose body may add or remove elements (callbacks,
+// scripts, a child that removes itself) goes over elements<T>(), which reads the count again at every
+// step: an element appended during the walk is visited, and after a removal the walk goes on at the next
+// index. Engine code uses these two and never indexes `data` itself.
 class GNArray : public GNObject {
 public:
     GNArray();
@@ -73,10 +81,25 @@ public:
     // Shrinks the capacity to the count (1 when empty).
     void reduceMemoryFootprint();
 
-    // Range-for over the elements as they stand. The storage may move when the array grows, so a loop
-    // whose body can add or remove elements walks by index over count() instead (or over a copy).
+    // Range-for over the elements as they stand (see the walking rule above).
     GNObject* const* begin() const { return data->arr; }
     GNObject* const* end() const { return data->arr + data->num; }
+    // The elements as T (each must be one), for walks that may change the array and for reads by index.
+    template <typename T> GNArrayElements<T> elements() const { return GNArrayElements<T>(this); }
+
+    // Sorts in place by less(T*, T*), keeping the order of equal elements; an insertion sort, which
+    // allocates nothing and is cheap on an almost sorted array (children and handlers from frame to frame).
+    template <typename T, typename Less> void sortStable(Less less) {
+        for (uint32_t i = 1; i < data->num; ++i) {
+            GNObject* moving = data->arr[i];
+            uint32_t j = i;
+            while (j > 0 && less(static_cast<T*>(moving), static_cast<T*>(data->arr[j - 1]))) {
+                data->arr[j] = data->arr[j - 1];
+                --j;
+            }
+            data->arr[j] = moving;
+        }
+    }
 
     // A deep copy owned by the caller.
     GNObject* copyWithZone(GNZone* zone) override;
@@ -86,6 +109,43 @@ public:
 
 private:
     bool initWithObjectsAndList(GNObject* object, va_list args);
+};
+
+// A typed view of an array's elements that reads the count again at every step; holds no reference. A
+// view of no array (null) is empty.
+template <typename T> class GNArrayElements {
+public:
+    struct End {};
+    class Iterator {
+    public:
+        Iterator(const GNArray* array, uint32_t index) : mArray(array), mIndex(index) {}
+        T* operator*() const { return static_cast<T*>(mArray->data->arr[mIndex]); }
+        Iterator& operator++() {
+            ++mIndex;
+            return *this;
+        }
+        // The walk ends at the current count or at a null entry.
+        bool operator!=(End) const {
+            return mArray && mIndex < mArray->data->num && mArray->data->arr[mIndex];
+        }
+        bool operator==(End end) const { return !(*this != end); }
+
+    private:
+        const GNArray* mArray;
+        uint32_t mIndex;
+    };
+
+    explicit GNArrayElements(const GNArray* array) : mArray(array) {}
+    Iterator begin() const { return Iterator(mArray, 0); }
+    End end() const { return {}; }
+    uint32_t size() const { return mArray ? mArray->data->num : 0; }
+    // Null past the current end.
+    T* at(uint32_t index) const {
+        return index < size() ? static_cast<T*>(mArray->data->arr[index]) : nullptr;
+    }
+
+private:
+    const GNArray* mArray;
 };
 
 namespace detail {

@@ -3,6 +3,7 @@
 #include "gannet/actions/GNActionManager.h"
 #include "gannet/base/GNArray.h"
 #include "gannet/base/GNAssert.h"
+#include "gannet/base/GNClock.h"
 #include "gannet/base/GNDisplayLinkDirector.h"
 #include "gannet/base/GNPoolManager.h"
 #include "gannet/base/GNScheduler.h"
@@ -17,6 +18,7 @@
 #include "gannet/label_nodes/GNLabelBMFont.h"
 #include "gannet/layers_scenes/GNScene.h"
 #include "gannet/layers_scenes/GNTransitionScene.h"
+#include "gannet/platform/GNDirectorCaller.h"
 #include "gannet/platform/GNEGLView.h"
 #include "gannet/shaders/GNGLStateCache.h"
 #include "gannet/shaders/GNShaderCache.h"
@@ -37,7 +39,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <typeinfo>
 
 namespace gannet {
@@ -47,7 +48,7 @@ uint32_t g_uNumberOfDraws = 0;
 namespace {
 
 GNDirector* sharedDirectorInstance = nullptr;
-GNTimeSource frameClock = nullptr;
+GNClock* installedClock = nullptr;
 
 // Size of the statistics text buffer.
 constexpr size_t kStatisticsTextSize = 10;
@@ -56,17 +57,6 @@ constexpr float kStatisticsInterval = 0.5f;
 constexpr const char* kStatisticsTextureKey = "gn_fps_images";
 constexpr uint32_t kStatisticsItemWidth = 12;
 constexpr uint32_t kStatisticsItemHeight = 32;
-
-// Frame times come from a clock that setting the system time cannot move.
-int readMonotonicClock(gn_timeval* now, void* /*timeZone*/) {
-    timespec reading{};
-    if (clock_gettime(CLOCK_MONOTONIC, &reading) != 0) {
-        return -1;
-    }
-    now->tv_sec = static_cast<int64_t>(reading.tv_sec);
-    now->tv_usec = static_cast<int32_t>(reading.tv_nsec / 1000);
-    return 0;
-}
 
 // Bounded: a value too long for the statistics buffer is cut, never written past its end.
 template <typename Value> void formatStatistic(char* buffer, const char* format, Value value) {
@@ -99,40 +89,16 @@ GNDirector::GNDirector() = default;
 
 GNDirector::~GNDirector() {
     releaseStatsLabels();
-    if (mRunningScene) {
-        mRunningScene->release();
-        mRunningScene = nullptr;
-    }
-    if (mNotificationNode) {
-        mNotificationNode->release();
-        mNotificationNode = nullptr;
-    }
-    if (mScenesStack) {
-        mScenesStack->release();
-        mScenesStack = nullptr;
-    }
-    if (mScheduler) {
-        mScheduler->release();
-        mScheduler = nullptr;
-    }
-    if (mActionManager) {
-        mActionManager->release();
-        mActionManager = nullptr;
-    }
-    if (mTouchDispatcher) {
-        mTouchDispatcher->release();
-        mTouchDispatcher = nullptr;
-    }
-    if (mKeypadDispatcher) {
-        mKeypadDispatcher->release();
-        mKeypadDispatcher = nullptr;
-    }
-    if (mMouseDispatcher) {
-        mMouseDispatcher->release();
-        mMouseDispatcher = nullptr;
-    }
-    delete mAccelerometer;
-    mAccelerometer = nullptr;
+    // In this order, and before the pools go: releasing a scene may still autorelease.
+    mRunningScene.reset();
+    mNotificationNode.reset();
+    mScenesStack.reset();
+    mScheduler.reset();
+    mActionManager.reset();
+    mTouchDispatcher.reset();
+    mKeypadDispatcher.reset();
+    mMouseDispatcher.reset();
+    mAccelerometer.reset();
 
     GNPoolManager::sharedPoolManager()->pop();
     GNPoolManager::purgePoolManager();
@@ -156,37 +122,36 @@ GNDirector* GNDirector::sharedDirector() {
     return sharedDirectorInstance;
 }
 
-void GNDirector::setTimeSource(GNTimeSource source) {
-    frameClock = source;
+void GNDirector::setClock(GNClock* clock) {
+    installedClock = clock;
+}
+
+GNClock* GNDirector::getClock() {
+    static GNSteadyClock steadyClock;
+    return installedClock ? installedClock : &steadyClock;
 }
 
 bool GNDirector::readClock(gn_timeval* now) {
-    gn_timeval reading;
-    const GNTimeSource source = frameClock ? frameClock : &readMonotonicClock;
-    if (source(&reading, nullptr) != 0) {
-        return false;
-    }
-    *now = reading;
-    return true;
+    return getClock()->now(now);
 }
 
 bool GNDirector::init() {
     setDefaultValues();
 
-    mScenesStack = new GNArray();
+    mScenesStack.adopt(new GNArray());
     mFPS = new char[kStatisticsTextSize]();
     mLastUpdate = new gn_timeval();
 
-    mScheduler = new GNScheduler();
-    mActionManager = new GNActionManager();
+    mScheduler.adopt(new GNScheduler());
+    mActionManager.adopt(new GNActionManager());
     mScheduler->scheduleUpdateForTarget(mActionManager, kGNPrioritySystem, false);
 
-    mTouchDispatcher = new GNTouchDispatcher();
+    mTouchDispatcher.adopt(new GNTouchDispatcher());
     mTouchDispatcher->init();
-    mKeypadDispatcher = new GNKeypadDispatcher();
-    mMouseDispatcher = new GNMouseDispatcher();
+    mKeypadDispatcher.adopt(new GNKeypadDispatcher());
+    mMouseDispatcher.adopt(new GNMouseDispatcher());
     mMouseDispatcher->init();
-    mAccelerometer = new GNAccelerometer();
+    mAccelerometer = std::make_unique<GNAccelerometer>();
 
     GNPoolManager::sharedPoolManager()->push();
     return true;
@@ -243,7 +208,7 @@ void GNDirector::setScheduler(GNScheduler* scheduler) {
     if (scheduler == mScheduler) {
         return;
     }
-    gnAssignRetained(mScheduler, scheduler);
+    mScheduler = scheduler;
 }
 
 GNActionManager* GNDirector::getActionManager() {
@@ -254,7 +219,7 @@ void GNDirector::setActionManager(GNActionManager* actionManager) {
     if (actionManager == mActionManager) {
         return;
     }
-    gnAssignRetained(mActionManager, actionManager);
+    mActionManager = actionManager;
 }
 
 GNTouchDispatcher* GNDirector::getTouchDispatcher() {
@@ -265,7 +230,7 @@ void GNDirector::setTouchDispatcher(GNTouchDispatcher* touchDispatcher) {
     if (touchDispatcher == mTouchDispatcher) {
         return;
     }
-    gnAssignRetained(mTouchDispatcher, touchDispatcher);
+    mTouchDispatcher = touchDispatcher;
 }
 
 GNKeypadDispatcher* GNDirector::getKeypadDispatcher() {
@@ -273,7 +238,7 @@ GNKeypadDispatcher* GNDirector::getKeypadDispatcher() {
 }
 
 void GNDirector::setKeypadDispatcher(GNKeypadDispatcher* keypadDispatcher) {
-    gnAssignRetained(mKeypadDispatcher, keypadDispatcher);
+    mKeypadDispatcher = keypadDispatcher;
 }
 
 GNMouseDispatcher* GNDirector::getMouseDispatcher() {
@@ -281,19 +246,17 @@ GNMouseDispatcher* GNDirector::getMouseDispatcher() {
 }
 
 void GNDirector::setMouseDispatcher(GNMouseDispatcher* mouseDispatcher) {
-    gnAssignRetained(mMouseDispatcher, mouseDispatcher);
+    mMouseDispatcher = mouseDispatcher;
 }
 
 GNAccelerometer* GNDirector::getAccelerometer() {
-    return mAccelerometer;
+    return mAccelerometer.get();
 }
 
 void GNDirector::setAccelerometer(GNAccelerometer* accelerometer) {
-    if (accelerometer == mAccelerometer) {
-        return;
+    if (accelerometer != mAccelerometer.get()) {
+        mAccelerometer.reset(accelerometer);
     }
-    delete mAccelerometer;
-    mAccelerometer = accelerometer;
 }
 
 float GNDirector::getDeltaTime() const {
@@ -337,7 +300,7 @@ void GNDirector::setContentScaleFactor(float scaleFactor) {
 }
 
 void GNDirector::setNotificationNode(GNNode* node) {
-    gnAssignRetained(mNotificationNode, node);
+    mNotificationNode = node;
 }
 
 void GNDirector::setDelegate(GNDirectorDelegate* delegate) {
@@ -431,8 +394,17 @@ void GNDirector::end() {
     mPurgeDirectorInNextLoop = true;
 }
 
+void GNDirector::shutDown() {
+    GNDirector* director = sharedDirector();
+    director->end();
+    // Destroys the director.
+    director->mainLoop();
+    // An attached view took the frame driver down with it; without one the driver is still there.
+    GNDirectorCaller::destroy();
+}
+
 void GNDirector::setNextScene() {
-    const bool runningIsTransition = dynamic_cast<GNTransitionScene*>(mRunningScene) != nullptr;
+    const bool runningIsTransition = dynamic_cast<GNTransitionScene*>(mRunningScene.get()) != nullptr;
     const bool nextIsTransition = dynamic_cast<GNTransitionScene*>(mNextScene) != nullptr;
 
     // An incoming transition runs the outgoing scene's exit itself.
@@ -447,11 +419,7 @@ void GNDirector::setNextScene() {
         }
     }
 
-    // Retained first: the next scene may be the running one, held only by that reference.
-    mNextScene->retain();
-    if (mRunningScene) {
-        mRunningScene->release();
-    }
+    // The holder retains the next scene before it lets the old one go: they may be the same scene.
     mRunningScene = mNextScene;
     mNextScene = nullptr;
 
@@ -574,7 +542,7 @@ void GNDirector::createStatsLabel() {
     auto* image = new GNImage();
     if (!image->initWithImageData(kGNStatisticsImagePNG, static_cast<int>(kGNStatisticsImagePNGSize),
                                   GNImage::kFmtUnKnown, 0, 0, 8)) {
-        GNLog("Error: %s", "Fails: init fps_images");
+        gnLogError("Fails: init fps_images");
         image->release();
         // Later textures must not inherit the statistics' format.
         GNTexture2D::setDefaultAlphaPixelFormat(previousFormat);
@@ -656,9 +624,8 @@ void GNDirector::purgeDirector() {
             mRunningScene->onExit();
         }
         mRunningScene->cleanup();
-        mRunningScene->release();
     }
-    mRunningScene = nullptr;
+    mRunningScene.reset();
     mNextScene = nullptr;
     mScenesStack->removeAllObjects();
 

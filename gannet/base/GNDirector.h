@@ -2,14 +2,17 @@
 
 #include "gannet/base/GNGeometry.h"
 #include "gannet/base/GNObject.h"
+#include "gannet/base/GNRetained.h"
 #include "gannet/base/TypeInfo.h"
 #include "gannet/support/GNTime.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace gannet {
 
 class GNAccelerometer;
+class GNClock;
 class GNActionManager;
 class GNArray;
 class GNDirectorDelegate;
@@ -32,9 +35,6 @@ enum gnDirectorProjection : int32_t {
     kGNDirectorProjectionDefault = kGNDirectorProjection3D,
 };
 
-// Reads the clock into the time value; a non-zero result means the clock failed.
-using GNTimeSource = int (*)(gn_timeval* now, void* timeZone);
-
 // Runs the engine: the frame, the running scene and the stack of suspended scenes, and the services every
 // node uses (scheduler, action manager, input dispatchers, accelerometer). Scene changes take effect at
 // the next frame.
@@ -48,8 +48,11 @@ public:
 
     // Creates the display-link director on first use.
     static GNDirector* sharedDirector();
-    // Replaces the frame clock; null restores the default, a monotonic clock.
-    static void setTimeSource(GNTimeSource source);
+    // The clock frames are timed with; not owned. Null goes back to the steady clock. The run loop installs
+    // its fixed-step clock, a test stepper its own.
+    static void setClock(GNClock* clock);
+    // The installed clock; never null.
+    static GNClock* getClock();
 
     virtual bool init();
     uint32_t getClassTypeInfo() override;
@@ -133,13 +136,17 @@ public:
     void popToSceneStackLevel(int level);
     // The next main loop purges the director instead of drawing.
     void end();
+    // Takes the engine down in order, as the end of the game does and at once: ends the shared director,
+    // runs its main loop so that it purges itself and the caches, and destroys the frame driver. The next
+    // sharedDirector makes a fresh director.
+    static void shutDown();
 
     void pause();
     void resume();
 
     // One frame; also called directly when a frame is needed at once.
     void drawScene();
-    // The time since the last frame started, as the frame's step 11 computes it.
+    // The seconds per frame the statistics show: from the frame's start to now (after the buffer swap).
     void calculateMPF();
 
     // Takes the engine down; run by the main loop after end.
@@ -157,12 +164,12 @@ protected:
     // False (and the time untouched) when the clock reports failure.
     static bool readClock(gn_timeval* now);
 
-    GNScheduler* mScheduler = nullptr;
-    GNActionManager* mActionManager = nullptr;
-    GNTouchDispatcher* mTouchDispatcher = nullptr;
-    GNKeypadDispatcher* mKeypadDispatcher = nullptr;
-    GNMouseDispatcher* mMouseDispatcher = nullptr;
-    GNAccelerometer* mAccelerometer = nullptr;
+    GNRetained<GNScheduler> mScheduler;
+    GNRetained<GNActionManager> mActionManager;
+    GNRetained<GNTouchDispatcher> mTouchDispatcher;
+    GNRetained<GNKeypadDispatcher> mKeypadDispatcher;
+    GNRetained<GNMouseDispatcher> mMouseDispatcher;
+    std::unique_ptr<GNAccelerometer> mAccelerometer;
     float mDeltaTime = 0.0f;
     bool mPurgeDirectorInNextLoop = false;
     GNEGLView* mOpenGLView = nullptr;
@@ -175,10 +182,10 @@ protected:
     uint32_t mTotalFrames = 0;
     uint32_t mFrames = 0;
     float mSecondsPerFrame = 0.0f;
-    GNScene* mRunningScene = nullptr;
+    GNRetained<GNScene> mRunningScene;
     GNScene* mNextScene = nullptr;
     bool mSendCleanupToScene = false;
-    GNArray* mScenesStack = nullptr;
+    GNRetained<GNArray> mScenesStack;
     gn_timeval* mLastUpdate = nullptr;
     bool mNextDeltaTimeZero = false;
     gnDirectorProjection mProjection = kGNDirectorProjectionDefault;
@@ -188,7 +195,7 @@ protected:
     GNLabelAtlas* mFPSLabel = nullptr;
     GNLabelAtlas* mSPFLabel = nullptr;
     GNLabelAtlas* mDrawsLabel = nullptr;
-    GNNode* mNotificationNode = nullptr;
+    GNRetained<GNNode> mNotificationNode;
     GNDirectorDelegate* mProjectionDelegate = nullptr;
 };
 

@@ -5,18 +5,40 @@
 #include "gannet/base/GNPoolManager.h"
 #include "gannet/script_support/GNScriptSupport.h"
 
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+
 namespace gannet {
 
 namespace {
-uint32_t lastObjectId = 0;
+
+// Atomic, the one piece of object state a worker thread may touch: workers make objects too.
+std::atomic<uint32_t> lastObjectId{0};
+
+#ifndef NDEBUG
+std::thread::id mainThread() {
+    static const std::thread::id id = std::this_thread::get_id();
+    return id;
 }
+// Read during static initialisation, which runs on the main thread.
+[[maybe_unused]] const std::thread::id mainThreadAtStart = mainThread();
+#endif
+
+} // namespace
 
 GNObject* GNCopying::copyWithZone(GNZone* /*zone*/) {
     GNAssert(false, "not implement");
     return nullptr;
 }
 
-GNObject::GNObject() : mID(++lastObjectId), mLuaID(0), mReference(1), mAutoReleaseCount(0) {}
+GNObject::GNObject()
+    : mID(lastObjectId.fetch_add(1, std::memory_order_relaxed) + 1), mLuaID(0), mReference(1),
+      mAutoReleaseCount(0) {
+#ifndef NDEBUG
+    mOwningThread = std::this_thread::get_id();
+#endif
+}
 
 GNObject::~GNObject() {
     if (mAutoReleaseCount > 0) {
@@ -24,13 +46,38 @@ GNObject::~GNObject() {
     }
     GNScriptEngineProtocol* engine = getScriptEngineManager()->getScriptEngine();
     if (engine) {
-        if (mLuaID != 0 || engine->getScriptType() == 2) {
+        if (mLuaID != 0 || engine->getScriptType() == kGNScriptTypeOther) {
             engine->removeScriptObjectByGNObject(this);
         }
     }
 }
 
+void GNObject::checkThread(const char* operation, bool mainThreadOnly) const {
+#ifndef NDEBUG
+    const std::thread::id current = std::this_thread::get_id();
+    if (current != mOwningThread || (mainThreadOnly && current != mainThread())) {
+        // Standard error, as for any abort: the log may be read by nobody.
+        std::fprintf(stderr,
+                     "gannet: GNObject::%s on a thread that does not own object %u; engine objects are "
+                     "main-thread objects\n",
+                     operation, mID);
+        std::abort();
+    }
+#else
+    (void)operation;
+    (void)mainThreadOnly;
+#endif
+}
+
+void GNObject::handOverToMainThread() {
+    checkThread("handOverToMainThread", false);
+#ifndef NDEBUG
+    mOwningThread = mainThread();
+#endif
+}
+
 void GNObject::retain() {
+    checkThread("retain", false);
     // A count of 0 means the object is already gone: touching it further cannot be made safe.
     if (!gnCheck(mReference > 0, "reference count should greater than 0")) {
         return;
@@ -39,6 +86,7 @@ void GNObject::retain() {
 }
 
 void GNObject::release() {
+    checkThread("release", false);
     if (!gnCheck(mReference > 0, "reference count should greater than 0")) {
         return;
     }
@@ -49,6 +97,7 @@ void GNObject::release() {
 }
 
 GNObject* GNObject::autorelease() {
+    checkThread("autorelease", true);
     GNPoolManager::sharedPoolManager()->addObject(this);
     return this;
 }

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#ifndef NDEBUG
+#include <thread>
+#endif
 
 namespace gannet {
 
@@ -22,6 +25,13 @@ public:
 };
 
 // Base of every engine object: a manual reference count, a process-wide id and autorelease bookkeeping.
+//
+// Threads: engine objects are main-thread objects; nothing in them is locked. retain, release and
+// autorelease belong to the thread that owns the object, and debug builds abort on the first call from
+// another thread. The owner is the thread that made the object: a worker may make one for the main thread
+// (the texture loader's images), use it, and then hand it over with handOverToMainThread, after which it
+// does not touch it again. autorelease is main-thread only, as the pools are. Only the id counter may be
+// used from any thread.
 class GNObject : public GNCopying {
 public:
     GNObject();
@@ -33,6 +43,8 @@ public:
     void retain();
     void release();
     GNObject* autorelease();
+    // The making thread gives the object to the main thread; nothing on a main-thread object.
+    void handOverToMainThread();
     // The caller owns the copy (it is not autoreleased).
     GNObject* copy();
     bool isSingleReference() const { return mReference == 1; }
@@ -51,6 +63,15 @@ protected:
     friend class GNAutoreleasePool;
     uint32_t mReference;
     uint32_t mAutoReleaseCount;
+
+private:
+    // Aborts, in debug builds, when the calling thread does not own the object (or, for mainThreadOnly,
+    // is not the main thread).
+    void checkThread(const char* operation, bool mainThreadOnly) const;
+
+#ifndef NDEBUG
+    std::thread::id mOwningThread;
+#endif
 };
 
 // The creators' protocol: a new Object, initialised by init (called with it), handed back autoreleased;

@@ -8,7 +8,8 @@ namespace gannet {
 class GNObject;
 class GNAutoreleasePool;
 
-// The stack of autorelease pools; the top one receives autoreleased objects.
+// The stack of autorelease pools; the top one receives autoreleased objects. Main thread only, like the
+// objects in the pools: nothing here is locked, and debug builds refuse an autorelease from another thread.
 class GNPoolManager {
 public:
     static GNPoolManager* sharedPoolManager();

@@ -56,6 +56,14 @@ public:
     }
     // Hands the reference to the caller without releasing it.
     T* detach() { return std::exchange(mObject, nullptr); }
+    // Takes over a reference the caller owns (an object from new) without retaining it; the old one is
+    // released.
+    void adopt(T* object) {
+        T* old = std::exchange(mObject, object);
+        if (old) {
+            old->release();
+        }
+    }
 
     T* get() const { return mObject; }
     T* operator->() const { return mObject; }

@@ -37,10 +37,6 @@ GNScheduler::~GNScheduler() {
     while (mFirstTimerRecord) {
         removeTimerRecord(mFirstTimerRecord);
     }
-    if (mScriptHandlerEntries) {
-        mScriptHandlerEntries->release();
-        mScriptHandlerEntries = nullptr;
-    }
 }
 
 // --- per-frame updates ---
@@ -333,7 +329,7 @@ void GNScheduler::unscheduleAll() {
 int GNScheduler::scheduleScriptFunc(int handler, float interval, bool paused) {
     GNSchedulerScriptHandlerEntry* entry = GNSchedulerScriptHandlerEntry::create(handler, interval, paused);
     if (!mScriptHandlerEntries) {
-        mScriptHandlerEntries = new GNArray(20);
+        mScriptHandlerEntries.adopt(new GNArray(20));
     }
     mScriptHandlerEntries->addObject(entry);
     return entry->getEntryId();
@@ -344,7 +340,7 @@ void GNScheduler::unscheduleScriptEntry(int entryId) {
         return;
     }
     for (uint32_t i = mScriptHandlerEntries->count(); i-- > 0;) {
-        auto* entry = static_cast<GNSchedulerScriptHandlerEntry*>(mScriptHandlerEntries->data->arr[i]);
+        auto* entry = mScriptHandlerEntries->elements<GNSchedulerScriptHandlerEntry>().at(i);
         if (entry->getEntryId() == entryId) {
             entry->markedForDeletion();
             return;
@@ -465,10 +461,10 @@ void GNScheduler::runScriptEntries(float dt) {
     }
     for (uint32_t i = mScriptHandlerEntries->count(); i-- > 0;) {
         // A script may unschedule entries while its timer runs.
-        if (i >= mScriptHandlerEntries->count()) {
+        auto* entry = mScriptHandlerEntries->elements<GNSchedulerScriptHandlerEntry>().at(i);
+        if (!entry) {
             continue;
         }
-        auto* entry = static_cast<GNSchedulerScriptHandlerEntry*>(mScriptHandlerEntries->data->arr[i]);
         if (entry->isMarkedForDeletion()) {
             mScriptHandlerEntries->removeObjectAtIndex(i);
         } else if (!entry->isPaused()) {

@@ -4,6 +4,7 @@
 // timers. Registrations may change from inside the callbacks the scheduler is running.
 
 #include "gannet/base/GNObject.h"
+#include "gannet/base/GNRetained.h"
 #include "gannet/base/GNSelectors.h"
 #include "gannet/base/GNTimer.h"
 
@@ -93,7 +94,7 @@ private:
     TimerRecord* mCurrentTarget = nullptr;
     bool mCurrentTargetSalvaged = false;
     bool mUpdateTableLocked = false;
-    GNArray* mScriptHandlerEntries = nullptr;
+    GNRetained<GNArray> mScriptHandlerEntries;
 };
 
 } // namespace gannet

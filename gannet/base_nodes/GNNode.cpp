@@ -38,15 +38,9 @@ GNScriptEngineProtocol* scriptEngine() {
 GNNode::GNNode() {
     GNDirector* director = GNDirector::sharedDirector();
     mActionManager = director->getActionManager();
-    if (mActionManager) {
-        mActionManager->retain();
-    }
     mScheduler = director->getScheduler();
-    if (mScheduler) {
-        mScheduler->retain();
-    }
     GNScriptEngineProtocol* engine = scriptEngine();
-    mScriptType = engine ? engine->getScriptType() : 0;
+    mScriptType = engine ? engine->getScriptType() : kGNScriptTypeNone;
     mComponentContainer = new GNComponentContainer(this);
 }
 
@@ -58,53 +52,27 @@ GNNode::~GNNode() {
         }
         mUpdateScriptHandler = 0;
     }
-    // Each pointer is cleared: removing the components below unschedules through the scheduler, which may
-    // be gone by now.
-    if (mActionManager) {
-        mActionManager->release();
-        mActionManager = nullptr;
-    }
-    if (mScheduler) {
-        mScheduler->release();
-        mScheduler = nullptr;
-    }
-    if (mCamera) {
-        mCamera->release();
-        mCamera = nullptr;
-    }
-    if (mGrid) {
-        mGrid->release();
-        mGrid = nullptr;
-    }
-    if (mShaderProgram) {
-        mShaderProgram->release();
-        mShaderProgram = nullptr;
-    }
-    if (mUserObject) {
-        mUserObject->release();
-        mUserObject = nullptr;
-    }
+    // Let go before the components: removing them unschedules through the scheduler, which may be gone by
+    // now.
+    mActionManager.reset();
+    mScheduler.reset();
+    mCamera.reset();
+    mGrid.reset();
+    mShaderProgram.reset();
+    mUserObject.reset();
     mComponentContainer->removeAll();
     delete mComponentContainer;
     mComponentContainer = nullptr;
     if (mChildren) {
-        gnArray* children = mChildren->data;
-        for (uint32_t i = 0; i < children->num && children->arr[i]; ++i) {
-            static_cast<GNNode*>(children->arr[i])->mParent = nullptr;
+        for (GNNode* child : mChildren->elements<GNNode>()) {
+            child->mParent = nullptr;
         }
-        mChildren->release();
-        mChildren = nullptr;
+        mChildren.reset();
     }
 }
 
 GNNode* GNNode::create() {
-    auto* node = new GNNode();
-    if (node->init()) {
-        node->autorelease();
-        return node;
-    }
-    delete node;
-    return nullptr;
+    return gnCreateAutoreleased<GNNode>([&](GNNode* node) { return node->init(); });
 }
 
 bool GNNode::init() {
@@ -120,16 +88,13 @@ void GNNode::markTransformDirty() {
     mInverseDirty = true;
 }
 
-// Walks the children from the first, stopping at an empty slot. The count is taken at the start, as the
-// life-cycle loops require, but never read past the current end should a callback shrink the list.
+// Walks the children from the first. At most as many as there were at the start, as the life-cycle loops
+// require, and never past the current end should a callback shrink the list.
 template <typename Visitor> static void forEachChild(GNArray* children, Visitor visitor) {
-    if (!children) {
-        return;
-    }
-    uint32_t count = children->count();
-    for (uint32_t i = 0; i < count && i < children->data->num; ++i) {
-        auto* child = static_cast<GNNode*>(children->data->arr[i]);
-        if (!child) {
+    const GNArrayElements<GNNode> elements(children);
+    uint32_t left = elements.size();
+    for (GNNode* child : elements) {
+        if (left-- == 0) {
             break;
         }
         visitor(child);
@@ -350,7 +315,7 @@ GNGridBase* GNNode::getGrid() {
 }
 
 void GNNode::setGrid(GNGridBase* grid) {
-    gnAssignRetained(mGrid, grid);
+    mGrid = grid;
 }
 
 int GNNode::getTag() const {
@@ -374,7 +339,7 @@ GNObject* GNNode::getUserObject() {
 }
 
 void GNNode::setUserObject(GNObject* userObject) {
-    gnAssignRetained(mUserObject, userObject);
+    mUserObject = userObject;
 }
 
 GNGLProgram* GNNode::getShaderProgram() {
@@ -393,12 +358,12 @@ bool GNNode::beginNodeDraw() {
 }
 
 void GNNode::setShaderProgram(GNGLProgram* shaderProgram) {
-    gnAssignRetained(mShaderProgram, shaderProgram);
+    mShaderProgram = shaderProgram;
 }
 
 GNCamera* GNNode::getCamera() {
     if (!mCamera) {
-        mCamera = new GNCamera();
+        mCamera.adopt(new GNCamera());
     }
     return mCamera;
 }
@@ -410,7 +375,7 @@ bool GNNode::isRunning() const {
 // Children
 
 void GNNode::childrenAlloc() {
-    mChildren = new GNArray(4);
+    mChildren.adopt(new GNArray(4));
 }
 
 void GNNode::insertChild(GNNode* child, int zOrder) {
@@ -559,28 +524,18 @@ void GNNode::sortAllChildren() {
         return;
     }
     if (mChildren) {
-        // Insertion sort: the list is nearly sorted from frame to frame.
-        uint32_t length = mChildren->data->num;
-        auto** nodes = reinterpret_cast<GNNode**>(mChildren->data->arr);
-        for (uint32_t i = 1; i < length; ++i) {
-            GNNode* moving = nodes[i];
-            uint32_t j = i;
-            while (j > 0 && (nodes[j - 1]->mZOrder > moving->mZOrder ||
-                             (nodes[j - 1]->mZOrder == moving->mZOrder &&
-                              nodes[j - 1]->mOrderOfArrival > moving->mOrderOfArrival))) {
-                nodes[j] = nodes[j - 1];
-                --j;
-            }
-            nodes[j] = moving;
-        }
+        mChildren->sortStable<GNNode>([](GNNode* left, GNNode* right) {
+            return left->mZOrder < right->mZOrder ||
+                   (left->mZOrder == right->mZOrder && left->mOrderOfArrival < right->mOrderOfArrival);
+        });
     }
     mReorderChildDirty = false;
 }
 
 // Life cycle and scripts
 
-void GNNode::sendScriptEvent(int event) {
-    if (mScriptType == 0) {
+void GNNode::sendScriptEvent(gnNodeScriptEvent event) {
+    if (mScriptType == kGNScriptTypeNone) {
         return;
     }
     if (GNScriptEngineProtocol* engine = scriptEngine()) {
@@ -656,7 +611,7 @@ void GNNode::setActionManager(GNActionManager* actionManager) {
         return;
     }
     stopAllActions();
-    gnAssignRetained(mActionManager, actionManager);
+    mActionManager = actionManager;
 }
 
 GNActionManager* GNNode::getActionManager() {
@@ -708,7 +663,7 @@ void GNNode::setScheduler(GNScheduler* scheduler) {
         return;
     }
     unscheduleAllSelectors();
-    gnAssignRetained(mScheduler, scheduler);
+    mScheduler = scheduler;
 }
 
 GNScheduler* GNNode::getScheduler() {
@@ -972,22 +927,15 @@ void GNNode::visit() {
 
     if (mChildren && mChildren->count() > 0) {
         sortAllChildren();
-        // The count is read again for every child: a visit may add or remove siblings.
-        uint32_t i = 0;
-        for (; i < mChildren->data->num; ++i) {
-            auto* child = static_cast<GNNode*>(mChildren->data->arr[i]);
-            if (child && child->mZOrder < 0) {
-                child->visit();
-            } else {
-                break;
-            }
+        // A visit may add or remove siblings: the walk reads the count again for every child.
+        const GNArrayElements<GNNode> children = mChildren->elements<GNNode>();
+        auto child = children.begin();
+        for (; child != children.end() && (*child)->mZOrder < 0; ++child) {
+            (*child)->visit();
         }
         draw();
-        for (; i < mChildren->data->num; ++i) {
-            auto* child = static_cast<GNNode*>(mChildren->data->arr[i]);
-            if (child) {
-                child->visit();
-            }
+        for (; child != children.end(); ++child) {
+            (*child)->visit();
         }
     } else {
         draw();

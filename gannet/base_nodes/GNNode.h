@@ -3,7 +3,9 @@
 #include "gannet/base/GNAffineTransform.h"
 #include "gannet/base/GNGeometry.h"
 #include "gannet/base/GNObject.h"
+#include "gannet/base/GNRetained.h"
 #include "gannet/base/GNSelectors.h"
+#include "gannet/script_support/GNScriptSupport.h"
 
 #include <cstdint>
 
@@ -21,15 +23,6 @@ class GNScheduler;
 class GNTouch;
 
 enum { kGNNodeTagInvalid = -1 };
-
-// Life-cycle events handed to the script engine.
-enum {
-    kGNNodeOnEnter = 0,
-    kGNNodeOnExit = 1,
-    kGNNodeOnEnterTransitionDidFinish = 2,
-    kGNNodeOnExitTransitionDidStart = 3,
-    kGNNodeOnCleanup = 4,
-};
 
 // The element of the scene graph: placement, ordered children, life cycle, and the forwarding of
 // actions, scheduling, script events and components.
@@ -224,7 +217,7 @@ public:
 
 protected:
     // Hands a life-cycle event to the script engine when the node was made with one.
-    void sendScriptEvent(int event);
+    void sendScriptEvent(gnNodeScriptEvent event);
     void childrenAlloc();
     void insertChild(GNNode* child, int zOrder);
     void detachChild(GNNode* child, bool cleanup);
@@ -247,19 +240,19 @@ protected:
     GNAffineTransform mAdditionalTransform = GNAffineTransformIdentity;
     GNAffineTransform mTransform = GNAffineTransformIdentity;
     GNAffineTransform mInverse = GNAffineTransformIdentity;
-    GNCamera* mCamera = nullptr;
-    GNGridBase* mGrid = nullptr;
+    GNRetained<GNCamera> mCamera;
+    GNRetained<GNGridBase> mGrid;
     int mZOrder = 0;
-    GNArray* mChildren = nullptr;
+    GNRetained<GNArray> mChildren;
     GNNode* mParent = nullptr;
     int mTag = kGNNodeTagInvalid;
     void* mUserData = nullptr;
-    GNObject* mUserObject = nullptr;
-    GNGLProgram* mShaderProgram = nullptr;
+    GNRetained<GNObject> mUserObject;
+    GNRetained<GNGLProgram> mShaderProgram;
     uint32_t mGLServerState = 0;
     uint32_t mOrderOfArrival = 0;
-    GNScheduler* mScheduler = nullptr;
-    GNActionManager* mActionManager = nullptr;
+    GNRetained<GNScheduler> mScheduler;
+    GNRetained<GNActionManager> mActionManager;
     bool mRunning = false;
     bool mTransformDirty = true;
     bool mInverseDirty = true;
@@ -269,7 +262,7 @@ protected:
     bool mReorderChildDirty = false;
     int mScriptHandler = 0;
     int mUpdateScriptHandler = 0;
-    int mScriptType = 0;
+    gnScriptType mScriptType = kGNScriptTypeNone;
     GNComponentContainer* mComponentContainer = nullptr;
 };
 

@@ -95,9 +95,8 @@ private:
         if (!this->mChildren) {
             return;
         }
-        gnArray* children = this->mChildren->data;
-        for (uint32_t i = 0; i < children->num && children->arr[i]; ++i) {
-            if (auto* item = dynamic_cast<GNRGBAProtocol*>(children->arr[i])) {
+        for (GNObject* child : this->mChildren->template elements<GNObject>()) {
+            if (auto* item = dynamic_cast<GNRGBAProtocol*>(child)) {
                 visit(item);
             }
         }

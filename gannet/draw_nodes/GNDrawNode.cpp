@@ -67,13 +67,7 @@ GNDrawNode::~GNDrawNode() {
 }
 
 GNDrawNode* GNDrawNode::create() {
-    auto* node = new GNDrawNode();
-    if (node->init()) {
-        node->autorelease();
-        return node;
-    }
-    delete node;
-    return nullptr;
+    return gnCreateAutoreleased<GNDrawNode>([&](GNDrawNode* node) { return node->init(); });
 }
 
 bool GNDrawNode::init() {

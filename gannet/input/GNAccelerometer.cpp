@@ -2,10 +2,12 @@
 
 #include "gannet/base/GNDirector.h"
 #include "gannet/base/GNScheduler.h"
-#include "gannet/platform/linux/AccelerometerDispatcher.h"
-#include "gannet/platform/linux/AccelerometerSimulation.h"
+#include "gannet/platform/AccelerometerDispatcher.h"
+#include "gannet/platform/AccelerometerSimulation.h"
 
 namespace gannet {
+
+GNAccelerometer::GNAccelerometer() = default;
 
 GNAccelerometer::~GNAccelerometer() {
     setSimulationEnabled(false);
@@ -29,8 +31,7 @@ void GNAccelerometer::setSimulationEnabled(bool enabled) {
         simulation->stopReceiving();
         if (mSimulationScheduler) {
             mSimulationScheduler->unscheduleUpdateForTarget(simulation);
-            mSimulationScheduler->release();
-            mSimulationScheduler = nullptr;
+            mSimulationScheduler.reset();
         }
         return;
     }
@@ -40,7 +41,6 @@ void GNAccelerometer::setSimulationEnabled(bool enabled) {
     mSimulationEnabled = true;
     mSimulationScheduler = GNDirector::sharedDirector()->getScheduler();
     if (mSimulationScheduler) {
-        mSimulationScheduler->retain();
         mSimulationScheduler->scheduleUpdateForTarget(simulation, 0, false);
     }
 }

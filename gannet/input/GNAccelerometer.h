@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gannet/base/GNRetained.h"
 #include "gannet/input/GNAccelerometerDelegate.h"
 
 namespace gannet {
@@ -10,7 +11,7 @@ class GNScheduler;
 // source, text datagrams on UDP port 10552 of 127.0.0.1, which stays closed until enabled here.
 class GNAccelerometer {
 public:
-    GNAccelerometer() = default;
+    GNAccelerometer();
     ~GNAccelerometer();
 
     GNAccelerometer(const GNAccelerometer&) = delete;
@@ -28,8 +29,8 @@ public:
 
 private:
     bool mSimulationEnabled = false;
-    // The scheduler that runs the source's per-frame step while it is open; retained.
-    GNScheduler* mSimulationScheduler = nullptr;
+    // The scheduler that runs the source's per-frame step while it is open.
+    GNRetained<GNScheduler> mSimulationScheduler;
 };
 
 } // namespace gannet

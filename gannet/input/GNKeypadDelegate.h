@@ -5,7 +5,7 @@
 namespace gannet {
 
 // Keypad message types.
-enum {
+enum gnKeypadMessage : int {
     kTypeBackClicked = 1,
     kTypeMenuClicked = 2,
 };

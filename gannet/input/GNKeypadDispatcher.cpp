@@ -9,7 +9,7 @@ namespace gannet {
 namespace {
 
 GNKeypadHandler* handlerAt(GNArray* array, uint32_t index) {
-    return index < array->data->num ? static_cast<GNKeypadHandler*>(array->data->arr[index]) : nullptr;
+    return array->elements<GNKeypadHandler>().at(index);
 }
 
 void retainAsObject(GNKeypadDelegate* delegate) {

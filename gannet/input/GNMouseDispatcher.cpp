@@ -96,7 +96,7 @@ void GNMouseDispatcher::forceRemoveDelegate(GNMouseDelegate* delegate) {
 void GNMouseDispatcher::setPriority(int priority, GNMouseDelegate* delegate) {
     (void)priority;
     (void)delegate;
-    GNLog("Warning: %s", "GNMouseDispatcher::setPriority() stub!");
+    gnLogWarning("GNMouseDispatcher::setPriority() stub!");
 }
 
 // Walks a live set while receivers may take handlers out of it: the next handler is looked up after each

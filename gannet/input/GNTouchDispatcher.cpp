@@ -15,7 +15,7 @@ namespace gannet {
 namespace {
 
 GNTouchHandler* handlerAt(GNArray* array, uint32_t index) {
-    return index < array->data->num ? static_cast<GNTouchHandler*>(array->data->arr[index]) : nullptr;
+    return array->elements<GNTouchHandler>().at(index);
 }
 
 } // namespace
@@ -148,11 +148,9 @@ GNTouchHandler* GNTouchDispatcher::findHandler(GNArray* array, GNTouchDelegate* 
 }
 
 void GNTouchDispatcher::rearrangeHandlers(GNArray* array) {
-    GNObject** first = array->data->arr;
     // Stable, so receivers of equal priority keep their order.
-    std::stable_sort(first, first + array->data->num, [](GNObject* left, GNObject* right) {
-        return static_cast<GNTouchHandler*>(left)->getPriority() <
-               static_cast<GNTouchHandler*>(right)->getPriority();
+    array->sortStable<GNTouchHandler>([](GNTouchHandler* left, GNTouchHandler* right) {
+        return left->getPriority() < right->getPriority();
     });
 }
 

@@ -17,7 +17,8 @@ class GNTouchHandler;
 // the dispatch ends.
 class GNTouchDispatcher : public GNObject, public EGLTouchDelegate {
 public:
-    enum : unsigned int {
+    // The kinds of touch event; kGNTouchMax counts them.
+    enum gnTouchEvent : unsigned int {
         kGNTouchBegan = 0,
         kGNTouchMoved = 1,
         kGNTouchEnded = 2,

@@ -12,8 +12,6 @@ namespace gannet {
 
 namespace {
 
-constexpr int kScriptTypeJavaScript = 2;
-
 GNScriptEngineProtocol* scriptEngine() {
     return getScriptEngineManager()->getScriptEngine();
 }
@@ -142,19 +140,19 @@ int GNLayer::getTouchPriority() const {
     return mTouchPriority;
 }
 
-int GNLayer::executeScriptTouchHandler(int eventType, GNTouch* touch) {
+int GNLayer::executeScriptTouchHandler(gnTouchScriptEvent eventType, GNTouch* touch) {
     GNScriptEngineProtocol* engine = scriptEngine();
     return engine ? engine->executeLayerTouchEvent(this, eventType, touch) : 0;
 }
 
-int GNLayer::executeScriptTouchesHandler(int eventType, GNSet* touches) {
+int GNLayer::executeScriptTouchesHandler(gnTouchScriptEvent eventType, GNSet* touches) {
     GNScriptEngineProtocol* engine = scriptEngine();
     return engine ? engine->executeLayerTouchesEvent(this, eventType, touches) : 0;
 }
 
 bool GNLayer::gnTouchBegan(GNTouch* touch, GNEvent* event) {
     (void)event;
-    if (mScriptType != 0) {
+    if (mScriptType != kGNScriptTypeNone) {
         return executeScriptTouchHandler(GNTouchDispatcher::kGNTouchBegan, touch) != 0;
     }
     GNAssert(false, "Layer#gnTouchBegan override me");
@@ -163,49 +161,49 @@ bool GNLayer::gnTouchBegan(GNTouch* touch, GNEvent* event) {
 
 void GNLayer::gnTouchMoved(GNTouch* touch, GNEvent* event) {
     (void)event;
-    if (mScriptType != 0) {
+    if (mScriptType != kGNScriptTypeNone) {
         executeScriptTouchHandler(GNTouchDispatcher::kGNTouchMoved, touch);
     }
 }
 
 void GNLayer::gnTouchEnded(GNTouch* touch, GNEvent* event) {
     (void)event;
-    if (mScriptType != 0) {
+    if (mScriptType != kGNScriptTypeNone) {
         executeScriptTouchHandler(GNTouchDispatcher::kGNTouchEnded, touch);
     }
 }
 
 void GNLayer::gnTouchCancelled(GNTouch* touch, GNEvent* event) {
     (void)event;
-    if (mScriptType != 0) {
+    if (mScriptType != kGNScriptTypeNone) {
         executeScriptTouchHandler(GNTouchDispatcher::kGNTouchCancelled, touch);
     }
 }
 
 void GNLayer::gnTouchesBegan(GNSet* touches, GNEvent* event) {
     (void)event;
-    if (mScriptType != 0) {
+    if (mScriptType != kGNScriptTypeNone) {
         executeScriptTouchesHandler(GNTouchDispatcher::kGNTouchBegan, touches);
     }
 }
 
 void GNLayer::gnTouchesMoved(GNSet* touches, GNEvent* event) {
     (void)event;
-    if (mScriptType != 0) {
+    if (mScriptType != kGNScriptTypeNone) {
         executeScriptTouchesHandler(GNTouchDispatcher::kGNTouchMoved, touches);
     }
 }
 
 void GNLayer::gnTouchesEnded(GNSet* touches, GNEvent* event) {
     (void)event;
-    if (mScriptType != 0) {
+    if (mScriptType != kGNScriptTypeNone) {
         executeScriptTouchesHandler(GNTouchDispatcher::kGNTouchEnded, touches);
     }
 }
 
 void GNLayer::gnTouchesCancelled(GNSet* touches, GNEvent* event) {
     (void)event;
-    if (mScriptType != 0) {
+    if (mScriptType != kGNScriptTypeNone) {
         executeScriptTouchesHandler(GNTouchDispatcher::kGNTouchCancelled, touches);
     }
 }
@@ -239,7 +237,7 @@ void GNLayer::setAccelerometerInterval(double interval) {
 }
 
 void GNLayer::didAccelerate(GNAcceleration* acceleration) {
-    if (mScriptType == 0) {
+    if (mScriptType == kGNScriptTypeNone) {
         return;
     }
     if (GNScriptEngineProtocol* engine = scriptEngine()) {
@@ -279,7 +277,7 @@ void GNLayer::setKeypadEnabled(bool enabled) {
 }
 
 void GNLayer::keyBackClicked() {
-    if (!mScriptKeypadHandlerEntry && mScriptType != kScriptTypeJavaScript) {
+    if (!mScriptKeypadHandlerEntry && mScriptType != kGNScriptTypeOther) {
         return;
     }
     if (GNScriptEngineProtocol* engine = scriptEngine()) {

@@ -96,8 +96,8 @@ public:
 
 protected:
     // The script engine's result; 0 without an engine.
-    int executeScriptTouchHandler(int eventType, GNTouch* touch);
-    int executeScriptTouchesHandler(int eventType, GNSet* touches);
+    int executeScriptTouchHandler(gnTouchScriptEvent eventType, GNTouch* touch);
+    int executeScriptTouchesHandler(gnTouchScriptEvent eventType, GNSet* touches);
 
     bool mTouchEnabled = false;
     bool mAccelerometerEnabled = false;

@@ -15,33 +15,17 @@ GNLayerColor::GNLayerColor() = default;
 GNLayerColor::~GNLayerColor() = default;
 
 GNLayerColor* GNLayerColor::create() {
-    auto* layer = new GNLayerColor();
-    if (layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
+    return gnCreateAutoreleased<GNLayerColor>([&](GNLayerColor* layer) { return layer->init(); });
 }
 
 GNLayerColor* GNLayerColor::create(const gnColor4B& color) {
-    auto* layer = new GNLayerColor();
-    if (layer->initWithColor(color)) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
+    return gnCreateAutoreleased<GNLayerColor>(
+        [&](GNLayerColor* layer) { return layer->initWithColor(color); });
 }
 
 GNLayerColor* GNLayerColor::create(const gnColor4B& color, float width, float height) {
-    auto* layer = new GNLayerColor();
-    if (layer->initWithColor(color, width, height)) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
+    return gnCreateAutoreleased<GNLayerColor>(
+        [&](GNLayerColor* layer) { return layer->initWithColor(color, width, height); });
 }
 
 bool GNLayerColor::init() {

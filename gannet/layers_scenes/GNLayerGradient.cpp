@@ -11,34 +11,18 @@ GNLayerGradient::GNLayerGradient() = default;
 GNLayerGradient::~GNLayerGradient() = default;
 
 GNLayerGradient* GNLayerGradient::create() {
-    auto* layer = new GNLayerGradient();
-    if (layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
+    return gnCreateAutoreleased<GNLayerGradient>([&](GNLayerGradient* layer) { return layer->init(); });
 }
 
 GNLayerGradient* GNLayerGradient::create(const gnColor4B& start, const gnColor4B& end) {
-    auto* layer = new GNLayerGradient();
-    if (layer->initWithColor(start, end)) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
+    return gnCreateAutoreleased<GNLayerGradient>(
+        [&](GNLayerGradient* layer) { return layer->initWithColor(start, end); });
 }
 
 GNLayerGradient* GNLayerGradient::create(const gnColor4B& start, const gnColor4B& end,
                                          const GNPoint& vector) {
-    auto* layer = new GNLayerGradient();
-    if (layer->initWithColor(start, end, vector)) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
+    return gnCreateAutoreleased<GNLayerGradient>(
+        [&](GNLayerGradient* layer) { return layer->initWithColor(start, end, vector); });
 }
 
 bool GNLayerGradient::init() {

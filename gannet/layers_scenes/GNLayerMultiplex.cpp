@@ -14,13 +14,8 @@ GNLayerMultiplex::~GNLayerMultiplex() {
 }
 
 GNLayerMultiplex* GNLayerMultiplex::create() {
-    auto* multiplex = new GNLayerMultiplex();
-    if (multiplex->GNLayer::init()) {
-        multiplex->autorelease();
-        return multiplex;
-    }
-    delete multiplex;
-    return nullptr;
+    return gnCreateAutoreleased<GNLayerMultiplex>(
+        [&](GNLayerMultiplex* multiplex) { return multiplex->GNLayer::init(); });
 }
 
 GNLayerMultiplex* GNLayerMultiplex::createWithLayer(GNLayer* layer) {
@@ -30,25 +25,15 @@ GNLayerMultiplex* GNLayerMultiplex::createWithLayer(GNLayer* layer) {
 GNLayerMultiplex* GNLayerMultiplex::create(GNLayer* layer, ...) {
     va_list moreLayers;
     va_start(moreLayers, layer);
-    auto* multiplex = new GNLayerMultiplex();
-    bool ready = multiplex->initWithLayers(layer, moreLayers);
+    GNLayerMultiplex* multiplex = gnCreateAutoreleased<GNLayerMultiplex>(
+        [&](GNLayerMultiplex* created) { return created->initWithLayers(layer, moreLayers); });
     va_end(moreLayers);
-    if (ready) {
-        multiplex->autorelease();
-        return multiplex;
-    }
-    delete multiplex;
-    return nullptr;
+    return multiplex;
 }
 
 GNLayerMultiplex* GNLayerMultiplex::createWithArray(GNArray* layers) {
-    auto* multiplex = new GNLayerMultiplex();
-    if (multiplex->initWithArray(layers)) {
-        multiplex->autorelease();
-        return multiplex;
-    }
-    delete multiplex;
-    return nullptr;
+    return gnCreateAutoreleased<GNLayerMultiplex>(
+        [&](GNLayerMultiplex* multiplex) { return multiplex->initWithArray(layers); });
 }
 
 bool GNLayerMultiplex::initWithLayers(GNLayer* layer, va_list moreLayers) {
@@ -101,7 +86,7 @@ GNLayer* GNLayerMultiplex::layerAt(unsigned int index) const {
     if (!mLayers || index >= mLayers->count()) {
         return nullptr;
     }
-    return dynamic_cast<GNLayer*>(mLayers->data->arr[index]);
+    return dynamic_cast<GNLayer*>(mLayers->elements<GNObject>().at(index));
 }
 
 bool GNLayerMultiplex::switchLayers(unsigned int n, bool releaseCurrent) {
@@ -114,6 +99,8 @@ bool GNLayerMultiplex::switchLayers(unsigned int n, bool releaseCurrent) {
     if (GNLayer* current = layerAt(mEnabledLayer)) {
         removeChild(current, true);
         if (releaseCurrent) {
+            // The entry becomes null without a release of its own (the release follows); the array has no
+            // operation for that, so the slot is written directly.
             mLayers->data->arr[mEnabledLayer] = nullptr;
             current->release();
         }

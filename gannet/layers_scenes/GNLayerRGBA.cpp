@@ -7,13 +7,7 @@ GNLayerRGBA::GNLayerRGBA() = default;
 GNLayerRGBA::~GNLayerRGBA() = default;
 
 GNLayerRGBA* GNLayerRGBA::create() {
-    auto* layer = new GNLayerRGBA();
-    if (layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
+    return gnCreateAutoreleased<GNLayerRGBA>([&](GNLayerRGBA* layer) { return layer->init(); });
 }
 
 } // namespace gannet

@@ -12,13 +12,7 @@ GNScene::GNScene() {
 GNScene::~GNScene() = default;
 
 GNScene* GNScene::create() {
-    auto* scene = new GNScene();
-    if (scene->init()) {
-        scene->autorelease();
-        return scene;
-    }
-    delete scene;
-    return nullptr;
+    return gnCreateAutoreleased<GNScene>([&](GNScene* scene) { return scene->init(); });
 }
 
 bool GNScene::init() {

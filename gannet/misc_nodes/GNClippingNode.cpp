@@ -20,14 +20,8 @@ namespace {
 
 void setProgramRecursively(GNNode* node, GNGLProgram* program) {
     node->setShaderProgram(program);
-    GNArray* children = node->getChildren();
-    if (!children) {
-        return;
-    }
-    for (unsigned int i = 0; i < children->count(); ++i) {
-        if (auto* child = static_cast<GNNode*>(children->objectAtIndex(i))) {
-            setProgramRecursively(child, program);
-        }
+    for (GNNode* child : GNArrayElements<GNNode>(node->getChildren())) {
+        setProgramRecursively(child, program);
     }
 }
 
@@ -77,13 +71,7 @@ GNClippingNode* GNClippingNode::create() {
 }
 
 GNClippingNode* GNClippingNode::create(GNNode* stencil) {
-    auto* node = new GNClippingNode();
-    if (node->init(stencil)) {
-        node->autorelease();
-        return node;
-    }
-    node->release();
-    return nullptr;
+    return gnCreateAutoreleased<GNClippingNode>([&](GNClippingNode* node) { return node->init(stencil); });
 }
 
 bool GNClippingNode::init() {

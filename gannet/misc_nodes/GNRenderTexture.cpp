@@ -50,13 +50,9 @@ GNRenderTexture::~GNRenderTexture() {
 
 GNRenderTexture* GNRenderTexture::create(int width, int height, GNTexture2DPixelFormat format,
                                          uint32_t depthStencilFormat) {
-    auto* renderTexture = new GNRenderTexture();
-    if (renderTexture->initWithWidthAndHeight(width, height, format, depthStencilFormat)) {
-        renderTexture->autorelease();
-        return renderTexture;
-    }
-    renderTexture->release();
-    return nullptr;
+    return gnCreateAutoreleased<GNRenderTexture>([&](GNRenderTexture* renderTexture) {
+        return renderTexture->initWithWidthAndHeight(width, height, format, depthStencilFormat);
+    });
 }
 
 GNRenderTexture* GNRenderTexture::create(int width, int height, GNTexture2DPixelFormat format) {
@@ -301,12 +297,8 @@ void GNRenderTexture::draw() {
         clearKeepingClearValues(mClearFlags, mClearColor, mClearDepth, mClearStencil);
     }
     sortAllChildren();
-    // The count is read again for every child: a visit may add or remove siblings.
-    for (uint32_t i = 0; mChildren && i < mChildren->count(); ++i) {
-        auto* child = static_cast<GNNode*>(mChildren->objectAtIndex(i));
-        if (!child) {
-            break;
-        }
+    // A visit may add or remove siblings: the walk reads the count again for every child.
+    for (GNNode* child : GNArrayElements<GNNode>(mChildren)) {
         if (child != mSprite) {
             child->visit();
         }

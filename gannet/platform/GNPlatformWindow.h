@@ -56,6 +56,8 @@ public:
 
     // Null, with the reason in error, when the window or the context cannot be made.
     static std::unique_ptr<GNPlatformWindow> create(const GNWindowOptions& options, std::string* error);
+    // Whether there is a display to show a window on; without one only headless windows can be made.
+    static bool hasDisplay();
     virtual ~GNPlatformWindow();
 
     GNPlatformWindow(const GNPlatformWindow&) = delete;

@@ -3,7 +3,6 @@
 #include "gannet/base/GNAssert.h"
 #include "gannet/base/GNDirector.h"
 #include "gannet/platform/GNDisplayLink.h"
-#include "gannet/support/GNTime.h"
 
 #include <algorithm>
 #include <chrono>
@@ -18,26 +17,6 @@ namespace {
 // Longest fixed frame time taken; beyond it the clock arithmetic would overflow in a long run.
 constexpr double kMaxFixedFrameTime = 3600.0;
 
-// The director's clock while a fixed frame time is set: the start time plus frames x step, so that
-// rounding to microseconds never accumulates.
-struct FixedClock {
-    int64_t startMicroseconds = 0;
-    uint64_t frames = 0;
-    double step = 0.0;
-};
-FixedClock fixedClock;
-
-int readFixedClock(gn_timeval* now, void* /*timeZone*/) {
-    if (now) {
-        const int64_t micros = fixedClock.startMicroseconds +
-                               static_cast<int64_t>(std::llround(static_cast<double>(fixedClock.frames) *
-                                                                 fixedClock.step * 1000000.0));
-        now->tv_sec = micros / 1000000;
-        now->tv_usec = static_cast<int32_t>(micros % 1000000);
-    }
-    return 0;
-}
-
 } // namespace
 
 GNRunLoop& GNRunLoop::mainRunLoop() {
@@ -46,6 +25,7 @@ GNRunLoop& GNRunLoop::mainRunLoop() {
 }
 
 GNRunLoop::~GNRunLoop() {
+    uninstallClock();
     const std::vector<Entry> links = mLinks;
     for (const Entry& entry : links) {
         entry.link->invalidate();
@@ -82,7 +62,9 @@ bool GNRunLoop::refresh() {
             continue;
         }
         std::function<void()> target = entry.link->getTarget();
-        advanceFixedClock();
+        if (mFixedFrameTime > 0.0) {
+            mFixedClock.advance();
+        }
         ++mFramesFired;
         if (target) {
             target();
@@ -123,20 +105,16 @@ void GNRunLoop::setFixedFrameTime(double seconds) {
     }
     mFixedFrameTime = seconds;
     if (seconds > 0.0) {
-        gn_timeval now;
-        GNTime::gettimeofdayGannet(&now, nullptr);
-        fixedClock.startMicroseconds = now.tv_sec * 1000000 + now.tv_usec;
-        fixedClock.frames = 0;
-        fixedClock.step = seconds;
-        GNDirector::setTimeSource(&readFixedClock);
+        mFixedClock.start(seconds);
+        GNDirector::setClock(&mFixedClock);
     } else {
-        GNDirector::setTimeSource(nullptr);
+        uninstallClock();
     }
 }
 
-void GNRunLoop::advanceFixedClock() {
-    if (mFixedFrameTime > 0.0) {
-        ++fixedClock.frames;
+void GNRunLoop::uninstallClock() {
+    if (GNDirector::getClock() == &mFixedClock) {
+        GNDirector::setClock(nullptr);
     }
 }
 

@@ -1,5 +1,20 @@
 #pragma once
 
+// The path of one frame, start to end:
+//   GNRunLoop::run waits for the next 1/60 s tick (not with a fixed frame time) and refreshes:
+//   1. the event source takes the window's events and the replayed input of this frame and hands them to
+//      the view (touches, keys, focus changes);
+//   2. each display link that is due fires: with a fixed frame time the run loop's clock moves on by one
+//      step first; the frame driver (GNDirectorCaller) makes the GL context current and calls the
+//      director's mainLoop;
+//   3. mainLoop purges the director when it was ended, or else draws the frame (GNDirector::drawScene:
+//      frame time from the installed clock, the service library's main-thread tasks and the scheduler
+//      unless paused, a pending scene switch, the scene graph, statistics, buffer swap) and drains the
+//      autorelease pool.
+// Everything runs on the main thread.
+
+#include "gannet/base/GNClock.h"
+
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -8,8 +23,7 @@ namespace gannet {
 
 class GNDisplayLink;
 
-// The main thread's loop on this platform. Each display refresh (60 per second) it first takes the
-// events (window input, replayed input) and then fires the display links that are due.
+// The main thread's loop on this platform: one refresh per display tick, as described above.
 class GNRunLoop {
 public:
     static constexpr double kRefreshInterval = 1.0 / 60.0;
@@ -33,8 +47,9 @@ public:
     // The loop ends after the current refresh.
     void stop() { mStopped = true; }
 
-    // With a positive time the loop no longer waits, and every frame advances the director's clock by
-    // exactly that time (to the microsecond); 0 gives the director the wall clock back.
+    // With a positive time the loop no longer waits, installs its fixed-step clock in the director, and
+    // every frame advances that clock by exactly that time (to the microsecond); 0 gives the director the
+    // steady clock back.
     void setFixedFrameTime(double seconds);
     double getFixedFrameTime() const { return mFixedFrameTime; }
 
@@ -51,7 +66,8 @@ private:
         uint64_t serial;
     };
     bool isRegistered(const Entry& entry) const;
-    void advanceFixedClock();
+    // Gives the director the steady clock back when it still reads this loop's clock.
+    void uninstallClock();
 
     std::vector<Entry> mLinks;
     uint64_t mNextSerial = 1;
@@ -59,6 +75,7 @@ private:
     bool mStopped = false;
     uint64_t mFramesFired = 0;
     double mFixedFrameTime = 0.0;
+    GNFixedStepClock mFixedClock;
 };
 
 } // namespace gannet

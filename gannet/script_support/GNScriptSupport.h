@@ -3,6 +3,8 @@
 // The seam between the engine and an installed script engine. Nothing is installed by default.
 
 #include "gannet/base/GNObject.h"
+#include "gannet/input/GNKeypadDelegate.h"
+#include "gannet/input/GNTouchDispatcher.h"
 
 #include <cstdint>
 
@@ -17,16 +19,36 @@ class GNTimer;
 class GNNotificationCenter;
 struct GNAcceleration;
 
+// The kind of a script engine; a node keeps the kind that was installed when it was made.
+enum gnScriptType : int {
+    kGNScriptTypeNone = 0,
+    kGNScriptTypeLua = 1,
+    // A kind this program does not have; an engine of it hears of every object destroyed.
+    kGNScriptTypeOther = 2,
+};
+
+// The node life-cycle events handed to the script engine: "enter", "exit", "enterTransitionFinish",
+// "exitTransitionStart" and "cleanup".
+enum gnNodeScriptEvent : int {
+    kGNNodeOnEnter = 0,
+    kGNNodeOnExit = 1,
+    kGNNodeOnEnterTransitionDidFinish = 2,
+    kGNNodeOnExitTransitionDidStart = 3,
+    kGNNodeOnCleanup = 4,
+};
+
+// Layer touches reach the script as the touch dispatcher's events (began, moved, ended, cancelled) and
+// keys as the keypad's messages (back, menu).
+using gnTouchScriptEvent = GNTouchDispatcher::gnTouchEvent;
+
 // Every operation does nothing (or returns 0) unless a script engine overrides it.
 class GNScriptEngineProtocol {
 public:
     virtual ~GNScriptEngineProtocol() = default;
-    // The engine's kind; 0 means "no scripting".
-    virtual int getScriptType() { return 0; }
+    virtual gnScriptType getScriptType() { return kGNScriptTypeNone; }
     virtual void removeScriptObjectByGNObject(GNObject* object) { (void)object; }
     virtual void removeScriptHandler(int handler) { (void)handler; }
-    // Event 0 to 4: enter, exit, enterTransitionFinish, exitTransitionStart, cleanup.
-    virtual int executeNodeEvent(GNNode* node, int event) {
+    virtual int executeNodeEvent(GNNode* node, gnNodeScriptEvent event) {
         (void)node;
         (void)event;
         return 0;
@@ -37,21 +59,19 @@ public:
         (void)node;
         return 0;
     }
-    // Event 0 to 3: began, moved, ended, cancelled.
-    virtual int executeLayerTouchEvent(GNLayer* layer, int event, GNTouch* touch) {
+    virtual int executeLayerTouchEvent(GNLayer* layer, gnTouchScriptEvent event, GNTouch* touch) {
         (void)layer;
         (void)event;
         (void)touch;
         return 0;
     }
-    virtual int executeLayerTouchesEvent(GNLayer* layer, int event, GNSet* touches) {
+    virtual int executeLayerTouchesEvent(GNLayer* layer, gnTouchScriptEvent event, GNSet* touches) {
         (void)layer;
         (void)event;
         (void)touches;
         return 0;
     }
-    // Event 1: back clicked, 2: menu clicked.
-    virtual int executeLayerKeypadEvent(GNLayer* layer, int event) {
+    virtual int executeLayerKeypadEvent(GNLayer* layer, gnKeypadMessage event) {
         (void)layer;
         (void)event;
         return 0;

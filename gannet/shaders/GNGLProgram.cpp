@@ -38,10 +38,6 @@ const char* const kUniformBlock = "uniform mat4 GN_PMatrix;\n"
                                   "uniform vec4 GN_Random01;\n"
                                   "//GN INCLUDES END\n\n";
 
-void logError(const std::string& text) {
-    GNLog("Error: %s", text.c_str());
-}
-
 // The text of an info log, read with the matching pair of GL getters; null when the log is empty.
 template <typename LengthGetter, typename LogGetter>
 const char* readInfoLog(GLuint object, LengthGetter getLength, LogGetter getLog) {
@@ -68,7 +64,7 @@ bool readShaderFile(const char* filename, std::string* text) {
     unsigned long size = 0;
     unsigned char* data = fileUtils->getFileData(fullPath.c_str(), "rb", &size);
     if (!data) {
-        logError("gannet: ERROR: Failed to read shader file " + std::string(filename ? filename : "(null)"));
+        gnLogError("gannet: ERROR: Failed to read shader file %s", filename ? filename : "(null)");
         return false;
     }
     text->assign(reinterpret_cast<const char*>(data), strnlen(reinterpret_cast<const char*>(data), size));
@@ -95,11 +91,11 @@ bool GNGLProgram::initWithVertexShaderByteArray(const GLchar* vertexSource, cons
     mVertexShader = 0;
     mFragmentShader = 0;
     if (vertexSource && !compileShader(&mVertexShader, GL_VERTEX_SHADER, vertexSource)) {
-        logError("gannet: ERROR: Failed to compile vertex shader");
+        gnLogError("gannet: ERROR: Failed to compile vertex shader");
         return false;
     }
     if (fragmentSource && !compileShader(&mFragmentShader, GL_FRAGMENT_SHADER, fragmentSource)) {
-        logError("gannet: ERROR: Failed to compile fragment shader");
+        gnLogError("gannet: ERROR: Failed to compile fragment shader");
         return false;
     }
     if (mVertexShader != 0) {
@@ -152,7 +148,7 @@ bool GNGLProgram::compileShader(GLuint* shader, GLenum type, const GLchar* sourc
         GLsizei written = 0;
         glGetShaderSource(*shader, static_cast<GLsizei>(fullSource.size()), &written, &fullSource[0]);
         fullSource.resize(static_cast<size_t>(std::clamp<GLsizei>(written, 0, sourceLength)));
-        logError("gannet: ERROR: On compiling shader:\n" + fullSource + "\n\nShader Log:\n" + log);
+        gnLogError("gannet: ERROR: On compiling shader:\n%s\n\nShader Log:\n%s", fullSource.c_str(), log);
     }
     return false;
 }
@@ -183,8 +179,7 @@ bool GNGLProgram::link() {
     glGetProgramiv(mProgram, GL_LINK_STATUS, &status);
     if (status != GL_TRUE) {
         const char* log = programLog();
-        logError("gannet: ERROR: Failed to link program: " + std::to_string(mProgram) + "\n" +
-                 (log ? log : ""));
+        gnLogError("gannet: ERROR: Failed to link program: %u\n%s", mProgram, log ? log : "");
         gnGLDeleteProgram(mProgram);
         mProgram = 0;
         return false;

@@ -98,9 +98,7 @@ void GNShaderCache::reloadDefaultShaders() {
 
 void GNShaderCache::loadDefaultShader(GNGLProgram* program, int type) {
     if (type < 0 || type >= kBuiltinProgramCount) {
-        GNLog("Error: %s",
-              ("gannet: " + std::string(__func__) + ":" + std::to_string(__LINE__) + ", error shader type")
-                  .c_str());
+        gnLogError("gannet: %s:%d, error shader type", __func__, __LINE__);
         return;
     }
     const BuiltinProgram& builtin = kBuiltinPrograms[type];

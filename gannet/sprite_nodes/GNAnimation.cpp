@@ -11,18 +11,6 @@ namespace gannet {
 
 namespace {
 
-// The elements of an array in order, up to its first null entry.
-template <typename Visit> void forEachElement(GNArray* array, Visit visit) {
-    const uint32_t count = array ? array->count() : 0;
-    for (uint32_t i = 0; i < count; ++i) {
-        GNObject* element = array->objectAtIndex(i);
-        if (!element) {
-            return;
-        }
-        visit(element);
-    }
-}
-
 template <typename Element> void assertElementTypes(GNArray* array) {
     const uint32_t count = array ? array->count() : 0;
     for (uint32_t i = 0; i < count; ++i) {
@@ -75,11 +63,11 @@ bool GNAnimation::initWithSpriteFrames(GNArray* spriteFrames, float delay) {
     frames->release();
 
     // A wrong element would reach the animate action as a sprite frame.
-    forEachElement(spriteFrames, [this](GNObject* element) {
+    for (GNObject* element : GNArrayElements<GNObject>(spriteFrames)) {
         if (auto* spriteFrame = dynamic_cast<GNSpriteFrame*>(element)) {
             addSpriteFrame(spriteFrame);
         }
-    });
+    }
     return true;
 }
 
@@ -89,14 +77,14 @@ bool GNAnimation::initWithAnimationFrames(GNArray* animationFrames, float delayP
     mLoops = loops;
     mTotalDelayUnits = 0.0f;
     GNArray* frames = new GNArray();
-    forEachElement(animationFrames, [this, frames](GNObject* element) {
+    for (GNObject* element : GNArrayElements<GNObject>(animationFrames)) {
         if (auto* animationFrame = dynamic_cast<GNAnimationFrame*>(element)) {
             GNObject* copy = animationFrame->copy();
             frames->addObject(copy);
             copy->release();
             mTotalDelayUnits += animationFrame->getDelayUnits();
         }
-    });
+    }
     setFrames(frames);
     frames->release();
     return true;
@@ -176,12 +164,12 @@ GNObject* GNAnimation::copyWithZone(GNZone* zone) {
     copy->mTotalDelayUnits = 0.0f;
     // The same frame objects, not copies of them.
     auto* frames = new GNArray();
-    forEachElement(mFrames, [copy, frames](GNObject* element) {
+    for (GNObject* element : GNArrayElements<GNObject>(mFrames)) {
         if (auto* animationFrame = dynamic_cast<GNAnimationFrame*>(element)) {
             frames->addObject(animationFrame);
             copy->mTotalDelayUnits += animationFrame->getDelayUnits();
         }
-    });
+    }
     copy->setFrames(frames);
     frames->release();
     copy->setRestoreOriginalFrame(mRestoreOriginalFrame);

@@ -20,39 +20,25 @@ namespace {
 
 GNAnimationCache* sharedAnimationCacheInstance = nullptr;
 
-void logWarning(const std::string& text) {
-    GNLog("Warning: %s", text.c_str());
-}
-
-// The elements of an array in order, up to its first null entry.
-template <typename Visit> void forEachElement(GNArray* array, Visit visit) {
-    const uint32_t count = array ? array->count() : 0;
-    for (uint32_t i = 0; i < count; ++i) {
-        GNObject* element = array->objectAtIndex(i);
-        if (!element) {
-            return;
-        }
-        visit(element);
-    }
-}
-
 void warnWithoutFrames(const std::string& name) {
-    logWarning("gannet: GNAnimationCache: Animation '" + name +
-               "' found in dictionary without any frames - cannot add to animation cache.");
+    gnLogWarning("gannet: GNAnimationCache: Animation '%s' found in dictionary without any frames - cannot "
+                 "add to animation cache.",
+                 name.c_str());
 }
 
 void warnMissingFrame(const std::string& name, const std::string& frameName) {
-    logWarning("gannet: GNAnimationCache: Animation '" + name + "' refers to frame '" + frameName +
-               "' which is not currently in the GNSpriteFrameCache. This frame will not be added to the "
-               "animation.");
+    gnLogWarning("gannet: GNAnimationCache: Animation '%s' refers to frame '%s' which is not currently in "
+                 "the GNSpriteFrameCache. This frame will not be added to the animation.",
+                 name.c_str(), frameName.c_str());
 }
 
 // Animation files come from outside: an entry of the wrong kind is left out.
 GNDictionary* animationDictionary(GNDictElement* element) {
     auto* dictionary = dynamic_cast<GNDictionary*>(element->getObject());
     if (!dictionary) {
-        logWarning(std::string("gannet: GNAnimationCache: Animation '") + element->getStrKey() +
-                   "' is not a dictionary - cannot add to animation cache.");
+        gnLogWarning(
+            "gannet: GNAnimationCache: Animation '%s' is not a dictionary - cannot add to animation cache.",
+            element->getStrKey());
     }
     return dictionary;
 }
@@ -120,7 +106,7 @@ void GNAnimationCache::addAnimationsWithDictionary(GNDictionary* dictionary, con
     GNDictionary* animations =
         dictionary ? dynamic_cast<GNDictionary*>(dictionary->objectForKey("animations")) : nullptr;
     if (!animations) {
-        logWarning("gannet: GNAnimationCache: No animations were found in provided dictionary.");
+        gnLogWarning("gannet: GNAnimationCache: No animations were found in provided dictionary.");
         return;
     }
 
@@ -129,10 +115,10 @@ void GNAnimationCache::addAnimationsWithDictionary(GNDictionary* dictionary, con
         format = properties->valueForKey("format")->intValue();
         GNFileUtils* fileUtils = GNFileUtils::sharedFileUtils();
         auto* sheets = dynamic_cast<GNArray*>(properties->objectForKey("spritesheets"));
-        forEachElement(sheets, [fileUtils, plist](GNObject* element) {
+        for (GNObject* element : GNArrayElements<GNObject>(sheets)) {
             auto* sheet = dynamic_cast<GNString*>(element);
             if (!sheet) {
-                return;
+                continue;
             }
             // Names inside the file that lead out of the resource folders are refused with an error line.
             std::string path;
@@ -144,7 +130,7 @@ void GNAnimationCache::addAnimationsWithDictionary(GNDictionary* dictionary, con
             if (!path.empty()) {
                 GNSpriteFrameCache::sharedSpriteFrameCache()->addSpriteFramesWithFile(path.c_str());
             }
-        });
+        }
     }
 
     if (format == 1) {
@@ -172,33 +158,32 @@ void GNAnimationCache::parseVersion1(GNDictionary* animations) {
 
         GNArray* frames = GNArray::createWithCapacity(frameNames->count());
         uint32_t listed = 0;
-        forEachElement(frameNames, [&](GNObject* entry) {
+        for (GNObject* entry : GNArrayElements<GNObject>(frameNames)) {
             ++listed;
             auto* frameName = dynamic_cast<GNString*>(entry);
             GNSpriteFrame* spriteFrame =
                 frameName ? frameCache->spriteFrameByName(frameName->getCString()) : nullptr;
             if (!spriteFrame) {
                 warnMissingFrame(name, frameName ? frameName->getCString() : "");
-                return;
+                continue;
             }
             auto* animationFrame = new GNAnimationFrame();
             animationFrame->initWithSpriteFrame(spriteFrame, 1.0f, nullptr);
             frames->addObject(animationFrame);
             animationFrame->release();
-        });
+        }
 
         if (frames->count() == 0) {
-            logWarning(
-                "gannet: GNAnimationCache: None of the frames for animation '" + name +
-                "' were found in the GNSpriteFrameCache. Animation is not being added to the Animation "
-                "Cache.");
+            gnLogWarning("gannet: GNAnimationCache: None of the frames for animation '%s' were found in the "
+                         "GNSpriteFrameCache. Animation is not being added to the Animation Cache.",
+                         name.c_str());
             continue;
         }
         if (frames->count() != listed) {
-            logWarning(
-                "gannet: GNAnimationCache: An animation in your dictionary refers to a frame which is not "
-                "in the GNSpriteFrameCache. Some or all of the frames for the animation '" +
-                name + "' may be missing.");
+            gnLogWarning(
+                "gannet: GNAnimationCache: An animation in your dictionary refers to a frame which is not in "
+                "the GNSpriteFrameCache. Some or all of the frames for the animation '%s' may be missing.",
+                name.c_str());
         }
         const float delay = animationDict->valueForKey("delay")->floatValue();
         addAnimation(GNAnimation::create(frames, delay, 1), name.c_str());
@@ -222,7 +207,7 @@ void GNAnimationCache::parseVersion2(GNDictionary* animations) {
         }
 
         GNArray* frames = GNArray::createWithCapacity(frameEntries->count());
-        forEachElement(frameEntries, [&](GNObject* entry) {
+        for (GNObject* entry : GNArrayElements<GNObject>(frameEntries)) {
             auto* frameDict = dynamic_cast<GNDictionary*>(entry);
             const std::string frameName =
                 frameDict ? frameDict->valueForKey("spriteframe")->getCString() : "";
@@ -230,7 +215,7 @@ void GNAnimationCache::parseVersion2(GNDictionary* animations) {
                 frameDict ? frameCache->spriteFrameByName(frameName.c_str()) : nullptr;
             if (!spriteFrame) {
                 warnMissingFrame(name, frameName);
-                return;
+                continue;
             }
             auto* animationFrame = new GNAnimationFrame();
             animationFrame->initWithSpriteFrame(
@@ -238,7 +223,7 @@ void GNAnimationCache::parseVersion2(GNDictionary* animations) {
                 dynamic_cast<GNDictionary*>(frameDict->objectForKey("notification")));
             frames->addObject(animationFrame);
             animationFrame->release();
-        });
+        }
 
         // Version 2 keeps an animation even when none of its frames were found.
         const uint32_t loops = loopsText->length() == 0 ? 1 : static_cast<uint32_t>(loopsText->intValue());

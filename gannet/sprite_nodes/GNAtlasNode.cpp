@@ -21,13 +21,9 @@ GNAtlasNode::~GNAtlasNode() {
 
 GNAtlasNode* GNAtlasNode::create(const char* tile, uint32_t tileWidth, uint32_t tileHeight,
                                  uint32_t itemsToRender) {
-    auto* node = new GNAtlasNode();
-    if (node->initWithTileFile(tile, tileWidth, tileHeight, itemsToRender)) {
-        node->autorelease();
-        return node;
-    }
-    delete node;
-    return nullptr;
+    return gnCreateAutoreleased<GNAtlasNode>([&](GNAtlasNode* node) {
+        return node->initWithTileFile(tile, tileWidth, tileHeight, itemsToRender);
+    });
 }
 
 bool GNAtlasNode::initWithTileFile(const char* tile, uint32_t tileWidth, uint32_t tileHeight,

@@ -35,27 +35,6 @@ float contentScaleFactor() {
     return GNDirector::sharedDirector()->getContentScaleFactor();
 }
 
-template <typename Visitor> void forEachChildNode(GNArray* children, Visitor visitor) {
-    if (!children) {
-        return;
-    }
-    const uint32_t count = children->count();
-    for (uint32_t i = 0; i < count; ++i) {
-        if (auto* child = static_cast<GNNode*>(children->objectAtIndex(i))) {
-            visitor(child);
-        }
-    }
-}
-
-template <typename Creator> GNSprite* finishCreate(GNSprite* sprite, Creator initialise) {
-    if (initialise(sprite)) {
-        sprite->autorelease();
-        return sprite;
-    }
-    delete sprite;
-    return nullptr;
-}
-
 void setVertexColors(gnV3F_C4B_T2F_Quad& quad, gnColor4B color) {
     quad.tl.colors = color;
     quad.bl.colors = color;
@@ -114,32 +93,33 @@ GNSprite::~GNSprite() {
 // Creators
 
 GNSprite* GNSprite::create() {
-    return finishCreate(new GNSprite(), [](GNSprite* sprite) { return sprite->init(); });
+    return gnCreateAutoreleased<GNSprite>([](GNSprite* sprite) { return sprite->init(); });
 }
 
 GNSprite* GNSprite::create(const char* fileName) {
-    return finishCreate(new GNSprite(), [&](GNSprite* sprite) { return sprite->initWithFile(fileName); });
+    return gnCreateAutoreleased<GNSprite>([&](GNSprite* sprite) { return sprite->initWithFile(fileName); });
 }
 
 GNSprite* GNSprite::create(const char* fileName, const GNRect& rect) {
-    return finishCreate(new GNSprite(),
-                        [&](GNSprite* sprite) { return sprite->initWithFile(fileName, rect); });
+    return gnCreateAutoreleased<GNSprite>(
+        [&](GNSprite* sprite) { return sprite->initWithFile(fileName, rect); });
 }
 
 GNSprite* GNSprite::createWithTexture(GNTexture2D* texture) {
-    return finishCreate(new GNSprite(), [&](GNSprite* sprite) { return sprite->initWithTexture(texture); });
+    return gnCreateAutoreleased<GNSprite>([&](GNSprite* sprite) { return sprite->initWithTexture(texture); });
 }
 
 GNSprite* GNSprite::createWithTexture(GNTexture2D* texture, const GNRect& rect) {
-    return finishCreate(new GNSprite(),
-                        [&](GNSprite* sprite) { return sprite->initWithTexture(texture, rect); });
+    return gnCreateAutoreleased<GNSprite>(
+        [&](GNSprite* sprite) { return sprite->initWithTexture(texture, rect); });
 }
 
 GNSprite* GNSprite::createWithSpriteFrame(GNSpriteFrame* frame) {
     if (!frame) {
         return nullptr;
     }
-    return finishCreate(new GNSprite(), [&](GNSprite* sprite) { return sprite->initWithSpriteFrame(frame); });
+    return gnCreateAutoreleased<GNSprite>(
+        [&](GNSprite* sprite) { return sprite->initWithSpriteFrame(frame); });
 }
 
 GNSprite* GNSprite::createWithSpriteFrameName(const char* spriteFrameName) {
@@ -694,11 +674,11 @@ void GNSprite::setDirtyRecursively(bool value) {
     mRecursiveDirty = value;
     setDirty(value);
     if (mHasChildren) {
-        forEachChildNode(mChildren, [](GNNode* child) {
+        for (GNNode* child : GNArrayElements<GNNode>(mChildren)) {
             if (auto* sprite = dynamic_cast<GNSprite*>(child)) {
                 sprite->setDirtyRecursively(true);
             }
-        });
+        }
     }
 }
 
@@ -847,11 +827,11 @@ void GNSprite::removeChild(GNNode* child, bool cleanup) {
 
 void GNSprite::removeAllChildrenWithCleanup(bool cleanup) {
     if (mBatchNode) {
-        forEachChildNode(mChildren, [this](GNNode* child) {
+        for (GNNode* child : GNArrayElements<GNNode>(mChildren)) {
             if (auto* childSprite = dynamic_cast<GNSprite*>(child)) {
                 mBatchNode->removeSpriteFromAtlas(childSprite);
             }
-        });
+        }
     }
     GNNode::removeAllChildrenWithCleanup(cleanup);
     mHasChildren = false;
@@ -864,7 +844,9 @@ void GNSprite::sortAllChildren() {
     // The node's sort is the same stable insertion sort (z order, then order of arrival).
     GNNode::sortAllChildren();
     if (mBatchNode) {
-        forEachChildNode(mChildren, [](GNNode* child) { child->sortAllChildren(); });
+        for (GNNode* child : GNArrayElements<GNNode>(mChildren)) {
+            child->sortAllChildren();
+        }
     }
     mReorderChildDirty = false;
 }

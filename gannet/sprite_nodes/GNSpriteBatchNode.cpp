@@ -25,7 +25,7 @@ uint32_t textureNameOf(const GNTexture2D* texture) {
 
 // The children arrays of the batch hold only sprites; other nodes below a sprite are passed over.
 GNSprite* spriteAt(GNArray* array, uint32_t index) {
-    return dynamic_cast<GNSprite*>(array->data->arr[index]);
+    return dynamic_cast<GNSprite*>(array->elements<GNObject>().at(index));
 }
 
 uint32_t countOf(GNArray* array) {
@@ -46,23 +46,13 @@ GNSpriteBatchNode::~GNSpriteBatchNode() {
 }
 
 GNSpriteBatchNode* GNSpriteBatchNode::createWithTexture(GNTexture2D* texture, uint32_t capacity) {
-    auto* batchNode = new GNSpriteBatchNode();
-    if (!batchNode->initWithTexture(texture, capacity)) {
-        delete batchNode;
-        return nullptr;
-    }
-    batchNode->autorelease();
-    return batchNode;
+    return gnCreateAutoreleased<GNSpriteBatchNode>(
+        [&](GNSpriteBatchNode* batchNode) { return batchNode->initWithTexture(texture, capacity); });
 }
 
 GNSpriteBatchNode* GNSpriteBatchNode::create(const char* fileImage, uint32_t capacity) {
-    auto* batchNode = new GNSpriteBatchNode();
-    if (!batchNode->initWithFile(fileImage, capacity)) {
-        delete batchNode;
-        return nullptr;
-    }
-    batchNode->autorelease();
-    return batchNode;
+    return gnCreateAutoreleased<GNSpriteBatchNode>(
+        [&](GNSpriteBatchNode* batchNode) { return batchNode->initWithFile(fileImage, capacity); });
 }
 
 bool GNSpriteBatchNode::initWithTexture(GNTexture2D* texture, uint32_t capacity) {
@@ -87,7 +77,7 @@ bool GNSpriteBatchNode::initWithTexture(GNTexture2D* texture, uint32_t capacity)
     updateBlendFunc();
 
     if (!mChildren) {
-        mChildren = new GNArray(capacity);
+        mChildren.adopt(new GNArray(capacity));
     }
     if (mDescendants) {
         mDescendants->release();
@@ -162,8 +152,8 @@ void GNSpriteBatchNode::removeChildAtIndex(uint32_t index, bool cleanup) {
 }
 
 void GNSpriteBatchNode::removeAllChildrenWithCleanup(bool cleanup) {
-    for (uint32_t i = 0; i < countOf(mDescendants); ++i) {
-        static_cast<GNSprite*>(mDescendants->data->arr[i])->setBatchNode(nullptr);
+    for (GNSprite* sprite : GNArrayElements<GNSprite>(mDescendants)) {
+        sprite->setBatchNode(nullptr);
     }
     GNNode::removeAllChildrenWithCleanup(cleanup);
     if (mDescendants) {
@@ -202,8 +192,8 @@ void GNSpriteBatchNode::sortAllChildren() {
     if (count == 0) {
         return;
     }
-    for (uint32_t i = 0; i < count; ++i) {
-        static_cast<GNNode*>(mChildren->data->arr[i])->sortAllChildren();
+    for (GNNode* child : mChildren->elements<GNNode>()) {
+        child->sortAllChildren();
     }
     uint32_t index = 0;
     for (uint32_t i = 0; i < count; ++i) {
@@ -232,7 +222,7 @@ void GNSpriteBatchNode::updateAtlasIndex(GNSprite* sprite, uint32_t* currentInde
         place();
         return;
     }
-    if (static_cast<GNNode*>(children->data->arr[0])->getZOrder() >= 0) {
+    if (children->elements<GNNode>().at(0)->getZOrder() >= 0) {
         place();
     }
     for (uint32_t i = 0; i < count; ++i) {
@@ -258,10 +248,9 @@ void GNSpriteBatchNode::swap(uint32_t oldIndex, uint32_t newIndex) {
                  "GNSpriteBatchNode: atlas index out of range")) {
         return;
     }
-    GNObject** descendants = mDescendants->data->arr;
     gnV3F_C4B_T2F_Quad* quads = mTextureAtlas->getQuads();
-    static_cast<GNSprite*>(descendants[newIndex])->setAtlasIndex(oldIndex);
-    std::swap(descendants[oldIndex], descendants[newIndex]);
+    mDescendants->elements<GNSprite>().at(newIndex)->setAtlasIndex(oldIndex);
+    mDescendants->exchangeObjectAtIndex(oldIndex, newIndex);
     std::swap(quads[oldIndex], quads[newIndex]);
 }
 
@@ -273,9 +262,8 @@ void GNSpriteBatchNode::draw() {
         return;
     }
 
-    const uint32_t count = countOf(mChildren);
-    for (uint32_t i = 0; i < count; ++i) {
-        static_cast<GNNode*>(mChildren->data->arr[i])->updateTransform();
+    for (GNNode* child : GNArrayElements<GNNode>(mChildren)) {
+        child->updateTransform();
     }
 
     gnGLBlendFunc(mBlendFunc.src, mBlendFunc.dst);
@@ -332,7 +320,7 @@ void GNSpriteBatchNode::updateBlendFunc() {
 void GNSpriteBatchNode::increaseAtlasCapacity() {
     const uint32_t quantity = ((mTextureAtlas->getCapacity() + 1) * 4) / 3;
     if (!mTextureAtlas->resizeCapacity(quantity)) {
-        GNLog("Error: %s", "gannet: WARNING: Not enough memory to resize the atlas");
+        gnLogError("gannet: WARNING: Not enough memory to resize the atlas");
         GNAssert(false, "Not enough memory to resize the atlas");
     }
 }
@@ -386,7 +374,7 @@ void GNSpriteBatchNode::insertChild(GNSprite* sprite, uint32_t index) {
     mDescendants->insertObject(sprite, index);
     const uint32_t count = mDescendants->count();
     for (uint32_t i = index + 1; i < count; ++i) {
-        auto* later = static_cast<GNSprite*>(mDescendants->data->arr[i]);
+        GNSprite* later = mDescendants->elements<GNSprite>().at(i);
         later->setAtlasIndex(later->getAtlasIndex() + 1);
     }
 
@@ -409,7 +397,7 @@ void GNSpriteBatchNode::removeSpriteFromAtlas(GNSprite* sprite) {
         mDescendants->removeObjectAtIndex(index);
         const uint32_t count = mDescendants->count();
         for (uint32_t i = index; i < count; ++i) {
-            auto* later = static_cast<GNSprite*>(mDescendants->data->arr[i]);
+            GNSprite* later = mDescendants->elements<GNSprite>().at(i);
             later->setAtlasIndex(later->getAtlasIndex() - 1);
         }
     }
@@ -534,8 +522,7 @@ GNSpriteBatchNode* GNSpriteBatchNode::addSpriteWithoutQuad(GNSprite* sprite, uin
     sprite->setAtlasIndex(z);
     uint32_t position = 0;
     const uint32_t count = mDescendants->count();
-    while (position < count &&
-           static_cast<GNSprite*>(mDescendants->data->arr[position])->getAtlasIndex() < z) {
+    while (position < count && mDescendants->elements<GNSprite>().at(position)->getAtlasIndex() < z) {
         ++position;
     }
     mDescendants->insertObject(sprite, position);

@@ -21,14 +21,6 @@ namespace {
 
 GNSpriteFrameCache* sharedSpriteFrameCacheInstance = nullptr;
 
-void logError(const std::string& text) {
-    GNLog("Error: %s", text.c_str());
-}
-
-void logWarning(const std::string& text) {
-    GNLog("Warning: %s", text.c_str());
-}
-
 // Sheet files come from outside: a value of the wrong kind reads as missing.
 GNDictionary* dictionaryForKey(GNDictionary* dictionary, const char* key) {
     return dynamic_cast<GNDictionary*>(dictionary->objectForKey(key));
@@ -58,7 +50,7 @@ GNDictionary* readSheet(const char* plist) {
     const std::string fullPath = GNFileUtils::sharedFileUtils()->fullPathForFilename(plist);
     GNDictionary* dictionary = GNDictionary::createWithContentsOfFileThreadSafe(fullPath);
     if (!dictionary) {
-        logError(std::string("gannet: GNSpriteFrameCache: Couldn't read sprite sheet ") + plist);
+        gnLogError("gannet: GNSpriteFrameCache: Couldn't read sprite sheet %s", plist);
     }
     return dictionary;
 }
@@ -117,7 +109,7 @@ void GNSpriteFrameCache::addSpriteFramesWithFile(const char* plist) {
         addSpriteFramesWithDictionary(dictionary, texture);
         mLoadedFileNames.insert(plist);
     } else {
-        logError("gannet: GNSpriteFrameCache: Couldn't load texture");
+        gnLogError("gannet: GNSpriteFrameCache: Couldn't load texture");
     }
     dictionary->release();
 }
@@ -129,8 +121,8 @@ void GNSpriteFrameCache::addSpriteFramesWithFile(const char* plist, const char* 
     if (GNTexture2D* texture = GNTextureCache::sharedTextureCache()->addImage(textureFileName)) {
         addSpriteFramesWithFile(plist, texture);
     } else {
-        logError(std::string("gannet: GNSpriteFrameCache: couldn't load texture file. File not found ") +
-                 textureFileName);
+        gnLogError("gannet: GNSpriteFrameCache: couldn't load texture file. File not found %s",
+                   textureFileName);
     }
 }
 
@@ -157,7 +149,7 @@ void GNSpriteFrameCache::addSpriteFramesWithDictionary(GNDictionary* dictionary,
     GNObject* metadataObject = dictionary->objectForKey("metadata");
     auto* metadata = dynamic_cast<GNDictionary*>(metadataObject);
     if (metadataObject && !metadata) {
-        logError("gannet: GNSpriteFrameCache: the sheet's \"metadata\" is not a dictionary");
+        gnLogError("gannet: GNSpriteFrameCache: the sheet's \"metadata\" is not a dictionary");
         return;
     }
     const int format = metadata ? metadata->valueForKey("format")->intValue() : 0;
@@ -167,7 +159,7 @@ void GNSpriteFrameCache::addSpriteFramesWithDictionary(GNDictionary* dictionary,
     }
     GNDictionary* frames = dictionaryForKey(dictionary, "frames");
     if (!frames) {
-        logError("gannet: GNSpriteFrameCache: the sheet has no \"frames\" dictionary");
+        gnLogError("gannet: GNSpriteFrameCache: the sheet has no \"frames\" dictionary");
         return;
     }
 
@@ -179,8 +171,8 @@ void GNSpriteFrameCache::addSpriteFramesWithDictionary(GNDictionary* dictionary,
         }
         auto* frameDictionary = dynamic_cast<GNDictionary*>(element->getObject());
         if (!frameDictionary) {
-            logWarning("gannet: GNSpriteFrameCache: frame '" + name +
-                       "' is not a dictionary and is left out");
+            gnLogWarning("gannet: GNSpriteFrameCache: frame '%s' is not a dictionary and is left out",
+                         name.c_str());
             continue;
         }
 
@@ -196,9 +188,8 @@ void GNSpriteFrameCache::addSpriteFramesWithDictionary(GNDictionary* dictionary,
             originalSize = GNSize(absoluteIntForKey(frameDictionary, "originalWidth"),
                                   absoluteIntForKey(frameDictionary, "originalHeight"));
             if (originalSize.width == 0 || originalSize.height == 0) {
-                logWarning(
-                    "gannet: WARNING: originalWidth/Height not found on the GNSpriteFrame. AnchorPoint "
-                    "won't work as expected. Regenrate the .plist");
+                gnLogWarning("gannet: WARNING: originalWidth/Height not found on the GNSpriteFrame. "
+                             "AnchorPoint won't work as expected. Regenrate the .plist");
             }
         } else if (format == 1 || format == 2) {
             rect = GNRectFromString(textForKey(frameDictionary, "frame"));
@@ -222,7 +213,7 @@ void GNSpriteFrameCache::addSpriteFramesWithDictionary(GNDictionary* dictionary,
                 }
                 const std::string aliasName = alias->getCString();
                 if (mSpriteFramesAliases->objectForKey(aliasName)) {
-                    logWarning("gannet: WARNING: an alias with name " + aliasName + " already exists");
+                    gnLogWarning("gannet: WARNING: an alias with name %s already exists", aliasName.c_str());
                 }
                 auto* frameName = new GNString(name);
                 mSpriteFramesAliases->setObject(frameName, aliasName);
@@ -253,7 +244,7 @@ GNSpriteFrame* GNSpriteFrameCache::spriteFrameByName(const char* name) {
         if (auto* frameName = dynamic_cast<GNString*>(mSpriteFramesAliases->objectForKey(name))) {
             frame = mSpriteFrames->objectForKey(frameName->getCString());
             if (!frame) {
-                logWarning(std::string("gannet: GNSpriteFrameCache: Frame '") + name + "' not found");
+                gnLogWarning("gannet: GNSpriteFrameCache: Frame '%s' not found", name);
             }
         }
     }

@@ -24,10 +24,6 @@ bool GNFileUtils::sPopupNotify = true;
 
 namespace {
 
-void logError(const std::string& text) {
-    GNLog("Error: %s", text.c_str());
-}
-
 void freeBuffer(unsigned char* buffer, bool useMalloc) {
     if (useMalloc) {
         std::free(buffer);
@@ -128,7 +124,7 @@ unsigned char* GNFileUtils::getFileData(const char* filename, const char* mode, 
     *size = 0;
     unsigned char* buffer = readWholeFile(fullPathForFilename(filename), mode, size, useMalloc);
     if (!buffer) {
-        GNLog("Warning: %s", (std::string("Get data from file(") + filename + ") failed!").c_str());
+        gnLogWarning("Get data from file(%s) failed!", filename);
     }
     return buffer;
 }
@@ -183,8 +179,8 @@ std::string GNFileUtils::getNewFilename(const char* filename) {
         return name;
     }
     if (!isSafeDataFilename(mapped->getCString())) {
-        logError("gannet: GNFileUtils: the lookup entry for " + name +
-                 " leaves the resource folders: " + mapped->getCString());
+        gnLogError("gannet: GNFileUtils: the lookup entry for %s leaves the resource folders: %s",
+                   name.c_str(), mapped->getCString());
         return name;
     }
     return mapped->getCString();
@@ -231,8 +227,8 @@ const char* GNFileUtils::fullPathFromRelativeFile(const char* filename, const ch
         return "";
     }
     if (!isSafeDataFilename(filename)) {
-        logError(std::string("gannet: GNFileUtils: ") + filename + " (named in " + relativeFile +
-                 ") leaves the resource folders");
+        gnLogError("gannet: GNFileUtils: %s (named in %s) leaves the resource folders", filename,
+                   relativeFile);
         return "";
     }
     GNString* path = GNString::create(folderOf(relativeFile) + getNewFilename(filename));
@@ -366,7 +362,7 @@ std::string GNFileUtils::fullPathForDataFilename(const char* filename) {
         return std::string();
     }
     if (!isSafeDataFilename(filename)) {
-        logError(std::string("gannet: GNFileUtils: ") + filename + " leaves the resource folders");
+        gnLogError("gannet: GNFileUtils: %s leaves the resource folders", filename);
         return std::string();
     }
     return fullPathForFilename(filename);
@@ -374,7 +370,7 @@ std::string GNFileUtils::fullPathForDataFilename(const char* filename) {
 
 std::string GNFileUtils::fullPathForWritableName(const std::string& name) {
     if (!isSafeDataFilename(name) || name.back() == '/') {
-        logError("gannet: GNFileUtils: " + name + " is not a file name inside the writable folder");
+        gnLogError("gannet: GNFileUtils: %s is not a file name inside the writable folder", name.c_str());
         return std::string();
     }
     const std::string writablePath = getWritablePath();
@@ -391,7 +387,8 @@ std::string GNFileUtils::fullPathForWritableName(const std::string& name) {
     std::free(realFolder);
     std::free(realRoot);
     if (!inside) {
-        logError("gannet: GNFileUtils: " + name + " does not lead to a folder inside " + writablePath);
+        gnLogError("gannet: GNFileUtils: %s does not lead to a folder inside %s", name.c_str(),
+                   writablePath.c_str());
         return std::string();
     }
     return path;

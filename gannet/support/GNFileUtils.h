@@ -3,6 +3,10 @@
 // The engine's single gateway to resource files: names become full paths through search paths, resolution
 // folders and an optional lookup dictionary; whole files and zip members are read into memory; property
 // lists become containers. The platform subclass knows where the resources and the writable folder are.
+//
+// Threads: main thread only, with one exception. While the shared instance exists, a worker may read a
+// whole file by its full path (getFileData with an absolute path, readWholeFile): that touches neither the
+// lookup caches nor the search settings. The texture loader reads its images so.
 
 #include "gannet/base/TypeInfo.h"
 
@@ -114,8 +118,6 @@ protected:
 private:
     std::string normalizedSearchPath(const char* path);
 
-    // Reused for cache lookups so that a hit allocates nothing.
-    std::string mLookupKey;
     static bool sPopupNotify;
 };
 

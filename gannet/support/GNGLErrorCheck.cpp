@@ -16,7 +16,7 @@ void gnCheckGLError(const char* file, const char* function, int line) {
     char text[1024];
     std::snprintf(text, sizeof(text), "OpenGL error 0x%04x in %s %s %d", static_cast<unsigned int>(error),
                   file ? file : "", function ? function : "", line);
-    GNLog("Error: %s", text);
+    gnLogError("%s", text);
 }
 
 } // namespace gannet

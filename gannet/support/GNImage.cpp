@@ -1,8 +1,8 @@
 #include "gannet/support/GNImage.h"
 
+#include "gannet/platform/GNPlatformFont.h"
 #include "gannet/support/GNFileUtils.h"
 #include "gannet/support/GNImageCodecs.h"
-#include "gannet/support/GNPlatformFont.h"
 #include "gannet/support/GNTextLayout.h"
 
 #include <webp/decode.h>

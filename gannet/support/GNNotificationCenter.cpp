@@ -18,7 +18,7 @@ bool sameName(const char* a, const char* b) {
 }
 
 GNNotificationObserver* observerAt(GNArray* observers, uint32_t index) {
-    return static_cast<GNNotificationObserver*>(observers->data->arr[index]);
+    return observers->elements<GNNotificationObserver>().at(index);
 }
 
 } // namespace

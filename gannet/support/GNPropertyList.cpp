@@ -704,11 +704,7 @@ Conversion convertObject(GNObject* object, int depth, Value* out) {
     }
     if (auto* array = dynamic_cast<GNArray*>(object)) {
         *out = Value::makeArray();
-        for (uint32_t i = 0; i < array->data->num; ++i) {
-            GNObject* element = array->data->arr[i];
-            if (!element) {
-                break;
-            }
+        for (GNObject* element : array->elements<GNObject>()) {
             Value value;
             const Conversion result = convertObject(element, depth + 1, &value);
             if (result == Conversion::TooDeep) {
@@ -765,7 +761,7 @@ GNObject* GNPropertyList::newObjectFromValue(const Value& value) {
         auto* dictionary = new GNDictionary();
         for (size_t i = 0; i < value.elements.size(); ++i) {
             if (value.keys[i].empty()) {
-                GNLog("Warning: %s", "gannet: property list entry with an empty key left out");
+                gnLogWarning("gannet: property list entry with an empty key left out");
                 continue;
             }
             GNObject* object = newObjectFromValue(value.elements[i]);

@@ -58,7 +58,7 @@ bool GNSAXParser::parse(const char* xmlData, size_t dataLength) {
     tinyxml2::XMLDocument document(true, tinyxml2::PRESERVE_WHITESPACE);
     // Nothing of a malformed document is delivered: a reader would act on part of it.
     if (!xmlData || document.Parse(xmlData, dataLength) != tinyxml2::XML_SUCCESS) {
-        GNLog("Error: gannet: GNSAXParser: %s", xmlData ? document.ErrorStr() : "no data");
+        gnLogError("gannet: GNSAXParser: %s", xmlData ? document.ErrorStr() : "no data");
         return false;
     }
     // tinyxml2 accepts a document without an element, with several, or with text beside them; XML does not.
@@ -69,7 +69,7 @@ bool GNSAXParser::parse(const char* xmlData, size_t dataLength) {
         textOutsideRoot = textOutsideRoot || node->ToText();
     }
     if (rootElements != 1 || textOutsideRoot) {
-        GNLog("Error: gannet: GNSAXParser: the document needs one root element and no text outside it");
+        gnLogError("gannet: GNSAXParser: the document needs one root element and no text outside it");
         return false;
     }
     XmlSaxHander handler(this);

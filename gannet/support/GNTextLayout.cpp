@@ -1,7 +1,7 @@
 #include "gannet/support/GNTextLayout.h"
 
+#include "gannet/platform/GNPlatformFont.h"
 #include "gannet/support/GNConvertUTF.h"
-#include "gannet/support/GNPlatformFont.h"
 
 #include <algorithm>
 #include <cmath>

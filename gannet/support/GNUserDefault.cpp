@@ -155,7 +155,7 @@ void GNUserDefault::loadStore() {
     delete[] bytes;
     if (!parsed || root.kind != Kind::Dictionary) {
         const std::string reason = parsed ? "not a dictionary" : error;
-        GNLog("Warning: %s", ("gannet: GNUserDefault: cannot read " + mStorePath + ": " + reason).c_str());
+        gnLogWarning("gannet: GNUserDefault: cannot read %s: %s", mStorePath.c_str(), reason.c_str());
         return;
     }
     for (size_t i = 0; i < root.keys.size(); ++i) {
@@ -171,7 +171,7 @@ void GNUserDefault::flush() {
         root.addEntry(entry.first, entry.second);
     }
     if (!GNFileUtils::writeFileAtomically(mStorePath, GNPropertyList::toXML(root))) {
-        GNLog("Error: %s", ("gannet: GNUserDefault: cannot write " + mStorePath).c_str());
+        gnLogError("gannet: GNUserDefault: cannot write %s", mStorePath.c_str());
         return;
     }
     mUnsaved = false;
@@ -192,7 +192,7 @@ tinyxml2::XMLElement* GNUserDefault::getXMLNodeForKey(const char* key, tinyxml2:
         root = xml->RootElement();
     }
     if (!root) {
-        GNLog("Warning: %s", "can not read xml file");
+        gnLogWarning("can not read xml file");
         delete xml;
         return nullptr;
     }
@@ -217,7 +217,7 @@ void GNUserDefault::deleteNode(tinyxml2::XMLDocument* document, tinyxml2::XMLEle
         tinyxml2::XMLPrinter printer;
         document->Print(&printer);
         if (!GNFileUtils::writeFileAtomically(legacyFilePath, printer.CStr())) {
-            GNLog("Error: %s", ("gannet: GNUserDefault: cannot write " + legacyFilePath).c_str());
+            gnLogError("gannet: GNUserDefault: cannot write %s", legacyFilePath.c_str());
         }
     }
     delete document;

@@ -89,7 +89,7 @@ unsigned char* ZipFile::getFileData(const std::string& fileName, unsigned long* 
     if (entry.compressedSize > mArchiveSize ||
         entry.uncompressedSize > (entry.compressedSize + 1ULL) * kDeflateMaxRatio ||
         entry.uncompressedSize > UINT_MAX) {
-        GNLog("Error: gannet: ZipFile: entry %s states more data than the archive holds", fileName.c_str());
+        gnLogError("gannet: ZipFile: entry %s states more data than the archive holds", fileName.c_str());
         return nullptr;
     }
     unzFile archive = static_cast<unzFile>(mArchive);
@@ -113,7 +113,7 @@ unsigned char* ZipFile::getFileData(const std::string& fileName, unsigned long* 
         return nullptr;
     }
     if (closed != UNZ_OK) {
-        GNLog("Error: gannet: ZipFile: entry %s fails its checksum", fileName.c_str());
+        gnLogError("gannet: ZipFile: entry %s fails its checksum", fileName.c_str());
         delete[] buffer;
         return nullptr;
     }

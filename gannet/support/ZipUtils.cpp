@@ -32,10 +32,6 @@ uint32_t gKeyParts[4] = {0, 0, 0, 0};
 uint32_t gKeyStream[kKeyStreamWords] = {};
 bool gKeyStreamValid = false;
 
-void logError(const char* text) {
-    GNLog("Error: %s", text);
-}
-
 uint32_t readBigEndian32(const unsigned char* bytes) {
     return static_cast<uint32_t>(bytes[0]) << 24 | static_cast<uint32_t>(bytes[1]) << 16 |
            static_cast<uint32_t>(bytes[2]) << 8 | static_cast<uint32_t>(bytes[3]);
@@ -101,7 +97,7 @@ int inflateIntoGrowingBuffer(const unsigned char* in, int inLength, unsigned cha
                                    ? static_cast<unsigned char*>(std::realloc(*out, grownSize))
                                    : nullptr;
         if (!grown) {
-            logError("gannet: ZipUtils: realloc failed");
+            gnLogError("gannet: ZipUtils: realloc failed");
             inflateEnd(&stream);
             return Z_MEM_ERROR;
         }
@@ -169,11 +165,11 @@ bool decipherGnz(unsigned char* file, size_t size) {
 // The file's bytes are changed: an enciphered file is deciphered in place.
 int inflateGnz(unsigned char* file, size_t size, unsigned char** out) {
     if (!file || size == 0) {
-        logError("gannet: Error loading GNZ compressed file");
+        gnLogError("gannet: Error loading GNZ compressed file");
         return -1;
     }
     if (size < kGnzHeaderSize) {
-        logError("gannet: GNZ file is shorter than its header");
+        gnLogError("gannet: GNZ file is shorter than its header");
         return -1;
     }
     const unsigned char* header = file;
@@ -181,47 +177,47 @@ int inflateGnz(unsigned char* file, size_t size, unsigned char** out) {
     const uint16_t version = readBigEndian16(header + 6);
     if (std::memcmp(header, "CCZ!", 4) == 0) {
         if (version > 2) {
-            logError("gannet: Unsupported GNZ header format");
+            gnLogError("gannet: Unsupported GNZ header format");
             return -1;
         }
         if (compressionType != 0) {
-            logError("gannet: GNZ Unsupported compression method");
+            gnLogError("gannet: GNZ Unsupported compression method");
             return -1;
         }
     } else if (std::memcmp(header, "CCZp", 4) == 0) {
         if (version != 0) {
-            logError("gannet: Unsupported GNZ header format");
+            gnLogError("gannet: Unsupported GNZ header format");
             return -1;
         }
         if (compressionType != 0) {
-            logError("gannet: GNZ Unsupported compression method");
+            gnLogError("gannet: GNZ Unsupported compression method");
             return -1;
         }
         if (!decipherGnz(file, size)) {
-            logError("gannet: Can't decrypt image file. Is the decryption key valid?");
+            gnLogError("gannet: Can't decrypt image file. Is the decryption key valid?");
             return -1;
         }
     } else {
-        logError("gannet: Invalid GNZ file");
+        gnLogError("gannet: Invalid GNZ file");
         return -1;
     }
 
     const uint32_t length = readBigEndian32(file + 12);
     const size_t compressedSize = size - kGnzHeaderSize;
     if (length > static_cast<uint32_t>(INT_MAX) || length > compressedSize * kDeflateMaxRatio) {
-        logError("gannet: GNZ header states more data than the file holds");
+        gnLogError("gannet: GNZ header states more data than the file holds");
         return -1;
     }
     auto* buffer = static_cast<unsigned char*>(std::malloc(length > 0 ? length : 1));
     if (!buffer) {
-        logError("gannet: GNZ: Failed to allocate memory for texture");
+        gnLogError("gannet: GNZ: Failed to allocate memory for texture");
         return -1;
     }
     uLongf inflatedLength = length;
     int err = uncompress(buffer, &inflatedLength, file + kGnzHeaderSize, compressedSize);
     // A payload shorter than stated would leave the end of the buffer unwritten.
     if (err != Z_OK || inflatedLength != length) {
-        logError("gannet: GNZ: Failed to uncompress data");
+        gnLogError("gannet: GNZ: Failed to uncompress data");
         std::free(buffer);
         *out = nullptr;
         return -1;
@@ -264,19 +260,19 @@ int ZipUtils::gnInflateMemoryWithLimit(const unsigned char* in, int inLength, un
     }
     switch (err) {
     case Z_VERSION_ERROR:
-        logError("gannet: ZipUtils: Incompatible zlib version!");
+        gnLogError("gannet: ZipUtils: Incompatible zlib version!");
         break;
     case Z_MEM_ERROR:
-        logError("gannet: ZipUtils: Out of memory while decompressing map data!");
+        gnLogError("gannet: ZipUtils: Out of memory while decompressing map data!");
         break;
     case Z_DATA_ERROR:
-        logError("gannet: ZipUtils: Incorrect zlib compressed data!");
+        gnLogError("gannet: ZipUtils: Incorrect zlib compressed data!");
         break;
     case kOutputLimitExceeded:
         gnLogError("gannet: ZipUtils: the data inflates to more than %zu bytes", outLengthLimit);
         break;
     default:
-        logError("gannet: ZipUtils: Unknown error while decompressing map data!");
+        gnLogError("gannet: ZipUtils: Unknown error while decompressing map data!");
         break;
     }
     std::free(buffer);
@@ -290,8 +286,7 @@ int ZipUtils::gnInflateGZipFile(const char* path, unsigned char** out) {
     }
     gzFile file = path ? gzopen(path, "rb") : nullptr;
     if (!file) {
-        std::string message = std::string("gannet: ZipUtils: error open gzip file: ") + (path ? path : "");
-        logError(message.c_str());
+        gnLogError("gannet: ZipUtils: error open gzip file: %s", path ? path : "");
         return -1;
     }
 
@@ -300,14 +295,14 @@ int ZipUtils::gnInflateGZipFile(const char* path, unsigned char** out) {
     size_t offset = 0;
     *out = static_cast<unsigned char*>(std::malloc(total));
     if (!*out) {
-        logError("gannet: ZipUtils: out of memory");
+        gnLogError("gannet: ZipUtils: out of memory");
         gzclose(file);
         return -1;
     }
     for (;;) {
         const int count = gzread(file, *out + offset, static_cast<unsigned>(chunk));
         if (count < 0) {
-            logError("gannet: ZipUtils: error in gzread");
+            gnLogError("gannet: ZipUtils: error in gzread");
             std::free(*out);
             *out = nullptr;
             gzclose(file);
@@ -327,7 +322,7 @@ int ZipUtils::gnInflateGZipFile(const char* path, unsigned char** out) {
                                    ? static_cast<unsigned char*>(std::realloc(*out, total))
                                    : nullptr;
         if (!grown) {
-            logError("gannet: ZipUtils: out of memory");
+            gnLogError("gannet: ZipUtils: out of memory");
             std::free(*out);
             *out = nullptr;
             gzclose(file);
@@ -336,7 +331,7 @@ int ZipUtils::gnInflateGZipFile(const char* path, unsigned char** out) {
         *out = grown;
     }
     if (gzclose(file) != Z_OK) {
-        GNLog("Warning: %s", "gannet: ZipUtils: gzclose failed");
+        gnLogWarning("gannet: ZipUtils: gzclose failed");
     }
     return static_cast<int>(offset);
 }

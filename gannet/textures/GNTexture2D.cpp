@@ -54,10 +54,6 @@ constexpr int kPixelFormatCount = static_cast<int>(sizeof(kPixelFormats) / sizeo
 GNTexture2DPixelFormat defaultAlphaFormat = kGNTexture2DPixelFormat_RGBA8888;
 bool pvrHavePremultipliedAlpha = false;
 
-void logError(const std::string& text) {
-    GNLog("Error: %s", text.c_str());
-}
-
 bool isKnownFormat(GNTexture2DPixelFormat format) {
     return format >= 0 && format < kPixelFormatCount;
 }
@@ -279,7 +275,7 @@ bool GNTexture2D::initWithData(const void* data, GNTexture2DPixelFormat pixelFor
 
 bool GNTexture2D::initWithImage(GNImage* image) {
     if (!image) {
-        logError("gannet: GNTexture2D. Can't create Texture. UIImage is nil");
+        gnLogError("gannet: GNTexture2D. Can't create Texture. UIImage is nil");
         return false;
     }
     const unsigned int width = image->getWidth();
@@ -287,9 +283,8 @@ bool GNTexture2D::initWithImage(GNImage* image) {
     const int maxTextureSize = GNConfiguration::sharedConfiguration()->getMaxTextureSize();
     const unsigned int limit = maxTextureSize > 0 ? static_cast<unsigned int>(maxTextureSize) : 0;
     if (width > limit || height > limit) {
-        logError("gannet: WARNING: Image (" + std::to_string(width) + " x " + std::to_string(height) +
-                 ") is bigger than the supported " + std::to_string(maxTextureSize) + " x " +
-                 std::to_string(maxTextureSize));
+        gnLogError("gannet: WARNING: Image (%u x %u) is bigger than the supported %d x %d", width, height,
+                   maxTextureSize, maxTextureSize);
         return false;
     }
     return initPremultipliedATextureWithImage(image, width, height);
@@ -422,7 +417,7 @@ bool GNTexture2D::initWithPVRFile(const char* path) {
     auto* pvr = new GNTexturePVR();
     // On failure the loader has released itself.
     if (!pvr->initWithContentsOfFile(path)) {
-        logError(std::string("gannet: Couldn't load PVR image ") + (path ? path : ""));
+        gnLogError("gannet: Couldn't load PVR image %s", ((path ? path : "")));
         return false;
     }
     pvr->setRetainName(true);
@@ -443,7 +438,7 @@ bool GNTexture2D::initWithETCFile(const char* path) {
     auto* etc = new GNTextureETC();
     // This platform reads no ETC file.
     etc->initWithFile(path);
-    logError(std::string("gannet: Couldn't load ETC image ") + (path ? path : ""));
+    gnLogError("gannet: Couldn't load ETC image %s", ((path ? path : "")));
     etc->release();
     return false;
 }
@@ -461,7 +456,7 @@ bool GNTexture2D::initWithDXTFile(const char* path) {
         mHasPremultipliedAlpha = true;
         mPixelFormat = dxt->getPixelFormat();
     } else {
-        logError(std::string("gannet: Couldn't load DXT image ") + (path ? path : ""));
+        gnLogError("gannet: Couldn't load DXT image %s", ((path ? path : "")));
     }
     dxt->release();
     return loaded;
@@ -532,7 +527,7 @@ const char* GNTexture2D::stringForFormat() const {
     if (isKnownFormat(mPixelFormat)) {
         return kPixelFormats[mPixelFormat].name;
     }
-    logError("stringForFormat: " + std::to_string(mPixelFormat) + ", cannot give useful result");
+    gnLogError("stringForFormat: %d, cannot give useful result", static_cast<int>(mPixelFormat));
     GNAssert(false, "unrecognized pixel format");
     return nullptr;
 }
@@ -545,7 +540,7 @@ unsigned int GNTexture2D::bitsPerPixelForFormat(GNTexture2DPixelFormat format) c
     if (isKnownFormat(format)) {
         return kPixelFormats[format].bitsPerPixel;
     }
-    logError("bitsPerPixelForFormat: " + std::to_string(format) + ", cannot give useful result");
+    gnLogError("bitsPerPixelForFormat: %d, cannot give useful result", static_cast<int>(format));
     GNAssert(false, "unrecognized pixel format");
     return std::numeric_limits<unsigned int>::max();
 }

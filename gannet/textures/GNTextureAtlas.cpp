@@ -45,10 +45,8 @@ bool isAddressableCapacity(uint32_t capacity) {
     if (capacity <= kGNTextureAtlasMaxQuads) {
         return true;
     }
-    GNLog("Error: %s",
-          ("gannet: GNTextureAtlas: a capacity of " + std::to_string(capacity) +
-           " quads is more than 16-bit indices can address (" + std::to_string(kGNTextureAtlasMaxQuads) + ")")
-              .c_str());
+    gnLogError("gannet: GNTextureAtlas: a capacity of %u quads is more than 16-bit indices can address (%u)",
+               capacity, kGNTextureAtlasMaxQuads);
     return false;
 }
 
@@ -61,35 +59,22 @@ GNTextureAtlas::~GNTextureAtlas() {
     if (mBuffersVBO[0] != 0 || mBuffersVBO[1] != 0) {
         glDeleteBuffers(2, mBuffersVBO);
     }
-    if (mTexture) {
-        mTexture->release();
-    }
 }
 
 GNTextureAtlas* GNTextureAtlas::create(const char* file, uint32_t capacity) {
-    auto* atlas = new GNTextureAtlas();
-    if (atlas->initWithFile(file, capacity)) {
-        atlas->autorelease();
-        return atlas;
-    }
-    atlas->release();
-    return nullptr;
+    return gnCreateAutoreleased<GNTextureAtlas>(
+        [&](GNTextureAtlas* atlas) { return atlas->initWithFile(file, capacity); });
 }
 
 GNTextureAtlas* GNTextureAtlas::createWithTexture(GNTexture2D* texture, uint32_t capacity) {
-    auto* atlas = new GNTextureAtlas();
-    if (atlas->initWithTexture(texture, capacity)) {
-        atlas->autorelease();
-        return atlas;
-    }
-    atlas->release();
-    return nullptr;
+    return gnCreateAutoreleased<GNTextureAtlas>(
+        [&](GNTextureAtlas* atlas) { return atlas->initWithTexture(texture, capacity); });
 }
 
 bool GNTextureAtlas::initWithFile(const char* file, uint32_t capacity) {
     GNTexture2D* texture = GNTextureCache::sharedTextureCache()->addImage(file);
     if (!texture) {
-        GNLog("Error: %s", (std::string("gannet: Could not open file: ") + (file ? file : "")).c_str());
+        gnLogError("gannet: Could not open file: %s", file ? file : "");
         return false;
     }
     return initWithTexture(texture, capacity);
@@ -102,7 +87,7 @@ bool GNTextureAtlas::initWithTexture(GNTexture2D* texture, uint32_t capacity) {
     }
     mTotalQuads = 0;
     mCapacity = capacity;
-    gnAssignRetained(mTexture, texture);
+    mTexture = texture;
 
     GNAssert(mQuads == nullptr && mIndices == nullptr, "");
     // A second initialisation starts from scratch rather than leak the first one's arrays and buffers.
@@ -117,10 +102,7 @@ bool GNTextureAtlas::initWithTexture(GNTexture2D* texture, uint32_t capacity) {
         std::calloc(static_cast<size_t>(capacity) * kIndicesPerQuad, sizeof(GLushort)));
     if (capacity != 0 && (!mQuads || !mIndices)) {
         freeArrays();
-        if (mTexture) {
-            mTexture->release();
-            mTexture = nullptr;
-        }
+        mTexture.reset();
         mCapacity = 0;
         return false;
     }
@@ -144,7 +126,7 @@ GNTexture2D* GNTextureAtlas::getTexture() const {
 }
 
 void GNTextureAtlas::setTexture(GNTexture2D* texture) {
-    gnAssignRetained(mTexture, texture);
+    mTexture = texture;
 }
 
 gnV3F_C4B_T2F_Quad* GNTextureAtlas::getQuads() {
@@ -354,7 +336,7 @@ bool GNTextureAtlas::resizeCapacity(uint32_t newCapacity) {
     }
 
     if (!resized) {
-        GNLog("Error: %s", "gannet: GNTextureAtlas: not enough memory");
+        gnLogError("gannet: GNTextureAtlas: not enough memory");
         freeArrays();
         mCapacity = 0;
         mTotalQuads = 0;

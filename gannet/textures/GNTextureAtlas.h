@@ -4,6 +4,7 @@
 // indexed draw call. The buffer is refreshed lazily, only for the run being drawn.
 
 #include "gannet/base/GNObject.h"
+#include "gannet/base/GNRetained.h"
 #include "gannet/base/GNTypes.h"
 
 #include <GLES2/gl2.h>
@@ -83,7 +84,7 @@ private:
     bool mDirty = false;
     uint32_t mTotalQuads = 0;
     uint32_t mCapacity = 0;
-    GNTexture2D* mTexture = nullptr;
+    GNRetained<GNTexture2D> mTexture;
     gnV3F_C4B_T2F_Quad* mQuads = nullptr;
 };
 

@@ -27,10 +27,6 @@ namespace {
 
 GNTextureCache* sharedTextureCacheInstance = nullptr;
 
-void logError(const std::string& text) {
-    GNLog("Error: %s", text.c_str());
-}
-
 bool contains(const std::string& text, const char* part) {
     return text.find(part) != std::string::npos;
 }
@@ -78,27 +74,25 @@ const SEL_SCHEDULE kAsyncStep = gnScheduleSelector(&GNTextureCache::addImageAsyn
 
 } // namespace
 
-// What the loader thread shares with the main thread. The image objects are made and released by the main
-// thread; the loader only decodes into them.
+// What the loader thread shares with the main thread. The loader makes each image, decodes into it and
+// hands a decoded one over to the main thread with its record; one that fails it releases itself.
 struct GNTextureCache::AsyncLoader {
     struct LoadJob {
         uint64_t id;
         std::string filename;
-        GNImage* image;
     };
     struct ImageInfo {
         uint64_t id;
+        // Null when the file could not be decoded.
         GNImage* image;
-        bool loaded;
     };
 
     // Run on the main thread once the loader thread has ended.
     ~AsyncLoader() {
-        for (LoadJob& job : requests) {
-            job.image->release();
-        }
         for (ImageInfo& info : images) {
-            info.image->release();
+            if (info.image) {
+                info.image->release();
+            }
         }
     }
 
@@ -131,22 +125,27 @@ void GNTextureCache::runLoader(AsyncLoader* loader) {
             loader->requests.pop_front();
         }
 
-        bool loaded = false;
+        GNImage* image = nullptr;
         GNImage::EImageFormat format = GNImage::kFmtUnKnown;
         if (!formatForAsynchronousLoad(job.filename, &format)) {
-            logError("unsupported format " + job.filename);
+            gnLogError("unsupported format %s", job.filename.c_str());
         } else {
             // A name the lookup did not find stays relative; resolving it here would search off the main
             // thread.
             const bool absolute = !job.filename.empty() && job.filename[0] == '/';
-            loaded = absolute && job.image->initWithImageFileThreadSafe(job.filename.c_str(), format);
-            if (!loaded) {
-                logError("can not load " + job.filename);
+            image = new GNImage();
+            if (absolute && image->initWithImageFileThreadSafe(job.filename.c_str(), format)) {
+                image->handOverToMainThread();
+            } else {
+                image->release();
+                image = nullptr;
+                gnLogError("can not load %s", job.filename.c_str());
             }
         }
 
+        // Failures are recorded too: requests complete in order, so the main thread must hear of each.
         std::lock_guard<std::mutex> lock(loader->imageMutex);
-        loader->images.push_back({job.id, job.image, loaded});
+        loader->images.push_back({job.id, image});
     }
 }
 
@@ -242,7 +241,7 @@ GNTexture2D* GNTextureCache::addImage(const char* path) {
         mTextures->setObject(texture, key);
         texture->release();
     } else {
-        logError(std::string("gannet: Couldn't create texture for file:") + path + " in GNTextureCache");
+        gnLogError("gannet: Couldn't create texture for file:%s in GNTextureCache", path);
         texture->release();
         texture = nullptr;
     }
@@ -267,7 +266,7 @@ GNTexture2D* GNTextureCache::addCompressedImage(const char* path,
         texture->autorelease();
         return texture;
     }
-    logError(messageStart + key + messageEnd);
+    gnLogError("%s%s%s", messageStart, key.c_str(), messageEnd);
     texture->release();
     return nullptr;
 }
@@ -308,7 +307,7 @@ GNTexture2D* GNTextureCache::addUIImage(GNImage* image, const char* key) {
         mTextures->setObject(texture, fullKey);
         texture->autorelease();
     } else {
-        logError("gannet: Couldn't add UIImage in GNTextureCache");
+        gnLogError("gannet: Couldn't add UIImage in GNTextureCache");
     }
     return texture;
 }
@@ -385,7 +384,7 @@ bool GNTextureCache::startLoader() {
     try {
         loader->thread = std::thread(runLoader, loader.get());
     } catch (const std::system_error& error) {
-        logError(std::string("gannet: GNTextureCache: cannot start the loader thread: ") + error.what());
+        gnLogError("gannet: GNTextureCache: cannot start the loader thread: %s", error.what());
         return false;
     }
     mLoader = std::move(loader);
@@ -415,10 +414,9 @@ void GNTextureCache::addImageAsync(const char* path, GNObject* target, SEL_CallF
     const uint64_t id = mNextRequestId++;
     mPendingRequests.push_back({id, key, target, selector});
 
-    auto* image = new GNImage();
     {
         std::lock_guard<std::mutex> lock(mLoader->requestMutex);
-        mLoader->requests.push_back({id, key, image});
+        mLoader->requests.push_back({id, key});
     }
     mLoader->sleepCondition.notify_one();
 }
@@ -439,26 +437,31 @@ void GNTextureCache::addImageAsyncCallBack(float /*dt*/) {
     // The loader serves requests in order, so the record answers the oldest pending request.
     if (!gnCheck(!mPendingRequests.empty() && mPendingRequests.front().id == info.id,
                  "GNTextureCache: decoded image without its request")) {
-        info.image->release();
+        if (info.image) {
+            info.image->release();
+        }
         return;
     }
     AsyncStruct request = mPendingRequests.front();
     mPendingRequests.pop_front();
 
     GNTexture2D* texture = nullptr;
-    if (info.loaded) {
+    if (info.image) {
         texture = new GNTexture2D();
         if (texture->initWithImage(info.image)) {
             mTextures->setObject(texture, request.filename);
             texture->autorelease();
         } else {
             // Caching it would hand every later user a texture without a picture.
-            logError("gannet: Couldn't create texture for file:" + request.filename + " in GNTextureCache");
+            gnLogError("gannet: Couldn't create texture for file:%s in GNTextureCache",
+                       request.filename.c_str());
             texture->release();
             texture = nullptr;
         }
     }
-    info.image->release();
+    if (info.image) {
+        info.image->release();
+    }
     finishRequest(request, texture);
 
     // The selector may have asked for more.

@@ -48,10 +48,6 @@ uint32_t readLittleEndian32(const unsigned char* bytes) {
            (static_cast<uint32_t>(bytes[2]) << 16) | (static_cast<uint32_t>(bytes[3]) << 24);
 }
 
-void logError(const std::string& text) {
-    GNLog("Error: %s", text.c_str());
-}
-
 // Bytes of a level in 4 x 4 blocks; more than any file holds when the sizes are absurd.
 uint64_t levelBytes(uint32_t width, uint32_t height, uint64_t blockBytes) {
     const uint64_t blocksAcross = std::max<uint64_t>((static_cast<uint64_t>(width) + 3) / 4, 1);
@@ -60,12 +56,6 @@ uint64_t levelBytes(uint32_t width, uint32_t height, uint64_t blockBytes) {
     const uint64_t blocks = blocksAcross * blocksDown;
     return blocks > std::numeric_limits<uint64_t>::max() / blockBytes ? std::numeric_limits<uint64_t>::max()
                                                                       : blocks * blockBytes;
-}
-
-std::string hex4(unsigned int value) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%04X", value);
-    return text;
 }
 
 } // namespace
@@ -127,7 +117,7 @@ bool GNTextureDXT::loadTexture(const char* path) {
     }
     // The header's fields and the data length would be read from past the end of the file.
     if (size < kDataOffset) {
-        logError(std::string("gannet: TextureDXT: file is shorter than a DDS header: ") + path);
+        gnLogError("gannet: TextureDXT: file is shorter than a DDS header: %s", path);
         std::free(data);
         return false;
     }
@@ -156,10 +146,9 @@ bool GNTextureDXT::loadTexture(const char* path) {
     if (error == GL_NO_ERROR) {
         return true;
     }
-    logError("width " + std::to_string(mWidth) + ", height " + std::to_string(mHeight) + ", lenght " +
-             std::to_string(size));
-    logError(std::string("gannet: TextureDXT: Error uploading compressed texture ") + path + " glError: 0x" +
-             hex4(error));
+    gnLogError("width %llu, height %llu, lenght %llu", static_cast<unsigned long long>(mWidth),
+               static_cast<unsigned long long>(mHeight), static_cast<unsigned long long>(size));
+    gnLogError("gannet: TextureDXT: Error uploading compressed texture %s glError: 0x%04X", path, error);
     // Nobody else will ever hold this name.
     gnGLDeleteTexture(mName);
     mName = 0;

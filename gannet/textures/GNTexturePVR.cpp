@@ -124,16 +124,6 @@ uint64_t readLittleEndian64(const unsigned char* bytes) {
            (static_cast<uint64_t>(readLittleEndian32(bytes + 4)) << 32);
 }
 
-void logError(const std::string& text) {
-    GNLog("Error: %s", text.c_str());
-}
-
-std::string hex(unsigned int value, int digits) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%0*X", digits, value);
-    return text;
-}
-
 bool isPowerOfTwo(unsigned int value) {
     return gnNextPOT(value) == value;
 }
@@ -161,7 +151,7 @@ bool levelSize(const gnPVRTexturePixelFormatInfo& info, unsigned int width, unsi
     uint64_t blocksDown = height;
     if (&info == &kPixelFormatInfo[kRowBGRA8888]) {
         if (!GNConfiguration::sharedConfiguration()->supportsBGRA8888()) {
-            logError("gannet: TexturePVR. BGRA8888 not supported on this device");
+            gnLogError("gannet: TexturePVR. BGRA8888 not supported on this device");
             return false;
         }
     } else if (info.compressed && info.bpp == 2) {
@@ -203,8 +193,9 @@ const gnPVRMipmap& GNTexturePVR::getMipmap(unsigned int level) const {
 bool GNTexturePVR::recordLevel(const unsigned char* address, uint64_t length, uint64_t needed) {
     // GL would read the missing bytes from past the end of the file's data.
     if (length < needed) {
-        logError("gannet: TexturePVR: mipmap level " + std::to_string(mNumberOfMipmaps) + " holds " +
-                 std::to_string(length) + " of its " + std::to_string(needed) + " bytes; it is not loaded");
+        gnLogError("gannet: TexturePVR: mipmap level %u holds %llu of its %llu bytes; it is not loaded",
+                   mNumberOfMipmaps, static_cast<unsigned long long>(length),
+                   static_cast<unsigned long long>(needed));
         return false;
     }
     mMipmaps[mNumberOfMipmaps].address = address;
@@ -219,14 +210,14 @@ bool GNTexturePVR::unpackPVRv2Data(const unsigned char* data, size_t length) {
     }
     const uint32_t flags = readLittleEndian32(data + 16);
     if (flags & kVersion2FlipFlag) {
-        GNLog("Warning: %s", "gannet: WARNING: Image is flipped. Regenerate it using PVRTexTool");
+        gnLogWarning("gannet: WARNING: Image is flipped. Regenerate it using PVRTexTool");
     }
     const uint32_t width = readLittleEndian32(data + 8);
     const uint32_t height = readLittleEndian32(data + 4);
     GNConfiguration* configuration = GNConfiguration::sharedConfiguration();
     if (!configuration->supportsNPOT() && (!isPowerOfTwo(width) || !isPowerOfTwo(height))) {
-        logError("gannet: ERROR: Loading an NPOT texture (" + std::to_string(width) + "x" +
-                 std::to_string(height) + ") but is not supported on this device");
+        gnLogError("gannet: ERROR: Loading an NPOT texture (%ux%u) but is not supported on this device",
+                   width, height);
         return false;
     }
 
@@ -240,8 +231,10 @@ bool GNTexturePVR::unpackPVRv2Data(const unsigned char* data, size_t length) {
         }
     }
     if (!info) {
-        logError("gannet: WARNING: Unsupported PVR Pixel Format: 0x" + hex(code, 2) +
-                 ". Re-encode it with a OpenGL pixel format variant");
+        gnLogError(
+            "gannet: WARNING: Unsupported PVR Pixel Format: 0x%02X. Re-encode it with a OpenGL pixel format "
+            "variant",
+            code);
         return false;
     }
 
@@ -255,8 +248,9 @@ bool GNTexturePVR::unpackPVRv2Data(const unsigned char* data, size_t length) {
     const uint64_t dataLength = readLittleEndian32(data + 20);
     // A header that promises more than the file holds would have its levels read from past the end.
     if (dataLength > length - kHeaderLength) {
-        logError("gannet: TexturePVR: the header states " + std::to_string(dataLength) +
-                 " bytes of data but the file holds " + std::to_string(length - kHeaderLength));
+        gnLogError("gannet: TexturePVR: the header states %llu bytes of data but the file holds %llu",
+                   static_cast<unsigned long long>(dataLength),
+                   static_cast<unsigned long long>(length - kHeaderLength));
         return false;
     }
 
@@ -290,7 +284,7 @@ bool GNTexturePVR::unpackPVRv3Data(const unsigned char* data, size_t length) {
         return false;
     }
     if (readLittleEndian32(data) != kVersion3Tag) {
-        logError("gannet: WARNING: pvr file version mismatch");
+        gnLogError("gannet: WARNING: pvr file version mismatch");
         return false;
     }
 
@@ -305,7 +299,8 @@ bool GNTexturePVR::unpackPVRv3Data(const unsigned char* data, size_t length) {
         }
     }
     if (!info) {
-        logError("gannet: WARNING: unsupported pvr pixelformat: " + std::to_string(pixelFormat));
+        gnLogError("gannet: WARNING: unsupported pvr pixelformat: %llu",
+                   static_cast<unsigned long long>(pixelFormat));
         return false;
     }
 
@@ -329,7 +324,7 @@ bool GNTexturePVR::unpackPVRv3Data(const unsigned char* data, size_t length) {
 
     const uint64_t metadataLength = readLittleEndian32(data + 48);
     if (metadataLength > length - kHeaderLength) {
-        logError("gannet: TexturePVR: the metadata runs past the end of the file");
+        gnLogError("gannet: TexturePVR: the metadata runs past the end of the file");
         return false;
     }
     uint64_t offset = kHeaderLength + metadataLength;
@@ -375,7 +370,7 @@ bool GNTexturePVR::createGLTexture() {
         const gnPVRMipmap& mipmap = mMipmaps[level];
         if (info->compressed) {
             if (!GNConfiguration::sharedConfiguration()->supportsPVRTC()) {
-                logError("gannet: WARNING: PVRTC images are not supported");
+                gnLogError("gannet: WARNING: PVRTC images are not supported");
                 return false;
             }
             glCompressedTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), info->internalFormat,
@@ -387,14 +382,15 @@ bool GNTexturePVR::createGLTexture() {
                          info->type, mipmap.address);
         }
         if (level > 0 && (width != height || !isPowerOfTwo(width))) {
-            logError("gannet: TexturePVR. WARNING. Mipmap level " + std::to_string(level) +
-                     " is not squared. Texture won't render correctly. width=" + std::to_string(width) +
-                     " != height=" + std::to_string(height));
+            gnLogError("gannet: TexturePVR. WARNING. Mipmap level %u is not squared. Texture won't render "
+                       "correctly. "
+                       "width=%u != height=%u",
+                       level, width, height);
         }
         const GLenum error = glGetError();
         if (error != GL_NO_ERROR) {
-            logError("gannet: TexturePVR: Error uploading compressed texture level: " +
-                     std::to_string(level) + " . glError: 0x" + hex(error, 4));
+            gnLogError("gannet: TexturePVR: Error uploading compressed texture level: %u . glError: 0x%04X",
+                       level, error);
             return false;
         }
         width = std::max(width / 2, 1u);
@@ -455,6 +451,7 @@ bool GNTexturePVR::initWithContentsOfFile(const char* path) {
 
 GNTexturePVR* GNTexturePVR::create(const char* path) {
     auto* pvr = new GNTexturePVR();
+    // A failed initialiser has already released the loader.
     if (!pvr->initWithContentsOfFile(path)) {
         return nullptr;
     }

@@ -47,8 +47,7 @@ void deliver(int32_t receiverId, int32_t messageCode, const std::string& moduleI
         }
     }
     if (!receiver) {
-        const std::string warning = "No receiver found: " + std::to_string(receiverId);
-        gannet::GNLog("Warning: %s", warning.c_str());
+        gannet::gnLogWarning("No receiver found: %d", receiverId);
         data.discard();
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "gannet/base/GNServiceHooks.h"
 #include "service/bridge/LambdaReceiver.h"
+#include "service/core/WorkerThread.h"
 #include "service/framework/ServiceModules.h"
 #include "service/platform/Platform.h"
 
@@ -42,6 +43,8 @@ void Framework::startOnce() {
     mvinternal::Platform::setup();
     mvinternal::registerServiceModules();
     mvinternal::LambdaReceiver::sharedInstance()->registerWithHandler();
+    // Made here, on the main thread: its first users may post from any thread.
+    WorkerThread::sharedInstance();
     gannet::setMainThreadTaskRunner(&Framework::runMainThreadTasks);
     started = true;
 }

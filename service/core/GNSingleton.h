@@ -28,7 +28,8 @@ public:
         return sInstance;
     }
 
-    // Takes the instance out of the exit list and deletes it; the next sharedInstance makes a new one.
+    // Takes the instance out of the exit list and releases the list's reference; the next sharedInstance
+    // makes a new one. Released, not deleted: whoever retained the instance keeps it alive.
     static void purgeSharedInstance() {
         if (!sInstance) {
             return;
@@ -36,7 +37,7 @@ public:
         T* instance = sInstance;
         removeSingletonInstance(instance);
         sInstance = nullptr;
-        delete instance;
+        instance->release();
     }
 
 protected:

@@ -1,7 +1,5 @@
 #include "service/core/WorkerThread.h"
 
-#include <chrono>
-
 namespace mvutil {
 
 WorkerThread::~WorkerThread() {
@@ -28,15 +26,11 @@ void WorkerThread::start() {
     }
     mThread = std::thread(&WorkerThread::loop, this);
     mStarted = true;
-    {
-        // The empty element tells us when the thread has begun taking work.
-        std::lock_guard<std::mutex> lock(mMutex);
-        mQueue.emplace_back();
-    }
-    while (!mReady) {
-        mWakeUp.notify_one();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    // The empty element tells us when the thread has begun taking work.
+    std::unique_lock<std::mutex> lock(mMutex);
+    mQueue.emplace_back();
+    mWakeUp.notify_all();
+    mWakeUp.wait(lock, [this] { return mReady; });
 }
 
 void WorkerThread::addTask(const std::function<void()>& task) {
@@ -47,7 +41,8 @@ void WorkerThread::addTask(const std::function<void()>& task) {
         std::lock_guard<std::mutex> lock(mMutex);
         mQueue.push_back(task);
     }
-    mWakeUp.notify_one();
+    // All: start() may still be waiting on the same condition for the thread to come up.
+    mWakeUp.notify_all();
 }
 
 void WorkerThread::loop() {
@@ -58,7 +53,10 @@ void WorkerThread::loop() {
         while (!mQueue.empty()) {
             std::function<void()> task = std::move(mQueue.front());
             mQueue.pop_front();
-            mReady = true;
+            if (!mReady) {
+                mReady = true;
+                mWakeUp.notify_all();
+            }
             if (!task) {
                 continue;
             }

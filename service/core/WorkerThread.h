@@ -1,12 +1,12 @@
 #pragma once
 
 // The library's one background thread for blocking work: tasks posted from any thread run there one after
-// another, in order.
+// another, in order. The library's start-up creates it on the main thread, so sharedInstance only reads
+// the instance when other threads ask; the object itself (count, singleton list) stays main-thread.
 
 #include "gannet/base/GNObject.h"
 #include "service/core/GNSingleton.h"
 
-#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -20,7 +20,7 @@ public:
     // Stops the thread after it has run every task still queued, and waits for it.
     ~WorkerThread() override;
 
-    // Starts the thread and returns once it runs; nothing when started already.
+    // Starts the thread and returns once it has taken its first element; nothing when started already.
     void start();
     // Any thread; an empty task is not queued.
     void addTask(const std::function<void()>& task);
@@ -34,7 +34,7 @@ private:
     bool mStarted = false;
     // Guarded by mMutex.
     bool mRunning = false;
-    std::atomic<bool> mReady{false};
+    bool mReady = false;
     std::thread mThread;
     std::mutex mMutex;
     std::condition_variable mWakeUp;

@@ -2,12 +2,37 @@
 
 #include "gannet/base/GNDirector.h"
 #include "gannet/platform/GNApplication.h"
+#include "gannet/platform/GNFileFolders.h"
+#include "gannet/platform/GNInputReplay.h"
+#include "gannet/platform/GNRunLoop.h"
+#include "gannet/support/GNImage.h"
 #include "service/core/Framework.h"
+#include "service/platform/FrameworkWrapper.h"
+
+#include <cstdio>
 
 namespace mvinternal {
 
 namespace {
+
 AppController* sharedController = nullptr;
+
+bool saveScreenshot(gannet::GNPlatformWindow& window, const std::string& path) {
+    // A presented frame was kept; a frame that was never presented is still in the back buffer.
+    std::vector<uint8_t> pixels = window.getCapturedFrame();
+    if (pixels.empty()) {
+        window.makeCurrent();
+        pixels = window.readPixels();
+    }
+    auto* image = new gannet::GNImage();
+    const bool saved =
+        image->initWithImageData(pixels.data(), static_cast<int>(pixels.size()), gannet::GNImage::kFmtRawData,
+                                 window.getWidth(), window.getHeight(), 8) &&
+        image->saveToFile(path.c_str(), true);
+    image->release();
+    return saved;
+}
+
 } // namespace
 
 AppController::AppController(ApplicationFactory createApplication)
@@ -66,6 +91,60 @@ bool AppController::didFinishLaunching(const AppLaunchOptions& options, std::str
         application->run();
     }
     return true;
+}
+
+int AppController::run(const AppRunOptions& options) {
+    const std::string program = FrameworkWrapper::getPackageName();
+    auto report = [&program](const std::string& text) {
+        std::fprintf(stderr, "%s: %s\n", program.c_str(), text.c_str());
+    };
+    std::string error;
+    gannet::GNInputReplay replay;
+    if (!options.inputPath.empty() && !replay.loadFile(options.inputPath, &error)) {
+        report(options.inputPath + ": " + error);
+        return 2;
+    }
+    AppLaunchOptions launch = options.launch;
+    if (!launch.window.headless && !gannet::GNPlatformWindow::hasDisplay()) {
+        report("no display, running headless");
+        launch.window.headless = true;
+    }
+    if (launch.window.headless) {
+        // Headless runs make no sound, unless the caller chose the drivers.
+        setenv("ALSOFT_DRIVERS", "null", 0);
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+    }
+    if (!options.resourcesPath.empty()) {
+        gannet::gnSetResourceRootPath(options.resourcesPath);
+    }
+    if (!options.writablePath.empty()) {
+        gannet::gnSetWritableRootPath(options.writablePath);
+    }
+
+    gannet::GNRunLoop& runLoop = gannet::GNRunLoop::mainRunLoop();
+    runLoop.setFixedFrameTime(options.fixedFrameTime);
+    int status = 0;
+    if (!didFinishLaunching(launch, &error)) {
+        report(error);
+        status = 1;
+    } else {
+        gannet::GNPlatformWindow& view = *mWindow;
+        view.setCapturesFrames(!options.screenshotPath.empty());
+        runLoop.setEventSource([&view, &replay](uint64_t framesFired) {
+            const bool open = view.pollEvents();
+            replay.deliver(framesFired, view);
+            return open;
+        });
+        runLoop.run(options.frames);
+        runLoop.setEventSource(nullptr);
+        if (!options.screenshotPath.empty() && !saveScreenshot(view, options.screenshotPath)) {
+            report("cannot write the screenshot " + options.screenshotPath);
+            status = 1;
+        }
+        gannet::GNDirector::shutDown();
+    }
+    runLoop.setFixedFrameTime(0.0);
+    return status;
 }
 
 void AppController::removePaymentListener() {

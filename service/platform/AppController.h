@@ -8,6 +8,7 @@
 #include "gannet/platform/GNPlatformWindow.h"
 #include "service/platform/PaymentQueue.h"
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -31,6 +32,22 @@ struct AppLaunchOptions {
     NotificationData notification;
 };
 
+// A whole run of the program as the command line asks for it.
+struct AppRunOptions {
+    AppLaunchOptions launch;
+    // Quit after this many frames; 0 runs until the window is closed.
+    uint64_t frames = 0;
+    // Seconds every frame advances the clock, without waiting; 0 runs on the wall clock.
+    double fixedFrameTime = 0.0;
+    // The last frame is saved there as a PNG; empty: no screenshot.
+    std::string screenshotPath;
+    // Touches and keys replayed from this file (GNInputReplay); empty: none.
+    std::string inputPath;
+    // Empty: the platform's default folders.
+    std::string resourcesPath;
+    std::string writablePath;
+};
+
 class AppController : public gannet::GNLifecycleListener, public PaymentTransactionObserver {
 public:
     // Makes the game's application object, which becomes the shared application; called once at launch.
@@ -50,6 +67,12 @@ public:
     // game's launch, the main loop's start). False, with the reason in error, when the window cannot be
     // made; nothing else is created then.
     bool didFinishLaunching(const AppLaunchOptions& options, std::string* error);
+
+    // The host loop: launches (headless when the platform has no display), runs the main loop for the
+    // frames asked for, feeding it the window's events and the replayed input, saves the screenshot and
+    // takes the engine down in order. Returns the exit status: 0; 1 when the launch or the screenshot
+    // fails; 2 when the input file cannot be read (nothing is launched then). Reasons go to standard error.
+    int run(const AppRunOptions& options);
 
     // Null before launch.
     gannet::GNPlatformWindow* window() const { return mWindow.get(); }

@@ -2,6 +2,7 @@
 
 #include "gannet/platform/GNDevice.h"
 #include "gannet/support/GNFileUtils.h"
+#include "gannet/support/GNLog.h"
 #include "gannet/support/GNUserDefault.h"
 
 #include <errno.h>
@@ -22,21 +23,6 @@ const char* const kInstallationIdKey = "userIdentifier";
 const char* const kNewsLastViewedKey = "framework.news.lastviewed";
 const char* const kNewsLastViewedVersionKey = "framework.news.lastviewed.version";
 
-const char* levelName(int level) {
-    switch (level) {
-    case FrameworkWrapper::kLogVerbose:
-        return "Verbose";
-    case FrameworkWrapper::kLogDebug:
-        return "Debug";
-    case FrameworkWrapper::kLogInfo:
-        return "Info";
-    case FrameworkWrapper::kLogWarning:
-        return "Warning";
-    default:
-        return "Error";
-    }
-}
-
 bool hasKey(gannet::GNUserDefault* defaults, const char* key) {
     // An empty default tells a missing key from a stored one; no stored value of these keys is empty.
     return !defaults->getStringForKey(key, "").empty();
@@ -52,7 +38,12 @@ void FrameworkWrapper::nativeLog(int level, const char* message) {
     if (!message) {
         return;
     }
-    std::fprintf(stderr, "%s: %s\n", levelName(level), message);
+    // Verbose, debug and info lines are dropped.
+    if (level == kLogError) {
+        gannet::gnLogError("%s", message);
+    } else if (level == kLogWarning) {
+        gannet::gnLogWarning("%s", message);
+    }
 }
 
 void FrameworkWrapper::logVerbose(const std::string& message) {

@@ -13,7 +13,8 @@ public:
     // Log levels of nativeLog.
     enum LogLevel { kLogVerbose = 0, kLogDebug = 1, kLogInfo = 2, kLogWarning = 3, kLogError = 4 };
 
-    // Writes "<Level>: <message>" and a line feed to standard error; nothing for a null message.
+    // Warnings and errors go to the engine log (GNLog, "Warning: %s" and "Error: %s"); verbose, debug and
+    // info messages and a null message are dropped.
     static void nativeLog(int level, const char* message);
     static void logVerbose(const std::string& message);
     static void logWarning(const std::string& message);

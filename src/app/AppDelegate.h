@@ -8,7 +8,7 @@ namespace kestrelmoor {
 // 60 frames per second.
 class AppDelegate : public gannet::GNApplication {
 public:
-    // The colour the screen is cleared to, RGB bytes.
+    // The sea colour the empty scene's backdrop shows, RGB bytes.
     static constexpr unsigned char kClearRed = 24;
     static constexpr unsigned char kClearGreen = 52;
     static constexpr unsigned char kClearBlue = 80;

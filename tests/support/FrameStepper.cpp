@@ -4,34 +4,33 @@
 
 namespace kmtest {
 
-namespace {
-
-// Starts well away from 0 so that "last update 0" frames are obviously long.
-int64_t clockMicroseconds = int64_t{1000} * 1000000;
-bool clockFails = false;
-
-int manualClock(gannet::gn_timeval* now, void* /*timeZone*/) {
-    if (clockFails) {
-        return -1;
+bool FrameStepper::ManualClock::now(gannet::gn_timeval* time) {
+    if (fails) {
+        return false;
     }
-    now->tv_sec = clockMicroseconds / 1000000;
-    now->tv_usec = static_cast<int32_t>(clockMicroseconds % 1000000);
-    return 0;
+    *time = reading();
+    return true;
 }
 
-} // namespace
+gannet::gn_timeval FrameStepper::ManualClock::reading() const {
+    gannet::gn_timeval time;
+    time.tv_sec = microseconds / 1000000;
+    time.tv_usec = static_cast<int32_t>(microseconds % 1000000);
+    return time;
+}
 
 FrameStepper::FrameStepper(double dt) : mDt(dt) {
-    clockFails = false;
-    gannet::GNDirector::setTimeSource(&manualClock);
+    gannet::GNDirector::setClock(&mClock);
     // Whatever an earlier test left behind goes, so every test starts with a fresh director.
     shutDownDirector();
 }
 
 FrameStepper::~FrameStepper() {
-    clockFails = false;
+    mClock.fails = false;
     shutDownDirector();
-    gannet::GNDirector::setTimeSource(nullptr);
+    if (gannet::GNDirector::getClock() == &mClock) {
+        gannet::GNDirector::setClock(nullptr);
+    }
 }
 
 void FrameStepper::step(int count) {
@@ -49,28 +48,23 @@ void FrameStepper::drawScene(int count) {
 }
 
 void FrameStepper::advanceClock(double seconds) {
-    clockMicroseconds += std::llround(seconds * 1000000.0);
+    mClock.microseconds += std::llround(seconds * 1000000.0);
 }
 
 void FrameStepper::setClock(int64_t seconds, int32_t microseconds) {
-    clockMicroseconds = seconds * 1000000 + microseconds;
+    mClock.microseconds = seconds * 1000000 + microseconds;
 }
 
 gannet::gn_timeval FrameStepper::clock() const {
-    gannet::gn_timeval now;
-    now.tv_sec = clockMicroseconds / 1000000;
-    now.tv_usec = static_cast<int32_t>(clockMicroseconds % 1000000);
-    return now;
+    return mClock.reading();
 }
 
 void FrameStepper::setClockFails(bool fails) {
-    clockFails = fails;
+    mClock.fails = fails;
 }
 
 void FrameStepper::shutDownDirector() {
-    gannet::GNDirector* director = gannet::GNDirector::sharedDirector();
-    director->end();
-    director->mainLoop();
+    gannet::GNDirector::shutDown();
 }
 
 } // namespace kmtest

@@ -1,12 +1,16 @@
 #pragma once
 
+#include "support/ScopedEnvironment.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 namespace kmtest {
 
-// Collects what the engine logs (to standard output) while it is alive.
+// Collects what the engine logs (to standard output) while it is alive. A test that reads the log expects
+// reports in it, so failed engine checks are logged meanwhile even where GANNET_ABORT_ON_ASSERT would
+// stop the test.
 class LogCapture {
 public:
     LogCapture() { testing::internal::CaptureStdout(); }
@@ -22,6 +26,7 @@ public:
 
 private:
     bool mTaken = false;
+    ScopedEnvironment mChecksLog{"GANNET_ABORT_ON_ASSERT", nullptr};
 };
 
 } // namespace kmtest

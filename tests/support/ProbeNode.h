@@ -80,9 +80,9 @@ public:
         gannet::GNNode* node;
     };
 
-    int getScriptType() override { return 1; }
+    gannet::gnScriptType getScriptType() override { return gannet::kGNScriptTypeLua; }
     void removeScriptHandler(int handler) override { removedHandlers.push_back(handler); }
-    int executeNodeEvent(gannet::GNNode* node, int event) override {
+    int executeNodeEvent(gannet::GNNode* node, gannet::gnNodeScriptEvent event) override {
         nodeEvents.push_back({node, event});
         return 0;
     }

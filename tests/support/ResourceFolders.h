@@ -1,6 +1,7 @@
 #pragma once
 
-#include "gannet/platform/linux/GNFileUtilsLinux.h"
+#include "gannet/platform/GNFileFolders.h"
+#include "gannet/support/GNFileUtils.h"
 #include "support/TemporaryFolder.h"
 
 #include <filesystem>
@@ -14,13 +15,13 @@ class ResourceFolders {
 public:
     ResourceFolders() {
         gannet::GNFileUtils::purgeFileUtils();
-        gannet::GNFileUtilsLinux::setResourceRootPath(resources.path());
-        gannet::GNFileUtilsLinux::setWritableRootPath(writable.path());
+        gannet::gnSetResourceRootPath(resources.path());
+        gannet::gnSetWritableRootPath(writable.path());
     }
     ~ResourceFolders() {
         gannet::GNFileUtils::purgeFileUtils();
-        gannet::GNFileUtilsLinux::setResourceRootPath("");
-        gannet::GNFileUtilsLinux::setWritableRootPath("");
+        gannet::gnSetResourceRootPath("");
+        gannet::gnSetWritableRootPath("");
     }
     ResourceFolders(const ResourceFolders&) = delete;
     ResourceFolders& operator=(const ResourceFolders&) = delete;

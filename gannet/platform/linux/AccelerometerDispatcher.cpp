@@ -1,4 +1,4 @@
-#include "gannet/platform/linux/AccelerometerDispatcher.h"
+#include "gannet/platform/AccelerometerDispatcher.h"
 
 namespace gannet {
 

@@ -1,4 +1,4 @@
-#include "gannet/platform/linux/AccelerometerSimulation.h"
+#include "gannet/platform/AccelerometerSimulation.h"
 
 #include "gannet/support/GNLog.h"
 
@@ -124,7 +124,7 @@ bool AccelerometerSimulation::startReceiving(uint16_t port) {
     }
     int udpSocket = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     if (udpSocket < 0) {
-        GNLog("Error: gannet: AccelerometerSimulation: cannot open a UDP socket (%s)", std::strerror(errno));
+        gnLogError("gannet: AccelerometerSimulation: cannot open a UDP socket (%s)", std::strerror(errno));
         return false;
     }
     sockaddr_in address{};
@@ -133,15 +133,15 @@ bool AccelerometerSimulation::startReceiving(uint16_t port) {
     // Loopback only: readings are taken from senders on this machine alone.
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     if (bind(udpSocket, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {
-        GNLog("Error: gannet: AccelerometerSimulation: cannot bind 127.0.0.1:%u (%s)",
-              static_cast<unsigned>(port), std::strerror(errno));
+        gnLogError("gannet: AccelerometerSimulation: cannot bind 127.0.0.1:%u (%s)",
+                   static_cast<unsigned>(port), std::strerror(errno));
         close(udpSocket);
         return false;
     }
     socklen_t length = sizeof(address);
     getsockname(udpSocket, reinterpret_cast<sockaddr*>(&address), &length);
     if (pipe2(mWakePipe, O_CLOEXEC) != 0) {
-        GNLog("Error: gannet: AccelerometerSimulation: cannot create a pipe (%s)", std::strerror(errno));
+        gnLogError("gannet: AccelerometerSimulation: cannot create a pipe (%s)", std::strerror(errno));
         close(udpSocket);
         mWakePipe[0] = mWakePipe[1] = -1;
         return false;

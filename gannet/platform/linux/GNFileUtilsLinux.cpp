@@ -1,5 +1,7 @@
 #include "gannet/platform/linux/GNFileUtilsLinux.h"
 
+#include "gannet/platform/GNFileFolders.h"
+
 #include "gannet/base/GNArray.h"
 #include "gannet/base/GNDictionary.h"
 #include "gannet/support/GNLog.h"
@@ -20,10 +22,6 @@ namespace {
 
 std::string configuredResourceRoot;
 std::string configuredWritableRoot;
-
-void logError(const std::string& text) {
-    GNLog("Error: %s", text.c_str());
-}
 
 bool isFolder(const std::string& path) {
     struct stat status;
@@ -108,11 +106,11 @@ GNFileUtils* GNFileUtils::sharedFileUtils() {
     return sSharedFileUtils;
 }
 
-void GNFileUtilsLinux::setResourceRootPath(const std::string& path) {
+void gnSetResourceRootPath(const std::string& path) {
     configuredResourceRoot = withTrailingSlash(absolutePath(path));
 }
 
-std::string GNFileUtilsLinux::getResourceRootPath() {
+std::string gnGetResourceRootPath() {
     if (!configuredResourceRoot.empty()) {
         return configuredResourceRoot;
     }
@@ -120,7 +118,7 @@ std::string GNFileUtilsLinux::getResourceRootPath() {
     return defaultRoot;
 }
 
-void GNFileUtilsLinux::setWritableRootPath(const std::string& path) {
+void gnSetWritableRootPath(const std::string& path) {
     configuredWritableRoot = withTrailingSlash(absolutePath(path));
 }
 
@@ -136,7 +134,7 @@ bool GNFileUtilsLinux::isFileExist(const std::string& filePath) {
     if (filePath.empty()) {
         return false;
     }
-    const std::string path = isAbsolutePath(filePath) ? filePath : getResourceRootPath() + filePath;
+    const std::string path = isAbsolutePath(filePath) ? filePath : gnGetResourceRootPath() + filePath;
     struct stat status;
     return stat(path.c_str(), &status) == 0;
 }
@@ -147,7 +145,8 @@ bool GNFileUtilsLinux::isAbsolutePath(const std::string& path) {
 
 std::string GNFileUtilsLinux::getFullPathForDirectoryAndFilename(const std::string& directory,
                                                                  const std::string& filename) {
-    std::string path = (isAbsolutePath(directory) ? directory : getResourceRootPath() + directory) + filename;
+    std::string path =
+        (isAbsolutePath(directory) ? directory : gnGetResourceRootPath() + directory) + filename;
     struct stat status;
     return stat(path.c_str(), &status) == 0 ? path : std::string();
 }
@@ -163,7 +162,7 @@ bool GNFileUtilsLinux::readPropertyListFile(const std::string& filename, GNPrope
     const bool parsed = GNPropertyList::parse(bytes, size, root, &error);
     delete[] bytes;
     if (!parsed) {
-        logError("gannet: GNFileUtils: cannot read property list " + path + ": " + error);
+        gnLogError("gannet: GNFileUtils: cannot read property list %s: %s", path.c_str(), error.c_str());
     }
     return parsed;
 }
@@ -174,7 +173,7 @@ GNDictionary* GNFileUtilsLinux::createGNDictionaryWithContentsOfFile(const std::
         return nullptr;
     }
     if (root.kind != GNPropertyList::Kind::Dictionary) {
-        logError("gannet: GNFileUtils: property list " + filename + " does not hold a dictionary");
+        gnLogError("gannet: GNFileUtils: property list %s does not hold a dictionary", filename.c_str());
         return nullptr;
     }
     return static_cast<GNDictionary*>(GNPropertyList::newObjectFromValue(root));
@@ -184,7 +183,7 @@ GNDictionary* GNFileUtilsLinux::createGNDictionaryWithData(const unsigned char* 
     GNPropertyList::Value root;
     std::string error;
     if (!GNPropertyList::parse(data, length, &root, &error)) {
-        logError("gannet: GNFileUtils: cannot read property list data: " + error);
+        gnLogError("gannet: GNFileUtils: cannot read property list data: %s", error.c_str());
     } else if (root.kind == GNPropertyList::Kind::Dictionary) {
         return static_cast<GNDictionary*>(GNPropertyList::newObjectFromValue(root));
     }
@@ -198,11 +197,11 @@ bool GNFileUtilsLinux::writeToFile(GNDictionary* dict, const std::string& fullPa
     }
     GNPropertyList::Value root = GNPropertyList::Value::makeDictionary();
     if (dict && !GNPropertyList::valueFromObject(dict, &root)) {
-        logError("gannet: GNFileUtils: cannot write " + path + ": containers nested too deeply");
+        gnLogError("gannet: GNFileUtils: cannot write %s: containers nested too deeply", path.c_str());
         return false;
     }
     if (!writeFileAtomically(path, GNPropertyList::toXML(root))) {
-        logError("gannet: GNFileUtils: cannot write " + path + ": " + std::strerror(errno));
+        gnLogError("gannet: GNFileUtils: cannot write %s: %s", path.c_str(), std::strerror(errno));
         return false;
     }
     return true;

@@ -9,17 +9,12 @@ namespace gannet {
 
 // File lookup on Linux: relative folders are looked up in the resource folder (the "bundle"), and the
 // writable folder lies under the user's data home.
+// The folders come from gnSetResourceRootPath and gnSetWritableRootPath (GNFileFolders.h). The default
+// resource folder is resources/ beside or up to three folders above the program, or the installed
+// share/kestrelmoor/resources/; the default writable folder is $XDG_DATA_HOME/kestrelmoor/
+// (~/.local/share/kestrelmoor/ when unset).
 class GNFileUtilsLinux : public GNFileUtils {
 public:
-    // The resource folder; "" goes back to the default: resources/ beside or up to three folders above
-    // the program, or the installed share/kestrelmoor/resources/. Kept across purgeFileUtils.
-    static void setResourceRootPath(const std::string& path);
-    // The resource folder in use, absolute and ending in "/".
-    static std::string getResourceRootPath();
-    // The writable folder; "" goes back to $XDG_DATA_HOME/kestrelmoor/ (~/.local/share/kestrelmoor/ when
-    // unset). Created when first asked for. Kept across purgeFileUtils.
-    static void setWritableRootPath(const std::string& path);
-
     std::string getWritablePath() override;
     bool isFileExist(const std::string& filePath) override;
     bool isAbsolutePath(const std::string& path) override;

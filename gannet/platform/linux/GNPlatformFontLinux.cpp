@@ -1,6 +1,6 @@
 // Fonts for the engine's text rendering on Linux: fontconfig finds installed fonts, FreeType rasterises.
 
-#include "gannet/support/GNPlatformFont.h"
+#include "gannet/platform/GNPlatformFont.h"
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>

@@ -8,6 +8,7 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <unordered_map>
 
@@ -273,6 +274,16 @@ void keepVideoLoaded() {
 }
 
 } // namespace
+
+bool GNPlatformWindow::hasDisplay() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* value = std::getenv(name);
+        if (value && *value) {
+            return true;
+        }
+    }
+    return false;
+}
 
 std::unique_ptr<GNPlatformWindow> GNPlatformWindow::create(const GNWindowOptions& options,
                                                            std::string* error) {

@@ -429,3 +429,55 @@ TEST_F(GNArrayTest, VisitorReceivesTheArrayItself) {
     EXPECT_EQ(recorder.arrays, std::vector<const GNArray*>{array});
     EXPECT_TRUE(recorder.objects.empty());
 }
+
+TEST_F(GNArrayTest, TheElementsViewReadsTheCountAtEveryStepAndStopsAtANullEntry) {
+    auto* first = new GNString("a");
+    auto* second = new GNString("b");
+    GNArray* array = arrayOf({first, second});
+    std::string walked;
+    for (GNString* text : array->elements<GNString>()) {
+        walked += text->getCString();
+        if (walked.size() == 1) {
+            // Appended during the walk: visited.
+            array->addObject(second);
+        }
+    }
+    EXPECT_EQ(walked, "abb");
+    EXPECT_EQ(array->elements<GNString>().at(2), second);
+    EXPECT_EQ(array->elements<GNString>().at(3), nullptr);
+
+    array->data->arr[1] = nullptr; // as a released multiplex layer leaves its slot
+    walked.clear();
+    for (GNString* text : array->elements<GNString>()) {
+        walked += text->getCString();
+    }
+    EXPECT_EQ(walked, "a");
+    array->data->arr[1] = second;
+
+    EXPECT_EQ(GNArrayElements<GNString>(nullptr).size(), 0u);
+    for (GNString* text : GNArrayElements<GNString>(nullptr)) {
+        ADD_FAILURE() << text->getCString();
+    }
+    array->release();
+    first->release();
+    second->release();
+}
+
+TEST_F(GNArrayTest, SortStableOrdersByTheKeyAndKeepsEqualOnesInTheirOrder) {
+    std::vector<GNString*> texts;
+    for (const char* text : {"b1", "a1", "c1", "a2", "b2", "a3"}) {
+        texts.push_back(new GNString(text));
+    }
+    GNArray* array = arrayOf({texts[0], texts[1], texts[2], texts[3], texts[4], texts[5]});
+    array->sortStable<GNString>(
+        [](GNString* left, GNString* right) { return left->getCString()[0] < right->getCString()[0]; });
+    std::string order;
+    for (GNString* text : array->elements<GNString>()) {
+        order += text->getCString();
+    }
+    EXPECT_EQ(order, "a1a2a3b1b2c1");
+    array->release();
+    for (GNString* text : texts) {
+        text->release();
+    }
+}

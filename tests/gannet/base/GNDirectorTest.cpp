@@ -27,7 +27,7 @@ using ProbeTransition = kmtest::Probe<GNTransitionScene>;
 
 // The scene stack has no public getter; a subclass may name the protected member.
 struct StackAccess : GNDirector {
-    static constexpr GNArray* GNDirector::*member = &StackAccess::mScenesStack;
+    static constexpr GNRetained<GNArray> GNDirector::*member = &StackAccess::mScenesStack;
 };
 
 class GNDirectorTest : public testing::Test {

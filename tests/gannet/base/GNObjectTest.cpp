@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace gannet;
@@ -180,4 +182,54 @@ TEST(PoolManagerTest, PopWithoutPoolDoesNothingAndRemoveAsserts) {
     GNObject object;
     manager.removeObject(&object);
     EXPECT_EQ(log.take(), "Gannet: Error: Assert failed: current auto release pool should not be null\n");
+}
+
+TEST(GNObjectThreadTest, AnObjectAWorkerMadeIsItsUntilHandedOverThenTheMainThreads) {
+    GNObject* made = nullptr;
+    std::thread([&made] {
+        made = new GNObject();
+        made->retain();
+        made->release();
+        made->handOverToMainThread();
+    }).join();
+    made->retain();
+    made->release();
+    // Handing over a main-thread object changes nothing.
+    made->handOverToMainThread();
+    EXPECT_EQ(made->retainCount(), 1u);
+    made->release();
+}
+
+TEST(GNObjectThreadDeathTest, TheWrongThreadAbortsOnItsFirstCallInDebugBuilds) {
+#ifdef NDEBUG
+    GTEST_SKIP() << "the thread check belongs to debug builds";
+#else
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    struct Case {
+        const char* what;
+        std::function<void()> body;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"retain of a main-thread object on a worker",
+         [] {
+             GNObject object;
+             std::thread([&object] { object.retain(); }).join();
+         },
+         "GNObject::retain on a thread that does not own object"},
+        {"release on the main thread of an object a worker keeps",
+         [] {
+             GNObject* made = nullptr;
+             std::thread([&made] { made = new GNObject(); }).join();
+             made->release();
+         },
+         "GNObject::release on a thread that does not own object"},
+        {"autorelease on a worker of its own object",
+         [] { std::thread([] { (new GNObject())->autorelease(); }).join(); },
+         "GNObject::autorelease on a thread"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_DEATH(c.body(), c.message) << c.what;
+    }
+#endif
 }

@@ -54,3 +54,14 @@ TEST(GNRetainedTest, CopiesShareAndMovesTransferTheReference) {
     detached->release();
     EXPECT_EQ(log, std::vector<std::string>{"a"});
 }
+
+TEST(GNRetainedTest, AdoptTakesOverTheCallersReferenceAndLetsTheOldOneGo) {
+    std::vector<std::string> log;
+    GNRetained<Tracked> held;
+    held.adopt(new Tracked(&log, "a"));
+    EXPECT_EQ(held->retainCount(), 1u);
+    held.adopt(new Tracked(&log, "b"));
+    EXPECT_EQ(log, std::vector<std::string>{"a"});
+    held.reset();
+    EXPECT_EQ(log, (std::vector<std::string>{"a", "b"}));
+}

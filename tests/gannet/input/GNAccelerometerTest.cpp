@@ -1,6 +1,6 @@
 #include "gannet/input/GNAccelerometer.h"
-#include "gannet/platform/linux/AccelerometerDispatcher.h"
-#include "gannet/platform/linux/AccelerometerSimulation.h"
+#include "gannet/platform/AccelerometerDispatcher.h"
+#include "gannet/platform/AccelerometerSimulation.h"
 #include "support/FrameStepper.h"
 #include "support/LogCapture.h"
 #include "support/LoopbackDatagram.h"

@@ -7,8 +7,8 @@
 #include "gannet/input/GNTargetedTouchHandler.h"
 #include "gannet/input/GNTouch.h"
 #include "gannet/input/GNTouchDispatcher.h"
-#include "gannet/platform/linux/AccelerometerDispatcher.h"
-#include "gannet/platform/linux/AccelerometerSimulation.h"
+#include "gannet/platform/AccelerometerDispatcher.h"
+#include "gannet/platform/AccelerometerSimulation.h"
 #include "gannet/script_support/GNScriptSupport.h"
 #include "support/FrameStepper.h"
 #include "support/LogCapture.h"
@@ -28,17 +28,17 @@ using CallLog = std::vector<std::string>;
 class RecordingEngine : public GNScriptEngineProtocol {
 public:
     RecordingEngine(int type, CallLog* log) : mType(type), mLog(log) {}
-    int getScriptType() override { return mType; }
+    gnScriptType getScriptType() override { return static_cast<gnScriptType>(mType); }
     void removeScriptHandler(int handler) override { mLog->push_back("remove:" + std::to_string(handler)); }
-    int executeLayerTouchEvent(GNLayer*, int event, GNTouch*) override {
+    int executeLayerTouchEvent(GNLayer*, gnTouchScriptEvent event, GNTouch*) override {
         mLog->push_back("touch:" + std::to_string(event));
         return touchResult;
     }
-    int executeLayerTouchesEvent(GNLayer*, int event, GNSet* touches) override {
+    int executeLayerTouchesEvent(GNLayer*, gnTouchScriptEvent event, GNSet* touches) override {
         mLog->push_back("touches:" + std::to_string(event) + ":" + std::to_string(touches->count()));
         return 0;
     }
-    int executeLayerKeypadEvent(GNLayer*, int event) override {
+    int executeLayerKeypadEvent(GNLayer*, gnKeypadMessage event) override {
         mLog->push_back("keypad:" + std::to_string(event));
         return 0;
     }

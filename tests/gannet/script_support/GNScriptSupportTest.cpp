@@ -76,11 +76,11 @@ TEST_F(GNScriptHandlerEntryTest, DestroyingAnEntryReleasesItsHandler) {
 TEST(GNScriptEngineProtocolTest, DefaultOperationsDoNothing) {
     GNScriptEngineProtocol protocol;
     EXPECT_EQ(protocol.getScriptType(), 0);
-    EXPECT_EQ(protocol.executeNodeEvent(nullptr, 0), 0);
+    EXPECT_EQ(protocol.executeNodeEvent(nullptr, kGNNodeOnEnter), 0);
     EXPECT_EQ(protocol.executeSchedule(1, 0.5f), 0);
-    EXPECT_EQ(protocol.executeLayerTouchEvent(nullptr, 0, nullptr), 0);
-    EXPECT_EQ(protocol.executeLayerTouchesEvent(nullptr, 0, nullptr), 0);
-    EXPECT_EQ(protocol.executeLayerKeypadEvent(nullptr, 1), 0);
+    EXPECT_EQ(protocol.executeLayerTouchEvent(nullptr, GNTouchDispatcher::kGNTouchBegan, nullptr), 0);
+    EXPECT_EQ(protocol.executeLayerTouchesEvent(nullptr, GNTouchDispatcher::kGNTouchBegan, nullptr), 0);
+    EXPECT_EQ(protocol.executeLayerKeypadEvent(nullptr, kTypeBackClicked), 0);
     EXPECT_EQ(protocol.executeAccelerometerEvent(nullptr, nullptr), 0);
     EXPECT_EQ(protocol.executeNotificationEvent(nullptr, "n"), 0);
     EXPECT_FALSE(protocol.handleAssert("m"));

@@ -1,5 +1,5 @@
+#include "gannet/platform/GNPlatformFont.h"
 #include "gannet/support/GNImage.h"
-#include "gannet/support/GNPlatformFont.h"
 
 #include <gtest/gtest.h>
 

@@ -53,3 +53,14 @@ TEST(GNSingletonDeathTest, ExitReleasesInReverseOrderOfCreationAndPurgedOnesRejo
         },
         testing::ExitedWithCode(0), "\\+First\\+Second\\+Third-First\\+First-First!-Third!-Second!");
 }
+
+TEST(GNSingletonTest, PurgeReleasesSoAHolderKeepsTheOldInstance) {
+    Started* old = Started::sharedInstance();
+    old->retain();
+    Started::purgeSharedInstance();
+    EXPECT_EQ(old->retainCount(), 1u);
+    EXPECT_EQ(old->starts, 1);
+    EXPECT_NE(Started::sharedInstance(), old);
+    old->release();
+    Started::purgeSharedInstance();
+}

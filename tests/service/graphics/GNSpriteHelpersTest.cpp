@@ -209,7 +209,12 @@ TEST_F(GNSpriteHelpersTest, SpinnerTurnsOnceRoundPerPeriod) {
     spinner->onExit();
     spinner->cleanup();
 
-    EXPECT_NE(mvutil::GNSpinner::create("missing", 1.0f), nullptr) << "the frame is not checked";
+    mvutil::GNSpinner* unchecked = mvutil::GNSpinner::create("missing", 1.0f);
+    EXPECT_NE(unchecked, nullptr) << "the frame is not checked";
+    if (unchecked) {
+        // Its endless rotation would keep it, and it the action manager, alive past the director.
+        unchecked->cleanup();
+    }
 }
 
 TEST_F(GNSpriteHelpersTest, FlickerTogglesOnEveryUpdate) {

@@ -1,8 +1,11 @@
 #include "service/platform/AppController.h"
 
 #include "gannet/base/GNDirector.h"
+#include "gannet/layers_scenes/GNScene.h"
 #include "gannet/platform/GNApplication.h"
 #include "gannet/platform/GNDirectorCaller.h"
+#include "gannet/platform/GNEGLView.h"
+#include "gannet/platform/GNRunLoop.h"
 #include "gannet/support/GNUserDefault.h"
 #include "service/bridge/LambdaReceiver.h"
 #include "support/ResourceFolders.h"
@@ -12,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -41,6 +45,20 @@ public:
 
 private:
     std::vector<std::string>* mLog;
+};
+
+// Launches into an empty scene, as the game does.
+class SceneApplication : public gannet::GNApplication {
+public:
+    bool applicationDidFinishLaunching() override {
+        gannet::GNDirector* director = gannet::GNDirector::sharedDirector();
+        director->setOpenGLView(gannet::GNEGLView::sharedOpenGLView());
+        director->runWithScene(gannet::GNScene::create());
+        return true;
+    }
+    void applicationDidEnterBackground() override {}
+    void applicationWillEnterForeground() override {}
+    void applicationWillTerminate() override {}
 };
 
 class FakePaymentQueue : public PaymentQueue {
@@ -236,4 +254,43 @@ TEST(AppControllerLifetimeTest, DestructionLeavesTheQueueAndTheSharedInstance) {
     gannet::GNApplication::setServiceLibraryStart(nullptr);
     gannet::GNDirectorCaller::destroy();
     gannet::GNUserDefault::purgeSharedUserDefault();
+}
+
+TEST(AppControllerRunTest, RunsTheFramesSavesTheLastOneAndTakesTheEngineDown) {
+    kmtest::ResourceFolders folders;
+    gannet::GNUserDefault::purgeSharedUserDefault();
+    gannet::GNRunLoop& runLoop = gannet::GNRunLoop::mainRunLoop();
+    const uint64_t framesBefore = runLoop.getFramesFired();
+    mvinternal::AppRunOptions options;
+    options.launch.window.headless = true;
+    options.launch.window.width = 64;
+    options.launch.window.height = 48;
+    options.frames = 3;
+    options.fixedFrameTime = 0.5;
+    options.screenshotPath = folders.writablePath("last.png");
+    {
+        AppController controller([] { return new SceneApplication(); });
+        EXPECT_EQ(controller.run(options), 0);
+    }
+    EXPECT_EQ(runLoop.getFramesFired() - framesBefore, 3u);
+    EXPECT_TRUE(std::filesystem::exists(options.screenshotPath));
+    EXPECT_EQ(runLoop.getFixedFrameTime(), 0.0);
+    // The director that ran was taken down; asking again gives a fresh one.
+    EXPECT_EQ(gannet::GNDirector::sharedDirector()->getTotalFrames(), 0u);
+    gannet::GNApplication::setServiceLibraryStart(nullptr);
+    gannet::GNUserDefault::purgeSharedUserDefault();
+}
+
+TEST(AppControllerRunTest, AnUnreadableInputFileEndsTheRunBeforeTheLaunch) {
+    kmtest::ResourceFolders folders;
+    mvinternal::AppRunOptions options;
+    options.launch.window.headless = true;
+    options.frames = 1;
+    options.inputPath = folders.writablePath("missing-play.txt");
+    AppController controller([] { return new SceneApplication(); });
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(controller.run(options), 2);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("missing-play.txt"), std::string::npos);
+    EXPECT_EQ(controller.window(), nullptr);
+    EXPECT_EQ(gannet::GNApplication::sharedApplication(), nullptr);
 }

@@ -1,5 +1,6 @@
 #include "service/platform/FrameworkWrapper.h"
 
+#include "support/LogCapture.h"
 #include "support/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -18,14 +19,17 @@ using kmtest::ScopedEnvironment;
 
 } // namespace
 
-TEST(FrameworkWrapperTest, NativeLogWritesTheLevelToStandardError) {
+TEST(FrameworkWrapperTest, NativeLogPassesWarningsAndErrorsToTheEngineLogAndDropsTheRest) {
+    kmtest::LogCapture log;
     testing::internal::CaptureStderr();
     FrameworkWrapper::logVerbose("surface ready");
+    FrameworkWrapper::nativeLog(FrameworkWrapper::kLogDebug, "debug");
+    FrameworkWrapper::nativeLog(FrameworkWrapper::kLogInfo, "info");
     FrameworkWrapper::logWarning("can not read xml file");
     FrameworkWrapper::logError("no context");
     FrameworkWrapper::nativeLog(FrameworkWrapper::kLogError, nullptr);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "Verbose: surface ready\nWarning: can not read xml file\nError: no context\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(log.take(), "Gannet: Warning: can not read xml file\nGannet: Error: no context\n");
 }
 
 TEST(FrameworkWrapperTest, CurrentLocaleComesFromTheEnvironment) {

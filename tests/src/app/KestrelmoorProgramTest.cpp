@@ -110,3 +110,23 @@ TEST(KestrelmoorProgramTest, HelpListsTheOptionsAndBadInputFailsWithAReason) {
     EXPECT_NE(badInput.output.find("line 2"), std::string::npos) << badInput.output;
     fs::remove_all(folder);
 }
+
+TEST(KestrelmoorProgramTest, AFixedStepReplayGivesTheSameLastFrameEveryTime) {
+    const fs::path folder = scratchFolder("replay");
+    const fs::path input = folder / "play.txt";
+    std::ofstream(input)
+        << "# a tap and the back key\n1 down 1 100 80\n2 move 1 120 90\n3 up 1 120 90\n4 key back\n";
+    std::vector<std::vector<char>> pictures;
+    for (const char* name : {"first.png", "second.png"}) {
+        const fs::path picture = folder / name;
+        const ProgramRun run =
+            runProgram("--headless --frames 6 --fixed-dt 0.25 --input '" + input.string() + "' --data-dir '" +
+                       (folder / "data").string() + "' --screenshot '" + picture.string() + "'");
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        std::ifstream file(picture, std::ios::binary);
+        pictures.emplace_back((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        ASSERT_FALSE(pictures.back().empty()) << name;
+    }
+    EXPECT_EQ(pictures[0], pictures[1]);
+    fs::remove_all(folder);
+}

@@ -1,4 +1,4 @@
-#include "gannet/platform/linux/AccelerometerSimulation.h"
+#include "gannet/platform/AccelerometerSimulation.h"
 #include "support/LogCapture.h"
 #include "support/LoopbackDatagram.h"
 

@@ -1,4 +1,4 @@
-#include "gannet/platform/linux/GNFileUtilsLinux.h"
+#include "gannet/platform/GNFileFolders.h"
 
 #include "support/ResourceFolders.h"
 #include "support/TemporaryFolder.h"
@@ -33,7 +33,7 @@ TEST(GNFileUtilsLinuxTest, WritableFolderLiesUnderTheUsersDataHomeAndIsCreated) 
         {"relative/data", home.path() + "/.local/share/kestrelmoor/"},
     };
     ScopedEnvironment homeVariable("HOME", home.path().c_str());
-    GNFileUtilsLinux::setWritableRootPath("");
+    gnSetWritableRootPath("");
     for (const Case& c : cases) {
         ScopedEnvironment dataHome("XDG_DATA_HOME", c.dataHome);
         EXPECT_EQ(GNFileUtils::sharedFileUtils()->getWritablePath(), c.expected);
@@ -45,12 +45,12 @@ TEST(GNFileUtilsLinuxTest, WritableFolderLiesUnderTheUsersDataHomeAndIsCreated) 
 TEST(GNFileUtilsLinuxTest, SetFoldersAreUsedAsGivenWithATrailingSlash) {
     kmtest::ResourceFolders folders;
     EXPECT_EQ(GNFileUtils::sharedFileUtils()->getWritablePath(), folders.writable.path() + "/");
-    EXPECT_EQ(GNFileUtilsLinux::getResourceRootPath(), folders.resources.path() + "/");
+    EXPECT_EQ(gnGetResourceRootPath(), folders.resources.path() + "/");
 }
 
 TEST(GNFileUtilsLinuxTest, DefaultResourceFolderIsAnAbsoluteResourcesFolder) {
-    GNFileUtilsLinux::setResourceRootPath("");
-    const std::string root = GNFileUtilsLinux::getResourceRootPath();
+    gnSetResourceRootPath("");
+    const std::string root = gnGetResourceRootPath();
     ASSERT_FALSE(root.empty());
     EXPECT_EQ(root[0], '/');
     EXPECT_EQ(root.substr(root.size() - std::string("resources/").size()), "resources/");

@@ -1,5 +1,5 @@
 // Characters the chosen face lacks come from an installed face that has them.
-#include "gannet/support/GNPlatformFont.h"
+#include "gannet/platform/GNPlatformFont.h"
 
 #include <gtest/gtest.h>
 

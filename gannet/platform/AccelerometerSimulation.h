@@ -2,7 +2,7 @@
 
 // The simulated platform accelerometer: readings arrive as text datagrams "label,timestamp,x,y,z" on a UDP
 // port of the loopback address. A thread of their own receives them; the main thread hands them to the
-// delegate, one reading per datagram.
+// delegate, one reading per datagram. Implemented by the Linux platform layer.
 
 #include "gannet/base/GNObject.h"
 

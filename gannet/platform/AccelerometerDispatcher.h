@@ -1,7 +1,7 @@
 #pragma once
 
 #include "gannet/input/GNAccelerometerDelegate.h"
-#include "gannet/platform/linux/AccelerometerSimulation.h"
+#include "gannet/platform/AccelerometerSimulation.h"
 
 namespace gannet {
 
@@ -14,7 +14,7 @@ enum {
 };
 
 // Holds the engine's one receiver, takes the platform source's readings and turns x and y to the
-// interface orientation before handing them on.
+// interface orientation before handing them on. Implemented by the platform layer; main thread only.
 class AccelerometerDispatcher : public AccelerometerSimulationDelegate {
 public:
     static AccelerometerDispatcher* sharedAccelerometerDispather();

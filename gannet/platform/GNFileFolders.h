@@ -1,0 +1,18 @@
+#pragma once
+
+// Where this platform keeps the game's resources (the "bundle") and its writable folder; the file lookup's
+// platform part resolves names against them. Both settings outlive GNFileUtils::purgeFileUtils. Main thread.
+
+#include <string>
+
+namespace gannet {
+
+// The resource folder; "" goes back to the platform's default. A relative path is taken from the current
+// folder.
+void gnSetResourceRootPath(const std::string& path);
+// The resource folder in use, absolute and ending in "/".
+std::string gnGetResourceRootPath();
+// The writable folder; "" goes back to the platform's default. It is created when first asked for.
+void gnSetWritableRootPath(const std::string& path);
+
+} // namespace gannet
