@@ -3,7 +3,7 @@
 // stb_vorbis_decode_memory alone (the floor). Sound runs on OpenAL Soft's null device and SDL's dummy
 // output.
 #include "gannet/base/GNPoolManager.h"
-#include "gannet/platform/linux/GNFileUtilsLinux.h"
+#include "gannet/platform/GNFileFolders.h"
 #include "service/audio/SoundEngine.h"
 #include "src/audio/SoundSystem.h"
 
@@ -24,7 +24,7 @@ namespace {
 const std::vector<std::vector<unsigned char>>& startUpFiles() {
     static const std::vector<std::vector<unsigned char>> files = [] {
         std::vector<std::vector<unsigned char>> contents;
-        gannet::GNFileUtilsLinux::setResourceRootPath(KM_BUILD_RESOURCES_PATH);
+        gannet::gnSetResourceRootPath(KM_BUILD_RESOURCES_PATH);
         kestrelmoor::SoundSystem* system = kestrelmoor::SoundSystem::sharedInstance();
         std::vector<std::string> names;
         for (const auto& entry : system->getSoundTable()) {

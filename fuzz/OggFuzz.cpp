@@ -8,7 +8,7 @@
 #include "FuzzSupport.h"
 #include "gannet/base/GNAutoreleasePool.h"
 #include "gannet/base/GNPoolManager.h"
-#include "gannet/platform/linux/GNFileUtilsLinux.h"
+#include "gannet/platform/GNFileFolders.h"
 
 #include <AL/al.h>
 #include <AL/alc.h>
@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     const std::string sounds = std::string(folder) + "/sounds";
     kmfuzz::require(mkdir(sounds.c_str(), 0700) == 0);
     soundPath = sounds + "/fuzz.ogg";
-    gannet::GNFileUtilsLinux::setResourceRootPath(folder);
+    gannet::gnSetResourceRootPath(folder);
     return 0;
 }
 

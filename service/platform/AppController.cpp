@@ -10,6 +10,7 @@
 #include "service/platform/FrameworkWrapper.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace mvinternal {
 

@@ -5,7 +5,7 @@
 // logs them, and the log is swallowed.
 
 #include "gannet/base/GNServiceHooks.h"
-#include "gannet/platform/linux/GNFileUtilsLinux.h"
+#include "gannet/platform/GNFileFolders.h"
 #include "service/audio/SoundEngine.h"
 #include "src/audio/SoundSystem.h"
 #include "support/FrameStepper.h"

@@ -1,6 +1,6 @@
 #include "src/audio/SoundSystem.h"
 
-#include "gannet/platform/linux/GNFileUtilsLinux.h"
+#include "gannet/platform/GNFileFolders.h"
 #include "service/audio/SoundPool.h"
 #include "src/audio/SoundSystemFixture.h"
 
@@ -45,7 +45,7 @@ protected:
 
 TEST_F(SoundSystemTest, StartUpRegistersAndPreloadsEveryEffectOfTheBuild) {
     gannet::GNFileUtils::purgeFileUtils();
-    gannet::GNFileUtilsLinux::setResourceRootPath(KM_BUILD_RESOURCES_PATH);
+    gannet::gnSetResourceRootPath(KM_BUILD_RESOURCES_PATH);
     SoundSystem* system = start();
     EXPECT_TRUE(SoundSystem::isInitialised());
     EXPECT_EQ(startLog.find("Error"), std::string::npos) << startLog;
