@@ -2,6 +2,13 @@
 
 #include <cstdlib>
 
+// The sanitizer's bookkeeping of thread-local blocks of libraries loaded at run time (the GL driver, in a
+// process that also holds the sound libraries' threads) goes stale and crashes its leak check at exit;
+// the check then does without it. Options given in ASAN_OPTIONS still apply on top.
+extern "C" const char* __asan_default_options() {
+    return "intercept_tls_get_addr=0";
+}
+
 int main(int argc, char** argv) {
     // Sound runs on silent drivers unless the caller chose others: OpenAL Soft's null device and SDL's
     // dummy output both play in real time without a sound card.
