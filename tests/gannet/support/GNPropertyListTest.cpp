@@ -8,6 +8,7 @@
 #include "gannet/base/GNPoolManager.h"
 #include "gannet/base/GNString.h"
 #include "gannet/support/GNFileUtils.h"
+#include "support/ContainerText.h"
 #include "support/LogCapture.h"
 #include "support/ResourceFolders.h"
 
@@ -21,33 +22,9 @@
 #include <vector>
 
 using namespace gannet;
+using kmtest::describe;
 
 namespace {
-
-// A one-line picture of a container tree: {key=value,...}, [a,b], "text"; other objects as ?.
-std::string describe(GNObject* object) {
-    if (auto* text = dynamic_cast<GNString*>(object)) {
-        return std::string("\"") + text->getCString() + "\"";
-    }
-    if (auto* array = dynamic_cast<GNArray*>(object)) {
-        std::string out = "[";
-        for (uint32_t i = 0; i < array->count(); ++i) {
-            out += (i ? "," : "") + describe(array->objectAtIndex(i));
-        }
-        return out + "]";
-    }
-    if (auto* dictionary = dynamic_cast<GNDictionary*>(object)) {
-        std::string out = "{";
-        bool first = true;
-        GNDICT_FOREACH(dictionary, element) {
-            out +=
-                (first ? "" : ",") + std::string(element->getStrKey()) + "=" + describe(element->getObject());
-            first = false;
-        }
-        return out + "}";
-    }
-    return object ? "?" : "null";
-}
 
 std::string plist(const std::string& body) {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"

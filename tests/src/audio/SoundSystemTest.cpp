@@ -45,7 +45,7 @@ protected:
 
 TEST_F(SoundSystemTest, StartUpRegistersAndPreloadsEveryEffectOfTheBuild) {
     gannet::GNFileUtils::purgeFileUtils();
-    gannet::gnSetResourceRootPath(KM_BUILD_RESOURCES_PATH);
+    gannet::gnSetResourceRootPath(KM_RESOURCE_KIT_DIR);
     SoundSystem* system = start();
     EXPECT_TRUE(SoundSystem::isInitialised());
     EXPECT_EQ(startLog.find("Error"), std::string::npos) << startLog;
