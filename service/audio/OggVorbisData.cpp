@@ -70,6 +70,10 @@ bool isIntactOggStream(const unsigned char* data, size_t size) {
 
 } // namespace
 
+// The first-size arena of the last decoder closed on this thread, kept for the next one: fresh pages
+// would cost more than the decoding of a short sound.
+thread_local std::unique_ptr<char[]> spareArena;
+
 std::unique_ptr<OggVorbisDecoder> OggVorbisDecoder::open(const unsigned char* data, int64_t size) {
     if (!data || size <= 0 || size > INT_MAX || !isIntactOggStream(data, static_cast<size_t>(size))) {
         return nullptr;
@@ -77,7 +81,12 @@ std::unique_ptr<OggVorbisDecoder> OggVorbisDecoder::open(const unsigned char* da
     std::unique_ptr<OggVorbisDecoder> decoder(new OggVorbisDecoder());
     for (int arenaBytes = kFirstArenaBytes; arenaBytes <= kLastArenaBytes; arenaBytes *= 2) {
         // Left uninitialised: the decoder writes before it reads.
-        decoder->mArena.reset(new char[static_cast<size_t>(arenaBytes)]);
+        if (arenaBytes == kFirstArenaBytes && spareArena) {
+            decoder->mArena = std::move(spareArena);
+        } else {
+            decoder->mArena.reset(new char[static_cast<size_t>(arenaBytes)]);
+        }
+        decoder->mArenaBytes = arenaBytes;
         stb_vorbis_alloc arena{decoder->mArena.get(), arenaBytes};
         int error = 0;
         decoder->mVorbis = stb_vorbis_open_memory(data, static_cast<int>(size), &error, &arena);
@@ -94,6 +103,9 @@ std::unique_ptr<OggVorbisDecoder> OggVorbisDecoder::open(const unsigned char* da
 OggVorbisDecoder::~OggVorbisDecoder() {
     if (mVorbis) {
         stb_vorbis_close(mVorbis);
+    }
+    if (mArenaBytes == kFirstArenaBytes) {
+        spareArena = std::move(mArena);
     }
 }
 
@@ -137,6 +149,12 @@ bool decodeOggVorbis(const unsigned char* data, int64_t size, DecodedSound* soun
         return false;
     }
     std::vector<short> samples;
+    // The stream's own length, when it tells one, saves the growing; a claim beyond the limit is not
+    // believed.
+    const int64_t announced = decoder->getLengthInSamples();
+    if (announced > 0 && announced * channels * 2 <= INT_MAX) {
+        samples.reserve(static_cast<size_t>(announced * channels));
+    }
     short chunk[kReadValues];
     int64_t frames = 0;
     for (int read; (read = decoder->read(chunk, kReadValues)) > 0;) {

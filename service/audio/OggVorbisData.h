@@ -38,6 +38,7 @@ private:
 
     stb_vorbis* mVorbis = nullptr;
     std::unique_ptr<char[]> mArena;
+    int mArenaBytes = 0;
 };
 
 struct DecodedSound {
