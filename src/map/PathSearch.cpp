@@ -1,0 +1,488 @@
+#include "src/map/PathSearch.h"
+
+#include "src/level/HexRings.h"
+#include "src/map/HexGeometry.h"
+#include "src/map/HexMap.h"
+#include "src/map/HexTile.h"
+#include "src/object/Context.h"
+#include "src/object/GameQueries.h"
+#include "src/players/Player.h"
+#include "src/players/ThreatGrid.h"
+#include "src/units/AirplaneComponent.h"
+#include "src/units/Unit.h"
+#include "src/units/UnitMine.h"
+#include "src/units/UnitRotation.h"
+
+#include <algorithm>
+#include <climits>
+#include <limits>
+
+namespace kestrelmoor {
+
+bool mineClearingSearch = false;
+
+namespace {
+
+constexpr int32_t kThreatStep = 20;
+constexpr int32_t kImpassablePenalty = 100;
+constexpr int32_t kMinePenalty = 20;
+constexpr int32_t kGroundLayer = 8;
+constexpr int32_t kAircraftLayer = 12;
+
+bool greaterEntry(int64_t f1, int32_t column1, int32_t row1, int64_t f2, int32_t column2, int32_t row2) {
+    if (f1 != f2) {
+        return f1 > f2;
+    }
+    return column1 != column2 ? column1 > column2 : row1 > row2;
+}
+
+int32_t directionBetween(int32_t fromColumn, int32_t fromRow, int32_t column, int32_t row) {
+    for (int32_t direction = 0; direction < 6; ++direction) {
+        int32_t nextColumn = 0;
+        int32_t nextRow = 0;
+        getHexNeighborPosition(fromColumn, fromRow, direction, &nextColumn, &nextRow);
+        if (nextColumn == column && nextRow == row) {
+            return direction;
+        }
+    }
+    return -1;
+}
+
+struct Cell {
+    int32_t column;
+    int32_t row;
+};
+
+// The six neighbours, or the tile and its neighbours ordered by column, then row.
+int32_t neighbours(int32_t column, int32_t row, bool withCentreInOrder, Cell* out) {
+    int32_t count = 0;
+    if (withCentreInOrder) {
+        out[count++] = Cell{column, row};
+    }
+    for (int32_t direction = 0; direction < 6; ++direction, ++count) {
+        getHexNeighborPosition(column, row, direction, &out[count].column, &out[count].row);
+    }
+    if (withCentreInOrder) {
+        std::sort(out, out + count, [](const Cell& a, const Cell& b) {
+            return a.column != b.column ? a.column < b.column : a.row < b.row;
+        });
+    }
+    return count;
+}
+
+int32_t clampToInt(int64_t value) {
+    return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
+}
+
+} // namespace
+
+void PathSearch::begin(int32_t width, int32_t height) {
+    mWidth = width;
+    mHeight = height;
+    const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+    if (mNodes.size() < count) {
+        mNodes.resize(count);
+    }
+    mOpen.clear();
+    // A new visit number makes every node untouched without clearing them; on the rare wrap-around they
+    // are cleared once.
+    if (++mVisit == 0) {
+        std::fill(mNodes.begin(), mNodes.end(), Node());
+        mVisit = 1;
+    }
+}
+
+void PathSearch::markThreats(const std::vector<PathThreat>& threats) {
+    for (const PathThreat& threat : threats) {
+        for (int32_t distance = 1; distance <= threat.reach; ++distance) {
+            const std::vector<int> ring = getTileRing(threat.column, threat.row, distance, distance - 1);
+            for (size_t i = 1; i + 1 < ring.size(); i += 2) {
+                if (ring[i] < 0 || ring[i + 1] < 0 || ring[i] >= mWidth || ring[i + 1] >= mHeight) {
+                    continue;
+                }
+                Node& marked = node(ring[i], ring[i + 1]);
+                marked.threat = kThreatStep * (threat.reach - distance + 1);
+                marked.threatVisit = mVisit;
+            }
+        }
+    }
+}
+
+void PathSearch::open(int32_t column, int32_t row, Node& opened, int64_t g, int32_t h, int32_t parent,
+                      int64_t penaltySum) {
+    opened.visit = mVisit;
+    opened.state = State::Open;
+    opened.g = g;
+    opened.h = h;
+    opened.parent = parent;
+    opened.penaltySum = penaltySum;
+    mOpen.push_back(OpenEntry{g + h, column, row});
+    std::push_heap(mOpen.begin(), mOpen.end(), [](const OpenEntry& a, const OpenEntry& b) {
+        return greaterEntry(a.f, a.column, a.row, b.f, b.column, b.row);
+    });
+}
+
+bool PathSearch::closeBest(int32_t* column, int32_t* row) {
+    const auto greater = [](const OpenEntry& a, const OpenEntry& b) {
+        return greaterEntry(a.f, a.column, a.row, b.f, b.column, b.row);
+    };
+    while (!mOpen.empty()) {
+        std::pop_heap(mOpen.begin(), mOpen.end(), greater);
+        const OpenEntry best = mOpen.back();
+        mOpen.pop_back();
+        Node& chosen = node(best.column, best.row);
+        // Entries left behind by a node that was opened again with a lower cost are stale.
+        if (stateOf(chosen) != State::Open || chosen.g + chosen.h != best.f) {
+            continue;
+        }
+        chosen.state = State::Closed;
+        *column = best.column;
+        *row = best.row;
+        return true;
+    }
+    return false;
+}
+
+PathSearchResult PathSearch::findPath(int32_t width, int32_t height, PathTerrain& terrain, int32_t fromColumn,
+                                      int32_t fromRow, int32_t toColumn, int32_t toRow, bool allowOverBudget,
+                                      int32_t budget, const std::vector<PathThreat>& threats) {
+    PathSearchResult found;
+    if (fromColumn == toColumn && fromRow == toRow) {
+        found.result = kPathFound;
+        return found;
+    }
+    if (fromColumn < 0 || fromRow < 0 || fromColumn >= width || fromRow >= height) {
+        return found;
+    }
+    begin(width, height);
+    markThreats(threats);
+    Node& start = node(fromColumn, fromRow);
+    start.visit = mVisit;
+    start.state = State::Closed;
+    start.g = 0;
+    start.h = getHexDistance(fromColumn, fromRow, toColumn, toRow);
+    start.parent = -1;
+    start.penaltySum = 0;
+
+    int32_t column = fromColumn;
+    int32_t row = fromRow;
+    int64_t cost = 0;
+    Cell around[7];
+    for (;;) {
+        const Node& current = node(column, row);
+        const int32_t currentIndex = column * height + row;
+        const int32_t count = neighbours(column, row, false, around);
+        for (int32_t i = 0; i < count; ++i) {
+            const int32_t nextColumn = around[i].column;
+            const int32_t nextRow = around[i].row;
+            if (nextColumn < 0 || nextRow < 0 || nextColumn >= width || nextRow >= height) {
+                continue;
+            }
+            Node& next = node(nextColumn, nextRow);
+            const State state = stateOf(next);
+            if (state == State::Closed || !terrain.canStep(column, row, nextColumn, nextRow)) {
+                continue;
+            }
+            int64_t penalty = threatOf(next) + terrain.getPenalty(nextColumn, nextRow);
+            const int32_t stepCost = terrain.getStepCost(nextColumn, nextRow);
+            if (stepCost < 0) {
+                penalty += kImpassablePenalty;
+            }
+            const int64_t g = current.g + stepCost + penalty;
+            if (state == State::Open && g >= next.g) {
+                continue;
+            }
+            open(nextColumn, nextRow, next, g, getHexDistance(nextColumn, nextRow, toColumn, toRow), currentIndex,
+                 current.penaltySum + penalty);
+        }
+        if (!closeBest(&column, &row)) {
+            return found;
+        }
+        if (column == toColumn && row == toRow) {
+            const Node& goal = node(column, row);
+            cost = goal.g - goal.penaltySum;
+            break;
+        }
+    }
+    if (cost > budget && !allowOverBudget) {
+        return found;
+    }
+    found.result = kPathFound;
+    found.cost = clampToInt(cost);
+    for (int32_t index = toColumn * height + toRow; mNodes[static_cast<size_t>(index)].parent >= 0;
+         index = mNodes[static_cast<size_t>(index)].parent) {
+        const int32_t parent = mNodes[static_cast<size_t>(index)].parent;
+        found.steps.push_back(index / height);
+        found.steps.push_back(index % height);
+        found.directions.push_back(directionBetween(parent / height, parent % height, index / height, index % height));
+    }
+    // Collected from the goal back: turn the pairs, not the numbers within them.
+    const size_t stepCount = found.directions.size();
+    for (size_t i = 0; i < stepCount / 2; ++i) {
+        std::swap(found.steps[2 * i], found.steps[2 * (stepCount - 1 - i)]);
+        std::swap(found.steps[2 * i + 1], found.steps[2 * (stepCount - 1 - i) + 1]);
+        std::swap(found.directions[i], found.directions[stepCount - 1 - i]);
+    }
+    return found;
+}
+
+std::vector<std::pair<int32_t, int32_t>> PathSearch::flood(int32_t width, int32_t height, PathTerrain& terrain,
+                                                           int32_t startColumn, int32_t startRow, int32_t budget) {
+    std::vector<std::pair<int32_t, int32_t>> reached;
+    if (startColumn < 0 || startRow < 0 || startColumn >= width || startRow >= height) {
+        return reached;
+    }
+    begin(width, height);
+    Node& start = node(startColumn, startRow);
+    start.visit = mVisit;
+    start.state = State::Closed;
+    start.g = 0;
+    start.h = 0;
+    start.parent = -1;
+    start.penaltySum = 0;
+    int32_t column = startColumn;
+    int32_t row = startRow;
+    Cell around[7];
+    do {
+        const Node& current = node(column, row);
+        const int32_t currentIndex = column * height + row;
+        const int32_t count = neighbours(column, row, true, around);
+        for (int32_t i = 0; i < count; ++i) {
+            const int32_t nextColumn = around[i].column;
+            const int32_t nextRow = around[i].row;
+            if (nextColumn < 0 || nextRow < 0 || nextColumn >= width || nextRow >= height) {
+                continue;
+            }
+            Node& next = node(nextColumn, nextRow);
+            const State state = stateOf(next);
+            if (state == State::Closed || !terrain.canStep(column, row, nextColumn, nextRow)) {
+                continue;
+            }
+            const int32_t penalty = terrain.getPenalty(nextColumn, nextRow);
+            const int64_t g = current.g + penalty + terrain.getStepCost(nextColumn, nextRow);
+            if (state == State::Open && g >= next.g) {
+                continue;
+            }
+            open(nextColumn, nextRow, next, g, 0, currentIndex, current.penaltySum + penalty);
+            if (g - next.penaltySum <= budget && next.listedVisit != mVisit && terrain.isStop(nextColumn, nextRow)) {
+                next.listedVisit = mVisit;
+                reached.emplace_back(nextColumn, nextRow);
+            }
+        }
+    } while (closeBest(&column, &row));
+    return reached;
+}
+
+PathSearch& mainPathSearch() {
+    static PathSearch search;
+    return search;
+}
+
+namespace {
+
+// The current map's tile rules for one unit and one search. Passability is asked once per tile and
+// facing, since a tile is offered from up to six neighbours.
+class MapTerrain : public PathTerrain {
+public:
+    MapTerrain(const HexMap& map, const Unit& unit, const HexTile* goal, bool respectFog, bool ignoreUnits,
+               bool ignoreTerrain, bool singleTileMinesBlock)
+        : mMap(map), mUnit(unit), mGoal(goal), mRespectFog(respectFog), mIgnoreUnits(ignoreUnits),
+          mIgnoreTerrain(ignoreTerrain), mSingleTileMinesBlock(singleTileMinesBlock),
+          mActivePlayer(dynamic_cast<const Player*>(getGameContext()->getObject("active.player"))) {
+        const UnitRotation* rotation = unit.getRotationComponent();
+        mTurnsWithSteps = unit.getFootprintSize() >= 2 && rotation && rotation->isEnabled();
+        passability().assign(static_cast<size_t>(map.getWidth()) * static_cast<size_t>(map.getHeight()) * kSlots, 0);
+    }
+
+    void setBlockedTileTypes(const std::vector<int32_t>* blocked) { mBlockedTileTypes = blocked; }
+    void setStopRule(bool anyUnitBlocksStop) {
+        mStopsChecked = true;
+        mAnyUnitBlocksStop = anyUnitBlocksStop;
+    }
+
+    bool canStep(int32_t fromColumn, int32_t fromRow, int32_t column, int32_t row) override {
+        if (mBlockedTileTypes) {
+            const HexTile* tile = mMap.getTileAt(column, row);
+            if (std::find(mBlockedTileTypes->begin(), mBlockedTileTypes->end(), tile->getTileType()) !=
+                mBlockedTileTypes->end()) {
+                return false;
+            }
+        }
+        if (!mTurnsWithSteps) {
+            return passes(column, row, kOwnFacingSlot);
+        }
+        const int32_t direction = directionBetween(fromColumn, fromRow, column, row);
+        if (direction < 0) {
+            return false;
+        }
+        const int32_t mirrored = UnitRotation::getMirroredDirection(direction);
+        return passes(column, row, mirrored) && passes(fromColumn, fromRow, mirrored);
+    }
+
+    int32_t getStepCost(int32_t column, int32_t row) override {
+        return mMap.getTileAt(column, row)->getStepCost(&mUnit);
+    }
+
+    int32_t getPenalty(int32_t column, int32_t row) override {
+        const Unit* mine = mMap.getTileAt(column, row)->getMine();
+        const UnitMine* component = mine ? mine->getMineComponent() : nullptr;
+        return component && component->isDetected() && mine->getPlayer() != mActivePlayer ? kMinePenalty : 0;
+    }
+
+    bool isStop(int32_t column, int32_t row) override {
+        if (!mStopsChecked) {
+            return true;
+        }
+        const HexTile* tile = mMap.getTileAt(column, row);
+        for (const Unit* other : tile->getUnits()) {
+            if (other->isInvisible()) {
+                continue;
+            }
+            if (mAnyUnitBlocksStop || isSameLayer(other->getLayer(), mUnit.getLayer()) ||
+                (mUnit.getLayer() != kAircraftLayer && mUnit.getAirplaneComponent() &&
+                 other->getAirplaneComponent())) {
+                return false;
+            }
+        }
+        const Unit* mine = tile->getMine();
+        return !(mine && mUnit.getLayer() == kGroundLayer && mine->getPlayer() == mUnit.getPlayer());
+    }
+
+private:
+    static constexpr size_t kSlots = 7;
+    static constexpr int32_t kOwnFacingSlot = 6;
+
+    // Per tile and facing slot: 0 not asked yet, 1 passable, 2 closed. Kept between searches.
+    static std::vector<uint8_t>& passability() {
+        static std::vector<uint8_t> answers;
+        return answers;
+    }
+
+    bool passes(int32_t column, int32_t row, int32_t slot) {
+        uint8_t& answer = passability()[(static_cast<size_t>(column) * static_cast<size_t>(mMap.getHeight()) +
+                                         static_cast<size_t>(row)) * kSlots + static_cast<size_t>(slot)];
+        if (answer == 0) {
+            const bool ownFacing = slot == kOwnFacingSlot;
+            const HexTile* tile = mMap.getTileAt(column, row);
+            answer = tile->isPassableFor(&mUnit, ownFacing ? mUnit.getFacing() : slot, mRespectFog, mIgnoreUnits,
+                                         mGoal, mIgnoreTerrain, ownFacing && mSingleTileMinesBlock)
+                         ? 1
+                         : 2;
+        }
+        return answer == 1;
+    }
+
+    const HexMap& mMap;
+    const Unit& mUnit;
+    const HexTile* mGoal;
+    bool mRespectFog;
+    bool mIgnoreUnits;
+    bool mIgnoreTerrain;
+    bool mSingleTileMinesBlock;
+    const Player* mActivePlayer;
+    bool mTurnsWithSteps = false;
+    const std::vector<int32_t>* mBlockedTileTypes = nullptr;
+    bool mStopsChecked = false;
+    bool mAnyUnitBlocksStop = false;
+};
+
+int32_t moveBudget(const Unit& unit) {
+    return unit.usesFuel() ? std::min(unit.getActionPoints(), unit.getFuel()) : unit.getActionPoints();
+}
+
+std::vector<HexTile*> fill(const Unit* unit, int32_t freeRadius, const std::vector<int32_t>* blockedTileTypes) {
+    std::vector<HexTile*> tiles;
+    const HexMap* map = HexMap::currentMap;
+    HexTile* own = unit && map ? unit->getTile() : nullptr;
+    if (!own) {
+        return tiles;
+    }
+    const bool reachable = blockedTileTypes != nullptr;
+    std::vector<bool> listed(static_cast<size_t>(map->getWidth()) * static_cast<size_t>(map->getHeight()));
+    const auto addOnce = [&](HexTile* tile) {
+        const size_t index = static_cast<size_t>(tile->getMapPositionX()) * static_cast<size_t>(map->getHeight()) +
+                             static_cast<size_t>(tile->getMapPositionY());
+        if (!listed[index]) {
+            listed[index] = true;
+            tiles.push_back(tile);
+        }
+    };
+    const auto addWithFreeRadius = [&](HexTile* tile) {
+        addOnce(tile);
+        if (reachable && freeRadius > 0) {
+            for (HexTile* free : map->getTilesInRange(tile, freeRadius, false)) {
+                addOnce(free);
+            }
+        }
+    };
+    addWithFreeRadius(own);
+    MapTerrain terrain(*map, *unit, nullptr, true, false, false, reachable && mineClearingSearch);
+    terrain.setBlockedTileTypes(blockedTileTypes);
+    terrain.setStopRule(reachable);
+    for (const auto& [column, row] :
+         mainPathSearch().flood(map->getWidth(), map->getHeight(), terrain, own->getMapPositionX(),
+                                own->getMapPositionY(), moveBudget(*unit))) {
+        addWithFreeRadius(map->getTileAt(column, row));
+    }
+    return tiles;
+}
+
+} // namespace
+
+bool isPassableAt(int32_t column, int32_t row, const Unit* unit, int32_t rotation, int32_t goalColumn,
+                  int32_t goalRow, bool respectFog, bool ignoreUnits, bool ignoreTerrain, bool enemyMinesBlock) {
+    const HexMap* map = HexMap::currentMap;
+    const HexTile* tile = map ? map->getTileAt(column, row) : nullptr;
+    if (!tile) {
+        return true;
+    }
+    return tile->isPassableFor(unit, rotation, respectFog, ignoreUnits, map->getTileAt(goalColumn, goalRow),
+                               ignoreTerrain, enemyMinesBlock);
+}
+
+PathSearchResult findPath(const Unit* unit, int32_t fromColumn, int32_t fromRow, int32_t toColumn,
+                          int32_t toRow, bool allowOverBudget, int32_t budget, bool respectFog, bool ignoreUnits,
+                          const ThreatGrid* threats, int32_t options) {
+    PathSearchResult found;
+    if (fromColumn == toColumn && fromRow == toRow) {
+        found.result = kPathFound;
+        return found;
+    }
+    const HexMap* map = HexMap::currentMap;
+    const bool ignoreTerrain = (options & kPathIgnoreTerrain) != 0;
+    if (!unit || !map) {
+        return found;
+    }
+    if ((options & kPathCheckStartTile) != 0 &&
+        !isPassableAt(fromColumn, fromRow, unit, -1, toColumn, toRow, respectFog, ignoreUnits, ignoreTerrain,
+                      false)) {
+        return found;
+    }
+    std::vector<PathThreat> marked;
+    if ((options & kPathUseThreats) != 0 && threats) {
+        for (int32_t column = 0; column < threats->getColumnCount(); ++column) {
+            for (int32_t row = 0; row < threats->getRowCount(); ++row) {
+                const Unit* threat = threats->getUnitAt(column, row);
+                const int32_t reach = threat ? threat->getSightRange() + 2 : 0;
+                if (reach >= 1) {
+                    marked.push_back(PathThreat{column, row, reach});
+                }
+            }
+        }
+    }
+    MapTerrain terrain(*map, *unit, map->getTileAt(toColumn, toRow), respectFog, ignoreUnits, ignoreTerrain,
+                       mineClearingSearch);
+    return mainPathSearch().findPath(map->getWidth(), map->getHeight(), terrain, fromColumn, fromRow, toColumn,
+                                     toRow, allowOverBudget, budget, marked);
+}
+
+std::vector<HexTile*> getMovementRange(const Unit* unit) {
+    return fill(unit, 0, nullptr);
+}
+
+std::vector<HexTile*> getReachableTiles(const Unit* unit, int32_t freeRadius,
+                                        const std::vector<int32_t>& blockedTileTypes) {
+    return fill(unit, freeRadius, &blockedTileTypes);
+}
+
+} // namespace kestrelmoor
