@@ -67,6 +67,11 @@ public:
     }
     void setHealth(int32_t health) { mHealth = health; }
     void setHiddenByCamouflage(bool hidden) { mHiddenByCamouflage = hidden; }
+    void setActionPoints(int32_t points) { mActionPoints = points; }
+    void setFuel(int32_t fuel) { mFuel = fuel; }
+    void setFortified(bool fortified) { mFortified = fortified; }
+    void setAttackable(bool attackable) { mAttackable = attackable; }
+    void setTransporter(kestrelmoor::Unit* transporter) { mTransporter = transporter; }
 };
 
 // Unit components with the state a test sets; each is added to the unit it is made for.
@@ -202,11 +207,12 @@ protected:
 
     // Loads the types and one level per (id, rows) entry; rows are tile type numbers as the map is seen
     // (top row first). extraLayers (JSON layer objects) come before every level's "Tiles" layer, sprites is
-    // the description's sprite sheet list.
+    // the description's sprite sheet list; types (the "tiles" and "units" members) replaces kTypes.
     static void loadLevels(const std::vector<std::pair<int32_t, std::vector<std::string>>>& levels,
-                           const std::string& extraLayers = "", const std::string& sprites = "") {
+                           const std::string& extraLayers = "", const std::string& sprites = "",
+                           const char* types = kTypes) {
         std::string json = std::string("{") + (sprites.empty() ? "" : "\"sprites\": " + sprites + ",") +
-                           kTypes + R"(, "campaigns": [{"id": 1, "levels": [)";
+                           types + R"(, "campaigns": [{"id": 1, "levels": [)";
         for (size_t i = 0; i < levels.size(); ++i) {
             json += (i ? "," : "") + std::string("{\"id\": ") + std::to_string(levels[i].first) +
                     ", \"layers\": [" + extraLayers + (extraLayers.empty() ? "" : ",") +
