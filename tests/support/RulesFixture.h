@@ -118,8 +118,17 @@ protected:
         MapFixture::TearDown();
     }
 
-    // One level of the rows (top row first) with two players, the first active, and its map.
+    // One level of the rows (top row first) with two players, the first active, and its map; a map made
+    // before in the test goes first, with its tables.
     void makeRulesMap(const std::vector<std::string>& rows) {
+        if (map) {
+            scene->onExit();
+            scene->removeAllChildrenWithCleanup(true);
+            scene.reset();
+            map->cleanup();
+            map.reset();
+            resetGame();
+        }
         loadLevels({{1, rows}}, "", "", kRulesTypes);
         me = TestPlayer::create(0);
         enemy = TestPlayer::create(1, true);
