@@ -125,6 +125,7 @@ public:
         unit->setTransportComponent(transport);
         return transport;
     }
+    void load(kestrelmoor::Unit* unit) { mLoadedUnits.push_back(unit); }
 };
 
 class TestSupply : public kestrelmoor::SupplyComponent {
