@@ -39,20 +39,28 @@ std::vector<int32_t> SightLineTracer::trace(int32_t width, int32_t height, const
     if (mCandidateVisit.size() < cells) {
         mCandidateVisit.resize(cells, 0);
         mListedVisit.resize(cells, 0);
+        mBlockVisit.resize(cells, 0);
+        mBlocks.resize(cells, false);
     }
     if (++mVisit == 0) {
-        std::fill(mCandidateVisit.begin(), mCandidateVisit.end(), 0);
-        std::fill(mListedVisit.begin(), mListedVisit.end(), 0);
+        for (std::vector<uint32_t>* visits : {&mCandidateVisit, &mListedVisit, &mBlockVisit}) {
+            std::fill(visits->begin(), visits->end(), 0);
+        }
         mVisit = 1;
     }
     const auto index = [this](int32_t column, int32_t row) {
         return static_cast<size_t>(column) * static_cast<size_t>(mHeight) + static_cast<size_t>(row);
     };
+    // Each step of a line moves to a neighbouring tile and never comes back more than one tile closer to
+    // the origin than it has been, so a line that has gone two tiles past the farthest candidate meets
+    // none again and ends there.
+    int32_t farthest = -1;
     for (size_t i = 1; i + 1 < candidates.size(); i += 2) {
         const int32_t column = candidates[i];
         const int32_t row = candidates[i + 1];
         if (column >= 0 && row >= 0 && column < mWidth && row < mHeight) {
             mCandidateVisit[index(column, row)] = mVisit;
+            farthest = std::max(farthest, getHexDistance(originColumn, originRow, column, row));
         }
     }
     if (includeOrigin) {
@@ -65,7 +73,7 @@ std::vector<int32_t> SightLineTracer::trace(int32_t width, int32_t height, const
     const gannet::GNPoint origin = getHexTilePosition(metrics, originColumn, originRow);
     const std::vector<int> ring =
         getTileRing(originColumn, originRow, std::max(range, kShortestLine), innerRadius);
-    for (size_t i = 1; i + 1 < ring.size(); i += 2) {
+    for (size_t i = 1; i + 1 < ring.size() && farthest >= 0; i += 2) {
         const int32_t targetColumn = ring[i];
         const int32_t targetRow = ring[i + 1];
         if (targetColumn < 0 || targetRow < 0 || targetColumn >= mWidth || targetRow >= mHeight ||
@@ -108,19 +116,27 @@ std::vector<int32_t> SightLineTracer::trace(int32_t width, int32_t height, const
                 }
             }
             if (!isCandidate(column, row)) {
+                if (getHexDistance(originColumn, originRow, column, row) > farthest + 1) {
+                    break;
+                }
                 continue;
             }
-            const gannet::GNPoint passed = getHexTilePosition(metrics, column, row);
-            const auto px = static_cast<float>(truncateTowardZero(passed.x - origin.x));
-            const auto py = static_cast<float>(truncateTowardZero(passed.y - origin.y));
-            const bool onLine = std::fabs((u / length) * px - (t / length) * py) / tileWidth < 0.5f;
-            uint32_t& listed = mListedVisit[index(column, row)];
-            if (onLine && listed != mVisit) {
-                listed = mVisit;
-                result.push_back(column);
-                result.push_back(row);
+            const size_t at = index(column, row);
+            if (mListedVisit[at] != mVisit) {
+                const gannet::GNPoint passed = getHexTilePosition(metrics, column, row);
+                const auto px = static_cast<float>(truncateTowardZero(passed.x - origin.x));
+                const auto py = static_cast<float>(truncateTowardZero(passed.y - origin.y));
+                if (std::fabs((u / length) * px - (t / length) * py) / tileWidth < 0.5f) {
+                    mListedVisit[at] = mVisit;
+                    result.push_back(column);
+                    result.push_back(row);
+                }
             }
-            if (blockers.blocks(column, row)) {
+            if (mBlockVisit[at] != mVisit) {
+                mBlockVisit[at] = mVisit;
+                mBlocks[at] = blockers.blocks(column, row);
+            }
+            if (mBlocks[at]) {
                 break;
             }
         }

@@ -36,8 +36,12 @@ public:
 private:
     bool isCandidate(int32_t column, int32_t row) const;
 
+    // Per tile, the tracing that marked it a candidate, listed it, and asked whether it blocks (the answer
+    // beside it).
     std::vector<uint32_t> mCandidateVisit;
     std::vector<uint32_t> mListedVisit;
+    std::vector<uint32_t> mBlockVisit;
+    std::vector<bool> mBlocks;
     uint32_t mVisit = 0;
     int32_t mWidth = 0;
     int32_t mHeight = 0;

@@ -3,6 +3,7 @@
 #include "gannet/base/GNObject.h"
 #include "gannet/base/GNRetained.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

@@ -1,6 +1,7 @@
 #include "src/map/PathSearch.h"
 
 #include "src/level/HexRings.h"
+#include "src/level/TileTemplate.h"
 #include "src/map/HexGeometry.h"
 #include "src/map/HexMap.h"
 #include "src/map/HexTile.h"
@@ -53,21 +54,13 @@ struct Cell {
     int32_t row;
 };
 
-// The six neighbours, or the tile and its neighbours ordered by column, then row.
-int32_t neighbours(int32_t column, int32_t row, bool withCentreInOrder, Cell* out) {
-    int32_t count = 0;
-    if (withCentreInOrder) {
-        out[count++] = Cell{column, row};
-    }
-    for (int32_t direction = 0; direction < 6; ++direction, ++count) {
-        getHexNeighborPosition(column, row, direction, &out[count].column, &out[count].row);
-    }
-    if (withCentreInOrder) {
-        std::sort(out, out + count, [](const Cell& a, const Cell& b) {
-            return a.column != b.column ? a.column < b.column : a.row < b.row;
-        });
-    }
-    return count;
+// The tile and its six neighbours as offsets ordered by column, then row (the fills' order), on even and
+// on odd rows; the searches skip the tile itself.
+constexpr Cell kAroundEvenRow[7] = {{-1, -1}, {-1, 0}, {-1, 1}, {0, -1}, {0, 0}, {0, 1}, {1, 0}};
+constexpr Cell kAroundOddRow[7] = {{-1, 0}, {0, -1}, {0, 0}, {0, 1}, {1, -1}, {1, 0}, {1, 1}};
+
+const Cell* aroundOf(int32_t row) {
+    return row % 2 != 0 ? kAroundOddRow : kAroundEvenRow;
 }
 
 int32_t clampToInt(int64_t value) {
@@ -82,17 +75,20 @@ void PathSearch::begin(int32_t width, int32_t height) {
     const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
     if (mNodes.size() < count) {
         mNodes.resize(count);
+        mMarks.resize(count);
     }
     mOpen.clear();
     // A new visit number makes every node untouched without clearing them; on the rare wrap-around they
     // are cleared once.
     if (++mVisit == 0) {
         std::fill(mNodes.begin(), mNodes.end(), Node());
+        std::fill(mMarks.begin(), mMarks.end(), Mark());
         mVisit = 1;
     }
 }
 
 void PathSearch::markThreats(const std::vector<PathThreat>& threats) {
+    mHasThreats = !threats.empty();
     for (const PathThreat& threat : threats) {
         for (int32_t distance = 1; distance <= threat.reach; ++distance) {
             const std::vector<int> ring = getTileRing(threat.column, threat.row, distance, distance - 1);
@@ -100,7 +96,7 @@ void PathSearch::markThreats(const std::vector<PathThreat>& threats) {
                 if (ring[i] < 0 || ring[i + 1] < 0 || ring[i] >= mWidth || ring[i + 1] >= mHeight) {
                     continue;
                 }
-                Node& marked = node(ring[i], ring[i + 1]);
+                Mark& marked = mark(ring[i], ring[i + 1]);
                 marked.threat = kThreatStep * (threat.reach - distance + 1);
                 marked.threatVisit = mVisit;
             }
@@ -167,15 +163,14 @@ PathSearchResult PathSearch::findPath(int32_t width, int32_t height, PathTerrain
     int32_t column = fromColumn;
     int32_t row = fromRow;
     int64_t cost = 0;
-    Cell around[7];
     for (;;) {
         const Node& current = node(column, row);
         const int32_t currentIndex = column * height + row;
-        const int32_t count = neighbours(column, row, false, around);
-        for (int32_t i = 0; i < count; ++i) {
-            const int32_t nextColumn = around[i].column;
-            const int32_t nextRow = around[i].row;
-            if (nextColumn < 0 || nextRow < 0 || nextColumn >= width || nextRow >= height) {
+        const Cell* around = aroundOf(row);
+        for (int32_t i = 0; i < 7; ++i) {
+            const int32_t nextColumn = column + around[i].column;
+            const int32_t nextRow = row + around[i].row;
+            if ((nextColumn == column && nextRow == row) || nextColumn < 0 || nextRow < 0 || nextColumn >= width || nextRow >= height) {
                 continue;
             }
             Node& next = node(nextColumn, nextRow);
@@ -183,7 +178,7 @@ PathSearchResult PathSearch::findPath(int32_t width, int32_t height, PathTerrain
             if (state == State::Closed || !terrain.canStep(column, row, nextColumn, nextRow)) {
                 continue;
             }
-            int64_t penalty = threatOf(next) + terrain.getPenalty(nextColumn, nextRow);
+            int64_t penalty = (mHasThreats ? threatAt(nextColumn, nextRow) : 0) + terrain.getPenalty(nextColumn, nextRow);
             const int32_t stepCost = terrain.getStepCost(nextColumn, nextRow);
             if (stepCost < 0) {
                 penalty += kImpassablePenalty;
@@ -242,15 +237,14 @@ std::vector<std::pair<int32_t, int32_t>> PathSearch::flood(int32_t width, int32_
     start.penaltySum = 0;
     int32_t column = startColumn;
     int32_t row = startRow;
-    Cell around[7];
     do {
         const Node& current = node(column, row);
         const int32_t currentIndex = column * height + row;
-        const int32_t count = neighbours(column, row, true, around);
-        for (int32_t i = 0; i < count; ++i) {
-            const int32_t nextColumn = around[i].column;
-            const int32_t nextRow = around[i].row;
-            if (nextColumn < 0 || nextRow < 0 || nextColumn >= width || nextRow >= height) {
+        const Cell* around = aroundOf(row);
+        for (int32_t i = 0; i < 7; ++i) {
+            const int32_t nextColumn = column + around[i].column;
+            const int32_t nextRow = row + around[i].row;
+            if ((nextColumn == column && nextRow == row) || nextColumn < 0 || nextRow < 0 || nextColumn >= width || nextRow >= height) {
                 continue;
             }
             Node& next = node(nextColumn, nextRow);
@@ -264,8 +258,9 @@ std::vector<std::pair<int32_t, int32_t>> PathSearch::flood(int32_t width, int32_
                 continue;
             }
             open(nextColumn, nextRow, next, g, 0, currentIndex, current.penaltySum + penalty);
-            if (g - next.penaltySum <= budget && next.listedVisit != mVisit && terrain.isStop(nextColumn, nextRow)) {
-                next.listedVisit = mVisit;
+            Mark& listed = mark(nextColumn, nextRow);
+            if (g - next.penaltySum <= budget && listed.listedVisit != mVisit && terrain.isStop(nextColumn, nextRow)) {
+                listed.listedVisit = mVisit;
                 reached.emplace_back(nextColumn, nextRow);
             }
         }
@@ -280,8 +275,9 @@ PathSearch& mainPathSearch() {
 
 namespace {
 
-// The current map's tile rules for one unit and one search. Passability is asked once per tile and
-// facing, since a tile is offered from up to six neighbours.
+// The current map's tile rules for one unit and one search. A tile is offered from up to six neighbours,
+// so what the search asks of it is kept, compactly, the first time: its cost, penalty and passability per
+// facing. The answers are kept between searches and told apart by a search number.
 class MapTerrain : public PathTerrain {
 public:
     MapTerrain(const HexMap& map, const Unit& unit, const HexTile* goal, bool respectFog, bool ignoreUnits,
@@ -291,7 +287,19 @@ public:
           mActivePlayer(dynamic_cast<const Player*>(getGameContext()->getObject("active.player"))) {
         const UnitRotation* rotation = unit.getRotationComponent();
         mTurnsWithSteps = unit.getFootprintSize() >= 2 && rotation && rotation->isEnabled();
-        passability().assign(static_cast<size_t>(map.getWidth()) * static_cast<size_t>(map.getHeight()) * kSlots, 0);
+        std::vector<TileAnswers>& answers = cache();
+        const size_t count = static_cast<size_t>(map.getWidth()) * static_cast<size_t>(map.getHeight());
+        if (answers.size() < count) {
+            answers.resize(count);
+        }
+        if (++search() == 0) {
+            std::fill(answers.begin(), answers.end(), TileAnswers());
+            search() = 1;
+        }
+        // A unit's step cost depends on the tile's type alone.
+        for (int32_t type = 0; type < TileTemplate::getCount(); ++type) {
+            mCostByType.push_back(unit.getMovementCostOnTileType(type));
+        }
     }
 
     void setBlockedTileTypes(const std::vector<int32_t>* blocked) { mBlockedTileTypes = blocked; }
@@ -301,33 +309,24 @@ public:
     }
 
     bool canStep(int32_t fromColumn, int32_t fromRow, int32_t column, int32_t row) override {
-        if (mBlockedTileTypes) {
-            const HexTile* tile = mMap.getTileAt(column, row);
-            if (std::find(mBlockedTileTypes->begin(), mBlockedTileTypes->end(), tile->getTileType()) !=
-                mBlockedTileTypes->end()) {
-                return false;
-            }
+        TileAnswers& to = answersAt(column, row);
+        if (to.blockedType) {
+            return false;
         }
         if (!mTurnsWithSteps) {
-            return passes(column, row, kOwnFacingSlot);
+            return passes(to, column, row, kOwnFacingSlot);
         }
         const int32_t direction = directionBetween(fromColumn, fromRow, column, row);
         if (direction < 0) {
             return false;
         }
         const int32_t mirrored = UnitRotation::getMirroredDirection(direction);
-        return passes(column, row, mirrored) && passes(fromColumn, fromRow, mirrored);
+        return passes(to, column, row, mirrored) && passes(answersAt(fromColumn, fromRow), fromColumn, fromRow, mirrored);
     }
 
-    int32_t getStepCost(int32_t column, int32_t row) override {
-        return mMap.getTileAt(column, row)->getStepCost(&mUnit);
-    }
+    int32_t getStepCost(int32_t column, int32_t row) override { return answersAt(column, row).stepCost; }
 
-    int32_t getPenalty(int32_t column, int32_t row) override {
-        const Unit* mine = mMap.getTileAt(column, row)->getMine();
-        const UnitMine* component = mine ? mine->getMineComponent() : nullptr;
-        return component && component->isDetected() && mine->getPlayer() != mActivePlayer ? kMinePenalty : 0;
-    }
+    int32_t getPenalty(int32_t column, int32_t row) override { return answersAt(column, row).penalty; }
 
     bool isStop(int32_t column, int32_t row) override {
         if (!mStopsChecked) {
@@ -349,18 +348,48 @@ public:
     }
 
 private:
-    static constexpr size_t kSlots = 7;
     static constexpr int32_t kOwnFacingSlot = 6;
 
-    // Per tile and facing slot: 0 not asked yet, 1 passable, 2 closed. Kept between searches.
-    static std::vector<uint8_t>& passability() {
-        static std::vector<uint8_t> answers;
+    // Per facing slot (0 to 5 a multi-tile unit's facing, 6 its own): 0 not asked yet, 1 passable, 2 closed.
+    struct TileAnswers {
+        uint32_t search = 0;
+        int32_t stepCost = 0;
+        int32_t penalty = 0;
+        bool blockedType = false;
+        uint8_t passable[7] = {};
+    };
+
+    static std::vector<TileAnswers>& cache() {
+        static std::vector<TileAnswers> answers;
+        return answers;
+    }
+    static uint32_t& search() {
+        static uint32_t number = 0;
+        return number;
+    }
+
+    TileAnswers& answersAt(int32_t column, int32_t row) {
+        TileAnswers& answers =
+            cache()[static_cast<size_t>(column) * static_cast<size_t>(mMap.getHeight()) + static_cast<size_t>(row)];
+        if (answers.search != search()) {
+            const HexTile* tile = mMap.getTileAt(column, row);
+            answers = TileAnswers();
+            answers.search = search();
+            const auto type = static_cast<size_t>(tile->getTileType());
+            answers.stepCost = type < mCostByType.size() ? mCostByType[type] : tile->getStepCost(&mUnit);
+            const Unit* mine = tile->getMine();
+            const UnitMine* component = mine ? mine->getMineComponent() : nullptr;
+            answers.penalty =
+                component && component->isDetected() && mine->getPlayer() != mActivePlayer ? kMinePenalty : 0;
+            answers.blockedType = mBlockedTileTypes &&
+                                  std::find(mBlockedTileTypes->begin(), mBlockedTileTypes->end(),
+                                            tile->getTileType()) != mBlockedTileTypes->end();
+        }
         return answers;
     }
 
-    bool passes(int32_t column, int32_t row, int32_t slot) {
-        uint8_t& answer = passability()[(static_cast<size_t>(column) * static_cast<size_t>(mMap.getHeight()) +
-                                         static_cast<size_t>(row)) * kSlots + static_cast<size_t>(slot)];
+    bool passes(TileAnswers& answers, int32_t column, int32_t row, int32_t slot) {
+        uint8_t& answer = answers.passable[slot];
         if (answer == 0) {
             const bool ownFacing = slot == kOwnFacingSlot;
             const HexTile* tile = mMap.getTileAt(column, row);
@@ -384,6 +413,7 @@ private:
     const std::vector<int32_t>* mBlockedTileTypes = nullptr;
     bool mStopsChecked = false;
     bool mAnyUnitBlocksStop = false;
+    std::vector<int32_t> mCostByType;
 };
 
 int32_t moveBudget(const Unit& unit) {

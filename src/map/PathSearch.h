@@ -85,12 +85,14 @@ private:
         int64_t penaltySum = 0;
         int32_t h = 0;
         int32_t parent = -1;
-        int32_t threat = 0;
         uint32_t visit = 0;
-        uint32_t threatVisit = 0;
-        // Flood fills: the visit in which the tile was listed.
-        uint32_t listedVisit = 0;
         State state = State::Untouched;
+    };
+    // What only some searches need, apart from the nodes: threats, and the fills' listed tiles.
+    struct Mark {
+        int32_t threat = 0;
+        uint32_t threatVisit = 0;
+        uint32_t listedVisit = 0;
     };
     struct OpenEntry {
         int64_t f;
@@ -103,13 +105,21 @@ private:
         return mNodes[static_cast<size_t>(column) * static_cast<size_t>(mHeight) + static_cast<size_t>(row)];
     }
     State stateOf(Node& node) const { return node.visit == mVisit ? node.state : State::Untouched; }
-    int32_t threatOf(const Node& node) const { return node.threatVisit == mVisit ? node.threat : 0; }
+    Mark& mark(int32_t column, int32_t row) {
+        return mMarks[static_cast<size_t>(column) * static_cast<size_t>(mHeight) + static_cast<size_t>(row)];
+    }
+    int32_t threatAt(int32_t column, int32_t row) {
+        const Mark& marked = mark(column, row);
+        return marked.threatVisit == mVisit ? marked.threat : 0;
+    }
     void markThreats(const std::vector<PathThreat>& threats);
     void open(int32_t column, int32_t row, Node& node, int64_t g, int32_t h, int32_t parent, int64_t penaltySum);
     // The open node with the smallest (f, column, row), closed; false when none is open.
     bool closeBest(int32_t* column, int32_t* row);
 
     std::vector<Node> mNodes;
+    std::vector<Mark> mMarks;
+    bool mHasThreats = false;
     std::vector<OpenEntry> mOpen;
     int32_t mWidth = 0;
     int32_t mHeight = 0;
