@@ -47,6 +47,22 @@ CostGrid costGridOf(const HexMap* map, const BenchUnit* unit) {
 
 using Entry = std::tuple<int, int, int>;
 
+// Calls visit(column, row, index, cost) for every neighbour on the grid that the tank may enter.
+template <typename Visit> void forEachOpenNeighbour(const CostGrid& grid, int column, int row, Visit visit) {
+    for (int direction = 0; direction < 6; ++direction) {
+        int nextColumn = 0;
+        int nextRow = 0;
+        kestrelmoor::getHexNeighborPosition(column, row, direction, &nextColumn, &nextRow);
+        if (nextColumn < 0 || nextRow < 0 || nextColumn >= grid.width || nextRow >= grid.height) {
+            continue;
+        }
+        const size_t next = static_cast<size_t>(nextColumn * grid.height + nextRow);
+        if (grid.costs[next] >= 0) {
+            visit(nextColumn, nextRow, next, grid.costs[next]);
+        }
+    }
+}
+
 // Textbook A*: a binary heap of (f, column, row) with lazy deletion, g per tile, hex distance as h.
 std::pair<int, int> textbookAStar(const CostGrid& grid, int fromColumn, int fromRow, int toColumn, int toRow) {
     std::vector<int> g(grid.costs.size(), INT_MAX);
@@ -66,23 +82,15 @@ std::pair<int, int> textbookAStar(const CostGrid& grid, int fromColumn, int from
         if (column == toColumn && row == toRow) {
             return {g[index], steps[index]};
         }
-        for (int direction = 0; direction < 6; ++direction) {
-            int nextColumn = 0;
-            int nextRow = 0;
-            kestrelmoor::getHexNeighborPosition(column, row, direction, &nextColumn, &nextRow);
-            if (nextColumn < 0 || nextRow < 0 || nextColumn >= grid.width || nextRow >= grid.height) {
-                continue;
-            }
-            const size_t next = static_cast<size_t>(nextColumn * grid.height + nextRow);
-            const int cost = grid.costs[next];
-            if (cost < 0 || closed[next] || g[index] + cost >= g[next]) {
-                continue;
+        forEachOpenNeighbour(grid, column, row, [&](int nextColumn, int nextRow, size_t next, int cost) {
+            if (closed[next] || g[index] + cost >= g[next]) {
+                return;
             }
             g[next] = g[index] + cost;
             steps[next] = steps[index] + 1;
             open.emplace(g[next] + kestrelmoor::getHexDistance(nextColumn, nextRow, toColumn, toRow), nextColumn,
                          nextRow);
-        }
+        });
     }
     return {-1, 0};
 }
@@ -99,19 +107,12 @@ std::vector<int> textbookDijkstra(const CostGrid& grid, int fromColumn, int from
         if (d > g[static_cast<size_t>(column * grid.height + row)]) {
             continue;
         }
-        for (int direction = 0; direction < 6; ++direction) {
-            int nextColumn = 0;
-            int nextRow = 0;
-            kestrelmoor::getHexNeighborPosition(column, row, direction, &nextColumn, &nextRow);
-            if (nextColumn < 0 || nextRow < 0 || nextColumn >= grid.width || nextRow >= grid.height) {
-                continue;
-            }
-            const size_t next = static_cast<size_t>(nextColumn * grid.height + nextRow);
-            if (grid.costs[next] >= 0 && d + grid.costs[next] < g[next]) {
-                g[next] = d + grid.costs[next];
+        forEachOpenNeighbour(grid, column, row, [&](int nextColumn, int nextRow, size_t next, int cost) {
+            if (d + cost < g[next]) {
+                g[next] = d + cost;
                 open.emplace(g[next], nextColumn, nextRow);
             }
-        }
+        });
     }
     return g;
 }

@@ -87,6 +87,32 @@ void PathSearch::begin(int32_t width, int32_t height) {
     }
 }
 
+void PathSearch::closeStart(int32_t column, int32_t row, int32_t h) {
+    Node& start = node(column, row);
+    start = Node();
+    start.visit = mVisit;
+    start.state = State::Closed;
+    start.h = h;
+}
+
+template <typename Offer>
+void PathSearch::forEachSteppable(int32_t column, int32_t row, PathTerrain& terrain, Offer offer) {
+    const Cell* around = aroundOf(row);
+    for (int32_t i = 0; i < 7; ++i) {
+        const int32_t nextColumn = column + around[i].column;
+        const int32_t nextRow = row + around[i].row;
+        if ((nextColumn == column && nextRow == row) || nextColumn < 0 || nextRow < 0 || nextColumn >= mWidth ||
+            nextRow >= mHeight) {
+            continue;
+        }
+        Node& next = node(nextColumn, nextRow);
+        const State state = stateOf(next);
+        if (state != State::Closed && terrain.canStep(column, row, nextColumn, nextRow)) {
+            offer(nextColumn, nextRow, next, state);
+        }
+    }
+}
+
 void PathSearch::markThreats(const std::vector<PathThreat>& threats) {
     mHasThreats = !threats.empty();
     for (const PathThreat& threat : threats) {
@@ -152,13 +178,7 @@ PathSearchResult PathSearch::findPath(int32_t width, int32_t height, PathTerrain
     }
     begin(width, height);
     markThreats(threats);
-    Node& start = node(fromColumn, fromRow);
-    start.visit = mVisit;
-    start.state = State::Closed;
-    start.g = 0;
-    start.h = getHexDistance(fromColumn, fromRow, toColumn, toRow);
-    start.parent = -1;
-    start.penaltySum = 0;
+    closeStart(fromColumn, fromRow, getHexDistance(fromColumn, fromRow, toColumn, toRow));
 
     int32_t column = fromColumn;
     int32_t row = fromRow;
@@ -166,30 +186,20 @@ PathSearchResult PathSearch::findPath(int32_t width, int32_t height, PathTerrain
     for (;;) {
         const Node& current = node(column, row);
         const int32_t currentIndex = column * height + row;
-        const Cell* around = aroundOf(row);
-        for (int32_t i = 0; i < 7; ++i) {
-            const int32_t nextColumn = column + around[i].column;
-            const int32_t nextRow = row + around[i].row;
-            if ((nextColumn == column && nextRow == row) || nextColumn < 0 || nextRow < 0 || nextColumn >= width || nextRow >= height) {
-                continue;
-            }
-            Node& next = node(nextColumn, nextRow);
-            const State state = stateOf(next);
-            if (state == State::Closed || !terrain.canStep(column, row, nextColumn, nextRow)) {
-                continue;
-            }
-            int64_t penalty = (mHasThreats ? threatAt(nextColumn, nextRow) : 0) + terrain.getPenalty(nextColumn, nextRow);
+        forEachSteppable(column, row, terrain, [&](int32_t nextColumn, int32_t nextRow, Node& next, State state) {
+            int64_t penalty =
+                (mHasThreats ? threatAt(nextColumn, nextRow) : 0) + terrain.getPenalty(nextColumn, nextRow);
             const int32_t stepCost = terrain.getStepCost(nextColumn, nextRow);
             if (stepCost < 0) {
                 penalty += kImpassablePenalty;
             }
             const int64_t g = current.g + stepCost + penalty;
             if (state == State::Open && g >= next.g) {
-                continue;
+                return;
             }
             open(nextColumn, nextRow, next, g, getHexDistance(nextColumn, nextRow, toColumn, toRow), currentIndex,
                  current.penaltySum + penalty);
-        }
+        });
         if (!closeBest(&column, &row)) {
             return found;
         }
@@ -228,34 +238,17 @@ std::vector<std::pair<int32_t, int32_t>> PathSearch::flood(int32_t width, int32_
         return reached;
     }
     begin(width, height);
-    Node& start = node(startColumn, startRow);
-    start.visit = mVisit;
-    start.state = State::Closed;
-    start.g = 0;
-    start.h = 0;
-    start.parent = -1;
-    start.penaltySum = 0;
+    closeStart(startColumn, startRow, 0);
     int32_t column = startColumn;
     int32_t row = startRow;
     do {
         const Node& current = node(column, row);
         const int32_t currentIndex = column * height + row;
-        const Cell* around = aroundOf(row);
-        for (int32_t i = 0; i < 7; ++i) {
-            const int32_t nextColumn = column + around[i].column;
-            const int32_t nextRow = row + around[i].row;
-            if ((nextColumn == column && nextRow == row) || nextColumn < 0 || nextRow < 0 || nextColumn >= width || nextRow >= height) {
-                continue;
-            }
-            Node& next = node(nextColumn, nextRow);
-            const State state = stateOf(next);
-            if (state == State::Closed || !terrain.canStep(column, row, nextColumn, nextRow)) {
-                continue;
-            }
+        forEachSteppable(column, row, terrain, [&](int32_t nextColumn, int32_t nextRow, Node& next, State state) {
             const int32_t penalty = terrain.getPenalty(nextColumn, nextRow);
             const int64_t g = current.g + penalty + terrain.getStepCost(nextColumn, nextRow);
             if (state == State::Open && g >= next.g) {
-                continue;
+                return;
             }
             open(nextColumn, nextRow, next, g, 0, currentIndex, current.penaltySum + penalty);
             Mark& listed = mark(nextColumn, nextRow);
@@ -263,7 +256,7 @@ std::vector<std::pair<int32_t, int32_t>> PathSearch::flood(int32_t width, int32_
                 listed.listedVisit = mVisit;
                 reached.emplace_back(nextColumn, nextRow);
             }
-        }
+        });
     } while (closeBest(&column, &row));
     return reached;
 }

@@ -113,6 +113,10 @@ private:
         return marked.threatVisit == mVisit ? marked.threat : 0;
     }
     void markThreats(const std::vector<PathThreat>& threats);
+    void closeStart(int32_t column, int32_t row, int32_t h);
+    // Calls offer(column, row, node, state) for each neighbour on the grid, in the fills' order, that is
+    // not closed and that the unit may step onto.
+    template <typename Offer> void forEachSteppable(int32_t column, int32_t row, PathTerrain& terrain, Offer offer);
     void open(int32_t column, int32_t row, Node& node, int64_t g, int32_t h, int32_t parent, int64_t penaltySum);
     // The open node with the smallest (f, column, row), closed; false when none is open.
     bool closeBest(int32_t* column, int32_t* row);

@@ -224,6 +224,12 @@ protected:
             json += "]}]}";
         }
         json += "]}]}";
+        loadDescription(json);
+    }
+
+public:
+    // Loads the tables of a whole level description (JSON, as the level writer takes it).
+    static void loadDescription(const std::string& json) {
         Json::Value description;
         std::string error;
         std::string bytes;
@@ -231,6 +237,8 @@ protected:
         ASSERT_TRUE(levelwriter::writeLevelFile(description, ".", &bytes, &error)) << error;
         kestrelmoor::LevelData::loadData(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
     }
+
+protected:
 
     // Rows of a width x height map of one tile type.
     static std::vector<std::string> uniformRows(int32_t width, int32_t height, int32_t type = 0) {

@@ -114,20 +114,34 @@ protected:
     static constexpr int32_t kSubmergedLayer = 6;
 
     void TearDown() override {
+        dropMap();
         kestrelmoor::PlayerProfile::purgeSharedInstance();
         MapFixture::TearDown();
+    }
+
+    // Paths and the like that the test left in the pool go first, hiding their markers on a live map;
+    // then the map, its scene and the tables.
+    void dropMap() {
+        gannet::GNPoolManager::sharedPoolManager()->pop();
+        gannet::GNPoolManager::sharedPoolManager()->push();
+        if (!map) {
+            return;
+        }
+        scene->onExit();
+        scene->removeAllChildrenWithCleanup(true);
+        scene.reset();
+        map->cleanup();
+        map.reset();
+        gannet::GNPoolManager::sharedPoolManager()->pop();
+        gannet::GNPoolManager::sharedPoolManager()->push();
+        resetGame();
     }
 
     // One level of the rows (top row first) with two players, the first active, and its map; a map made
     // before in the test goes first, with its tables.
     void makeRulesMap(const std::vector<std::string>& rows) {
         if (map) {
-            scene->onExit();
-            scene->removeAllChildrenWithCleanup(true);
-            scene.reset();
-            map->cleanup();
-            map.reset();
-            resetGame();
+            dropMap();
         }
         loadLevels({{1, rows}}, "", "", kRulesTypes);
         me = TestPlayer::create(0);

@@ -6,7 +6,6 @@
 #include "src/object/Integer.h"
 #include "support/LogCapture.h"
 #include "support/RulesFixture.h"
-#include "tools/level_writer/LevelWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -126,12 +125,7 @@ TEST(GameQueriesTest, FactionsAndLevelsComeFromTheTables) {
         {"id": 1, "unlocksCampaignId": 2, "levels": [{"id": 10, "width": 1, "height": 1}, {"id": 11, "width": 1, "height": 1}]},
         {"id": 2, "unlocksCampaignId": 7, "levels": [{"id": 20, "width": 1, "height": 1}]},
         {"id": 3, "unlocksCampaignId": 1, "levels": [{"id": 30, "width": 1, "height": 1}]}]})";
-    Json::Value description;
-    std::string error;
-    std::string bytes;
-    ASSERT_TRUE(levelwriter::parseDescription(json, &description, &error)) << error;
-    ASSERT_TRUE(levelwriter::writeLevelFile(description, ".", &bytes, &error)) << error;
-    kestrelmoor::LevelData::loadData(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+    kmtest::MapFixture::loadDescription(json);
 
     struct Case {
         int32_t level, next;
