@@ -193,4 +193,29 @@ TEST_F(PathTest, WalkingAndAppendingKeepTheQueriesInStep) {
     EXPECT_EQ(path->getCost(), 0);
 }
 
+// One tile, and one column: every search, fill and sight stays on the map.
+TEST_F(PathTest, NarrowMapsKeepEveryQueryInside) {
+    struct Case {
+        int32_t width, height;
+        size_t reachable;
+    };
+    for (const Case& c : {Case{1, 1, 1}, Case{1, 6, 4}}) {
+        makeRulesMap(uniformRows(c.width, c.height));
+        TestUnit* tank = placeUnit(kTank, me, 0, 0);
+        tank->setActionPoints(3);
+        const int32_t top = c.height - 1;
+        const PathSearchResult found = kestrelmoor::findPath(tank, 0, 0, 0, top, true, 0, true, false, nullptr, 0);
+        EXPECT_EQ(found.result, kPathFound) << c.height;
+        EXPECT_EQ(kestrelmoor::findPath(tank, 0, 0, 0, c.height, true, 0, true, false, nullptr, 0).result,
+                  kPathNotFound);
+        EXPECT_EQ(kestrelmoor::getMovementRange(tank).size(), c.reachable) << c.height;
+        EXPECT_EQ(kestrelmoor::getReachableTiles(tank, 2, {}).size(), std::min<size_t>(c.reachable + 2, c.height));
+        EXPECT_EQ(Path::create(tank, 0, top, false, true, false, 3, false)->isFound(), true);
+        TestUnit* offMap = TestUnit::create(kTank, me, kGroundLayer);
+        offMap->setMapPosition(-1, -1);
+        EXPECT_TRUE(kestrelmoor::getMovementRange(offMap).empty());
+        EXPECT_EQ(kestrelmoor::findPath(offMap, -1, -1, 0, 0, true, 0, true, false, nullptr, 0).result, kPathNotFound);
+    }
+}
+
 } // namespace
