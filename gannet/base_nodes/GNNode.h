@@ -225,6 +225,12 @@ protected:
     // The set-up every drawing node runs first: GL server state, its program and the built-in uniforms.
     // False, after a report, when the node has no program.
     bool beginNodeDraw();
+    // The visit of nodes that draw their subtree themselves (batch nodes, render textures): pushes the
+    // matrix, lets an active grid capture the drawing (under the ancestors' transforms) and applies the
+    // node's transform. Returns whether the grid is active, for endSelfDrawnVisit, which ends the capture
+    // and pops the matrix.
+    bool beginSelfDrawnVisit();
+    void endSelfDrawnVisit(bool gridActive);
 
     float mRotationX = 0.0f;
     float mRotationY = 0.0f;

@@ -26,6 +26,20 @@ bool writeFileReplacing(const std::string& path, const std::string& bytes, std::
     return true;
 }
 
+std::string byteArraySource(const std::string& bytes, const std::string& maker, const std::string& header,
+                            const std::string& symbol) {
+    std::string text = "// Made by " + maker + " at build time; not edited by hand.\n#include \"" + header +
+                       "\"\n\nnamespace gannet {\n\nconst unsigned char " + symbol + "[] = {";
+    char byte[16];
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        std::snprintf(byte, sizeof(byte), "%s0x%02x,", i % 16 == 0 ? "\n    " : " ",
+                      static_cast<unsigned char>(bytes[i]));
+        text += byte;
+    }
+    text += "\n};\n\nconst unsigned long " + symbol + "Size = sizeof(" + symbol + ");\n\n} // namespace gannet\n";
+    return text;
+}
+
 bool makeFolders(const std::string& path) {
     std::error_code failure;
     std::filesystem::create_directories(path, failure);

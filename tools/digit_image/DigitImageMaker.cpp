@@ -53,17 +53,8 @@ bool renderStatisticsGlyphs(const char* fontPath, kmtools::RgbaImage& canvas) {
 }
 
 bool writeSource(const std::string& png, const char* path) {
-    std::string text = "// Made by tools/digit_image/DigitImageMaker.cpp at build time; not edited by hand.\n"
-                       "#include \"gannet/base/GNStatisticsImage.h\"\n\nnamespace gannet {\n\n"
-                       "const unsigned char kGNStatisticsImagePNG[] = {";
-    char byte[16];
-    for (size_t i = 0; i < png.size(); ++i) {
-        std::snprintf(byte, sizeof(byte), "%s0x%02x,", i % 16 == 0 ? "\n    " : " ",
-                      static_cast<unsigned char>(png[i]));
-        text += byte;
-    }
-    text += "\n};\n\nconst unsigned long kGNStatisticsImagePNGSize = sizeof(kGNStatisticsImagePNG);\n"
-            "\n} // namespace gannet\n";
+    const std::string text = kmtools::byteArraySource(png, "tools/digit_image/DigitImageMaker.cpp",
+                                                      "gannet/base/GNStatisticsImage.h", "kGNStatisticsImagePNG");
     std::string error;
     if (!kmtools::writeFileReplacing(path, text, &error)) {
         std::fprintf(stderr, "DigitImageMaker: %s\n", error.c_str());

@@ -187,6 +187,41 @@ TEST_F(GNPropertyListTest, BinaryUtf16TextBecomesUtf8) {
               "{t=\"\xc3\xa9\xf0\x9f\x98\x80\xef\xbf\xbd\"}");
 }
 
+TEST_F(GNPropertyListTest, WhiteSpaceInStringsAndKeysOfOtherWritersIsKeptExactly) {
+    // As another tool writes it: indented, blank texts as they are.
+    const std::string xml = plist("\n<dict>\n\t<key>spaces</key>\n\t<string>  </string>\n"
+                                  "\t<key>line</key>\n\t<string>\n</string>\n"
+                                  "\t<key> </key>\n\t<string>blank key</string>\n"
+                                  "\t<key>crlf</key>\n\t<string>\r\n</string>\n"
+                                  "\t<key>tabs</key>\n\t<string>\t \t</string>\n"
+                                  "\t<key>padded</key>\n\t<string> a </string>\n"
+                                  "\t<key>empty</key>\n\t<string></string>\n"
+                                  "\t<key>cdata</key>\n\t<string><![CDATA[<key> </key>]]></string>\n"
+                                  "\t<!-- <string> </string> -->\n"
+                                  "</dict>\n");
+    kmtest::LogCapture log;
+    EXPECT_EQ(read(xml),
+              "{spaces=\"  \",line=\"\n\", =\"blank key\",crlf=\"\n\",tabs=\"\t \t\",padded=\" a \","
+              "empty=\"\",cdata=\"<key> </key>\"}");
+    EXPECT_EQ(log.take(), "");
+}
+
+TEST_F(GNPropertyListTest, BinaryListsMayReferToOneObjectFromManyPlaces) {
+    // The top dictionary's "units" holds 100 references to one dictionary, whose keys and values are
+    // shared too: equal strings and numbers are stored once.
+    const std::string hundredReferences = std::string("\xaf\x10\x64") + std::string(100, '\x03');
+    const std::string bytes = bplist({dict({1, 4}, {2, 5}), ascii("units"), hundredReferences,
+                                      dict({4, 6}, {5, 5}), ascii("kind"), ascii("tank"), ascii("name")});
+    std::string unit = "{kind=\"tank\",name=\"tank\"}";
+    std::string units;
+    for (int i = 0; i < 100; ++i) {
+        units += (i ? "," : "") + unit;
+    }
+    kmtest::LogCapture log;
+    EXPECT_EQ(read(bytes), "{units=[" + units + "],kind=\"tank\"}");
+    EXPECT_EQ(log.take(), "");
+}
+
 TEST_F(GNPropertyListTest, TopLevelThatIsNotADictionaryGivesAnEmptyDictionary) {
     kmtest::LogCapture log;
     EXPECT_EQ(read(plist("<array><string>a</string></array>")), "{}");
