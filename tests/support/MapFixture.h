@@ -245,6 +245,21 @@ public:
 
 protected:
 
+    // The sheet list and a ground layer (for loadLevels) that draws Grass1 for tile type 0 and Water1 for
+    // type 1 of the rows.
+    static constexpr const char* kGroundSheets = R"([{"sheet": "gfx/tileset", "frames": ["Grass1", "Water1"]}])";
+    static std::string groundLayer(const std::vector<std::string>& rows) {
+        std::string ground;
+        for (const std::string& row : rows) {
+            std::string names;
+            for (const char type : row) {
+                names += type == '0' ? "Grass1" : type == '1' ? "Water1" : " ";
+            }
+            ground += (ground.empty() ? "\"" : ", \"") + names + "\"";
+        }
+        return R"({"name": "gfx/tileset", "rows": [)" + ground + "]}";
+    }
+
     // Rows of a width x height map of one tile type.
     static std::vector<std::string> uniformRows(int32_t width, int32_t height, int32_t type = 0) {
         std::string row;

@@ -411,16 +411,7 @@ protected:
         const std::vector<std::string> tiles = {
             "0 0 0 0 0 0 0 0 0 0", "0 0 0 0 0 0 0 0 0 0", "0 0 0 0 0 0 0 0 0 0", "0 0 0 0 0 0 0 0 0 0",
             "0 0 0 1 1 0 0 0 0 0", "0 0 1 1 1 1 0 0 0 0", "0 0 0 1 1 0 0 0 0 0", "0 0 0 0 0 0 0 0 0 0"};
-        std::string ground;
-        for (const std::string& row : tiles) {
-            std::string names;
-            for (const char type : row) {
-                names += type == '0' ? "Grass1" : type == '1' ? "Water1" : " ";
-            }
-            ground += (ground.empty() ? "\"" : ", \"") + names + "\"";
-        }
-        loadLevels({{kGroundMap, tiles}}, R"({"name": "gfx/tileset", "rows": [)" + ground + "]}",
-                   R"([{"sheet": "gfx/tileset", "frames": ["Grass1", "Water1"]}])");
+        loadLevels({{kGroundMap, tiles}}, groundLayer(tiles), kGroundSheets);
         // The kit's noise and shaders.
         gannet::GNFileUtils::purgeFileUtils();
         gannet::gnSetResourceRootPath(KM_RESOURCE_KIT_DIR);

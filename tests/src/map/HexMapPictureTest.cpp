@@ -21,16 +21,7 @@ TEST_F(HexMapPictureTest, AMapWithMarkersAMeshAndItsBorderLooksAsStored) {
     const std::vector<std::string> tiles = {
         "0 0 0 0 0 0 0 0 0 0", "0 0 0 1 1 0 0 0 0 0", "0 0 1 1 1 1 0 0 0 0", "0 0 0 1 1 0 0 0 0 0",
         "0 0 0 0 0 0 0 0 0 0", "0 0 0 0 0 0 0 0 0 0", "0 0 0 0 0 0 0 0 0 0", "0 0 0 0 0 0 0 0 0 0"};
-    std::string ground;
-    for (const std::string& row : tiles) {
-        std::string names;
-        for (const char type : row) {
-            names += type == '0' ? "Grass1" : type == '1' ? "Water1" : " ";
-        }
-        ground += (ground.empty() ? "\"" : ", \"") + names + "\"";
-    }
-    loadLevels({{1, tiles}}, R"({"name": "gfx/tileset", "rows": [)" + ground + "]}",
-               R"([{"sheet": "gfx/tileset", "frames": ["Grass1", "Water1"]}])");
+    loadLevels({{1, tiles}}, groundLayer(tiles), kGroundSheets);
     kmtest::TestPlayer* me = kmtest::TestPlayer::create(0);
     setPlayers({me});
     makeMap();
