@@ -1,7 +1,7 @@
-// Building a 64 x 64 battle map, its tiles with their marker sprites, the ground layer, the border and the
-// cost triangle, and letting it go again. The floor creates and lets go the same number of bare sprites
-// from one frame, the bulk of the map's work. After the runs it prints both times, their ratio and the
-// memory one tile of the built map takes.
+// Building a 64 x 64 battle map, its tiles with their marker sprites, the ground layer, the fog, the
+// border and the cost triangle, and letting it go again. The floor creates and lets go the same number of
+// bare sprites from one frame, the bulk of the map's work. After the runs it prints both times, their ratio
+// and the memory one tile of the built map takes.
 #include "gannet/base/GNDirector.h"
 #include "gannet/base/GNPoolManager.h"
 #include "gannet/sprite_nodes/GNSprite.h"

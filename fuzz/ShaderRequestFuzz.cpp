@@ -21,6 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     const std::string header = ResourceManager::buildDefinitionHeader(definitions);
     const std::string end = "#line 1\n";
-    kmfuzz::require(header.size() >= end.size() && header.compare(header.size() - end.size(), end.size(), end) == 0);
+    kmfuzz::require(header.size() >= end.size() &&
+                    header.compare(header.size() - end.size(), end.size(), end) == 0);
     return 0;
 }

@@ -23,8 +23,8 @@ constexpr size_t kDeclarationWidth = 33;
 // The engine puts its precision line and these declarations in front of every source it compiles; the
 // test compile does the same, so that a file that passes it also builds in the engine.
 constexpr std::array<const char*, 8> kBuiltinDeclarations = {
-    "uniform mat4 GN_PMatrix;", "uniform mat4 GN_MVMatrix;", "uniform mat4 GN_MVPMatrix;",
-    "uniform vec4 GN_Time;",    "uniform vec4 GN_SinTime;",  "uniform vec4 GN_CosTime;",
+    "uniform mat4 GN_PMatrix;",  "uniform mat4 GN_MVMatrix;", "uniform mat4 GN_MVPMatrix;",
+    "uniform vec4 GN_Time;",     "uniform vec4 GN_SinTime;",  "uniform vec4 GN_CosTime;",
     "uniform vec4 GN_Random01;", "//GN INCLUDES END",
 };
 
@@ -127,10 +127,12 @@ gannet::GNGLProgram* ResourceManager::getShaderProgram(const std::string& reques
     std::string base;
     std::string definitions;
     splitShaderRequest(request, &base, &definitions);
-    return buildShaderProgram(request, kShaderFolder + base + ".vert", kShaderFolder + base + ".frag", definitions);
+    return buildShaderProgram(request, kShaderFolder + base + ".vert", kShaderFolder + base + ".frag",
+                              definitions);
 }
 
-gannet::GNGLProgram* ResourceManager::buildShaderProgram(const std::string& request, const std::string& vertexPath,
+gannet::GNGLProgram* ResourceManager::buildShaderProgram(const std::string& request,
+                                                         const std::string& vertexPath,
                                                          const std::string& fragmentPath,
                                                          const std::string& definitions) {
     const auto cached = mShaders.find(request);
@@ -148,7 +150,8 @@ gannet::GNGLProgram* ResourceManager::buildShaderProgram(const std::string& requ
     auto* program = new gannet::GNGLProgram();
     const std::string vertexSource = header + vertexText;
     const std::string fragmentSource = header + fragmentText;
-    const bool initialised = program->initWithVertexShaderByteArray(vertexSource.c_str(), fragmentSource.c_str());
+    const bool initialised =
+        program->initWithVertexShaderByteArray(vertexSource.c_str(), fragmentSource.c_str());
     program->addAttribute(gannet::kGNAttributeNamePosition, gannet::kGNVertexAttrib_Position);
     program->addAttribute(gannet::kGNAttributeNameColor, gannet::kGNVertexAttrib_Color);
     program->addAttribute(gannet::kGNAttributeNameTexCoord, gannet::kGNVertexAttrib_TexCoords);
@@ -189,7 +192,8 @@ void ResourceManager::removeShaderProgram(const std::string& key) {
     mShaders.erase(key);
 }
 
-void ResourceManager::splitShaderRequest(const std::string& request, std::string* base, std::string* definitions) {
+void ResourceManager::splitShaderRequest(const std::string& request, std::string* base,
+                                         std::string* definitions) {
     const size_t hash = request.find('#');
     *base = request.substr(0, hash);
     *definitions = hash == std::string::npos ? std::string() : request.substr(hash + 1);

@@ -32,9 +32,11 @@ public:
     // ".txt" when none is given, and "gfx/" + base name + "1.txt" when that atlas cannot be loaded. The
     // names come from level files: one that would leave the resource folders gives null. Null when the
     // atlas or the skeleton cannot be read.
-    spine::GNSpineSkeletonData* getSkeletonData(const std::string& skeletonFile, const std::string& atlasFile);
+    spine::GNSpineSkeletonData* getSkeletonData(const std::string& skeletonFile,
+                                                const std::string& atlasFile);
     // Both paths as given, no fallback; cached under the key.
-    spine::GNSpineSkeletonData* getSkeletonDataFromFiles(const std::string& key, const std::string& skeletonPath,
+    spine::GNSpineSkeletonData* getSkeletonDataFromFiles(const std::string& key,
+                                                         const std::string& skeletonPath,
                                                          const std::string& atlasPath);
     gannet::GNGLProgram* getShaderProgram(const std::string& request);
     // The program of the two files with the definitions (the part after "#"), cached under the request.
@@ -52,7 +54,8 @@ public:
 
     // The base name before the first "#" and the definitions after it (empty without "#").
     static void splitShaderRequest(const std::string& request, std::string* base, std::string* definitions);
-    // "#define A 1" or "#define B" + tab + "2" per definition, each line ending in a line feed, then "#line 1".
+    // "#define A 1" or "#define B" + tab + "2" per definition, each line ending in a line feed, then "#line
+    // 1".
     static std::string buildDefinitionHeader(const std::string& definitions);
 
 private:

@@ -30,7 +30,8 @@ SpriteSheetGroup getMapSpriteSheets() {
 SpriteSheetGroup getBattleSpriteSheets(int32_t /*resolutionLevel*/) {
     SpriteSheetGroup group = getMapSpriteSheets();
     append(group, getLowMemoryUnitSpriteSheets());
-    append(group, {{"gfx/explosions", kHalfColour}, {"gfx/Destroyed", kHalfColour}, {"gfx/hudGame", kFullColour}});
+    append(group,
+           {{"gfx/explosions", kHalfColour}, {"gfx/Destroyed", kHalfColour}, {"gfx/hudGame", kFullColour}});
     return group;
 }
 
@@ -88,7 +89,8 @@ bool loadSpriteSheetEntry(const SpriteSheetEntry& entry) {
     const std::string key = textureKey(entry);
     gannet::GNTexture2D* texture = cache->textureForKey(key.c_str());
     if (!texture) {
-        gannet::GNTexture2D::setDefaultAlphaPixelFormat(static_cast<gannet::GNTexture2DPixelFormat>(entry.pixelFormat));
+        gannet::GNTexture2D::setDefaultAlphaPixelFormat(
+            static_cast<gannet::GNTexture2DPixelFormat>(entry.pixelFormat));
         texture = cache->addImage(key.c_str());
         if (texture && entry.name == kNearestFilteredSheet) {
             texture->setAliasTexParameters();

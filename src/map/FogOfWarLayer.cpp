@@ -36,10 +36,24 @@ struct Sharing {
     SharedKind shared[2];
 };
 constexpr Sharing kSharing[FogOfWarTile::kVertexKinds] = {
-    {2, {{8, 0}, {4, 5}}},  {1, {{7, 0}, {0, 0}}},  {2, {{10, 1}, {6, 0}}}, {1, {{9, 1}, {0, 0}}},
-    {2, {{0, 2}, {8, 1}}},  {1, {{11, 2}, {0, 0}}}, {2, {{2, 3}, {10, 2}}}, {1, {{1, 3}, {0, 0}}},
-    {2, {{4, 4}, {0, 3}}},  {1, {{3, 4}, {0, 0}}},  {2, {{6, 5}, {2, 4}}},  {1, {{5, 5}, {0, 0}}},
+    {2, {{8, 0}, {4, 5}}}, {1, {{7, 0}, {0, 0}}},  {2, {{10, 1}, {6, 0}}}, {1, {{9, 1}, {0, 0}}},
+    {2, {{0, 2}, {8, 1}}}, {1, {{11, 2}, {0, 0}}}, {2, {{2, 3}, {10, 2}}}, {1, {{1, 3}, {0, 0}}},
+    {2, {{4, 4}, {0, 3}}}, {1, {{3, 4}, {0, 0}}},  {2, {{6, 5}, {2, 4}}},  {1, {{5, 5}, {0, 0}}},
     {0, {{0, 0}, {0, 0}}},
+};
+
+// Where each vertex kind lies from the tile's bottom corner: x in quarters of a column, y in tile heights,
+// row spacings and triangle heights.
+struct VertexPlace {
+    float quarterColumns;
+    float tileHeights;
+    float rowSpacings;
+    float triangleHeights;
+};
+constexpr VertexPlace kVertexPlaces[FogOfWarTile::kVertexKinds] = {
+    {-2, 0, 0, 1},   {-2, 0.5f, 0, 0}, {-2, 0, 1, 0},   {-1, 0, 1, 0.5f}, {0, 1, 0, 0},
+    {1, 0, 1, 0.5f}, {2, 0, 1, 0},     {2, 0.5f, 0, 0}, {2, 0, 0, 1},     {1, 0, 0, 0.5f},
+    {0, 0, 0, 0},    {-1, 0, 0, 0.5f}, {0, 0.5f, 0, 0},
 };
 
 float fractionalPart(float value) {
@@ -52,9 +66,11 @@ uint8_t mixedChannel(uint8_t a, uint8_t b, float weightA, float weightB) {
     return static_cast<uint8_t>(static_cast<float>(a) * weightA + static_cast<float>(b) * weightB);
 }
 
-gannet::gnColor4B mixed(const gannet::gnColor4B& a, const gannet::gnColor4B& b, float weightA, float weightB) {
-    return gannet::gnColor4B{mixedChannel(a.r, b.r, weightA, weightB), mixedChannel(a.g, b.g, weightA, weightB),
-                             mixedChannel(a.b, b.b, weightA, weightB), mixedChannel(a.a, b.a, weightA, weightB)};
+gannet::gnColor4B mixed(const gannet::gnColor4B& a, const gannet::gnColor4B& b, float weightA,
+                        float weightB) {
+    return gannet::gnColor4B{
+        mixedChannel(a.r, b.r, weightA, weightB), mixedChannel(a.g, b.g, weightA, weightB),
+        mixedChannel(a.b, b.b, weightA, weightB), mixedChannel(a.a, b.a, weightA, weightB)};
 }
 
 void setUniformColor(gannet::GNGLProgram* program, GLint location, const gannet::gnColor4B& color) {
@@ -134,10 +150,10 @@ bool FogOfWarLayer::init() {
 
     const int64_t vertexCount = countMeshVertices(mWidth, mHeight);
     if (vertexCount > kMaxVertices) {
-        gannet::gnLogError("FogOfWarLayer: a %d x %d map needs %lld fog vertices, more than the %lld that 16-bit "
-                           "indices reach; no fog is drawn",
-                           mWidth, mHeight, static_cast<long long>(vertexCount),
-                           static_cast<long long>(kMaxVertices));
+        gannet::gnLogError(
+            "FogOfWarLayer: a %d x %d map needs %lld fog vertices, more than the %lld that 16-bit "
+            "indices reach; no fog is drawn",
+            mWidth, mHeight, static_cast<long long>(vertexCount), static_cast<long long>(kMaxVertices));
         for (int32_t column = 0; column < mWidth; ++column) {
             for (int32_t row = 0; row < mHeight; ++row) {
                 if (!mMap->getTileAt(column, row)) {
@@ -151,7 +167,8 @@ bool FogOfWarLayer::init() {
 
     mFogProgram = ResourceManager::sharedInstance()->getShaderProgram("fog_of_war");
     if (!mFogProgram) {
-        setShaderProgram(gannet::GNShaderCache::sharedShaderCache()->programForKey(gannet::kGNShader_PositionColor));
+        setShaderProgram(
+            gannet::GNShaderCache::sharedShaderCache()->programForKey(gannet::kGNShader_PositionColor));
         return true;
     }
     mShiftLocation = mFogProgram->getUniformLocationForName("u_shift");
@@ -233,32 +250,20 @@ FogOfWarTile* FogOfWarLayer::getNeighbourFogTile(int32_t column, int32_t row, in
 
 gannet::GNPoint FogOfWarLayer::getVertexPosition(int32_t column, int32_t row, int32_t kind) const {
     const gannet::GNPoint centre = getHexTilePosition(mMetrics, column, row);
-    const float w = mMetrics.columnWidth;
-    const float h = mMetrics.tileHeight;
-    const float s = mMetrics.rowSpacing;
-    const float t = mMetrics.triangleHeight;
-    gannet::GNPoint offset(0.0f, 0.0f);
-    switch (kind) {
-    case 0: offset = gannet::GNPoint(-w / 2, t); break;
-    case 1: offset = gannet::GNPoint(-w / 2, h / 2); break;
-    case 2: offset = gannet::GNPoint(-w / 2, s); break;
-    case 3: offset = gannet::GNPoint(-w / 4, s + t / 2); break;
-    case 4: offset = gannet::GNPoint(0, h); break;
-    case 5: offset = gannet::GNPoint(w / 4, s + t / 2); break;
-    case 6: offset = gannet::GNPoint(w / 2, s); break;
-    case 7: offset = gannet::GNPoint(w / 2, h / 2); break;
-    case 8: offset = gannet::GNPoint(w / 2, t); break;
-    case 9: offset = gannet::GNPoint(w / 4, t / 2); break;
-    case 10: break;
-    case 11: offset = gannet::GNPoint(-w / 4, t / 2); break;
-    case 12: offset = gannet::GNPoint(0, h / 2); break;
-    default: GNAssert(false, "fatal error"); break;
+    const gannet::GNPoint bottom(centre.x, centre.y - mMetrics.tileHeight / 2);
+    if (kind < 0 || kind >= FogOfWarTile::kVertexKinds) {
+        GNAssert(false, "fatal error");
+        return bottom;
     }
-    return gannet::GNPoint(centre.x + offset.x, centre.y - h / 2 + offset.y);
+    const VertexPlace& place = kVertexPlaces[kind];
+    return gannet::GNPoint(bottom.x + place.quarterColumns * mMetrics.columnWidth / 4,
+                           bottom.y + place.tileHeights * mMetrics.tileHeight +
+                               place.rowSpacings * mMetrics.rowSpacing +
+                               place.triangleHeights * mMetrics.triangleHeight);
 }
 
 std::vector<std::pair<FogOfWarTile*, int32_t>> FogOfWarLayer::getVertexSharers(int32_t column, int32_t row,
-                                                                              int32_t kind) {
+                                                                               int32_t kind) {
     std::vector<std::pair<FogOfWarTile*, int32_t>> sharers;
     FogOfWarTile* own = getFogTile(column, row);
     if (!own || kind < 0 || kind >= FogOfWarTile::kVertexKinds) {

@@ -42,7 +42,8 @@ public:
 
     // Autoreleased; null without a map. A map too large for 16-bit indices gets its fog tiles but no mesh
     // (with an error line): nothing is drawn.
-    static FogOfWarLayer* create(HexMap* map, const gannet::gnColor4B& color1, const gannet::gnColor4B& color2);
+    static FogOfWarLayer* create(HexMap* map, const gannet::gnColor4B& color1,
+                                 const gannet::gnColor4B& color2);
     bool init() override;
 
     // Scrolls the noise and advances the running fades.
@@ -68,7 +69,8 @@ public:
     gannet::GNPoint getVertexPosition(int32_t column, int32_t row, int32_t kind) const;
     // The fog tiles that share the vertex of that kind, each with the kind it has there; the tile itself
     // first.
-    std::vector<std::pair<FogOfWarTile*, int32_t>> getVertexSharers(int32_t column, int32_t row, int32_t kind);
+    std::vector<std::pair<FogOfWarTile*, int32_t>> getVertexSharers(int32_t column, int32_t row,
+                                                                    int32_t kind);
     // Clear at 0 and below, colour A at 1, blends of A and B by thirds at 2 and 3, colour B above.
     gannet::gnColor4B getLevelColour(int32_t level) const {
         return mLevelColours[static_cast<size_t>(std::clamp<int32_t>(level, 0, kLevelColourCount - 1))];

@@ -56,9 +56,11 @@ protected:
 
     // An atlas whose one page is named after the file, so a loaded skeleton tells which atlas it got.
     void writeAtlas(const std::string& name) {
-        writeText("gfx/" + name + ".txt", "\n" + name + ".png\nformat: RGBA8888\nfilter: Linear,Linear\nrepeat: none\n"
-                                          "body\n  rotate: false\n  xy: 0, 0\n  size: 8, 8\n  orig: 8, 8\n"
-                                          "  offset: 0, 0\n  index: -1\n");
+        writeText("gfx/" + name + ".txt",
+                  "\n" + name +
+                      ".png\nformat: RGBA8888\nfilter: Linear,Linear\nrepeat: none\n"
+                      "body\n  rotate: false\n  xy: 0, 0\n  size: 8, 8\n  orig: 8, 8\n"
+                      "  offset: 0, 0\n  index: -1\n");
         writePng("gfx/" + name + ".png", 8, 8);
     }
 

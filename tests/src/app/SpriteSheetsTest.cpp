@@ -68,10 +68,11 @@ protected:
     // A 16 x 8 sheet with the frames <name>-left and <name>-right.
     void writeSheet(const std::string& sheet, const std::string& frame) {
         writePng(sheet + ".png", 16, 8);
-        writeText(sheet + ".atlas", "\n" + sheet.substr(sheet.rfind('/') + 1) +
-                                        ".png\nformat: RGBA8888\nfilter: Linear,Linear\nrepeat: none\n" + frame +
-                                        "-left\n  rotate: false\n  xy: 0, 0\n  size: 8, 8\n  index: -1\n" + frame +
-                                        "-right\n  rotate: false\n  xy: 8, 0\n  size: 8, 8\n  index: -1\n");
+        writeText(sheet + ".atlas",
+                  "\n" + sheet.substr(sheet.rfind('/') + 1) +
+                      ".png\nformat: RGBA8888\nfilter: Linear,Linear\nrepeat: none\n" + frame +
+                      "-left\n  rotate: false\n  xy: 0, 0\n  size: 8, 8\n  index: -1\n" + frame +
+                      "-right\n  rotate: false\n  xy: 8, 0\n  size: 8, 8\n  index: -1\n");
     }
 
     static GNTexture2D* cachedTexture(const std::string& sheet) {

@@ -112,8 +112,10 @@ TEST_F(FogOfWarTest, EveryCornerAndMidpointIsOneVertexOfEveryTileThatMeetsThere)
                     const FogVertex* shared = tile->getVertex(kind);
                     ASSERT_NE(shared, nullptr);
                     const gannet::GNPoint place = fog()->getVertexPosition(column, row, kind);
-                    EXPECT_EQ(records[shared->getIndex()].x, place.x) << column << ", " << row << " kind " << kind;
-                    EXPECT_EQ(records[shared->getIndex()].y, place.y) << column << ", " << row << " kind " << kind;
+                    EXPECT_EQ(records[shared->getIndex()].x, place.x)
+                        << column << ", " << row << " kind " << kind;
+                    EXPECT_EQ(records[shared->getIndex()].y, place.y)
+                        << column << ", " << row << " kind " << kind;
                     const std::vector<FogOfWarTile*> adjacent = shared->getAdjacentTiles();
                     EXPECT_NE(std::find(adjacent.begin(), adjacent.end(), tile), adjacent.end());
                     EXPECT_LE(adjacent.size(), kind == 12 ? 1u : 3u);
@@ -122,7 +124,8 @@ TEST_F(FogOfWarTest, EveryCornerAndMidpointIsOneVertexOfEveryTileThatMeetsThere)
         }
         const std::vector<uint16_t>& indices = fog()->getIndices();
         EXPECT_EQ(indices.size(), static_cast<size_t>(36 * c.width * c.height));
-        EXPECT_TRUE(std::all_of(indices.begin(), indices.end(), [&](uint16_t i) { return i < records.size(); }));
+        EXPECT_TRUE(
+            std::all_of(indices.begin(), indices.end(), [&](uint16_t i) { return i < records.size(); }));
         dropMap();
     }
 }
@@ -194,8 +197,12 @@ TEST_F(FogOfWarTest, ASeenTileBesideAnOffMapTileItReachesFirstKeepsDistanceTwo) 
     };
     // (5, 4) has no map tile in every case.
     const Case cases[] = {
-        {"reached first from the seen tile", {{4, 4}}, {{4, 4, 2}, {3, 4, 1}, {5, 4, 1}, {4, 5, 1}, {3, 3, 1}, {2, 4, 2}}},
-        {"already reached from an earlier seen tile", {{4, 4}, {6, 4}}, {{4, 4, 2}, {6, 4, 0}, {7, 4, 1}, {5, 4, 1}}},
+        {"reached first from the seen tile",
+         {{4, 4}},
+         {{4, 4, 2}, {3, 4, 1}, {5, 4, 1}, {4, 5, 1}, {3, 3, 1}, {2, 4, 2}}},
+        {"already reached from an earlier seen tile",
+         {{4, 4}, {6, 4}},
+         {{4, 4, 2}, {6, 4, 0}, {7, 4, 1}, {5, 4, 1}}},
         {"no seen tile", {}, {{4, 4, FogOfWarTile::kUnreached}, {5, 4, FogOfWarTile::kUnreached}}},
     };
     for (const Case& c : cases) {
@@ -232,7 +239,9 @@ TEST_F(FogOfWarTest, AVertexTakesTheLevelOfItsFarthestTileAtMostOneAmongExplored
 
     see(6, 4);
     visitFog();
-    const auto distance = [](int32_t column, int32_t row) { return kestrelmoor::getHexDistance(6, 4, column, row); };
+    const auto distance = [](int32_t column, int32_t row) {
+        return kestrelmoor::getHexDistance(6, 4, column, row);
+    };
     struct Case {
         const char* place;
         int32_t column, row, kind, level;
@@ -240,9 +249,11 @@ TEST_F(FogOfWarTest, AVertexTakesTheLevelOfItsFarthestTileAtMostOneAmongExplored
     const Case cases[] = {
         {"centre of the seen tile", 6, 4, 12, 0},
         {"corner of the seen tile and two at distance 1", 6, 4, 0, 1},
-        {"far corner: the farthest of three", 3, 4, 0, std::max({distance(3, 4), distance(2, 4), distance(2, 3)})},
+        {"far corner: the farthest of three", 3, 4, 0,
+         std::max({distance(3, 4), distance(2, 4), distance(2, 3)})},
         {"among explored tiles", 1, 4, 12, 1},
-        {"between explored and unexplored tiles", 2, 4, 0, std::max({distance(2, 4), distance(1, 4), distance(1, 3)})},
+        {"between explored and unexplored tiles", 2, 4, 0,
+         std::max({distance(2, 4), distance(1, 4), distance(1, 3)})},
         {"bottom corner at the map's edge: one tile", 9, 0, 10, distance(9, 0)},
         {"left edge midpoint among explored tiles", 0, 3, 1, 1},
         {"centre of the position without a map tile", 9, 7, 12, 10},
@@ -264,9 +275,10 @@ TEST_F(FogOfWarTest, LevelColoursBlendTheMapsTwoColoursByThirds) {
         gnColor4B colour;
     };
     const Case cases[] = {
-        {-3, {0, 0, 0, 0}},           {0, {0, 0, 0, 0}},           {1, {127, 127, 127, 153}},
-        {2, {169, 169, 169, 153}},    {3, {212, 212, 212, 153}},   {4, {255, 255, 255, 153}},
-        {10, {255, 255, 255, 153}},   {FogOfWarTile::kUnreached, {255, 255, 255, 153}},
+        {-3, {0, 0, 0, 0}},         {0, {0, 0, 0, 0}},
+        {1, {127, 127, 127, 153}},  {2, {169, 169, 169, 153}},
+        {3, {212, 212, 212, 153}},  {4, {255, 255, 255, 153}},
+        {10, {255, 255, 255, 153}}, {FogOfWarTile::kUnreached, {255, 255, 255, 153}},
     };
     for (const Case& c : cases) {
         EXPECT_TRUE(sameColor(fog()->getLevelColour(c.level), c.colour))
@@ -283,7 +295,8 @@ TEST_F(FogOfWarTest, FadesEndExactlyOnTheirTargetAndAnInterruptedFadeGoesOnFromT
 
     fading->fadeToColor(10, 20, 30);
     fading->update(0.0f);
-    EXPECT_TRUE(sameColor(fading->getColor(), gnColor4B{100, 50, 25, 76})) << "no jump: " << text(fading->getColor());
+    EXPECT_TRUE(sameColor(fading->getColor(), gnColor4B{100, 50, 25, 76}))
+        << "no jump: " << text(fading->getColor());
     fading->update(0.25f);
     EXPECT_TRUE(sameColor(fading->getColor(), gnColor4B{55, 35, 27, 38})) << text(fading->getColor());
     fading->update(0.25f);
@@ -344,8 +357,8 @@ TEST_F(FogOfWarTest, NoiseOffsetsStayInTheUnitIntervalAfterAMillionSeconds) {
         int count;
     };
     // Frames, long pauses adding up to a million seconds, and steps too small to move a float far.
-    for (const Steps& steps : {Steps{1.0f / 60.0f, 20000}, Steps{997.3f, 1003}, Steps{1.0e-9f, 100},
-                               Steps{1.0f / 30.0f, 20000}}) {
+    for (const Steps& steps :
+         {Steps{1.0f / 60.0f, 20000}, Steps{997.3f, 1003}, Steps{1.0e-9f, 100}, Steps{1.0f / 30.0f, 20000}}) {
         for (int i = 0; i < steps.count; ++i) {
             fog()->update(steps.dt);
             for (const float offset : fog()->getNoiseShift()) {
