@@ -154,15 +154,16 @@ bool FogOfWarLayer::init() {
             "FogOfWarLayer: a %d x %d map needs %lld fog vertices, more than the %lld that 16-bit "
             "indices reach; no fog is drawn",
             mWidth, mHeight, static_cast<long long>(vertexCount), static_cast<long long>(kMaxVertices));
-        for (int32_t column = 0; column < mWidth; ++column) {
-            for (int32_t row = 0; row < mHeight; ++row) {
-                if (!mMap->getTileAt(column, row)) {
-                    tileAt(column, row).setOffMap(true);
-                }
-            }
-        }
     } else {
         buildMesh();
+    }
+    // Once all vertices exist: marking a position off-map forces every vertex on its hexagon.
+    for (int32_t column = 0; column < mWidth; ++column) {
+        for (int32_t row = 0; row < mHeight; ++row) {
+            if (!mMap->getTileAt(column, row)) {
+                tileAt(column, row).setOffMap(true);
+            }
+        }
     }
 
     mFogProgram = ResourceManager::sharedInstance()->getShaderProgram("fog_of_war");
@@ -202,9 +203,6 @@ void FogOfWarLayer::buildMesh() {
                         vertex->addAdjacentTile(sharer);
                     }
                 }
-            }
-            if (!mMap->getTileAt(column, row)) {
-                tile.setOffMap(true);
             }
         }
     }
@@ -298,8 +296,11 @@ void FogOfWarLayer::update(float dt) {
 
     // Vertices whose fade ended leave the list; the rest keep their order.
     size_t kept = 0;
+    FogVertexRecord* records = mRecords.data();
     for (FogVertex* vertex : mFadingVertices) {
-        vertex->update(dt);
+        if (vertex->advanceFade(dt, records[vertex->mIndex])) {
+            markVertexChanged(vertex->mIndex);
+        }
         if (vertex->isFading()) {
             mFadingVertices[kept++] = vertex;
         } else {

@@ -117,8 +117,14 @@ void FogVertex::fadeFrom(const FogVertexRecord& shown, const gannet::gnColor4B& 
 }
 
 void FogVertex::update(float dt) {
+    if (advanceFade(dt, record())) {
+        mLayer->markVertexChanged(mIndex);
+    }
+}
+
+bool FogVertex::advanceFade(float dt, FogVertexRecord& shown) {
     if (!mFading) {
-        return;
+        return false;
     }
     mElapsed += dt;
     if (mElapsed > kFadeSeconds) {
@@ -127,11 +133,18 @@ void FogVertex::update(float dt) {
     }
     // start + f x (target - start), truncated toward zero; f lies in [0, 1], so each value stays a byte.
     const float f = 2.0f * mElapsed;
-    std::array<uint8_t, 4> shown{};
+    std::array<uint8_t, 4> colour{};
     for (size_t i = 0; i < 4; ++i) {
-        shown[i] = static_cast<uint8_t>(static_cast<int32_t>(mFadeFrom[i] + f * mFadeBy[i]));
+        colour[i] = static_cast<uint8_t>(static_cast<int32_t>(mFadeFrom[i] + f * mFadeBy[i]));
     }
-    writeColor(gannet::gnColor4B{shown[0], shown[1], shown[2], shown[3]});
+    if (shown.r == colour[0] && shown.g == colour[1] && shown.b == colour[2] && shown.a == colour[3]) {
+        return false;
+    }
+    shown.r = colour[0];
+    shown.g = colour[1];
+    shown.b = colour[2];
+    shown.a = colour[3];
+    return true;
 }
 
 void FogVertex::addAdjacentTile(FogOfWarTile* tile) {
