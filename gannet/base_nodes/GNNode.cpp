@@ -780,6 +780,13 @@ GNAffineTransform GNNode::nodeToParentTransform() {
     if (!mTransformDirty) {
         return mTransform;
     }
+    // Most nodes only move.
+    if (hasTranslationOnly()) {
+        const GNPoint move = translationOnly();
+        mTransform = GNAffineTransformMake(1.0f, 0.0f, 0.0f, 1.0f, move.x, move.y);
+        mTransformDirty = false;
+        return mTransform;
+    }
     float x = mPosition.x;
     float y = mPosition.y;
     const float ax = mAnchorPointInPoints.x;

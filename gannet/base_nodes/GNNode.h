@@ -222,29 +222,51 @@ protected:
     void insertChild(GNNode* child, int zOrder);
     void detachChild(GNNode* child, bool cleanup);
     void markTransformDirty();
+    // Neither turned, skewed, scaled nor given an additional transform: the node's transform only moves.
+    bool hasTranslationOnly() const {
+        return mRotationX == 0.0f && mRotationY == 0.0f && mSkewX == 0.0f && mSkewY == 0.0f && mScaleX == 1.0f &&
+               mScaleY == 1.0f && !mAdditionalTransformDirty;
+    }
+    // The transform's translation while hasTranslationOnly(), worked as the general transform works it.
+    GNPoint translationOnly() const {
+        GNPoint move = mPosition;
+        if (mIgnoreAnchorPointForPosition) {
+            move = move + mAnchorPointInPoints;
+        }
+        return GNPoint(move.x - mAnchorPointInPoints.x, move.y - mAnchorPointInPoints.y);
+    }
     // The set-up every drawing node runs first: GL server state, its program and the built-in uniforms.
     // False, after a report, when the node has no program.
     bool beginNodeDraw();
 
-    float mRotationX = 0.0f;
-    float mRotationY = 0.0f;
+    // What a frame reads to move, transform and visit the node sits together at the front of it.
+    GNPoint mPosition;
+    GNPoint mAnchorPointInPoints;
     float mScaleX = 1.0f;
     float mScaleY = 1.0f;
-    float mVertexZ = 0.0f;
-    GNPoint mPosition;
+    float mRotationX = 0.0f;
+    float mRotationY = 0.0f;
     float mSkewX = 0.0f;
     float mSkewY = 0.0f;
-    GNPoint mAnchorPointInPoints;
+    float mVertexZ = 0.0f;
+    bool mTransformDirty = true;
+    bool mInverseDirty = true;
+    bool mAdditionalTransformDirty = false;
+    bool mVisible = true;
+    bool mIgnoreAnchorPointForPosition = false;
+    bool mReorderChildDirty = false;
+    bool mRunning = false;
+    int mZOrder = 0;
+    GNNode* mParent = nullptr;
+    GNRetained<GNArray> mChildren;
+    GNAffineTransform mTransform = GNAffineTransformIdentity;
+    GNRetained<GNGridBase> mGrid;
+
     GNPoint mAnchorPoint;
     GNSize mContentSize;
     GNAffineTransform mAdditionalTransform = GNAffineTransformIdentity;
-    GNAffineTransform mTransform = GNAffineTransformIdentity;
     GNAffineTransform mInverse = GNAffineTransformIdentity;
     GNRetained<GNCamera> mCamera;
-    GNRetained<GNGridBase> mGrid;
-    int mZOrder = 0;
-    GNRetained<GNArray> mChildren;
-    GNNode* mParent = nullptr;
     int mTag = kGNNodeTagInvalid;
     void* mUserData = nullptr;
     GNRetained<GNObject> mUserObject;
@@ -253,13 +275,6 @@ protected:
     uint32_t mOrderOfArrival = 0;
     GNRetained<GNScheduler> mScheduler;
     GNRetained<GNActionManager> mActionManager;
-    bool mRunning = false;
-    bool mTransformDirty = true;
-    bool mInverseDirty = true;
-    bool mAdditionalTransformDirty = false;
-    bool mVisible = true;
-    bool mIgnoreAnchorPointForPosition = false;
-    bool mReorderChildDirty = false;
     int mScriptHandler = 0;
     int mUpdateScriptHandler = 0;
     gnScriptType mScriptType = kGNScriptTypeNone;
