@@ -609,6 +609,28 @@ void GNSprite::setBatchNode(GNSpriteBatchNode* batchNode) {
     }
 }
 
+inline void GNSprite::writeBatchedVertices(gnVertex3F bl, gnVertex3F br, gnVertex3F tl, gnVertex3F tr) {
+    mQuad.bl.vertices = bl;
+    mQuad.br.vertices = br;
+    mQuad.tl.vertices = tl;
+    mQuad.tr.vertices = tr;
+    if (!mTextureAtlas) {
+        return;
+    }
+    if (mAtlasIndex >= mTextureAtlas->getTotalQuads()) {
+        // A slot past the atlas's quads: the atlas checks the index and counts the quad in.
+        mTextureAtlas->updateQuad(&mQuad, mAtlasIndex);
+        return;
+    }
+    // The whole quad, its vertices from the values rather than from the quad just written: reading that
+    // back would wait for the stores still on their way.
+    gnV3F_C4B_T2F_Quad& slot = mTextureAtlas->getQuads()[mAtlasIndex];
+    slot.bl = {bl, mQuad.bl.colors, mQuad.bl.texCoords};
+    slot.br = {br, mQuad.br.colors, mQuad.br.texCoords};
+    slot.tl = {tl, mQuad.tl.colors, mQuad.tl.texCoords};
+    slot.tr = {tr, mQuad.tr.colors, mQuad.tr.texCoords};
+}
+
 void GNSprite::updateTransform() {
     GNAssert(mBatchNode != nullptr,
              "updateTransform is only valid when GNSprite is being rendered using an GNSpriteBatchNode");
@@ -629,15 +651,10 @@ void GNSprite::updateTransform() {
             const float right = mOffsetPosition.x + mRect.size.width + move.x;
             const float bottom = mOffsetPosition.y + move.y;
             const float top = mOffsetPosition.y + mRect.size.height + move.y;
-            mQuad.bl.vertices = gnVertex3F{left, bottom, mVertexZ};
-            mQuad.br.vertices = gnVertex3F{right, bottom, mVertexZ};
-            mQuad.tl.vertices = gnVertex3F{left, top, mVertexZ};
-            mQuad.tr.vertices = gnVertex3F{right, top, mVertexZ};
+            writeBatchedVertices({left, bottom, mVertexZ}, {right, bottom, mVertexZ}, {left, top, mVertexZ},
+                                 {right, top, mVertexZ});
         } else {
             updateQuadInBatchSpace(underBatch);
-        }
-        if (mTextureAtlas) {
-            mTextureAtlas->updateQuad(&mQuad, mAtlasIndex);
         }
         mRecursiveDirty = false;
         mDirty = false;
@@ -652,7 +669,8 @@ void GNSprite::updateQuadInBatchSpace(bool underBatch) {
     auto* parentSprite = underBatch ? nullptr : dynamic_cast<GNSprite*>(mParent);
     const bool parentHidden = parentSprite && parentSprite->mShouldBeHidden;
     if (!mVisible || parentHidden) {
-        mQuad.br.vertices = mQuad.tl.vertices = mQuad.tr.vertices = mQuad.bl.vertices = gnVertex3F{0, 0, 0};
+        const gnVertex3F nowhere{0, 0, 0};
+        writeBatchedVertices(nowhere, nowhere, nowhere, nowhere);
         mShouldBeHidden = true;
         return;
     }
@@ -674,11 +692,9 @@ void GNSprite::updateQuadInBatchSpace(bool underBatch) {
     auto corner = [&](float x, float y) {
         return gnVertex3F{x * t.a + y * t.c + t.tx, x * t.b + y * t.d + t.ty, mVertexZ};
     };
-    mQuad.bl.vertices = corner(x1, y1);
-    mQuad.br.vertices = corner(x2, y1);
-    mQuad.tl.vertices = corner(x1, y2);
-    mQuad.tr.vertices = corner(x2, y2);
+    writeBatchedVertices(corner(x1, y1), corner(x2, y1), corner(x1, y2), corner(x2, y2));
 }
+
 
 void GNSprite::markBatchedTransformDirty() {
     if (mBatchNode && !mRecursiveDirty) {
