@@ -165,10 +165,6 @@ void GNNode::setPosition(const GNPoint& position) {
     markTransformDirty();
 }
 
-const GNPoint& GNNode::getPosition() const {
-    return mPosition;
-}
-
 void GNNode::setPosition(float x, float y) {
     setPosition(GNPoint(x, y));
 }

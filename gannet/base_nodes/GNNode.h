@@ -59,7 +59,8 @@ public:
     virtual void setScale(float scaleX, float scaleY);
 
     virtual void setPosition(const GNPoint& position);
-    virtual const GNPoint& getPosition() const;
+    // Read by every move action each frame: defined here so that calls the compiler can resolve inline it.
+    virtual const GNPoint& getPosition() const { return mPosition; }
     // These three go through the virtual setPosition (point).
     virtual void setPosition(float x, float y);
     virtual void getPosition(float* x, float* y) const;
