@@ -45,8 +45,8 @@ struct SideBySideTimes {
 template <typename Engine, typename Floor>
 SideBySideTimes timeSideBySide(benchmark::State& state, Engine&& engine, Floor&& floor,
                                StepClock clock = StepClock::Thread) {
-    // Untimed steps first: a driver compiles what a new state needs at its first few draws.
-    for (int warmUp = 0; warmUp < 3; ++warmUp) {
+    // Untimed steps first: Mesa compiles code for new draw states during the first few frames.
+    for (int warmUp = 0; warmUp < 8; ++warmUp) {
         engine();
         floor();
     }

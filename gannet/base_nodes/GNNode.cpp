@@ -83,11 +83,6 @@ const char* GNNode::description() {
     return GNString::createWithFormat("<GNNode | Tag = %d>", mTag)->getCString();
 }
 
-void GNNode::markTransformDirty() {
-    mTransformDirty = true;
-    mInverseDirty = true;
-}
-
 // Walks the children from the first. At most as many as there were at the start, as the life-cycle loops
 // require, and never past the current end should a callback shrink the list.
 template <typename Visitor> static void forEachChild(GNArray* children, Visitor visitor) {
@@ -157,11 +152,6 @@ float GNNode::getScale() const {
 void GNNode::setScale(float scaleX, float scaleY) {
     mScaleX = scaleX;
     mScaleY = scaleY;
-    markTransformDirty();
-}
-
-void GNNode::setPosition(const GNPoint& position) {
-    mPosition = position;
     markTransformDirty();
 }
 

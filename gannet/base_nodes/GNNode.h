@@ -58,7 +58,10 @@ public:
     virtual float getScale() const;
     virtual void setScale(float scaleX, float scaleY);
 
-    virtual void setPosition(const GNPoint& position);
+    virtual void setPosition(const GNPoint& position) {
+        mPosition = position;
+        markTransformDirty();
+    }
     // Read by every move action each frame: defined here so that calls the compiler can resolve inline it.
     virtual const GNPoint& getPosition() const { return mPosition; }
     // These three go through the virtual setPosition (point).
@@ -222,7 +225,10 @@ protected:
     void childrenAlloc();
     void insertChild(GNNode* child, int zOrder);
     void detachChild(GNNode* child, bool cleanup);
-    void markTransformDirty();
+    void markTransformDirty() {
+        mTransformDirty = true;
+        mInverseDirty = true;
+    }
     // Neither turned, skewed, scaled nor given an additional transform: the node's transform only moves.
     bool hasTranslationOnly() const {
         return mRotationX == 0.0f && mRotationY == 0.0f && mSkewX == 0.0f && mSkewY == 0.0f && mScaleX == 1.0f &&

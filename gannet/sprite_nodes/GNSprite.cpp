@@ -609,26 +609,33 @@ void GNSprite::setBatchNode(GNSpriteBatchNode* batchNode) {
     }
 }
 
-inline void GNSprite::writeBatchedVertices(gnVertex3F bl, gnVertex3F br, gnVertex3F tl, gnVertex3F tr) {
+// The atlas slot holding the sprite's quad, or null when the sprite has no atlas or its index lies past the
+// atlas's quads (then updateQuad checks the index and counts the quad in).
+inline gnV3F_C4B_T2F_Quad* GNSprite::atlasSlot() const {
+    if (!mTextureAtlas || mAtlasIndex >= mTextureAtlas->getTotalQuads()) {
+        return nullptr;
+    }
+    return mTextureAtlas->getQuads() + mAtlasIndex;
+}
+
+inline void GNSprite::writeBatchedVertices(gnV3F_C4B_T2F_Quad* slot, gnVertex3F bl, gnVertex3F br, gnVertex3F tl,
+                                           gnVertex3F tr) {
     mQuad.bl.vertices = bl;
     mQuad.br.vertices = br;
     mQuad.tl.vertices = tl;
     mQuad.tr.vertices = tr;
-    if (!mTextureAtlas) {
-        return;
-    }
-    if (mAtlasIndex >= mTextureAtlas->getTotalQuads()) {
-        // A slot past the atlas's quads: the atlas checks the index and counts the quad in.
-        mTextureAtlas->updateQuad(&mQuad, mAtlasIndex);
+    if (!slot) {
+        if (mTextureAtlas) {
+            mTextureAtlas->updateQuad(&mQuad, mAtlasIndex);
+        }
         return;
     }
     // The whole quad, its vertices from the values rather than from the quad just written: reading that
     // back would wait for the stores still on their way.
-    gnV3F_C4B_T2F_Quad& slot = mTextureAtlas->getQuads()[mAtlasIndex];
-    slot.bl = {bl, mQuad.bl.colors, mQuad.bl.texCoords};
-    slot.br = {br, mQuad.br.colors, mQuad.br.texCoords};
-    slot.tl = {tl, mQuad.tl.colors, mQuad.tl.texCoords};
-    slot.tr = {tr, mQuad.tr.colors, mQuad.tr.texCoords};
+    slot->bl = {bl, mQuad.bl.colors, mQuad.bl.texCoords};
+    slot->br = {br, mQuad.br.colors, mQuad.br.texCoords};
+    slot->tl = {tl, mQuad.tl.colors, mQuad.tl.texCoords};
+    slot->tr = {tr, mQuad.tr.colors, mQuad.tr.texCoords};
 }
 
 void GNSprite::updateTransform() {
@@ -642,8 +649,9 @@ void GNSprite::updateTransform() {
         if (underBatch && mVisible && hasTranslationOnly()) {
             // The frame's common case: a sprite that only moves. Its transform is the translation that
             // nodeToParentTransform would cache, and its corners are the offsets moved by it.
+            gnV3F_C4B_T2F_Quad* slot = atlasSlot();
             const GNPoint move = translationOnly();
-            mTransform = GNAffineTransformMake(1.0f, 0.0f, 0.0f, 1.0f, move.x, move.y);
+            mTransform = GNAffineTransform{1.0f, 0.0f, 0.0f, 1.0f, move.x, move.y};
             mTransformDirty = false;
             mTransformToBatch = mTransform;
             mShouldBeHidden = false;
@@ -651,7 +659,7 @@ void GNSprite::updateTransform() {
             const float right = mOffsetPosition.x + mRect.size.width + move.x;
             const float bottom = mOffsetPosition.y + move.y;
             const float top = mOffsetPosition.y + mRect.size.height + move.y;
-            writeBatchedVertices({left, bottom, mVertexZ}, {right, bottom, mVertexZ}, {left, top, mVertexZ},
+            writeBatchedVertices(slot, {left, bottom, mVertexZ}, {right, bottom, mVertexZ}, {left, top, mVertexZ},
                                  {right, top, mVertexZ});
         } else {
             updateQuadInBatchSpace(underBatch);
@@ -670,7 +678,7 @@ void GNSprite::updateQuadInBatchSpace(bool underBatch) {
     const bool parentHidden = parentSprite && parentSprite->mShouldBeHidden;
     if (!mVisible || parentHidden) {
         const gnVertex3F nowhere{0, 0, 0};
-        writeBatchedVertices(nowhere, nowhere, nowhere, nowhere);
+        writeBatchedVertices(atlasSlot(), nowhere, nowhere, nowhere, nowhere);
         mShouldBeHidden = true;
         return;
     }
@@ -692,7 +700,7 @@ void GNSprite::updateQuadInBatchSpace(bool underBatch) {
     auto corner = [&](float x, float y) {
         return gnVertex3F{x * t.a + y * t.c + t.tx, x * t.b + y * t.d + t.ty, mVertexZ};
     };
-    writeBatchedVertices(corner(x1, y1), corner(x2, y1), corner(x1, y2), corner(x2, y2));
+    writeBatchedVertices(atlasSlot(), corner(x1, y1), corner(x2, y1), corner(x1, y2), corner(x2, y2));
 }
 
 

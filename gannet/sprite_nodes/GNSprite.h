@@ -150,8 +150,9 @@ protected:
     // The quad's vertices through the full transform to the batch node, for sprites that turn, skew or scale,
     // sit below another sprite or are hidden.
     void updateQuadInBatchSpace(bool underBatch);
-    // Sets the quad's vertices and writes the quad into the sprite's atlas slot.
-    void writeBatchedVertices(gnVertex3F bl, gnVertex3F br, gnVertex3F tl, gnVertex3F tr);
+    gnV3F_C4B_T2F_Quad* atlasSlot() const;
+    // Sets the quad's vertices and writes the quad into the sprite's atlas slot (from atlasSlot()).
+    void writeBatchedVertices(gnV3F_C4B_T2F_Quad* slot, gnVertex3F bl, gnVertex3F br, gnVertex3F tl, gnVertex3F tr);
 
     // What a frame of a batched sprite reads and writes sits together, the quad it writes last.
     GNSpriteBatchNode* mBatchNode = nullptr;
