@@ -32,6 +32,28 @@ inline std::string firstArgumentOf(const std::string& name) {
     return arguments.substr(0, arguments.find('/'));
 }
 
+// Orders "BM_A/1000" before "BM_A/64000": the parts between slashes compare as numbers where both are.
+struct NaturalOrder {
+    bool operator()(const std::string& left, const std::string& right) const {
+        size_t l = 0;
+        size_t r = 0;
+        while (l < left.size() && r < right.size()) {
+            const size_t leftEnd = std::min(left.find('/', l), left.size());
+            const size_t rightEnd = std::min(right.find('/', r), right.size());
+            const std::string a = left.substr(l, leftEnd - l);
+            const std::string b = right.substr(r, rightEnd - r);
+            if (a != b) {
+                const bool numbers = !a.empty() && !b.empty() && a.find_first_not_of("0123456789") == std::string::npos &&
+                                     b.find_first_not_of("0123456789") == std::string::npos;
+                return numbers ? std::stoll(a) < std::stoll(b) : a < b;
+            }
+            l = leftEnd + 1;
+            r = rightEnd + 1;
+        }
+        return left.size() - std::min(l, left.size()) < right.size() - std::min(r, right.size());
+    }
+};
+
 class FloorRatioReporter : public benchmark::ConsoleReporter {
 public:
     explicit FloorRatioReporter(FloorOf floorOf) : mFloorOf(std::move(floorOf)) {}
@@ -104,7 +126,7 @@ private:
                         medianOf(times.floor) / std::max(times.items, 1.0));
         }
         // Growth: the same benchmark at larger first arguments, per item against the smallest.
-        std::map<std::string, std::map<long long, const SideBySideTimes*>> bySize;
+        std::map<std::string, std::map<long long, const SideBySideTimes*>, NaturalOrder> bySize;
         for (const auto& [name, times] : mSideBySide) {
             const std::string arguments = argumentsOf(name);
             if (arguments.empty()) {
@@ -151,7 +173,7 @@ private:
 
     FloorOf mFloorOf;
     std::map<std::string, std::vector<double>> mNanoseconds;
-    std::map<std::string, SideBySideTimes> mSideBySide;
+    std::map<std::string, SideBySideTimes, NaturalOrder> mSideBySide;
 };
 
 inline int runWithFloorRatios(int argc, char** argv, FloorOf floorOf) {

@@ -9,6 +9,7 @@
 
 #include <time.h>
 
+#include <algorithm>
 #include <cstdint>
 
 namespace kmbench {
@@ -34,6 +35,17 @@ template <typename Step> int64_t timed(StepClock clock, Step& step) {
     return nowNanoseconds(clock) - start;
 }
 
+// What timing an empty step costs (the clock reads themselves): the least of many tries. It is taken off
+// every step, so that short steps do not look alike for the clock's sake.
+inline int64_t clockOverhead(StepClock clock) {
+    int64_t least = INT64_MAX;
+    auto nothing = [] {};
+    for (int i = 0; i < 200; ++i) {
+        least = std::min(least, timed(clock, nothing));
+    }
+    return least;
+}
+
 } // namespace sidebyside
 
 struct SideBySideTimes {
@@ -50,6 +62,7 @@ SideBySideTimes timeSideBySide(benchmark::State& state, Engine&& engine, Floor&&
         engine();
         floor();
     }
+    const int64_t overhead = sidebyside::clockOverhead(clock);
     SideBySideTimes times;
     bool engineFirst = true;
     for (auto _ : state) {
@@ -62,6 +75,9 @@ SideBySideTimes timeSideBySide(benchmark::State& state, Engine&& engine, Floor&&
         }
         engineFirst = !engineFirst;
     }
+    const int64_t steps = static_cast<int64_t>(state.iterations());
+    times.engineNanoseconds = std::max<int64_t>(times.engineNanoseconds - overhead * steps, 0);
+    times.floorNanoseconds = std::max<int64_t>(times.floorNanoseconds - overhead * steps, 0);
     return times;
 }
 
