@@ -29,6 +29,14 @@ uint32_t globalOrderOfArrival = 1;
 // The float nearest to pi / 180.
 constexpr float kDegreesToRadians = 0.017453292f;
 
+// The 4 x 4 model-view matrix of a node's transform at its vertex z.
+mxMat4 matrixOf(const GNAffineTransform& transform, float vertexZ) {
+    mxMat4 matrix;
+    CGAffineToGL(&transform, matrix.mat);
+    matrix.mat[14] = vertexZ;
+    return matrix;
+}
+
 GNScriptEngineProtocol* scriptEngine() {
     return getScriptEngineManager()->getScriptEngine();
 }
@@ -881,12 +889,12 @@ GNRect GNNode::boundingBox() {
 }
 
 void GNNode::transform() {
-    const GNAffineTransform t = nodeToParentTransform();
-    mxMat4 matrix;
-    CGAffineToGL(&t, matrix.mat);
-    matrix.mat[14] = mVertexZ;
+    const mxMat4 matrix = matrixOf(nodeToParentTransform(), mVertexZ);
     mxGLMultMatrix(&matrix);
+    locateCamera();
+}
 
+void GNNode::locateCamera() {
     if (mCamera && !(mGrid && mGrid->isActive())) {
         const bool translate = mAnchorPointInPoints.x != 0.0f || mAnchorPointInPoints.y != 0.0f;
         if (translate) {
@@ -912,11 +920,16 @@ void GNNode::visit() {
     if (!mVisible) {
         return;
     }
-    mxGLPushMatrix();
     if (mGrid && mGrid->isActive()) {
+        mxGLPushMatrix();
         mGrid->beforeDraw();
+        transform();
+    } else {
+        // The usual case: the node's matrix goes onto the stack with the push, the top not copied first.
+        const mxMat4 matrix = matrixOf(nodeToParentTransform(), mVertexZ);
+        mxGLPushMatrixMultiplied(&matrix);
+        locateCamera();
     }
-    transform();
 
     if (mChildren && mChildren->count() > 0) {
         sortAllChildren();

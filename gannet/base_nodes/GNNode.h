@@ -245,6 +245,8 @@ protected:
     // The set-up every drawing node runs first: GL server state, its program and the built-in uniforms.
     // False, after a report, when the node has no program.
     bool beginNodeDraw();
+    // The camera's part of transform(): applied when the node has a camera and no active grid.
+    void locateCamera();
 
     // What a frame reads to move, transform and visit the node sits together at the front of it.
     GNPoint mPosition;
@@ -268,18 +270,18 @@ protected:
     GNRetained<GNArray> mChildren;
     GNAffineTransform mTransform = GNAffineTransformIdentity;
     GNRetained<GNGridBase> mGrid;
+    GNRetained<GNCamera> mCamera;
+    uint32_t mOrderOfArrival = 0;
 
     GNPoint mAnchorPoint;
     GNSize mContentSize;
     GNAffineTransform mAdditionalTransform = GNAffineTransformIdentity;
     GNAffineTransform mInverse = GNAffineTransformIdentity;
-    GNRetained<GNCamera> mCamera;
     int mTag = kGNNodeTagInvalid;
     void* mUserData = nullptr;
     GNRetained<GNObject> mUserObject;
     GNRetained<GNGLProgram> mShaderProgram;
     uint32_t mGLServerState = 0;
-    uint32_t mOrderOfArrival = 0;
     GNRetained<GNScheduler> mScheduler;
     GNRetained<GNActionManager> mActionManager;
     int mScriptHandler = 0;
