@@ -105,7 +105,8 @@ void stepAction(FlatAction& action, GNPoint& position, float dt) {
     } else {
         action.elapsed += dt;
     }
-    updateAction(action, position, std::fmax(std::fmin(action.elapsed / kRound, 1.0f), 0.0f));
+    const float t = action.elapsed / kRound;
+    updateAction(action, position, t < 0.0f ? 0.0f : (t < 1.0f ? t : 1.0f));
 }
 
 void restartAction(FlatAction& action, const GNPoint& position) {
