@@ -26,7 +26,7 @@ fuzz() {
     -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only" \
     -DKM_FUZZ=ON -DKM_BUILD_TESTS=OFF -DKM_BUILD_BENCHMARKS=OFF
   cmake --build build/fuzz --target km_fuzz_harnesses -j "$jobs"
-  local scratch harness name corpus failed=0
+  local scratch harness name corpus limit failed=0
   scratch=$(mktemp -d)
   mkdir -p build/fuzz/findings
   for harness in build/fuzz/fuzz/*Fuzz; do
@@ -35,8 +35,15 @@ fuzz() {
     corpus=fuzz/corpus/${name,,}
     mkdir -p "$scratch/$name"
     [ -d "$corpus" ] && cp -R "$corpus"/. "$scratch/$name"/
+    # Every input of these costs a file and large buffers; smaller inputs give them as many runs in their
+    # seconds as the others get (the limit stays above their seeds).
+    case $name in
+      Inflate) limit=(-max_len=512) ;;
+      ZipArchive) limit=(-max_len=1024) ;;
+      *) limit=() ;;
+    esac
     # Standard output carries the engine's log lines; libFuzzer reports on standard error.
-    if "$harness" -max_total_time=5 -timeout=60 -close_fd_mask=1 -print_final_stats=0 \
+    if "$harness" -max_total_time=5 -timeout=60 -close_fd_mask=1 -print_final_stats=0 "${limit[@]}" \
         -artifact_prefix="build/fuzz/findings/$name-" "$scratch/$name" >"$scratch/$name.log" 2>&1; then
       echo "fuzz: $name ok"
     else

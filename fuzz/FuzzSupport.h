@@ -52,6 +52,9 @@ public:
     // The path holding exactly the bytes, or "" when they could not be written.
     const std::string& write(const uint8_t* data, size_t size) {
         static const std::string none;
+        // A new file each time: ext4 flushes a file that was truncated on its close, which would cost more
+        // than the parser's run.
+        unlink(mPath.c_str());
         FILE* file = mPath.empty() ? nullptr : std::fopen(mPath.c_str(), "wb");
         if (!file) {
             return none;

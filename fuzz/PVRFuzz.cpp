@@ -1,6 +1,9 @@
-// PVR file bytes of either version go to the header parsers. Every recorded level must lie inside the bytes,
-// and an uncompressed level must hold every byte its GL upload would read.
+// PVR file bytes of either version go to the header parsers, with the capabilities the game's GL context
+// reports (non-power-of-two sizes allowed, no PVRTC on Mesa). Every recorded level must lie inside the
+// bytes, and an uncompressed level must hold every byte its GL upload would read.
 #include "FuzzSupport.h"
+#include "GLFuzzSupport.h"
+#include "gannet/support/GNConfiguration.h"
 #include "gannet/textures/GNTexturePVR.h"
 
 #include <algorithm>
@@ -9,6 +12,13 @@
 #include <cstdlib>
 
 using gannet::GNTexturePVR;
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    static kmfuzz::HeadlessGL gl;
+    gannet::GNConfiguration::sharedConfiguration()->gatherGPUInfo();
+    kmfuzz::require(gannet::GNConfiguration::sharedConfiguration()->supportsNPOT());
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto* pvr = new GNTexturePVR();

@@ -10,6 +10,8 @@ packages=(
   libsdl2-dev libgles-dev libegl-dev libegl-mesa0 libgl1-mesa-dri
   libopenal-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-wqy-microhei
   liblua5.1-0-dev libtolua++5.1-dev libcurl4-openssl-dev
+  libicu-dev openssl xdg-utils
+  librsvg2-bin sox vorbis-tools fonts-noto-core
 )
 
 missing=()

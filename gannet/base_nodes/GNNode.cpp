@@ -351,6 +351,24 @@ bool GNNode::beginNodeDraw() {
     return true;
 }
 
+bool GNNode::beginSelfDrawnVisit() {
+    mxGLPushMatrix();
+    const bool gridActive = mGrid && mGrid->isActive();
+    if (gridActive) {
+        mGrid->beforeDraw();
+        transformAncestors();
+    }
+    transform();
+    return gridActive;
+}
+
+void GNNode::endSelfDrawnVisit(bool gridActive) {
+    if (gridActive) {
+        mGrid->afterDraw(this);
+    }
+    mxGLPopMatrix();
+}
+
 void GNNode::setShaderProgram(GNGLProgram* shaderProgram) {
     mShaderProgram = shaderProgram;
 }

@@ -247,6 +247,12 @@ protected:
     bool beginNodeDraw();
     // The camera's part of transform(): applied when the node has a camera and no active grid.
     void locateCamera();
+    // The visit of nodes that draw their subtree themselves (batch nodes, render textures): pushes the
+    // matrix, lets an active grid capture the drawing (under the ancestors' transforms) and applies the
+    // node's transform. Returns whether the grid is active, for endSelfDrawnVisit, which ends the capture
+    // and pops the matrix.
+    bool beginSelfDrawnVisit();
+    void endSelfDrawnVisit(bool gridActive);
 
     // What a frame reads to move, transform and visit the node sits together at the front of it.
     GNPoint mPosition;

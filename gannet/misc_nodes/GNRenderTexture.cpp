@@ -3,7 +3,6 @@
 #include "gannet/base/GNArray.h"
 #include "gannet/base/GNAssert.h"
 #include "gannet/base/GNDirector.h"
-#include "gannet/effects/GNGridBase.h"
 #include "gannet/sprite_nodes/GNSprite.h"
 #include "gannet/support/GNConfiguration.h"
 #include "gannet/support/GNFileUtils.h"
@@ -270,21 +269,12 @@ void GNRenderTexture::visit() {
     if (!mVisible) {
         return;
     }
-    mxGLPushMatrix();
-    const bool gridActive = mGrid && mGrid->isActive();
-    if (gridActive) {
-        mGrid->beforeDraw();
-        transformAncestors();
-    }
-    transform();
+    const bool gridActive = beginSelfDrawnVisit();
     if (mSprite) {
         mSprite->visit();
     }
     draw();
-    if (gridActive) {
-        mGrid->afterDraw(this);
-    }
-    mxGLPopMatrix();
+    endSelfDrawnVisit(gridActive);
     mOrderOfArrival = 0;
 }
 

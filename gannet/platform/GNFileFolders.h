@@ -15,4 +15,11 @@ std::string gnGetResourceRootPath();
 // The writable folder; "" goes back to the platform's default. It is created when first asked for.
 void gnSetWritableRootPath(const std::string& path);
 
+// Why the folder cannot serve as the resource folder ("no such folder", "not a folder", "cannot be read:
+// ..."); "" when it can.
+std::string gnResourceFolderProblem(const std::string& path);
+// Makes the folder, and the folders above it, when missing; then why it cannot serve as the writable
+// folder ("not a folder", "cannot be created: ...", "cannot be written: ..."), or "" when it can.
+std::string gnPrepareWritableFolder(const std::string& path);
+
 } // namespace gannet

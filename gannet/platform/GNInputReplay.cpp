@@ -2,6 +2,7 @@
 
 #include "gannet/input/GNKeypadDelegate.h"
 #include "gannet/platform/GNPlatformWindow.h"
+#include "gannet/support/GNLog.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -62,7 +63,7 @@ bool GNInputReplay::loadFile(const std::string& path, std::string* error) {
     std::ifstream file(path, std::ios::binary);
     if (!file) {
         if (error) {
-            *error = "cannot read the input file " + path;
+            *error = "cannot read the file";
         }
         return false;
     }
@@ -70,7 +71,7 @@ bool GNInputReplay::loadFile(const std::string& path, std::string* error) {
     const std::streamoff size = file.tellg();
     if (size < 0 || static_cast<uint64_t>(size) > kMaxFileSize) {
         if (error) {
-            *error = "the input file " + path + " is too large";
+            *error = "the file is too large (more than " + std::to_string(kMaxFileSize >> 20) + " MiB)";
         }
         return false;
     }
@@ -97,7 +98,7 @@ bool GNInputReplay::loadText(const std::string& text, std::string* error) {
         }
         Event event{};
         if (!parseUnsigned(words[0], &event.frame)) {
-            return fail("the frame must be a number from 0 up, not \"" + words[0] + "\"");
+            return fail("the frame must be a number from 0 up, not " + gnQuotedExcerpt(words[0]));
         }
         if (words.size() < 2) {
             return fail("an event is missing after the frame");
@@ -113,7 +114,7 @@ bool GNInputReplay::loadText(const std::string& text, std::string* error) {
                 return fail("expected \"<frame> " + kind + " <id> <x> <y>\"");
             }
             if (!parseInteger(words[2], &event.id)) {
-                return fail("the finger id must be an integer, not \"" + words[2] + "\"");
+                return fail("the finger id must be an integer, not " + gnQuotedExcerpt(words[2]));
             }
             if (!parseCoordinate(words[3], &event.x) || !parseCoordinate(words[4], &event.y)) {
                 return fail("x and y must be finite numbers");
@@ -123,7 +124,7 @@ bool GNInputReplay::loadText(const std::string& text, std::string* error) {
                          : kind == "up"   ? Kind::Up
                                           : Kind::Cancel;
         } else {
-            return fail("unknown event \"" + kind + "\" (down, move, up, cancel or key)");
+            return fail("unknown event " + gnQuotedExcerpt(kind) + " (down, move, up, cancel or key)");
         }
         events.push_back(event);
     }

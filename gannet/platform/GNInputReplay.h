@@ -27,7 +27,8 @@ public:
     static constexpr size_t kMaxFileSize = 16u * 1024u * 1024u;
 
     // False, with the reason (and the line number) in error, for a missing or malformed file; the events
-    // already held are then kept.
+    // already held are then kept. The reason does not repeat the path; a word of the file it shows goes
+    // through gnQuotedExcerpt.
     bool loadFile(const std::string& path, std::string* error);
     bool loadText(const std::string& text, std::string* error);
 

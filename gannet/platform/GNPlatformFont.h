@@ -34,7 +34,9 @@ public:
     virtual bool rasterize(char32_t character, GNGlyphCoverage& glyph) = 0;
 };
 
-// An installed font whose family, full or PostScript name equals the name; null when there is none.
+// An installed font whose family, full or PostScript name equals the name; null when there is none. The
+// game's own font names ("fonts/Merriweather-Bold.ttf", "GillSans") open the installed fonts that stand
+// for them.
 std::unique_ptr<GNPlatformFont> gnOpenSystemFont(const char* name, float pixelSize);
 // A font loaded from a file: the name as a path, or the name with ".ttf" or ".otf"; null when none loads.
 std::unique_ptr<GNPlatformFont> gnOpenCustomFont(const char* name, float pixelSize);

@@ -13,6 +13,7 @@ namespace gannet {
 class GNCallFunc;
 class GNNode;
 class GNLayer;
+class GNMenuItem;
 class GNTouch;
 class GNSet;
 class GNTimer;
@@ -101,6 +102,11 @@ public:
     virtual int runCallActionHandler(GNCallFunc* action, GNNode* node) {
         (void)action;
         (void)node;
+        return 0;
+    }
+    // Calls the item's script tap handler, if it has one, with the item's tag and the item.
+    virtual int executeMenuItemEvent(GNMenuItem* item) {
+        (void)item;
         return 0;
     }
 };

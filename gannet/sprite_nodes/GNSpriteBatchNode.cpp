@@ -2,7 +2,6 @@
 
 #include "gannet/base/GNArray.h"
 #include "gannet/base/GNAssert.h"
-#include "gannet/effects/GNGridBase.h"
 #include "gannet/shaders/GNGLProgram.h"
 #include "gannet/shaders/GNGLStateCache.h"
 #include "gannet/shaders/GNShaderCache.h"
@@ -274,19 +273,10 @@ void GNSpriteBatchNode::visit() {
     if (!mVisible) {
         return;
     }
-    mxGLPushMatrix();
-    const bool gridActive = mGrid && mGrid->isActive();
-    if (gridActive) {
-        mGrid->beforeDraw();
-        transformAncestors();
-    }
     sortAllChildren();
-    transform();
+    const bool gridActive = beginSelfDrawnVisit();
     draw();
-    if (gridActive) {
-        mGrid->afterDraw(this);
-    }
-    mxGLPopMatrix();
+    endSelfDrawnVisit(gridActive);
     setOrderOfArrival(0);
 }
 

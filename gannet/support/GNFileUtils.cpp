@@ -6,16 +6,23 @@
 #include "gannet/support/GNLog.h"
 #include "gannet/support/ZipFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <new>
+#include <random>
 #include <typeinfo>
+#include <utility>
+#include <vector>
 
 namespace gannet {
 
@@ -37,6 +44,57 @@ std::string folderOf(const std::string& path) {
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
+const char* const kTemporaryMarker = ".gnwrite-";
+constexpr size_t kTemporaryDigits = 12;
+const char* const kDamagedMarker = ".damaged-";
+constexpr size_t kDamagedCopiesKept = 3;
+// As many links as the kernel follows in one path.
+constexpr int kMaxLinksFollowed = 40;
+
+std::string randomHexDigits(size_t count) {
+    thread_local std::mt19937_64 generator{std::random_device{}()};
+    static const char digits[] = "0123456789abcdef";
+    std::string text;
+    for (size_t i = 0; i < count; ++i) {
+        text.push_back(digits[generator() % 16]);
+    }
+    return text;
+}
+
+// What a write to a path lands on: the path itself, or the last target of the links it starts.
+struct WriteTarget {
+    std::string path;
+    bool exists = false;
+    struct stat status {};
+};
+
+// False, with errno set, for a loop of links or a path that cannot be looked at.
+bool findWriteTarget(const std::string& path, WriteTarget* target) {
+    target->path = path;
+    for (int links = 0;; ++links) {
+        if (lstat(target->path.c_str(), &target->status) != 0) {
+            target->exists = false;
+            return errno == ENOENT;
+        }
+        if (!S_ISLNK(target->status.st_mode)) {
+            target->exists = true;
+            return true;
+        }
+        if (links == kMaxLinksFollowed) {
+            errno = ELOOP;
+            return false;
+        }
+        std::vector<char> text(static_cast<size_t>(PATH_MAX));
+        const ssize_t length = readlink(target->path.c_str(), text.data(), text.size());
+        if (length <= 0 || static_cast<size_t>(length) >= text.size()) {
+            errno = length < 0 ? errno : ENAMETOOLONG;
+            return false;
+        }
+        const std::string next(text.data(), static_cast<size_t>(length));
+        target->path = next[0] == '/' ? next : folderOf(target->path) + next;
+    }
+}
+
 bool writeAll(int descriptor, const unsigned char* bytes, size_t length) {
     const unsigned char* next = bytes;
     size_t left = length;
@@ -52,6 +110,91 @@ bool writeAll(int descriptor, const unsigned char* bytes, size_t length) {
         left -= static_cast<size_t>(written);
     }
     return true;
+}
+
+// Sets errno and the reason; false.
+bool writeFailed(int code, const std::string& reason, std::string* error) {
+    if (error) {
+        *error = reason;
+    }
+    errno = code;
+    return false;
+}
+
+// FIFOs and character devices cannot be replaced by a rename without destroying them: their bytes go
+// straight in. A FIFO nobody reads would block the write for ever, so it is refused.
+bool writeInPlace(const std::string& path, bool fifo, const unsigned char* bytes, size_t length,
+                  std::string* error) {
+    const int descriptor = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | (fifo ? O_NONBLOCK : 0));
+    if (descriptor < 0) {
+        const int code = errno;
+        return writeFailed(code, fifo && code == ENXIO ? "nothing reads from the FIFO" : std::strerror(code),
+                           error);
+    }
+    if (fifo) {
+        fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
+    }
+    bool written = writeAll(descriptor, bytes, length);
+    int code = errno;
+    if (::close(descriptor) != 0 && written) {
+        written = false;
+        code = errno;
+    }
+    return written || writeFailed(code, std::strerror(code), error);
+}
+
+// "YYYYMMDDTHHMMSSZ"
+bool isDamagedCopyStamp(const std::string& stamp) {
+    if (stamp.size() != 16 || stamp[8] != 'T' || stamp[15] != 'Z') {
+        return false;
+    }
+    for (size_t i = 0; i < 15; ++i) {
+        if (i != 8 && (stamp[i] < '0' || stamp[i] > '9')) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Deletes all but the newest copies keepDamagedFile made of the path: newest by time, then by number.
+void removeOldDamagedCopies(const std::string& path, size_t kept) {
+    const std::string folder = folderOf(path);
+    const std::string prefix = path.substr(folder.size()) + kDamagedMarker;
+    DIR* listing = opendir(folder.empty() ? "." : folder.c_str());
+    if (!listing) {
+        return;
+    }
+    std::vector<std::pair<std::pair<std::string, long>, std::string>> copies;
+    while (const dirent* entry = readdir(listing)) {
+        const std::string name = entry->d_name;
+        if (name.compare(0, prefix.size(), prefix) != 0) {
+            continue;
+        }
+        const std::string suffix = name.substr(prefix.size());
+        const size_t dash = suffix.find('-');
+        const std::string stamp = suffix.substr(0, dash);
+        struct stat status;
+        if (!isDamagedCopyStamp(stamp) ||
+            fstatat(dirfd(listing), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISREG(status.st_mode)) {
+            continue;
+        }
+        long number = 1;
+        if (dash != std::string::npos) {
+            const std::string digits = suffix.substr(dash + 1);
+            if (digits.empty() || digits.size() > 9 ||
+                digits.find_first_not_of("0123456789") != std::string::npos) {
+                continue;
+            }
+            number = std::stol(digits);
+        }
+        copies.push_back({{stamp, number}, name});
+    }
+    closedir(listing);
+    std::sort(copies.begin(), copies.end());
+    for (size_t i = 0; i + kept < copies.size(); ++i) {
+        ::unlink((folder + copies[i].second).c_str());
+    }
 }
 
 } // namespace
@@ -395,33 +538,145 @@ std::string GNFileUtils::fullPathForWritableName(const std::string& name) {
 }
 
 bool GNFileUtils::writeFileAtomically(const std::string& path, const std::string& bytes) {
-    return writeFileAtomically(path, bytes.data(), bytes.size());
+    return writeFileAtomically(path, bytes.data(), bytes.size(), nullptr);
 }
 
 bool GNFileUtils::writeFileAtomically(const std::string& path, const void* bytes, size_t length) {
-    if (path.empty() || path.back() == '/') {
-        return false;
+    return writeFileAtomically(path, bytes, length, nullptr);
+}
+
+bool GNFileUtils::writeFileAtomically(const std::string& path, const void* bytes, size_t length,
+                                      std::string* error) {
+    const auto* data = static_cast<const unsigned char*>(bytes);
+    auto fail = [error](int code, const std::string& reason) { return writeFailed(code, reason, error); };
+    if (path.empty()) {
+        return fail(ENOENT, "no path given");
     }
-    std::string temporary = path + ".tmp-XXXXXX";
-    const int descriptor = mkstemp(&temporary[0]);
+    if (path.back() == '/') {
+        return fail(EISDIR, "the path names a folder");
+    }
+    WriteTarget target;
+    if (!findWriteTarget(path, &target)) {
+        const int code = errno;
+        return fail(code, std::strerror(code));
+    }
+    if (target.exists) {
+        const mode_t type = target.status.st_mode & S_IFMT;
+        if (type == S_IFDIR) {
+            return fail(EISDIR, "it is a folder");
+        }
+        if (type == S_IFIFO || type == S_IFCHR) {
+            return writeInPlace(target.path, type == S_IFIFO, data, length, error);
+        }
+        if (type == S_IFBLK) {
+            return fail(EPERM, "it is a block device, which is never written");
+        }
+        if (type != S_IFREG) {
+            return fail(EPERM, "it is not a regular file");
+        }
+    }
+
+    std::string temporary;
+    int descriptor = -1;
+    for (int attempt = 0; attempt < 100 && descriptor < 0; ++attempt) {
+        temporary = target.path + kTemporaryMarker + randomHexDigits(kTemporaryDigits);
+        // The umask (and a default ACL of the folder) applies to the mode given here.
+        descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (descriptor < 0 && errno != EEXIST) {
+            break;
+        }
+    }
     if (descriptor < 0) {
-        return false;
+        const int code = errno;
+        return fail(code, std::string("cannot make a temporary file beside it: ") + std::strerror(code));
     }
-    bool written =
-        writeAll(descriptor, static_cast<const unsigned char*>(bytes), length) && fsync(descriptor) == 0;
-    written = (::close(descriptor) == 0) && written;
-    if (!written || std::rename(temporary.c_str(), path.c_str()) != 0) {
+    bool written = (!target.exists || fchmod(descriptor, target.status.st_mode & 0777) == 0) &&
+                   writeAll(descriptor, data, length) && fsync(descriptor) == 0;
+    int code = errno;
+    if (::close(descriptor) != 0 && written) {
+        written = false;
+        code = errno;
+    }
+    if (written && std::rename(temporary.c_str(), target.path.c_str()) != 0) {
+        written = false;
+        code = errno;
+    }
+    if (!written) {
         ::unlink(temporary.c_str());
-        return false;
+        return fail(code, std::strerror(code));
     }
     // The rename itself reaches the disk with the folder.
-    std::string folder = folderOf(path);
-    const int folderDescriptor = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY);
+    const std::string folder = folderOf(target.path);
+    const int folderDescriptor =
+        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folderDescriptor >= 0) {
         fsync(folderDescriptor);
         ::close(folderDescriptor);
     }
     return true;
+}
+
+bool GNFileUtils::isAtomicWriteTemporaryName(const std::string& fileName) {
+    const size_t marker = fileName.rfind(kTemporaryMarker);
+    if (marker == std::string::npos || marker == 0) {
+        return false;
+    }
+    const size_t digits = marker + std::strlen(kTemporaryMarker);
+    return fileName.size() - digits == kTemporaryDigits &&
+           fileName.find_first_not_of("0123456789abcdef", digits) == std::string::npos;
+}
+
+int GNFileUtils::removeLeftoverTemporaryFiles(const std::string& folder,
+                                              std::chrono::system_clock::time_point changedBefore) {
+    const int64_t limit =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(changedBefore.time_since_epoch()).count();
+    // No folder known (no home folder) is no reason to sweep the current one.
+    DIR* listing = folder.empty() ? nullptr : opendir(folder.c_str());
+    if (!listing) {
+        return 0;
+    }
+    int removed = 0;
+    while (const dirent* entry = readdir(listing)) {
+        struct stat status;
+        if (!isAtomicWriteTemporaryName(entry->d_name) ||
+            fstatat(dirfd(listing), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISREG(status.st_mode)) {
+            continue;
+        }
+        const int64_t changed =
+            static_cast<int64_t>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec;
+        if (changed < limit && unlinkat(dirfd(listing), entry->d_name, 0) == 0) {
+            ++removed;
+        }
+    }
+    closedir(listing);
+    return removed;
+}
+
+std::string GNFileUtils::keepDamagedFile(const std::string& path, std::string* error) {
+    const std::string prefix = path + kDamagedMarker;
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    char stamp[32] = {};
+    if (!gmtime_r(&now, &utc) || std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &utc) != 16) {
+        if (error) {
+            *error = "the clock gives no date";
+        }
+        return std::string();
+    }
+    std::string copy = prefix + stamp;
+    struct stat status;
+    for (int number = 2; lstat(copy.c_str(), &status) == 0; ++number) {
+        copy = prefix + stamp + "-" + std::to_string(number);
+    }
+    if (std::rename(path.c_str(), copy.c_str()) != 0) {
+        if (error) {
+            *error = std::strerror(errno);
+        }
+        return std::string();
+    }
+    removeOldDamagedCopies(path, kDamagedCopiesKept);
+    return copy;
 }
 
 } // namespace gannet

@@ -10,6 +10,7 @@
 
 #include "gannet/base/TypeInfo.h"
 
+#include <chrono>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -95,10 +96,30 @@ public:
     // lead out of it: absolute, "..", or a folder on the way that resolves outside.
     std::string fullPathForWritableName(const std::string& name);
 
-    // Writes the bytes to a temporary file in the target's folder, flushes it to disk and renames it over
-    // the target, so a crash leaves either the old or the new file. False when any step fails.
+    // Writes the bytes so that a crash leaves either the old or the new file: a new or regular file is
+    // replaced through a temporary file in its folder, flushed to disk and renamed over it; a symbolic link
+    // is followed to its last target, which is replaced while the link stays. A FIFO or a character device
+    // is written into as it is (a FIFO only while something reads it); a folder, a block device and
+    // anything else are refused. A new file gets 0666 less the umask, a replaced one keeps its permissions.
+    // False when any step fails, with errno set and, when error is given, the reason in words.
     static bool writeFileAtomically(const std::string& path, const std::string& bytes);
     static bool writeFileAtomically(const std::string& path, const void* bytes, size_t length);
+    static bool writeFileAtomically(const std::string& path, const void* bytes, size_t length,
+                                    std::string* error);
+
+    // The temporary files of writeFileAtomically are named "<target name>.gnwrite-" and 12 lower-case
+    // hexadecimal digits.
+    static bool isAtomicWriteTemporaryName(const std::string& fileName);
+    // Deletes the temporary files directly inside the folder that were last changed before the time: what
+    // writes that were killed left behind. Files of other names, links and folders stay, and "" sweeps
+    // nothing. Returns how many were deleted.
+    static int removeLeftoverTemporaryFiles(const std::string& folder,
+                                            std::chrono::system_clock::time_point changedBefore);
+
+    // Moves a file that cannot be read aside to "<path>.damaged-<UTC time as YYYYMMDDTHHMMSSZ>" ("-2",
+    // "-3", ... added within one second), so that what replaces it does not destroy it, and keeps only the
+    // three newest such copies of the path. The copy's path, or "" with the reason in error.
+    static std::string keepDamagedFile(const std::string& path, std::string* error);
 
 protected:
     GNFileUtils();

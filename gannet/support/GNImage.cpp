@@ -304,9 +304,18 @@ bool GNImage::initWithStringShadowStroke(const char* text, unsigned int width, u
     return true;
 }
 
-bool GNImage::saveToFile(const char* filePath, bool toRGB) {
-    if (!filePath || !mData || mWidth == 0 || mHeight == 0) {
+bool GNImage::saveToFile(const char* filePath, bool toRGB, std::string* error) {
+    auto fail = [error](const char* reason) {
+        if (error) {
+            *error = reason;
+        }
         return false;
+    };
+    if (!filePath) {
+        return fail("no path given");
+    }
+    if (!mData || mWidth == 0 || mHeight == 0) {
+        return fail("the image is empty");
     }
     const bool png = std::strstr(filePath, ".png") != nullptr;
     const size_t pixelCount = static_cast<size_t>(mWidth) * mHeight;
@@ -326,7 +335,10 @@ bool GNImage::saveToFile(const char* filePath, bool toRGB) {
         ok = png ? gnEncodePng(pixels, mWidth, mHeight, false, encoded)
                  : gnEncodeJpeg(pixels, mWidth, mHeight, kJpegQuality, encoded);
     }
-    return ok && GNFileUtils::writeFileAtomically(filePath, encoded.data(), encoded.size());
+    if (!ok) {
+        return fail(png ? "the picture cannot be encoded as PNG" : "the picture cannot be encoded as JPEG");
+    }
+    return GNFileUtils::writeFileAtomically(filePath, encoded.data(), encoded.size(), error);
 }
 
 } // namespace gannet

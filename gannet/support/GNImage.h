@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace gannet {
 
@@ -59,9 +60,10 @@ public:
                                     float shadowBlur = 0, bool stroke = false, float strokeR = 1,
                                     float strokeG = 1, float strokeB = 1, float strokeSize = 1);
 
-    // A PNG when the path contains ".png", else a JPEG; toRGB drops the alpha channel. False when the
-    // image is empty or the file cannot be written.
-    bool saveToFile(const char* filePath, bool toRGB = true);
+    // A PNG when the path contains ".png", else a JPEG; toRGB drops the alpha channel. Written through
+    // GNFileUtils::writeFileAtomically. False, with the reason in error when given, when the image is
+    // empty, cannot be encoded or the file cannot be written.
+    bool saveToFile(const char* filePath, bool toRGB = true, std::string* error = nullptr);
 
     virtual uint16_t getWidth() { return mWidth; }
     virtual uint16_t getHeight() { return mHeight; }

@@ -1,11 +1,41 @@
 #include "gannet/support/GNLog.h"
 
+#include "gannet/support/GNConvertUTF.h"
+
 #include <cstdarg>
 #include <cstdio>
 
 namespace gannet {
 
 namespace {
+
+constexpr size_t kExcerptCharacters = 200;
+
+// The escape standing for one character; "" when the character may be shown as it is.
+std::string escapeFor(UTF32 codePoint) {
+    switch (codePoint) {
+    case '\n':
+        return "\\n";
+    case '\r':
+        return "\\r";
+    case '\t':
+        return "\\t";
+    case '"':
+        return "\\\"";
+    case '\\':
+        return "\\\\";
+    default:
+        break;
+    }
+    char escape[8] = {};
+    if (codePoint < 0x20 || codePoint == 0x7F) {
+        std::snprintf(escape, sizeof escape, "\\x%02x", static_cast<unsigned>(codePoint));
+    } else if (codePoint >= 0x80 && codePoint <= 0x9F) {
+        // C1 controls: a terminal may take U+009B as the start of a command.
+        std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(codePoint));
+    }
+    return escape;
+}
 
 void writeLine(const char* prefix, const char* format, va_list args) {
     char buffer[kGNMaxLogLength + 1] = {};
@@ -36,6 +66,43 @@ void gnLogWarning(const char* format, ...) {
     va_start(args, format);
     writeLine("Warning: ", format, args);
     va_end(args);
+}
+
+std::string gnPrintableExcerpt(const std::string& input) {
+    std::string excerpt;
+    size_t characters = 0;
+    const auto* next = reinterpret_cast<const UTF8*>(input.data());
+    const UTF8* end = next + input.size();
+    while (next < end) {
+        UTF32 codePoint = 0;
+        int length = 1;
+        std::string escape;
+        if (decodeUTF8Sequence(next, end, codePoint, length) != conversionOK) {
+            char byte[8] = {};
+            std::snprintf(byte, sizeof byte, "\\x%02x", static_cast<unsigned>(*next));
+            escape = byte;
+            length = 1;
+        } else {
+            escape = escapeFor(codePoint);
+        }
+        // An escape is plain ASCII: one character a byte.
+        const size_t width = escape.empty() ? 1 : escape.size();
+        if (characters + width > kExcerptCharacters) {
+            return excerpt + "\u2026";
+        }
+        if (escape.empty()) {
+            excerpt.append(reinterpret_cast<const char*>(next), static_cast<size_t>(length));
+        } else {
+            excerpt += escape;
+        }
+        characters += width;
+        next += length;
+    }
+    return excerpt;
+}
+
+std::string gnQuotedExcerpt(const std::string& input) {
+    return "\"" + gnPrintableExcerpt(input) + "\"";
 }
 
 void GNLuaLog(const char* text) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 namespace gannet {
 
 // Longest text one GNLog line carries; longer texts are cut.
@@ -12,6 +14,14 @@ void GNLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // a failure or a doubtful input.
 void gnLogError(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void gnLogWarning(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Outside input (an option's value, a path, a line of a file) as an error line may show it: at most 200
+// characters, then "…"; line breaks, tabs, other control characters, quotes, backslashes and bytes that are
+// not UTF-8 written as escapes (\n, \t, \x1b, \u009b, \", \\, \xff), so that nothing reaches the
+// terminal as a command.
+std::string gnPrintableExcerpt(const std::string& input);
+// The excerpt in double quotes.
+std::string gnQuotedExcerpt(const std::string& input);
 
 // Writes the text and a line feed to standard output, unchanged.
 void GNLuaLog(const char* text);

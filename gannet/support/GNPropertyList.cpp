@@ -8,11 +8,13 @@
 
 #include <tinyxml2.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <string_view>
 #include <utility>
 
 namespace gannet {
@@ -125,6 +127,8 @@ void appendUtf8(std::string* out, uint32_t codePoint) {
 
 constexpr size_t kBinaryHeaderSize = 8;
 constexpr size_t kBinaryTrailerSize = 32;
+constexpr uint64_t kCopiesPerObject = 1024;
+constexpr uint64_t kMaxCopiedValues = uint64_t{1} << 18;
 
 class BinaryReader {
 public:
@@ -177,9 +181,13 @@ private:
         }
         mOffsetTable = static_cast<size_t>(offsetTable);
         mOnPath.assign(static_cast<size_t>(mObjectCount), false);
-        // Each reference costs at least a byte of the file unless containers are shared; more visits than
-        // that means a tree that would blow up when copied out.
-        mVisitsLeft = mLength;
+        // Writers store an object once and refer to it from every place that holds an equal one. Without
+        // shared containers each reference, which takes bytes of the file, is read once; a shared
+        // container is copied out for every reference to it, up to kCopiesPerObject values for each
+        // object the trailer declares (kMaxCopiedValues in all), so that a chain of shared containers
+        // cannot grow without end.
+        mVisitsLeft =
+            std::max<uint64_t>(mLength, std::min(mObjectCount * kCopiesPerObject, kMaxCopiedValues));
         return true;
     }
 
@@ -436,11 +444,101 @@ std::string trimmed(const char* text) {
     return result.substr(first, last - first + 1);
 }
 
+// Where the markup item that starts at i ("<" at i) ends, just after its last character; the end of the
+// text when it is not closed. Quoted attribute values and a document type's inner part may hold ">".
+size_t markupEnd(const char* text, size_t length, size_t i) {
+    const std::string_view rest(text + i, length - i);
+    const auto closedBy = [&](const char* opening, const char* closing) -> size_t {
+        if (rest.compare(0, std::strlen(opening), opening) != 0) {
+            return 0;
+        }
+        const size_t end = rest.find(closing, std::strlen(opening));
+        return end == std::string_view::npos ? length : i + end + std::strlen(closing);
+    };
+    for (const auto& [opening, closing] : {std::pair{"<!--", "-->"}, {"<![CDATA[", "]]>"}, {"<?", "?>"}}) {
+        if (const size_t end = closedBy(opening, closing)) {
+            return end;
+        }
+    }
+    char quote = 0;
+    int brackets = 0;
+    for (size_t j = i + 1; j < length; ++j) {
+        const char c = text[j];
+        if (quote) {
+            quote = c == quote ? 0 : quote;
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+        } else if (c == '[') {
+            ++brackets;
+        } else if (c == ']') {
+            --brackets;
+        } else if (c == '>' && brackets <= 0) {
+            return j + 1;
+        }
+    }
+    return length;
+}
+
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+// tinyxml2 drops text made of white space only, even when it keeps white space. Such text directly inside
+// <string> and <key> is turned into character references, which it keeps; a line break (CR LF, CR or LF)
+// becomes a line feed, as XML reads it. Empty when there is no such text.
+std::string withBlankTextAsReferences(const char* text, size_t length) {
+    std::string changed;
+    size_t copied = 0;
+    size_t i = 0;
+    while (i < length) {
+        if (text[i] != '<') {
+            ++i;
+            continue;
+        }
+        const size_t end = markupEnd(text, length, i);
+        const std::string_view tag(text + i, end - i);
+        i = end;
+        if (tag != "<string>" && tag != "<key>" && tag.compare(0, 8, "<string ") != 0 &&
+            tag.compare(0, 5, "<key ") != 0) {
+            continue;
+        }
+        if (tag.size() >= 2 && tag[tag.size() - 2] == '/') {
+            continue;
+        }
+        size_t blankEnd = i;
+        while (blankEnd < length && isBlank(text[blankEnd])) {
+            ++blankEnd;
+        }
+        if (blankEnd == i || blankEnd + 1 >= length || text[blankEnd] != '<' || text[blankEnd + 1] != '/') {
+            continue;
+        }
+        changed.append(text + copied, i - copied);
+        for (size_t j = i; j < blankEnd; ++j) {
+            if (text[j] == '\r' && j + 1 < blankEnd && text[j + 1] == '\n') {
+                continue;
+            }
+            changed.append(text[j] == '\r' ? "&#10;" : "&#" + std::to_string(text[j]) + ";");
+        }
+        copied = blankEnd;
+        i = blankEnd;
+    }
+    if (!changed.empty()) {
+        changed.append(text + copied, length - copied);
+    }
+    return changed;
+}
+
 class XmlReader {
 public:
     bool read(const unsigned char* bytes, size_t length, Value* root, std::string* error) {
         tinyxml2::XMLDocument document(true, tinyxml2::PRESERVE_WHITESPACE);
-        if (document.Parse(reinterpret_cast<const char*>(bytes), length) != tinyxml2::XML_SUCCESS) {
+        const char* text = reinterpret_cast<const char*>(bytes);
+        const std::string changed = withBlankTextAsReferences(text, length);
+        if (!changed.empty()) {
+            text = changed.data();
+            length = changed.size();
+        }
+        if (document.Parse(text, length) != tinyxml2::XML_SUCCESS) {
             const char* reason = document.ErrorStr();
             *error = std::string("malformed XML: ") + (reason ? reason : "unknown error");
             return false;

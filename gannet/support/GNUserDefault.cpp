@@ -154,8 +154,17 @@ void GNUserDefault::loadStore() {
     const bool parsed = GNPropertyList::parse(bytes, size, &root, &error);
     delete[] bytes;
     if (!parsed || root.kind != Kind::Dictionary) {
+        // The next flush writes the defaults; the damaged settings may still be mended by hand.
         const std::string reason = parsed ? "not a dictionary" : error;
-        gnLogWarning("gannet: GNUserDefault: cannot read %s: %s", mStorePath.c_str(), reason.c_str());
+        std::string keepError;
+        const std::string copy = GNFileUtils::keepDamagedFile(mStorePath, &keepError);
+        if (copy.empty()) {
+            gnLogError("gannet: GNUserDefault: cannot read %s: %s; it could not be kept aside: %s",
+                       mStorePath.c_str(), reason.c_str(), keepError.c_str());
+        } else {
+            gnLogError("gannet: GNUserDefault: cannot read %s: %s; kept as %s, the defaults apply",
+                       mStorePath.c_str(), reason.c_str(), copy.c_str());
+        }
         return;
     }
     for (size_t i = 0; i < root.keys.size(); ++i) {

@@ -1,7 +1,8 @@
 #pragma once
 
 // The engine's small persistent settings store: typed values under text keys, kept in "UserDefaults.plist"
-// in the writable folder. A value still in the older "UserDefault.xml" moves to the store the first time
+// in the writable folder; a store file that cannot be read is kept aside as "UserDefaults.plist.damaged-..."
+// (GNFileUtils::keepDamagedFile) and the defaults apply. A value still in the older "UserDefault.xml" moves to the store the first time
 // its key is read, and leaves that file whenever its key is read or written; the file is deleted once it
 // holds nothing.
 

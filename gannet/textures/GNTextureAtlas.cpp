@@ -142,9 +142,9 @@ const char* GNTextureAtlas::description() const {
     return GNString::createWithFormat("<GNTextureAtlas | totalQuads = %u>", mTotalQuads)->getCString();
 }
 
-void GNTextureAtlas::setupIndices() {
-    for (uint32_t i = 0; i < mCapacity; ++i) {
-        GLushort* six = &mIndices[static_cast<size_t>(i) * kIndicesPerQuad];
+void gnFillQuadIndices(GLushort* indices, uint32_t quadCount) {
+    for (uint32_t i = 0; i < quadCount; ++i) {
+        GLushort* six = &indices[static_cast<size_t>(i) * kIndicesPerQuad];
         const auto first = static_cast<GLushort>(i * 4);
         six[0] = first;
         six[1] = static_cast<GLushort>(first + 1);
@@ -153,6 +153,10 @@ void GNTextureAtlas::setupIndices() {
         six[4] = static_cast<GLushort>(first + 2);
         six[5] = static_cast<GLushort>(first + 1);
     }
+}
+
+void GNTextureAtlas::setupIndices() {
+    gnFillQuadIndices(mIndices, mCapacity);
 }
 
 void GNTextureAtlas::setupVBO() {
@@ -167,17 +171,30 @@ void GNTextureAtlas::freeArrays() {
     mIndices = nullptr;
 }
 
-void GNTextureAtlas::mapBuffers() {
-    glBindBuffer(GL_ARRAY_BUFFER, mBuffersVBO[0]);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(kQuadSize * mCapacity), mQuads, GL_DYNAMIC_DRAW);
+void gnUploadQuadBuffers(const GLuint buffers[2], const gnV3F_C4B_T2F_Quad* quads, const GLushort* indices,
+                         uint32_t quadCount) {
+    glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(kQuadSize * quadCount), quads, GL_DYNAMIC_DRAW);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
 
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mBuffersVBO[1]);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                 static_cast<GLsizeiptr>(sizeof(GLushort) * kIndicesPerQuad * mCapacity), mIndices,
-                 GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(sizeof(GLushort) * kIndicesPerQuad * quadCount),
+                 indices, GL_STATIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+}
 
+void gnPointAttributesAtBoundQuads() {
+    gnGLEnableVertexAttribs(kGNVertexAttribFlag_PosColorTex);
+    glVertexAttribPointer(kGNVertexAttrib_Position, 3, GL_FLOAT, GL_FALSE, kVertexSize,
+                          bufferOffset(offsetof(gnV3F_C4B_T2F, vertices)));
+    glVertexAttribPointer(kGNVertexAttrib_Color, 4, GL_UNSIGNED_BYTE, GL_TRUE, kVertexSize,
+                          bufferOffset(offsetof(gnV3F_C4B_T2F, colors)));
+    glVertexAttribPointer(kGNVertexAttrib_TexCoords, 2, GL_FLOAT, GL_FALSE, kVertexSize,
+                          bufferOffset(offsetof(gnV3F_C4B_T2F, texCoords)));
+}
+
+void GNTextureAtlas::mapBuffers() {
+    gnUploadQuadBuffers(mBuffersVBO, mQuads, mIndices, mCapacity);
     GN_CHECK_GL_ERROR();
 }
 
@@ -389,14 +406,7 @@ void GNTextureAtlas::drawNumberOfQuads(uint32_t n, uint32_t start) {
         mDirty = false;
     }
 
-    gnGLEnableVertexAttribs(kGNVertexAttribFlag_PosColorTex);
-    glVertexAttribPointer(kGNVertexAttrib_Position, 3, GL_FLOAT, GL_FALSE, kVertexSize,
-                          bufferOffset(offsetof(gnV3F_C4B_T2F, vertices)));
-    glVertexAttribPointer(kGNVertexAttrib_Color, 4, GL_UNSIGNED_BYTE, GL_TRUE, kVertexSize,
-                          bufferOffset(offsetof(gnV3F_C4B_T2F, colors)));
-    glVertexAttribPointer(kGNVertexAttrib_TexCoords, 2, GL_FLOAT, GL_FALSE, kVertexSize,
-                          bufferOffset(offsetof(gnV3F_C4B_T2F, texCoords)));
-
+    gnPointAttributesAtBoundQuads();
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mBuffersVBO[1]);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(n * kIndicesPerQuad), GL_UNSIGNED_SHORT,
                    bufferOffset(sizeof(GLushort) * kIndicesPerQuad * start));

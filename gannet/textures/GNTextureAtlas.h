@@ -18,6 +18,17 @@ class GNTexture2D;
 // 16-bit indices address vertices 0 to 65535, four a quad.
 constexpr uint32_t kGNTextureAtlasMaxQuads = 16384;
 
+// Writes the six indices of each of quadCount quads (top-left, bottom-left, top-right, then bottom-right,
+// top-right, bottom-left): the triangles every quad buffer of the engine is drawn with.
+void gnFillQuadIndices(GLushort* indices, uint32_t quadCount);
+// Sends quadCount quads (for frequent change) and their indices anew into the vertex and the index buffer
+// of the pair, and unbinds both.
+void gnUploadQuadBuffers(const GLuint buffers[2], const gnV3F_C4B_T2F_Quad* quads, const GLushort* indices,
+                         uint32_t quadCount);
+// Enables the position, colour and texture-coordinate attributes and points them at the quads of the
+// bound array buffer.
+void gnPointAttributesAtBoundQuads();
+
 class GNTextureAtlas : public GNObject {
 public:
     GNTextureAtlas();

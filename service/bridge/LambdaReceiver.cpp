@@ -38,6 +38,14 @@ int32_t LambdaReceiver::registerCallback(const Callback& callback, bool oneShot)
     return id;
 }
 
+LambdaReceiver::Address LambdaReceiver::registerOneShot(const Callback& callback) {
+    LambdaReceiver* receiver = sharedInstance();
+    Address address;
+    address.callbackId = receiver->registerCallback(callback, true);
+    address.receiverId = receiver->getReceiverId();
+    return address;
+}
+
 void LambdaReceiver::unregisterCallback(int32_t callbackId) {
     lambdas().erase(callbackId);
 }

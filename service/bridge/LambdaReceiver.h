@@ -30,6 +30,12 @@ public:
 
     // Ids start at 1 and are never given out twice. A one-shot callback is dropped after its first call.
     int32_t registerCallback(const Callback& callback, bool oneShot);
+    // Where the platform sends the answer for a one-shot callback registered with the shared receiver.
+    struct Address {
+        int32_t receiverId = 0;
+        int32_t callbackId = 0;
+    };
+    static Address registerOneShot(const Callback& callback);
     void unregisterCallback(int32_t callbackId);
 
     // The message code is the callback id; false for an unknown id.

@@ -3,6 +3,7 @@
 #include "gannet/support/GNImage.h"
 #include "gannet/support/GNLog.h"
 #include "gannet/textures/GNTexture2D.h"
+#include "service/core/Framework.h"
 #include "service/data/GNData.h"
 #include "service/util/StringUtils.h"
 
@@ -16,7 +17,10 @@ namespace mvutil {
 namespace {
 
 GNSpriteExtensions::HttpGetFunction& httpGetFunction() {
-    static GNSpriteExtensions::HttpGetFunction function;
+    static GNSpriteExtensions::HttpGetFunction function = [](const std::string& url,
+                                                             GNSpriteExtensions::HttpGetCallback callback) {
+        Framework::httpGetRequest(url, std::move(callback));
+    };
     return function;
 }
 

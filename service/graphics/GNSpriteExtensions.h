@@ -26,7 +26,8 @@ public:
     GNSpriteExtensions();
     ~GNSpriteExtensions() override;
 
-    // How image requests reach the network; without one a request fails at once with an error line.
+    // How image requests reach the network: the library's HTTP facade until another is set; without one
+    // (null) a request fails at once with an error line.
     static void setHttpGetFunction(HttpGetFunction function);
 
     // Autoreleased: a sprite of the placeholder (empty without one) that requests the URL's image.

@@ -5,10 +5,15 @@
 #include "gannet/platform/GNFileFolders.h"
 #include "gannet/platform/GNInputReplay.h"
 #include "gannet/platform/GNRunLoop.h"
+#include "gannet/support/GNConfiguration.h"
+#include "gannet/support/GNFileUtils.h"
 #include "gannet/support/GNImage.h"
+#include "gannet/support/GNImageCodecs.h"
+#include "gannet/support/GNLog.h"
 #include "service/core/Framework.h"
 #include "service/platform/FrameworkWrapper.h"
 
+#include <chrono>
 #include <cstdio>
 
 namespace mvinternal {
@@ -17,20 +22,51 @@ namespace {
 
 AppController* sharedController = nullptr;
 
-bool saveScreenshot(gannet::GNPlatformWindow& window, const std::string& path) {
+// Why the surface cannot be saved as a picture: more pixels than a picture of the engine holds, or a side
+// longer than the context's textures; "" when it can.
+std::string screenshotSizeProblem(int width, int height) {
+    const std::string size = std::to_string(width) + "x" + std::to_string(height) + " pixels";
+    if (!gannet::gnImageSizeFits(width, height)) {
+        return "a picture of " + size + " is larger than the largest screenshot (" +
+               std::to_string(gannet::kGNMaxImagePixels) + " pixels)";
+    }
+    const int maxTextureSide = gannet::GNConfiguration::sharedConfiguration()->getMaxTextureSize();
+    if (maxTextureSide > 0 && (width > maxTextureSide || height > maxTextureSide)) {
+        return "a picture of " + size + " is larger than the largest texture of the GL context (" +
+               std::to_string(maxTextureSide) + " pixels a side)";
+    }
+    return std::string();
+}
+
+// A screenshot too large to be taken is refused before the frames run rather than after them.
+std::string screenshotProblemBeforeFrames(const std::string& path, const gannet::GNPlatformWindow& window) {
+    return path.empty() ? std::string() : screenshotSizeProblem(window.getWidth(), window.getHeight());
+}
+
+// "" when saved, else the reason.
+std::string saveScreenshot(gannet::GNPlatformWindow& window, const std::string& path) {
     // A presented frame was kept; a frame that was never presented is still in the back buffer.
     std::vector<uint8_t> pixels = window.getCapturedFrame();
     if (pixels.empty()) {
         window.makeCurrent();
         pixels = window.readPixels();
     }
+    if (pixels.empty()) {
+        return "no frame could be read from the surface";
+    }
     auto* image = new gannet::GNImage();
-    const bool saved =
-        image->initWithImageData(pixels.data(), static_cast<int>(pixels.size()), gannet::GNImage::kFmtRawData,
-                                 window.getWidth(), window.getHeight(), 8) &&
-        image->saveToFile(path.c_str(), true);
+    std::string reason;
+    if (!image->initWithImageData(pixels.data(), static_cast<int>(pixels.size()),
+                                  gannet::GNImage::kFmtRawData, window.getWidth(), window.getHeight(), 8)) {
+        reason = screenshotSizeProblem(window.getWidth(), window.getHeight());
+        if (reason.empty()) {
+            reason = "the frame cannot be made into a picture";
+        }
+    } else if (!image->saveToFile(path.c_str(), true, &reason) && reason.empty()) {
+        reason = "the picture cannot be written";
+    }
     image->release();
-    return saved;
+    return reason;
 }
 
 } // namespace
@@ -94,6 +130,8 @@ bool AppController::didFinishLaunching(const AppLaunchOptions& options, std::str
 }
 
 int AppController::run(const AppRunOptions& options) {
+    // Temporary files changed before this are what earlier runs left.
+    const auto started = std::chrono::system_clock::now();
     const std::string program = FrameworkWrapper::getPackageName();
     auto report = [&program](const std::string& text) {
         std::fprintf(stderr, "%s: %s\n", program.c_str(), text.c_str());
@@ -101,8 +139,22 @@ int AppController::run(const AppRunOptions& options) {
     std::string error;
     gannet::GNInputReplay replay;
     if (!options.inputPath.empty() && !replay.loadFile(options.inputPath, &error)) {
-        report(options.inputPath + ": " + error);
+        report("--input " + gannet::gnQuotedExcerpt(options.inputPath) + ": " + error);
         return 2;
+    }
+    if (!options.resourcesPath.empty()) {
+        const std::string problem = gannet::gnResourceFolderProblem(options.resourcesPath);
+        if (!problem.empty()) {
+            report("--resources " + gannet::gnQuotedExcerpt(options.resourcesPath) + ": " + problem);
+            return 2;
+        }
+    }
+    if (!options.writablePath.empty()) {
+        const std::string problem = gannet::gnPrepareWritableFolder(options.writablePath);
+        if (!problem.empty()) {
+            report("--data-dir " + gannet::gnQuotedExcerpt(options.writablePath) + ": " + problem);
+            return 2;
+        }
     }
     AppLaunchOptions launch = options.launch;
     if (!launch.window.headless && !gannet::GNPlatformWindow::hasDisplay()) {
@@ -115,6 +167,8 @@ int AppController::run(const AppRunOptions& options) {
     if (!options.writablePath.empty()) {
         gannet::gnSetWritableRootPath(options.writablePath);
     }
+    gannet::GNFileUtils::removeLeftoverTemporaryFiles(
+        gannet::GNFileUtils::sharedFileUtils()->getWritablePath(), started);
 
     gannet::GNRunLoop& runLoop = gannet::GNRunLoop::mainRunLoop();
     runLoop.setFixedFrameTime(options.fixedFrameTime);
@@ -122,6 +176,11 @@ int AppController::run(const AppRunOptions& options) {
     if (!didFinishLaunching(launch, &error)) {
         report(error);
         status = 1;
+    } else if (const std::string problem = screenshotProblemBeforeFrames(options.screenshotPath, *mWindow);
+               !problem.empty()) {
+        report("--screenshot " + gannet::gnQuotedExcerpt(options.screenshotPath) + ": " + problem);
+        status = 2;
+        gannet::GNDirector::shutDown();
     } else {
         gannet::GNPlatformWindow& view = *mWindow;
         view.setCapturesFrames(!options.screenshotPath.empty());
@@ -132,8 +191,11 @@ int AppController::run(const AppRunOptions& options) {
         });
         runLoop.run(options.frames);
         runLoop.setEventSource(nullptr);
-        if (!options.screenshotPath.empty() && !saveScreenshot(view, options.screenshotPath)) {
-            report("cannot write the screenshot " + options.screenshotPath);
+        const std::string reason =
+            options.screenshotPath.empty() ? "" : saveScreenshot(view, options.screenshotPath);
+        if (!reason.empty()) {
+            report("cannot write the screenshot " + gannet::gnQuotedExcerpt(options.screenshotPath) + ": " +
+                   reason);
             status = 1;
         }
         gannet::GNDirector::shutDown();

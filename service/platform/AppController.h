@@ -68,10 +68,14 @@ public:
     // made; nothing else is created then.
     bool didFinishLaunching(const AppLaunchOptions& options, std::string* error);
 
-    // The host loop: launches (headless when the platform has no display), runs the main loop for the
-    // frames asked for, feeding it the window's events and the replayed input, saves the screenshot and
-    // takes the engine down in order. Returns the exit status: 0; 1 when the launch or the screenshot
-    // fails; 2 when the input file cannot be read (nothing is launched then). Reasons go to standard error.
+    // The host loop: checks the input file and the folders, deletes the temporary files that killed writes
+    // left in the writable folder, launches (headless when the platform has no display), runs the main
+    // loop for the frames asked for, feeding it the window's events and the replayed input, saves the
+    // screenshot and takes the engine down in order. Returns the exit status: 0; 1 when the launch or the
+    // screenshot fails; 2 when the input file cannot be read, the resource folder is not a readable
+    // folder or the writable folder is not a writable one (made with its parents when missing; nothing is
+    // launched then), or when the surface is too large for a screenshot (no frame runs then). Reasons go
+    // to standard error, one line each, with outside input shown through gnPrintableExcerpt.
     int run(const AppRunOptions& options);
 
     // Null before launch.

@@ -3,10 +3,12 @@
 // The device facts and the service configuration, read once at the library's start. Main thread only.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace gannet {
 class GNDictionary;
+class GNImage;
 }
 
 namespace mvinternal {
@@ -25,6 +27,11 @@ public:
     // Makes every folder of the path up to its last "/", mode 0775; existing ones are fine. False at the
     // first other failure.
     static bool createDirectories(const std::string& path);
+
+    // Hands the image's pixels to the gallery in place; the image (owned by the call from here on) is
+    // released once the platform has answered. The callback may be empty.
+    static void saveToGallery(const std::string& title, const std::string& text, gannet::GNImage* image,
+                              std::function<void(bool saved, const std::string& address)> callback);
 
     static const std::string& getPackageName() { return sPackageName; }
     static const std::string& getVersionNumber() { return sVersionNumber; }

@@ -25,6 +25,8 @@ public:
     // A replacement that holds the search text is not searched again.
     static std::string& replaceAll(std::string& text, const std::string& search,
                                    const std::string& replacement);
+    // Every byte but letters, digits and "-._~" as "%XX", for a value inside an address.
+    static std::string percentEncode(const std::string& text);
 };
 
 } // namespace mvutil

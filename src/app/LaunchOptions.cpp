@@ -1,5 +1,7 @@
 #include "src/app/LaunchOptions.h"
 
+#include "gannet/support/GNLog.h"
+
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -103,30 +105,28 @@ bool LaunchOptions::parse(int argc, const char* const* argv, LaunchOptions* opti
             known = known || option == name;
         }
         if (!known) {
-            return fail("unknown option " + option);
+            return fail("unknown option " + gannet::gnPrintableExcerpt(option));
         }
         if (i + 1 >= argc || argv[i + 1][0] == '\0') {
             return fail(option + " needs a value");
         }
         const char* value = argv[++i];
+        const std::string shown = gannet::gnQuotedExcerpt(value);
         if (option == "--frames") {
             if (!parseFrames(value, &options->frames)) {
-                return fail("--frames takes a whole number from 1 up, not \"" + std::string(value) + "\"");
+                return fail("--frames takes a whole number from 1 up, not " + shown);
             }
         } else if (option == "--fixed-dt") {
             if (!parseSeconds(value, &options->fixedDeltaTime)) {
-                return fail("--fixed-dt takes seconds above 0 and up to 3600, not \"" + std::string(value) +
-                            "\"");
+                return fail("--fixed-dt takes seconds above 0 and up to 3600, not " + shown);
             }
         } else if (option == "--size") {
             if (!parseSize(value, &options->width, &options->height)) {
-                return fail("--size takes WIDTHxHEIGHT in points from 1 to 16384, not \"" +
-                            std::string(value) + "\"");
+                return fail("--size takes WIDTHxHEIGHT in points from 1 to 16384, not " + shown);
             }
         } else if (option == "--notification") {
             if (!parseNotification(value, &options->notificationData)) {
-                return fail("--notification takes KEY=VALUE pairs separated by commas, not \"" +
-                            std::string(value) + "\"");
+                return fail("--notification takes KEY=VALUE pairs separated by commas, not " + shown);
             }
         } else if (option == "--screenshot") {
             options->screenshotPath = value;
@@ -149,8 +149,9 @@ const char* LaunchOptions::usage() {
            "  --fixed-dt SECONDS     every frame advances the clock by exactly SECONDS, without waiting\n"
            "  --screenshot FILE.png  save the last frame as a PNG picture\n"
            "  --size WxH             window size in points (default 480x320)\n"
-           "  --resources DIR        the game's resource folder\n"
-           "  --data-dir DIR         the writable folder (default $XDG_DATA_HOME/kestrelmoor)\n"
+           "  --resources DIR        the game's resource folder; must be a readable folder\n"
+           "  --data-dir DIR         the writable folder, made when missing (default\n"
+           "                         $XDG_DATA_HOME/kestrelmoor); must be a folder the program can write in\n"
            "  --input FILE           replay timed touches and keys, one per line:\n"
            "                           <frame> down|move|up|cancel <id> <x> <y>   (pixels, origin top left)\n"
            "                           <frame> key back|menu\n"

@@ -4,6 +4,7 @@
 // queued or broadcast. Handlers tell the class by the task id. Main thread only.
 
 #include <cstdint>
+#include <cstring>
 
 namespace kestrelmoor {
 
@@ -23,5 +24,18 @@ private:
     int32_t mParam1;
     int32_t mParam2;
 };
+
+// The bit pattern of a float carried in a task parameter, and back.
+inline int32_t taskParamFromFloat(float value) {
+    int32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+inline float floatFromTaskParam(int32_t bits) {
+    float value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
 
 } // namespace kestrelmoor

@@ -2,6 +2,7 @@
 
 // Builds TMX map text for the tile-map tests and the seeds of the TMX fuzz harness.
 
+#include "support/Base64Encode.h"
 #include "support/Deflate.h"
 
 #include <cstdint>
@@ -9,22 +10,6 @@
 #include <vector>
 
 namespace kmtest {
-
-// Standard alphabet, padded.
-inline std::string base64(const std::vector<unsigned char>& bytes) {
-    static const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string text;
-    for (size_t i = 0; i < bytes.size(); i += 3) {
-        const uint32_t group = static_cast<uint32_t>(bytes[i]) << 16 |
-                               (i + 1 < bytes.size() ? static_cast<uint32_t>(bytes[i + 1]) << 8 : 0u) |
-                               (i + 2 < bytes.size() ? static_cast<uint32_t>(bytes[i + 2]) : 0u);
-        text += alphabet[group >> 18 & 63];
-        text += alphabet[group >> 12 & 63];
-        text += i + 1 < bytes.size() ? alphabet[group >> 6 & 63] : '=';
-        text += i + 2 < bytes.size() ? alphabet[group & 63] : '=';
-    }
-    return text;
-}
 
 // The gids as a layer stores them: four little-endian bytes each.
 inline std::vector<unsigned char> gidBytes(const std::vector<uint32_t>& gids) {

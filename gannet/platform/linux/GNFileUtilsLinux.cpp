@@ -89,10 +89,18 @@ std::string defaultWritableRoot() {
     return withTrailingSlash(home) + ".local/share/kestrelmoor/";
 }
 
-void makeFolders(const std::string& path) {
+// Makes every missing folder that ends before a "/"; 0, or the error of the first that could not be made.
+int makeFolders(const std::string& path) {
     for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1)) {
-        mkdir(path.substr(0, slash).c_str(), 0700);
+        if (mkdir(path.substr(0, slash).c_str(), 0700) != 0 && errno != EEXIST) {
+            return errno;
+        }
     }
+    return 0;
+}
+
+std::string withReason(const char* what, int code) {
+    return std::string(what) + ": " + std::strerror(code);
 }
 
 } // namespace
@@ -120,6 +128,41 @@ std::string gnGetResourceRootPath() {
 
 void gnSetWritableRootPath(const std::string& path) {
     configuredWritableRoot = withTrailingSlash(absolutePath(path));
+}
+
+std::string gnResourceFolderProblem(const std::string& path) {
+    struct stat status;
+    if (stat(path.c_str(), &status) != 0) {
+        return errno == ENOENT || errno == ENOTDIR ? "no such folder"
+                                                   : withReason("cannot be looked at", errno);
+    }
+    if (!S_ISDIR(status.st_mode)) {
+        return "not a folder";
+    }
+    if (access(path.c_str(), R_OK | X_OK) != 0) {
+        return withReason("cannot be read", errno);
+    }
+    return std::string();
+}
+
+std::string gnPrepareWritableFolder(const std::string& path) {
+    const std::string folder = absolutePath(path);
+    struct stat status;
+    if (stat(folder.c_str(), &status) != 0) {
+        if (errno != ENOENT && errno != ENOTDIR) {
+            return withReason("cannot be looked at", errno);
+        }
+        const int code = makeFolders(withTrailingSlash(folder));
+        if (code != 0) {
+            return withReason("cannot be created", code);
+        }
+    } else if (!S_ISDIR(status.st_mode)) {
+        return "not a folder";
+    }
+    if (access(folder.c_str(), W_OK | X_OK) != 0) {
+        return withReason("cannot be written", errno);
+    }
+    return std::string();
 }
 
 std::string GNFileUtilsLinux::getWritablePath() {
@@ -200,8 +243,10 @@ bool GNFileUtilsLinux::writeToFile(GNDictionary* dict, const std::string& fullPa
         gnLogError("gannet: GNFileUtils: cannot write %s: containers nested too deeply", path.c_str());
         return false;
     }
-    if (!writeFileAtomically(path, GNPropertyList::toXML(root))) {
-        gnLogError("gannet: GNFileUtils: cannot write %s: %s", path.c_str(), std::strerror(errno));
+    const std::string xml = GNPropertyList::toXML(root);
+    std::string reason;
+    if (!writeFileAtomically(path, xml.data(), xml.size(), &reason)) {
+        gnLogError("gannet: GNFileUtils: cannot write %s: %s", path.c_str(), reason.c_str());
         return false;
     }
     return true;

@@ -20,6 +20,7 @@
 #endif
 
 #include <cmath>
+#include <cstring>
 #include <mutex>
 #include <string>
 #include <unordered_map>
@@ -245,14 +246,19 @@ std::unique_ptr<GNPlatformFont> openFace(const char* path, int faceIndex, float 
     return face ? std::make_unique<FreeTypeFont>(face, pixelSize) : nullptr;
 }
 
-// The best face whose given name property equals the name, or null.
-std::unique_ptr<GNPlatformFont> openInstalledFont(const char* property, const char* name, float pixelSize) {
+// The best face whose given name property equals the name (and whose style is the style, when one is
+// given), or null.
+std::unique_ptr<GNPlatformFont> openInstalledFont(const char* property, const char* name, float pixelSize,
+                                                  const char* style = nullptr) {
     FcConfig* config = fontConfig();
     if (!config) {
         return nullptr;
     }
     FcPattern* pattern = FcPatternCreate();
     FcPatternAddString(pattern, property, reinterpret_cast<const FcChar8*>(name));
+    if (style) {
+        FcPatternAddString(pattern, FC_STYLE, reinterpret_cast<const FcChar8*>(style));
+    }
     FcObjectSet* objects = FcObjectSetBuild(FC_FILE, FC_INDEX, nullptr);
     FcFontSet* listed = FcFontList(config, pattern, objects);
     FcObjectSetDestroy(objects);
@@ -290,6 +296,20 @@ std::unique_ptr<GNPlatformFont> openInstalledFont(const char* property, const ch
     return file.empty() ? nullptr : openFace(file.c_str(), index, pixelSize);
 }
 
+// Fonts the game names but does not ship, each standing for a Debian font of the same kind (serif
+// text, humanist sans); characters these lack still come from other installed faces.
+struct FontSubstitute {
+    const char* requested;
+    const char* family;
+    const char* style;
+};
+const FontSubstitute kFontSubstitutes[] = {
+    {"fonts/Merriweather-Regular.ttf", "Noto Serif", "Regular"},
+    {"fonts/Merriweather-Bold.ttf", "Noto Serif", "Bold"},
+    {"fonts/Merriweather-Black.ttf", "Noto Serif", "Bold"},
+    {"GillSans", "Noto Sans", "Regular"},
+};
+
 bool isRegularFile(const std::string& path) {
     struct stat info;
     return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
@@ -300,6 +320,13 @@ bool isRegularFile(const std::string& path) {
 std::unique_ptr<GNPlatformFont> gnOpenSystemFont(const char* name, float pixelSize) {
     if (!name || !*name) {
         return nullptr;
+    }
+    for (const FontSubstitute& substitute : kFontSubstitutes) {
+        if (std::strcmp(name, substitute.requested) == 0) {
+            if (auto font = openInstalledFont(FC_FAMILY, substitute.family, pixelSize, substitute.style)) {
+                return font;
+            }
+        }
     }
     for (const char* property : {FC_FAMILY, FC_FULLNAME, FC_POSTSCRIPT_NAME}) {
         if (auto font = openInstalledFont(property, name, pixelSize)) {

@@ -11,6 +11,7 @@
 #include "support/FrameStepper.h"
 #include "support/GLTestContext.h"
 #include "support/TestGLView.h"
+#include "support/WindowPixels.h"
 
 #include <GLES2/gl2.h>
 #include <gtest/gtest.h>
@@ -21,8 +22,6 @@
 #include <vector>
 
 namespace kmtest {
-
-using Rgba = std::array<int, 4>;
 
 class LayerDrawFixture : public GLStateFixture {
 protected:
@@ -62,21 +61,11 @@ protected:
     template <typename Render>
     static std::vector<uint8_t> renderOver(Render render, float r, float g, float b, const char* name) {
         useOnePixelProjection();
-        glDisable(GL_SCISSOR_TEST);
-        glClearColor(r, g, b, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
-        render();
-        glFinish();
-        std::vector<uint8_t> pixels = GLTestContext::current().readPixels();
-        GLTestContext::saveForInspection(name, pixels, 480, 320);
-        return pixels;
+        return windowAfter(render, r, g, b, name);
     }
 
     // The window pixel at GL coordinates (origin bottom left).
-    static Rgba pixelAt(const std::vector<uint8_t>& pixels, int x, int y) {
-        const uint8_t* p = &pixels[(static_cast<size_t>(319 - y) * 480 + static_cast<size_t>(x)) * 4];
-        return {p[0], p[1], p[2], p[3]};
-    }
+    static Rgba pixelAt(const std::vector<uint8_t>& pixels, int x, int y) { return windowPixelAt(pixels, x, y); }
 
     static void expectNear(const Rgba& actual, const Rgba& expected, int tolerance, const std::string& where,
                            int channels = 3) {

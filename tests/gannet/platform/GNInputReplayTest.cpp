@@ -158,3 +158,24 @@ TEST(GNInputReplayTest, ReadsAFileAndRefusesMissingOrHugeOnes) {
     EXPECT_EQ(replay.getEventCount(), 2u);
     fs::remove_all(folder);
 }
+
+TEST(GNInputReplayTest, WordsOfTheFileAreShownBoundedAndEscaped) {
+    struct Case {
+        std::string text;
+        std::string shown;
+    } cases[] = {
+        {std::string(100000, '9') + " down 1 2 3\n", "not \"" + std::string(200, '9') + "\xe2\x80\xa6\""},
+        {"5 \x1b]0;title\x07 1 2 3\n", "unknown event \"\\x1b]0;title\\x07\""},
+        {"5 down \x9b"
+         "31m 2 3\n",
+         "not \"\\x9b"
+         "31m\""},
+    };
+    for (const Case& c : cases) {
+        GNInputReplay replay;
+        std::string error;
+        EXPECT_FALSE(replay.loadText(c.text, &error));
+        EXPECT_NE(error.find(c.shown), std::string::npos) << error.substr(0, 300);
+        EXPECT_LE(error.size(), 300u);
+    }
+}

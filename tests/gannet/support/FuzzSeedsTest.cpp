@@ -18,6 +18,7 @@
 #include "support/TmxText.h"
 
 #include "support/AppendBytes.h"
+#include "support/Base64Encode.h"
 #include "support/Deflate.h"
 
 #include <gtest/gtest.h>
@@ -46,7 +47,7 @@ namespace {
 
 using Bytes = std::vector<unsigned char>;
 
-// The key that fuzz/GnzFuzz.cpp sets; its enciphered seed is made with it.
+// The enciphered GNZ seeds are made with this key; the seeds of fuzz/GnzAnyKeyFuzz.cpp start with it.
 const uint32_t kGnzHarnessKey[4] = {0x4b657374u, 0x72656c6du, 0x6f6f7221u, 0x00c0ffeeu};
 
 const unsigned char kPixels[4 * 2 * 4] = {
@@ -181,6 +182,35 @@ Bytes gzipCompress(const Bytes& data) {
     return kmtest::deflated(data, 31);
 }
 
+// A particle configuration of the emitter type, with its image embedded when imageData is not empty.
+Bytes particleConfig(const std::string& emitterType, const std::string& imageData) {
+    std::string body = "<key>maxParticles</key><integer>64</integer><key>emitterType</key><integer>" + emitterType +
+                       "</integer><key>particleLifespan</key><real>0.5</real><key>particleLifespanVariance</key>"
+                       "<real>0.25</real><key>angle</key><real>90</real><key>angleVariance</key><real>30</real>"
+                       "<key>speed</key><real>60</real><key>gravityy</key><real>-20</real><key>maxRadius</key>"
+                       "<real>40</real><key>minRadius</key><real>-1</real><key>rotatePerSecond</key><real>90</real>"
+                       "<key>startParticleSize</key><real>8</real><key>finishParticleSize</key><real>-1</real>"
+                       "<key>startColorAlpha</key><real>1</real><key>finishColorRed</key><real>0.5</real>"
+                       "<key>blendFuncSource</key><integer>770</integer><key>blendFuncDestination</key>"
+                       "<integer>1</integer><key>duration</key><real>-1</real><key>textureFileName</key>"
+                       "<string>spark.png</string>";
+    if (!imageData.empty()) {
+        body += "<key>textureImageData</key><string>" + imageData + "</string>";
+    }
+    return bytesOf("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>" + body +
+                   "</dict></plist>\n");
+}
+
+// The key's four parts big-endian, then the file: the input of fuzz/GnzAnyKeyFuzz.cpp.
+Bytes withHarnessKey(const Bytes& file) {
+    Bytes bytes(16);
+    for (size_t part = 0; part < 4; ++part) {
+        kmtest::putBigEndian32(bytes, 4 * part, kGnzHarnessKey[part]);
+    }
+    kmtest::appendBytes(bytes, file);
+    return bytes;
+}
+
 struct Seed {
     std::string corpus;
     std::string name;
@@ -274,6 +304,13 @@ std::vector<Seed> generatedSeeds() {
         {"gnz", "plain.gnz",
          kmtest::gnzFile("CCZ!", 0, 2, static_cast<uint32_t>(text.size()), kmtest::zlibCompress(text))},
         {"gnz", "enciphered.gnz", kmtest::encipheredGnz(text, kGnzHarnessKey)},
+        {"particleconfig", "gravity-gzip-image.plist", particleConfig("0", kmtest::base64(gzipCompress(png(true))))},
+        {"particleconfig", "radius-zlib-image.plist", particleConfig("1", kmtest::base64(kmtest::zlibCompress(png(false))))},
+        {"particleconfig", "named-texture.plist", particleConfig("0", "")},
+        {"gnzanykey", "plain.bin",
+         withHarnessKey(
+             kmtest::gnzFile("CCZ!", 0, 2, static_cast<uint32_t>(text.size()), kmtest::zlibCompress(text)))},
+        {"gnzanykey", "enciphered.bin", withHarnessKey(kmtest::encipheredGnz(text, kGnzHarnessKey))},
     };
     for (std::vector<Seed> more : {tmxSeeds(hexagonalMap), tileMapAtlasSeeds()}) {
         seeds.insert(seeds.end(), more.begin(), more.end());
@@ -371,6 +408,29 @@ const std::map<std::string, std::function<bool(const std::string&, const Bytes&)
                                              kGnzHarnessKey[3]);
              unsigned char* out = nullptr;
              const int length = ZipUtils::gnInflateGNZData(bytes.data(), bytes.size(), &out);
+             std::free(out);
+             ZipUtils::gnSetPvrEncryptionKey(0, 0, 0, 0);
+             return length > 0;
+         }},
+        {"particleconfig",
+         [](const std::string&, const Bytes& bytes) {
+             GNPropertyList::Value root;
+             std::string error;
+             return GNPropertyList::parse(bytes.data(), bytes.size(), &root, &error) &&
+                    root.kind == GNPropertyList::Kind::Dictionary && root.find("maxParticles") != nullptr;
+         }},
+        {"gnzanykey",
+         [](const std::string&, const Bytes& bytes) {
+             if (bytes.size() < 16) {
+                 return false;
+             }
+             auto part = [&bytes](size_t index) {
+                 return static_cast<uint32_t>(bytes[4 * index] << 24 | bytes[4 * index + 1] << 16 |
+                                              bytes[4 * index + 2] << 8 | bytes[4 * index + 3]);
+             };
+             ZipUtils::gnSetPvrEncryptionKey(part(0), part(1), part(2), part(3));
+             unsigned char* out = nullptr;
+             const int length = ZipUtils::gnInflateGNZData(bytes.data() + 16, bytes.size() - 16, &out);
              std::free(out);
              ZipUtils::gnSetPvrEncryptionKey(0, 0, 0, 0);
              return length > 0;

@@ -6,13 +6,24 @@
 #include "gannet/base/TypeInfo.h"
 #include "support/LogCapture.h"
 #include "support/ResourceFolders.h"
+#include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -440,4 +451,229 @@ TEST_F(GNFileUtilsTest, PurgeGivesAFreshLookup) {
     files()->setSearchPaths({"gfx-hd"});
     GNFileUtils::purgeFileUtils();
     EXPECT_EQ(files()->getSearchPaths(), std::vector<std::string>{""});
+}
+
+// ---- Files written so that a crash keeps the old or the new one ----
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string contentOf(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Every temporary file of the atomic write below the folder.
+std::vector<std::string> temporaryFilesIn(const std::string& folder) {
+    std::vector<std::string> found;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        if (GNFileUtils::isAtomicWriteTemporaryName(entry.path().filename().string())) {
+            found.push_back(entry.path().string());
+        }
+    }
+    return found;
+}
+
+class ScopedUmask {
+public:
+    explicit ScopedUmask(mode_t mask) : mSaved(umask(mask)) {}
+    ~ScopedUmask() { umask(mSaved); }
+
+private:
+    mode_t mSaved;
+};
+
+} // namespace
+
+TEST(GNFileUtilsWriteTest, OnlyRegularFilesAreReplacedAndLinksAndSpecialFilesStay) {
+    kmtest::TemporaryFolder folder;
+    const fs::path root = folder.path();
+    struct Case {
+        const char* name;
+        // Makes what lies at "target" (and around it) before the write.
+        std::function<void()> make;
+        bool written;
+        // Where the new bytes must be found after a write, or a part of the reason after a failure.
+        std::string landing;
+        fs::file_type typeAfter;
+    };
+    const Case cases[] = {
+        {"new file", [] {}, true, "target", fs::file_type::regular},
+        {"regular file", [&] { folder.write("target", "old"); }, true, "target", fs::file_type::regular},
+        {"link to a file",
+         [&] {
+             folder.write("real", "old");
+             fs::create_symlink("real", root / "target");
+         },
+         true, "real", fs::file_type::symlink},
+        {"chain of relative links through a folder",
+         [&] {
+             fs::create_directories(root / "sub");
+             folder.write("sub/real", "old");
+             fs::create_symlink("sub/middle", root / "target");
+             fs::create_symlink("../sub/real", root / "sub/middle");
+         },
+         true, "sub/real", fs::file_type::symlink},
+        {"link to a missing file", [&] { fs::create_symlink("made", root / "target"); }, true, "made",
+         fs::file_type::symlink},
+        {"folder", [&] { fs::create_directories(root / "target"); }, false, "it is a folder",
+         fs::file_type::directory},
+        {"link to a folder",
+         [&] {
+             fs::create_directories(root / "real");
+             fs::create_directory_symlink("real", root / "target");
+         },
+         false, "it is a folder", fs::file_type::symlink},
+        {"FIFO nobody reads", [&] { ASSERT_EQ(mkfifo((root / "target").c_str(), 0600), 0); }, false,
+         "nothing reads from the FIFO", fs::file_type::fifo},
+        {"loop of links",
+         [&] {
+             fs::create_symlink("other", root / "target");
+             fs::create_symlink("target", root / "other");
+         },
+         false, std::strerror(ELOOP), fs::file_type::symlink},
+    };
+    for (const Case& c : cases) {
+        for (const auto& entry : fs::directory_iterator(root)) {
+            fs::remove_all(entry.path());
+        }
+        c.make();
+        std::string reason;
+        EXPECT_EQ(GNFileUtils::writeFileAtomically((root / "target").string(), "new", 3, &reason), c.written)
+            << c.name << ": " << reason;
+        if (c.written) {
+            EXPECT_EQ(contentOf(root / c.landing), "new") << c.name;
+        } else {
+            EXPECT_NE(reason.find(c.landing), std::string::npos) << c.name << ": " << reason;
+        }
+        EXPECT_EQ(fs::symlink_status(root / "target").type(), c.typeAfter) << c.name;
+        EXPECT_EQ(temporaryFilesIn(root), std::vector<std::string>()) << c.name;
+    }
+    EXPECT_FALSE(GNFileUtils::writeFileAtomically(root.string() + "/", "x", 1, nullptr));
+    EXPECT_EQ(errno, EISDIR);
+}
+
+TEST(GNFileUtilsWriteTest, AFifoThatIsReadGetsTheBytesAndStaysAFifo) {
+    kmtest::TemporaryFolder folder;
+    const std::string path = folder.path("pipe");
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    // Opened for reading first, so that the write finds a reader; the bytes fit in the pipe's buffer.
+    const int reader = open(path.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    ASSERT_TRUE(GNFileUtils::writeFileAtomically(path, std::string("picture")));
+    char bytes[16] = {};
+    EXPECT_EQ(read(reader, bytes, sizeof bytes), 7);
+    EXPECT_STREQ(bytes, "picture");
+    close(reader);
+    EXPECT_EQ(fs::symlink_status(path).type(), fs::file_type::fifo);
+}
+
+TEST(GNFileUtilsWriteTest, NewFilesFollowTheUmaskAndReplacedFilesKeepTheirMode) {
+    kmtest::TemporaryFolder folder;
+    struct Case {
+        mode_t umask;
+        // 0: no file before the write.
+        mode_t before;
+        mode_t after;
+    };
+    const Case cases[] = {
+        {022, 0, 0644}, {027, 0, 0640}, {0, 0, 0666}, {022, 0600, 0600}, {077, 0664, 0664}, {022, 0444, 0444},
+    };
+    for (const Case& c : cases) {
+        const std::string path = folder.path("file");
+        fs::remove(path);
+        if (c.before) {
+            folder.write("file", "old");
+            ASSERT_EQ(chmod(path.c_str(), c.before), 0);
+        }
+        ScopedUmask mask(c.umask);
+        ASSERT_TRUE(GNFileUtils::writeFileAtomically(path, std::string("new")));
+        struct stat status;
+        ASSERT_EQ(stat(path.c_str(), &status), 0);
+        EXPECT_EQ(status.st_mode & 0777, c.after)
+            << std::oct << "umask " << c.umask << ", before " << c.before;
+    }
+}
+
+TEST(GNFileUtilsWriteTest, LeftoverTemporaryFilesOlderThanTheRunGoAndOthersStay) {
+    kmtest::TemporaryFolder folder;
+    const fs::path root = folder.path();
+    const auto runStarted = std::chrono::system_clock::now();
+    const auto before = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    struct Entry {
+        std::string name;
+        enum Kind { File, Folder, Link } kind;
+        bool old;
+        bool removed;
+    };
+    const Entry entries[] = {
+        {"save.dat.gnwrite-0123456789ab", Entry::File, true, true},
+        {"UserDefaults.plist.gnwrite-ffffffffffff", Entry::File, true, true},
+        // Being written by a run that started after this one.
+        {"save.dat.gnwrite-00000000000a", Entry::File, false, false},
+        {"save.dat.gnwrite-0123", Entry::File, true, false},
+        {"save.dat.gnwrite-0123456789AB", Entry::File, true, false},
+        {".gnwrite-0123456789ab", Entry::File, true, false},
+        {"notes.tmp-backup", Entry::File, true, false},
+        {"save.dat", Entry::File, true, false},
+        {"folder.gnwrite-0123456789ab", Entry::Folder, true, false},
+        {"link.gnwrite-0123456789ab", Entry::Link, true, false},
+    };
+    folder.write("elsewhere", "keep");
+    for (const Entry& entry : entries) {
+        const fs::path path = root / entry.name;
+        if (entry.kind == Entry::Folder) {
+            fs::create_directories(path);
+        } else if (entry.kind == Entry::Link) {
+            fs::create_symlink("elsewhere", path);
+        } else {
+            folder.write(entry.name, "partial");
+        }
+        if (entry.old && entry.kind != Entry::Link) {
+            fs::last_write_time(path, before);
+        }
+    }
+    fs::create_directories(root / "sub");
+    folder.write("sub/deeper.gnwrite-0123456789ab", "partial");
+    fs::last_write_time(root / "sub/deeper.gnwrite-0123456789ab", before);
+    fs::last_write_time(root / "elsewhere", before);
+    // The one written after the run started.
+    fs::last_write_time(root / "save.dat.gnwrite-00000000000a",
+                        fs::file_time_type::clock::now() + std::chrono::seconds(1));
+
+    EXPECT_EQ(GNFileUtils::removeLeftoverTemporaryFiles(root.string() + "/", runStarted), 2);
+    for (const Entry& entry : entries) {
+        EXPECT_EQ(fs::exists(fs::symlink_status(root / entry.name)), !entry.removed) << entry.name;
+    }
+    EXPECT_TRUE(fs::exists(root / "sub/deeper.gnwrite-0123456789ab"));
+    EXPECT_EQ(contentOf(root / "elsewhere"), "keep");
+}
+
+TEST(GNFileUtilsWriteTest, DamagedFileIsMovedAsideAndOnlyItsOwnCopiesAreCounted) {
+    kmtest::TemporaryFolder folder;
+    const std::string path = folder.path("settings.plist");
+    folder.write("settings.plist.damaged-notes", "mine");
+    folder.write("other.plist.damaged-20200101T000000Z", "not its copy");
+    std::vector<std::string> copies;
+    for (int damage = 1; damage <= 4; ++damage) {
+        folder.write("settings.plist", "damage " + std::to_string(damage));
+        std::string error;
+        const std::string copy = GNFileUtils::keepDamagedFile(path, &error);
+        ASSERT_FALSE(copy.empty()) << error;
+        EXPECT_EQ(copy.compare(0, path.size() + 9, path + ".damaged-"), 0) << copy;
+        EXPECT_EQ(contentOf(copy), "damage " + std::to_string(damage));
+        EXPECT_FALSE(fs::exists(path));
+        copies.push_back(copy);
+    }
+    EXPECT_FALSE(fs::exists(copies[0]));
+    for (size_t i = 1; i < copies.size(); ++i) {
+        EXPECT_TRUE(fs::exists(copies[i])) << copies[i];
+    }
+    EXPECT_EQ(contentOf(folder.path("settings.plist.damaged-notes")), "mine");
+    EXPECT_TRUE(fs::exists(folder.path("other.plist.damaged-20200101T000000Z")));
+
+    std::string error;
+    EXPECT_EQ(GNFileUtils::keepDamagedFile(folder.path("missing.plist"), &error), "");
+    EXPECT_EQ(error, std::strerror(ENOENT));
 }

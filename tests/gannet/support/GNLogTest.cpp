@@ -65,3 +65,43 @@ TEST(GNTimeTest, NowIsAfter2020) {
     EXPECT_LT(now.tv_usec, 1000000);
     EXPECT_EQ(GNTime::gettimeofdayGannet(nullptr, nullptr), 0);
 }
+
+TEST(GNLogTest, ExcerptsOfOutsideInputAreEscapedAndBounded) {
+    const std::string ellipsis = "\xe2\x80\xa6";
+    struct Case {
+        const char* name;
+        std::string input;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"plain", "saves/slot 1.dat", "saves/slot 1.dat"},
+        {"line breaks and tab", "a\nb\r\tc", "a\\nb\\r\\tc"},
+        {"terminal command", "\x1b[31mred\x07", "\\x1b[31mred\\x07"},
+        {"delete and C1 command", "x\x7f\xc2\x9b", "x\\x7f\\u009b"},
+        {"quote and backslash", "say \"hi\\\"", "say \\\"hi\\\\\\\""},
+        {"bytes that are not UTF-8", "a\xff\xc3", "a\\xff\\xc3"},
+        {"letters beyond ASCII",
+         "K\xc3\xb8"
+         "benhavn \xe6\xb5\xb7",
+         "K\xc3\xb8"
+         "benhavn \xe6\xb5\xb7"},
+        {"exactly 200 characters", std::string(200, 'a'), std::string(200, 'a')},
+        {"201 characters", std::string(201, 'a'), std::string(200, 'a') + ellipsis},
+        // An escape is never cut in two.
+        {"escape at the limit", std::string(198, 'a') + "\n", std::string(198, 'a') + "\\n"},
+        {"escape past the limit", std::string(199, 'a') + "\n", std::string(199, 'a') + ellipsis},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(gnPrintableExcerpt(c.input), c.expected) << c.name;
+        EXPECT_EQ(gnQuotedExcerpt(c.input), "\"" + c.expected + "\"") << c.name;
+    }
+
+    // Characters are counted, not bytes.
+    std::string wide;
+    for (int i = 0; i < 300; ++i) {
+        wide += "\xc3\xb8";
+    }
+    EXPECT_EQ(gnPrintableExcerpt(wide), wide.substr(0, 400) + ellipsis);
+    const std::string huge(10 * 1024 * 1024, 'x');
+    EXPECT_EQ(gnPrintableExcerpt(huge).size(), 200 + ellipsis.size());
+}

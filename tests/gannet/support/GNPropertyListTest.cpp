@@ -8,6 +8,7 @@
 #include "gannet/base/GNPoolManager.h"
 #include "gannet/base/GNString.h"
 #include "gannet/support/GNFileUtils.h"
+#include "support/ContainerText.h"
 #include "support/LogCapture.h"
 #include "support/ResourceFolders.h"
 
@@ -21,33 +22,9 @@
 #include <vector>
 
 using namespace gannet;
+using kmtest::describe;
 
 namespace {
-
-// A one-line picture of a container tree: {key=value,...}, [a,b], "text"; other objects as ?.
-std::string describe(GNObject* object) {
-    if (auto* text = dynamic_cast<GNString*>(object)) {
-        return std::string("\"") + text->getCString() + "\"";
-    }
-    if (auto* array = dynamic_cast<GNArray*>(object)) {
-        std::string out = "[";
-        for (uint32_t i = 0; i < array->count(); ++i) {
-            out += (i ? "," : "") + describe(array->objectAtIndex(i));
-        }
-        return out + "]";
-    }
-    if (auto* dictionary = dynamic_cast<GNDictionary*>(object)) {
-        std::string out = "{";
-        bool first = true;
-        GNDICT_FOREACH(dictionary, element) {
-            out +=
-                (first ? "" : ",") + std::string(element->getStrKey()) + "=" + describe(element->getObject());
-            first = false;
-        }
-        return out + "}";
-    }
-    return object ? "?" : "null";
-}
 
 std::string plist(const std::string& body) {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -208,6 +185,41 @@ TEST_F(GNPropertyListTest, BinaryUtf16TextBecomesUtf8) {
     const std::string text("\x64\x00\xe9\xd8\x3d\xde\x00\xd8\x00", 9);
     EXPECT_EQ(read(bplist({dict({1}, {2}), ascii("t"), text})),
               "{t=\"\xc3\xa9\xf0\x9f\x98\x80\xef\xbf\xbd\"}");
+}
+
+TEST_F(GNPropertyListTest, WhiteSpaceInStringsAndKeysOfOtherWritersIsKeptExactly) {
+    // As another tool writes it: indented, blank texts as they are.
+    const std::string xml = plist("\n<dict>\n\t<key>spaces</key>\n\t<string>  </string>\n"
+                                  "\t<key>line</key>\n\t<string>\n</string>\n"
+                                  "\t<key> </key>\n\t<string>blank key</string>\n"
+                                  "\t<key>crlf</key>\n\t<string>\r\n</string>\n"
+                                  "\t<key>tabs</key>\n\t<string>\t \t</string>\n"
+                                  "\t<key>padded</key>\n\t<string> a </string>\n"
+                                  "\t<key>empty</key>\n\t<string></string>\n"
+                                  "\t<key>cdata</key>\n\t<string><![CDATA[<key> </key>]]></string>\n"
+                                  "\t<!-- <string> </string> -->\n"
+                                  "</dict>\n");
+    kmtest::LogCapture log;
+    EXPECT_EQ(read(xml),
+              "{spaces=\"  \",line=\"\n\", =\"blank key\",crlf=\"\n\",tabs=\"\t \t\",padded=\" a \","
+              "empty=\"\",cdata=\"<key> </key>\"}");
+    EXPECT_EQ(log.take(), "");
+}
+
+TEST_F(GNPropertyListTest, BinaryListsMayReferToOneObjectFromManyPlaces) {
+    // The top dictionary's "units" holds 100 references to one dictionary, whose keys and values are
+    // shared too: equal strings and numbers are stored once.
+    const std::string hundredReferences = std::string("\xaf\x10\x64") + std::string(100, '\x03');
+    const std::string bytes = bplist({dict({1, 4}, {2, 5}), ascii("units"), hundredReferences,
+                                      dict({4, 6}, {5, 5}), ascii("kind"), ascii("tank"), ascii("name")});
+    std::string unit = "{kind=\"tank\",name=\"tank\"}";
+    std::string units;
+    for (int i = 0; i < 100; ++i) {
+        units += (i ? "," : "") + unit;
+    }
+    kmtest::LogCapture log;
+    EXPECT_EQ(read(bytes), "{units=[" + units + "],kind=\"tank\"}");
+    EXPECT_EQ(log.take(), "");
 }
 
 TEST_F(GNPropertyListTest, TopLevelThatIsNotADictionaryGivesAnEmptyDictionary) {

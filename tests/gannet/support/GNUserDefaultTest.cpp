@@ -213,3 +213,38 @@ TEST_F(GNUserDefaultTest, LegacyFileIsOnlyEverReadAndThinned) {
     writeLegacy("<a>1</a>");
     EXPECT_TRUE(GNUserDefault::isXMLFileExist());
 }
+
+TEST_F(GNUserDefaultTest, DamagedStoreIsKeptAsideTheDefaultsApplyAndThreeCopiesStay) {
+    std::vector<std::string> copies;
+    for (int damage = 1; damage <= 4; ++damage) {
+        defaults()->setIntegerForKey("level", damage);
+        defaults()->flush();
+        GNUserDefault::purgeSharedUserDefault();
+        // Three bytes cut from the end are enough to break it.
+        std::string damaged = text("UserDefaults.plist");
+        damaged.resize(damaged.size() - 3);
+        folders.writable.write("UserDefaults.plist", damaged);
+
+        kmtest::LogCapture log;
+        EXPECT_EQ(defaults()->getIntegerForKey("level", -1), -1) << damage;
+        const std::string logged = log.take();
+        EXPECT_EQ(std::count(logged.begin(), logged.end(), '\n'), 1) << logged;
+        const std::string marker = " kept as ";
+        const size_t named = logged.find(marker);
+        ASSERT_NE(named, std::string::npos) << logged;
+        const std::string copy =
+            logged.substr(named + marker.size(), logged.find(',', named) - named - marker.size());
+        EXPECT_EQ(std::filesystem::path(copy).parent_path(), folders.writable.path()) << copy;
+        EXPECT_EQ(copy.compare(0, folders.writablePath("UserDefaults.plist.damaged-").size(),
+                               folders.writablePath("UserDefaults.plist.damaged-")),
+                  0)
+            << copy;
+        const std::vector<unsigned char> kept = folders.writable.read(std::filesystem::path(copy).filename());
+        EXPECT_EQ(std::string(kept.begin(), kept.end()), damaged);
+        copies.push_back(copy);
+    }
+    EXPECT_FALSE(std::filesystem::exists(copies[0]));
+    for (size_t i = 1; i < copies.size(); ++i) {
+        EXPECT_TRUE(std::filesystem::exists(copies[i])) << copies[i];
+    }
+}

@@ -104,8 +104,8 @@ protected:
         system->setColor({255, 230, 160});
         scene->addChild(system);
 
-        // The game's font for ja, zh and ko is not installed: the fallback face lacks these characters,
-        // which come from a face that has them.
+        // The game's font for ja, zh and ko (Noto Sans stands for it) lacks these characters, which come
+        // from a face that has them.
         GNLabelTTF* cjk = GNLabelTTF::create("\xE6\x97\xA5\xE6\x9C\xAC \xED\x95\x9C\xEA\xB5\xAD \xE4\xB8\xAD\xE6\x96\x87 Aa",
                                              "GillSans", 22);
         cjk->setPosition(GNPoint(240, 260));

@@ -294,3 +294,33 @@ TEST(AppControllerRunTest, AnUnreadableInputFileEndsTheRunBeforeTheLaunch) {
     EXPECT_EQ(controller.window(), nullptr);
     EXPECT_EQ(gannet::GNApplication::sharedApplication(), nullptr);
 }
+
+TEST(AppControllerRunTest, AFolderThatCannotServeEndsTheRunWithOneBoundedLine) {
+    kmtest::ResourceFolders folders;
+    folders.writable.write("file", "x");
+    struct Case {
+        std::string resources;
+        std::string writable;
+        const char* start;
+    } cases[] = {
+        {"", folders.writablePath("file"), "--data-dir \""},
+        {folders.writablePath("missing"), "", "--resources \""},
+        {"", std::string(10 * 1024 * 1024, 'd'), "--data-dir \"ddd"},
+        {"/\x1b[2J", "", "--resources \"/\\x1b[2J\": no such folder"},
+    };
+    for (const Case& c : cases) {
+        mvinternal::AppRunOptions options;
+        options.launch.window.headless = true;
+        options.frames = 1;
+        options.resourcesPath = c.resources;
+        options.writablePath = c.writable;
+        AppController controller([] { return new SceneApplication(); });
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(controller.run(options), 2) << c.start;
+        const std::string output = testing::internal::GetCapturedStderr();
+        EXPECT_NE(output.find(c.start), std::string::npos) << output.substr(0, 300);
+        EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output.substr(0, 300);
+        EXPECT_LE(output.size(), 300u) << c.start;
+        EXPECT_EQ(controller.window(), nullptr);
+    }
+}

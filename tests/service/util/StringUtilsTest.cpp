@@ -105,3 +105,37 @@ TEST(ConfigurationPropertiesTest, StringAndBooleanValuesWithDefaults) {
         EXPECT_EQ(mvutil::getBooleanProperty(c.key, values, c.defaultValue), c.expected) << c.key;
     }
 }
+
+TEST(StringUtilsTest, PercentEncodeLeavesOnlyUnreservedCharacters) {
+    EXPECT_EQ(StringUtils::percentEncode("Az09-._~"), "Az09-._~");
+    EXPECT_EQ(StringUtils::percentEncode("a b&c=d?e/f#g%h+"), "a%20b%26c%3Dd%3Fe%2Ff%23g%25h%2B");
+    EXPECT_EQ(StringUtils::percentEncode(std::string("\xc3\xa9\n\0", 4)), "%C3%A9%0A%00");
+    EXPECT_EQ(StringUtils::percentEncode(""), "");
+}
+
+TEST(ConfigurationPropertiesTest, NumbersAreTheLeadingDigitsAndTheDefaultOnlyForAMissingKey) {
+    const std::map<std::string, std::string> values = {
+        {"plain", "42"}, {"spaced", "  -7 apples"}, {"empty", ""},         {"word", "many"},
+        {"real", "2.5"}, {"huge", "99999999999"},   {"tiny", "-99999999999"}};
+    struct Case {
+        const char* key;
+        int32_t integer;
+        int64_t longValue;
+        float real;
+    };
+    const Case cases[] = {
+        {"plain", 42, 42, 42.0f},
+        {"spaced", -7, -7, -7.0f},
+        {"empty", 0, 0, 0.0f},
+        {"word", 0, 0, 0.0f},
+        {"real", 2, 2, 2.5f},
+        {"huge", INT32_MAX, 99999999999, 99999999999.0f},
+        {"tiny", INT32_MIN, -99999999999, -99999999999.0f},
+        {"missing", 5, 5, 5.0f},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(mvutil::getIntegerProperty(c.key, values, 5), c.integer) << c.key;
+        EXPECT_EQ(mvutil::getLongProperty(c.key, values, 5), c.longValue) << c.key;
+        EXPECT_FLOAT_EQ(mvutil::getFloatProperty(c.key, values, 5.0f), c.real) << c.key;
+    }
+}

@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -128,5 +130,104 @@ TEST(KestrelmoorProgramTest, AFixedStepReplayGivesTheSameLastFrameEveryTime) {
         ASSERT_FALSE(pictures.back().empty()) << name;
     }
     EXPECT_EQ(pictures[0], pictures[1]);
+    fs::remove_all(folder);
+}
+
+TEST(KestrelmoorProgramTest, ScreenshotsReplaceOnlyRegularFilesAndGoThroughLinks) {
+    const fs::path folder = scratchFolder("special");
+    const std::string data = " --data-dir '" + (folder / "data").string() + "'";
+    ASSERT_EQ(mkfifo((folder / "pipe").c_str(), 0600), 0);
+    fs::create_symlink("real.png", folder / "link.png");
+    std::ofstream(folder / "real.png") << "old";
+
+    // Nothing reads from the FIFO: the write is refused rather than left waiting for ever.
+    const ProgramRun toFifo =
+        runProgram("--headless --frames 1" + data + " --screenshot '" + (folder / "pipe").string() + "'");
+    EXPECT_EQ(toFifo.exitCode, 1) << toFifo.output;
+    EXPECT_NE(toFifo.output.find("nothing reads from the FIFO"), std::string::npos) << toFifo.output;
+    EXPECT_EQ(fs::symlink_status(folder / "pipe").type(), fs::file_type::fifo);
+
+    const ProgramRun throughLink =
+        runProgram("--headless --frames 1" + data + " --screenshot '" + (folder / "link.png").string() + "'");
+    EXPECT_EQ(throughLink.exitCode, 0) << throughLink.output;
+    EXPECT_TRUE(fs::is_symlink(folder / "link.png"));
+    std::ifstream file(folder / "real.png", std::ios::binary);
+    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(file)),
+                                           std::istreambuf_iterator<char>());
+    gannet::GNDecodedPixels decoded;
+    ASSERT_TRUE(gannet::gnDecodeImageBytes(bytes.data(), bytes.size(), decoded));
+    EXPECT_EQ(decoded.width, 480u);
+    delete[] decoded.pixels;
+
+    const ProgramRun tooLarge = runProgram("--headless --frames 1 --size 5000x4000" + data +
+                                           " --screenshot '" + (folder / "large.png").string() + "'");
+    EXPECT_EQ(tooLarge.exitCode, 2) << tooLarge.output;
+    EXPECT_NE(tooLarge.output.find("--screenshot"), std::string::npos) << tooLarge.output;
+    EXPECT_NE(tooLarge.output.find("larger than the largest screenshot"), std::string::npos)
+        << tooLarge.output;
+    EXPECT_FALSE(fs::exists(folder / "large.png"));
+    fs::remove_all(folder);
+}
+
+TEST(KestrelmoorProgramTest, FoldersThatCannotServeEndTheRunWithOneLineAndNothingWritten) {
+    const fs::path folder = scratchFolder("folders");
+    const fs::path home = folder / "home";
+    fs::create_directories(home);
+    std::ofstream(folder / "file") << "kept";
+    const std::string environment = "env HOME='" + home.string() + "' XDG_DATA_HOME='" + home.string() + "'";
+    struct Case {
+        std::string arguments;
+        std::string line;
+    };
+    const Case cases[] = {
+        {"--data-dir '" + (folder / "file").string() + "'",
+         "kestrelmoor: --data-dir \"" + (folder / "file").string() + "\": not a folder\n"},
+        {"--data-dir '" + (folder / "file/data").string() + "'",
+         "kestrelmoor: --data-dir \"" + (folder / "file/data").string() +
+             "\": cannot be created: Not a directory\n"},
+        {"--resources '" + (folder / "missing").string() + "' --data-dir '" + (folder / "data").string() +
+             "'",
+         "kestrelmoor: --resources \"" + (folder / "missing").string() + "\": no such folder\n"},
+        {"--resources '" + (folder / "file").string() + "'",
+         "kestrelmoor: --resources \"" + (folder / "file").string() + "\": not a folder\n"},
+    };
+    for (const Case& c : cases) {
+        const ProgramRun run = runProgram("--headless --frames 1 " + c.arguments, environment);
+        EXPECT_EQ(run.exitCode, 2) << c.arguments;
+        EXPECT_EQ(run.output, c.line) << c.arguments;
+    }
+    EXPECT_TRUE(fs::is_empty(home));
+    EXPECT_FALSE(fs::exists(folder / "data"));
+    std::ifstream file(folder / "file");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()), "kept");
+    fs::remove_all(folder);
+}
+
+TEST(KestrelmoorProgramTest, StartingSweepsLeftoverWritesAndKeepsDamagedSettings) {
+    const fs::path folder = scratchFolder("leftovers");
+    const fs::path data = folder / "data";
+    fs::create_directories(data);
+    std::ofstream(data / "UserDefaults.plist") << "<?xml version=\"1.0\"?><plist><dict><key>a</key><int";
+    for (const char* name : {"save.dat.gnwrite-0123456789ab", "save.dat.tmp-Ab12Cd", "notes.txt"}) {
+        std::ofstream(data / name) << "partial";
+        fs::last_write_time(data / name, fs::file_time_type::clock::now() - std::chrono::hours(1));
+    }
+
+    const ProgramRun run = runProgram("--headless --frames 1 --data-dir '" + data.string() + "'");
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_FALSE(fs::exists(data / "save.dat.gnwrite-0123456789ab"));
+    EXPECT_TRUE(fs::exists(data / "save.dat.tmp-Ab12Cd"));
+    EXPECT_TRUE(fs::exists(data / "notes.txt"));
+
+    std::vector<fs::path> copies;
+    for (const auto& entry : fs::directory_iterator(data)) {
+        if (entry.path().filename().string().rfind("UserDefaults.plist.damaged-", 0) == 0) {
+            copies.push_back(entry.path());
+        }
+    }
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_NE(run.output.find("kept as " + copies[0].string()), std::string::npos) << run.output;
+    // The game went on with the defaults and wrote them.
+    EXPECT_TRUE(fs::exists(data / "UserDefaults.plist"));
     fs::remove_all(folder);
 }

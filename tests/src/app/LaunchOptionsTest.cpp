@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -109,4 +110,32 @@ TEST(LaunchOptionsTest, NotificationDataIsReadFromKeyValuePairs) {
     LaunchOptions none;
     ASSERT_TRUE(parse({}, &none, nullptr));
     EXPECT_TRUE(none.notificationData.empty());
+}
+
+TEST(LaunchOptionsTest, ErrorsShowTheValueBoundedAndEscaped) {
+    const std::string huge = std::string(10 * 1024 * 1024, '7') + "x";
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string shown;
+    } cases[] = {
+        {{"--frames", huge}, "not \"" + std::string(200, '7') + "\xe2\x80\xa6\""},
+        {{"--notification", huge}, "not \"" + std::string(200, '7') + "\xe2\x80\xa6\""},
+        {{"--size", "1\x1b[2Jx2"}, "not \"1\\x1b[2Jx2\""},
+        {{"--fixed-dt", "1\n2"}, "not \"1\\n2\""},
+        {{"--bogus\r\nsecond line"}, "unknown option --bogus\\r\\nsecond line"},
+    };
+    for (const Case& c : cases) {
+        std::vector<const char*> arguments;
+        for (const std::string& argument : c.arguments) {
+            arguments.push_back(argument.c_str());
+        }
+        LaunchOptions options;
+        std::string error;
+        EXPECT_FALSE(parse(arguments, &options, &error));
+        EXPECT_NE(error.find(c.shown), std::string::npos) << error.substr(0, 300);
+        // The reason, the option and a bounded excerpt.
+        EXPECT_LE(error.size(), 280u) << c.arguments[0];
+        EXPECT_EQ(std::count_if(error.begin(), error.end(), [](char ch) { return ch >= 0 && ch < 0x20; }), 0)
+            << error.substr(0, 300);
+    }
 }

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -71,4 +73,35 @@ TEST(GNFileUtilsLinuxTest, RelativeFoldersAreLookedUpInTheResourceFolder) {
     EXPECT_TRUE(files->isAbsolutePath("/a"));
     EXPECT_FALSE(files->isAbsolutePath("a/b"));
     EXPECT_FALSE(files->isAbsolutePath(""));
+}
+
+TEST(GNFileUtilsLinuxTest, FoldersFromTheCommandLineAreCheckedAndAMissingWritableOneIsMade) {
+    kmtest::TemporaryFolder folder;
+    folder.write("file", "x");
+    std::filesystem::create_directories(folder.path("existing"));
+    std::filesystem::create_directories(folder.path("locked"));
+    std::filesystem::permissions(folder.path("locked"), std::filesystem::perms::none);
+    struct Case {
+        std::string name;
+        const char* resourceProblem;
+        const char* writableProblem;
+        bool folderAfter;
+    };
+    const std::vector<Case> cases = {
+        {"existing", "", "", true},
+        {"missing", "no such folder", "", true},
+        {"missing/with/parents", "no such folder", "", true},
+        {"file", "not a folder", "not a folder", false},
+        {"file/below", "no such folder", "cannot be created: Not a directory", false},
+        // Permissions do not hold back the superuser.
+        {"locked", geteuid() == 0 ? "" : "cannot be read: Permission denied",
+         geteuid() == 0 ? "" : "cannot be written: Permission denied", true},
+    };
+    for (const Case& c : cases) {
+        const std::string path = folder.path(c.name);
+        EXPECT_EQ(gnResourceFolderProblem(path), c.resourceProblem) << c.name;
+        EXPECT_EQ(gnPrepareWritableFolder(path), c.writableProblem) << c.name;
+        EXPECT_EQ(std::filesystem::is_directory(path), c.folderAfter) << c.name;
+    }
+    std::filesystem::permissions(folder.path("locked"), std::filesystem::perms::owner_all);
 }

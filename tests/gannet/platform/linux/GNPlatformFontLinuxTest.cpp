@@ -44,3 +44,30 @@ TEST(GNPlatformFontLinuxTest, CharactersMissingFromTheFaceComeFromAnotherFace) {
     // A character no face has is the chosen face's own missing-glyph box, and nothing breaks.
     EXPECT_EQ(coverageOf(*font, U'\U0010FFFD'), coverageOf(*same, U'\U0010FFFD'));
 }
+
+TEST(GNPlatformFontLinuxTest, TheGamesFontNamesOpenTheFontsStandingForThem) {
+    // Each name draws its letters like its stand-in and unlike the fallback face.
+    const struct {
+        const char* requested;
+        const char* standIn; // a family or full name
+    } cases[] = {
+        {"fonts/Merriweather-Regular.ttf", "Noto Serif"},
+        {"fonts/Merriweather-Bold.ttf", "Noto Serif Bold"},
+        {"fonts/Merriweather-Black.ttf", "Noto Serif Bold"},
+        {"GillSans", "Noto Sans"},
+    };
+    std::unique_ptr<GNPlatformFont> fallback = gnOpenSystemFont("DejaVu Sans", 24);
+    ASSERT_NE(fallback, nullptr);
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.requested);
+        std::unique_ptr<GNPlatformFont> requested = gnOpenSystemFont(test.requested, 24);
+        std::unique_ptr<GNPlatformFont> standIn = gnOpenSystemFont(test.standIn, 24);
+        ASSERT_NE(requested, nullptr);
+        ASSERT_NE(standIn, nullptr) << "the stand-in font is installed by tools/setup.sh";
+        EXPECT_EQ(coverageOf(*requested, U'g'), coverageOf(*standIn, U'g'));
+        EXPECT_NE(coverageOf(*requested, U'g'), coverageOf(*fallback, U'g'));
+    }
+    // Regular and bold stand-ins differ, so the three serif names are not one face.
+    EXPECT_NE(coverageOf(*gnOpenSystemFont("fonts/Merriweather-Regular.ttf", 24), U'g'),
+              coverageOf(*gnOpenSystemFont("fonts/Merriweather-Bold.ttf", 24), U'g'));
+}

@@ -1,0 +1,271 @@
+#pragma once
+
+// Holds only what its callers need so far: the configuration, connectors and delegate lists that every
+// service manager shares. Modules are declared and configured until initModules, which builds one
+// connector per module (the service's dummy where a backend is missing or fails) and closes the
+// configuration. Main thread only.
+
+#include "gannet/base/GNObject.h"
+#include "gannet/support/GNLog.h"
+#include "service/core/GNSingleton.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace mvinternal {
+
+// Platform codes of module declarations: a declaration applies on every platform or on this one only.
+constexpr int32_t kPlatformEvery = 9;
+// The game's configuration is written for the iOS code, which this build answers to.
+constexpr int32_t kPlatformThis = 2;
+
+template <class Manager, class Connector, class Delegate>
+class AbstractManager : public mvutil::GNSingleton<Manager, false>, public gannet::GNObject {
+public:
+    // Makes a new connector for a module identifier and a backend type name.
+    using ModuleFactory = std::function<Connector*(const std::string& moduleId, const std::string& backendType)>;
+
+    AbstractManager() = default;
+
+    ~AbstractManager() override {
+        for (auto& entry : mDelegatesByModule) {
+            for (Delegate* delegate : entry.second) {
+                releaseIfObject(delegate);
+            }
+        }
+        for (Delegate* delegate : mDelegatesOfAllModules) {
+            releaseIfObject(delegate);
+        }
+    }
+
+    // The backend types this service can build, by name; the first registration of a name wins.
+    static std::map<std::string, ModuleFactory>& getModuleTypes() {
+        static std::map<std::string, ModuleFactory> moduleTypes;
+        return moduleTypes;
+    }
+    static void addModuleType(const std::string& backendType, ModuleFactory factory) {
+        getModuleTypes().emplace(backendType, std::move(factory));
+    }
+
+    // Declares a module served by a backend type. A module declared before keeps its backend type and
+    // loses its items. Ignored once initialised or for another platform.
+    void addModule(const std::string& moduleId, const std::string& backendType, int32_t platform) {
+        if (mInitialized || (platform != kPlatformEvery && platform != kPlatformThis)) {
+            return;
+        }
+        mModules.emplace(moduleId, backendType);
+        mModuleItems[moduleId].clear();
+    }
+
+    // Sets one configuration item of a declared module.
+    void setItemData(const std::string& moduleId, const std::string& key, const std::string& value,
+                     int32_t platform) {
+        if (mInitialized) {
+            warnInitialized(key);
+            return;
+        }
+        if (platform != kPlatformEvery && platform != kPlatformThis) {
+            return;
+        }
+        auto items = mModuleItems.find(moduleId);
+        if (items == mModuleItems.end()) {
+            gannet::gnLogWarning("%s",
+                                 ("Warning: no module has been configured for the identifier " + moduleId).c_str());
+            return;
+        }
+        items->second[key] = value;
+    }
+
+    // "module." + identifier declares a module for every platform with the value as its backend type;
+    // otherwise the key is an optional platform prefix ("ios.", "android.", ...), the module identifier up
+    // to the first "." and the item key after it.
+    void setItemData(const std::string& key, const std::string& value) {
+        if (mInitialized) {
+            warnInitialized(key);
+            return;
+        }
+        static const std::string kModulePrefix = "module.";
+        if (key.compare(0, kModulePrefix.size(), kModulePrefix) == 0) {
+            addModule(key.substr(kModulePrefix.size()), value, kPlatformEvery);
+            return;
+        }
+        static const std::pair<const char*, int32_t> kPlatformPrefixes[] = {
+            {"android.", 1}, {"ios.", 2}, {"wp8.", 3}, {"winrt.", 4}, {"linux.", 5},
+        };
+        std::string rest = key;
+        int32_t platform = kPlatformEvery;
+        for (const auto& prefix : kPlatformPrefixes) {
+            const std::string name = prefix.first;
+            if (rest.compare(0, name.size(), name) == 0) {
+                rest = rest.substr(name.size());
+                platform = prefix.second;
+                break;
+            }
+        }
+        const size_t dot = rest.find('.');
+        if (dot == std::string::npos) {
+            // Names no item; the library's own callers always pass dotted keys.
+            gannet::gnLogWarning("%s", ("No item is named by the key " + key).c_str());
+            return;
+        }
+        setItemData(rest.substr(0, dot), rest.substr(dot + 1), value, platform);
+    }
+
+    // A configured item of a module, or the empty text.
+    std::string getItemData(const std::string& moduleId, const std::string& key) const {
+        auto items = mModuleItems.find(moduleId);
+        if (items == mModuleItems.end()) {
+            return std::string();
+        }
+        auto item = items->second.find(key);
+        return item == items->second.end() ? std::string() : item->second;
+    }
+
+    // Builds, prepares and starts the connectors once; until then every request does nothing.
+    virtual void initModules() {
+        if (mInitialized) {
+            return;
+        }
+        for (const auto& module : mModules) {
+            std::unique_ptr<Connector> connector;
+            auto type = getModuleTypes().find(module.second);
+            if (type != getModuleTypes().end()) {
+                connector.reset(type->second(module.first, module.second));
+            }
+            if (!connector || !connector->init()) {
+                connector.reset(createDefaultModule(module.first));
+                connector->init();
+            }
+            mConnectors[module.first] = std::move(connector);
+        }
+        if (mConnectors.empty()) {
+            std::unique_ptr<Connector> dummy(createDefaultModule("DummyModule"));
+            dummy->init();
+            mConnectors["DummyModule"] = std::move(dummy);
+        }
+        for (auto& connector : mConnectors) {
+            connector.second->initModule();
+        }
+        mInitialized = true;
+    }
+
+    bool isInitialized() const { return mInitialized; }
+
+    // The connector of the module; with an empty identifier the only connector. Null, with an error line
+    // when asked for, when there is none.
+    virtual Connector* getModule(const std::string& moduleId, bool logErrors) {
+        if (moduleId.empty()) {
+            if (mConnectors.size() == 1) {
+                return mConnectors.begin()->second.get();
+            }
+            if (logErrors) {
+                gannet::gnLogError("%s", "No module identifier given , but module list has more than on entry");
+            }
+            return nullptr;
+        }
+        auto found = mConnectors.find(moduleId);
+        if (found == mConnectors.end()) {
+            if (logErrors) {
+                gannet::gnLogError("%s", ("Module " + moduleId + " not found in module list").c_str());
+            }
+            return nullptr;
+        }
+        return found->second.get();
+    }
+
+    // The backend type of the module's connector: "dummy" for a fallback, "null" without a connector.
+    std::string getModuleBackend(const std::string& moduleId) {
+        Connector* connector = getModule(moduleId, false);
+        return connector ? connector->getBackendType() : std::string("null");
+    }
+
+    // An empty module identifier registers for every module that has no delegates of its own. A delegate
+    // is added once and, when it is an engine object, retained while registered.
+    void addDelegate(Delegate* delegate, const std::string& moduleId) {
+        if (!delegate) {
+            return;
+        }
+        std::vector<Delegate*>& list = moduleId.empty() ? mDelegatesOfAllModules : mDelegatesByModule[moduleId];
+        if (std::find(list.begin(), list.end(), delegate) != list.end()) {
+            return;
+        }
+        list.push_back(delegate);
+        if (auto* object = dynamic_cast<gannet::GNObject*>(delegate)) {
+            object->retain();
+        }
+    }
+
+    void removeDelegate(Delegate* delegate, const std::string& moduleId) {
+        std::vector<Delegate*>* list = &mDelegatesOfAllModules;
+        if (!moduleId.empty()) {
+            auto found = mDelegatesByModule.find(moduleId);
+            if (found == mDelegatesByModule.end()) {
+                return;
+            }
+            list = &found->second;
+        }
+        auto position = std::find(list->begin(), list->end(), delegate);
+        if (position == list->end()) {
+            return;
+        }
+        list->erase(position);
+        if (!moduleId.empty() && list->empty()) {
+            mDelegatesByModule.erase(moduleId);
+        }
+        releaseIfObject(delegate);
+    }
+
+    // How the platform's answers reach the game: calls the function with every delegate of the module (its
+    // own list when it has one, else the list of every module) in registration order. The walk goes over a copy, so a delegate may add or remove
+    // delegates; one removed during the walk is not called afterwards.
+    void notifyDelegates(const std::string& moduleId, const std::function<void(Delegate*)>& call) {
+        const std::vector<Delegate*> delegates = delegatesFor(moduleId);
+        for (Delegate* delegate : delegates) {
+            const std::vector<Delegate*>& current = delegatesFor(moduleId);
+            if (std::find(current.begin(), current.end(), delegate) != current.end()) {
+                call(delegate);
+            }
+        }
+    }
+
+protected:
+    // The service's dummy backend for the module: what serves a module whose backend is missing or fails.
+    virtual Connector* createDefaultModule(const std::string& moduleId) = 0;
+
+private:
+    const std::vector<Delegate*>& delegatesFor(const std::string& moduleId) const {
+        if (!moduleId.empty()) {
+            auto found = mDelegatesByModule.find(moduleId);
+            if (found != mDelegatesByModule.end()) {
+                return found->second;
+            }
+        }
+        return mDelegatesOfAllModules;
+    }
+
+    static void warnInitialized(const std::string& key) {
+        gannet::gnLogWarning(
+            "%s", ("Cannot set item data for key " + key + ": Backend is already initialized.").c_str());
+    }
+
+    static void releaseIfObject(Delegate* delegate) {
+        if (auto* object = dynamic_cast<gannet::GNObject*>(delegate)) {
+            object->release();
+        }
+    }
+
+    bool mInitialized = false;
+    std::map<std::string, std::map<std::string, std::string>> mModuleItems;
+    std::map<std::string, std::string> mModules;
+    std::map<std::string, std::unique_ptr<Connector>> mConnectors;
+    std::map<std::string, std::vector<Delegate*>> mDelegatesByModule;
+    std::vector<Delegate*> mDelegatesOfAllModules;
+};
+
+} // namespace mvinternal

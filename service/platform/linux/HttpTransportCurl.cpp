@@ -1,0 +1,314 @@
+// HTTP through libcurl: blocking requests on the caller's thread, and queued ones on one transport thread
+// that runs them side by side.
+
+#include "service/platform/HttpTransport.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cctype>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace mvinternal {
+
+namespace {
+
+void initialiseCurlOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+bool isHttpsAddress(const std::string& url) {
+    static const std::string scheme = "https://";
+    return url.size() >= scheme.size() &&
+           std::equal(scheme.begin(), scheme.end(), url.begin(),
+                      [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
+}
+
+bool isToken(const std::string& text) {
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_';
+    });
+}
+
+bool holdsLineBreak(const std::string& text) {
+    return text.find_first_of("\r\n") != std::string::npos;
+}
+
+// One request's easy handle and everything its options point at.
+class Transfer {
+public:
+    explicit Transfer(HttpTransportRequest request) : mRequest(std::move(request)) {}
+    ~Transfer() {
+        if (mEasy) {
+            curl_easy_cleanup(mEasy);
+        }
+        curl_mime_free(mMime);
+        curl_slist_free_all(mHeaders);
+    }
+    Transfer(const Transfer&) = delete;
+    Transfer& operator=(const Transfer&) = delete;
+
+    CURL* handle() const { return mEasy; }
+
+    // False, with the reason in error, when the request cannot be sent as asked.
+    bool prepare(std::string* error) {
+        if (!isToken(mRequest.method)) {
+            *error = "not a request method: " + mRequest.method;
+            return false;
+        }
+        for (const auto& [name, value] : mRequest.headers) {
+            if (!isToken(name) || holdsLineBreak(value)) {
+                *error = "not a header: " + name;
+                return false;
+            }
+        }
+        mEasy = curl_easy_init();
+        if (!mEasy) {
+            *error = "no transfer handle";
+            return false;
+        }
+        curl_easy_setopt(mEasy, CURLOPT_URL, mRequest.url.c_str());
+        curl_easy_setopt(mEasy, CURLOPT_ERRORBUFFER, mErrorText);
+        curl_easy_setopt(mEasy, CURLOPT_NOSIGNAL, 1L);
+        // libcurl would read file:// and a dozen other schemes; the library speaks HTTP only, and a
+        // request that began on https never follows a redirect down to http.
+        curl_easy_setopt(mEasy, CURLOPT_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(mEasy, CURLOPT_REDIR_PROTOCOLS_STR,
+                         isHttpsAddress(mRequest.url) ? "https" : "http,https");
+        curl_easy_setopt(mEasy, CURLOPT_FOLLOWLOCATION, 1L);
+        curl_easy_setopt(mEasy, CURLOPT_MAXREDIRS, 5L);
+        curl_easy_setopt(mEasy, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl_easy_setopt(mEasy, CURLOPT_SSL_VERIFYHOST, 2L);
+        curl_easy_setopt(mEasy, CURLOPT_NOPROXY, "127.0.0.1,localhost,::1");
+        curl_easy_setopt(mEasy, CURLOPT_ACCEPT_ENCODING, "");
+        curl_easy_setopt(mEasy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(mRequest.limits.connectTimeoutMs));
+        curl_easy_setopt(mEasy, CURLOPT_TIMEOUT_MS, static_cast<long>(mRequest.limits.totalTimeoutMs));
+        // A length announced beyond the cap fails before any byte is read; the write step checks the rest.
+        curl_easy_setopt(mEasy, CURLOPT_MAXFILESIZE_LARGE,
+                         static_cast<curl_off_t>(mRequest.limits.maxResponseBytes));
+        curl_easy_setopt(mEasy, CURLOPT_WRITEFUNCTION, &Transfer::receive);
+        curl_easy_setopt(mEasy, CURLOPT_WRITEDATA, this);
+        curl_easy_setopt(mEasy, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(mEasy, CURLOPT_XFERINFOFUNCTION, &Transfer::reportProgress);
+        curl_easy_setopt(mEasy, CURLOPT_XFERINFODATA, this);
+
+        for (const auto& [name, value] : mRequest.headers) {
+            // "Name;" is how libcurl sends a header with an empty value.
+            const std::string line = value.empty() ? name + ";" : name + ": " + value;
+            mHeaders = curl_slist_append(mHeaders, line.c_str());
+        }
+        if (mHeaders) {
+            curl_easy_setopt(mEasy, CURLOPT_HTTPHEADER, mHeaders);
+        }
+        setMethodAndBody();
+        return true;
+    }
+
+    HttpTransportResponse finish(CURLcode result) {
+        HttpTransportResponse response;
+        if (result != CURLE_OK) {
+            response.error = mTooLarge ? "the answer is larger than " +
+                                             std::to_string(mRequest.limits.maxResponseBytes) + " bytes"
+                                       : (mErrorText[0] ? mErrorText : curl_easy_strerror(result));
+            return response;
+        }
+        long status = 0;
+        curl_easy_getinfo(mEasy, CURLINFO_RESPONSE_CODE, &status);
+        response.completed = true;
+        response.status = status > 0 ? static_cast<int32_t>(status) : 200;
+        response.body = std::move(mBody);
+        return response;
+    }
+
+private:
+    void setMethodAndBody() {
+        const std::string& method = mRequest.method;
+        if (!mRequest.parts.empty()) {
+            mMime = curl_mime_init(mEasy);
+            for (const HttpFormPart& part : mRequest.parts) {
+                curl_mimepart* field = curl_mime_addpart(mMime);
+                curl_mime_name(field, part.name.c_str());
+                curl_mime_data(field, reinterpret_cast<const char*>(part.data.data()), part.data.size());
+                if (!part.fileName.empty()) {
+                    curl_mime_filename(field, part.fileName.c_str());
+                }
+                if (!part.contentType.empty()) {
+                    curl_mime_type(field, part.contentType.c_str());
+                }
+            }
+            curl_easy_setopt(mEasy, CURLOPT_MIMEPOST, mMime);
+            if (method != "POST") {
+                curl_easy_setopt(mEasy, CURLOPT_CUSTOMREQUEST, method.c_str());
+            }
+            return;
+        }
+        if (method == "GET" && mRequest.body.empty()) {
+            curl_easy_setopt(mEasy, CURLOPT_HTTPGET, 1L);
+            return;
+        }
+        if (method == "HEAD") {
+            curl_easy_setopt(mEasy, CURLOPT_NOBODY, 1L);
+            return;
+        }
+        if (method == "POST" || !mRequest.body.empty()) {
+            curl_easy_setopt(mEasy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(mRequest.body.size()));
+            curl_easy_setopt(mEasy, CURLOPT_POSTFIELDS,
+                             mRequest.body.empty() ? "" : reinterpret_cast<const char*>(mRequest.body.data()));
+        }
+        if (method != "POST") {
+            curl_easy_setopt(mEasy, CURLOPT_CUSTOMREQUEST, method.c_str());
+        }
+    }
+
+    static size_t receive(char* bytes, size_t size, size_t count, void* self) {
+        auto* transfer = static_cast<Transfer*>(self);
+        const size_t length = size * count;
+        if (transfer->mBody.size() + length > transfer->mRequest.limits.maxResponseBytes) {
+            transfer->mTooLarge = true;
+            return 0;
+        }
+        transfer->mBody.insert(transfer->mBody.end(), bytes, bytes + length);
+        return length;
+    }
+
+    static int reportProgress(void* self, curl_off_t downloadTotal, curl_off_t downloaded, curl_off_t uploadTotal,
+                              curl_off_t uploaded) {
+        auto* transfer = static_cast<Transfer*>(self);
+        if (transfer->mRequest.progress &&
+            !transfer->mRequest.progress(downloadTotal, downloaded, uploadTotal, uploaded)) {
+            return 1;
+        }
+        return 0;
+    }
+
+    HttpTransportRequest mRequest;
+    CURL* mEasy = nullptr;
+    curl_slist* mHeaders = nullptr;
+    curl_mime* mMime = nullptr;
+    std::vector<unsigned char> mBody;
+    bool mTooLarge = false;
+    char mErrorText[CURL_ERROR_SIZE] = {};
+};
+
+HttpTransportResponse refused(const std::string& reason) {
+    HttpTransportResponse response;
+    response.error = reason;
+    return response;
+}
+
+class CurlHttpTransport : public HttpTransport {
+public:
+    CurlHttpTransport() {
+        initialiseCurlOnce();
+        mMulti = curl_multi_init();
+    }
+
+    // Requests still running are dropped unanswered: nobody is left to hear them.
+    ~CurlHttpTransport() override {
+        {
+            std::lock_guard<std::mutex> lock(mMutex);
+            mStopping = true;
+        }
+        if (mThread.joinable()) {
+            curl_multi_wakeup(mMulti);
+            mThread.join();
+        }
+        curl_multi_cleanup(mMulti);
+    }
+
+    HttpTransportResponse perform(const HttpTransportRequest& request) override {
+        Transfer transfer(request);
+        std::string error;
+        if (!transfer.prepare(&error)) {
+            return refused(error);
+        }
+        return transfer.finish(curl_easy_perform(transfer.handle()));
+    }
+
+    void send(HttpTransportRequest request, Completion completion) override {
+        {
+            std::lock_guard<std::mutex> lock(mMutex);
+            mIncoming.push_back(Job{std::make_unique<Transfer>(std::move(request)), std::move(completion)});
+            if (!mThread.joinable()) {
+                mThread = std::thread(&CurlHttpTransport::run, this);
+            }
+        }
+        curl_multi_wakeup(mMulti);
+    }
+
+private:
+    struct Job {
+        std::unique_ptr<Transfer> transfer;
+        Completion completion;
+    };
+
+    static void complete(Job& job, HttpTransportResponse response) {
+        if (job.completion) {
+            job.completion(std::move(response));
+        }
+    }
+
+    void run() {
+        std::map<CURL*, Job> running;
+        for (;;) {
+            std::vector<Job> incoming;
+            {
+                std::lock_guard<std::mutex> lock(mMutex);
+                if (mStopping) {
+                    break;
+                }
+                incoming.swap(mIncoming);
+            }
+            for (Job& job : incoming) {
+                std::string error;
+                if (!job.transfer->prepare(&error)) {
+                    complete(job, refused(error));
+                    continue;
+                }
+                CURL* handle = job.transfer->handle();
+                curl_multi_add_handle(mMulti, handle);
+                running.emplace(handle, std::move(job));
+            }
+            int active = 0;
+            curl_multi_perform(mMulti, &active);
+            int left = 0;
+            while (CURLMsg* message = curl_multi_info_read(mMulti, &left)) {
+                if (message->msg != CURLMSG_DONE) {
+                    continue;
+                }
+                auto found = running.find(message->easy_handle);
+                const CURLcode result = message->data.result;
+                curl_multi_remove_handle(mMulti, message->easy_handle);
+                if (found == running.end()) {
+                    continue;
+                }
+                Job job = std::move(found->second);
+                running.erase(found);
+                complete(job, job.transfer->finish(result));
+            }
+            curl_multi_poll(mMulti, nullptr, 0, 1000, nullptr);
+        }
+        for (auto& [handle, job] : running) {
+            curl_multi_remove_handle(mMulti, handle);
+        }
+    }
+
+    CURLM* mMulti = nullptr;
+    std::mutex mMutex;
+    std::vector<Job> mIncoming;
+    bool mStopping = false;
+    std::thread mThread;
+};
+
+} // namespace
+
+template <> HttpTransport& PlatformSeam<HttpTransport>::native() {
+    static CurlHttpTransport transport;
+    return transport;
+}
+
+} // namespace mvinternal

@@ -1,0 +1,66 @@
+// Links through the desktop's opener (SDL starts xdg-open without a shell), the screen saver through SDL,
+// dates through ICU.
+
+#include "service/platform/PlatformShell.h"
+#include "service/platform/UrlOpener.h"
+
+#include <SDL2/SDL.h>
+#include <unicode/udat.h>
+#include <unicode/ustring.h>
+
+namespace mvinternal {
+
+namespace {
+
+class SDLUrlOpener : public UrlOpener {
+public:
+    bool open(const std::string& url) override { return SDL_OpenURL(url.c_str()) == 0; }
+};
+
+std::string formatDate(int64_t secondsSince1970, const std::string& locale, UDateFormatStyle dateStyle,
+                       UDateFormatStyle timeStyle) {
+    UErrorCode status = U_ZERO_ERROR;
+    UDateFormat* format = udat_open(timeStyle, dateStyle, locale.c_str(), nullptr, -1, nullptr, -1, &status);
+    if (U_FAILURE(status)) {
+        return std::string();
+    }
+    UChar text[256];
+    const int32_t length = udat_format(format, static_cast<UDate>(secondsSince1970) * 1000.0, text,
+                                       sizeof(text) / sizeof(text[0]), nullptr, &status);
+    udat_close(format);
+    if (U_FAILURE(status)) {
+        return std::string();
+    }
+    char utf8[1024];
+    int32_t utf8Length = 0;
+    u_strToUTF8(utf8, sizeof(utf8), &utf8Length, text, length, &status);
+    if (U_FAILURE(status) || utf8Length > static_cast<int32_t>(sizeof(utf8))) {
+        return std::string();
+    }
+    return std::string(utf8, static_cast<size_t>(utf8Length));
+}
+
+} // namespace
+
+template <> UrlOpener& PlatformSeam<UrlOpener>::native() {
+    static SDLUrlOpener opener;
+    return opener;
+}
+
+void setIdleTimerDisabled(bool disabled) {
+    if (disabled) {
+        SDL_DisableScreenSaver();
+    } else {
+        SDL_EnableScreenSaver();
+    }
+}
+
+std::string formatShortDate(int64_t secondsSince1970, const std::string& locale) {
+    return formatDate(secondsSince1970, locale, UDAT_SHORT, UDAT_NONE);
+}
+
+std::string formatLongDateTime(int64_t secondsSince1970, const std::string& locale) {
+    return formatDate(secondsSince1970, locale, UDAT_LONG, UDAT_MEDIUM);
+}
+
+} // namespace mvinternal

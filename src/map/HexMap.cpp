@@ -1,0 +1,667 @@
+#include "src/map/HexMap.h"
+
+#include "gannet/actions/GNEaseSineInOut.h"
+#include "gannet/actions/GNFadeTo.h"
+#include "gannet/actions/GNHide.h"
+#include "gannet/actions/GNMoveTo.h"
+#include "gannet/actions/GNRepeatForever.h"
+#include "gannet/actions/GNScaleTo.h"
+#include "gannet/actions/GNSequence.h"
+#include "gannet/actions/GNSpawn.h"
+#include "gannet/base/GNArray.h"
+#include "gannet/base/GNDirector.h"
+#include "gannet/base/GNPointExtension.h"
+#include "gannet/label_nodes/GNLabelAtlas.h"
+#include "gannet/sprite_nodes/GNSprite.h"
+#include "gannet/sprite_nodes/GNSpriteFrame.h"
+#include "gannet/sprite_nodes/GNSpriteFrameCache.h"
+#include "gannet/support/GNLog.h"
+#include "service/graphics/PolygonBatchIndexNode.h"
+#include "service/graphics/PolygonBatchNode.h"
+#include "src/BackgroundMap/MapBorder.h"
+#include "src/app/Resolution.h"
+#include "src/hud/BaseVisualComponent.h"
+#include "src/hud/MapControlComponent.h"
+#include "src/hud/PlayerTouchInputComponent.h"
+#include "src/level/HexRings.h"
+#include "src/level/LevelData.h"
+#include "src/level/UnitTemplate.h"
+#include "src/map/HexTile.h"
+#include "src/object/GameEventDispatcher.h"
+#include "src/object/Message.h"
+#include "src/object/TaskData.h"
+#include "src/object/UnitMessage.h"
+#include "src/object/UnitsMessage.h"
+#include "src/players/Player.h"
+#include "src/services/AdBannerManager.h"
+#include "src/units/Unit.h"
+
+#include <algorithm>
+
+using gannet::GNNode;
+using gannet::GNPoint;
+using gannet::GNSprite;
+
+namespace kestrelmoor {
+
+namespace {
+
+constexpr int32_t kUnitSpawnedEvent = 24;
+constexpr int32_t kUnitsPlacedEvent = 25;
+constexpr int32_t kNextPlayerEvent = 9;
+constexpr int32_t kUnitPlacedTask = 22;
+constexpr int32_t kDeselectTask = 6;
+constexpr int32_t kApplySightTask = 118;
+
+// The turn that takes map-space points into the parent's space, and the single-precision sine of 10 degrees.
+constexpr float kTiltRadians = -0.17453292f;
+constexpr float kTiltSine = 0.1736481934785843f;
+// How much of the window may stay empty beside the map.
+constexpr float kWindowMargin = 100.0f;
+constexpr float kSmallestZoom = 0.45f;
+constexpr float kLargestZoom = 1.5f;
+constexpr int kFocusActionTag = 1;
+
+constexpr float kCostTriangleRise = 0.2f;
+constexpr float kCostTriangleBobSeconds = 1.0f;
+constexpr float kCostTriangleFadeSeconds = 0.3f;
+constexpr int kDigitWidth = 6;
+constexpr int kDigitHeight = 9;
+
+constexpr const char* kMetricsFrame = "Grass1";
+
+gannet::GNSpriteFrame* frameNamed(const std::string& name) {
+    return gannet::GNSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName(name.c_str());
+}
+
+GNPoint tilted(const GNPoint& point) {
+    return gannet::gnpRotateByAngle(point, gannet::GNPointZero, kTiltRadians);
+}
+
+Player* activePlayerOf(const Context* context) {
+    return context ? dynamic_cast<Player*>(context->getObject("active.player")) : nullptr;
+}
+
+// Units of three or more tiles show one frame per facing, their remains as well.
+int32_t remainsFrameCount(const UnitTemplate* unitTemplate) {
+    return unitTemplate && unitTemplate->footprintSize >= 3 ? 6 : 1;
+}
+
+} // namespace
+
+HexMap* HexMap::currentMap = nullptr;
+
+HexMap::~HexMap() {
+    // Tiles kept elsewhere (a unit's ranges) must not reach a map that is gone.
+    for (HexTile* tile : mTiles) {
+        tile->forgetMap();
+    }
+    if (currentMap == this) {
+        currentMap = nullptr;
+    }
+}
+
+HexMap* HexMap::create(int32_t levelId, Context* parentContext) {
+    return gannet::gnCreateAutoreleased<HexMap>(
+        [&](HexMap* map) { return map->init(levelId, parentContext); });
+}
+
+bool HexMap::init(int32_t levelId, Context* parentContext) {
+    if (!initWithContext(parentContext)) {
+        return false;
+    }
+    const LevelData* level = LevelData::getLevelById(levelId);
+    if (!level) {
+        gannet::gnLogError("HexMap: no level with id %d", levelId);
+        return false;
+    }
+    gannet::GNSpriteFrame* metricsFrame = frameNamed(kMetricsFrame);
+    const gannet::GNSize frameSize = metricsFrame ? metricsFrame->getOriginalSize() : gannet::GNSize(0, 0);
+    if (!computeHexMetrics(frameSize.width, frameSize.height, &mMetrics)) {
+        gannet::gnLogError("HexMap: the frame \"%s\" is missing or too small (%g x %g) to measure tiles by",
+                           kMetricsFrame, static_cast<double>(frameSize.width),
+                           static_cast<double>(frameSize.height));
+        return false;
+    }
+    currentMap = this;
+    mLevelId = levelId;
+    mWidth = level->getWidth();
+    mHeight = level->getHeight();
+
+    drawLevelLayers(*level);
+    mRemainsLayer = GNNode::create();
+    addChild(mRemainsLayer);
+    createTiles(*level);
+    createCostTriangles();
+
+    const int32_t borderZ = getHexZOrder(mWidth, mHeight, 0, 0, kFogLayer);
+    mMapBorder = MapBorder::create(parentContext);
+    if (mMapBorder) {
+        addChild(mMapBorder, borderZ);
+    }
+    setRotation(kMapTiltDegrees);
+
+    mTouchInput = PlayerTouchInputComponent::create(this, 0, nullptr, 10, false, true);
+    if (mTouchInput) {
+        mTouchInput->enable();
+        addComponent(mTouchInput);
+    }
+    addComponent(MapControlComponent::create(this, 0, "MapControlComponent", 0));
+
+    GameEventDispatcher* dispatcher = GameEventDispatcher::sharedInstance();
+    for (const int32_t event : {kUnitSpawnedEvent, kUnitsPlacedEvent, kNextPlayerEvent}) {
+        dispatcher->addReceiver(this, event, 0);
+    }
+    scheduleUpdate();
+    return true;
+}
+
+void HexMap::drawLevelLayers(const LevelData& level) {
+    for (const auto& layer : level.getLayers()) {
+        mvutil::PolygonBatchNode* batch = nullptr;
+        // A batch draws one texture: frames of any other are left out.
+        const auto batchFor = [&batch](gannet::GNSpriteFrame* frame) {
+            if (!batch) {
+                batch = mvutil::PolygonBatchNode::create(frame->getTexture());
+            }
+            return batch && batch->getTexture() == frame->getTexture() ? batch : nullptr;
+        };
+        if (const TileNameGrid* grid = layer->getTileNames()) {
+            for (int32_t column = 0; column < grid->getColumnCount(); ++column) {
+                for (int32_t row = 0; row < grid->getRowCount(); ++row) {
+                    const std::string& name = grid->getName(column, row);
+                    gannet::GNSpriteFrame* frame = name.size() < 2 ? nullptr : frameNamed(name);
+                    if (!frame || !batchFor(frame)) {
+                        continue;
+                    }
+                    const gannet::GNSize& size = frame->getOriginalSize();
+                    const GNPoint centre = getTilePosition(column, row);
+                    batch->addSpriteFrame(
+                        frame, GNPoint(centre.x - size.width * 0.5f, centre.y - size.height * 0.5f));
+                }
+            }
+        } else if (const std::vector<LayerSprite>* sprites = layer->getSprites()) {
+            for (const LayerSprite& placed : *sprites) {
+                gannet::GNSpriteFrame* frame = frameNamed(placed.frameName);
+                if (!frame || !batchFor(frame)) {
+                    continue;
+                }
+                mvutil::PolygonBatchIndexNode* node = mvutil::PolygonBatchIndexNode::create(batch, frame);
+                if (!node) {
+                    continue;
+                }
+                node->setAnchorPoint(GNPoint(0.5f, 0.5f));
+                node->setPosition(static_cast<float>(placed.x + placed.offsetX),
+                                  static_cast<float>(placed.y + placed.offsetY));
+                node->setRotation(static_cast<float>(placed.rotation));
+                batch->addChild(node);
+            }
+        }
+        if (batch) {
+            addChild(batch, 0);
+        }
+    }
+}
+
+void HexMap::createTiles(const LevelData& level) {
+    GNNode* container = GNNode::create();
+    mTileOverlayNode = GNNode::create();
+    mTileOverlayNode->setAnchorPoint(GNPoint(0, 0));
+    mTileOverlayNode->setPosition(0, 0);
+    container->addChild(mTileOverlayNode);
+    mTiles.assign(static_cast<size_t>(mWidth) * static_cast<size_t>(mHeight), nullptr);
+    const auto columnWidth = static_cast<int32_t>(mMetrics.columnWidth);
+    const auto tileHeight = static_cast<int32_t>(mMetrics.tileHeight);
+    const HexTile::MarkerFrames markerFrames = HexTile::lookUpMarkerFrames();
+    for (int32_t row = mHeight - 1; row >= 0; --row) {
+        for (int32_t column = 0; column < mWidth; ++column) {
+            HexTile* tile = HexTile::create(level.getTileType(column, row), column, row, columnWidth,
+                                            tileHeight, markerFrames);
+            tile->setPosition(getTilePosition(column, row));
+            container->addChild(tile);
+            mTiles[static_cast<size_t>(column) + static_cast<size_t>(row) * static_cast<size_t>(mWidth)] =
+                tile;
+        }
+    }
+    addChild(container);
+}
+
+void HexMap::createCostTriangles() {
+    // Slots by player id: ids skip the neutral side, so they can pass the list's length.
+    auto* players = dynamic_cast<gannet::GNArray*>(getGameContext()->getObject("player.list"));
+    gannet::GNSpriteFrame* triangleFrame = frameNamed("triangleCost");
+    if (players && triangleFrame) {
+        for (uint32_t i = 0; i < players->count(); ++i) {
+            const auto* player = dynamic_cast<Player*>(players->objectAtIndex(i));
+            if (!player || player->getId() < 0) {
+                continue;
+            }
+            const auto slot = static_cast<size_t>(player->getId());
+            if (mCostTriangles.size() <= slot) {
+                mCostTriangles.resize(slot + 1);
+            }
+            GNSprite* triangle = GNSprite::createWithSpriteFrame(triangleFrame);
+            triangle->setVisible(false);
+            triangle->setRotation(kUprightRotation);
+            triangle->setAnchorPoint(GNPoint(0.5f, 0));
+            mCostTriangles[slot] = triangle;
+        }
+    }
+
+    const int scale = std::max(atlasScaleFactor, 1);
+    mCostLabel =
+        gannet::GNLabelAtlas::create("00", "gfx/numbers.PNG", static_cast<uint32_t>(kDigitWidth * scale),
+                                     static_cast<uint32_t>(kDigitHeight * scale), '0');
+    if (!mCostLabel) {
+        gannet::gnLogWarning("HexMap: no digits for the movement cost");
+        return;
+    }
+    const auto inverse = 1.0f / static_cast<float>(scale);
+    mCostLabel->setScale(inverse);
+    const gannet::GNSize& labelSize = mCostLabel->getContentSize();
+    mCostLabel->setContentSize(gannet::GNSize(labelSize.width * inverse, labelSize.height * inverse));
+    mCostLabel->setAnchorPoint(GNPoint(0.5f, 0.5f));
+    gannet::GNSize triangleSize(0, 0);
+    for (const auto& triangle : mCostTriangles) {
+        if (triangle) {
+            triangleSize = triangle->getContentSize();
+            break;
+        }
+    }
+    mCostLabel->setPosition(0.5f * triangleSize.width, 0.67f * triangleSize.height);
+    mCostLabel->setVisible(true);
+}
+
+void HexMap::onGameEvent(Message* message) {
+    if (!message) {
+        return;
+    }
+    switch (message->getId()) {
+    case kUnitSpawnedEvent:
+        if (auto* spawned = dynamic_cast<UnitMessage*>(message)) {
+            placeUnit(dynamic_cast<Unit*>(spawned->getUnit()), message->getParam1(), message->getParam2(),
+                      true);
+        }
+        break;
+    case kUnitsPlacedEvent:
+        if (auto* placed = dynamic_cast<UnitsMessage*>(message)) {
+            placeUnit(dynamic_cast<Unit*>(placed->getUnit()), message->getParam1(), message->getParam2(),
+                      false);
+        }
+        break;
+    case kNextPlayerEvent: {
+        clearAllTileMarkers(false, false, false);
+        auto* selection = dynamic_cast<GameObject*>(getContext()->getObject("active.selection"));
+        if (selection) {
+            TaskData deselect(kDeselectTask, 1, 0);
+            selection->sendTask(&deselect);
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void HexMap::placeUnit(Unit* unit, int32_t column, int32_t row, bool withRemains) {
+    if (!unit) {
+        return;
+    }
+    HexTile* tile = column >= 0 && row >= 0 ? getTileAt(column, row) : nullptr;
+    if (tile) {
+        addChildAtMapPosition(column, row, unit, unit->getLayer());
+        tile->addUnit(unit);
+        if (withRemains) {
+            addUnitRemains(unit);
+        }
+    }
+    TaskData placed(kUnitPlacedTask, 0, 0);
+    unit->sendTask(&placed);
+}
+
+void HexMap::update(float dt) {
+    GameObject::update(dt);
+    GNPoint position = getPosition();
+    clampMapPosition(position, getScaleX());
+    setPosition(position);
+}
+
+gannet::GNSize HexMap::getMapSize() const {
+    return gannet::GNSize(static_cast<float>(mWidth), static_cast<float>(mHeight));
+}
+
+HexTile* HexMap::getTileAt(int32_t column, int32_t row) const {
+    if (column < 0 || row < 0 || column >= mWidth || row >= mHeight || mTiles.empty()) {
+        return nullptr;
+    }
+    return mTiles[static_cast<size_t>(column) + static_cast<size_t>(row) * static_cast<size_t>(mWidth)];
+}
+
+GNPoint HexMap::getTilePosition(int32_t column, int32_t row) const {
+    return getHexTilePosition(mMetrics, column, row);
+}
+
+void HexMap::addChildAtMapPosition(int32_t column, int32_t row, GNNode* node, int32_t layer) {
+    if (!node) {
+        return;
+    }
+    node->setPosition(getTilePosition(column, row));
+    addChild(node, getZOrderAtMapPosition(column, row, layer));
+}
+
+int32_t HexMap::getZOrderAtMapPosition(int32_t column, int32_t row, int32_t layer) const {
+    return getHexZOrder(mWidth, mHeight, column, row, layer);
+}
+
+GNPoint HexMap::getMapPositionAt(float x, float y) const {
+    return getHexMapPositionAt(mMetrics, x, y);
+}
+
+HexTile* HexMap::getTileAtScreenCentre() {
+    const gannet::GNSize window = gannet::GNDirector::sharedDirector()->getWinSize();
+    const GNPoint local = convertToNodeSpace(GNPoint(window.width * 0.5f, window.height * 0.5f));
+    const GNPoint place = getMapPositionAt(local.x, local.y);
+    return getTileAt(truncateTowardZero(place.x), truncateTowardZero(place.y));
+}
+
+std::vector<HexTile*> HexMap::getLineTiles(HexTile* start, int32_t n, int32_t facing,
+                                           bool includeStart) const {
+    std::vector<HexTile*> tiles;
+    if (!start) {
+        return tiles;
+    }
+    int32_t first = 0;
+    int32_t second = 3;
+    if (facing == 0 || facing == 3) {
+        first = 1;
+        second = 4;
+    } else if (facing == 2 || facing == 5) {
+        first = 2;
+        second = 5;
+    }
+    if (includeStart) {
+        tiles.push_back(start);
+    }
+    HexTile* firstSide = start;
+    HexTile* secondSide = start;
+    for (int32_t step = 0; step < n && (firstSide || secondSide); ++step) {
+        if (firstSide) {
+            firstSide = firstSide->getNeighbor(first);
+            if (firstSide) {
+                tiles.push_back(firstSide);
+            }
+        }
+        if (secondSide) {
+            secondSide = secondSide->getNeighbor(second);
+            if (secondSide) {
+                tiles.push_back(secondSide);
+            }
+        }
+    }
+    return tiles;
+}
+
+std::vector<HexTile*> HexMap::getTilesInRange(HexTile* centre, int32_t radius, bool includeCentre) const {
+    std::vector<HexTile*> tiles;
+    if (!centre) {
+        return tiles;
+    }
+    // The ring list of radius 0 holds no tile, not even its centre.
+    if (radius == 0 && includeCentre) {
+        tiles.push_back(centre);
+        return tiles;
+    }
+    const std::vector<int> ring =
+        getTileRing(centre->getMapPositionX(), centre->getMapPositionY(), radius, 0);
+    for (size_t i = 1; i + 1 < ring.size(); i += 2) {
+        if (HexTile* tile = getTileAt(ring[i], ring[i + 1])) {
+            tiles.push_back(tile);
+        }
+    }
+    if (!includeCentre) {
+        const auto found = std::find(tiles.begin(), tiles.end(), centre);
+        if (found != tiles.end()) {
+            tiles.erase(found);
+        }
+    }
+    return tiles;
+}
+
+int32_t HexMap::getStepCostAt(int32_t column, int32_t row, const Unit* unit) const {
+    const HexTile* tile = getTileAt(column, row);
+    return tile ? tile->getStepCost(unit) : 0;
+}
+
+void HexMap::clearAllTileMarkers(bool area, bool goals, bool keepArrows) {
+    for (int32_t column = 0; column < mWidth; ++column) {
+        for (int32_t row = 0; row < mHeight; ++row) {
+            getTileAt(column, row)->clearMarkers(area, goals, keepArrows);
+        }
+    }
+}
+
+void HexMap::removeMarkerFromAllTiles(int32_t markerId) {
+    for (int32_t column = 0; column < mWidth; ++column) {
+        for (int32_t row = 0; row < mHeight; ++row) {
+            getTileAt(column, row)->removeMarker(markerId);
+        }
+    }
+}
+
+void HexMap::revealFogOfWar(int32_t column, int32_t row, int32_t radius, bool remove, bool fade) {
+    const std::vector<int> ring = getTileRing(column, row, radius, 0);
+    for (size_t i = 1; i + 1 < ring.size(); i += 2) {
+        if (HexTile* tile = getTileAt(ring[i], ring[i + 1])) {
+            tile->changeViewers(remove, fade);
+        }
+    }
+}
+
+void HexMap::resetVisibility() {
+    for (int32_t column = 0; column < mWidth; ++column) {
+        for (int32_t row = 0; row < mHeight; ++row) {
+            getTileAt(column, row)->resetVisibility();
+        }
+    }
+    // A copy: units may change the registry while they apply their sight.
+    const std::map<int32_t, Unit*> units = Unit::getUnitRegistry();
+    for (const auto& entry : units) {
+        if (entry.second) {
+            TaskData applySight(kApplySightTask, 0, 0);
+            entry.second->sendTask(&applySight);
+        }
+    }
+}
+
+GNSprite* HexMap::getCostTriangle(int32_t playerId) const {
+    if (playerId < 0 || static_cast<size_t>(playerId) >= mCostTriangles.size()) {
+        return nullptr;
+    }
+    return mCostTriangles[static_cast<size_t>(playerId)].get();
+}
+
+void HexMap::showMovementCost(int32_t column, int32_t row, const Player* player, const std::string& text) {
+    GNSprite* triangle = player ? getCostTriangle(player->getId()) : nullptr;
+    if (!triangle) {
+        return;
+    }
+    if (triangle->getParent()) {
+        triangle->removeFromParentAndCleanup(false);
+    }
+    if (mCostLabel && mCostLabel->getParent()) {
+        mCostLabel->removeFromParentAndCleanup(false);
+    }
+    addChildAtMapPosition(column, row, triangle, kMovementCostLayer);
+    if (mCostLabel) {
+        mCostLabel->setString(text.c_str());
+        triangle->addChild(mCostLabel);
+    }
+    triangle->setVisible(true);
+    triangle->stopAllActions();
+    mCostTriangleBase = getTilePosition(column, row);
+    triangle->setPosition(mCostTriangleBase);
+    const GNPoint raised(mCostTriangleBase.x,
+                         mCostTriangleBase.y + kCostTriangleRise * triangle->getContentSize().height);
+    triangle->runAction(gannet::GNRepeatForever::create(gannet::GNSequence::createWithTwoActions(
+        gannet::GNEaseSineInOut::create(gannet::GNMoveTo::create(kCostTriangleBobSeconds, raised)),
+        gannet::GNEaseSineInOut::create(
+            gannet::GNMoveTo::create(kCostTriangleBobSeconds, mCostTriangleBase)))));
+    triangle->setOpacity(255);
+}
+
+void HexMap::hideMovementCost() {
+    const Player* player = activePlayerOf(getContext());
+    GNSprite* triangle = player ? getCostTriangle(player->getId()) : nullptr;
+    if (!triangle || !triangle->isRunning()) {
+        return;
+    }
+    triangle->stopAllActions();
+    triangle->runAction(gannet::GNSequence::createWithTwoActions(
+        gannet::GNFadeTo::create(kCostTriangleFadeSeconds, 0), gannet::GNHide::create()));
+}
+
+void HexMap::addUnitRemains(Unit* unit) {
+    BaseVisualComponent* visual = unit ? unit->getDrawable() : nullptr;
+    GNSprite* ground = visual ? visual->getGroundSprite() : nullptr;
+    GNSprite* main = visual ? visual->getSprite() : nullptr;
+    if (!ground || !main) {
+        return;
+    }
+    const GNPoint place = mRemainsLayer->convertToNodeSpace(unit->convertToWorldSpace(main->getPosition()));
+    if (ground->getParent()) {
+        ground->removeFromParentAndCleanup(false);
+    }
+    mRemainsLayer->addChild(ground);
+    ground->setRotation(visual->getRotation() + kUprightRotation);
+    const UnitTemplate* unitTemplate = UnitTemplate::getById(unit->getTemplateId());
+    const float offsetX = unitTemplate ? static_cast<float>(unitTemplate->groundSpriteOffsetX) : 0.0f;
+    const float offsetY = unitTemplate ? static_cast<float>(unitTemplate->groundSpriteOffsetY) : 0.0f;
+    ground->setPosition(place.x + offsetX, place.y + offsetY);
+    if (unitTemplate && unitTemplate->groundSpriteOnDeath) {
+        ground->setVisible(false);
+    }
+    UnitRemains record;
+    record.frameName = unitTemplate ? unitTemplate->groundSpriteName : std::string();
+    record.direction = unit->getFacing();
+    record.x = ground->getPositionX();
+    record.y = ground->getPositionY();
+    record.rotation = ground->getRotation();
+    record.unitId = unit->getId();
+    record.templateId = unit->getTemplateId();
+    record.sprite = ground;
+    mRemains.push_back(record);
+}
+
+void HexMap::restoreUnitRemains(const UnitRemains& record) {
+    if (Unit::getUnitById(record.unitId)) {
+        return;
+    }
+    std::string name = record.frameName;
+    if (remainsFrameCount(UnitTemplate::getById(record.templateId)) >= 2 && !name.empty()) {
+        name.pop_back();
+        name += std::to_string(record.direction + 1);
+    }
+    gannet::GNSpriteFrame* frame = name.empty() ? nullptr : frameNamed(name);
+    GNSprite* sprite = frame ? GNSprite::createWithSpriteFrame(frame) : nullptr;
+    if (!sprite) {
+        return;
+    }
+    sprite->setPosition(record.x, record.y);
+    sprite->setRotation(record.rotation);
+    mRemainsLayer->addChild(sprite);
+    UnitRemains restored = record;
+    restored.sprite = sprite;
+    mRemains.push_back(restored);
+}
+
+void HexMap::removeUnitRemains(const UnitRemains& record) {
+    const auto found = std::find_if(mRemains.begin(), mRemains.end(), [&record](const UnitRemains& kept) {
+        return kept.unitId == record.unitId;
+    });
+    if (found != mRemains.end()) {
+        mRemains.erase(found);
+    }
+}
+
+gannet::GNAction* HexMap::createFocusAction(GNNode* target, float duration) {
+    return createFocusActionWithScale(target, duration, getScaleX());
+}
+
+gannet::GNAction* HexMap::createFocusActionWithScale(GNNode* target, float duration, float scale) {
+    const GNPoint targetPosition = target ? target->getPosition() : gannet::GNPointZero;
+    const GNPoint v = tilted(GNPoint(targetPosition.x * scale, targetPosition.y * scale));
+    const gannet::GNSize window = gannet::GNDirector::sharedDirector()->getWinSize();
+    const float banner = AdBannerManager::getBannerSize().height;
+    GNPoint goal(0.5f * window.width - v.x, 0.5f * (window.height - banner) - v.y);
+    clampMapPosition(goal, scale);
+    while (getActionByTag(kFocusActionTag)) {
+        stopActionByTag(kFocusActionTag);
+    }
+    gannet::GNAction* focus = gannet::GNSpawn::createWithTwoActions(
+        gannet::GNEaseSineInOut::create(gannet::GNScaleTo::create(duration, scale)),
+        gannet::GNEaseSineInOut::create(gannet::GNMoveTo::create(duration, goal)));
+    focus->setTag(kFocusActionTag);
+    return focus;
+}
+
+void HexMap::clampMapPosition(GNPoint& position, float scale) const {
+    const gannet::GNSize window = gannet::GNDirector::sharedDirector()->getWinSize();
+    const int32_t marginX = truncateTowardZero(window.width - kWindowMargin);
+    const int32_t marginY = truncateTowardZero(window.height - kWindowMargin);
+    const int32_t mapWidth = truncateTowardZero(static_cast<float>(mWidth) * mMetrics.columnWidth * scale);
+    const int32_t mapHeight = truncateTowardZero(static_cast<float>(mHeight) * mMetrics.rowSpacing * scale);
+
+    // The map is tilted: the allowed x range follows y, and y's follows the clamped x.
+    const float maxX = window.width - static_cast<float>(marginX) - 50.0f + position.y * kTiltSine;
+    const float minX = static_cast<float>(marginX - mapWidth) + position.y * kTiltSine;
+    if (position.x > maxX) {
+        position.x = maxX;
+    }
+    if (position.x < minX) {
+        position.x = minX;
+    }
+    const float maxY = window.height - static_cast<float>(marginY) + 50.0f - position.x * kTiltSine;
+    const float minY = static_cast<float>(marginY - mapHeight) + 50.0f - position.x * kTiltSine;
+    if (position.y > maxY) {
+        position.y = maxY;
+    }
+    if (position.y < minY) {
+        position.y = minY;
+    }
+}
+
+void HexMap::setZoom(float scale, float screenX, float screenY) {
+    const float zoom = std::min(std::max(scale, kSmallestZoom), kLargestZoom);
+    const GNPoint local = convertToNodeSpace(GNPoint(screenX, screenY));
+    const GNPoint v = tilted(GNPoint(zoom * local.x, zoom * local.y));
+    setScale(zoom);
+    setPosition(screenX - v.x, screenY - v.y);
+}
+
+MapControlComponent* HexMap::getMapControlComponent() const {
+    return dynamic_cast<MapControlComponent*>(getComponentByName("MapControlComponent"));
+}
+
+void HexMap::pauseRecursive(GNNode* node) {
+    if (!node) {
+        return;
+    }
+    node->pauseSchedulerAndActions();
+    gannet::GNArray* children = node->getChildren();
+    for (uint32_t i = children ? children->count() : 0; i > 0; --i) {
+        pauseRecursive(static_cast<GNNode*>(children->objectAtIndex(i - 1)));
+    }
+}
+
+void HexMap::resumeRecursive(GNNode* node) {
+    if (!node) {
+        return;
+    }
+    node->resumeSchedulerAndActions();
+    gannet::GNArray* children = node->getChildren();
+    for (uint32_t i = children ? children->count() : 0; i > 0; --i) {
+        resumeRecursive(static_cast<GNNode*>(children->objectAtIndex(i - 1)));
+    }
+}
+
+} // namespace kestrelmoor

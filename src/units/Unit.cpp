@@ -1,0 +1,110 @@
+#include "src/units/Unit.h"
+
+#include "src/level/TileTemplate.h"
+#include "src/level/UnitTemplate.h"
+#include "src/map/HexMap.h"
+#include "src/units/AirplaneComponent.h"
+#include "src/units/UnitCamouflage.h"
+
+#include <algorithm>
+
+namespace kestrelmoor {
+
+namespace {
+
+std::map<int32_t, Unit*>& registry() {
+    static std::map<int32_t, Unit*> units;
+    return units;
+}
+
+} // namespace
+
+Unit::~Unit() {
+    // A unit that goes while registered leaves its id behind without a unit, as a removed one does.
+    auto& units = registry();
+    const auto entry = units.find(mUnitId);
+    if (entry != units.end() && entry->second == this) {
+        entry->second = nullptr;
+    }
+}
+
+HexTile* Unit::getTile() const {
+    HexMap* map = HexMap::currentMap;
+    return map ? map->getTileAt(getColumn(), getRow()) : nullptr;
+}
+
+int32_t Unit::getUnitCategory() const {
+    if (mAirplane && mAirplane->isLanded()) {
+        return mAirplane->getLandedUnitCategory();
+    }
+    const UnitTemplate* unitTemplate = UnitTemplate::getById(mTemplateId);
+    return unitTemplate ? unitTemplate->unitCategory : 0;
+}
+
+int32_t Unit::getFootprintSize() const {
+    const UnitTemplate* unitTemplate = UnitTemplate::getById(mTemplateId);
+    return unitTemplate ? unitTemplate->footprintSize : 0;
+}
+
+int32_t Unit::getFootprintRadius() const {
+    const int32_t size = getFootprintSize();
+    return size > 2 ? (size - 1) / 2 : 0;
+}
+
+int32_t Unit::getSightRange() const {
+    const UnitTemplate* unitTemplate = UnitTemplate::getById(mTemplateId);
+    const int32_t range = unitTemplate ? unitTemplate->sightRange : 0;
+    if (mAirplane && !mAirplane->isLanded()) {
+        return static_cast<int32_t>(static_cast<float>(range) * 2.5f);
+    }
+    return range;
+}
+
+int32_t Unit::getMovementCostOnTileType(int32_t tileType) const {
+    const UnitTemplate* unitTemplate = UnitTemplate::getById(mTemplateId);
+    if (!unitTemplate || unitTemplate->movements.empty() || tileType < 0 ||
+        tileType >= TileTemplate::getCount()) {
+        return -1;
+    }
+    const std::vector<int>& costs = unitTemplate->movements.front().costTable;
+    // A table read before more tile types were loaded knows fewer of them.
+    return static_cast<size_t>(tileType) < costs.size() ? costs[static_cast<size_t>(tileType)] : -1;
+}
+
+bool Unit::isStationarySupplier() const {
+    const UnitTemplate* unitTemplate = UnitTemplate::getById(mTemplateId);
+    return mSupply && (!unitTemplate || unitTemplate->movements.empty());
+}
+
+void Unit::setHiddenByFog(bool hidden, float fadeSeconds) {
+    (void)fadeSeconds;
+    mHiddenByFog = hidden;
+}
+
+void Unit::setFogCoveredTiles(int32_t count) {
+    mFogCoveredTiles = std::clamp(count, 0, std::max(getFootprintSize(), 0));
+}
+
+UnitCamouflage* Unit::getCamouflageComponent() const {
+    return dynamic_cast<UnitCamouflage*>(getComponentByName("camouflage"));
+}
+
+Unit* Unit::getUnitById(int32_t id) {
+    const auto& units = registry();
+    const auto entry = units.find(id);
+    return entry == units.end() ? nullptr : entry->second;
+}
+
+const std::map<int32_t, Unit*>& Unit::getUnitRegistry() {
+    return registry();
+}
+
+void Unit::registerId(int32_t id, Unit* unit) {
+    registry()[id] = unit;
+}
+
+void Unit::clearRegistry() {
+    registry().clear();
+}
+
+} // namespace kestrelmoor

@@ -1,0 +1,107 @@
+#pragma once
+
+#include "src/object/GameObject.h"
+
+#include <cstdint>
+#include <map>
+
+namespace kestrelmoor {
+
+class AirplaneComponent;
+class CarrierComponent;
+class HexTile;
+class Player;
+class SupplyComponent;
+class TransportComponent;
+class UnitCamouflage;
+class UnitMine;
+class UnitRotation;
+
+// The game's unit entity; holds only what its callers need so far (the map and its tiles, the death
+// sound): identity, owner, facing, health, the template's footprint, sight and step costs, the visibility
+// flags and the component references that the unit factory will fill. Main thread only.
+class Unit : public GameObject {
+public:
+    ~Unit() override;
+
+    int32_t getId() const { return mUnitId; }
+    void setId(int32_t id) { mUnitId = id; }
+    int32_t getTemplateId() const { return mTemplateId; }
+    void setTemplateId(int32_t templateId) { mTemplateId = templateId; }
+    // Null for a neutral unit; not retained.
+    Player* getPlayer() const { return mPlayer; }
+    void setPlayer(Player* player) { mPlayer = player; }
+    int32_t getHealth() const { return mHealth; }
+    // The facing, a hex direction 0 to 5 (the scripts' "Unit.getRotation()"); the node's own rotation
+    // stays the drawing angle.
+    int32_t getFacing() const { return mFacing; }
+    void setFacing(int32_t direction) { mFacing = direction; }
+
+    // The map tile at the unit's column and row; null off the map or without a map.
+    HexTile* getTile() const;
+    // The template's category, or the landed category of a landed aircraft.
+    int32_t getUnitCategory() const;
+    // The number of tiles the unit covers; 2 or more is a multi-tile unit.
+    int32_t getFootprintSize() const;
+    // How far the footprint reaches on each side of the unit's tile along its facing.
+    int32_t getFootprintRadius() const;
+    // The template's sight range, times 2.5 for an aircraft in the air.
+    int32_t getSightRange() const;
+    // The step cost of the template's first movement record; -1 (impassable) for a type outside the tile
+    // table or a unit that cannot move.
+    int32_t getMovementCostOnTileType(int32_t tileType) const;
+    // A unit without movement record that supplies others.
+    bool isStationarySupplier() const;
+
+    bool isInvisible() const { return mHiddenByFog || mHiddenByCamouflage; }
+    bool isHiddenByCamouflage() const { return mHiddenByCamouflage; }
+    // Hides or shows the unit because of fog of war; the fade is not drawn yet.
+    void setHiddenByFog(bool hidden, float fadeSeconds);
+    // How many tiles of the footprint lie in fog; kept between 0 and the footprint size.
+    int32_t getFogCoveredTiles() const { return mFogCoveredTiles; }
+    void setFogCoveredTiles(int32_t count);
+
+    // Null while the unit has no such component.
+    AirplaneComponent* getAirplaneComponent() const { return mAirplane; }
+    void setAirplaneComponent(AirplaneComponent* component) { mAirplane = component; }
+    CarrierComponent* getCarrierComponent() const { return mCarrier; }
+    void setCarrierComponent(CarrierComponent* component) { mCarrier = component; }
+    UnitMine* getMineComponent() const { return mMine; }
+    void setMineComponent(UnitMine* component) { mMine = component; }
+    SupplyComponent* getSupplyComponent() const { return mSupply; }
+    void setSupplyComponent(SupplyComponent* component) { mSupply = component; }
+    TransportComponent* getTransportComponent() const { return mTransport; }
+    void setTransportComponent(TransportComponent* component) { mTransport = component; }
+    UnitRotation* getRotationComponent() const { return mRotation; }
+    void setRotationComponent(UnitRotation* component) { mRotation = component; }
+    // The component named "camouflage", or null.
+    UnitCamouflage* getCamouflageComponent() const;
+
+    // The unit of an id; null for an id never registered or registered without a unit.
+    static Unit* getUnitById(int32_t id);
+    // Every registered id with its unit (null for a unit that is gone), by ascending id.
+    static const std::map<int32_t, Unit*>& getUnitRegistry();
+    static void registerId(int32_t id, Unit* unit);
+    static void clearRegistry();
+
+protected:
+    int32_t mHealth = 0;
+    bool mHiddenByFog = false;
+    bool mHiddenByCamouflage = false;
+
+private:
+    int32_t mUnitId = 0;
+    int32_t mTemplateId = 0;
+    Player* mPlayer = nullptr;
+    int32_t mFacing = 0;
+    int32_t mFogCoveredTiles = 100;
+    // Owned by the component list.
+    AirplaneComponent* mAirplane = nullptr;
+    CarrierComponent* mCarrier = nullptr;
+    UnitMine* mMine = nullptr;
+    SupplyComponent* mSupply = nullptr;
+    TransportComponent* mTransport = nullptr;
+    UnitRotation* mRotation = nullptr;
+};
+
+} // namespace kestrelmoor

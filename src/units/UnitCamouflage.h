@@ -1,0 +1,22 @@
+#pragma once
+
+#include "src/object/Component.h"
+
+#include <cstdint>
+
+namespace kestrelmoor {
+
+// A unit's camouflage, found on the unit by the name "camouflage"; holds only what its callers need so far
+// (the mode and whether it is on). Main thread only.
+class UnitCamouflage : public Component {
+public:
+    bool isCamouflageModeActive() const { return mModeActive; }
+    // 0 to 3.
+    int32_t getCamouflageMode() const { return mMode; }
+
+protected:
+    bool mModeActive = false;
+    int32_t mMode = 0;
+};
+
+} // namespace kestrelmoor

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "src/object/Component.h"
+
+namespace kestrelmoor {
+
+// What makes a unit a mine; holds only what its callers need so far (whether it has been detected). Main
+// thread only.
+class UnitMine : public Component {
+public:
+    bool isDetected() const { return mDetected; }
+
+protected:
+    bool mDetected = false;
+};
+
+} // namespace kestrelmoor

@@ -1,0 +1,540 @@
+// The built resource kit as the game reads it: every required name resolves through the engine in both
+// resolution sets, the sheets' frames are sound, the digit sheets, sounds, shaders, level files and
+// skeletons load, and the kit is byte for byte the one the stored hash list names.
+#include "gannet/base/GNArray.h"
+#include "gannet/base/GNDictionary.h"
+#include "gannet/base/GNString.h"
+#include "gannet/label_nodes/GNLabelAtlas.h"
+#include "gannet/shaders/GNGLProgram.h"
+#include "gannet/sprite_nodes/GNAnimation.h"
+#include "gannet/sprite_nodes/GNAnimationCache.h"
+#include "gannet/sprite_nodes/GNSprite.h"
+#include "gannet/sprite_nodes/GNSpriteFrame.h"
+#include "gannet/sprite_nodes/GNSpriteFrameCache.h"
+#include "service/graphics/GNSpineAtlas.h"
+#include "service/graphics/GNSpineSkeletonData.h"
+#include "service/graphics/SpriteSheetLoader.h"
+#include "service/l10n/Language.h"
+#include "service/l10n/LanguageParserOSXStrings.h"
+#include "service/l10n/Locale.h"
+#include "service/skeleton/SkeletonData.h"
+#include "src/level/FactionData.h"
+#include "src/level/LevelData.h"
+#include "src/level/TileTemplate.h"
+#include "src/level/UnitCategories.h"
+#include "src/level/UnitTemplate.h"
+#include "src/menus/CampaignData.h"
+#include "support/DrawnOnBlack.h"
+#include "support/LogCapture.h"
+#include "src/kit/KitFixture.h"
+#include "tools/common/PngFile.h"
+#include "tools/level_writer/LevelWriter.h"
+
+#include <GLES2/gl2.h>
+#include <gtest/gtest.h>
+#include <json/value.h>
+#include <stb/stb_vorbis.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace gannet;
+using namespace kestrelmoor;
+using kmtest::KitFixture;
+
+namespace {
+
+// One group of tests/src/kit/required-names.txt: its kind, then its names.
+struct RequiredGroup {
+    std::string kind;
+    std::string sheet; // for "frames"
+    std::vector<std::string> names;
+};
+
+std::vector<std::string> splitWords(const std::string& line) {
+    std::vector<std::string> words;
+    std::istringstream in(line);
+    std::string word;
+    while (in >> word) {
+        if (word.front() == '"') {
+            std::string rest;
+            while (word.back() != '"' && in >> rest) {
+                word += " " + rest;
+            }
+            word = word.substr(1, word.size() - 2);
+        }
+        words.push_back(word);
+    }
+    return words;
+}
+
+std::vector<RequiredGroup> requiredNames() {
+    std::istringstream in(kmtest::readWholeFile(std::string(KM_TEST_SOURCE_DIR) + "/src/kit/required-names.txt"));
+    std::vector<RequiredGroup> groups;
+    std::string line;
+    std::string joined;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') {
+            continue;
+        }
+        if (line.back() == '\\') {
+            joined += line.substr(0, line.size() - 1) + " ";
+            continue;
+        }
+        std::vector<std::string> words = splitWords(joined + line);
+        joined.clear();
+        RequiredGroup group;
+        group.kind = words[0];
+        size_t first = 1;
+        if (group.kind == "frames") {
+            group.sheet = words[1];
+            first = 2;
+        }
+        group.names.assign(words.begin() + static_cast<long>(first), words.end());
+        groups.push_back(group);
+    }
+    EXPECT_GT(groups.size(), 10u);
+    return groups;
+}
+
+// The sheets to load for a required sheet name: the missions sheet is four pages in the high set.
+std::vector<std::string> sheetsOf(const std::string& sheet, const kmtest::ResolutionSet& set) {
+    if (sheet == "gfx/missions" && set.contentScale > 1.0f) {
+        return {"gfx/missions1", "gfx/missions2", "gfx/missions3", "gfx/missions4"};
+    }
+    return {sheet};
+}
+
+void loadEnglishTexts() {
+    mvutil::LanguageParserOSXStrings parser;
+    mvutil::Language::loadStrings(&parser, "l10n", mvutil::Locale("en", ""));
+}
+
+class ResourceKitTest : public KitFixture {};
+
+TEST_F(ResourceKitTest, TheBuildsKitIsTheDefaultResourceFolder) {
+    // Without --resources the programs of the build tree (the game beside the kit, the tests one folder
+    // below it) find the kit the build made.
+    gnSetResourceRootPath("");
+    EXPECT_EQ(std::filesystem::canonical(gnGetResourceRootPath()),
+              std::filesystem::canonical(KM_RESOURCE_KIT_DIR));
+}
+
+TEST_F(ResourceKitTest, EveryRequiredNameResolvesInBothResolutionSets) {
+    const std::vector<RequiredGroup> groups = requiredNames();
+    for (const kmtest::ResolutionSet* set : {&kmtest::lowResolutionSet(), &kmtest::highResolutionSet()}) {
+        SCOPED_TRACE(set->name);
+        useResolutionSet(*set);
+        GNFileUtils* files = GNFileUtils::sharedFileUtils();
+        kmtest::LogCapture log;
+        loadEnglishTexts();
+        for (const RequiredGroup& group : groups) {
+            if (group.kind == "frames") {
+                for (const std::string& sheet : sheetsOf(group.sheet, *set)) {
+                    EXPECT_TRUE(mvutil::loadSpriteSheet(sheet, 0)) << sheet;
+                }
+                for (const std::string& name : group.names) {
+                    EXPECT_NE(GNSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName(name.c_str()), nullptr)
+                        << group.sheet << ": " << name;
+                }
+            }
+            for (const std::string& name : group.names) {
+                if (group.kind == "files" || group.kind == "sounds") {
+                    const std::string file = group.kind == "files" ? name : "sounds/" + name + ".ogg";
+                    EXPECT_TRUE(files->isFileExist(files->fullPathForFilename(file.c_str()))) << file;
+                } else if (group.kind == "keys") {
+                    EXPECT_NE(mvutil::Language::getString(name), name);
+                }
+            }
+        }
+        // The sheet loader looks for the ".atlas" and ".xml" forms before the property list, and says so.
+        std::istringstream lines(log.take());
+        std::string line;
+        while (std::getline(lines, line)) {
+            const bool probe = line.find(".atlas") != std::string::npos || line.find(".xml") != std::string::npos;
+            EXPECT_TRUE(line.empty() || probe) << line;
+        }
+    }
+}
+
+// The frames of every page of one set, by name: rectangle on the page and untrimmed size, in pixels.
+struct KitFrame {
+    GNRect rect;
+    GNSize source;
+    std::string page;
+};
+
+std::map<std::string, KitFrame> framesOfSet(const std::string& folder) {
+    std::map<std::string, KitFrame> frames;
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(KM_RESOURCE_KIT_DIR) + "/" + folder)) {
+        if (entry.path().extension() != ".plist") {
+            continue;
+        }
+        const std::string page = entry.path().stem().string();
+        GNDictionary* sheet = GNDictionary::createWithContentsOfFile(entry.path().string());
+        EXPECT_NE(sheet, nullptr) << entry.path();
+        if (!sheet) {
+            continue;
+        }
+        auto* metadata = dynamic_cast<GNDictionary*>(sheet->objectForKey("metadata"));
+        auto* pageFrames = dynamic_cast<GNDictionary*>(sheet->objectForKey("frames"));
+        EXPECT_TRUE(metadata && pageFrames) << page;
+        if (!metadata || !pageFrames) {
+            continue;
+        }
+        const GNSize pageSize = GNSizeFromString(metadata->valueForKey("size")->getCString());
+        kmtools::RgbaImage image;
+        std::string error;
+        EXPECT_TRUE(kmtools::readPng(entry.path().parent_path().string() + "/" + page + ".png", &image, &error)) << error;
+        EXPECT_EQ(static_cast<float>(image.width), pageSize.width) << page;
+        EXPECT_EQ(static_cast<float>(image.height), pageSize.height) << page;
+        std::vector<std::pair<std::string, GNRect>> placed;
+        GNDICT_FOREACH(pageFrames, element) {
+            auto* frame = static_cast<GNDictionary*>(element->getObject());
+            KitFrame kitFrame;
+            kitFrame.rect = GNRectFromString(frame->valueForKey("textureRect")->getCString());
+            kitFrame.source = GNSizeFromString(frame->valueForKey("spriteSourceSize")->getCString());
+            kitFrame.page = page;
+            EXPECT_TRUE(kitFrame.rect.getMinX() >= 0 && kitFrame.rect.getMinY() >= 0 &&
+                        kitFrame.rect.getMaxX() <= pageSize.width && kitFrame.rect.getMaxY() <= pageSize.height)
+                << page << ": " << element->getStrKey();
+            for (const auto& other : placed) {
+                const GNRect& a = kitFrame.rect;
+                const GNRect& b = other.second;
+                const bool overlap = a.getMinX() < b.getMaxX() && b.getMinX() < a.getMaxX() &&
+                                     a.getMinY() < b.getMaxY() && b.getMinY() < a.getMaxY();
+                EXPECT_FALSE(overlap) << page << ": " << element->getStrKey() << " overlaps " << other.first;
+            }
+            placed.emplace_back(element->getStrKey(), kitFrame.rect);
+            frames[element->getStrKey()] = kitFrame;
+        }
+    }
+    return frames;
+}
+
+TEST_F(ResourceKitTest, HighFramesAreTwiceTheLowOnesAndNoFramesOverlap) {
+    const std::map<std::string, KitFrame> low = framesOfSet("gfx");
+    const std::map<std::string, KitFrame> high = framesOfSet("gfx-hd/gfx");
+    ASSERT_GT(low.size(), 200u);
+    ASSERT_EQ(low.size(), high.size());
+    for (const auto& entry : low) {
+        SCOPED_TRACE(entry.first);
+        const auto twin = high.find(entry.first);
+        ASSERT_NE(twin, high.end());
+        const KitFrame& small = entry.second;
+        const KitFrame& large = twin->second;
+        EXPECT_EQ(large.source.width, 2 * small.source.width);
+        EXPECT_EQ(large.source.height, 2 * small.source.height);
+        EXPECT_NEAR(large.rect.size.width / 2, small.rect.size.width, 1.0f);
+        EXPECT_NEAR(large.rect.size.height / 2, small.rect.size.height, 1.0f);
+        // The split missions pages of the high set hold the frames of the one low page.
+        EXPECT_EQ(large.page.substr(0, small.page.size()), small.page);
+    }
+}
+
+TEST_F(ResourceKitTest, Grass1GivesTheMapTheMetricsOfTheHexGeometry) {
+    for (const kmtest::ResolutionSet* set : {&kmtest::lowResolutionSet(), &kmtest::highResolutionSet()}) {
+        SCOPED_TRACE(set->name);
+        useResolutionSet(*set);
+        ASSERT_TRUE(mvutil::loadSpriteSheet("gfx/tileset", 0));
+        GNSprite* grass = GNSprite::createWithSpriteFrameName("Grass1");
+        ASSERT_NE(grass, nullptr);
+        const GNSize size = grass->getContentSize();
+        EXPECT_EQ(size.width, 74.0f);
+        EXPECT_EQ(size.height, 80.0f);
+        // Half the larger example of the hex geometry: tiles meet edge to edge, 74 points apart in a row.
+        const kmtest::HexMetrics metrics = kmtest::hexMetricsOfFrame(size.width, size.height);
+        EXPECT_EQ(metrics.radius, 40.0f);
+        EXPECT_EQ(metrics.tileHeight, 80.0f);
+        EXPECT_EQ(metrics.rowSpacing, 60.0f);
+        EXPECT_EQ(metrics.halfColumnWidth, 37.0f);
+        EXPECT_EQ(metrics.columnWidth, 74.0f);
+        EXPECT_EQ(metrics.triangleHeight, 20.0f);
+        const GNSize pixels = grass->displayFrame()->getOriginalSizeInPixels();
+        EXPECT_EQ(pixels.width, 74 * set->contentScale);
+        EXPECT_EQ(pixels.height, 80 * set->contentScale);
+    }
+    // In pixels of the high set the frame is the example itself: 148 x 160 gives 80, 160, 120, 74, 148, 40.
+    const kmtest::HexMetrics example = kmtest::hexMetricsOfFrame(148, 160);
+    EXPECT_EQ(example.halfColumnWidth, 74.0f);
+    EXPECT_EQ(example.triangleHeight, 40.0f);
+}
+
+TEST_F(ResourceKitTest, DigitSheetsHoldFourteenCellsAndDrawASpacePrefixAsNothing) {
+    const struct {
+        const char* file;
+        int cellWidth; // pixels, the same in both sets
+        int cellHeight;
+    } sheets[] = {
+        {"gfx/numbers.PNG", 12, 18},          {"gfx/numbers4.PNG", 30, 46},
+        {"gfx/numbersOutlined.PNG", 14, 20},  {"gfx/numbersOutlinedBig.PNG", 28, 40},
+        {"gfx/numbersBig.PNG", 68, 92},
+    };
+    for (const auto& sheet : sheets) {
+        SCOPED_TRACE(sheet.file);
+        kmtools::RgbaImage image;
+        std::string error;
+        ASSERT_TRUE(kmtools::readPng(kitPath(sheet.file), &image, &error)) << error;
+        EXPECT_EQ(image.width, 14 * sheet.cellWidth);
+        EXPECT_EQ(image.height, sheet.cellHeight);
+        // Clamp-to-edge takes a character far outside the row from the last row and column: both clear.
+        for (int x = 0; x < image.width; ++x) {
+            EXPECT_EQ(image.at(x, image.height - 1)[3], 0) << "x " << x;
+        }
+        for (int y = 0; y < image.height; ++y) {
+            EXPECT_EQ(image.at(image.width - 1, y)[3], 0) << "y " << y;
+        }
+    }
+    // The cost label as the map makes it, in both sets: item size 6 x 9 points times the digit-sheet scale.
+    for (const kmtest::ResolutionSet* set : {&kmtest::lowResolutionSet(), &kmtest::highResolutionSet()}) {
+        SCOPED_TRACE(set->name);
+        useResolutionSet(*set);
+        const unsigned atlasScale = set->contentScale > 1.0f ? 1 : 2;
+        GNLabelAtlas* label = GNLabelAtlas::create(" :8", "gfx/numbers.PNG", 6 * atlasScale, 9 * atlasScale, '0');
+        ASSERT_NE(label, nullptr);
+        label->setScale(1.0f / static_cast<float>(atlasScale) * 4.0f);
+        label->setAnchorPoint(GNPoint(0, 0));
+        label->setPosition(GNPoint(0, 0));
+        const std::vector<uint8_t> pixels = kmtest::drawnOnBlack(label);
+        // The label is 3 cells of 24 x 36 pixels at the bottom left of the window.
+        auto brightest = [&pixels](int left, int right) {
+            int most = 0;
+            for (int y = 320 - 36; y < 320; ++y) {
+                for (int x = left; x < right; ++x) {
+                    most = std::max<int>(most, pixels[(static_cast<size_t>(y) * 480 + x) * 4]);
+                }
+            }
+            return most;
+        };
+        EXPECT_EQ(brightest(0, 24), 0) << "the space draws nothing";
+        EXPECT_GT(brightest(24, 48), 200) << "':' draws its sign";
+        EXPECT_GT(brightest(48, 72), 200) << "the digit";
+    }
+}
+
+TEST_F(ResourceKitTest, EverySoundDecodesWithTheRateAndChannelsOfItsRecipe) {
+    std::istringstream recipes(kmtest::readWholeFile(std::string(KM_RESOURCE_SOURCE_DIR) + "/sounds/recipes.txt"));
+    std::string line;
+    int count = 0;
+    while (std::getline(recipes, line)) {
+        std::istringstream words(line);
+        std::string name;
+        int rate = 0;
+        int channels = 0;
+        if (line.empty() || line[0] == '#' || !(words >> name >> rate >> channels)) {
+            continue;
+        }
+        SCOPED_TRACE(name);
+        ++count;
+        int decodedChannels = 0;
+        int decodedRate = 0;
+        short* samples = nullptr;
+        const int frames =
+            stb_vorbis_decode_filename(kitPath("sounds/" + name + ".ogg").c_str(), &decodedChannels, &decodedRate, &samples);
+        EXPECT_GT(frames, 0);
+        EXPECT_EQ(decodedChannels, channels);
+        EXPECT_EQ(decodedRate, rate);
+        std::free(samples);
+    }
+    EXPECT_EQ(count, 165);
+}
+
+TEST_F(ResourceKitTest, ShaderProgramsBuildOnMesaWithTheUniformsTheGameSets) {
+    const struct {
+        const char* program;
+        std::vector<const char*> uniforms;
+    } programs[] = {
+        {"fog_of_war", {"u_shift", "u_scale", "u_color1", "u_color2"}},
+        {"unit_highlight", {"pixelSizeX", "pixelSizeY", "delta", "u_innerColor", "u_bottomLeft", "u_topRight",
+                            "u_borderWith", "u_innerBorderPerc"}},
+        {"unit_highlight2", {"pixelSizeX", "pixelSizeY", "delta", "u_innerColor", "u_bottomLeft", "u_topRight",
+                             "u_borderWith", "u_innerBorderPerc"}},
+    };
+    for (const auto& test : programs) {
+        SCOPED_TRACE(test.program);
+        // The text the resource manager hands over: its header, then the file as read.
+        const std::string vertex =
+            "#line 1\n" + kmtest::readWholeFile(kitPath(std::string("shaders/") + test.program + ".vert"));
+        const std::string fragment =
+            "#line 1\n" + kmtest::readWholeFile(kitPath(std::string("shaders/") + test.program + ".frag"));
+        auto* program = new GNGLProgram();
+        ASSERT_TRUE(program->initWithVertexShaderByteArray(vertex.c_str(), fragment.c_str()));
+        program->addAttribute("a_position", 0);
+        program->addAttribute("a_color", 1);
+        program->addAttribute("a_texCoord", 2);
+        EXPECT_TRUE(program->link());
+        program->updateUniforms();
+        for (const char* uniform : test.uniforms) {
+            EXPECT_GE(program->getUniformLocationForName(uniform), 0) << uniform;
+        }
+        program->release();
+    }
+}
+
+// A description file's JSON.
+Json::Value description(const std::string& name) {
+    Json::Value value;
+    std::string error;
+    EXPECT_TRUE(levelwriter::parseDescription(
+        kmtest::readWholeFile(std::string(KM_RESOURCE_SOURCE_DIR) + "/data/" + name), &value, &error))
+        << error;
+    return value;
+}
+
+TEST_F(ResourceKitTest, LevelFilesReadInTheBattleOrderGiveBackTheirDescriptions) {
+    useResolutionSet(kmtest::highResolutionSet());
+    // The animations name frames of the battle sheets, which are loaded before them.
+    ASSERT_TRUE(mvutil::loadSpriteSheet("gfx/mapobjects", 0));
+    LevelData::resetAllTablesForTesting();
+    LevelData::loadLevelFile();
+    LevelData::loadTileFile();
+    LevelData::loadUnitFile();
+    LevelData::loadAnimationFile();
+
+    const Json::Value tiles = description("level_tiles.json")["tiles"];
+    ASSERT_EQ(TileTemplate::getCount(), static_cast<int>(tiles.size()));
+    std::map<std::string, int> tileIndex;
+    for (Json::ArrayIndex i = 0; i < tiles.size(); ++i) {
+        tileIndex[tiles[i]["key"].asString()] = static_cast<int>(i);
+        EXPECT_EQ(TileTemplate::getById(static_cast<int>(i))->baseCost, tiles[i]["baseCost"].asInt());
+    }
+
+    const Json::Value units = description("level_units.json")["units"];
+    ASSERT_EQ(UnitCategories::getNameCount(), static_cast<int>(units["categories"].size()));
+    for (Json::ArrayIndex i = 0; i < units["categories"].size(); ++i) {
+        EXPECT_EQ(UnitCategories::getName(static_cast<int>(i)), units["categories"][i].asString());
+    }
+    ASSERT_EQ(UnitTemplate::getCount(), static_cast<int>(units["types"].size()));
+    for (Json::ArrayIndex i = 0; i < units["types"].size(); ++i) {
+        const Json::Value& type = units["types"][i];
+        const UnitTemplate* unit = UnitTemplate::getById(static_cast<int>(i));
+        SCOPED_TRACE(type["key"].asString());
+        EXPECT_EQ(unit->spriteName, type["spriteName"].asString());
+        EXPECT_EQ(unit->displayNameKey, type["displayNameKey"].asString());
+        EXPECT_EQ(unit->price, type["price"].asInt());
+        EXPECT_EQ(unit->maxHealth, type["maxHealth"].asInt());
+        EXPECT_EQ(unit->groundSpriteName, type["groundSpriteName"].asString());
+        EXPECT_EQ(UnitCategories::getName(unit->unitCategory), type["unitCategory"].asString());
+    }
+
+    const Json::Value level = description("level.json");
+    for (const Json::Value& faction : level["factions"]) {
+        const FactionData* read = FactionData::getById(faction["id"].asInt());
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(read->name, faction["name"].asString());
+        EXPECT_EQ(read->templateIds.size(), faction["templateIds"].size());
+    }
+    ASSERT_EQ(FactionData::getById(0)->name, "Neutral");
+    for (const Json::Value& campaign : level["campaigns"]) {
+        const CampaignData* read = CampaignData::getById(campaign["id"].asInt());
+        ASSERT_NE(read, nullptr);
+        ASSERT_EQ(read->levelIds.size(), campaign["levels"].size());
+        for (const Json::Value& description : campaign["levels"]) {
+            const LevelData* map = LevelData::getLevelById(description["id"].asInt());
+            ASSERT_NE(map, nullptr);
+            SCOPED_TRACE(map->getId());
+            EXPECT_EQ(map->getTextKey(), description["titleKey"].asString());
+            EXPECT_EQ(map->getPlayers().size(), description["players"].size());
+            // "Tiles" and "Units" fill the tile and unit tables; the other layers are drawn.
+            EXPECT_EQ(map->getLayers().size(), description["layers"].size() - 2);
+            for (const Json::Value& layer : description["layers"]) {
+                if (layer["name"].asString() == "Units") {
+                    EXPECT_EQ(map->getUnitPlacements().size(), layer["units"].size());
+                }
+                if (layer["name"].asString() != "Tiles") {
+                    continue;
+                }
+                // Rows as the map is seen: the first is the top row.
+                const int height = static_cast<int>(layer["rows"].size());
+                EXPECT_EQ(map->getHeight(), height);
+                for (int i = 0; i < height; ++i) {
+                    std::istringstream tokens(layer["rows"][i].asString());
+                    std::string token;
+                    for (int column = 0; tokens >> token; ++column) {
+                        EXPECT_EQ(map->getTileType(column, height - 1 - i), tileIndex[token]);
+                        EXPECT_LT(column, map->getWidth());
+                    }
+                }
+            }
+        }
+    }
+
+    for (const Json::Value& animation : description("level_animations.json")["animations"]) {
+        GNAnimation* read = GNAnimationCache::sharedAnimationCache()->animationByName(animation["name"].asCString());
+        ASSERT_NE(read, nullptr) << animation["name"].asString();
+        EXPECT_EQ(read->getFrames()->count(), animation["frames"].size());
+        EXPECT_FLOAT_EQ(read->getDelayPerUnit(), 1.0f / animation["framesPerSecond"].asFloat());
+    }
+    LevelData::resetAllTablesForTesting();
+}
+
+TEST_F(ResourceKitTest, MenuBackdropSkeletonsLoadWithTheArtworkAtlas) {
+    const struct {
+        const char* file;
+        std::vector<const char*> animations;
+        bool hasEvents;
+    } skeletons[] = {
+        {"Clouds.json", {"Clouds"}, false},
+        {"Reflection1.json", {"Reflection1"}, false},
+        {"Reflection2.json", {"Reflection2"}, false},
+        {"Planes1.json", {"Planes1"}, true},
+        {"Planes2.json", {"Planes2"}, true},
+        {"Water.json", {"Waves", "WavesLeft", "WavesRight"}, false},
+        {"Ship1.json", {"Ship", "Fire1", "Fire2"}, true},
+        {"Ship2.json", {"Ship2"}, false},
+        {"WaterImpact.json", {"WaterImpact"}, true},
+    };
+    for (const kmtest::ResolutionSet* set : {&kmtest::lowResolutionSet(), &kmtest::highResolutionSet()}) {
+        SCOPED_TRACE(set->name);
+        useResolutionSet(*set);
+        kmtest::LogCapture log;
+        spine::GNSpineAtlas* atlas = spine::GNSpineAtlas::create("gfx/artwork.txt");
+        ASSERT_NE(atlas, nullptr);
+        for (const auto& skeleton : skeletons) {
+            SCOPED_TRACE(skeleton.file);
+            spine::GNSpineSkeletonData* data =
+                spine::GNSpineSkeletonData::create((std::string("gfx/") + skeleton.file).c_str(), atlas);
+            ASSERT_NE(data, nullptr);
+            for (const char* animation : skeleton.animations) {
+                EXPECT_NE(data->getSkeletonData()->findAnimation(animation), nullptr) << animation;
+            }
+            // Their events drive the firing cycle, the flight schedule and hiding the splash.
+            EXPECT_EQ(!data->getSkeletonData()->events.empty(), skeleton.hasEvents);
+        }
+        EXPECT_EQ(log.take(), "");
+    }
+}
+
+TEST_F(ResourceKitTest, TheKitIsByteForByteTheOneTheStoredHashListNames) {
+    const std::string built = kmtest::readWholeFile(KM_RESOURCE_HASH_LIST);
+    const std::string storedPath = std::string(KM_TEST_SOURCE_DIR) + "/reference/resources.sha256";
+    const char* update = std::getenv("KM_UPDATE_REFERENCES");
+    if (update && std::string(update) == "1") {
+        std::ofstream(storedPath, std::ios::binary) << built;
+    }
+    ASSERT_FALSE(built.empty());
+    // A change of a resource source changes this list: regenerate it as the reference pictures are.
+    std::istringstream builtLines(built);
+    std::istringstream storedLines(kmtest::readWholeFile(storedPath));
+    std::set<std::string> builtSet;
+    std::set<std::string> storedSet;
+    for (std::string line; std::getline(builtLines, line);) {
+        builtSet.insert(line);
+    }
+    for (std::string line; std::getline(storedLines, line);) {
+        storedSet.insert(line);
+    }
+    for (const std::string& line : builtSet) {
+        EXPECT_TRUE(storedSet.count(line)) << "built, not stored: " << line;
+    }
+    for (const std::string& line : storedSet) {
+        EXPECT_TRUE(builtSet.count(line)) << "stored, not built: " << line;
+    }
+}
+
+} // namespace
