@@ -147,7 +147,8 @@ public:
     }
     void uploadAndDraw(GLuint texture) {
         for (size_t b = 0; b < mBuffers.size(); ++b) {
-            mBuffers[b]->update(&mQuads[b * kSpritesPerBatch]);
+            const size_t first = b * kSpritesPerBatch;
+            mBuffers[b]->update(&mQuads[first], std::min(kSpritesPerBatch, mQuads.size() - first));
             mxGLLoadIdentity();
             mBuffers[b]->draw(texture);
         }

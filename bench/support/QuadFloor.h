@@ -48,12 +48,14 @@ public:
     FlatQuads(const FlatQuads&) = delete;
     FlatQuads& operator=(const FlatQuads&) = delete;
 
-    // Replaces every quad with one glBufferSubData from quads, which holds as many.
-    void update(const gannet::gnV3F_C4B_T2F_Quad* quads) {
+    // Replaces the first count quads with one glBufferSubData.
+    void update(const gannet::gnV3F_C4B_T2F_Quad* quads, size_t count) {
         glBindBuffer(GL_ARRAY_BUFFER, mBuffers[0]);
-        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(sizeof(gannet::gnV3F_C4B_T2F_Quad) * mCount),
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(sizeof(gannet::gnV3F_C4B_T2F_Quad) * count),
                         quads);
     }
+    // Replaces the first quads.size() quads.
+    void update(const std::vector<gannet::gnV3F_C4B_T2F_Quad>& quads) { update(quads.data(), quads.size()); }
     // Sends all quads anew with one glBufferData.
     void replace(const std::vector<gannet::gnV3F_C4B_T2F_Quad>& quads) {
         glBindBuffer(GL_ARRAY_BUFFER, mBuffers[0]);
