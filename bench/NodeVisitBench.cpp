@@ -16,7 +16,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <cstring>
 #include <vector>
 
 using namespace gannet;
@@ -117,7 +116,9 @@ public:
     bool sameTransforms() const {
         for (size_t i = 0; i < mNodes.size(); ++i) {
             const GNAffineTransform engine = mEngineNodes[i]->nodeToParentTransform();
-            if (std::memcmp(&engine, &mNodes[i].transform, sizeof engine) != 0) {
+            const GNAffineTransform& floor = mNodes[i].transform;
+            if (engine.a != floor.a || engine.b != floor.b || engine.c != floor.c || engine.d != floor.d ||
+                engine.tx != floor.tx || engine.ty != floor.ty) {
                 return false;
             }
         }
