@@ -254,7 +254,15 @@ protected:
     bool beginSelfDrawnVisit();
     void endSelfDrawnVisit(bool gridActive);
 
-    // What a frame reads to move, transform and visit the node sits together at the front of it.
+    // What a frame reads to move, transform and visit the node sits together at the front of it; a move
+    // writes only the first of these.
+    bool mTransformDirty = true;
+    bool mInverseDirty = true;
+    bool mAdditionalTransformDirty = false;
+    bool mVisible = true;
+    bool mIgnoreAnchorPointForPosition = false;
+    bool mReorderChildDirty = false;
+    bool mRunning = false;
     GNPoint mPosition;
     GNPoint mAnchorPointInPoints;
     float mScaleX = 1.0f;
@@ -264,13 +272,6 @@ protected:
     float mSkewX = 0.0f;
     float mSkewY = 0.0f;
     float mVertexZ = 0.0f;
-    bool mTransformDirty = true;
-    bool mInverseDirty = true;
-    bool mAdditionalTransformDirty = false;
-    bool mVisible = true;
-    bool mIgnoreAnchorPointForPosition = false;
-    bool mReorderChildDirty = false;
-    bool mRunning = false;
     int mZOrder = 0;
     GNNode* mParent = nullptr;
     GNRetained<GNArray> mChildren;
