@@ -204,15 +204,9 @@ static void BM_ActionManagerFrame(benchmark::State& state) {
     const auto count = static_cast<size_t>(state.range(0));
     RunningActions engine(count);
     FlatActions floor(count);
-    const uint64_t allocationsBefore = kmbench::allocationCount.load();
-    const kmbench::SideBySideTimes times =
-        kmbench::timeSideBySide(state, [&] { engine.step(); }, [&] { floor.step(); });
-    const uint64_t allocations = kmbench::allocationCount.load() - allocationsBefore;
-    kmbench::reportSideBySide(state, state.range(0), times);
-    state.counters["allocations"] = static_cast<double>(allocations);
-    if (allocations != 0) {
-        state.SkipWithError("the frame step allocated");
-    }
+    kmbench::runSideBySideCountingAllocations(state, state.range(0), kmbench::allocationCount,
+                                              kmbench::Allocations::MustBeNone, [&] { engine.step(); },
+                                              [&] { floor.step(); });
     // Float sums of a few thousand frames drift apart a little: far less than a step of 10.
     if (engine.farthestFrom(floor.positions()) > 0.01f) {
         state.SkipWithError("the nodes stand elsewhere than the floor's positions");

@@ -72,9 +72,9 @@ static void BM_SchedulerFrame(benchmark::State& state) {
         object->update(kFrameTime);
     }
 
-    const uint64_t allocationsBefore = kmbench::allocationCount.load();
-    const kmbench::SideBySideTimes times = kmbench::timeSideBySide(
-        state, [&] { scheduler->update(kFrameTime); },
+    kmbench::runSideBySideCountingAllocations(
+        state, updates + timers, kmbench::allocationCount, kmbench::Allocations::MustBeNone,
+        [&] { scheduler->update(kFrameTime); },
         [&] {
             for (GNObject* object : floorUpdates) {
                 object->update(kFrameTime);
@@ -84,12 +84,6 @@ static void BM_SchedulerFrame(benchmark::State& state) {
             }
             benchmark::ClobberMemory();
         });
-    const uint64_t allocations = kmbench::allocationCount.load() - allocationsBefore;
-    kmbench::reportSideBySide(state, updates + timers, times);
-    state.counters["allocations"] = static_cast<double>(allocations);
-    if (allocations != 0) {
-        state.SkipWithError("the frame step allocated");
-    }
     for (int64_t i = 0; i < targetCount; ++i) {
         if (engineTargets[static_cast<size_t>(i)]->total() != floorTargets[static_cast<size_t>(i)]->total()) {
             state.SkipWithError("a target was handed another time than the floor's");

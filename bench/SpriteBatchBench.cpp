@@ -164,25 +164,16 @@ private:
 };
 
 // Both sides took as many steps: their quads must match byte for byte. The frames must allocate nothing;
-// where they draw, Mesa compiles code (with LLVM, which allocates) for a new state now and then, so the
-// count is only shown there.
-enum class Allocations { MustBeNone, Shown };
-
+// where they draw, the count is only shown.
 template <typename Engine, typename Floor>
-void runChecked(benchmark::State& state, SpriteScene& engine, FlatScene& floor, Allocations rule, Engine&& engineStep,
-                Floor&& floorStep) {
-    const uint64_t allocationsBefore = kmbench::allocationCount.load();
-    const kmbench::SideBySideTimes times = kmbench::timeSideBySide(state, engineStep, floorStep);
-    const uint64_t allocations = kmbench::allocationCount.load() - allocationsBefore;
-    kmbench::reportSideBySide(state, state.range(0), times);
+void runChecked(benchmark::State& state, SpriteScene& engine, FlatScene& floor, kmbench::Allocations rule,
+                Engine&& engineStep, Floor&& floorStep) {
+    kmbench::runSideBySideCountingAllocations(state, state.range(0), kmbench::allocationCount, rule, engineStep,
+                                              floorStep);
     const std::vector<gnV3F_C4B_T2F_Quad> engineQuads = engine.quads();
     if (engineQuads.size() != floor.quads().size() ||
         std::memcmp(engineQuads.data(), floor.quads().data(), engineQuads.size() * sizeof engineQuads[0]) != 0) {
         state.SkipWithError("the engine's quads differ from the floor's");
-    }
-    state.counters["allocations"] = static_cast<double>(allocations);
-    if (allocations != 0 && rule == Allocations::MustBeNone) {
-        state.SkipWithError("the frame allocated");
     }
 }
 
@@ -195,7 +186,7 @@ static void BM_SpritesMoveAndWriteQuads(benchmark::State& state) {
     SpriteScene engine(count);
     FlatScene floor(count);
     runChecked(
-        state, engine, floor, Allocations::MustBeNone,
+        state, engine, floor, kmbench::Allocations::MustBeNone,
         [&] {
             engine.move();
             engine.writeQuads();
@@ -214,7 +205,7 @@ static void BM_SpritesMoveAndDraw(benchmark::State& state) {
     floor.makeBuffers();
     const GLuint texture = engine.texture()->getName();
     runChecked(
-        state, engine, floor, Allocations::Shown,
+        state, engine, floor, kmbench::Allocations::Shown,
         [&] {
             engine.move();
             engine.drawFrame();

@@ -10,6 +10,7 @@
 #include <time.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 
 namespace kmbench {
@@ -97,6 +98,26 @@ template <typename Engine, typename Floor>
 void runSideBySide(benchmark::State& state, int64_t itemsPerStep, Engine&& engine, Floor&& floor,
                    StepClock clock = StepClock::Thread) {
     reportSideBySide(state, itemsPerStep, timeSideBySide(state, engine, floor, clock));
+}
+
+// Whether allocations during the timed steps fail the benchmark or are only shown (where Mesa may compile
+// shader code, with LLVM, which allocates, at a new draw state).
+enum class Allocations { MustBeNone, Shown };
+
+// runSideBySide that also counts what the timed steps allocate through the program's allocation counter
+// (AllocationCounter.h); the count is the "allocations" counter.
+template <typename Engine, typename Floor>
+void runSideBySideCountingAllocations(benchmark::State& state, int64_t itemsPerStep,
+                                      const std::atomic<uint64_t>& allocationCount, Allocations rule,
+                                      Engine&& engine, Floor&& floor) {
+    const uint64_t before = allocationCount.load();
+    const SideBySideTimes times = timeSideBySide(state, engine, floor);
+    const uint64_t allocations = allocationCount.load() - before;
+    reportSideBySide(state, itemsPerStep, times);
+    state.counters["allocations"] = static_cast<double>(allocations);
+    if (allocations != 0 && rule == Allocations::MustBeNone) {
+        state.SkipWithError("the timed steps allocated");
+    }
 }
 
 } // namespace kmbench
