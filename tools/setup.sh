@@ -12,6 +12,7 @@ packages=(
   liblua5.1-0-dev libtolua++5.1-dev libcurl4-openssl-dev
   libicu-dev openssl xdg-utils
   librsvg2-bin sox vorbis-tools fonts-noto-core
+  libsdl2-mixer-dev libvorbis-dev
 )
 
 missing=()

@@ -1,6 +1,6 @@
 #include "brisquell/files/FileHelpers.h"
 
-#include "gannet/support/GNFileUtils.h"
+#include "service/util/ReadFileData.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -9,8 +9,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-
-using gannet::GNFileUtils;
 
 namespace brisquell {
 
@@ -55,23 +53,9 @@ std::vector<std::string> listEntries(const std::string& folderPath, EntryKind ki
 } // namespace
 
 ByteBuffer readFile(const std::string& name) {
-    GNFileUtils* files = GNFileUtils::sharedFileUtils();
-    const bool notify = files->isPopupNotify();
-    files->setPopupNotify(false);
-    const std::string fullPath = files->fullPathForFilename(name.c_str());
-    ByteBuffer contents;
-    // The engine's read warns about a missing file whatever the notice says, so it is asked only for
-    // files that exist.
-    if (files->isFileExist(fullPath)) {
-        unsigned long size = 0;
-        unsigned char* data = files->getFileData(fullPath.c_str(), "rb", &size);
-        if (data && size > 0) {
-            contents = ByteBuffer(data, size);
-        }
-        delete[] data;
-    }
-    files->setPopupNotify(notify);
-    return contents;
+    int64_t size = 0;
+    unsigned char* data = mvutil::readFileData(name, &size, true).release();
+    return data ? ByteBuffer(data, static_cast<uint64_t>(size)) : ByteBuffer();
 }
 
 bool makeDirectories(const std::string& path) {

@@ -15,6 +15,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 
 namespace mvinternal {
 
@@ -160,6 +161,11 @@ int AppController::run(const AppRunOptions& options) {
     if (!launch.window.headless && !gannet::GNPlatformWindow::hasDisplay()) {
         report("no display, running headless");
         launch.window.headless = true;
+    }
+    if (launch.window.headless) {
+        // Headless runs make no sound, unless the caller chose the drivers.
+        setenv("ALSOFT_DRIVERS", "null", 0);
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
     }
     if (!options.resourcesPath.empty()) {
         gannet::gnSetResourceRootPath(options.resourcesPath);

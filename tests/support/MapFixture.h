@@ -10,7 +10,9 @@
 #include "gannet/base/GNScheduler.h"
 #include "gannet/layers_scenes/GNScene.h"
 #include "gannet/scenes/SceneReferenceFixture.h"
+#include "src/app/ResourceManager.h"
 #include "src/level/LevelData.h"
+#include "src/map/FogOfWarTile.h"
 #include "src/map/HexMap.h"
 #include "src/map/HexTile.h"
 #include "src/object/Context.h"
@@ -67,6 +69,11 @@ public:
     }
     void setHealth(int32_t health) { mHealth = health; }
     void setHiddenByCamouflage(bool hidden) { mHiddenByCamouflage = hidden; }
+    void setActionPoints(int32_t points) { mActionPoints = points; }
+    void setFuel(int32_t fuel) { mFuel = fuel; }
+    void setFortified(bool fortified) { mFortified = fortified; }
+    void setAttackable(bool attackable) { mAttackable = attackable; }
+    void setTransporter(kestrelmoor::Unit* transporter) { mTransporter = transporter; }
 };
 
 // Unit components with the state a test sets; each is added to the unit it is made for.
@@ -120,6 +127,7 @@ public:
         unit->setTransportComponent(transport);
         return transport;
     }
+    void load(kestrelmoor::Unit* unit) { mLoadedUnits.push_back(unit); }
 };
 
 class TestSupply : public kestrelmoor::SupplyComponent {
@@ -198,15 +206,19 @@ protected:
         kestrelmoor::LevelData::resetAllTablesForTesting();
         kestrelmoor::Unit::clearRegistry();
         kestrelmoor::resetGameContext();
+        // The fog's program and its change flag outlive a map; each test starts without either.
+        kestrelmoor::ResourceManager::purgeSharedInstance();
+        kestrelmoor::fogChanged = false;
     }
 
     // Loads the types and one level per (id, rows) entry; rows are tile type numbers as the map is seen
     // (top row first). extraLayers (JSON layer objects) come before every level's "Tiles" layer, sprites is
-    // the description's sprite sheet list.
+    // the description's sprite sheet list; types (the "tiles" and "units" members) replaces kTypes.
     static void loadLevels(const std::vector<std::pair<int32_t, std::vector<std::string>>>& levels,
-                           const std::string& extraLayers = "", const std::string& sprites = "") {
+                           const std::string& extraLayers = "", const std::string& sprites = "",
+                           const char* types = kTypes) {
         std::string json = std::string("{") + (sprites.empty() ? "" : "\"sprites\": " + sprites + ",") +
-                           kTypes + R"(, "campaigns": [{"id": 1, "levels": [)";
+                           types + R"(, "campaigns": [{"id": 1, "levels": [)";
         for (size_t i = 0; i < levels.size(); ++i) {
             json += (i ? "," : "") + std::string("{\"id\": ") + std::to_string(levels[i].first) +
                     ", \"layers\": [" + extraLayers + (extraLayers.empty() ? "" : ",") +
@@ -217,12 +229,35 @@ protected:
             json += "]}]}";
         }
         json += "]}]}";
+        loadDescription(json);
+    }
+
+public:
+    // Loads the tables of a whole level description (JSON, as the level writer takes it).
+    static void loadDescription(const std::string& json) {
         Json::Value description;
         std::string error;
         std::string bytes;
         ASSERT_TRUE(levelwriter::parseDescription(json, &description, &error)) << error;
         ASSERT_TRUE(levelwriter::writeLevelFile(description, ".", &bytes, &error)) << error;
         kestrelmoor::LevelData::loadData(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+    }
+
+protected:
+
+    // The sheet list and a ground layer (for loadLevels) that draws Grass1 for tile type 0 and Water1 for
+    // type 1 of the rows.
+    static constexpr const char* kGroundSheets = R"([{"sheet": "gfx/tileset", "frames": ["Grass1", "Water1"]}])";
+    static std::string groundLayer(const std::vector<std::string>& rows) {
+        std::string ground;
+        for (const std::string& row : rows) {
+            std::string names;
+            for (const char type : row) {
+                names += type == '0' ? "Grass1" : type == '1' ? "Water1" : " ";
+            }
+            ground += (ground.empty() ? "\"" : ", \"") + names + "\"";
+        }
+        return R"({"name": "gfx/tileset", "rows": [)" + ground + "]}";
     }
 
     // Rows of a width x height map of one tile type.

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "gannet/base/GNObject.h"
+
+namespace kestrelmoor {
+
+// The plug-in parts of a menu button, told when the button is pressed, focused, released and fired;
+// holds only what its callers need so far. Main thread only.
+class ButtonComponent : public gannet::GNObject {
+public:
+    explicit ButtonComponent(int priority) : mPriority(priority) {}
+    ~ButtonComponent() override = default;
+
+    // The button was pressed.
+    virtual void onSelected() = 0;
+    // A game controller's focus reached the button.
+    virtual void onControllerSelected() = 0;
+    // The press ended; activated when the button fired.
+    virtual void onUnselected(bool activated) = 0;
+    // The button fired: components of priority 0 or below before the button's own callback, the others
+    // after it.
+    virtual void onActivate() = 0;
+    virtual void onControllerConnectionChanged(bool connected) { (void)connected; }
+
+    int getPriority() const { return mPriority; }
+
+private:
+    int mPriority;
+};
+
+} // namespace kestrelmoor
