@@ -92,13 +92,24 @@ int32_t remainsFrameCount(const UnitTemplate* unitTemplate) {
 HexMap* HexMap::currentMap = nullptr;
 
 HexMap::~HexMap() {
+    forgetTiles();
+    if (currentMap == this) {
+        currentMap = nullptr;
+    }
+}
+
+void HexMap::forgetTiles() {
     // Tiles kept elsewhere (a unit's ranges) must not reach a map that is gone.
     for (HexTile* tile : mTiles) {
         tile->forgetMap();
     }
-    if (currentMap == this) {
-        currentMap = nullptr;
-    }
+    mTiles.clear();
+}
+
+void HexMap::removeAllChildrenWithCleanup(bool cleanup) {
+    // The tiles go with their container.
+    forgetTiles();
+    GameObject::removeAllChildrenWithCleanup(cleanup);
 }
 
 HexMap* HexMap::create(int32_t levelId, Context* parentContext) {

@@ -1,0 +1,196 @@
+#pragma once
+
+// A battle for tests, headless: level tables written from a description in the test (the fixture's tile
+// and unit types and the factions "Neutral" 0, "US" 1 and "JP" 2), fresh resource and writable folders
+// for saves, the placeholder map frames, and a battle scene made new or restored and run as the director's
+// scene, frame by frame with a fixed dt and no window; turns are ended as a player's "end turn" does.
+// Every singleton a battle touches starts fresh. Rule, AI and save tests build on it. Game tests only.
+
+#include "gannet/base/GNDirector.h"
+#include "gannet/support/GNUserDefault.h"
+#include "service/input/InputManager.h"
+#include "service/multiplayer/MultiplayerManager.h"
+#include "src/hud/ControllerManager.h"
+#include "src/hud/NotificationManager.h"
+#include "src/hud/PauseOverlay.h"
+#include "src/hud/TouchTimer.h"
+#include "src/object/GameEventDispatcher.h"
+#include "src/object/PlayerMessage.h"
+#include "src/players/Player.h"
+#include "src/players/TurnHandler.h"
+#include "src/profile/PlayerProfile.h"
+#include "src/scenes/GameScene.h"
+#include "src/scenes/GameSetup.h"
+#include "src/services/AnalyticsEvents.h"
+#include "src/units/UnitFactory.h"
+#include "src/util/PauseCounters.h"
+#include "support/FrameStepper.h"
+#include "support/MapFixture.h"
+#include "support/ResourceFolders.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kmtest {
+
+// One level of a battle description.
+struct BattleLevel {
+    int32_t id = 1;
+    // Tile type numbers as seen, top row first (0 grass, 1 water).
+    std::vector<std::string> rows = std::vector<std::string>(6, "0 0 0 0 0 0 0 0");
+    // JSON array of the sides: {"factionId": "US" or "JP" or "Neutral", "playerValue1", "playerValue2",
+    // "playerFlag"}.
+    std::string players =
+        R"([{"factionId": "US", "playerValue1": 1, "playerValue2": 2}, {"factionId": "JP", "playerValue1": 6, "playerValue2": 3}])";
+    // JSON array of units of the "Units" layer: {"column", "row", "templateId", "ownerIndex", "unitId",
+    // "placementValue" (a unit type or -1), "squadId", "rotationPlusOne"}.
+    std::string units = "[]";
+    // Further members of the level object, each followed by a comma ("\"tags\": [0], ").
+    std::string extra;
+};
+
+class BattleFixture : public MapFixture {
+protected:
+    // Tiles 0 grass, 1 water. Units: tank (300 gold), ship, plane, a transporter that takes tanks, a
+    // carrier that takes planes, a mine.
+    static constexpr const char* kBattleTypes = R"(
+      "tiles": [{"key": "grass", "baseCost": 1}, {"key": "water", "baseCost": 2}],
+      "units": {
+        "categories": ["UNIT_CAT_LAND", "UNIT_CAT_SHIP", "UNIT_CAT_AIR"],
+        "stacking": [[false, false, true], [false, false, true], [true, true, false]],
+        "types": [
+          {"key": "tank", "unitCategory": 0, "footprintSize": 1, "sightRange": 2, "price": 300, "maxHealth": 80,
+           "spriteName": "TankWreck",
+           "components": [{"kind": "movement", "costs": [["grass", 1], ["water", -1]]}]},
+          {"key": "ship", "unitCategory": 1, "footprintSize": 1, "sightRange": 3, "price": 400, "maxHealth": 90,
+           "components": [{"kind": "movement", "costs": [["grass", -1], ["water", 1]]}]},
+          {"key": "plane", "unitCategory": 2, "footprintSize": 1, "sightRange": 3, "price": 500, "maxHealth": 50,
+           "components": [{"kind": "movement", "costs": [["grass", 1], ["water", 1]]}, {"kind": "airplane"}]},
+          {"key": "transporter", "unitCategory": 0, "footprintSize": 1, "sightRange": 2, "price": 200,
+           "maxHealth": 40,
+           "components": [{"kind": "movement", "costs": [["grass", 1], ["water", -1]]},
+                          {"kind": "transport", "capacity": 2, "transportableTemplateIds": ["tank"]}]},
+          {"key": "carrier", "unitCategory": 1, "footprintSize": 1, "sightRange": 3, "price": 900, "maxHealth": 120,
+           "components": [{"kind": "movement", "costs": [["grass", -1], ["water", 1]]},
+                          {"kind": "transport", "capacity": 4, "isCarrier": true,
+                           "transportableTemplateIds": ["plane"]}]},
+          {"key": "mine", "unitCategory": 0, "footprintSize": 1, "price": 50, "maxHealth": 1,
+           "components": [{"kind": "mine"}]}
+        ]
+      })";
+    static constexpr int32_t kTank = 0;
+    static constexpr int32_t kShip = 1;
+    static constexpr int32_t kPlane = 2;
+    static constexpr int32_t kTransporter = 3;
+    static constexpr int32_t kCarrier = 4;
+    static constexpr int32_t kMine = 5;
+
+    void SetUp() override {
+        MapFixture::SetUp();
+        folders = std::make_unique<ResourceFolders>();
+        // The stepper starts a fresh director, which gets the test view back; the old one took the frames.
+        stepper = std::make_unique<FrameStepper>();
+        gannet::GNDirector::sharedDirector()->setOpenGLView(view);
+        ASSERT_TRUE(registerPlaceholderMapFrames());
+        resetBattleSingletons();
+    }
+
+    void TearDown() override {
+        battle.reset();
+        stepper.reset();
+        // Messages a battle queued hold its players; none may reach the next test.
+        for (int i = 0; i < 16; ++i) {
+            kestrelmoor::GameEventDispatcher::sharedInstance()->update(0.0f);
+        }
+        resetBattleSingletons();
+        folders.reset();
+        MapFixture::TearDown();
+    }
+
+    static void resetBattleSingletons() {
+        kestrelmoor::PlayerProfile::purgeSharedInstance();
+        mvutil::MultiplayerManager::purgeSharedInstance();
+        mvutil::InputManager::purgeSharedInstance();
+        kestrelmoor::ControllerManager::purgeSharedInstance();
+        kestrelmoor::NotificationManager::purgeSharedInstance();
+        kestrelmoor::TouchTimer::purgeSharedInstance();
+        kestrelmoor::UnitFactory::purgeSharedInstance();
+        kestrelmoor::PauseOverlay::setSuppressed(false);
+        kestrelmoor::clearReportedAnalyticsEvents();
+        kestrelmoor::resetInputBlock();
+        gannet::GNUserDefault::purgeSharedUserDefault();
+    }
+
+    // Loads the fixture's types, the factions and the levels (one campaign, in the given order).
+    static void loadBattleLevels(const std::vector<BattleLevel>& levels) {
+        std::string json = std::string("{") + kBattleTypes + R"(,
+          "factions": [{"id": 0, "name": "Neutral"}, {"id": 1, "name": "US"}, {"id": 2, "name": "JP"}],
+          "campaigns": [{"id": 1, "levels": [)";
+        for (size_t i = 0; i < levels.size(); ++i) {
+            const BattleLevel& level = levels[i];
+            std::string rows;
+            for (size_t row = 0; row < level.rows.size(); ++row) {
+                rows += (row ? ", \"" : "\"") + level.rows[row] + "\"";
+            }
+            json += (i ? ", " : "") + std::string("{\"id\": ") + std::to_string(level.id) + ", " + level.extra +
+                    "\"players\": " + level.players + ", \"layers\": [{\"name\": \"Tiles\", \"rows\": [" + rows +
+                    "]}, {\"name\": \"Units\", \"units\": " + level.units + "}]}";
+        }
+        json += "]}]}";
+        loadDescription(json);
+    }
+
+    static kestrelmoor::GameSetup setupOf(int32_t gameMode, int32_t faction = 1, int32_t startGold = 0) {
+        kestrelmoor::GameSetup setup;
+        setup.gameMode = gameMode;
+        setup.faction = faction;
+        setup.startGold = startGold;
+        return setup;
+    }
+
+    // A new battle of the level, kept in battle; null when it cannot be built.
+    kestrelmoor::GameScene* newBattle(int32_t levelId, const kestrelmoor::GameSetup& setup,
+                                      mvutil::TurnbasedMatch* match = nullptr) {
+        battle = kestrelmoor::GameScene::create(levelId, setup, match, false);
+        return battle.get();
+    }
+
+    // The battle of the level's save file, kept in battle; null when it cannot be restored.
+    kestrelmoor::GameScene* restoredBattle(int32_t levelId, int32_t slot = 0) {
+        battle = kestrelmoor::GameScene::createFromSave(levelId, slot, false);
+        return battle.get();
+    }
+
+    // Shows the kept battle as the director's scene: after one frame it has entered the stage.
+    void runBattle() {
+        gannet::GNDirector::sharedDirector()->runWithScene(battle);
+        runFrames(1);
+    }
+
+    // Frames of the fixed dt: the scheduler, queued messages (one a frame), actions, a drawing.
+    void runFrames(int count) { stepper->step(count); }
+
+    kestrelmoor::Player* activePlayer() const {
+        return dynamic_cast<kestrelmoor::Player*>(kestrelmoor::getGameContext()->getObject("active.player"));
+    }
+
+    // The active player hands on its turn; the next turn has begun when this returns.
+    void endTurn() {
+        kestrelmoor::PlayerMessage handedOn(9, 0, 0, activePlayer());
+        kestrelmoor::GameEventDispatcher::sharedInstance()->dispatchEvent(&handedOn);
+        runFrames(2);
+    }
+
+    // The bytes of a file in the writable folder.
+    std::vector<unsigned char> writableBytes(const std::string& name) const { return folders->writable.read(name); }
+
+    std::unique_ptr<ResourceFolders> folders;
+    std::unique_ptr<FrameStepper> stepper;
+    gannet::GNRetained<kestrelmoor::GameScene> battle;
+};
+
+} // namespace kmtest
