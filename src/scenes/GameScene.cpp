@@ -452,10 +452,12 @@ void GameScene::startBattle() {
         dispatcher->addReceiver(this, event, event == kLeaveBattleEvent ? kLeaveBattlePriority : 0);
     }
     scheduleUpdate();
+    // The timer outlives battles: it leaves the last one's scene and its update.
     TouchTimer* timer = TouchTimer::sharedInstance();
     if (timer->getParent()) {
         timer->removeFromParentAndCleanup(false);
     }
+    timer->unscheduleUpdate();
     addChild(timer);
     timer->scheduleUpdate();
     ActionRecorder* recorder = ActionRecorder::sharedInstance();

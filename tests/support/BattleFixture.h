@@ -15,6 +15,8 @@
 #include "src/hud/PauseOverlay.h"
 #include "src/hud/TouchTimer.h"
 #include "src/object/GameEventDispatcher.h"
+#include "src/object/ITaskHandler.h"
+#include "src/object/TaskData.h"
 #include "src/object/PlayerMessage.h"
 #include "src/players/Player.h"
 #include "src/players/TurnHandler.h"
@@ -30,12 +32,45 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace kmtest {
+
+// Records the messages of the ids it listens to as (id, param1, param2), oldest first, and runs a test's
+// action on each; unregisters when it goes.
+class MessageLog : public kestrelmoor::IGameEventReceiver {
+public:
+    explicit MessageLog(const std::vector<int32_t>& ids, int32_t priority = 0) {
+        for (const int32_t id : ids) {
+            kestrelmoor::GameEventDispatcher::sharedInstance()->addReceiver(this, id, priority);
+        }
+    }
+    ~MessageLog() override { kestrelmoor::GameEventDispatcher::sharedInstance()->removeReceiver(this); }
+
+    void onGameEvent(kestrelmoor::Message* message) override {
+        entries.push_back({message->getId(), message->getParam1(), message->getParam2()});
+        if (action) {
+            action(message);
+        }
+    }
+
+    std::vector<std::array<int32_t, 3>> entries;
+    std::function<void(kestrelmoor::Message*)> action;
+};
+
+// Records the ids of the tasks it is subscribed for, oldest first. Keep it alive as long as the objects.
+class TaskLog : public kestrelmoor::ITaskHandler {
+public:
+    void handleTask(kestrelmoor::TaskData* task) override { taskIds.push_back(task->getId()); }
+    int32_t getPriority() const override { return 0; }
+
+    std::vector<int32_t> taskIds;
+};
 
 // One level of a battle description.
 struct BattleLevel {
