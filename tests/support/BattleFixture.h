@@ -127,23 +127,40 @@ protected:
     void SetUp() override {
         MapFixture::SetUp();
         folders = std::make_unique<ResourceFolders>();
-        // The stepper starts a fresh director, which gets the test view back; the old one took the frames.
-        stepper = std::make_unique<FrameStepper>();
-        gannet::GNDirector::sharedDirector()->setOpenGLView(view);
-        ASSERT_TRUE(registerPlaceholderMapFrames());
+        startDirector();
         resetBattleSingletons();
     }
 
     void TearDown() override {
-        battle.reset();
-        stepper.reset();
-        // Messages a battle queued hold its players; none may reach the next test.
-        for (int i = 0; i < 16; ++i) {
-            kestrelmoor::GameEventDispatcher::sharedInstance()->update(0.0f);
-        }
+        endBattle();
         resetBattleSingletons();
         folders.reset();
         MapFixture::TearDown();
+    }
+
+    // A fresh director on the test view; the stepper's start ends the old one, which takes the frames.
+    void startDirector() {
+        stepper = std::make_unique<FrameStepper>();
+        gannet::GNDirector::sharedDirector()->setOpenGLView(view);
+        ASSERT_TRUE(registerPlaceholderMapFrames());
+    }
+
+    // The kept battle and the director go; the battle's singletons and the level tables stay.
+    void endBattle() {
+        battle.reset();
+        stepper.reset();
+        // Messages a battle queued hold its players; none may reach the next battle.
+        for (int i = 0; i < 16; ++i) {
+            kestrelmoor::GameEventDispatcher::sharedInstance()->update(0.0f);
+        }
+    }
+
+    // For a test that builds one battle after another.
+    void nextBattle() {
+        endBattle();
+        resetBattleSingletons();
+        resetGame();
+        startDirector();
     }
 
     static void resetBattleSingletons() {

@@ -88,12 +88,11 @@ TEST_F(GameSceneSetupTest, SidesByGameModeSkipNeutralRecordsButNotTheirIndex) {
             level.players += std::string(i ? ", " : "") + "{\"factionId\": \"" + test.factions[i] + "\"}";
         }
         level.players += "]";
-        resetGame();
+        nextBattle();
         loadBattleLevels({level});
         PlayerProfile::sharedInstance()->setPlayerName("Ada");
         ASSERT_NE(newBattle(1, setupOf(test.gameMode)), nullptr);
         EXPECT_EQ(sides(), test.expected);
-        battle.reset();
     }
 }
 
@@ -114,7 +113,7 @@ TEST_F(GameSceneSetupTest, GoldAndExperienceOfTheSidesByGameMode) {
         SCOPED_TRACE(test.name);
         kmtest::BattleLevel level;
         level.extra = test.tutorial ? "\"tags\": [0], " : "";
-        resetGame();
+        nextBattle();
         loadBattleLevels({level});
         PlayerProfile::sharedInstance()->setGold(777);
         PlayerProfile::sharedInstance()->raiseXp(5000);
@@ -128,7 +127,6 @@ TEST_F(GameSceneSetupTest, GoldAndExperienceOfTheSidesByGameMode) {
             EXPECT_EQ(player->getXp(), test.xp[i]) << i;
         }
         EXPECT_FALSE(goldSet.entries.empty());
-        battle.reset();
     }
 }
 
