@@ -90,8 +90,8 @@ struct BattleLevel {
 
 class BattleFixture : public MapFixture {
 protected:
-    // Tiles 0 grass, 1 water. Units: tank (300 gold), ship, plane, a transporter that takes tanks, a
-    // carrier that takes planes, a mine.
+    // Tiles 0 grass, 1 water. Units: tank (300 gold, leaves a wreck), ship, plane, a transporter that
+    // takes tanks, a carrier that takes planes, a mine.
     static constexpr const char* kBattleTypes = R"(
       "tiles": [{"key": "grass", "baseCost": 1}, {"key": "water", "baseCost": 2}],
       "units": {
@@ -99,7 +99,7 @@ protected:
         "stacking": [[false, false, true], [false, false, true], [true, true, false]],
         "types": [
           {"key": "tank", "unitCategory": 0, "footprintSize": 1, "sightRange": 2, "price": 300, "maxHealth": 80,
-           "spriteName": "TankWreck",
+           "spriteName": "TankWreck", "groundSpriteName": "TankWreck",
            "components": [{"kind": "movement", "costs": [["grass", 1], ["water", -1]]}]},
           {"key": "ship", "unitCategory": 1, "footprintSize": 1, "sightRange": 3, "price": 400, "maxHealth": 90,
            "components": [{"kind": "movement", "costs": [["grass", -1], ["water", 1]]}]},
@@ -155,11 +155,17 @@ protected:
         }
     }
 
-    // For a test that builds one battle after another.
+    // For a test that builds one battle after another: nothing of the last one stays.
     void nextBattle() {
         endBattle();
         resetBattleSingletons();
         resetGame();
+        startDirector();
+    }
+
+    // For a test that restores what a battle saved: the level tables, the files and the profile stay.
+    void restartDirector() {
+        endBattle();
         startDirector();
     }
 
