@@ -27,6 +27,7 @@ public:
     Player();
     ~Player() override;
 
+    using GameObject::init;
     // A new side: faction, index, gold, the start position on the map (the camera's first place) and the
     // level's flag for it.
     bool init(int32_t faction, int32_t playerId, int32_t gold, int32_t mapX, int32_t mapY, bool levelFlag);

@@ -179,6 +179,9 @@ GameScene::~GameScene() {
         HexMap* map = mHexMap.get();
         map->removeAllChildrenWithCleanup(true);
         dispatcher->removeReceiver(map);
+        // A battle that never ran was never cleaned up: the scheduler would keep its map.
+        map->unscheduleAllSelectors();
+        map->stopAllActions();
         // The scene's child list keeps the map until it is removed.
         mHexMap.reset();
         removeChild(map, false);
@@ -977,7 +980,7 @@ void GameScene::writeSave(DataOutputStream* stream, int32_t version) {
             stream->writeShort(pair.second);
         }
     }
-    if (version > 9) {
+    if (version >= kFirstVersionWithRemains) {
         const std::vector<UnitRemains> remains = mHexMap ? mHexMap->getUnitRemains() : std::vector<UnitRemains>();
         stream->writeInt(static_cast<int32_t>(remains.size()));
         for (const UnitRemains& record : remains) {
@@ -1093,7 +1096,7 @@ bool GameScene::loadFromStream(DataInputStream* stream, bool showAi) {
     if (!ActionRecorder::sharedInstance()->load(stream, mSaveVersion) || !loadDisabledComponents(stream)) {
         return false;
     }
-    if (mSaveVersion > 9 && !loadUnitRemains(stream)) {
+    if (mSaveVersion >= kFirstVersionWithRemains && !loadUnitRemains(stream)) {
         return false;
     }
     mXpTotal = stream->readInt();

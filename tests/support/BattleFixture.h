@@ -1,7 +1,7 @@
 #pragma once
 
-// A battle for tests, headless: level tables written from a description in the test (the fixture's tile
-// and unit types and the factions "Neutral" 0, "US" 1 and "JP" 2), fresh resource and writable folders
+// A battle for tests, headless: level tables written from a description in the test (BattleLevels.h),
+// fresh resource and writable folders
 // for saves, the placeholder map frames, and a battle scene made new or restored and run as the director's
 // scene, frame by frame with a fixed dt and no window; turns are ended as a player's "end turn" does.
 // Every singleton a battle touches starts fresh. Rule, AI and save tests build on it. Game tests only.
@@ -26,6 +26,7 @@
 #include "src/services/AnalyticsEvents.h"
 #include "src/units/UnitFactory.h"
 #include "src/util/PauseCounters.h"
+#include "support/BattleLevels.h"
 #include "support/FrameStepper.h"
 #include "support/MapFixture.h"
 #include "support/ResourceFolders.h"
@@ -72,51 +73,8 @@ public:
     std::vector<int32_t> taskIds;
 };
 
-// One level of a battle description.
-struct BattleLevel {
-    int32_t id = 1;
-    // Tile type numbers as seen, top row first (0 grass, 1 water).
-    std::vector<std::string> rows = std::vector<std::string>(6, "0 0 0 0 0 0 0 0");
-    // JSON array of the sides: {"factionId": "US" or "JP" or "Neutral", "playerValue1", "playerValue2",
-    // "playerFlag"}.
-    std::string players =
-        R"([{"factionId": "US", "playerValue1": 1, "playerValue2": 2}, {"factionId": "JP", "playerValue1": 6, "playerValue2": 3}])";
-    // JSON array of units of the "Units" layer: {"column", "row", "templateId", "ownerIndex", "unitId",
-    // "placementValue" (a unit type or -1), "squadId", "rotationPlusOne"}.
-    std::string units = "[]";
-    // Further members of the level object, each followed by a comma ("\"tags\": [0], ").
-    std::string extra;
-};
-
 class BattleFixture : public MapFixture {
 protected:
-    // Tiles 0 grass, 1 water. Units: tank (300 gold, leaves a wreck), ship, plane, a transporter that
-    // takes tanks, a carrier that takes planes, a mine.
-    static constexpr const char* kBattleTypes = R"(
-      "tiles": [{"key": "grass", "baseCost": 1}, {"key": "water", "baseCost": 2}],
-      "units": {
-        "categories": ["UNIT_CAT_LAND", "UNIT_CAT_SHIP", "UNIT_CAT_AIR"],
-        "stacking": [[false, false, true], [false, false, true], [true, true, false]],
-        "types": [
-          {"key": "tank", "unitCategory": 0, "footprintSize": 1, "sightRange": 2, "price": 300, "maxHealth": 80,
-           "spriteName": "TankWreck", "groundSpriteName": "TankWreck",
-           "components": [{"kind": "movement", "costs": [["grass", 1], ["water", -1]]}]},
-          {"key": "ship", "unitCategory": 1, "footprintSize": 1, "sightRange": 3, "price": 400, "maxHealth": 90,
-           "components": [{"kind": "movement", "costs": [["grass", -1], ["water", 1]]}]},
-          {"key": "plane", "unitCategory": 2, "footprintSize": 1, "sightRange": 3, "price": 500, "maxHealth": 50,
-           "components": [{"kind": "movement", "costs": [["grass", 1], ["water", 1]]}, {"kind": "airplane"}]},
-          {"key": "transporter", "unitCategory": 0, "footprintSize": 1, "sightRange": 2, "price": 200,
-           "maxHealth": 40,
-           "components": [{"kind": "movement", "costs": [["grass", 1], ["water", -1]]},
-                          {"kind": "transport", "capacity": 2, "transportableTemplateIds": ["tank"]}]},
-          {"key": "carrier", "unitCategory": 1, "footprintSize": 1, "sightRange": 3, "price": 900, "maxHealth": 120,
-           "components": [{"kind": "movement", "costs": [["grass", -1], ["water", 1]]},
-                          {"kind": "transport", "capacity": 4, "isCarrier": true,
-                           "transportableTemplateIds": ["plane"]}]},
-          {"key": "mine", "unitCategory": 0, "footprintSize": 1, "price": 50, "maxHealth": 1,
-           "components": [{"kind": "mine"}]}
-        ]
-      })";
     static constexpr int32_t kTank = 0;
     static constexpr int32_t kShip = 1;
     static constexpr int32_t kPlane = 2;
@@ -183,23 +141,9 @@ protected:
         gannet::GNUserDefault::purgeSharedUserDefault();
     }
 
-    // Loads the fixture's types, the factions and the levels (one campaign, in the given order).
+    // Loads the battle types, the factions and the levels (one campaign, in the given order).
     static void loadBattleLevels(const std::vector<BattleLevel>& levels) {
-        std::string json = std::string("{") + kBattleTypes + R"(,
-          "factions": [{"id": 0, "name": "Neutral"}, {"id": 1, "name": "US"}, {"id": 2, "name": "JP"}],
-          "campaigns": [{"id": 1, "levels": [)";
-        for (size_t i = 0; i < levels.size(); ++i) {
-            const BattleLevel& level = levels[i];
-            std::string rows;
-            for (size_t row = 0; row < level.rows.size(); ++row) {
-                rows += (row ? ", \"" : "\"") + level.rows[row] + "\"";
-            }
-            json += (i ? ", " : "") + std::string("{\"id\": ") + std::to_string(level.id) + ", " + level.extra +
-                    "\"players\": " + level.players + ", \"layers\": [{\"name\": \"Tiles\", \"rows\": [" + rows +
-                    "]}, {\"name\": \"Units\", \"units\": " + level.units + "}]}";
-        }
-        json += "]}]}";
-        loadDescription(json);
+        loadDescription(battleLevelsDescription(levels));
     }
 
     static kestrelmoor::GameSetup setupOf(int32_t gameMode, int32_t faction = 1, int32_t startGold = 0) {

@@ -26,6 +26,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <limits>
 #include <vector>
 
@@ -55,24 +56,9 @@ int32_t versionOf(const Bytes& bytes) {
 
 class GameSceneSaveTest : public kmtest::BattleFixture {
 protected:
-    // Units in the order the level file lists them (column by column), ids rising in that order, so that
-    // the map keeps the wrecks in the order a restore lays them.
-    static kmtest::BattleLevel savedLevel() {
-        kmtest::BattleLevel level;
-        level.extra = R"("scriptName": "mission1", "triggers": [{"type": 1, "callbackName": "onStart"}], )";
-        level.units = R"([
-          {"column": 0, "row": 1, "templateId": "tank", "ownerIndex": 0, "unitId": 1, "placementValue": -1},
-          {"column": 1, "row": 0, "templateId": "transporter", "ownerIndex": 0, "unitId": 2, "placementValue": "tank",
-           "squadId": 3},
-          {"column": 2, "row": 3, "templateId": "tank", "ownerIndex": 1, "unitId": 3, "placementValue": -1},
-          {"column": 5, "row": 2, "templateId": "ship", "ownerIndex": -1, "unitId": 4, "placementValue": -1},
-          {"column": 6, "row": 4, "templateId": "mine", "ownerIndex": 1, "unitId": 5, "placementValue": -1}])";
-        return level;
-    }
-
     // A single-player battle of the saved level with something in every block of the save.
     void startSavedBattle() {
-        loadBattleLevels({savedLevel()});
+        loadBattleLevels({kmtest::savedBattleLevel()});
         ASSERT_NE(newBattle(1, setupOf(GameSetup::kSinglePlayer)), nullptr);
         runBattle();
         Unit::getUnitById(3)->setFacing(3);
@@ -98,6 +84,12 @@ protected:
         battle->writeSave(stream, version);
         stream->close();
         return writableBytes("written.sav");
+    }
+
+    // A restore that failed leaves no map behind once its autoreleased objects have gone.
+    void expectNothingLeftOfAFailedRestore() {
+        runFrames(1);
+        EXPECT_EQ(HexMap::currentMap, nullptr);
     }
 
     // Restores the level save file after a fresh director; null when it does not load.
@@ -148,6 +140,24 @@ TEST_F(GameSceneSaveTest, SaveRestoreSaveGivesTheSameBytesAndTheSameBattle) {
     setRandomSeed(12345);
     battle->saveGame();
     EXPECT_EQ(levelSave(), first);
+}
+
+TEST_F(GameSceneSaveTest, TheFuzzSeedsAreThisBattlesSavesOfVersionsNineTenAndEleven) {
+    startSavedBattle();
+    const std::filesystem::path seeds = std::string(KM_TEST_SOURCE_DIR) + "/../fuzz/corpus/savefile";
+    const char* update = std::getenv("KM_UPDATE_REFERENCES");
+    for (const int32_t version : {9, 10, 11}) {
+        const Bytes save = written(version);
+        const std::filesystem::path seed = seeds / ("battle-v" + std::to_string(version) + ".sav");
+        if (update && std::strcmp(update, "1") == 0) {
+            std::filesystem::create_directories(seeds);
+            std::ofstream(seed, std::ios::binary).write(reinterpret_cast<const char*>(save.data()),
+                                                        static_cast<std::streamsize>(save.size()));
+        }
+        std::ifstream in(seed, std::ios::binary);
+        EXPECT_EQ(Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), save)
+            << seed << " differs; KM_UPDATE_REFERENCES=1 writes it again";
+    }
 }
 
 TEST_F(GameSceneSaveTest, TheRoundMarkerAndTheSlotFollowEverySaveAndATutorialIsNeverSaved) {
@@ -270,6 +280,7 @@ TEST_F(GameSceneSaveTest, ATruncatedSaveFailsTheRestore) {
         SCOPED_TRACE(length);
         folders->writable.write("level1-0.sav", Bytes(whole.begin(), whole.begin() + static_cast<long>(length)));
         EXPECT_EQ(restore(), nullptr);
+        expectNothingLeftOfAFailedRestore();
     }
     std::filesystem::remove(folders->writablePath("level1-0.sav"));
     EXPECT_EQ(restore(), nullptr) << "no file";
@@ -325,6 +336,7 @@ TEST_F(GameSceneSaveTest, SavesWhoseContentDoesNotCheckOutFailTheRestore) {
             folders->writable.write("level1-0.sav", bytes);
         }
         EXPECT_EQ(restore(), nullptr);
+        expectNothingLeftOfAFailedRestore();
     }
 }
 
@@ -332,7 +344,7 @@ class MatchFileTest : public GameSceneSaveTest {
 protected:
     // An online battle of the saved level, this device's player on turn; its match file written.
     void startOnlineBattle() {
-        loadBattleLevels({savedLevel()});
+        loadBattleLevels({kmtest::savedBattleLevel()});
         PlayerProfile::sharedInstance()->setLocalPlayerId("me-id");
         mvutil::MultiplayerManager* multiplayer = mvutil::MultiplayerManager::sharedInstance();
         multiplayer->storeParticipant("m/1", mvutil::MultiplayerParticipant::create("p-me", "me-id", "Me"));
