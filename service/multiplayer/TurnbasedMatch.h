@@ -29,6 +29,7 @@ public:
               const std::vector<std::string>& participantIds, int currentIndex, int status,
               const unsigned char* data, size_t dataSize, bool rematch);
     // A later answer about the same match; its ids stay.
+    using gannet::GNObject::update;
     void update(const std::vector<std::string>& participantIds, int currentIndex, int status,
                 const unsigned char* data, size_t dataSize, bool rematch);
 
