@@ -10,11 +10,9 @@
 #include "src/scenes/GameScene.h"
 #include "src/util/SaveFiles.h"
 #include "tests/support/BattleLevels.h"
-#include "tests/support/PlaceholderMapFrames.h"
-#include "tools/level_writer/LevelWriter.h"
 
 #include "support/FloorRatio.h"
-#include "support/HeadlessGL.h"
+#include "support/MapFrames.h"
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -41,11 +39,7 @@ void prepareOnce() {
         return;
     }
     prepared = true;
-    kmbench::headlessDrawingContext();
-    if (!kmtest::registerPlaceholderMapFrames()) {
-        std::fprintf(stderr, "no placeholder frames\n");
-        std::exit(1);
-    }
+    kmbench::preparePlaceholderMapFrames();
     static std::string folder = (std::filesystem::temp_directory_path() / "km-bench-XXXXXX").string();
     if (!mkdtemp(&folder[0])) {
         std::fprintf(stderr, "no temporary folder\n");
@@ -63,25 +57,17 @@ void prepareOnce() {
         }
     }
     level.units = "[";
-    int unitId = 0;
     for (int column = 0; column < kColumns; ++column) {
         for (int row = 0; row < kRows; ++row) {
-            level.units += std::string(unitId ? ", " : "") + "{\"column\": " + std::to_string(column) +
+            const int unitId = column * kRows + row + 1;
+            level.units += std::string(unitId > 1 ? ", " : "") + "{\"column\": " + std::to_string(column) +
                            ", \"row\": " + std::to_string(row) + ", \"templateId\": \"tank\", \"ownerIndex\": " +
-                           std::to_string(column % 2) + ", \"unitId\": " + std::to_string(++unitId) +
+                           std::to_string(column % 2) + ", \"unitId\": " + std::to_string(unitId) +
                            ", \"placementValue\": -1}";
         }
     }
     level.units += "]";
-    Json::Value description;
-    std::string error;
-    std::string bytes;
-    if (!levelwriter::parseDescription(kmtest::battleLevelsDescription({level}), &description, &error) ||
-        !levelwriter::writeLevelFile(description, ".", &bytes, &error)) {
-        std::fprintf(stderr, "no level: %s\n", error.c_str());
-        std::exit(1);
-    }
-    kestrelmoor::LevelData::loadData(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+    kmbench::loadLevelDescriptionOrExit(kmtest::battleLevelsDescription({level}));
 }
 
 GameSetup singlePlayer() {

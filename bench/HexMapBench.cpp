@@ -10,11 +10,9 @@
 #include "src/map/HexMap.h"
 #include "src/map/HexTile.h"
 #include "src/object/Context.h"
-#include "tests/support/PlaceholderMapFrames.h"
-#include "tools/level_writer/LevelWriter.h"
 
 #include "support/FloorRatio.h"
-#include "support/HeadlessGL.h"
+#include "support/MapFrames.h"
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -38,11 +36,7 @@ void prepareOnce() {
         return;
     }
     prepared = true;
-    kmbench::headlessDrawingContext();
-    if (!kmtest::registerPlaceholderMapFrames()) {
-        std::fprintf(stderr, "no placeholder frames\n");
-        std::exit(1);
-    }
+    kmbench::preparePlaceholderMapFrames();
     std::string tiles;
     std::string ground;
     for (int row = 0; row < kSide; ++row) {
@@ -61,15 +55,7 @@ void prepareOnce() {
             "campaigns": [{"id": 1, "levels": [{"id": 1, "layers": [
               {"name": "gfx/tileset", "rows": [)" +
         ground + R"(]}, {"name": "Tiles", "rows": [)" + tiles + "]}]}]}]}";
-    Json::Value description;
-    std::string error;
-    std::string bytes;
-    if (!levelwriter::parseDescription(json, &description, &error) ||
-        !levelwriter::writeLevelFile(description, ".", &bytes, &error)) {
-        std::fprintf(stderr, "no level: %s\n", error.c_str());
-        std::exit(1);
-    }
-    kestrelmoor::LevelData::loadData(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+    kmbench::loadLevelDescriptionOrExit(json);
 }
 
 // The sprites of one tile: its markers and the occupied sprite of its terrain.

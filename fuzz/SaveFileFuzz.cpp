@@ -8,13 +8,12 @@
 #include "gannet/support/GNConfiguration.h"
 #include "gannet/support/GNFileUtils.h"
 #include "service/multiplayer/TurnbasedMatch.h"
-#include "src/level/LevelData.h"
 #include "src/object/GameEventDispatcher.h"
 #include "src/scenes/GameScene.h"
 #include "src/util/SaveFiles.h"
 #include "tests/support/BattleLevels.h"
+#include "tests/support/LevelDescription.h"
 #include "tests/support/PlaceholderMapFrames.h"
-#include "tools/level_writer/LevelWriter.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -37,16 +36,11 @@ struct Battleground {
             std::fprintf(stderr, "no map frames\n");
             std::exit(1);
         }
-        Json::Value description;
-        std::string bytes;
         std::string error;
-        if (!levelwriter::parseDescription(kmtest::battleLevelsDescription({kmtest::savedBattleLevel()}),
-                                           &description, &error) ||
-            !levelwriter::writeLevelFile(description, ".", &bytes, &error)) {
+        if (!kmtest::loadLevelDescription(kmtest::battleLevelsDescription({kmtest::savedBattleLevel()}), &error)) {
             std::fprintf(stderr, "no level: %s\n", error.c_str());
             std::exit(1);
         }
-        LevelData::loadData(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
         match = mvutil::TurnbasedMatch::create("", "fuzz", {"p1", "p2"}, 0, 1, nullptr, 0, false);
     }
 
