@@ -13,6 +13,7 @@
 #include "service/l10n/Language.h"
 #include "service/multiplayer/MultiplayerManager.h"
 #include "service/multiplayer/TurnbasedMatch.h"
+#include "src/app/ResourceManager.h"
 #include "src/audio/SoundSystem.h"
 #include "src/combat/CounterAttackHandler.h"
 #include "src/hud/ControllerManager.h"
@@ -189,6 +190,7 @@ GameScene::~GameScene() {
     resetInputBlock();
     GlobalHud::resetRegistries();
     gannet::GNAnimationCache::purgeSharedAnimationCache();
+    ResourceManager::sharedInstance()->releaseAll();
     unscheduleUpdate();
 }
 
@@ -745,6 +747,7 @@ void GameScene::onLeaveBattle(int32_t saveFirst) {
     clearBattleMarks();
     ActionRecorder::purge();
     InteractionButtonHandler::purge();
+    ResourceManager::sharedInstance()->releaseAll();
 }
 
 void GameScene::keyBackClicked() {

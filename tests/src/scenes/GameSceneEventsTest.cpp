@@ -3,6 +3,8 @@
 #include "gannet/base/GNArray.h"
 #include "gannet/base/GNScheduler.h"
 #include "gannet/sprite_nodes/GNSprite.h"
+#include "gannet/shaders/GNGLProgram.h"
+#include "src/app/ResourceManager.h"
 #include "src/hud/ControllerManager.h"
 #include "src/hud/GlobalHud.h"
 #include "src/hud/NotificationManager.h"
@@ -167,7 +169,11 @@ TEST_F(GameSceneEventsTest, LeavingWithoutSavingStillClearsTheBattle) {
     kmtest::TaskLog deselected;
     selected->subscribeTask(6, &deselected);
     getGameContext()->setObject("active.selection", selected);
+    gannet::GNRetained<gannet::GNGLProgram> program(new gannet::GNGLProgram());
+    program->release();
+    ResourceManager::sharedInstance()->cacheShaderProgram("cached", program);
     dispatch(Message(36, 0, 0));
+    EXPECT_EQ(program->retainCount(), 1u) << "the resource caches let go";
     EXPECT_FALSE(markerShownAt(HexTile::Marker::Position, 2, 2));
     EXPECT_EQ(deselected.taskIds, std::vector<int32_t>{6});
     EXPECT_FALSE(isBannerShown());

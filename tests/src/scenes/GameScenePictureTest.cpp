@@ -5,9 +5,7 @@
 #include "gannet/platform/GNFileFolders.h"
 #include "gannet/sprite_nodes/GNSpriteFrameCache.h"
 #include "gannet/support/GNFileUtils.h"
-#include "gannet/textures/GNTexture2D.h"
-#include "gannet/textures/GNTextureCache.h"
-#include "service/graphics/SpriteSheetLoader.h"
+#include "src/app/SpriteSheets.h"
 #include "src/level/LevelData.h"
 #include "src/units/Unit.h"
 #include "support/BattleFixture.h"
@@ -32,13 +30,9 @@ protected:
 };
 
 TEST_F(GameScenePictureTest, ANewBattleOnTheSampleLevelLooksAsStored) {
-    gannet::GNTexture2D* tiles = gannet::GNTextureCache::sharedTextureCache()->addImage("gfx/tileset.png");
-    ASSERT_NE(tiles, nullptr);
-    tiles->setAliasTexParameters();
-    ASSERT_TRUE(mvutil::loadSpriteSheet("gfx/tileset", tiles, 0));
-    for (const char* sheet : {"gfx/mapobjects", "gfx/US-Units", "gfx/JP-Units", "gfx/US-Units_Ships",
-                              "gfx/JP-Units_Ships", "gfx/Destroyed"}) {
-        ASSERT_TRUE(mvutil::loadSpriteSheet(sheet, 0)) << sheet;
+    // The battle's sheets, as its loading scene loads them.
+    for (const SpriteSheetEntry& sheet : getBattleSpriteSheets(0)) {
+        ASSERT_TRUE(loadSpriteSheetEntry(sheet)) << sheet.name;
     }
     LevelData::resetAllTablesForTesting();
     LevelData::loadTileFile();
