@@ -10,6 +10,7 @@
 #include "gannet/support/GNUserDefault.h"
 #include "service/input/InputManager.h"
 #include "service/multiplayer/MultiplayerManager.h"
+#include "src/audio/SoundSystem.h"
 #include "src/hud/ControllerManager.h"
 #include "src/hud/NotificationManager.h"
 #include "src/hud/PauseOverlay.h"
@@ -128,6 +129,7 @@ protected:
     }
 
     static void resetBattleSingletons() {
+        kestrelmoor::SoundSystem::purgeSharedInstance();
         kestrelmoor::PlayerProfile::purgeSharedInstance();
         mvutil::MultiplayerManager::purgeSharedInstance();
         mvutil::InputManager::purgeSharedInstance();

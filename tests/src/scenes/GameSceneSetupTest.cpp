@@ -2,6 +2,7 @@
 
 #include "gannet/base/GNArray.h"
 #include "service/multiplayer/MultiplayerManager.h"
+#include "src/audio/SoundSystem.h"
 #include "service/multiplayer/TurnbasedMatch.h"
 #include "src/hud/GlobalHud.h"
 #include "src/map/HexMap.h"
@@ -15,6 +16,7 @@
 #include "src/units/Unit.h"
 #include "support/BattleFixture.h"
 #include "support/LogCapture.h"
+#include "support/SoundFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -251,6 +253,32 @@ TEST_F(GameSceneSetupTest, BattlesThatCannotBeBuiltSaySo) {
         EXPECT_EQ(newBattle(test.levelId, test.setup, given), nullptr);
         EXPECT_NE(log.take().find(test.report), std::string::npos);
         EXPECT_EQ(GameScene::getGlobalHud(), nullptr);
+    }
+}
+
+TEST_F(GameSceneSetupTest, TheFirstEntryPlaysTheAmbienceOfTheMapsThemeOnceItIsNotPlaying) {
+    const struct {
+        int32_t theme;
+        const char* ambience;
+    } cases[] = {{1, "atmo_land"}, {2, "atmo_sea"}, {0, "atmo_sea"}};
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.theme);
+        nextBattle();
+        for (const char* music : {"atmo_land", "atmo_sea"}) {
+            const std::vector<unsigned char> bytes = kmtest::toneBytes(2205, 2, 44100);
+            folders->addResource(std::string("sounds/") + music + ".ogg", std::string(bytes.begin(), bytes.end()));
+        }
+        SoundSystem* sound = SoundSystem::sharedInstance();
+        kmtest::BattleLevel level;
+        level.extra = "\"mapTheme\": " + std::to_string(test.theme) + ", ";
+        loadBattleLevels({level});
+        ASSERT_NE(newBattle(1, setupOf(GameSetup::kSinglePlayer)), nullptr);
+        runBattle();
+        EXPECT_TRUE(sound->isMusicPlaying(test.ambience));
+        mvutil::AudioPlayer* playing = sound->getMusicPlayer();
+        battle->onExit();
+        battle->onEnter();
+        EXPECT_EQ(sound->getMusicPlayer(), playing) << "an ambience that plays goes on";
     }
 }
 
