@@ -6,7 +6,6 @@
 #include "src/hud/NotificationManager.h"
 #include "src/map/HexMap.h"
 #include "src/object/GameEventDispatcher.h"
-#include "src/object/Message.h"
 #include "src/util/PauseCounters.h"
 
 namespace kestrelmoor {
@@ -20,11 +19,6 @@ int shownOverlays = 0;
 constexpr int32_t kForegroundEvent = 98;
 constexpr int32_t kPausedEvent = 105;
 constexpr int32_t kResumedEvent = 106;
-
-void dispatchNow(int32_t id) {
-    Message message(id, 0, 0);
-    GameEventDispatcher::sharedInstance()->dispatchEvent(&message);
-}
 
 } // namespace
 
@@ -43,7 +37,7 @@ void PauseOverlay::show() {
     if (gannet::GNScene* running = gannet::GNDirector::sharedDirector()->getRunningScene()) {
         HexMap::pauseRecursive(running);
     }
-    dispatchNow(kPausedEvent);
+    dispatchMessageNow(kPausedEvent);
     NotificationManager::sharedInstance()->setPauseOverlay(this);
 }
 
@@ -57,14 +51,14 @@ void PauseOverlay::resume() {
     if (notifications->getPauseOverlay() == this) {
         notifications->setPauseOverlay(nullptr);
     }
-    dispatchNow(kResumedEvent);
+    dispatchMessageNow(kResumedEvent);
     if (gannet::GNScene* running = gannet::GNDirector::sharedDirector()->getRunningScene()) {
         HexMap::resumeRecursive(running);
     }
     if (--shownOverlays == 0) {
         resumeAudio();
     }
-    dispatchNow(kForegroundEvent);
+    dispatchMessageNow(kForegroundEvent);
 }
 
 bool PauseOverlay::isSuppressed() {

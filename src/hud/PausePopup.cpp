@@ -3,7 +3,6 @@
 #include "gannet/base/GNRetained.h"
 #include "src/hud/NotificationManager.h"
 #include "src/object/GameEventDispatcher.h"
-#include "src/object/Message.h"
 
 namespace kestrelmoor {
 
@@ -13,11 +12,6 @@ constexpr int32_t kPopupOpenedEvent = 10;
 constexpr int32_t kPopupClosedEvent = 11;
 constexpr int32_t kPausedEvent = 105;
 constexpr int32_t kResumedEvent = 106;
-
-void dispatchNow(int32_t id) {
-    Message message(id, 0, 0);
-    GameEventDispatcher::sharedInstance()->dispatchEvent(&message);
-}
 
 } // namespace
 
@@ -32,8 +26,8 @@ void PausePopup::open() {
     }
     mOpen = true;
     NotificationManager::sharedInstance()->showPopup(this);
-    dispatchNow(kPausedEvent);
-    dispatchNow(kPopupOpenedEvent);
+    dispatchMessageNow(kPausedEvent);
+    dispatchMessageNow(kPopupOpenedEvent);
 }
 
 void PausePopup::close() {
@@ -44,8 +38,8 @@ void PausePopup::close() {
     const gannet::GNRetained<PausePopup> keep(this);
     mOpen = false;
     NotificationManager::sharedInstance()->removePopup(this);
-    dispatchNow(kResumedEvent);
-    dispatchNow(kPopupClosedEvent);
+    dispatchMessageNow(kResumedEvent);
+    dispatchMessageNow(kPopupClosedEvent);
 }
 
 } // namespace kestrelmoor

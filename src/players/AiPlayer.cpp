@@ -18,13 +18,11 @@ constexpr int32_t kMostEntries = 1 << 16;
 
 AiPlayer* AiPlayer::create(int32_t faction, int32_t playerId, int32_t gold, int32_t mapX, int32_t mapY,
                            bool levelFlag) {
-    return gannet::gnCreateAutoreleased<AiPlayer>(
-        [&](AiPlayer* player) { return player->init(faction, playerId, gold, mapX, mapY, levelFlag); });
+    return createSide<AiPlayer>(faction, playerId, gold, mapX, mapY, levelFlag);
 }
 
 AiPlayer* AiPlayer::createFromStream(DataInputStream* stream, int32_t version) {
-    return gannet::gnCreateAutoreleased<AiPlayer>(
-        [&](AiPlayer* player) { return player->initFromStream(stream, version); });
+    return createSideFromStream<AiPlayer>(stream, version);
 }
 
 void AiPlayer::saveAiData(DataOutputStream* stream, int32_t version) const {

@@ -7,13 +7,11 @@ namespace kestrelmoor {
 
 HumanPlayer* HumanPlayer::create(int32_t faction, int32_t playerId, int32_t gold, int32_t mapX, int32_t mapY,
                                  bool levelFlag) {
-    return gannet::gnCreateAutoreleased<HumanPlayer>(
-        [&](HumanPlayer* player) { return player->init(faction, playerId, gold, mapX, mapY, levelFlag); });
+    return createSide<HumanPlayer>(faction, playerId, gold, mapX, mapY, levelFlag);
 }
 
 HumanPlayer* HumanPlayer::createFromStream(DataInputStream* stream, int32_t version) {
-    return gannet::gnCreateAutoreleased<HumanPlayer>(
-        [&](HumanPlayer* player) { return player->initFromStream(stream, version); });
+    return createSideFromStream<HumanPlayer>(stream, version);
 }
 
 } // namespace kestrelmoor

@@ -70,6 +70,18 @@ public:
     HexMap* getHexMap() const;
 
 protected:
+    // A new autoreleased side of the kind, set up by init or from a save stream; null on failure.
+    template <class Side>
+    static Side* createSide(int32_t faction, int32_t playerId, int32_t gold, int32_t mapX, int32_t mapY,
+                            bool levelFlag) {
+        return gannet::gnCreateAutoreleased<Side>(
+            [&](Side* player) { return player->init(faction, playerId, gold, mapX, mapY, levelFlag); });
+    }
+    template <class Side> static Side* createSideFromStream(DataInputStream* stream, int32_t version) {
+        return gannet::gnCreateAutoreleased<Side>(
+            [&](Side* player) { return player->initFromStream(stream, version); });
+    }
+
     int32_t mPlayerId = 0;
     int32_t mFaction = -1;
     std::string mParticipantId;

@@ -125,10 +125,6 @@ int32_t nextSaveSlot(int32_t slot) {
     return slot + 1 >= 1 ? 0 : slot + 1;
 }
 
-void dispatchNow(Message* message) {
-    GameEventDispatcher::sharedInstance()->dispatchEvent(message);
-}
-
 bool isReplaying() {
     ActionRecorder* recorder = ActionRecorder::peekSharedInstance();
     return recorder && recorder->isReplayMode();
@@ -473,8 +469,7 @@ void GameScene::startBattle() {
 }
 
 void GameScene::announceGameStart(int32_t restored) {
-    Message started(kGameStartedEvent, restored, 0);
-    dispatchNow(&started);
+    dispatchMessageNow(kGameStartedEvent, restored, 0);
 }
 
 void GameScene::update(float dt) {
@@ -608,13 +603,11 @@ void GameScene::selectTile(HexTile* tile) {
     mSelectedTile = tile;
     if (mPreviousTile) {
         mPreviousTile->removeMarker(kControllerCursorMarker);
-        Message deselected(kTileDeselectedEvent, mPreviousTile->getMapPositionX(), mPreviousTile->getMapPositionY());
-        dispatchNow(&deselected);
+        dispatchMessageNow(kTileDeselectedEvent, mPreviousTile->getMapPositionX(), mPreviousTile->getMapPositionY());
     }
     if (tile && mControllerConnected) {
         tile->addMarker(kControllerCursorMarker, false);
-        Message selected(kTileSelectedEvent, tile->getMapPositionX(), tile->getMapPositionY());
-        dispatchNow(&selected);
+        dispatchMessageNow(kTileSelectedEvent, tile->getMapPositionX(), tile->getMapPositionY());
     }
 }
 
@@ -804,8 +797,7 @@ void GameScene::onAxisMoved(const std::string&, mvutil::InputDevice*, int, float
 void GameScene::addToGoldPot(float amount) {
     mGoldPot += amount;
     if (amount > 0.0f) {
-        Message grew(kGoldPotGrewEvent, static_cast<int32_t>(amount + 0.5f), static_cast<int32_t>(mGoldPot + 0.5f));
-        dispatchNow(&grew);
+        dispatchMessageNow(kGoldPotGrewEvent, static_cast<int32_t>(amount + 0.5f), static_cast<int32_t>(mGoldPot + 0.5f));
     }
 }
 
