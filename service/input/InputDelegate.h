@@ -12,12 +12,12 @@ class InputDelegate {
 public:
     virtual ~InputDelegate() = default;
 
-    virtual void onDeviceConnected(const std::string& moduleId, InputDevice* device) = 0;
-    virtual void onDeviceDisconnected(const std::string& moduleId, InputDevice* device) = 0;
-    virtual void onPausePressed(const std::string& moduleId, InputDevice* device) = 0;
+    virtual void onControllerConnected(const std::string& moduleId, InputDevice* device) = 0;
+    virtual void onControllerDisconnected(const std::string& moduleId, InputDevice* device) = 0;
+    virtual void onPauseButtonPressed(const std::string& moduleId, InputDevice* device) = 0;
     virtual void onButtonPressed(const std::string& moduleId, InputDevice* device, int button) = 0;
     virtual void onButtonReleased(const std::string& moduleId, InputDevice* device, int button) = 0;
-    virtual void onAxisMoved(const std::string& moduleId, InputDevice* device, int axis, float value,
+    virtual void onAxisChanged(const std::string& moduleId, InputDevice* device, int axis, float value,
                              float previousValue) = 0;
 };
 

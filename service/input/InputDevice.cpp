@@ -46,7 +46,7 @@ void InputDevice::setAxisValue(unsigned axis, float value) {
     mAxes[axis] = value;
     const int number = static_cast<int>(axis);
     InputManager::sharedInstance()->deliver(mModuleId, [this, number, value, previous](InputDelegate* delegate) {
-        delegate->onAxisMoved(mModuleId, this, number, value, previous);
+        delegate->onAxisChanged(mModuleId, this, number, value, previous);
     });
 }
 

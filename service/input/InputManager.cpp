@@ -21,7 +21,7 @@ void InputManager::addDevice(InputDevice* device) {
     }
     mDevices[device->getName()] = device;
     deliver(device->getModuleId(),
-            [device](InputDelegate* delegate) { delegate->onDeviceConnected(device->getModuleId(), device); });
+            [device](InputDelegate* delegate) { delegate->onControllerConnected(device->getModuleId(), device); });
 }
 
 void InputManager::removeDevice(const std::string& name) {
@@ -32,7 +32,7 @@ void InputManager::removeDevice(const std::string& name) {
     const gannet::GNRetained<InputDevice> device = found->second;
     mDevices.erase(found);
     deliver(device->getModuleId(), [&device](InputDelegate* delegate) {
-        delegate->onDeviceDisconnected(device->getModuleId(), device.get());
+        delegate->onControllerDisconnected(device->getModuleId(), device.get());
     });
 }
 

@@ -759,20 +759,20 @@ void GameScene::keyBackClicked() {
     }
 }
 
-void GameScene::onDeviceConnected(const std::string& moduleId, mvutil::InputDevice* device) {
+void GameScene::onControllerConnected(const std::string& moduleId, mvutil::InputDevice* device) {
     (void)moduleId;
     (void)device;
     mControllerConnected = true;
     PlayerProfile::sharedInstance()->clearNoControllerFlag();
 }
 
-void GameScene::onDeviceDisconnected(const std::string& moduleId, mvutil::InputDevice* device) {
+void GameScene::onControllerDisconnected(const std::string& moduleId, mvutil::InputDevice* device) {
     (void)moduleId;
     (void)device;
     mControllerConnected = false;
 }
 
-void GameScene::onPausePressed(const std::string& moduleId, mvutil::InputDevice* device) {
+void GameScene::onPauseButtonPressed(const std::string& moduleId, mvutil::InputDevice* device) {
     (void)moduleId;
     (void)device;
     if (isInputBlocked() || !ControllerManager::sharedInstance()->isPauseFlagSet() ||
@@ -790,7 +790,7 @@ void GameScene::onButtonPressed(const std::string&, mvutil::InputDevice*, int) {
 
 void GameScene::onButtonReleased(const std::string&, mvutil::InputDevice*, int) {}
 
-void GameScene::onAxisMoved(const std::string&, mvutil::InputDevice*, int, float, float) {}
+void GameScene::onAxisChanged(const std::string&, mvutil::InputDevice*, int, float, float) {}
 
 // The gold pot and the battle's experience.
 

@@ -66,12 +66,12 @@ public:
     void onExit() override;
 
     void onGameEvent(Message* message) override;
-    void onDeviceConnected(const std::string& moduleId, mvutil::InputDevice* device) override;
-    void onDeviceDisconnected(const std::string& moduleId, mvutil::InputDevice* device) override;
-    void onPausePressed(const std::string& moduleId, mvutil::InputDevice* device) override;
+    void onControllerConnected(const std::string& moduleId, mvutil::InputDevice* device) override;
+    void onControllerDisconnected(const std::string& moduleId, mvutil::InputDevice* device) override;
+    void onPauseButtonPressed(const std::string& moduleId, mvutil::InputDevice* device) override;
     void onButtonPressed(const std::string& moduleId, mvutil::InputDevice* device, int button) override;
     void onButtonReleased(const std::string& moduleId, mvutil::InputDevice* device, int button) override;
-    void onAxisMoved(const std::string& moduleId, mvutil::InputDevice* device, int axis, float value,
+    void onAxisChanged(const std::string& moduleId, mvutil::InputDevice* device, int axis, float value,
                      float previousValue) override;
     void keyBackClicked() override;
 

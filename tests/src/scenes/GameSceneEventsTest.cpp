@@ -89,11 +89,11 @@ TEST_F(GameSceneEventsTest, WithoutAControllerTheCursorMovesUnseenAndUnannounced
         delete event;
         EXPECT_FALSE(cursorShownAt(4, 1));
     }
-    battle->onDeviceConnected("", nullptr);
+    battle->onControllerConnected("", nullptr);
     EXPECT_TRUE(battle->isControllerConnected());
     EXPECT_FALSE(PlayerProfile::sharedInstance()->hasNoControllerFlag());
     EXPECT_FALSE(cursorShownAt(4, 1)) << "connecting does not redraw the cursor";
-    battle->onDeviceDisconnected("", nullptr);
+    battle->onControllerDisconnected("", nullptr);
     EXPECT_FALSE(battle->isControllerConnected());
 }
 
@@ -245,19 +245,19 @@ TEST_F(GameSceneEventsTest, TheBackKeyPausesOrPressesWhatTheBlockedHudOffers) {
 TEST_F(GameSceneEventsTest, TheControllersPauseButtonTogglesThePausePopupWhenAllowed) {
     startBattle();
     NotificationManager* notifications = NotificationManager::sharedInstance();
-    battle->onPausePressed("", nullptr);
+    battle->onPauseButtonPressed("", nullptr);
     EXPECT_EQ(notifications->getTopPopup(), nullptr) << "without the controller manager's pause flag";
     ControllerManager::sharedInstance()->setPauseFlag(true);
     GameScene::getGlobalHud()->setCutsceneLocked(true);
-    battle->onPausePressed("", nullptr);
+    battle->onPauseButtonPressed("", nullptr);
     EXPECT_EQ(notifications->getTopPopup(), nullptr) << "during a cut-scene";
     GameScene::getGlobalHud()->setCutsceneLocked(false);
-    battle->onPausePressed("", nullptr);
+    battle->onPauseButtonPressed("", nullptr);
     EXPECT_NE(notifications->getTopPopup(), nullptr);
-    battle->onPausePressed("", nullptr);
+    battle->onPauseButtonPressed("", nullptr);
     EXPECT_EQ(notifications->getTopPopup(), nullptr);
     blockInput();
-    battle->onPausePressed("", nullptr);
+    battle->onPauseButtonPressed("", nullptr);
     EXPECT_EQ(notifications->getTopPopup(), nullptr) << "with input blocked";
 }
 
