@@ -59,6 +59,8 @@ public:
     void onGameEvent(Message* message) override;
     // Keeps the map inside the window.
     void update(float dt) override;
+    // The map has no tiles afterwards.
+    void removeAllChildrenWithCleanup(bool cleanup) override;
 
     float getRadius() const { return mMetrics.radius; }
     float getTileHeight() const { return mMetrics.tileHeight; }
@@ -150,6 +152,7 @@ private:
     void createTiles(const LevelData& level);
     void createCostTriangles();
     void placeUnit(Unit* unit, int32_t column, int32_t row, bool withRemains);
+    void forgetTiles();
 
     HexMetrics mMetrics;
     gannet::GNPoint mCostTriangleBase;
