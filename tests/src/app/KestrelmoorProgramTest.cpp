@@ -78,6 +78,18 @@ TEST(KestrelmoorProgramTest, HeadlessRunSavesALastFrameOfTheClearColour) {
     fs::remove_all(folder);
 }
 
+TEST(KestrelmoorProgramTest, TheLaunchReachesTheSplashSceneWhichLoadsTheStartUpData) {
+    const fs::path folder = scratchFolder("splash");
+    const ProgramRun run = runProgram("--headless --frames 12 --data-dir '" + (folder / "data").string() + "'");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    size_t position = 0;
+    for (const char* step : {"time LOADING_TEXT", "time LOADING_SOUNDS", "time LOADING_DATA"}) {
+        position = run.output.find(step, position);
+        EXPECT_NE(position, std::string::npos) << step << "\n" << run.output;
+    }
+    fs::remove_all(folder);
+}
+
 TEST(KestrelmoorProgramTest, WithoutAnyDisplayItSaysSoAndRunsHeadless) {
     const fs::path folder = scratchFolder("nodisplay");
     const ProgramRun run =
@@ -92,7 +104,7 @@ TEST(KestrelmoorProgramTest, HelpListsTheOptionsAndBadInputFailsWithAReason) {
     const ProgramRun help = runProgram("--help");
     EXPECT_EQ(help.exitCode, 0);
     for (const char* option : {"--headless", "--frames", "--fixed-dt", "--screenshot", "--size",
-                               "--resources", "--data-dir", "--input", "--notification"}) {
+                               "--resources", "--data-dir", "--input", "--notification", "--battle"}) {
         EXPECT_NE(help.output.find(option), std::string::npos) << option;
     }
 
