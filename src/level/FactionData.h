@@ -23,6 +23,8 @@ public:
 
     // Null when no faction has the id.
     static const FactionData* getById(int id);
+    // Every faction by ascending id.
+    static const std::map<int, FactionData>& getAll() { return table(); }
 
 private:
     friend class LevelFileParser;

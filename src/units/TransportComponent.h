@@ -8,8 +8,10 @@
 
 namespace kestrelmoor {
 
-// The cargo hold of a transporter; holds only what its callers need so far (room left and the templates
-// it takes). Main thread only.
+class Unit;
+
+// The cargo hold of a transporter; holds only what its callers need so far (room left, the templates it
+// takes and the units inside). Main thread only.
 class TransportComponent : public Component {
 public:
     bool hasFreeSpace() const { return mFreeSpace > 0; }
@@ -18,8 +20,12 @@ public:
                mTransportableTemplateIds.end();
     }
 
+    // Not retained.
+    const std::vector<Unit*>& getLoadedUnits() const { return mLoadedUnits; }
+
 protected:
     int32_t mFreeSpace = 0;
+    std::vector<Unit*> mLoadedUnits;
     std::vector<int32_t> mTransportableTemplateIds;
 };
 

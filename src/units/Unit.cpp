@@ -1,8 +1,11 @@
 #include "src/units/Unit.h"
 
+#include "src/combat/AbstractAttack.h"
+#include "src/combat/AttackHandlerComponent.h"
 #include "src/level/TileTemplate.h"
 #include "src/level/UnitTemplate.h"
 #include "src/map/HexMap.h"
+#include "src/players/Player.h"
 #include "src/units/AirplaneComponent.h"
 #include "src/units/UnitCamouflage.h"
 
@@ -74,6 +77,41 @@ int32_t Unit::getMovementCostOnTileType(int32_t tileType) const {
 bool Unit::isStationarySupplier() const {
     const UnitTemplate* unitTemplate = UnitTemplate::getById(mTemplateId);
     return mSupply && (!unitTemplate || unitTemplate->movements.empty());
+}
+
+int32_t Unit::getMaxHealth() const {
+    const UnitTemplate* unitTemplate = UnitTemplate::getById(mTemplateId);
+    return unitTemplate ? unitTemplate->maxHealth : 0;
+}
+
+float Unit::getDamageHealthWeight() const {
+    const UnitTemplate* unitTemplate = UnitTemplate::getById(mTemplateId);
+    return unitTemplate ? static_cast<float>(unitTemplate->healthLossWeight) : 0.0f;
+}
+
+bool Unit::usesFuel() const {
+    const UnitTemplate* unitTemplate = UnitTemplate::getById(mTemplateId);
+    return unitTemplate && !unitTemplate->movements.empty() && unitTemplate->movements.front().usesFuel;
+}
+
+bool Unit::ignoresSightBlocking() const {
+    const UnitTemplate* unitTemplate = UnitTemplate::getById(mTemplateId);
+    return unitTemplate && unitTemplate->ignoresSightBlocking;
+}
+
+bool Unit::isOwnedByActivePlayer() const {
+    return mPlayer && getGameContext()->getObject("active.player") == mPlayer;
+}
+
+AbstractAttack* Unit::getAttackFor(const Unit* target) const {
+    if (!mAttackHandler || !mAttackHandler->isEnabled()) {
+        return nullptr;
+    }
+    AbstractAttack* current = mAttackHandler->getCurrentAttack();
+    if (current && (!target || current->getDamageFactor(target->getUnitCategory()) > 0.0f)) {
+        return current;
+    }
+    return mAttackHandler->chooseAttackFor(target, -1);
 }
 
 void Unit::setHiddenByFog(bool hidden, float fadeSeconds) {

@@ -7,7 +7,9 @@
 
 namespace kestrelmoor {
 
+class AbstractAttack;
 class AirplaneComponent;
+class AttackHandlerComponent;
 class CarrierComponent;
 class HexTile;
 class Player;
@@ -18,8 +20,9 @@ class UnitMine;
 class UnitRotation;
 
 // The game's unit entity; holds only what its callers need so far (the map and its tiles, the death
-// sound): identity, owner, facing, health, the template's footprint, sight and step costs, the visibility
-// flags and the component references that the unit factory will fill. Main thread only.
+// sound, paths, sight and the combat rules): identity, owner, facing, health, action points and fuel, the
+// template's footprint, sight, step costs and combat values, the visibility, fortification and transport
+// state and the component references that the unit factory will fill. Main thread only.
 class Unit : public GameObject {
 public:
     ~Unit() override;
@@ -52,6 +55,20 @@ public:
     int32_t getMovementCostOnTileType(int32_t tileType) const;
     // A unit without movement record that supplies others.
     bool isStationarySupplier() const;
+    int32_t getMaxHealth() const;
+    // How much of its lost health a damaged attacker's damage gives up.
+    float getDamageHealthWeight() const;
+    int32_t getActionPoints() const { return mActionPoints; }
+    int32_t getFuel() const { return mFuel; }
+    // The first movement record's flag; false for a unit that cannot move.
+    bool usesFuel() const;
+    bool ignoresSightBlocking() const;
+    bool isFortified() const { return mFortified; }
+    bool isAttackable() const { return mAttackable; }
+    // Whether the owner is the game context's "active.player"; false for a neutral unit.
+    bool isOwnedByActivePlayer() const;
+    // The transporter the unit is loaded in, or null; not retained.
+    Unit* getTransporter() const { return mTransporter; }
 
     bool isInvisible() const { return mHiddenByFog || mHiddenByCamouflage; }
     bool isHiddenByCamouflage() const { return mHiddenByCamouflage; }
@@ -76,6 +93,11 @@ public:
     void setRotationComponent(UnitRotation* component) { mRotation = component; }
     // The component named "camouflage", or null.
     UnitCamouflage* getCamouflageComponent() const;
+    AttackHandlerComponent* getAttackHandler() const { return mAttackHandler; }
+    void setAttackHandler(AttackHandlerComponent* component) { mAttackHandler = component; }
+    // The attack the unit would use on the target (any target for null), or null: the handler's current
+    // one when it can hit the target, else the handler's choice; null without an enabled handler.
+    AbstractAttack* getAttackFor(const Unit* target) const;
 
     // The unit of an id; null for an id never registered or registered without a unit.
     static Unit* getUnitById(int32_t id);
@@ -88,6 +110,11 @@ protected:
     int32_t mHealth = 0;
     bool mHiddenByFog = false;
     bool mHiddenByCamouflage = false;
+    int32_t mActionPoints = 0;
+    int32_t mFuel = 0;
+    bool mFortified = false;
+    bool mAttackable = true;
+    Unit* mTransporter = nullptr;
 
 private:
     int32_t mUnitId = 0;
@@ -102,6 +129,7 @@ private:
     SupplyComponent* mSupply = nullptr;
     TransportComponent* mTransport = nullptr;
     UnitRotation* mRotation = nullptr;
+    AttackHandlerComponent* mAttackHandler = nullptr;
 };
 
 } // namespace kestrelmoor

@@ -67,6 +67,11 @@ public:
     }
     void setHealth(int32_t health) { mHealth = health; }
     void setHiddenByCamouflage(bool hidden) { mHiddenByCamouflage = hidden; }
+    void setActionPoints(int32_t points) { mActionPoints = points; }
+    void setFuel(int32_t fuel) { mFuel = fuel; }
+    void setFortified(bool fortified) { mFortified = fortified; }
+    void setAttackable(bool attackable) { mAttackable = attackable; }
+    void setTransporter(kestrelmoor::Unit* transporter) { mTransporter = transporter; }
 };
 
 // Unit components with the state a test sets; each is added to the unit it is made for.
@@ -120,6 +125,7 @@ public:
         unit->setTransportComponent(transport);
         return transport;
     }
+    void load(kestrelmoor::Unit* unit) { mLoadedUnits.push_back(unit); }
 };
 
 class TestSupply : public kestrelmoor::SupplyComponent {
@@ -202,11 +208,12 @@ protected:
 
     // Loads the types and one level per (id, rows) entry; rows are tile type numbers as the map is seen
     // (top row first). extraLayers (JSON layer objects) come before every level's "Tiles" layer, sprites is
-    // the description's sprite sheet list.
+    // the description's sprite sheet list; types (the "tiles" and "units" members) replaces kTypes.
     static void loadLevels(const std::vector<std::pair<int32_t, std::vector<std::string>>>& levels,
-                           const std::string& extraLayers = "", const std::string& sprites = "") {
+                           const std::string& extraLayers = "", const std::string& sprites = "",
+                           const char* types = kTypes) {
         std::string json = std::string("{") + (sprites.empty() ? "" : "\"sprites\": " + sprites + ",") +
-                           kTypes + R"(, "campaigns": [{"id": 1, "levels": [)";
+                           types + R"(, "campaigns": [{"id": 1, "levels": [)";
         for (size_t i = 0; i < levels.size(); ++i) {
             json += (i ? "," : "") + std::string("{\"id\": ") + std::to_string(levels[i].first) +
                     ", \"layers\": [" + extraLayers + (extraLayers.empty() ? "" : ",") +
@@ -217,6 +224,12 @@ protected:
             json += "]}]}";
         }
         json += "]}]}";
+        loadDescription(json);
+    }
+
+public:
+    // Loads the tables of a whole level description (JSON, as the level writer takes it).
+    static void loadDescription(const std::string& json) {
         Json::Value description;
         std::string error;
         std::string bytes;
@@ -224,6 +237,8 @@ protected:
         ASSERT_TRUE(levelwriter::writeLevelFile(description, ".", &bytes, &error)) << error;
         kestrelmoor::LevelData::loadData(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
     }
+
+protected:
 
     // Rows of a width x height map of one tile type.
     static std::vector<std::string> uniformRows(int32_t width, int32_t height, int32_t type = 0) {

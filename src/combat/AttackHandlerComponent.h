@@ -1,0 +1,33 @@
+#pragma once
+
+#include "src/object/Component.h"
+
+#include <cstdint>
+
+namespace kestrelmoor {
+
+class AbstractAttack;
+class Unit;
+
+// A unit's attacks and their stock; holds only what its callers need so far (attacks left this turn,
+// ammunition and the current attack). Main thread only.
+class AttackHandlerComponent : public Component {
+public:
+    int32_t getAttacksLeft() const { return mAttacksLeft; }
+    int32_t getAmmo() const { return mAmmo; }
+    // Null while the unit has none; owned by the unit's component list.
+    AbstractAttack* getCurrentAttack() const { return mCurrentAttack; }
+    // The attack chosen for a target among the unit's others; there is no choice to make yet.
+    virtual AbstractAttack* chooseAttackFor(const Unit* target, int32_t preferredIndex) const {
+        (void)target;
+        (void)preferredIndex;
+        return nullptr;
+    }
+
+protected:
+    int32_t mAttacksLeft = 0;
+    int32_t mAmmo = 0;
+    AbstractAttack* mCurrentAttack = nullptr;
+};
+
+} // namespace kestrelmoor

@@ -1,0 +1,240 @@
+#include "src/combat/CombatRules.h"
+
+#include "gannet/base/GNArray.h"
+#include "src/combat/AbstractAttack.h"
+#include "src/combat/AttackHandlerComponent.h"
+#include "src/level/UnitCategories.h"
+#include "src/level/UnitTemplate.h"
+#include "src/map/HexGeometry.h"
+#include "src/map/HexMap.h"
+#include "src/map/HexTile.h"
+#include "src/object/Context.h"
+#include "src/object/TaskData.h"
+#include "src/players/Player.h"
+#include "src/units/AirplaneComponent.h"
+#include "src/units/TransportComponent.h"
+#include "src/units/Unit.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <vector>
+
+namespace kestrelmoor {
+
+namespace {
+
+constexpr int32_t kSubmergedLayer = 6;
+constexpr int32_t kGroundLayer = 8;
+constexpr int32_t kFireRangeTask = 26;
+constexpr int32_t kFireRangeForAttack = 2;
+constexpr float kFortifiedFactor = 0.8f;
+constexpr const char* kBunkerCategory = "UNIT_CAT_BUNKER";
+
+// The float to int conversion toward zero, held inside the int range (NaN gives 0) where a plain cast
+// would be undefined.
+int32_t truncateDamage(float value) {
+    if (std::isnan(value)) {
+        return 0;
+    }
+    if (value >= 2147483648.0f) {
+        return INT_MAX;
+    }
+    if (value <= -2147483648.0f) {
+        return INT_MIN;
+    }
+    return static_cast<int32_t>(value);
+}
+
+// The tile under the unit's node, which may lie between tiles while it moves.
+HexTile* tileUnderNode(const Unit* unit, const HexMap* map) {
+    if (!map) {
+        return nullptr;
+    }
+    const gannet::GNPoint place = map->getMapPositionAt(unit->getPositionX(), unit->getPositionY());
+    return map->getTileAt(truncateTowardZero(place.x), truncateTowardZero(place.y));
+}
+
+bool isMine(const Unit* unit) {
+    return unit->getMineComponent() != nullptr;
+}
+
+std::vector<HexTile*> footprintOf(const Unit* unit, const HexMap* map) {
+    return map ? map->getLineTiles(unit->getTile(), unit->getFootprintRadius(), unit->getFacing(), true)
+               : std::vector<HexTile*>();
+}
+
+const std::string& categoryNameOf(const Unit* unit) {
+    const UnitTemplate* unitTemplate = UnitTemplate::getById(unit->getTemplateId());
+    return UnitCategories::getName(unitTemplate ? unitTemplate->unitCategory : -1);
+}
+
+bool hasUnitOnLayer(const HexTile* tile, int32_t layer) {
+    const std::vector<Unit*> units = tile->getUnits();
+    return std::any_of(units.begin(), units.end(), [layer](const Unit* unit) { return unit->getLayer() == layer; });
+}
+
+// Whether the attacker's fire range, as the attacker's own component stores it, holds the target.
+bool isInFireRange(Unit* attacker, const Unit* target, const AbstractAttack& attack) {
+    TaskData fireRange(kFireRangeTask, kFireRangeForAttack, attack.getId());
+    attacker->sendTask(&fireRange);
+    Context* context = attacker->getContext();
+    auto* range = context ? dynamic_cast<gannet::GNArray*>(context->getObject("fire.range")) : nullptr;
+    if (!range) {
+        return false;
+    }
+    if (target->getFootprintSize() < 2 || attack.getTargetTile()) {
+        HexTile* aimed = attack.getTargetTile() ? attack.getTargetTile() : target->getTile();
+        return aimed && range->containsObject(aimed);
+    }
+    const bool onlyOpenWater = target->getLayer() == kSubmergedLayer && attacker->getLayer() != kSubmergedLayer;
+    for (HexTile* tile : footprintOf(target, HexMap::currentMap)) {
+        if (range->containsObject(tile) && !(onlyOpenWater && hasUnitOnLayer(tile, kGroundLayer))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+int32_t computeDamage(const DamageTerms& terms, mvutil::Random& random) {
+    const float half = terms.halve ? 0.5f : 1.0f;
+    const int32_t base = truncateDamage(
+        half * (((terms.damageFactor * static_cast<float>(terms.baseDamage)) * terms.attackModifier) *
+                terms.defenseModifier));
+
+    // The attacker's remaining health as a fraction of its maximum; a unit without health left or without
+    // a maximum would otherwise divide by zero.
+    const int64_t remaining = static_cast<int64_t>(terms.health) - terms.healthLoss;
+    float healthFraction = 0.0f;
+    if (remaining > 0) {
+        healthFraction = terms.maxHealth <= 0
+                             ? 1.0f
+                             : 1.0f / (static_cast<float>(terms.maxHealth) / static_cast<float>(remaining));
+    }
+    int32_t damage = truncateDamage(static_cast<float>(base) * (1.0f - terms.healthWeight * (1.0f - healthFraction)));
+
+    if (terms.randomize || terms.average) {
+        const float lower = static_cast<float>(terms.bonusLower);
+        const float upper = static_cast<float>(terms.bonusUpper);
+        const float bonus = terms.average ? lower + (upper - lower) * 0.5f
+                                          : static_cast<float>(mvutil::randomInt(random, terms.bonusLower,
+                                                                                 terms.bonusUpper));
+        const auto value = static_cast<float>(damage);
+        damage = truncateDamage(value + (value / 100.0f) * bonus);
+    }
+    const float fortification = terms.fortified ? kFortifiedFactor : 1.0f;
+    return std::max(truncateDamage((fortification * static_cast<float>(damage)) * terms.areaFactor), 0);
+}
+
+int32_t calculateDamageWithHealthLoss(const Unit* attacker, const Unit* target, bool halve, bool randomize,
+                                      int32_t healthLoss, bool average) {
+    const AbstractAttack* attack = attacker && target ? attacker->getAttackFor(target) : nullptr;
+    if (!attack) {
+        return 0;
+    }
+    const HexMap* map = HexMap::currentMap;
+    const HexTile* attackerTile = tileUnderNode(attacker, map);
+    const HexTile* targetTile = tileUnderNode(target, map);
+
+    DamageTerms terms;
+    terms.damageFactor = attack->getDamageFactor(target->getUnitCategory());
+    terms.baseDamage = attack->getBaseDamage();
+    if (!attacker->getAirplaneComponent() && attackerTile) {
+        terms.attackModifier = attackerTile->getAttackModifier();
+    }
+    if (!target->getAirplaneComponent() && targetTile) {
+        terms.defenseModifier = targetTile->getDefenseModifier();
+    }
+    terms.halve = halve;
+    terms.healthWeight = attacker->getDamageHealthWeight();
+    terms.maxHealth = attacker->getMaxHealth();
+    terms.health = attacker->getHealth();
+    terms.healthLoss = healthLoss;
+    terms.randomize = randomize;
+    terms.average = average;
+    terms.bonusLower = UnitCategories::getRandomBonusLower();
+    terms.bonusUpper = UnitCategories::getRandomBonusUpper();
+    if (attack->isAreaAttack() && targetTile != attack->getTargetTile()) {
+        terms.areaFactor = attack->getSplashFactor();
+    }
+    terms.fortified = target->isFortified();
+    return computeDamage(terms, mvutil::defaultRandom());
+}
+
+int32_t calculateDamage(const Unit* attacker, const Unit* target, bool halve, bool randomize) {
+    return calculateDamageWithHealthLoss(attacker, target, halve, randomize, 0, false);
+}
+
+bool canDamageUnit(const Unit* attacker, const Unit* target, const AbstractAttack* attack) {
+    if (!attacker || !target) {
+        return false;
+    }
+    if (!attack) {
+        attack = attacker->getAttackFor(target);
+    }
+    if (!attack) {
+        return false;
+    }
+    bool allowed = true;
+    if (const AirplaneComponent* airplane = attacker->getAirplaneComponent()) {
+        const Player* owner = attacker->getPlayer();
+        allowed = !airplane->isLanded() || (owner && owner->isComputer() && attacker->isOwnedByActivePlayer());
+    }
+    return allowed && attack->getDamageFactor(target->getUnitCategory()) > 0.0f;
+}
+
+bool isOnSameTiles(const Unit* a, const Unit* b) {
+    if (!a || !b) {
+        return false;
+    }
+    if (a->getFootprintSize() < 2 && b->getFootprintSize() < 2) {
+        return a->getColumn() == b->getColumn() && a->getRow() == b->getRow();
+    }
+    const bool aOutside = a->getLayer() > b->getLayer();
+    const Unit* outer = aOutside ? a : b;
+    const Unit* inner = aOutside ? b : a;
+    const std::vector<HexTile*> outerTiles = footprintOf(outer, HexMap::currentMap);
+    const std::vector<HexTile*> innerTiles = footprintOf(inner, HexMap::currentMap);
+    return std::all_of(innerTiles.begin(), innerTiles.end(), [&outerTiles](const HexTile* tile) {
+        return std::find(outerTiles.begin(), outerTiles.end(), tile) != outerTiles.end();
+    });
+}
+
+bool canAttackUnit(Unit* attacker, const Unit* target, bool checkRange, bool allowHidden,
+                   const AbstractAttack* attack) {
+    if (!attacker || !target || target->getHealth() < 1 || !target->isAttackable()) {
+        return false;
+    }
+    const TransportComponent* bunker = attacker->getTransportComponent();
+    if (bunker && categoryNameOf(attacker) == kBunkerCategory && bunker->getLoadedUnits().empty()) {
+        return false;
+    }
+    if (!attack) {
+        attack = attacker->getAttackFor(target);
+    }
+    if (!attack) {
+        return false;
+    }
+    if (attack->getMinRange() >= 0 && isOnSameTiles(attacker, target)) {
+        return false;
+    }
+    if (!attacker->getPlayer() || target->getPlayer() == attacker->getPlayer()) {
+        return false;
+    }
+    if (!allowHidden && target->isInvisible() && !isMine(attacker)) {
+        return false;
+    }
+    const AttackHandlerComponent* handler = attacker->getAttackHandler();
+    if (!handler || handler->getAttacksLeft() <= 0 || handler->getAmmo() <= 0 ||
+        !canDamageUnit(attacker, target, attack)) {
+        return false;
+    }
+    if ((!checkRange && target->getLayer() != kSubmergedLayer) || isMine(attacker)) {
+        return true;
+    }
+    return isInFireRange(attacker, target, *attack);
+}
+
+} // namespace kestrelmoor

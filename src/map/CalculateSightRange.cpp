@@ -1,0 +1,142 @@
+#include "src/map/CalculateSightRange.h"
+
+#include "gannet/base/GNArray.h"
+#include "src/level/HexRings.h"
+#include "src/map/HexMap.h"
+#include "src/map/HexTile.h"
+#include "src/map/LineOfSight.h"
+#include "src/object/TaskData.h"
+#include "src/units/Unit.h"
+
+namespace kestrelmoor {
+
+namespace {
+
+constexpr const char* kSightRangeKey = "unit.sightrange";
+
+enum SightTask : int32_t {
+    kUnitCreated = 1,
+    kUnitRemoved = 2,
+    kTurnBegins = 3,
+    kEnteredTile = 65,
+    kCaptured = 78,
+    kUnloaded = 81,
+    kCarrierChanged = 83,
+    kLoaded = 86,
+    kTransportChanged = 88,
+    kAircraftChanged = 103,
+    kReapplySight = 118,
+};
+
+} // namespace
+
+CalculateSightRange::~CalculateSightRange() = default;
+
+bool CalculateSightRange::init(GameObject* owner, int32_t priority, const char* name, int32_t id) {
+    if (!Component::init(owner, priority, name, id)) {
+        return false;
+    }
+    mUnit = dynamic_cast<Unit*>(owner);
+    mMap = HexMap::currentMap;
+    if (!mUnit) {
+        return false;
+    }
+    for (const int32_t task : {kEnteredTile, kUnloaded, kLoaded, kTransportChanged, kCarrierChanged, kCaptured,
+                               kAircraftChanged, kUnitRemoved, kUnitCreated, kTurnBegins, kReapplySight}) {
+        mUnit->subscribeTask(task, this);
+    }
+    mTilesInSight = gannet::GNArray::create();
+    mUnit->getContext()->setObject(kSightRangeKey, mTilesInSight.get());
+    return true;
+}
+
+void CalculateSightRange::cleanup() {
+    if (mUnit && mUnit->getContext()) {
+        mUnit->getContext()->setObject(kSightRangeKey, nullptr);
+    }
+    Component::cleanup();
+}
+
+void CalculateSightRange::handleTask(TaskData* task) {
+    if (!task) {
+        return;
+    }
+    switch (task->getId()) {
+    case kUnitCreated:
+        if (task->getParam1() == 0) {
+            updateSight(false, false);
+        }
+        break;
+    case kUnitRemoved:
+        updateSight(false, true);
+        break;
+    case kTurnBegins:
+    case kEnteredTile:
+    case kCaptured:
+    case kUnloaded:
+    case kCarrierChanged:
+    case kLoaded:
+    case kTransportChanged:
+    case kAircraftChanged:
+        updateSight(false, false);
+        break;
+    case kReapplySight:
+        updateSight(true, false);
+        break;
+    default:
+        Component::handleTask(task);
+        break;
+    }
+}
+
+bool CalculateSightRange::canSee() const {
+    return mUnit && !mUnit->getTransporter() && mUnit->getColumn() != -1 && mUnit->getRow() != -1 &&
+           mUnit->getHealth() > 0;
+}
+
+void CalculateSightRange::updateSight(bool reapply, bool clearOnly) {
+    if (!mUnit || !mTilesInSight) {
+        return;
+    }
+    for (HexTile* tile : gannet::GNArrayElements<HexTile>(mTilesInSight.get())) {
+        tile->addViewer(mUnit, false);
+        if (mCounted && !reapply) {
+            tile->changeViewers(true, true);
+        }
+    }
+    mTilesInSight->removeAllObjects();
+    const bool owned = mUnit->isOwnedByActivePlayer();
+    if (!clearOnly && canSee() && mMap) {
+        const int32_t column = mUnit->getColumn();
+        const int32_t row = mUnit->getRow();
+        HexTile* own = mMap->getTileAt(column, row);
+        int32_t range = mUnit->getSightRange();
+        if (!mUnit->getAirplaneComponent() && own) {
+            range += own->getSightBonus();
+        }
+        const std::vector<int> ring = getTileRing(column, row, range, 0);
+        const std::vector<int32_t> sight = kestrelmoor::getTilesInSight(mUnit, range, static_cast<float>(column),
+                                                           static_cast<float>(row), ring, false, 0);
+        const auto see = [this, owned](HexTile* tile) {
+            mTilesInSight->addObject(tile);
+            tile->addViewer(mUnit, true);
+            if (owned) {
+                tile->changeViewers(false, true);
+                tile->setExploredBy(mUnit->getPlayer(), true);
+            }
+        };
+        if (range >= 0 && own) {
+            see(own);
+        }
+        // The traced list holds each tile once; only the own tile may already be in the array.
+        for (size_t i = 1; i + 1 < sight.size(); i += 2) {
+            HexTile* tile = mMap->getTileAt(sight[i], sight[i + 1]);
+            if (tile && !(tile == own && range >= 0)) {
+                see(tile);
+            }
+        }
+    }
+    mCounted = owned;
+}
+
+} // namespace kestrelmoor

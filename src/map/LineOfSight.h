@@ -1,0 +1,61 @@
+#pragma once
+
+// Lines of fire and sight from a tile: lines are traced from the origin to every tile of a ring around it
+// (distance 5 at least); a candidate tile that a line meets is seen when its centre lies within half a
+// tile's width of the straight line, and a blocking candidate ends its line, seen itself. The tracing
+// works on plain data; the two functions below put a unit and the current map behind it. Results are tile
+// lists (element 0 the list's length, then (column, row) pairs), each tile once, in the order its first
+// line reached it. Main thread only.
+
+#include "src/map/HexGeometry.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace kestrelmoor {
+
+class Unit;
+
+// Which tiles end a line; asked only for candidate tiles on the grid.
+class LineBlockers {
+public:
+    virtual ~LineBlockers() = default;
+    virtual bool blocks(int32_t column, int32_t row) = 0;
+};
+
+// The marks of one tracing, kept between calls so that tracing allocates nothing but its result once the
+// grid's size has been seen. One per thread; the game's is mainSightLineTracer().
+class SightLineTracer {
+public:
+    // tileWidth: the width the on-line test measures against (a tile's content width).
+    std::vector<int32_t> trace(int32_t width, int32_t height, const HexMetrics& metrics, float tileWidth,
+                               int32_t originColumn, int32_t originRow, int32_t range,
+                               const std::vector<int32_t>& candidates, bool includeOrigin, int32_t innerRadius,
+                               LineBlockers& blockers);
+
+private:
+    bool isCandidate(int32_t column, int32_t row) const;
+
+    // Per tile, the tracing that marked it a candidate, listed it, and asked whether it blocks (the answer
+    // beside it).
+    std::vector<uint32_t> mCandidateVisit;
+    std::vector<uint32_t> mListedVisit;
+    std::vector<uint32_t> mBlockVisit;
+    std::vector<bool> mBlocks;
+    uint32_t mVisit = 0;
+    int32_t mWidth = 0;
+    int32_t mHeight = 0;
+};
+
+SightLineTracer& mainSightLineTracer();
+
+// Fire lines: blocked by tiles that block fire, except for aircraft and from elevated tiles.
+std::vector<int32_t> getTilesInLineOfSight(const Unit* unit, int32_t range, float column, float row,
+                                           const std::vector<int32_t>& candidates, bool includeOrigin,
+                                           int32_t innerRadius);
+// Sight lines: blocked by tiles that block sight, except for units that see past them and from elevated
+// tiles.
+std::vector<int32_t> getTilesInSight(const Unit* unit, int32_t range, float column, float row,
+                                     const std::vector<int32_t>& candidates, bool includeOrigin, int32_t innerRadius);
+
+} // namespace kestrelmoor

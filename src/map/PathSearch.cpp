@@ -1,0 +1,511 @@
+#include "src/map/PathSearch.h"
+
+#include "src/level/HexRings.h"
+#include "src/level/TileTemplate.h"
+#include "src/map/HexGeometry.h"
+#include "src/map/HexMap.h"
+#include "src/map/HexTile.h"
+#include "src/object/Context.h"
+#include "src/object/GameQueries.h"
+#include "src/players/Player.h"
+#include "src/players/ThreatGrid.h"
+#include "src/units/AirplaneComponent.h"
+#include "src/units/Unit.h"
+#include "src/units/UnitMine.h"
+#include "src/units/UnitRotation.h"
+
+#include <algorithm>
+#include <climits>
+#include <limits>
+
+namespace kestrelmoor {
+
+bool mineClearingSearch = false;
+
+namespace {
+
+constexpr int32_t kThreatStep = 20;
+constexpr int32_t kImpassablePenalty = 100;
+constexpr int32_t kMinePenalty = 20;
+constexpr int32_t kGroundLayer = 8;
+constexpr int32_t kAircraftLayer = 12;
+
+bool greaterEntry(int64_t f1, int32_t column1, int32_t row1, int64_t f2, int32_t column2, int32_t row2) {
+    if (f1 != f2) {
+        return f1 > f2;
+    }
+    return column1 != column2 ? column1 > column2 : row1 > row2;
+}
+
+int32_t directionBetween(int32_t fromColumn, int32_t fromRow, int32_t column, int32_t row) {
+    for (int32_t direction = 0; direction < 6; ++direction) {
+        int32_t nextColumn = 0;
+        int32_t nextRow = 0;
+        getHexNeighborPosition(fromColumn, fromRow, direction, &nextColumn, &nextRow);
+        if (nextColumn == column && nextRow == row) {
+            return direction;
+        }
+    }
+    return -1;
+}
+
+struct Cell {
+    int32_t column;
+    int32_t row;
+};
+
+// The tile and its six neighbours as offsets ordered by column, then row (the fills' order), on even and
+// on odd rows; the searches skip the tile itself.
+constexpr Cell kAroundEvenRow[7] = {{-1, -1}, {-1, 0}, {-1, 1}, {0, -1}, {0, 0}, {0, 1}, {1, 0}};
+constexpr Cell kAroundOddRow[7] = {{-1, 0}, {0, -1}, {0, 0}, {0, 1}, {1, -1}, {1, 0}, {1, 1}};
+
+const Cell* aroundOf(int32_t row) {
+    return row % 2 != 0 ? kAroundOddRow : kAroundEvenRow;
+}
+
+int32_t clampToInt(int64_t value) {
+    return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
+}
+
+} // namespace
+
+void PathSearch::begin(int32_t width, int32_t height) {
+    mWidth = width;
+    mHeight = height;
+    const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+    if (mNodes.size() < count) {
+        mNodes.resize(count);
+        mMarks.resize(count);
+    }
+    mOpen.clear();
+    // A new visit number makes every node untouched without clearing them; on the rare wrap-around they
+    // are cleared once.
+    if (++mVisit == 0) {
+        std::fill(mNodes.begin(), mNodes.end(), Node());
+        std::fill(mMarks.begin(), mMarks.end(), Mark());
+        mVisit = 1;
+    }
+}
+
+void PathSearch::closeStart(int32_t column, int32_t row, int32_t h) {
+    Node& start = node(column, row);
+    start = Node();
+    start.visit = mVisit;
+    start.state = State::Closed;
+    start.h = h;
+}
+
+template <typename Offer>
+void PathSearch::forEachSteppable(int32_t column, int32_t row, PathTerrain& terrain, Offer offer) {
+    const Cell* around = aroundOf(row);
+    for (int32_t i = 0; i < 7; ++i) {
+        const int32_t nextColumn = column + around[i].column;
+        const int32_t nextRow = row + around[i].row;
+        if ((nextColumn == column && nextRow == row) || nextColumn < 0 || nextRow < 0 || nextColumn >= mWidth ||
+            nextRow >= mHeight) {
+            continue;
+        }
+        Node& next = node(nextColumn, nextRow);
+        const State state = stateOf(next);
+        if (state != State::Closed && terrain.canStep(column, row, nextColumn, nextRow)) {
+            offer(nextColumn, nextRow, next, state);
+        }
+    }
+}
+
+void PathSearch::markThreats(const std::vector<PathThreat>& threats) {
+    mHasThreats = !threats.empty();
+    for (const PathThreat& threat : threats) {
+        for (int32_t distance = 1; distance <= threat.reach; ++distance) {
+            const std::vector<int> ring = getTileRing(threat.column, threat.row, distance, distance - 1);
+            for (size_t i = 1; i + 1 < ring.size(); i += 2) {
+                if (ring[i] < 0 || ring[i + 1] < 0 || ring[i] >= mWidth || ring[i + 1] >= mHeight) {
+                    continue;
+                }
+                Mark& marked = mark(ring[i], ring[i + 1]);
+                marked.threat = kThreatStep * (threat.reach - distance + 1);
+                marked.threatVisit = mVisit;
+            }
+        }
+    }
+}
+
+void PathSearch::open(int32_t column, int32_t row, Node& opened, int64_t g, int32_t h, int32_t parent,
+                      int64_t penaltySum) {
+    opened.visit = mVisit;
+    opened.state = State::Open;
+    opened.g = g;
+    opened.h = h;
+    opened.parent = parent;
+    opened.penaltySum = penaltySum;
+    mOpen.push_back(OpenEntry{g + h, column, row});
+    std::push_heap(mOpen.begin(), mOpen.end(), [](const OpenEntry& a, const OpenEntry& b) {
+        return greaterEntry(a.f, a.column, a.row, b.f, b.column, b.row);
+    });
+}
+
+bool PathSearch::closeBest(int32_t* column, int32_t* row) {
+    const auto greater = [](const OpenEntry& a, const OpenEntry& b) {
+        return greaterEntry(a.f, a.column, a.row, b.f, b.column, b.row);
+    };
+    while (!mOpen.empty()) {
+        std::pop_heap(mOpen.begin(), mOpen.end(), greater);
+        const OpenEntry best = mOpen.back();
+        mOpen.pop_back();
+        Node& chosen = node(best.column, best.row);
+        // Entries left behind by a node that was opened again with a lower cost are stale.
+        if (stateOf(chosen) != State::Open || chosen.g + chosen.h != best.f) {
+            continue;
+        }
+        chosen.state = State::Closed;
+        *column = best.column;
+        *row = best.row;
+        return true;
+    }
+    return false;
+}
+
+PathSearchResult PathSearch::findPath(int32_t width, int32_t height, PathTerrain& terrain, int32_t fromColumn,
+                                      int32_t fromRow, int32_t toColumn, int32_t toRow, bool allowOverBudget,
+                                      int32_t budget, const std::vector<PathThreat>& threats) {
+    PathSearchResult found;
+    if (fromColumn == toColumn && fromRow == toRow) {
+        found.result = kPathFound;
+        return found;
+    }
+    if (fromColumn < 0 || fromRow < 0 || fromColumn >= width || fromRow >= height) {
+        return found;
+    }
+    begin(width, height);
+    markThreats(threats);
+    closeStart(fromColumn, fromRow, getHexDistance(fromColumn, fromRow, toColumn, toRow));
+
+    int32_t column = fromColumn;
+    int32_t row = fromRow;
+    int64_t cost = 0;
+    for (;;) {
+        const Node& current = node(column, row);
+        const int32_t currentIndex = column * height + row;
+        forEachSteppable(column, row, terrain, [&](int32_t nextColumn, int32_t nextRow, Node& next, State state) {
+            int64_t penalty =
+                (mHasThreats ? threatAt(nextColumn, nextRow) : 0) + terrain.getPenalty(nextColumn, nextRow);
+            const int32_t stepCost = terrain.getStepCost(nextColumn, nextRow);
+            if (stepCost < 0) {
+                penalty += kImpassablePenalty;
+            }
+            const int64_t g = current.g + stepCost + penalty;
+            if (state == State::Open && g >= next.g) {
+                return;
+            }
+            open(nextColumn, nextRow, next, g, getHexDistance(nextColumn, nextRow, toColumn, toRow), currentIndex,
+                 current.penaltySum + penalty);
+        });
+        if (!closeBest(&column, &row)) {
+            return found;
+        }
+        if (column == toColumn && row == toRow) {
+            const Node& goal = node(column, row);
+            cost = goal.g - goal.penaltySum;
+            break;
+        }
+    }
+    if (cost > budget && !allowOverBudget) {
+        return found;
+    }
+    found.result = kPathFound;
+    found.cost = clampToInt(cost);
+    for (int32_t index = toColumn * height + toRow; mNodes[static_cast<size_t>(index)].parent >= 0;
+         index = mNodes[static_cast<size_t>(index)].parent) {
+        const int32_t parent = mNodes[static_cast<size_t>(index)].parent;
+        found.steps.push_back(index / height);
+        found.steps.push_back(index % height);
+        found.directions.push_back(directionBetween(parent / height, parent % height, index / height, index % height));
+    }
+    // Collected from the goal back: turn the pairs, not the numbers within them.
+    const size_t stepCount = found.directions.size();
+    for (size_t i = 0; i < stepCount / 2; ++i) {
+        std::swap(found.steps[2 * i], found.steps[2 * (stepCount - 1 - i)]);
+        std::swap(found.steps[2 * i + 1], found.steps[2 * (stepCount - 1 - i) + 1]);
+        std::swap(found.directions[i], found.directions[stepCount - 1 - i]);
+    }
+    return found;
+}
+
+std::vector<std::pair<int32_t, int32_t>> PathSearch::flood(int32_t width, int32_t height, PathTerrain& terrain,
+                                                           int32_t startColumn, int32_t startRow, int32_t budget) {
+    std::vector<std::pair<int32_t, int32_t>> reached;
+    if (startColumn < 0 || startRow < 0 || startColumn >= width || startRow >= height) {
+        return reached;
+    }
+    begin(width, height);
+    closeStart(startColumn, startRow, 0);
+    int32_t column = startColumn;
+    int32_t row = startRow;
+    do {
+        const Node& current = node(column, row);
+        const int32_t currentIndex = column * height + row;
+        forEachSteppable(column, row, terrain, [&](int32_t nextColumn, int32_t nextRow, Node& next, State state) {
+            const int32_t penalty = terrain.getPenalty(nextColumn, nextRow);
+            const int64_t g = current.g + penalty + terrain.getStepCost(nextColumn, nextRow);
+            if (state == State::Open && g >= next.g) {
+                return;
+            }
+            open(nextColumn, nextRow, next, g, 0, currentIndex, current.penaltySum + penalty);
+            Mark& listed = mark(nextColumn, nextRow);
+            if (g - next.penaltySum <= budget && listed.listedVisit != mVisit && terrain.isStop(nextColumn, nextRow)) {
+                listed.listedVisit = mVisit;
+                reached.emplace_back(nextColumn, nextRow);
+            }
+        });
+    } while (closeBest(&column, &row));
+    return reached;
+}
+
+PathSearch& mainPathSearch() {
+    static PathSearch search;
+    return search;
+}
+
+namespace {
+
+// The current map's tile rules for one unit and one search. A tile is offered from up to six neighbours,
+// so what the search asks of it is kept, compactly, the first time: its cost, penalty and passability per
+// facing. The answers are kept between searches and told apart by a search number.
+class MapTerrain : public PathTerrain {
+public:
+    MapTerrain(const HexMap& map, const Unit& unit, const HexTile* goal, bool respectFog, bool ignoreUnits,
+               bool ignoreTerrain, bool singleTileMinesBlock)
+        : mMap(map), mUnit(unit), mGoal(goal), mRespectFog(respectFog), mIgnoreUnits(ignoreUnits),
+          mIgnoreTerrain(ignoreTerrain), mSingleTileMinesBlock(singleTileMinesBlock),
+          mActivePlayer(dynamic_cast<const Player*>(getGameContext()->getObject("active.player"))) {
+        const UnitRotation* rotation = unit.getRotationComponent();
+        mTurnsWithSteps = unit.getFootprintSize() >= 2 && rotation && rotation->isEnabled();
+        std::vector<TileAnswers>& answers = cache();
+        const size_t count = static_cast<size_t>(map.getWidth()) * static_cast<size_t>(map.getHeight());
+        if (answers.size() < count) {
+            answers.resize(count);
+        }
+        if (++search() == 0) {
+            std::fill(answers.begin(), answers.end(), TileAnswers());
+            search() = 1;
+        }
+        // A unit's step cost depends on the tile's type alone.
+        for (int32_t type = 0; type < TileTemplate::getCount(); ++type) {
+            mCostByType.push_back(unit.getMovementCostOnTileType(type));
+        }
+    }
+
+    void setBlockedTileTypes(const std::vector<int32_t>* blocked) { mBlockedTileTypes = blocked; }
+    void setStopRule(bool anyUnitBlocksStop) {
+        mStopsChecked = true;
+        mAnyUnitBlocksStop = anyUnitBlocksStop;
+    }
+
+    bool canStep(int32_t fromColumn, int32_t fromRow, int32_t column, int32_t row) override {
+        TileAnswers& to = answersAt(column, row);
+        if (to.blockedType) {
+            return false;
+        }
+        if (!mTurnsWithSteps) {
+            return passes(to, column, row, kOwnFacingSlot);
+        }
+        const int32_t direction = directionBetween(fromColumn, fromRow, column, row);
+        if (direction < 0) {
+            return false;
+        }
+        const int32_t mirrored = UnitRotation::getMirroredDirection(direction);
+        return passes(to, column, row, mirrored) && passes(answersAt(fromColumn, fromRow), fromColumn, fromRow, mirrored);
+    }
+
+    int32_t getStepCost(int32_t column, int32_t row) override { return answersAt(column, row).stepCost; }
+
+    int32_t getPenalty(int32_t column, int32_t row) override { return answersAt(column, row).penalty; }
+
+    bool isStop(int32_t column, int32_t row) override {
+        if (!mStopsChecked) {
+            return true;
+        }
+        const HexTile* tile = mMap.getTileAt(column, row);
+        for (const Unit* other : tile->getUnits()) {
+            if (other->isInvisible()) {
+                continue;
+            }
+            if (mAnyUnitBlocksStop || isSameLayer(other->getLayer(), mUnit.getLayer()) ||
+                (mUnit.getLayer() != kAircraftLayer && mUnit.getAirplaneComponent() &&
+                 other->getAirplaneComponent())) {
+                return false;
+            }
+        }
+        const Unit* mine = tile->getMine();
+        return !(mine && mUnit.getLayer() == kGroundLayer && mine->getPlayer() == mUnit.getPlayer());
+    }
+
+private:
+    static constexpr int32_t kOwnFacingSlot = 6;
+
+    // Per facing slot (0 to 5 a multi-tile unit's facing, 6 its own): 0 not asked yet, 1 passable, 2 closed.
+    struct TileAnswers {
+        uint32_t search = 0;
+        int32_t stepCost = 0;
+        int32_t penalty = 0;
+        bool blockedType = false;
+        uint8_t passable[7] = {};
+    };
+
+    static std::vector<TileAnswers>& cache() {
+        static std::vector<TileAnswers> answers;
+        return answers;
+    }
+    static uint32_t& search() {
+        static uint32_t number = 0;
+        return number;
+    }
+
+    TileAnswers& answersAt(int32_t column, int32_t row) {
+        TileAnswers& answers =
+            cache()[static_cast<size_t>(column) * static_cast<size_t>(mMap.getHeight()) + static_cast<size_t>(row)];
+        if (answers.search != search()) {
+            const HexTile* tile = mMap.getTileAt(column, row);
+            answers = TileAnswers();
+            answers.search = search();
+            const auto type = static_cast<size_t>(tile->getTileType());
+            answers.stepCost = type < mCostByType.size() ? mCostByType[type] : tile->getStepCost(&mUnit);
+            const Unit* mine = tile->getMine();
+            const UnitMine* component = mine ? mine->getMineComponent() : nullptr;
+            answers.penalty =
+                component && component->isDetected() && mine->getPlayer() != mActivePlayer ? kMinePenalty : 0;
+            answers.blockedType = mBlockedTileTypes &&
+                                  std::find(mBlockedTileTypes->begin(), mBlockedTileTypes->end(),
+                                            tile->getTileType()) != mBlockedTileTypes->end();
+        }
+        return answers;
+    }
+
+    bool passes(TileAnswers& answers, int32_t column, int32_t row, int32_t slot) {
+        uint8_t& answer = answers.passable[slot];
+        if (answer == 0) {
+            const bool ownFacing = slot == kOwnFacingSlot;
+            const HexTile* tile = mMap.getTileAt(column, row);
+            answer = tile->isPassableFor(&mUnit, ownFacing ? mUnit.getFacing() : slot, mRespectFog, mIgnoreUnits,
+                                         mGoal, mIgnoreTerrain, ownFacing && mSingleTileMinesBlock)
+                         ? 1
+                         : 2;
+        }
+        return answer == 1;
+    }
+
+    const HexMap& mMap;
+    const Unit& mUnit;
+    const HexTile* mGoal;
+    bool mRespectFog;
+    bool mIgnoreUnits;
+    bool mIgnoreTerrain;
+    bool mSingleTileMinesBlock;
+    const Player* mActivePlayer;
+    bool mTurnsWithSteps = false;
+    const std::vector<int32_t>* mBlockedTileTypes = nullptr;
+    bool mStopsChecked = false;
+    bool mAnyUnitBlocksStop = false;
+    std::vector<int32_t> mCostByType;
+};
+
+int32_t moveBudget(const Unit& unit) {
+    return unit.usesFuel() ? std::min(unit.getActionPoints(), unit.getFuel()) : unit.getActionPoints();
+}
+
+std::vector<HexTile*> fill(const Unit* unit, int32_t freeRadius, const std::vector<int32_t>* blockedTileTypes) {
+    std::vector<HexTile*> tiles;
+    const HexMap* map = HexMap::currentMap;
+    HexTile* own = unit && map ? unit->getTile() : nullptr;
+    if (!own) {
+        return tiles;
+    }
+    const bool reachable = blockedTileTypes != nullptr;
+    std::vector<bool> listed(static_cast<size_t>(map->getWidth()) * static_cast<size_t>(map->getHeight()));
+    const auto addOnce = [&](HexTile* tile) {
+        const size_t index = static_cast<size_t>(tile->getMapPositionX()) * static_cast<size_t>(map->getHeight()) +
+                             static_cast<size_t>(tile->getMapPositionY());
+        if (!listed[index]) {
+            listed[index] = true;
+            tiles.push_back(tile);
+        }
+    };
+    const auto addWithFreeRadius = [&](HexTile* tile) {
+        addOnce(tile);
+        if (reachable && freeRadius > 0) {
+            for (HexTile* free : map->getTilesInRange(tile, freeRadius, false)) {
+                addOnce(free);
+            }
+        }
+    };
+    addWithFreeRadius(own);
+    MapTerrain terrain(*map, *unit, nullptr, true, false, false, reachable && mineClearingSearch);
+    terrain.setBlockedTileTypes(blockedTileTypes);
+    terrain.setStopRule(reachable);
+    for (const auto& [column, row] :
+         mainPathSearch().flood(map->getWidth(), map->getHeight(), terrain, own->getMapPositionX(),
+                                own->getMapPositionY(), moveBudget(*unit))) {
+        addWithFreeRadius(map->getTileAt(column, row));
+    }
+    return tiles;
+}
+
+} // namespace
+
+bool isPassableAt(int32_t column, int32_t row, const Unit* unit, int32_t rotation, int32_t goalColumn,
+                  int32_t goalRow, bool respectFog, bool ignoreUnits, bool ignoreTerrain, bool enemyMinesBlock) {
+    const HexMap* map = HexMap::currentMap;
+    const HexTile* tile = map ? map->getTileAt(column, row) : nullptr;
+    if (!tile) {
+        return true;
+    }
+    return tile->isPassableFor(unit, rotation, respectFog, ignoreUnits, map->getTileAt(goalColumn, goalRow),
+                               ignoreTerrain, enemyMinesBlock);
+}
+
+PathSearchResult findPath(const Unit* unit, int32_t fromColumn, int32_t fromRow, int32_t toColumn,
+                          int32_t toRow, bool allowOverBudget, int32_t budget, bool respectFog, bool ignoreUnits,
+                          const ThreatGrid* threats, int32_t options) {
+    PathSearchResult found;
+    if (fromColumn == toColumn && fromRow == toRow) {
+        found.result = kPathFound;
+        return found;
+    }
+    const HexMap* map = HexMap::currentMap;
+    const bool ignoreTerrain = (options & kPathIgnoreTerrain) != 0;
+    if (!unit || !map) {
+        return found;
+    }
+    if ((options & kPathCheckStartTile) != 0 &&
+        !isPassableAt(fromColumn, fromRow, unit, -1, toColumn, toRow, respectFog, ignoreUnits, ignoreTerrain,
+                      false)) {
+        return found;
+    }
+    std::vector<PathThreat> marked;
+    if ((options & kPathUseThreats) != 0 && threats) {
+        for (int32_t column = 0; column < threats->getColumnCount(); ++column) {
+            for (int32_t row = 0; row < threats->getRowCount(); ++row) {
+                const Unit* threat = threats->getUnitAt(column, row);
+                const int32_t reach = threat ? threat->getSightRange() + 2 : 0;
+                if (reach >= 1) {
+                    marked.push_back(PathThreat{column, row, reach});
+                }
+            }
+        }
+    }
+    MapTerrain terrain(*map, *unit, map->getTileAt(toColumn, toRow), respectFog, ignoreUnits, ignoreTerrain,
+                       mineClearingSearch);
+    return mainPathSearch().findPath(map->getWidth(), map->getHeight(), terrain, fromColumn, fromRow, toColumn,
+                                     toRow, allowOverBudget, budget, marked);
+}
+
+std::vector<HexTile*> getMovementRange(const Unit* unit) {
+    return fill(unit, 0, nullptr);
+}
+
+std::vector<HexTile*> getReachableTiles(const Unit* unit, int32_t freeRadius,
+                                        const std::vector<int32_t>& blockedTileTypes) {
+    return fill(unit, freeRadius, &blockedTileTypes);
+}
+
+} // namespace kestrelmoor

@@ -1,0 +1,233 @@
+#include "src/combat/CombatRules.h"
+
+#include "gannet/base/GNArray.h"
+#include "src/object/GameQueries.h"
+#include "src/object/TaskData.h"
+#include "support/RulesFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <limits>
+#include <vector>
+
+using kestrelmoor::computeDamage;
+using kestrelmoor::DamageTerms;
+using kmtest::TestAttack;
+using kmtest::TestAttackHandler;
+using kmtest::TestUnit;
+
+namespace {
+
+DamageTerms fullHealthTerms() {
+    DamageTerms terms;
+    terms.damageFactor = 1.0f;
+    terms.baseDamage = 100;
+    terms.healthWeight = 0.5f;
+    terms.maxHealth = 10;
+    terms.health = 10;
+    return terms;
+}
+
+TEST(DamageTest, TheFormulaScalesByHealthBonusFortificationAndSplash) {
+    struct Case {
+        const char* what;
+        void (*change)(DamageTerms&);
+        int32_t damage;
+    };
+    const Case cases[] = {
+        {"full health", [](DamageTerms&) {}, 100},
+        {"halved", [](DamageTerms& t) { t.halve = true; }, 50},
+        {"half health, weight 0.5", [](DamageTerms& t) { t.health = 5; }, 75},
+        {"health loss to half", [](DamageTerms& t) { t.healthLoss = 5; }, 75},
+        {"terrain", [](DamageTerms& t) { t.attackModifier = 1.5f; t.defenseModifier = 0.5f; }, 75},
+        {"bonus 10 to 10", [](DamageTerms& t) { t.randomize = true; t.bonusLower = 10; t.bonusUpper = 10; }, 110},
+        {"average of 0 to 20", [](DamageTerms& t) { t.average = true; t.bonusUpper = 20; }, 110},
+        {"fortified, splash 0.5", [](DamageTerms& t) { t.fortified = true; t.areaFactor = 0.5f; }, 40},
+        {"fortified odd", [](DamageTerms& t) { t.fortified = true; t.baseDamage = 37; }, 29},
+        // A maximum health of 0 or a health loss at or past the health would divide by zero.
+        {"no maximum health", [](DamageTerms& t) { t.maxHealth = 0; t.health = 3; }, 100},
+        {"loss beyond health", [](DamageTerms& t) { t.healthLoss = 12; }, 50},
+        {"no health left", [](DamageTerms& t) { t.health = 0; t.maxHealth = 0; }, 50},
+        {"overflowing factor", [](DamageTerms& t) { t.damageFactor = 1e30f; }, INT_MAX},
+        {"not a number", [](DamageTerms& t) { t.damageFactor = std::numeric_limits<float>::quiet_NaN(); }, 0},
+        {"negative", [](DamageTerms& t) { t.damageFactor = -1.0f; }, 0},
+    };
+    mvutil::Random random(1);
+    for (const Case& c : cases) {
+        DamageTerms terms = fullHealthTerms();
+        c.change(terms);
+        EXPECT_EQ(computeDamage(terms, random), c.damage) << c.what;
+    }
+}
+
+TEST(DamageTest, TheRandomBonusDrawsFromTheSavedGeneratorState) {
+    DamageTerms terms = fullHealthTerms();
+    terms.randomize = true;
+    terms.bonusUpper = 20;
+    kestrelmoor::setRandomSeed(99);
+    std::vector<int32_t> first;
+    for (int i = 0; i < 20; ++i) {
+        first.push_back(computeDamage(terms, mvutil::defaultRandom()));
+        EXPECT_GE(first.back(), 100);
+        EXPECT_LE(first.back(), 120);
+    }
+    kestrelmoor::setRandomSeed(99);
+    EXPECT_EQ(kestrelmoor::getRandomSeed(), 99u);
+    for (int32_t damage : first) {
+        EXPECT_EQ(computeDamage(terms, mvutil::defaultRandom()), damage);
+    }
+}
+
+// Stores the fire range the test gives when asked with task 26, and what it was asked.
+class TestFireRange : public kestrelmoor::Component {
+public:
+    static TestFireRange* addTo(kestrelmoor::Unit* unit, std::vector<kestrelmoor::HexTile*> tiles) {
+        auto* range = kmtest::attachComponent<TestFireRange>(unit, "fireRange");
+        range->mTiles = std::move(tiles);
+        unit->subscribeTask(26, range);
+        return range;
+    }
+    void handleTask(kestrelmoor::TaskData* task) override {
+        asked.emplace_back(task->getParam1(), task->getParam2());
+        gannet::GNArray* array = gannet::GNArray::create();
+        for (kestrelmoor::HexTile* tile : mTiles) {
+            array->addObject(tile);
+        }
+        mOwner->getContext()->setObject("fire.range", array);
+    }
+    std::vector<std::pair<int32_t, int32_t>> asked;
+
+private:
+    std::vector<kestrelmoor::HexTile*> mTiles;
+};
+
+class CombatRulesTest : public kmtest::RulesFixture {
+protected:
+    void SetUp() override {
+        RulesFixture::SetUp();
+        // Forest at (1, 1) and (4, 1); row 0 at the bottom.
+        makeRulesMap({"0 0 0 0 0 0", "0 0 0 0 0 0", "0 4 0 0 4 0", "0 0 0 0 0 0"});
+    }
+
+    // A unit of the template with an attack of base damage 100 that hits every category fully.
+    TestUnit* armed(int32_t templateId, kestrelmoor::Player* owner, int32_t column, int32_t row,
+                    int32_t layer = kGroundLayer) {
+        TestUnit* unit = placeUnit(templateId, owner, column, row, layer);
+        attack = TestAttack::addTo(unit, {1.0f, 1.0f, 1.0f, 1.0f}, 100);
+        handler = TestAttackHandler::addTo(unit, attack);
+        return unit;
+    }
+
+    TestAttack* attack = nullptr;
+    TestAttackHandler* handler = nullptr;
+};
+
+TEST_F(CombatRulesTest, DamageReadsTheTilesUnderTheUnitsAndTheAttack) {
+    TestUnit* tank = armed(kTank, me, 1, 1);
+    TestUnit* target = placeUnit(kTank, enemy, 4, 1);
+    EXPECT_EQ(kestrelmoor::calculateDamage(tank, target, false, false), 75) << "forest: attack 1.5, defence 0.5";
+    target->setFortified(true);
+    EXPECT_EQ(kestrelmoor::calculateDamage(tank, target, false, false), 60);
+    EXPECT_EQ(kestrelmoor::calculateDamage(target, tank, false, false), 0) << "the target has no attack";
+    // An aircraft's tile does not count, on either side.
+    TestUnit* plane = armed(kPlane, me, 4, 2, kAircraftLayer);
+    kmtest::TestAirplane::addTo(plane, false);
+    EXPECT_EQ(kestrelmoor::calculateDamage(plane, target, false, false), 40);
+    EXPECT_EQ(kestrelmoor::calculateDamageWithHealthLoss(plane, target, false, false, 5, false), 40)
+        << "the plane's template has no health weight";
+    EXPECT_EQ(kestrelmoor::calculateDamageWithHealthLoss(tank, target, false, false, 5, false), 29)
+        << "75 at half health with weight 1 is 37, fortified 29";
+
+    // An area attack aimed at (2, 2): the unit beside it takes the splash factor.
+    TestUnit* gun = armed(kTank, me, 0, 0);
+    attack->makeArea(tile(2, 2), 0.5f);
+    TestUnit* aimed = placeUnit(kTank, enemy, 2, 2);
+    TestUnit* beside = placeUnit(kTank, enemy, 3, 2);
+    EXPECT_EQ(kestrelmoor::calculateDamage(gun, aimed, false, false), 100);
+    EXPECT_EQ(kestrelmoor::calculateDamage(gun, beside, false, false), 50);
+}
+
+TEST_F(CombatRulesTest, CanAttackUnitRefusesWhatTheRulesRefuse) {
+    TestUnit* tank = armed(kTank, me, 2, 2);
+    TestUnit* target = placeUnit(kTank, enemy, 3, 2);
+    EXPECT_TRUE(kestrelmoor::canAttackUnit(tank, target, false, false, nullptr));
+    TestUnit* friendly = placeUnit(kTank, me, 1, 2);
+    EXPECT_FALSE(kestrelmoor::canAttackUnit(tank, friendly, false, false, nullptr));
+    target->setHealth(0);
+    EXPECT_FALSE(kestrelmoor::canAttackUnit(tank, target, false, false, nullptr)) << "dead";
+    target->setHealth(5);
+    target->setAttackable(false);
+    EXPECT_FALSE(kestrelmoor::canAttackUnit(tank, target, false, false, nullptr));
+    target->setAttackable(true);
+    target->setHiddenByCamouflage(true);
+    EXPECT_FALSE(kestrelmoor::canAttackUnit(tank, target, false, false, nullptr)) << "hidden";
+    EXPECT_TRUE(kestrelmoor::canAttackUnit(tank, target, false, true, nullptr));
+    target->setHiddenByCamouflage(false);
+
+    TestAttackHandler* tankHandler = handler;
+    TestUnit* bunker = armed(kBunker, me, 3, 3);
+    kmtest::TestTransport* hold = kmtest::TestTransport::addTo(bunker, 1, {kTank});
+    EXPECT_FALSE(kestrelmoor::canAttackUnit(bunker, target, false, false, nullptr)) << "an empty bunker";
+    hold->load(friendly);
+    EXPECT_TRUE(kestrelmoor::canAttackUnit(bunker, target, false, false, nullptr));
+
+    TestUnit* sameTile = placeUnit(kTank, enemy, 2, 2, kLowAirLayer);
+    EXPECT_FALSE(kestrelmoor::canAttackUnit(tank, sameTile, false, false, nullptr));
+    TestAttack* close = TestAttack::addTo(tank, {1.0f, 1.0f, 1.0f, 1.0f}, 10, -1);
+    EXPECT_TRUE(kestrelmoor::canAttackUnit(tank, sameTile, false, false, close));
+
+    TestAttack* useless = TestAttack::addTo(tank, {0.0f}, 10);
+    EXPECT_FALSE(kestrelmoor::canAttackUnit(tank, target, false, false, useless)) << "cannot damage";
+    tankHandler->disable();
+    EXPECT_FALSE(kestrelmoor::canAttackUnit(tank, target, false, false, nullptr)) << "no attack to use";
+}
+
+TEST_F(CombatRulesTest, RangeChecksAskTheAttackersFireRange) {
+    TestUnit* tank = armed(kTank, me, 1, 2);
+    TestUnit* near = placeUnit(kTank, enemy, 2, 2);
+    TestUnit* far = placeUnit(kTank, enemy, 5, 2);
+    TestFireRange* range = TestFireRange::addTo(tank, {tile(2, 2)});
+    EXPECT_TRUE(kestrelmoor::canAttackUnit(tank, near, true, false, nullptr));
+    EXPECT_FALSE(kestrelmoor::canAttackUnit(tank, far, true, false, nullptr));
+    ASSERT_EQ(range->asked.size(), 2u);
+    EXPECT_EQ(range->asked.front(), std::make_pair(2, 7));
+    EXPECT_TRUE(kestrelmoor::canAttackUnit(tank, far, false, false, nullptr)) << "no range check asked";
+
+    // A submerged target always takes the range test, except against a mine.
+    TestUnit* submarine = placeUnit(kShip, enemy, 5, 0, kSubmergedLayer);
+    EXPECT_FALSE(kestrelmoor::canAttackUnit(tank, submarine, false, true, nullptr));
+    TestUnit* mine = armed(kTank, me, 4, 0);
+    kmtest::TestMine::addTo(mine, false);
+    EXPECT_TRUE(kestrelmoor::canAttackUnit(mine, submarine, false, true, nullptr));
+}
+
+TEST_F(CombatRulesTest, LandedAircraftAttackOnlyInTheirComputerOwnersTurn) {
+    TestUnit* plane = armed(kPlane, enemy, 1, 1);
+    kmtest::TestAirplane::addTo(plane, true);
+    TestUnit* target = placeUnit(kTank, me, 2, 1);
+    EXPECT_FALSE(kestrelmoor::canDamageUnit(plane, target, nullptr));
+    setActivePlayer(enemy);
+    EXPECT_TRUE(kestrelmoor::canDamageUnit(plane, target, nullptr));
+    EXPECT_FALSE(kestrelmoor::canDamageUnit(target, plane, nullptr)) << "the tank has no attack";
+}
+
+TEST_F(CombatRulesTest, SameTilesCompareFootprints) {
+    TestUnit* a = placeUnit(kTank, me, 2, 2);
+    TestUnit* b = placeUnit(kTank, enemy, 2, 2, kLowAirLayer);
+    TestUnit* c = placeUnit(kTank, enemy, 3, 2);
+    EXPECT_TRUE(kestrelmoor::isOnSameTiles(a, b));
+    EXPECT_FALSE(kestrelmoor::isOnSameTiles(a, c));
+    // A ship of three tiles facing north-west lies along row 2 from (1, 2) to (3, 2). The unit on the
+    // higher layer, the second on equal layers, must cover all of the other's tiles.
+    TestUnit* ship = placeUnit(kShip, enemy, 2, 2, kGroundLayer, 1);
+    EXPECT_TRUE(kestrelmoor::isOnSameTiles(c, ship));
+    EXPECT_FALSE(kestrelmoor::isOnSameTiles(ship, c));
+    TestUnit* submarine = placeUnit(kShip, enemy, 2, 2, kSubmergedLayer, 1);
+    EXPECT_TRUE(kestrelmoor::isOnSameTiles(submarine, ship));
+    EXPECT_FALSE(kestrelmoor::isOnSameTiles(submarine, c));
+    TestUnit* away = placeUnit(kTank, me, 5, 2);
+    EXPECT_FALSE(kestrelmoor::isOnSameTiles(ship, away));
+}
+
+} // namespace
