@@ -10,6 +10,7 @@
 #include "src/app/Resolution.h"
 #include "src/audio/SoundSystem.h"
 #include "src/level/LevelData.h"
+#include "src/profile/OnlineGameIds.h"
 
 namespace kestrelmoor {
 
@@ -69,6 +70,7 @@ void SplashScene::update(float /*dt*/) {
         break;
     case kData:
         LevelData::loadLevelFile();
+        fillOnlineGameIds();
         logStep("LOADING_DATA");
         setStep(kSceneSwitch);
         break;
