@@ -1,20 +1,17 @@
-// Building a 64 x 64 battle map, its tiles with their marker sprites, the ground layer, the border and the
-// cost triangle, and letting it go again. The floor creates and lets go the same number of bare sprites
-// from one frame, the bulk of the map's work. After the runs it prints both times, their ratio and the
-// memory one tile of the built map takes.
+// Building a 64 x 64 battle map, its tiles with their marker sprites, the ground layer, the fog, the
+// border and the cost triangle, and letting it go again. The floor creates and lets go the same number of
+// bare sprites from one frame, the bulk of the map's work. After the runs it prints both times, their ratio
+// and the memory one tile of the built map takes.
 #include "gannet/base/GNDirector.h"
 #include "gannet/base/GNPoolManager.h"
 #include "gannet/sprite_nodes/GNSprite.h"
 #include "gannet/sprite_nodes/GNSpriteFrameCache.h"
-#include "src/level/LevelData.h"
 #include "src/map/HexMap.h"
 #include "src/map/HexTile.h"
 #include "src/object/Context.h"
-#include "tests/support/PlaceholderMapFrames.h"
-#include "tools/level_writer/LevelWriter.h"
 
 #include "support/FloorRatio.h"
-#include "support/HeadlessGL.h"
+#include "support/GrassMap.h"
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -38,38 +35,7 @@ void prepareOnce() {
         return;
     }
     prepared = true;
-    kmbench::headlessDrawingContext();
-    if (!kmtest::registerPlaceholderMapFrames()) {
-        std::fprintf(stderr, "no placeholder frames\n");
-        std::exit(1);
-    }
-    std::string tiles;
-    std::string ground;
-    for (int row = 0; row < kSide; ++row) {
-        std::string types;
-        std::string names;
-        for (int column = 0; column < kSide; ++column) {
-            types += column ? " 0" : "0";
-            names += column ? " Grass1" : "Grass1";
-        }
-        tiles += (row ? ",\"" : "\"") + types + "\"";
-        ground += (row ? ",\"" : "\"") + names + "\"";
-    }
-    const std::string json =
-        R"({"sprites": [{"sheet": "gfx/tileset", "frames": ["Grass1"]}],
-            "tiles": [{"key": "grass", "baseCost": 1, "name": "Occupied"}],
-            "campaigns": [{"id": 1, "levels": [{"id": 1, "layers": [
-              {"name": "gfx/tileset", "rows": [)" +
-        ground + R"(]}, {"name": "Tiles", "rows": [)" + tiles + "]}]}]}]}";
-    Json::Value description;
-    std::string error;
-    std::string bytes;
-    if (!levelwriter::parseDescription(json, &description, &error) ||
-        !levelwriter::writeLevelFile(description, ".", &bytes, &error)) {
-        std::fprintf(stderr, "no level: %s\n", error.c_str());
-        std::exit(1);
-    }
-    kestrelmoor::LevelData::loadData(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+    kmbench::loadGrassMapLevel(kSide);
 }
 
 // The sprites of one tile: its markers and the occupied sprite of its terrain.

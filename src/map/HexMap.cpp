@@ -26,6 +26,7 @@
 #include "src/level/HexRings.h"
 #include "src/level/LevelData.h"
 #include "src/level/UnitTemplate.h"
+#include "src/map/FogOfWarLayer.h"
 #include "src/map/HexTile.h"
 #include "src/object/GameEventDispatcher.h"
 #include "src/object/Message.h"
@@ -92,9 +93,10 @@ int32_t remainsFrameCount(const UnitTemplate* unitTemplate) {
 HexMap* HexMap::currentMap = nullptr;
 
 HexMap::~HexMap() {
-    // Tiles kept elsewhere (a unit's ranges) must not reach a map that is gone.
+    // Tiles kept elsewhere (a unit's ranges) must not reach a map that is gone, nor its fog.
     for (HexTile* tile : mTiles) {
         tile->forgetMap();
+        tile->setFogTile(nullptr);
     }
     if (currentMap == this) {
         currentMap = nullptr;
@@ -133,6 +135,12 @@ bool HexMap::init(int32_t levelId, Context* parentContext) {
     addChild(mRemainsLayer);
     createTiles(*level);
     createCostTriangles();
+
+    // The fog covers every map layer below its own; the border, added after it at the same z, covers it.
+    const gannet::gnColor4B fogColor{0, 0, 0, 153};
+    mFogLayer = FogOfWarLayer::create(this, fogColor, fogColor);
+    mFogLayer->setLayer(kFogLayer);
+    addChildAtMapPosition(0, 0, mFogLayer, kFogLayer);
 
     const int32_t borderZ = getHexZOrder(mWidth, mHeight, 0, 0, kFogLayer);
     mMapBorder = MapBorder::create(parentContext);

@@ -16,6 +16,7 @@ class GNSprite;
 
 namespace kestrelmoor {
 
+class FogOfWarLayer;
 class HexTile;
 class LevelData;
 class MapBorder;
@@ -120,6 +121,7 @@ public:
     gannet::GNNode* getTileOverlayNode() const { return mTileOverlayNode.get(); }
     gannet::GNNode* getRemainsLayer() const { return mRemainsLayer.get(); }
     MapBorder* getMapBorder() const { return mMapBorder.get(); }
+    FogOfWarLayer* getFogLayer() const { return mFogLayer.get(); }
     gannet::GNSprite* getCostTriangle(int32_t playerId) const;
     gannet::GNLabelAtlas* getCostLabel() const { return mCostLabel.get(); }
 
@@ -146,6 +148,7 @@ private:
     gannet::GNRetained<MapBorder> mMapBorder;
     // column + row x W; the tile container owns the tiles.
     std::vector<HexTile*> mTiles;
+    gannet::GNRetained<FogOfWarLayer> mFogLayer;
     gannet::GNRetained<gannet::GNNode> mTileOverlayNode;
     gannet::GNRetained<gannet::GNNode> mRemainsLayer;
     std::vector<UnitRemains> mRemains;

@@ -10,7 +10,9 @@
 #include "gannet/base/GNScheduler.h"
 #include "gannet/layers_scenes/GNScene.h"
 #include "gannet/scenes/SceneReferenceFixture.h"
+#include "src/app/ResourceManager.h"
 #include "src/level/LevelData.h"
+#include "src/map/FogOfWarTile.h"
 #include "src/map/HexMap.h"
 #include "src/map/HexTile.h"
 #include "src/object/Context.h"
@@ -204,6 +206,9 @@ protected:
         kestrelmoor::LevelData::resetAllTablesForTesting();
         kestrelmoor::Unit::clearRegistry();
         kestrelmoor::resetGameContext();
+        // The fog's program and its change flag outlive a map; each test starts without either.
+        kestrelmoor::ResourceManager::purgeSharedInstance();
+        kestrelmoor::fogChanged = false;
     }
 
     // Loads the types and one level per (id, rows) entry; rows are tile type numbers as the map is seen
@@ -239,6 +244,21 @@ public:
     }
 
 protected:
+
+    // The sheet list and a ground layer (for loadLevels) that draws Grass1 for tile type 0 and Water1 for
+    // type 1 of the rows.
+    static constexpr const char* kGroundSheets = R"([{"sheet": "gfx/tileset", "frames": ["Grass1", "Water1"]}])";
+    static std::string groundLayer(const std::vector<std::string>& rows) {
+        std::string ground;
+        for (const std::string& row : rows) {
+            std::string names;
+            for (const char type : row) {
+                names += type == '0' ? "Grass1" : type == '1' ? "Water1" : " ";
+            }
+            ground += (ground.empty() ? "\"" : ", \"") + names + "\"";
+        }
+        return R"({"name": "gfx/tileset", "rows": [)" + ground + "]}";
+    }
 
     // Rows of a width x height map of one tile type.
     static std::vector<std::string> uniformRows(int32_t width, int32_t height, int32_t type = 0) {

@@ -18,6 +18,8 @@
 #include "service/l10n/LanguageParserOSXStrings.h"
 #include "service/l10n/Locale.h"
 #include "service/skeleton/SkeletonData.h"
+#include "src/app/ResourceManager.h"
+#include "src/app/SpriteSheets.h"
 #include "src/level/FactionData.h"
 #include "src/level/LevelData.h"
 #include "src/level/TileTemplate.h"
@@ -373,6 +375,37 @@ TEST_F(ResourceKitTest, ShaderProgramsBuildOnMesaWithTheUniformsTheGameSets) {
             EXPECT_GE(program->getUniformLocationForName(uniform), 0) << uniform;
         }
         program->release();
+
+        // The same through the resource manager, test compile included.
+        GNGLProgram* managed = ResourceManager::sharedInstance()->getShaderProgram(test.program);
+        ASSERT_NE(managed, nullptr);
+        for (const char* uniform : test.uniforms) {
+            EXPECT_GE(managed->getUniformLocationForName(uniform), 0) << uniform;
+        }
+    }
+    ResourceManager::purgeSharedInstance();
+}
+
+TEST_F(ResourceKitTest, EverySpriteSheetGroupLoadsInTheResolutionSetThatUsesIt) {
+    const struct {
+        const kmtest::ResolutionSet* set;
+        int32_t resolutionLevel;
+    } sets[] = {{&kmtest::lowResolutionSet(), 0}, {&kmtest::highResolutionSet(), 2}};
+    for (const auto& each : sets) {
+        SCOPED_TRACE(each.set->name);
+        useResolutionSet(*each.set);
+        for (const SpriteSheetGroup& group :
+             {getStartupSpriteSheets(each.resolutionLevel), getBattleSpriteSheets(each.resolutionLevel),
+              getArtworkSpriteSheets(), getMissionSpriteSheets(each.resolutionLevel)}) {
+            for (const SpriteSheetEntry& entry : group) {
+                SCOPED_TRACE(entry.name);
+                ASSERT_TRUE(loadSpriteSheetEntry(entry));
+                GNTexture2D* texture = GNTextureCache::sharedTextureCache()->textureForKey((entry.name + ".png").c_str());
+                ASSERT_NE(texture, nullptr);
+                EXPECT_EQ(texture->getPixelFormat(), entry.pixelFormat);
+                unloadSpriteSheetEntry(entry);
+            }
+        }
     }
 }
 

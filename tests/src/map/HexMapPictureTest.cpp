@@ -2,6 +2,7 @@
 
 #include "gannet/base/GNArray.h"
 #include "src/BackgroundMap/HexTileMesh.h"
+#include "src/map/FogOfWarLayer.h"
 #include "src/map/HexTile.h"
 #include "support/MapFixture.h"
 #include "support/ReferenceImage.h"
@@ -20,16 +21,7 @@ TEST_F(HexMapPictureTest, AMapWithMarkersAMeshAndItsBorderLooksAsStored) {
     const std::vector<std::string> tiles = {
         "0 0 0 0 0 0 0 0 0 0", "0 0 0 1 1 0 0 0 0 0", "0 0 1 1 1 1 0 0 0 0", "0 0 0 1 1 0 0 0 0 0",
         "0 0 0 0 0 0 0 0 0 0", "0 0 0 0 0 0 0 0 0 0", "0 0 0 0 0 0 0 0 0 0", "0 0 0 0 0 0 0 0 0 0"};
-    std::string ground;
-    for (const std::string& row : tiles) {
-        std::string names;
-        for (const char type : row) {
-            names += type == '0' ? "Grass1" : type == '1' ? "Water1" : " ";
-        }
-        ground += (ground.empty() ? "\"" : ", \"") + names + "\"";
-    }
-    loadLevels({{1, tiles}}, R"({"name": "gfx/tileset", "rows": [)" + ground + "]}",
-               R"([{"sheet": "gfx/tileset", "frames": ["Grass1", "Water1"]}])");
+    loadLevels({{1, tiles}}, groundLayer(tiles), kGroundSheets);
     kmtest::TestPlayer* me = kmtest::TestPlayer::create(0);
     setPlayers({me});
     makeMap();
@@ -63,6 +55,8 @@ TEST_F(HexMapPictureTest, AMapWithMarkersAMeshAndItsBorderLooksAsStored) {
     ASSERT_NE(mesh, nullptr);
     map->addChild(mesh, map->getZOrderAtMapPosition(0, 0, 15));
 
+    // What lies under the fog; the fog has a picture of its own.
+    map->getFogLayer()->setVisible(false);
     map->setScale(0.55f);
     map->setPosition(95, 70);
     const std::vector<uint8_t> pixels = drawn(scene);
