@@ -16,7 +16,7 @@ namespace kestrelmoor {
 
 namespace {
 
-enum Step { kStart = 0, kTexts = 1, kSounds = 3, kData = 5, kSceneSwitch = 6, kFinished = 7 };
+enum Step { kStart = 0, kTexts = 1, kSounds = 3, kImages = 4, kData = 5, kSceneSwitch = 6, kFinished = 7 };
 
 } // namespace
 
@@ -31,6 +31,7 @@ bool SplashScene::init() {
     addChild(gannet::GNLayerColor::create(
                  gannet::gnColor4B{AppDelegate::kClearRed, AppDelegate::kClearGreen, AppDelegate::kClearBlue, 255}),
              -1);
+    setSheetsToLoad(getStartupSpriteSheets(resolutionLevel));
     mStepStart = std::chrono::steady_clock::now();
     return true;
 }
@@ -66,7 +67,13 @@ void SplashScene::update(float /*dt*/) {
     case kSounds:
         SoundSystem::sharedInstance();
         logStep("LOADING_SOUNDS");
-        setStep(kData);
+        setStep(kImages);
+        break;
+    case kImages:
+        if (loadNextSheet()) {
+            logStep("LOADING_IMAGES");
+            setStep(kData);
+        }
         break;
     case kData:
         LevelData::loadLevelFile();

@@ -1,8 +1,8 @@
 #pragma once
 
 // The first scene; holds only what its callers need so far: it spreads the start-up over frames, one
-// step a frame (string tables, the sound system, the level data), shows the sea colour meanwhile, and
-// sets startupDone when it exits. Main thread only.
+// step a frame (string tables, the sound system, the start-up sheets one a frame, the level data and the
+// online game ids), shows the sea colour meanwhile, and sets startupDone when it exits. Main thread only.
 
 #include "src/menus/LoadingScene.h"
 
