@@ -1,8 +1,9 @@
-// The checksum of 1 MiB fed as one run, against zlib's crc32 over the same bytes (the floor); both must
-// give the same value.
+// The checksum of N bytes fed as one run, side by side with zlib's crc32 over the same bytes (the floor);
+// both must give the same value.
 #include "brisquell/data/Crc32.h"
 
 #include "support/FloorRatio.h"
+#include "support/SideBySide.h"
 
 #include <benchmark/benchmark.h>
 #include <zlib.h>
@@ -15,50 +16,39 @@ using brisquell::Crc32;
 
 namespace {
 
-const size_t kSize = 1024 * 1024;
-
-const std::vector<uint8_t>& randomBytes() {
-    static const std::vector<uint8_t> bytes = [] {
-        std::vector<uint8_t> data(kSize);
-        std::mt19937 generator(11);
-        for (uint8_t& byte : data) {
-            byte = static_cast<uint8_t>(generator());
-        }
-        return data;
-    }();
-    return bytes;
+std::vector<uint8_t> randomBytes(size_t size) {
+    std::vector<uint8_t> data(size);
+    std::mt19937 generator(11);
+    for (uint8_t& byte : data) {
+        byte = static_cast<uint8_t>(generator());
+    }
+    return data;
 }
 
 } // namespace
 
-static void BM_Floor_ZlibCrc32(benchmark::State& state) {
-    const auto& bytes = randomBytes();
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(crc32(0, bytes.data(), static_cast<uInt>(bytes.size())));
-    }
-    state.SetBytesProcessed(state.iterations() * kSize);
-}
-BENCHMARK(BM_Floor_ZlibCrc32)->Unit(benchmark::kMicrosecond);
-
 static void BM_Crc32Update(benchmark::State& state) {
-    const auto& bytes = randomBytes();
-    Crc32 check;
-    check.update(bytes.data(), bytes.size());
-    if (check.value() != crc32(0, bytes.data(), static_cast<uInt>(bytes.size()))) {
+    const std::vector<uint8_t> bytes = randomBytes(static_cast<size_t>(state.range(0)));
+    uint32_t engine = 0;
+    uLong floor = 0;
+    kmbench::runSideBySide(
+        state, state.range(0),
+        [&] {
+            Crc32 checksum;
+            checksum.update(bytes.data(), bytes.size());
+            engine = checksum.value();
+            benchmark::DoNotOptimize(engine);
+        },
+        [&] {
+            floor = crc32(0, bytes.data(), static_cast<uInt>(bytes.size()));
+            benchmark::DoNotOptimize(floor);
+        });
+    if (engine != floor) {
         state.SkipWithError("checksum differs from zlib's");
-        return;
     }
-    for (auto _ : state) {
-        Crc32 checksum;
-        checksum.update(bytes.data(), bytes.size());
-        benchmark::DoNotOptimize(checksum.value());
-    }
-    state.SetBytesProcessed(state.iterations() * kSize);
 }
-BENCHMARK(BM_Crc32Update)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Crc32Update)->Arg(1024)->Arg(64 * 1024)->Arg(1024 * 1024)->Repetitions(5);
 
 int main(int argc, char** argv) {
-    return kmbench::runWithFloorRatios(argc, argv, [](const std::string& name) {
-        return name == "BM_Crc32Update" ? std::string("BM_Floor_ZlibCrc32") : std::string();
-    });
+    return kmbench::runWithFloorRatios(argc, argv);
 }

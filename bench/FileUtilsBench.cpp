@@ -1,9 +1,10 @@
-// A cached fullPathForFilename against a plain hash-map lookup of the same names (the floor); prints the
-// ratio at the end.
+// Cached fullPathForFilename lookups against plain hash-map lookups of the same names (the floor), run
+// side by side.
 #include "gannet/platform/GNFileFolders.h"
 #include "gannet/support/GNFileUtils.h"
 
 #include "support/FloorRatio.h"
+#include "support/SideBySide.h"
 
 #include <benchmark/benchmark.h>
 
@@ -55,40 +56,43 @@ private:
 
 } // namespace
 
-static void BM_Floor_UnorderedMapFind(benchmark::State& state) {
-    const auto names = makeNames();
-    std::unordered_map<std::string, std::string> paths;
-    for (const auto& name : names) {
-        paths[name] = "/usr/share/kestrelmoor/resources/" + name;
-    }
-    size_t i = 0;
-    for (auto _ : state) {
-        std::string path = paths.find(names[i++ % names.size()])->second;
-        benchmark::DoNotOptimize(path);
-    }
-}
-BENCHMARK(BM_Floor_UnorderedMapFind);
-
+// Side by side with a plain unordered_map<string, string> holding the same full paths; both must give the
+// same path for every name.
 static void BM_FullPathForFilenameCached(benchmark::State& state) {
     ResourceFolder folder;
     const auto names = makeNames();
     GNFileUtils* files = GNFileUtils::sharedFileUtils();
+    std::unordered_map<std::string, std::string> paths;
     for (const auto& name : names) {
-        files->fullPathForFilename(name.c_str());
+        paths[name] = files->fullPathForFilename(name.c_str());
     }
-    size_t i = 0;
-    for (auto _ : state) {
-        std::string path = files->fullPathForFilename(names[i++ % names.size()].c_str());
-        benchmark::DoNotOptimize(path);
+    const auto count = static_cast<size_t>(state.range(0));
+    bool same = true;
+    size_t engineAt = 0;
+    size_t floorAt = 0;
+    std::string enginePath;
+    std::string floorPath;
+    kmbench::runSideBySide(
+        state, state.range(0),
+        [&] {
+            for (size_t i = 0; i < count; ++i) {
+                enginePath = files->fullPathForFilename(names[engineAt++ % names.size()].c_str());
+                benchmark::DoNotOptimize(enginePath);
+            }
+        },
+        [&] {
+            for (size_t i = 0; i < count; ++i) {
+                floorPath = paths.find(names[floorAt++ % names.size()])->second;
+                benchmark::DoNotOptimize(floorPath);
+            }
+            same = same && floorPath == enginePath;
+        });
+    if (!same) {
+        state.SkipWithError("a path differs from the floor's");
     }
 }
-BENCHMARK(BM_FullPathForFilenameCached);
+BENCHMARK(BM_FullPathForFilenameCached)->Arg(1000)->Arg(10000)->Repetitions(5);
 
-// Prints as usual and keeps each benchmark's time per iteration for the ratio.
 int main(int argc, char** argv) {
-    // The floor: a plain unordered_map<string, string> find.
-    return kmbench::runWithFloorRatios(argc, argv, [](const std::string& name) {
-        return name == "BM_FullPathForFilenameCached" ? std::string("BM_Floor_UnorderedMapFind")
-                                                      : std::string();
-    });
+    return kmbench::runWithFloorRatios(argc, argv);
 }

@@ -1,7 +1,7 @@
 // One update of a grid effect over the largest grids: Ripple3D on 255 x 255 cells (65,536 vertices) and
-// ShakyTiles3D on 128 x 128 tiles. The floors are flat loops of the same arithmetic over the same arrays,
-// without the action and grid around them. After the runs it prints each effect next to its floor and
-// their ratio (goal: under 1.3).
+// ShakyTiles3D on 128 x 128 tiles, run side by side with flat loops of the same arithmetic over the same
+// original vertices, without the action and grid around them (goal: under 1.3). Both sides must write the
+// same vertices.
 #include "gannet/actions/GNRipple3D.h"
 #include "gannet/actions/GNShakyTiles3D.h"
 #include "gannet/base/GNDirector.h"
@@ -12,11 +12,13 @@
 
 #include "support/FloorRatio.h"
 #include "support/HeadlessGL.h"
+#include "support/SideBySide.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 using namespace gannet;
@@ -68,80 +70,96 @@ GNShakyTiles3D* shakyTiles() {
     return action;
 }
 
+// The ripple's arithmetic over the same original vertices, into the floor's own array.
+void rippleFloor(const std::vector<gnVertex3F>& from, std::vector<gnVertex3F>& to) {
+    const float phase = ((kRippleTime * 3.1415927f) * static_cast<float>(kRippleWaves)) * 2.0f;
+    const size_t count = from.size();
+    for (size_t i = 0; i < count; ++i) {
+        gnVertex3F v = from[i];
+        const float dx = kRippleCentre.x - v.x;
+        const float dy = kRippleCentre.y - v.y;
+        const float r = std::sqrt(dx * dx + dy * dy);
+        if (r < kRippleRadius) {
+            const float inside = kRippleRadius - r;
+            const float rate = (inside / kRippleRadius) * (inside / kRippleRadius);
+            v.z += rate * std::sin(inside * 0.1f + phase) * kRippleAmplitude;
+        }
+        to[i] = v;
+    }
+    benchmark::ClobberMemory();
+}
+
+float shake() {
+    return static_cast<float>(std::rand() % (2 * kShakeRange) - kShakeRange);
+}
+
+// The shaking of every tile, x of each corner, then y, then z, as the effect draws its numbers.
+void shakyTilesFloor(const std::vector<gnQuad3>& from, std::vector<gnQuad3>& to) {
+    const size_t count = from.size();
+    for (size_t i = 0; i < count; ++i) {
+        gnQuad3 q = from[i];
+        gnVertex3F* corners[4] = {&q.bl, &q.br, &q.tl, &q.tr};
+        for (gnVertex3F* corner : corners) {
+            corner->x += shake();
+        }
+        for (gnVertex3F* corner : corners) {
+            corner->y += shake();
+        }
+        for (gnVertex3F* corner : corners) {
+            corner->z += shake();
+        }
+        to[i] = q;
+    }
+    benchmark::ClobberMemory();
+}
+
+template <typename Vertex> bool sameBytes(const std::vector<Vertex>& a, const std::vector<Vertex>& b) {
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(Vertex)) == 0;
+}
+
 void BM_Ripple3DUpdate(benchmark::State& state) {
     GNRipple3D* action = ripple();
-    for (auto _ : state) {
-        action->update(kRippleTime);
-        benchmark::ClobberMemory();
+    auto* grid = static_cast<GNGrid3D*>(action->getTarget()->getGrid());
+    std::vector<gnVertex3F> floor(grid->getOriginalVertices().size());
+    kmbench::runSideBySide(
+        state, static_cast<int64_t>(floor.size()),
+        [&] {
+            action->update(kRippleTime);
+            benchmark::ClobberMemory();
+        },
+        [&] { rippleFloor(grid->getOriginalVertices(), floor); });
+    if (!sameBytes(grid->getVertices(), floor)) {
+        state.SkipWithError("the engine's vertices differ from the floor's");
     }
 }
-BENCHMARK(BM_Ripple3DUpdate);
+BENCHMARK(BM_Ripple3DUpdate)->Repetitions(5);
 
-void BM_Ripple3DFloor(benchmark::State& state) {
-    auto* grid = static_cast<GNGrid3D*>(ripple()->getTarget()->getGrid());
-    const std::vector<gnVertex3F>& from = grid->getOriginalVertices();
-    std::vector<gnVertex3F>& to = grid->getVertices();
-    const float phase = ((kRippleTime * 3.1415927f) * static_cast<float>(kRippleWaves)) * 2.0f;
-    for (auto _ : state) {
-        const size_t count = from.size();
-        for (size_t i = 0; i < count; ++i) {
-            gnVertex3F v = from[i];
-            const float dx = kRippleCentre.x - v.x;
-            const float dy = kRippleCentre.y - v.y;
-            const float r = std::sqrt(dx * dx + dy * dy);
-            if (r < kRippleRadius) {
-                const float inside = kRippleRadius - r;
-                const float rate = (inside / kRippleRadius) * (inside / kRippleRadius);
-                v.z += rate * std::sin(inside * 0.1f + phase) * kRippleAmplitude;
-            }
-            to[i] = v;
-        }
-        benchmark::ClobberMemory();
-    }
-}
-BENCHMARK(BM_Ripple3DFloor);
-
+// Both sides draw the same random numbers: each step starts the generator from the same seed.
 void BM_ShakyTiles3DUpdate(benchmark::State& state) {
     GNShakyTiles3D* action = shakyTiles();
-    for (auto _ : state) {
-        action->update(0.5f);
-        benchmark::ClobberMemory();
+    auto* grid = static_cast<GNTiledGrid3D*>(action->getTarget()->getGrid());
+    std::vector<gnQuad3> floor(grid->getOriginalVertices().size());
+    unsigned engineSeed = 0;
+    unsigned floorSeed = 0;
+    kmbench::runSideBySide(
+        state, static_cast<int64_t>(floor.size()),
+        [&] {
+            std::srand(++engineSeed);
+            action->update(0.5f);
+            benchmark::ClobberMemory();
+        },
+        [&] {
+            std::srand(++floorSeed);
+            shakyTilesFloor(grid->getOriginalVertices(), floor);
+        });
+    if (!sameBytes(grid->getVertices(), floor)) {
+        state.SkipWithError("the engine's tiles differ from the floor's");
     }
 }
-BENCHMARK(BM_ShakyTiles3DUpdate);
-
-void BM_ShakyTiles3DFloor(benchmark::State& state) {
-    auto* grid = static_cast<GNTiledGrid3D*>(shakyTiles()->getTarget()->getGrid());
-    const std::vector<gnQuad3>& from = grid->getOriginalVertices();
-    std::vector<gnQuad3>& to = grid->getVertices();
-    for (auto _ : state) {
-        const size_t count = from.size();
-        for (size_t i = 0; i < count; ++i) {
-            gnQuad3 q = from[i];
-            q.bl.x += static_cast<float>(std::rand() % (2 * kShakeRange) - kShakeRange);
-            q.br.x += static_cast<float>(std::rand() % (2 * kShakeRange) - kShakeRange);
-            q.tl.x += static_cast<float>(std::rand() % (2 * kShakeRange) - kShakeRange);
-            q.tr.x += static_cast<float>(std::rand() % (2 * kShakeRange) - kShakeRange);
-            q.bl.y += static_cast<float>(std::rand() % (2 * kShakeRange) - kShakeRange);
-            q.br.y += static_cast<float>(std::rand() % (2 * kShakeRange) - kShakeRange);
-            q.tl.y += static_cast<float>(std::rand() % (2 * kShakeRange) - kShakeRange);
-            q.tr.y += static_cast<float>(std::rand() % (2 * kShakeRange) - kShakeRange);
-            q.bl.z += static_cast<float>(std::rand() % (2 * kShakeRange) - kShakeRange);
-            q.br.z += static_cast<float>(std::rand() % (2 * kShakeRange) - kShakeRange);
-            q.tl.z += static_cast<float>(std::rand() % (2 * kShakeRange) - kShakeRange);
-            q.tr.z += static_cast<float>(std::rand() % (2 * kShakeRange) - kShakeRange);
-            to[i] = q;
-        }
-        benchmark::ClobberMemory();
-    }
-}
-BENCHMARK(BM_ShakyTiles3DFloor);
+BENCHMARK(BM_ShakyTiles3DUpdate)->Repetitions(5);
 
 } // namespace
 
 int main(int argc, char** argv) {
-    return kmbench::runWithFloorRatios(argc, argv, [](const std::string& name) -> std::string {
-        const size_t update = name.find("Update");
-        return update == std::string::npos ? std::string() : name.substr(0, update) + "Floor";
-    });
+    return kmbench::runWithFloorRatios(argc, argv);
 }

@@ -1,9 +1,10 @@
 // Decoding a 2048 x 2048 PNG with alpha into a premultiplied GNImage against libpng's own decoding of the
-// same bytes into straight RGBA (the floor); prints the ratio at the end.
+// same bytes into RGBA and premultiplying it (the floor), run side by side.
 #include "gannet/support/GNImage.h"
 #include "gannet/support/GNImageCodecs.h"
 
 #include "support/FloorRatio.h"
+#include "support/SideBySide.h"
 
 #include <benchmark/benchmark.h>
 #include <png.h>
@@ -42,40 +43,62 @@ const std::vector<unsigned char>& pngFile() {
 
 } // namespace
 
-static void BM_Floor_LibpngDecodeToRgba(benchmark::State& state) {
-    const std::vector<unsigned char>& file = pngFile();
-    std::vector<unsigned char> pixels(static_cast<size_t>(kSide) * kSide * 4);
-    for (auto _ : state) {
-        png_image image;
-        std::memset(&image, 0, sizeof image);
-        image.version = PNG_IMAGE_VERSION;
-        png_image_begin_read_from_memory(&image, file.data(), file.size());
-        image.format = PNG_FORMAT_RGBA;
-        png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr);
-        benchmark::DoNotOptimize(pixels.data());
-        png_image_free(&image);
-    }
-    state.SetItemsProcessed(state.iterations() * kSide * kSide);
-}
-BENCHMARK(BM_Floor_LibpngDecodeToRgba)->Unit(benchmark::kMillisecond);
+namespace {
 
+// The floor: libpng's simplified reader decoding the same bytes to straight RGBA, then the premultiplying
+// the engine does; false when libpng fails.
+bool decodeWithLibpng(const std::vector<unsigned char>& file, std::vector<unsigned char>& pixels) {
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, file.data(), file.size())) {
+        return false;
+    }
+    image.format = PNG_FORMAT_RGBA;
+    const bool finished = png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr) != 0;
+    png_image_free(&image);
+    if (!finished) {
+        return false;
+    }
+    for (size_t i = 0; i < pixels.size(); i += 4) {
+        const unsigned alpha = pixels[i + 3];
+        for (size_t c = 0; c < 3; ++c) {
+            pixels[i + c] = static_cast<unsigned char>((pixels[i + c] * alpha + 127) / 255);
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+// Decoding into a GNImage side by side with the floor; both must succeed every time and give the same
+// pixels.
 static void BM_GNImageDecodeAndPremultiply(benchmark::State& state) {
     const std::vector<unsigned char>& file = pngFile();
-    for (auto _ : state) {
-        auto* image = new GNImage();
-        const bool decoded = image->initWithImageData(file.data(), static_cast<int>(file.size()));
-        benchmark::DoNotOptimize(decoded);
-        image->release();
+    std::vector<unsigned char> floorPixels(static_cast<size_t>(kSide) * kSide * 4);
+    std::vector<unsigned char> enginePixels;
+    bool allDecoded = true;
+    kmbench::runSideBySide(
+        state, static_cast<int64_t>(kSide) * kSide,
+        [&] {
+            auto* image = new GNImage();
+            allDecoded = image->initWithImageData(file.data(), static_cast<int>(file.size())) && allDecoded;
+            if (image->getData()) {
+                enginePixels.assign(image->getData(), image->getData() + floorPixels.size());
+            }
+            image->release();
+        },
+        [&] { allDecoded = decodeWithLibpng(file, floorPixels) && allDecoded; });
+    if (!allDecoded) {
+        state.SkipWithError("a decode failed");
+        return;
     }
-    state.SetItemsProcessed(state.iterations() * kSide * kSide);
+    if (enginePixels != floorPixels) {
+        state.SkipWithError("the engine's pixels differ from the floor's");
+    }
 }
-BENCHMARK(BM_GNImageDecodeAndPremultiply)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GNImageDecodeAndPremultiply)->Repetitions(5)->Unit(benchmark::kMillisecond);
 
-// Prints as usual and keeps each benchmark's time per iteration for the ratio.
 int main(int argc, char** argv) {
-    // The floor: libpng decoding the same PNG to straight RGBA.
-    return kmbench::runWithFloorRatios(argc, argv, [](const std::string& name) {
-        return name == "BM_GNImageDecodeAndPremultiply" ? std::string("BM_Floor_LibpngDecodeToRgba")
-                                                        : std::string();
-    });
+    return kmbench::runWithFloorRatios(argc, argv);
 }

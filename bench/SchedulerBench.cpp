@@ -1,20 +1,24 @@
-// One scheduler frame with N per-frame updates and M timers, against N plain virtual update calls (the
-// floor). The frame step must not allocate: every allocation made during the timed frames is counted.
+// One scheduler frame with N per-frame updates and M timers that fire every frame, run side by side with
+// the same calls made from plain vectors: N virtual updates and M member calls through their pointers
+// (the floor). Both sides must have handed every target the same time. The frame step must not allocate:
+// every allocation made during the timed frames is counted.
 #include "gannet/base/GNPoolManager.h"
 #include "gannet/base/GNScheduler.h"
 
 #include "support/AllocationCounter.h"
 #include "support/FloorRatio.h"
+#include "support/SideBySide.h"
 
 #include <benchmark/benchmark.h>
 
 #include <memory>
-#include <string>
 #include <vector>
 
 using namespace gannet;
 
 namespace {
+
+constexpr float kFrameTime = 0.016f;
 
 class Target : public GNObject {
 public:
@@ -36,57 +40,68 @@ std::vector<std::unique_ptr<Target>> makeTargets(int64_t count) {
 
 } // namespace
 
-static void BM_Floor_VirtualUpdate(benchmark::State& state) {
-    auto targets = makeTargets(state.range(0));
-    std::vector<GNObject*> calls;
-    for (auto& target : targets) {
-        calls.push_back(target.get());
-    }
-    for (auto _ : state) {
-        for (GNObject* object : calls) {
-            object->update(0.016f);
-        }
-        benchmark::ClobberMemory();
-    }
-}
-BENCHMARK(BM_Floor_VirtualUpdate)->Arg(1000);
-
 static void BM_SchedulerFrame(benchmark::State& state) {
     const int64_t updates = state.range(0);
     const int64_t timers = state.range(1);
-    auto targets = makeTargets(updates > timers ? updates : timers);
+    const int64_t targetCount = updates > timers ? updates : timers;
+    auto engineTargets = makeTargets(targetCount);
+    auto floorTargets = makeTargets(targetCount);
     auto* scheduler = new GNScheduler();
     for (int64_t i = 0; i < updates; ++i) {
         // Spread over the three priority lists.
-        scheduler->scheduleUpdateForTarget(targets[i].get(), static_cast<int32_t>(i % 3) - 1, false);
+        scheduler->scheduleUpdateForTarget(engineTargets[static_cast<size_t>(i)].get(), static_cast<int32_t>(i % 3) - 1,
+                                           false);
     }
     for (int64_t i = 0; i < timers; ++i) {
         // Interval 0: every timer fires on every frame.
-        scheduler->scheduleSelector(gnScheduleSelector(&Target::tick), targets[i].get(), 0.0f, false);
+        scheduler->scheduleSelector(gnScheduleSelector(&Target::tick), engineTargets[static_cast<size_t>(i)].get(),
+                                    0.0f, false);
     }
-    scheduler->update(0.016f); // starts the timers
+    std::vector<GNObject*> floorUpdates;
+    for (int64_t i = 0; i < updates; ++i) {
+        floorUpdates.push_back(floorTargets[static_cast<size_t>(i)].get());
+    }
+    const SEL_SCHEDULE tick = gnScheduleSelector(&Target::tick);
+    std::vector<GNObject*> floorTimers;
+    for (int64_t i = 0; i < timers; ++i) {
+        floorTimers.push_back(floorTargets[static_cast<size_t>(i)].get());
+    }
+    // The first frame starts the timers; the floor's first frame matches it below.
+    scheduler->update(kFrameTime);
+    for (GNObject* object : floorUpdates) {
+        object->update(kFrameTime);
+    }
 
-    const uint64_t allocationsBefore = kmbench::allocationCount.load();
-    for (auto _ : state) {
-        scheduler->update(0.016f);
-        benchmark::ClobberMemory();
-    }
-    const uint64_t allocations = kmbench::allocationCount.load() - allocationsBefore;
-    state.counters["allocations"] = static_cast<double>(allocations);
-    if (allocations != 0) {
-        state.SkipWithError("the frame step allocated");
+    kmbench::runSideBySideCountingAllocations(
+        state, updates + timers, kmbench::allocationCount, kmbench::Allocations::MustBeNone,
+        [&] { scheduler->update(kFrameTime); },
+        [&] {
+            for (GNObject* object : floorUpdates) {
+                object->update(kFrameTime);
+            }
+            for (GNObject* object : floorTimers) {
+                (object->*tick)(kFrameTime);
+            }
+            benchmark::ClobberMemory();
+        });
+    for (int64_t i = 0; i < targetCount; ++i) {
+        if (engineTargets[static_cast<size_t>(i)]->total() != floorTargets[static_cast<size_t>(i)]->total()) {
+            state.SkipWithError("a target was handed another time than the floor's");
+            break;
+        }
     }
     delete scheduler;
 }
-BENCHMARK(BM_SchedulerFrame)->Args({1000, 0})->Args({1000, 100})->Args({1000, 1000});
+BENCHMARK(BM_SchedulerFrame)
+    ->Args({1000, 0})
+    ->Args({10000, 0})
+    ->Args({100000, 0})
+    ->Args({1000, 100})
+    ->Args({1000, 1000})
+    ->Repetitions(5);
 
-// Prints each scheduler frame's time against the floor with the same number of updates.
 int main(int argc, char** argv) {
-    const int status = kmbench::runWithFloorRatios(argc, argv, [](const std::string& name) {
-        return name.rfind("BM_SchedulerFrame/", 0) == 0
-                   ? "BM_Floor_VirtualUpdate/" + kmbench::firstArgumentOf(name)
-                   : std::string();
-    });
+    const int status = kmbench::runWithFloorRatios(argc, argv);
     GNPoolManager::purgePoolManager();
     return status;
 }

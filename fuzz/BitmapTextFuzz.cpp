@@ -27,7 +27,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const char* text = bytes.get();
     const size_t length = std::strlen(text);
 
-    size_t characters = 0;
     for (const char* position = text;;) {
         int32_t code = -1;
         const int step = BitmapFont::decodeCharacter(position, &code);
@@ -39,7 +38,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         kmfuzz::require(step > 1 || code <= 0xFF);
         position += step;
-        ++characters;
     }
 
     size_t glyphs = 0;
@@ -56,6 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             kmfuzz::require(code > 0);
             ++glyphs;
         });
-    kmfuzz::require(glyphs <= characters);
+    // A brace group is scanned on its own, so after it the walk may split bytes into characters differently
+    // from the plain decode above; every glyph still takes at least one byte.
+    kmfuzz::require(glyphs <= length);
     return 0;
 }

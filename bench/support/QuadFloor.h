@@ -48,12 +48,14 @@ public:
     FlatQuads(const FlatQuads&) = delete;
     FlatQuads& operator=(const FlatQuads&) = delete;
 
-    // Replaces the first quads.size() quads with one glBufferSubData.
-    void update(const std::vector<gannet::gnV3F_C4B_T2F_Quad>& quads) {
+    // Replaces the first count quads with one glBufferSubData.
+    void update(const gannet::gnV3F_C4B_T2F_Quad* quads, size_t count) {
         glBindBuffer(GL_ARRAY_BUFFER, mBuffers[0]);
-        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(sizeof(gannet::gnV3F_C4B_T2F_Quad) * quads.size()),
-                        quads.data());
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(sizeof(gannet::gnV3F_C4B_T2F_Quad) * count),
+                        quads);
     }
+    // Replaces the first quads.size() quads.
+    void update(const std::vector<gannet::gnV3F_C4B_T2F_Quad>& quads) { update(quads.data(), quads.size()); }
     // Sends all quads anew with one glBufferData.
     void replace(const std::vector<gannet::gnV3F_C4B_T2F_Quad>& quads) {
         glBindBuffer(GL_ARRAY_BUFFER, mBuffers[0]);
@@ -63,14 +65,15 @@ public:
 
     // One draw call of the batch program over every quad, with the texture.
     void draw(GLuint texture) const {
-        gannet::GNGLProgram* program =
-            gannet::GNShaderCache::sharedShaderCache()->programForKey(gannet::kGNShader_PositionTextureColor);
         glBindBuffer(GL_ARRAY_BUFFER, mBuffers[0]);
-        drawBoundTriangles(program, texture, mBuffers[1], static_cast<GLsizei>(mCount * 6), 3);
+        drawBoundTriangles(mProgram, texture, mBuffers[1], static_cast<GLsizei>(mCount * 6), 3);
     }
 
 private:
     size_t mCount;
+    // Looked up once: the lookup by name allocates, which the engine's draw does not do.
+    gannet::GNGLProgram* mProgram =
+        gannet::GNShaderCache::sharedShaderCache()->programForKey(gannet::kGNShader_PositionTextureColor);
     GLuint mBuffers[2] = {0, 0};
 };
 

@@ -51,9 +51,11 @@ void GNActionInterval::step(float dt) {
     } else {
         mElapsed += dt;
     }
-    // fminf and fmaxf drop a not-a-number operand, so the time always lands in [0, 1].
-    const float t = mElapsed / std::fmaxf(mDuration, FLT_EPSILON);
-    update(std::fmaxf(std::fminf(t, 1.0f), 0.0f));
+    // Written out rather than through fminf and fmaxf (library calls, every action every frame), with their
+    // answers: a not-a-number duration counts as FLT_EPSILON and a not-a-number time as 1, so the time always
+    // lands in [0, 1].
+    const float t = mElapsed / (mDuration > FLT_EPSILON ? mDuration : FLT_EPSILON);
+    update(t < 0.0f ? 0.0f : (t < 1.0f ? t : 1.0f));
 }
 
 GNFiniteTimeAction* GNActionInterval::reverse() {

@@ -65,19 +65,21 @@ void GNActionManager::deleteEntry(TargetEntry* entry) {
     mTargets.erase(entry->target);
     releaseAllActions(entry);
     GNNode* target = entry->target;
-    if (mUpdating) {
-        // The update loop walks mTargetOrder by index; the slot goes when the loop is over.
-        entry->removed = true;
-        entry->target = nullptr;
-    } else {
-        mTargetOrder.erase(std::find(mTargetOrder.begin(), mTargetOrder.end(), entry));
-        delete entry;
-    }
+    // The slot in mTargetOrder goes at the next sweep: the update loop walks the list by index, and
+    // erasing one entry at a time would make removing every target quadratic.
+    entry->removed = true;
+    entry->target = nullptr;
+    mHasRemovedEntries = true;
     // Last: the target may be destroyed here.
     target->release();
 }
 
 void GNActionManager::sweepRemovedEntries() {
+    // Most frames remove nothing: no pass over every target for them.
+    if (!mHasRemovedEntries) {
+        return;
+    }
+    mHasRemovedEntries = false;
     auto isRemoved = [](TargetEntry* entry) {
         if (entry->removed) {
             delete entry;
@@ -124,6 +126,9 @@ void GNActionManager::removeAllActions() {
     }
     for (GNNode* target : targets) {
         target->release();
+    }
+    if (!mUpdating) {
+        sweepRemovedEntries();
     }
 }
 

@@ -53,7 +53,8 @@ private:
         GNAction* currentAction = nullptr;
         bool currentActionSalvaged = false;
         bool paused = false;
-        // Taken out of the table during update; its slot in the order list is swept afterwards.
+        // Taken out of the table; its slot in the order list is swept at the end of the update, of
+        // removeAllActions or of the manager.
         bool removed = false;
     };
 
@@ -69,6 +70,8 @@ private:
     TargetEntry* mCurrentTarget = nullptr;
     bool mCurrentTargetSalvaged = false;
     bool mUpdating = false;
+    // Some entry of mTargetOrder was marked removed and waits for the sweep.
+    bool mHasRemovedEntries = false;
 };
 
 } // namespace gannet

@@ -136,6 +136,7 @@ void GNScheduler::unscheduleUpdateForTarget(const GNObject* target) {
     }
     if (mUpdateTableLocked) {
         found->second.entry->markedForDeletion = true;
+        mHasMarkedUpdates = true;
     } else {
         removeUpdateEntry(found->second.entry);
     }
@@ -489,9 +490,13 @@ void GNScheduler::update(float dt) {
     runTimers(dt);
     runScriptEntries(dt);
 
-    removeMarkedUpdates(mNegativeUpdates);
-    removeMarkedUpdates(mZeroUpdates);
-    removeMarkedUpdates(mPositiveUpdates);
+    // Most frames unschedule nothing: no second walk of every update for them.
+    if (mHasMarkedUpdates) {
+        mHasMarkedUpdates = false;
+        removeMarkedUpdates(mNegativeUpdates);
+        removeMarkedUpdates(mZeroUpdates);
+        removeMarkedUpdates(mPositiveUpdates);
+    }
 
     mUpdateTableLocked = false;
     mCurrentTarget = nullptr;

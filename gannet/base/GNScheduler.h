@@ -94,6 +94,8 @@ private:
     TimerRecord* mCurrentTarget = nullptr;
     bool mCurrentTargetSalvaged = false;
     bool mUpdateTableLocked = false;
+    // An update was marked for deletion while the table was locked; the end of the frame removes it.
+    bool mHasMarkedUpdates = false;
     GNRetained<GNArray> mScriptHandlerEntries;
 };
 

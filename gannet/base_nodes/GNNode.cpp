@@ -29,6 +29,14 @@ uint32_t globalOrderOfArrival = 1;
 // The float nearest to pi / 180.
 constexpr float kDegreesToRadians = 0.017453292f;
 
+// The 4 x 4 model-view matrix of a node's transform at its vertex z.
+mxMat4 matrixOf(const GNAffineTransform& transform, float vertexZ) {
+    mxMat4 matrix;
+    CGAffineToGL(&transform, matrix.mat);
+    matrix.mat[14] = vertexZ;
+    return matrix;
+}
+
 GNScriptEngineProtocol* scriptEngine() {
     return getScriptEngineManager()->getScriptEngine();
 }
@@ -81,11 +89,6 @@ bool GNNode::init() {
 
 const char* GNNode::description() {
     return GNString::createWithFormat("<GNNode | Tag = %d>", mTag)->getCString();
-}
-
-void GNNode::markTransformDirty() {
-    mTransformDirty = true;
-    mInverseDirty = true;
 }
 
 // Walks the children from the first. At most as many as there were at the start, as the life-cycle loops
@@ -158,15 +161,6 @@ void GNNode::setScale(float scaleX, float scaleY) {
     mScaleX = scaleX;
     mScaleY = scaleY;
     markTransformDirty();
-}
-
-void GNNode::setPosition(const GNPoint& position) {
-    mPosition = position;
-    markTransformDirty();
-}
-
-const GNPoint& GNNode::getPosition() const {
-    return mPosition;
 }
 
 void GNNode::setPosition(float x, float y) {
@@ -798,6 +792,13 @@ GNAffineTransform GNNode::nodeToParentTransform() {
     if (!mTransformDirty) {
         return mTransform;
     }
+    // Most nodes only move.
+    if (hasTranslationOnly()) {
+        const GNPoint move = translationOnly();
+        mTransform = GNAffineTransformMake(1.0f, 0.0f, 0.0f, 1.0f, move.x, move.y);
+        mTransformDirty = false;
+        return mTransform;
+    }
     float x = mPosition.x;
     float y = mPosition.y;
     const float ax = mAnchorPointInPoints.x;
@@ -906,12 +907,12 @@ GNRect GNNode::boundingBox() {
 }
 
 void GNNode::transform() {
-    const GNAffineTransform t = nodeToParentTransform();
-    mxMat4 matrix;
-    CGAffineToGL(&t, matrix.mat);
-    matrix.mat[14] = mVertexZ;
+    const mxMat4 matrix = matrixOf(nodeToParentTransform(), mVertexZ);
     mxGLMultMatrix(&matrix);
+    locateCamera();
+}
 
+void GNNode::locateCamera() {
     if (mCamera && !(mGrid && mGrid->isActive())) {
         const bool translate = mAnchorPointInPoints.x != 0.0f || mAnchorPointInPoints.y != 0.0f;
         if (translate) {
@@ -937,11 +938,16 @@ void GNNode::visit() {
     if (!mVisible) {
         return;
     }
-    mxGLPushMatrix();
     if (mGrid && mGrid->isActive()) {
+        mxGLPushMatrix();
         mGrid->beforeDraw();
+        transform();
+    } else {
+        // The usual case: the node's matrix goes onto the stack with the push, the top not copied first.
+        const mxMat4 matrix = matrixOf(nodeToParentTransform(), mVertexZ);
+        mxGLPushMatrixMultiplied(&matrix);
+        locateCamera();
     }
-    transform();
 
     if (mChildren && mChildren->count() > 0) {
         sortAllChildren();

@@ -58,8 +58,12 @@ public:
     virtual float getScale() const;
     virtual void setScale(float scaleX, float scaleY);
 
-    virtual void setPosition(const GNPoint& position);
-    virtual const GNPoint& getPosition() const;
+    virtual void setPosition(const GNPoint& position) {
+        mPosition = position;
+        markTransformDirty();
+    }
+    // Read by every move action each frame: defined here so that calls the compiler can resolve inline it.
+    virtual const GNPoint& getPosition() const { return mPosition; }
     // These three go through the virtual setPosition (point).
     virtual void setPosition(float x, float y);
     virtual void getPosition(float* x, float* y) const;
@@ -221,10 +225,28 @@ protected:
     void childrenAlloc();
     void insertChild(GNNode* child, int zOrder);
     void detachChild(GNNode* child, bool cleanup);
-    void markTransformDirty();
+    void markTransformDirty() {
+        mTransformDirty = true;
+        mInverseDirty = true;
+    }
+    // Neither turned, skewed, scaled nor given an additional transform: the node's transform only moves.
+    bool hasTranslationOnly() const {
+        return mRotationX == 0.0f && mRotationY == 0.0f && mSkewX == 0.0f && mSkewY == 0.0f && mScaleX == 1.0f &&
+               mScaleY == 1.0f && !mAdditionalTransformDirty;
+    }
+    // The transform's translation while hasTranslationOnly(), worked as the general transform works it.
+    GNPoint translationOnly() const {
+        GNPoint move = mPosition;
+        if (mIgnoreAnchorPointForPosition) {
+            move = move + mAnchorPointInPoints;
+        }
+        return GNPoint(move.x - mAnchorPointInPoints.x, move.y - mAnchorPointInPoints.y);
+    }
     // The set-up every drawing node runs first: GL server state, its program and the built-in uniforms.
     // False, after a report, when the node has no program.
     bool beginNodeDraw();
+    // The camera's part of transform(): applied when the node has a camera and no active grid.
+    void locateCamera();
     // The visit of nodes that draw their subtree themselves (batch nodes, render textures): pushes the
     // matrix, lets an active grid capture the drawing (under the ancestors' transforms) and applies the
     // node's transform. Returns whether the grid is active, for endSelfDrawnVisit, which ends the capture
@@ -232,40 +254,43 @@ protected:
     bool beginSelfDrawnVisit();
     void endSelfDrawnVisit(bool gridActive);
 
-    float mRotationX = 0.0f;
-    float mRotationY = 0.0f;
-    float mScaleX = 1.0f;
-    float mScaleY = 1.0f;
-    float mVertexZ = 0.0f;
-    GNPoint mPosition;
-    float mSkewX = 0.0f;
-    float mSkewY = 0.0f;
-    GNPoint mAnchorPointInPoints;
-    GNPoint mAnchorPoint;
-    GNSize mContentSize;
-    GNAffineTransform mAdditionalTransform = GNAffineTransformIdentity;
-    GNAffineTransform mTransform = GNAffineTransformIdentity;
-    GNAffineTransform mInverse = GNAffineTransformIdentity;
-    GNRetained<GNCamera> mCamera;
-    GNRetained<GNGridBase> mGrid;
-    int mZOrder = 0;
-    GNRetained<GNArray> mChildren;
-    GNNode* mParent = nullptr;
-    int mTag = kGNNodeTagInvalid;
-    void* mUserData = nullptr;
-    GNRetained<GNObject> mUserObject;
-    GNRetained<GNGLProgram> mShaderProgram;
-    uint32_t mGLServerState = 0;
-    uint32_t mOrderOfArrival = 0;
-    GNRetained<GNScheduler> mScheduler;
-    GNRetained<GNActionManager> mActionManager;
-    bool mRunning = false;
+    // What a frame reads to move, transform and visit the node sits together at the front of it; a move
+    // writes only the first of these.
     bool mTransformDirty = true;
     bool mInverseDirty = true;
     bool mAdditionalTransformDirty = false;
     bool mVisible = true;
     bool mIgnoreAnchorPointForPosition = false;
     bool mReorderChildDirty = false;
+    bool mRunning = false;
+    GNPoint mPosition;
+    GNPoint mAnchorPointInPoints;
+    float mScaleX = 1.0f;
+    float mScaleY = 1.0f;
+    float mRotationX = 0.0f;
+    float mRotationY = 0.0f;
+    float mSkewX = 0.0f;
+    float mSkewY = 0.0f;
+    float mVertexZ = 0.0f;
+    int mZOrder = 0;
+    GNNode* mParent = nullptr;
+    GNRetained<GNArray> mChildren;
+    GNAffineTransform mTransform = GNAffineTransformIdentity;
+    GNRetained<GNGridBase> mGrid;
+    GNRetained<GNCamera> mCamera;
+    uint32_t mOrderOfArrival = 0;
+
+    GNPoint mAnchorPoint;
+    GNSize mContentSize;
+    GNAffineTransform mAdditionalTransform = GNAffineTransformIdentity;
+    GNAffineTransform mInverse = GNAffineTransformIdentity;
+    int mTag = kGNNodeTagInvalid;
+    void* mUserData = nullptr;
+    GNRetained<GNObject> mUserObject;
+    GNRetained<GNGLProgram> mShaderProgram;
+    uint32_t mGLServerState = 0;
+    GNRetained<GNScheduler> mScheduler;
+    GNRetained<GNActionManager> mActionManager;
     int mScriptHandler = 0;
     int mUpdateScriptHandler = 0;
     gnScriptType mScriptType = kGNScriptTypeNone;

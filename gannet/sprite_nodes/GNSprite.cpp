@@ -609,61 +609,105 @@ void GNSprite::setBatchNode(GNSpriteBatchNode* batchNode) {
     }
 }
 
+// The atlas slot holding the sprite's quad, or null when the sprite has no atlas or its index lies past the
+// atlas's quads (then updateQuad checks the index and counts the quad in).
+inline gnV3F_C4B_T2F_Quad* GNSprite::atlasSlot() const {
+    if (!mTextureAtlas || mAtlasIndex >= mTextureAtlas->getTotalQuads()) {
+        return nullptr;
+    }
+    return mTextureAtlas->getQuads() + mAtlasIndex;
+}
+
+inline void GNSprite::writeBatchedVertices(gnV3F_C4B_T2F_Quad* slot, gnVertex3F bl, gnVertex3F br, gnVertex3F tl,
+                                           gnVertex3F tr) {
+    mQuad.bl.vertices = bl;
+    mQuad.br.vertices = br;
+    mQuad.tl.vertices = tl;
+    mQuad.tr.vertices = tr;
+    if (!slot) {
+        if (mTextureAtlas) {
+            mTextureAtlas->updateQuad(&mQuad, mAtlasIndex);
+        }
+        return;
+    }
+    // The whole quad, its vertices from the values rather than from the quad just written: reading that
+    // back would wait for the stores still on their way.
+    slot->bl = {bl, mQuad.bl.colors, mQuad.bl.texCoords};
+    slot->br = {br, mQuad.br.colors, mQuad.br.texCoords};
+    slot->tl = {tl, mQuad.tl.colors, mQuad.tl.texCoords};
+    slot->tr = {tr, mQuad.tr.colors, mQuad.tr.texCoords};
+}
+
 void GNSprite::updateTransform() {
     GNAssert(mBatchNode != nullptr,
              "updateTransform is only valid when GNSprite is being rendered using an GNSpriteBatchNode");
 
-    if (isDirty()) {
+    if (mDirty) {
         GNNode* batchAsNode = mBatchNode;
         // Most batched sprites sit right under the batch node: no type check for them.
         const bool underBatch = !mParent || mParent == batchAsNode;
-        auto* parentSprite = underBatch ? nullptr : dynamic_cast<GNSprite*>(mParent);
-        const bool parentHidden = parentSprite && parentSprite->mShouldBeHidden;
-        if (!mVisible || parentHidden) {
-            mQuad.br.vertices = mQuad.tl.vertices = mQuad.tr.vertices = mQuad.bl.vertices =
-                gnVertex3F{0, 0, 0};
-            mShouldBeHidden = true;
-        } else {
+        if (underBatch && mVisible && hasTranslationOnly()) {
+            // The frame's common case: a sprite that only moves. Its transform is the translation that
+            // nodeToParentTransform would cache, and its corners are the offsets moved by it.
+            gnV3F_C4B_T2F_Quad* slot = atlasSlot();
+            const GNPoint move = translationOnly();
+            mTransform = GNAffineTransform{1.0f, 0.0f, 0.0f, 1.0f, move.x, move.y};
+            mTransformDirty = false;
+            mTransformToBatch = mTransform;
             mShouldBeHidden = false;
-            if (underBatch) {
-                mTransformToBatch = nodeToParentTransform();
-            } else if (gnCheck(parentSprite != nullptr,
-                               "Logic error in GNSprite. Parent must be a GNSprite")) {
-                mTransformToBatch =
-                    GNAffineTransformConcat(nodeToParentTransform(), parentSprite->mTransformToBatch);
-            } else {
-                // A foreign parent has no transform to batch; place the sprite as if directly in the batch.
-                mTransformToBatch = nodeToParentTransform();
-            }
-
-            const GNAffineTransform& t = mTransformToBatch;
-            const float x1 = mOffsetPosition.x;
-            const float y1 = mOffsetPosition.y;
-            const float x2 = x1 + mRect.size.width;
-            const float y2 = y1 + mRect.size.height;
-            auto corner = [&](float x, float y) {
-                return gnVertex3F{x * t.a + y * t.c + t.tx, x * t.b + y * t.d + t.ty, mVertexZ};
-            };
-            mQuad.bl.vertices = corner(x1, y1);
-            mQuad.br.vertices = corner(x2, y1);
-            mQuad.tl.vertices = corner(x1, y2);
-            mQuad.tr.vertices = corner(x2, y2);
-        }
-
-        if (mTextureAtlas) {
-            mTextureAtlas->updateQuad(&mQuad, mAtlasIndex);
+            const float left = mOffsetPosition.x + move.x;
+            const float right = mOffsetPosition.x + mRect.size.width + move.x;
+            const float bottom = mOffsetPosition.y + move.y;
+            const float top = mOffsetPosition.y + mRect.size.height + move.y;
+            writeBatchedVertices(slot, {left, bottom, mVertexZ}, {right, bottom, mVertexZ}, {left, top, mVertexZ},
+                                 {right, top, mVertexZ});
+        } else {
+            updateQuadInBatchSpace(underBatch);
         }
         mRecursiveDirty = false;
-        setDirty(false);
+        mDirty = false;
     }
 
-    GNNode::updateTransform();
+    if (mChildren) {
+        GNNode::updateTransform();
+    }
 }
+
+void GNSprite::updateQuadInBatchSpace(bool underBatch) {
+    auto* parentSprite = underBatch ? nullptr : dynamic_cast<GNSprite*>(mParent);
+    const bool parentHidden = parentSprite && parentSprite->mShouldBeHidden;
+    if (!mVisible || parentHidden) {
+        const gnVertex3F nowhere{0, 0, 0};
+        writeBatchedVertices(atlasSlot(), nowhere, nowhere, nowhere, nowhere);
+        mShouldBeHidden = true;
+        return;
+    }
+    mShouldBeHidden = false;
+    if (underBatch) {
+        mTransformToBatch = nodeToParentTransform();
+    } else if (gnCheck(parentSprite != nullptr, "Logic error in GNSprite. Parent must be a GNSprite")) {
+        mTransformToBatch = GNAffineTransformConcat(nodeToParentTransform(), parentSprite->mTransformToBatch);
+    } else {
+        // A foreign parent has no transform to batch; place the sprite as if directly in the batch.
+        mTransformToBatch = nodeToParentTransform();
+    }
+
+    const GNAffineTransform& t = mTransformToBatch;
+    const float x1 = mOffsetPosition.x;
+    const float y1 = mOffsetPosition.y;
+    const float x2 = x1 + mRect.size.width;
+    const float y2 = y1 + mRect.size.height;
+    auto corner = [&](float x, float y) {
+        return gnVertex3F{x * t.a + y * t.c + t.tx, x * t.b + y * t.d + t.ty, mVertexZ};
+    };
+    writeBatchedVertices(atlasSlot(), corner(x1, y1), corner(x2, y1), corner(x1, y2), corner(x2, y2));
+}
+
 
 void GNSprite::markBatchedTransformDirty() {
     if (mBatchNode && !mRecursiveDirty) {
         mRecursiveDirty = true;
-        setDirty(true);
+        mDirty = true;
         if (mHasChildren) {
             setDirtyRecursively(true);
         }

@@ -147,22 +147,30 @@ protected:
     // Batched: the transform setters mark the sprite and its sprite descendants for recomputation.
     void markBatchedTransformDirty();
     void setNodeSpaceQuadVertices();
+    // The quad's vertices through the full transform to the batch node, for sprites that turn, skew or scale,
+    // sit below another sprite or are hidden.
+    void updateQuadInBatchSpace(bool underBatch);
+    gnV3F_C4B_T2F_Quad* atlasSlot() const;
+    // Sets the quad's vertices and writes the quad into the sprite's atlas slot (from atlasSlot()).
+    void writeBatchedVertices(gnV3F_C4B_T2F_Quad* slot, gnVertex3F bl, gnVertex3F br, gnVertex3F tl, gnVertex3F tr);
 
+    // What a frame of a batched sprite reads and writes sits together, the quad it writes last.
+    GNSpriteBatchNode* mBatchNode = nullptr;
     GNTextureAtlas* mTextureAtlas = nullptr;
     uint32_t mAtlasIndex = kGNSpriteIndexNotInitialized;
-    GNSpriteBatchNode* mBatchNode = nullptr;
     bool mDirty = false;
     bool mRecursiveDirty = false;
     bool mHasChildren = false;
     bool mShouldBeHidden = false;
     GNAffineTransform mTransformToBatch = GNAffineTransformIdentity;
+    GNPoint mOffsetPosition;
+    GNRect mRect;
+    gnV3F_C4B_T2F_Quad mQuad = {};
+
     gnBlendFunc mBlendFunc = {0, 0};
     GNTexture2D* mTexture = nullptr;
-    GNRect mRect;
     bool mRectRotated = false;
-    GNPoint mOffsetPosition;
     GNPoint mUnflippedOffsetPositionFromCenter;
-    gnV3F_C4B_T2F_Quad mQuad = {};
     bool mOpacityModifyRGB = false;
     bool mFlipX = false;
     bool mFlipY = false;

@@ -38,7 +38,9 @@ std::string escapeFor(UTF32 codePoint) {
 }
 
 void writeLine(const char* prefix, const char* format, va_list args) {
-    char buffer[kGNMaxLogLength + 1] = {};
+    // vsnprintf always ends the text, so the large buffer needs no clearing on every line.
+    char buffer[kGNMaxLogLength + 1];
+    buffer[0] = '\0';
     vsnprintf(buffer, kGNMaxLogLength, format, args);
     // One write per line so that lines from several threads do not interleave.
     std::printf("Gannet: %s%s\n", prefix, buffer);

@@ -63,6 +63,11 @@ void mxGLPushMatrix() {
     mx_mat4_stack_push(currentStack, currentStack->top);
 }
 
+void mxGLPushMatrixMultiplied(const mxMat4* m) {
+    createStacksOnce();
+    mx_mat4_stack_push_product(currentStack, m);
+}
+
 void mxGLPopMatrix() {
     // Popping the bottom identity (or a stack that does not exist yet) would leave the top outside the
     // storage.

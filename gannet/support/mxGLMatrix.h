@@ -15,6 +15,8 @@ enum : unsigned int {
 // Any other mode leaves the current stack as it is.
 void mxGLMatrixMode(unsigned int mode);
 void mxGLPushMatrix();
+// mxGLPushMatrix followed by mxGLMultMatrix(m), in one step.
+void mxGLPushMatrixMultiplied(const mxMat4* m);
 // Never drops a stack's bottom matrix.
 void mxGLPopMatrix();
 void mxGLLoadIdentity();

@@ -20,6 +20,23 @@ void mx_mat4_stack_initialize(mx_mat4_stack* stack) {
     stack->top = nullptr;
 }
 
+namespace {
+
+// After a push: a full stack grows, so that the next push always has a free slot.
+void growWhenFull(mx_mat4_stack* stack) {
+    if (stack->item_count == stack->capacity) {
+        int newCapacity = stack->capacity + capacityIncrement;
+        mxMat4* grown = new mxMat4[newCapacity];
+        std::copy(stack->stack, stack->stack + stack->item_count, grown);
+        delete[] stack->stack;
+        stack->stack = grown;
+        stack->capacity = newCapacity;
+        stack->top = &stack->stack[stack->item_count - 1];
+    }
+}
+
+} // namespace
+
 void mx_mat4_stack_push(mx_mat4_stack* stack, const mxMat4* item) {
     // A released stack has no storage; start it afresh rather than write through null.
     if (!stack->stack) {
@@ -30,15 +47,20 @@ void mx_mat4_stack_push(mx_mat4_stack* stack, const mxMat4* item) {
     stack->top = &stack->stack[stack->item_count];
     *stack->top = copy;
     ++stack->item_count;
-    if (stack->item_count == stack->capacity) {
-        int newCapacity = stack->capacity + capacityIncrement;
-        mxMat4* grown = new mxMat4[newCapacity];
-        std::copy(stack->stack, stack->stack + stack->item_count, grown);
-        delete[] stack->stack;
-        stack->stack = grown;
-        stack->capacity = newCapacity;
-        stack->top = &stack->stack[stack->item_count - 1];
+    growWhenFull(stack);
+}
+
+void mx_mat4_stack_push_product(mx_mat4_stack* stack, const mxMat4* right) {
+    if (!stack->stack || !stack->top) {
+        mx_mat4_stack_push(stack, right);
+        return;
     }
+    // The free slot above the top takes the product: the top is not copied first.
+    mxMat4* slot = &stack->stack[stack->item_count];
+    mxMat4Multiply(slot, stack->top, right);
+    stack->top = slot;
+    ++stack->item_count;
+    growWhenFull(stack);
 }
 
 void mx_mat4_stack_pop(mx_mat4_stack* stack) {

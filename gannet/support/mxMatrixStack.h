@@ -16,6 +16,8 @@ struct mx_mat4_stack {
 // An empty stack with room for 30 matrices.
 void mx_mat4_stack_initialize(mx_mat4_stack* stack);
 void mx_mat4_stack_push(mx_mat4_stack* stack, const mxMat4* item);
+// Pushes top x right (right itself onto an empty stack): a push and a multiply of the new top in one step.
+void mx_mat4_stack_push_product(mx_mat4_stack* stack, const mxMat4* right);
 // Drops the top; an empty stack reports and is left as it is.
 void mx_mat4_stack_pop(mx_mat4_stack* stack);
 // Frees the storage; the stack is then empty with capacity 0 until initialised again.

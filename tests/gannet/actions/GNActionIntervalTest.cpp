@@ -50,6 +50,7 @@ TEST_F(GNActionIntervalTest, StepTurnsFrameTimesIntoClampedNormalisedTime) {
         {"time past the end is held at 1", 1.0f, {0.0f, 3.0f}, {0.0f, 1.0f}, true},
         {"a negative frame time is held at 0", 1.0f, {0.0f, -0.5f}, {0.0f, 0.0f}, false},
         {"a not-a-number frame time still gives a time in [0, 1]", 1.0f, {0.0f, NAN}, {0.0f, 1.0f}, false},
+        {"a not-a-number duration divides as the smallest one", NAN, {0.0f, 0.5f}, {0.0f, 1.0f}, false},
     };
     for (const Case& c : cases) {
         ActionLog log;

@@ -477,3 +477,78 @@ TEST_F(GNSpriteBatchNodeTest, InvisibleOrEmptyBatchDrawsNothingAndDoesNotSort) {
     frame(node);
     EXPECT_EQ(g_uNumberOfDraws, drawsBefore) << "no quads, no draw call";
 }
+
+TEST_F(GNSpriteBatchNodeTest, OnlyMovedSpritesDrawTheSamePixelsThroughTheFullTransform) {
+    // A texture whose every pixel differs, so that a wrong corner or texture coordinate shows.
+    std::vector<unsigned char> pixels;
+    for (unsigned y = 0; y < 8; ++y) {
+        for (unsigned x = 0; x < 8; ++x) {
+            pixels.insert(pixels.end(), {static_cast<unsigned char>(x * 32), static_cast<unsigned char>(y * 32),
+                                         static_cast<unsigned char>(255 - x * 16), 255});
+        }
+    }
+    auto* gradient = new GNTexture2D();
+    ASSERT_TRUE(gradient->initWithData(pixels.data(), kGNTexture2DPixelFormat_RGBA8888, 8, 8, GNSize(8, 8)));
+    mTextures.push_back(gradient);
+
+    struct Placed {
+        const char* what;
+        GNPoint position;
+        float rotation, scale, skew;
+        bool flipX;
+        GNRect rect;
+    } const scene[] = {
+        {"plain", {60.5f, 50.25f}, 0, 1, 0, false, {0, 0, 8, 8}},
+        {"plain, part of the texture", {100, 60}, 0, 1, 0, false, {2, 1, 5, 6}},
+        {"plain, flipped", {140.75f, 70}, 0, 1, 0, true, {0, 0, 8, 8}},
+        {"turned", {200, 100}, 30, 1, 0, false, {0, 0, 8, 8}},
+        {"scaled", {260, 120}, 0, 5, 0, false, {0, 0, 8, 8}},
+        {"skewed", {320, 140}, 0, 3, 15, false, {0, 0, 8, 8}},
+    };
+    // forceFullTransform gives every sprite an identity additional transform: it then takes the general
+    // path, as sprites that turn or scale do.
+    auto draw = [&](bool forceFullTransform, const char* name, std::vector<gnV3F_C4B_T2F_Quad>* quads) {
+        GNSpriteBatchNode* node = GNSpriteBatchNode::createWithTexture(gradient, 0);
+        for (const Placed& placed : scene) {
+            GNSprite* sprite = GNSprite::createWithTexture(gradient, placed.rect);
+            sprite->setPosition(placed.position);
+            sprite->setRotation(placed.rotation);
+            sprite->setScale(placed.scale);
+            sprite->setSkewX(placed.skew);
+            sprite->setFlipX(placed.flipX);
+            if (forceFullTransform) {
+                sprite->setAdditionalTransform(GNAffineTransformIdentity);
+            }
+            node->addChild(sprite);
+            // A child of a plain sprite is placed through its parent's transform.
+            GNSprite* child = GNSprite::createWithTexture(gradient, GNRect(0, 0, 4, 4));
+            child->setPosition(GNPoint(2, 30));
+            sprite->addChild(child);
+        }
+        std::vector<uint8_t> drawn = drawnFrame(node, name);
+        GNTextureAtlas* atlas = node->getTextureAtlas();
+        quads->assign(atlas->getQuads(), atlas->getQuads() + atlas->getTotalQuads());
+        return drawn;
+    };
+    std::vector<gnV3F_C4B_T2F_Quad> fastQuads;
+    std::vector<gnV3F_C4B_T2F_Quad> fullQuads;
+    const std::vector<uint8_t> fast = draw(false, "sprite-batch-only-moved-fast", &fastQuads);
+    const std::vector<uint8_t> full = draw(true, "sprite-batch-only-moved-full", &fullQuads);
+
+    EXPECT_TRUE(fast == full) << "the pictures differ";
+    ASSERT_EQ(fastQuads.size(), fullQuads.size());
+    for (size_t i = 0; i < fastQuads.size(); ++i) {
+        const gnV3F_C4B_T2F* a[] = {&fastQuads[i].bl, &fastQuads[i].br, &fastQuads[i].tl, &fastQuads[i].tr};
+        const gnV3F_C4B_T2F* b[] = {&fullQuads[i].bl, &fullQuads[i].br, &fullQuads[i].tl, &fullQuads[i].tr};
+        for (int corner = 0; corner < 4; ++corner) {
+            EXPECT_EQ(a[corner]->vertices.x, b[corner]->vertices.x) << "quad " << i << " corner " << corner;
+            EXPECT_EQ(a[corner]->vertices.y, b[corner]->vertices.y) << "quad " << i << " corner " << corner;
+            EXPECT_EQ(std::memcmp(&a[corner]->colors, &b[corner]->colors, sizeof(gnColor4B)), 0);
+            EXPECT_EQ(a[corner]->texCoords.u, b[corner]->texCoords.u) << "quad " << i;
+            EXPECT_EQ(a[corner]->texCoords.v, b[corner]->texCoords.v) << "quad " << i;
+        }
+    }
+    // The plain sprite's quad is its rectangle moved to the place: the fast path really ran.
+    EXPECT_FLOAT_EQ(fastQuads[0].bl.vertices.x, 60.5f - 4.0f);
+    EXPECT_FLOAT_EQ(fastQuads[0].tr.vertices.y, 50.25f + 4.0f);
+}

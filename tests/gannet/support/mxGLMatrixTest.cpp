@@ -1,10 +1,13 @@
 #include "gannet/support/mxGLMatrix.h"
+#include "gannet/support/mxVec3.h"
 #include "support/LogCapture.h"
 #include "support/MathExpect.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 using namespace gannet;
 using kmtest::expectFloatsNear;
@@ -97,6 +100,38 @@ TEST_F(mxGLMatrixTest, DeepPushesGrowTheStackAndEveryLevelSurvives) {
         mxGLPopMatrix();
     }
     mxMat4 bottom = get(KM_GL_MODELVIEW);
+    EXPECT_TRUE(mxMat4IsIdentity(&bottom));
+}
+
+TEST_F(mxGLMatrixTest, PushMultipliedEqualsPushThenMultiplyAtEveryDepth) {
+    // Deep enough to pass the stack's growth; each level turns and moves, so the order of the product shows.
+    mxMat4 turn;
+    mxVec3 axis = {0, 0, 1};
+    mxMat4RotationAxisAngle(&turn, &axis, 0.3f);
+    turn.mat[12] = 2.0f;
+    turn.mat[13] = -1.0f;
+    const int depth = 60;
+    std::vector<mxMat4> expected;
+    for (int i = 0; i < depth; ++i) {
+        mxGLPushMatrix();
+        mxGLMultMatrix(&turn);
+        expected.push_back(get(KM_GL_MODELVIEW));
+    }
+    for (int i = 0; i < depth; ++i) {
+        mxGLPopMatrix();
+    }
+    for (int i = 0; i < depth; ++i) {
+        mxGLPushMatrixMultiplied(&turn);
+        const mxMat4 top = get(KM_GL_MODELVIEW);
+        ASSERT_EQ(std::memcmp(top.mat, expected[static_cast<size_t>(i)].mat, sizeof top.mat), 0) << "depth " << i;
+    }
+    for (int i = depth - 1; i > 0; --i) {
+        mxGLPopMatrix();
+        const mxMat4 top = get(KM_GL_MODELVIEW);
+        ASSERT_EQ(std::memcmp(top.mat, expected[static_cast<size_t>(i - 1)].mat, sizeof top.mat), 0) << "depth " << i;
+    }
+    mxGLPopMatrix();
+    const mxMat4 bottom = get(KM_GL_MODELVIEW);
     EXPECT_TRUE(mxMat4IsIdentity(&bottom));
 }
 
