@@ -3,24 +3,14 @@
 // The battle map benchmarks' level: a side x side grass map (level 1) with a ground layer, on the
 // placeholder map frames, in the headless drawing context. Exits when it cannot be made.
 
-#include "src/level/LevelData.h"
-#include "tests/support/PlaceholderMapFrames.h"
-#include "tools/level_writer/LevelWriter.h"
+#include "MapFrames.h"
 
-#include "HeadlessGL.h"
-
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
 namespace kmbench {
 
 inline void loadGrassMapLevel(int side) {
-    headlessDrawingContext();
-    if (!kmtest::registerPlaceholderMapFrames()) {
-        std::fprintf(stderr, "no placeholder frames\n");
-        std::exit(1);
-    }
+    preparePlaceholderMapFrames();
     std::string tiles;
     std::string ground;
     for (int row = 0; row < side; ++row) {
@@ -39,15 +29,7 @@ inline void loadGrassMapLevel(int side) {
             "campaigns": [{"id": 1, "levels": [{"id": 1, "layers": [
               {"name": "gfx/tileset", "rows": [)" +
         ground + R"(]}, {"name": "Tiles", "rows": [)" + tiles + "]}]}]}]}";
-    Json::Value description;
-    std::string error;
-    std::string bytes;
-    if (!levelwriter::parseDescription(json, &description, &error) ||
-        !levelwriter::writeLevelFile(description, ".", &bytes, &error)) {
-        std::fprintf(stderr, "no level: %s\n", error.c_str());
-        std::exit(1);
-    }
-    kestrelmoor::LevelData::loadData(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+    loadLevelDescriptionOrExit(json);
 }
 
 } // namespace kmbench

@@ -13,10 +13,8 @@
 #include "src/object/Component.h"
 #include "src/object/Context.h"
 #include "src/units/Unit.h"
-#include "tests/support/PlaceholderMapFrames.h"
-#include "tools/level_writer/LevelWriter.h"
 
-#include "bench/support/HeadlessGL.h"
+#include "bench/support/MapFrames.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -88,16 +86,8 @@ inline void loadRulesLevels(bool openGround) {
          "components": [{"kind": "movement", "costs": [["grass", 1], ["forest", 2], ["rock", 3],
                                                         ["water", -1]]}]}]},
       "campaigns": [{"id": 1, "levels": [)" + levels + "]}]}";
-    Json::Value description;
-    std::string error;
-    std::string bytes;
-    if (!levelwriter::parseDescription(json, &description, &error) ||
-        !levelwriter::writeLevelFile(description, ".", &bytes, &error)) {
-        std::fprintf(stderr, "no levels: %s\n", error.c_str());
-        std::exit(1);
-    }
     kestrelmoor::LevelData::resetAllTablesForTesting();
-    kestrelmoor::LevelData::loadData(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+    loadLevelDescriptionOrExit(json);
 }
 
 // The map of the level, built on first use and kept; it becomes the current map.
@@ -105,12 +95,7 @@ inline kestrelmoor::HexMap* rulesMap(int level, bool openGround = false) {
     static std::map<int, kestrelmoor::HexMap*> maps;
     static int loaded = -1;
     if (loaded != static_cast<int>(openGround)) {
-        headlessDrawingContext();
-        static const bool frames = kmtest::registerPlaceholderMapFrames();
-        if (!frames) {
-            std::fprintf(stderr, "no placeholder frames\n");
-            std::exit(1);
-        }
+        preparePlaceholderMapFrames();
         for (auto& [id, map] : maps) {
             map->cleanup();
             map->release();

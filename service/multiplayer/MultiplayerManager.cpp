@@ -14,4 +14,23 @@ void MultiplayerManager::storeParticipant(const std::string& matchId, Multiplaye
     }
 }
 
+void MultiplayerManager::showMatches(const std::string& moduleId) {
+    mRequests.push_back("showMatches " + moduleId);
+}
+
+void MultiplayerManager::startTurnbasedGame(bool flag, int32_t minimumPlayers, int32_t maximumPlayers,
+                                            int64_t variant, int32_t gameNumber, const std::string& moduleId) {
+    mRequests.push_back("startTurnbasedGame " + std::to_string(flag ? 1 : 0) + " " + std::to_string(minimumPlayers) +
+                        " " + std::to_string(maximumPlayers) + " " + std::to_string(variant) + " " +
+                        std::to_string(gameNumber) + " " + moduleId);
+}
+
+void MultiplayerManager::requestRematch(const std::string& matchId, const std::string& moduleId) {
+    mRequests.push_back("requestRematch " + matchId + " " + moduleId);
+}
+
+mvinternal::MultiplayerConnector* MultiplayerManager::createDefaultModule(const std::string& moduleId) {
+    return new mvinternal::MultiplayerBackendDummy(moduleId);
+}
+
 } // namespace mvutil

@@ -1,28 +1,47 @@
 #pragma once
 
-// Holds only what its callers need so far: the participants of turn-based matches, by match id and
-// participant id. Main thread only.
+// Holds only what its callers need so far: the turn-based multiplayer service's manager with its
+// delegates, the participants of matches by match id and participant id, and the requests the game makes
+// (shown matches, new matches, rematches), which are kept in order until a backend answers them. Main
+// thread only.
 
-#include "gannet/base/GNObject.h"
 #include "gannet/base/GNRetained.h"
-#include "service/core/GNSingleton.h"
+#include "service/framework/AbstractManager.h"
+#include "service/multiplayer/MultiplayerConnector.h"
+#include "service/multiplayer/MultiplayerDelegate.h"
 #include "service/multiplayer/MultiplayerParticipant.h"
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace mvutil {
 
-class MultiplayerManager : public GNSingleton<MultiplayerManager, false>, public gannet::GNObject {
+class MultiplayerManager
+    : public mvinternal::AbstractManager<MultiplayerManager, mvinternal::MultiplayerConnector, MultiplayerDelegate> {
 public:
+    MultiplayerManager() = default;
+
     // Null when no participant is stored under the pair.
     MultiplayerParticipant* getParticipant(const std::string& matchId, const std::string& participantId) const;
     // What a match answer of the platform records; retained, replacing one stored under the same pair.
     void storeParticipant(const std::string& matchId, MultiplayerParticipant* participant);
 
+    void showMatches(const std::string& moduleId = std::string());
+    void startTurnbasedGame(bool flag, int32_t minimumPlayers, int32_t maximumPlayers, int64_t variant,
+                            int32_t gameNumber, const std::string& moduleId = std::string());
+    void requestRematch(const std::string& matchId, const std::string& moduleId = std::string());
+    // The requests made so far, oldest first, as the operation's name and its arguments.
+    const std::vector<std::string>& getRequests() const { return mRequests; }
+
+protected:
+    mvinternal::MultiplayerConnector* createDefaultModule(const std::string& moduleId) override;
+
 private:
     std::map<std::pair<std::string, std::string>, gannet::GNRetained<MultiplayerParticipant>> mParticipants;
+    std::vector<std::string> mRequests;
 };
 
 } // namespace mvutil

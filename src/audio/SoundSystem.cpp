@@ -209,6 +209,10 @@ SoundSystem* SoundSystem::sharedInstance() {
     return sharedSoundSystem;
 }
 
+SoundSystem* SoundSystem::peekSharedInstance() {
+    return sharedSoundSystem;
+}
+
 void SoundSystem::purgeSharedInstance() {
     if (!sharedSoundSystem) {
         return;

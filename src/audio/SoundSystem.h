@@ -25,6 +25,8 @@ public:
 
     // Created and initialised on the first call; owned here, not autoreleased.
     static SoundSystem* sharedInstance();
+    // Null before the first sharedInstance and after a purge; never makes one.
+    static SoundSystem* peekSharedInstance();
     // Stops its actions and deletes it, with the sound engine.
     static void purgeSharedInstance();
     // Set once the first sound system began its start-up; never cleared.

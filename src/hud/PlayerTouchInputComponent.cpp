@@ -35,7 +35,10 @@ void PlayerTouchInputComponent::enable() {
 void PlayerTouchInputComponent::disable() {
     if (mRegistered) {
         mRegistered = false;
-        gannet::GNDirector::sharedDirector()->getTouchDispatcher()->removeDelegate(this);
+        // A director that is going has let its dispatcher go, with every registration.
+        if (gannet::GNTouchDispatcher* dispatcher = gannet::GNDirector::sharedDirector()->getTouchDispatcher()) {
+            dispatcher->removeDelegate(this);
+        }
     }
     Component::disable();
 }

@@ -93,14 +93,25 @@ int32_t remainsFrameCount(const UnitTemplate* unitTemplate) {
 HexMap* HexMap::currentMap = nullptr;
 
 HexMap::~HexMap() {
+    forgetTiles();
+    if (currentMap == this) {
+        currentMap = nullptr;
+    }
+}
+
+void HexMap::forgetTiles() {
     // Tiles kept elsewhere (a unit's ranges) must not reach a map that is gone, nor its fog.
     for (HexTile* tile : mTiles) {
         tile->forgetMap();
         tile->setFogTile(nullptr);
     }
-    if (currentMap == this) {
-        currentMap = nullptr;
-    }
+    mTiles.clear();
+}
+
+void HexMap::removeAllChildrenWithCleanup(bool cleanup) {
+    // The tiles go with their container.
+    forgetTiles();
+    GameObject::removeAllChildrenWithCleanup(cleanup);
 }
 
 HexMap* HexMap::create(int32_t levelId, Context* parentContext) {

@@ -58,6 +58,8 @@ public:
     void onGameEvent(Message* message) override;
     // Keeps the map inside the window.
     void update(float dt) override;
+    // The map has no tiles afterwards.
+    void removeAllChildrenWithCleanup(bool cleanup) override;
 
     float getRadius() const { return mMetrics.radius; }
     float getTileHeight() const { return mMetrics.tileHeight; }
@@ -134,6 +136,7 @@ private:
     void createTiles(const LevelData& level);
     void createCostTriangles();
     void placeUnit(Unit* unit, int32_t column, int32_t row, bool withRemains);
+    void forgetTiles();
 
     HexMetrics mMetrics;
     gannet::GNPoint mCostTriangleBase;

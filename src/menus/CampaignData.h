@@ -27,6 +27,8 @@ public:
     // The first record with the id, or null.
     static const CampaignData* getById(int id);
     static int getCount();
+    // Every campaign in table order.
+    static const std::vector<CampaignData>& getAll() { return table(); }
     // Empties the table.
     static void purgeAll();
 

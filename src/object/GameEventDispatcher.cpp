@@ -208,4 +208,9 @@ void GameEventDispatcher::dumpReceivers() {
     std::printf("ReceiverList: \n");
 }
 
+void dispatchMessageNow(int32_t id, int32_t param1, int32_t param2) {
+    Message message(id, param1, param2);
+    GameEventDispatcher::sharedInstance()->dispatchEvent(&message);
+}
+
 } // namespace kestrelmoor

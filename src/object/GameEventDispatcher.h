@@ -81,4 +81,7 @@ private:
     gannet::GNRetained<gannet::GNScheduler> mScheduler;
 };
 
+// A plain message of the id and parameters, handled by every receiver of the id when this returns.
+void dispatchMessageNow(int32_t id, int32_t param1 = 0, int32_t param2 = 0);
+
 } // namespace kestrelmoor

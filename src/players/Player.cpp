@@ -1,10 +1,96 @@
 #include "src/players/Player.h"
 
 #include "src/map/HexMap.h"
+#include "src/object/Component.h"
+#include "src/object/GameEventDispatcher.h"
+#include "src/object/PlayerMessage.h"
+#include "src/units/Unit.h"
+#include "src/util/DataInputStream.h"
+#include "src/util/DataOutputStream.h"
+
+#include <algorithm>
 
 namespace kestrelmoor {
 
+Player::Player() = default;
+
 Player::~Player() = default;
+
+bool Player::init(int32_t faction, int32_t playerId, int32_t gold, int32_t mapX, int32_t mapY, bool levelFlag) {
+    if (!initWithContext(nullptr)) {
+        return false;
+    }
+    mFaction = faction;
+    mPlayerId = playerId;
+    mGold = gold;
+    mCamera = gannet::GNPoint(static_cast<float>(mapX), static_cast<float>(mapY));
+    mLevelFlag = levelFlag;
+    return true;
+}
+
+bool Player::initFromStream(DataInputStream* stream, int32_t version) {
+    (void)version;
+    mPlayerId = stream->readByte();
+    mName = stream->readString();
+    mGold = stream->readInt();
+    mMatchGold = stream->readInt();
+    mXp = stream->readInt();
+    mUnitsKilled = stream->readShort();
+    mFaction = stream->readInt();
+    mCamera.x = stream->readFloat();
+    mCamera.y = stream->readFloat();
+    mLevelFlag = stream->readByte() == 1;
+    mParticipantId = stream->readString();
+    return !stream->hasFailed() && initWithContext(nullptr);
+}
+
+void Player::save(DataOutputStream* stream, int32_t version) const {
+    (void)version;
+    stream->writeByte(mPlayerId);
+    stream->writeString(mName);
+    stream->writeInt(mGold);
+    stream->writeInt(mMatchGold);
+    stream->writeInt(mXp);
+    stream->writeShort(mUnitsKilled);
+    stream->writeInt(mFaction);
+    stream->writeFloat(mCamera.x);
+    stream->writeFloat(mCamera.y);
+    stream->writeByte(mLevelFlag ? 1 : 0);
+    stream->writeString(mParticipantId);
+}
+
+void Player::setGold(int32_t gold) {
+    mGold = gold;
+    PlayerMessage set(kGoldSetEvent, gold, gold, this);
+    GameEventDispatcher::sharedInstance()->dispatchEvent(&set);
+}
+
+void Player::raiseXp(int32_t xp) {
+    mXp = std::max(mXp, xp);
+}
+
+void Player::addUnit(Unit* unit) {
+    if (unit && std::none_of(mUnits.begin(), mUnits.end(),
+                             [unit](const gannet::GNRetained<Unit>& own) { return own.get() == unit; })) {
+        mUnits.emplace_back(unit);
+    }
+}
+
+void Player::removeUnit(Unit* unit) {
+    const auto found = std::find_if(mUnits.begin(), mUnits.end(),
+                                    [unit](const gannet::GNRetained<Unit>& own) { return own.get() == unit; });
+    if (found != mUnits.end()) {
+        mUnits.erase(found);
+    }
+}
+
+std::vector<Unit*> Player::getUnits() const {
+    std::vector<Unit*> units;
+    for (const gannet::GNRetained<Unit>& unit : mUnits) {
+        units.push_back(unit.get());
+    }
+    return units;
+}
 
 void Player::setHexMap(HexMap* map) {
     mHexMap = map;

@@ -1,5 +1,10 @@
 #include "src/profile/PlayerProfile.h"
 
+#include "service/l10n/Language.h"
+
+#include <algorithm>
+#include <cstdio>
+
 namespace kestrelmoor {
 
 namespace {
@@ -20,6 +25,17 @@ void PlayerProfile::purgeSharedInstance() {
         sharedProfile->release();
         sharedProfile = nullptr;
     }
+}
+
+void PlayerProfile::raiseXp(int32_t xp) {
+    mXp = std::max(mXp, xp);
+}
+
+std::string PlayerProfile::getNextLoadingHint() {
+    mLoadingHint = mLoadingHint % 99 + 1;
+    char key[32];
+    std::snprintf(key, sizeof key, "T_LOADING_HINT_%02d", static_cast<int>(mLoadingHint));
+    return mvutil::Language::getString(key);
 }
 
 void PlayerProfile::replaceSharedInstance(PlayerProfile* profile) {

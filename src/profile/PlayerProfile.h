@@ -2,12 +2,14 @@
 
 #include "gannet/base/GNObject.h"
 
+#include <cstdint>
 #include <string>
 
 namespace kestrelmoor {
 
-// The player's profile; holds only what its callers need so far (the signed-in player's id). Main thread
-// only.
+// The player's profile; holds only what its callers need so far: the signed-in player's id, the name, gold
+// and experience, the settings the battle reads (ads, volumes, the no-controller flag), the last level
+// played and the loading hints. Saving is counted, not yet written. Main thread only.
 class PlayerProfile : public gannet::GNObject {
 public:
     // Made on first use.
@@ -16,6 +18,33 @@ public:
 
     // Empty while nobody is signed in.
     virtual std::string getLocalPlayerId() const { return mLocalPlayerId; }
+    void setLocalPlayerId(const std::string& playerId) { mLocalPlayerId = playerId; }
+    const std::string& getPlayerName() const { return mPlayerName; }
+    void setPlayerName(const std::string& name) { mPlayerName = name; }
+
+    int32_t getGold() const { return mGold; }
+    void setGold(int32_t gold) { mGold = gold; }
+    int32_t getXp() const { return mXp; }
+    // Only upward.
+    void raiseXp(int32_t xp);
+
+    bool isAdsEnabled() const { return mAdsEnabled; }
+    void setAdsEnabled(bool enabled) { mAdsEnabled = enabled; }
+    // 0 to 1; music goes to sound channel 0, effects to channel 1.
+    float getMusicVolume() const { return mMusicVolume; }
+    void setMusicVolume(float volume) { mMusicVolume = volume; }
+    float getSoundVolume() const { return mSoundVolume; }
+    void setSoundVolume(float volume) { mSoundVolume = volume; }
+    // Set until a game controller has been seen.
+    bool hasNoControllerFlag() const { return mNoControllerFlag; }
+    void clearNoControllerFlag() { mNoControllerFlag = false; }
+    int32_t getLastLevel() const { return mLastLevel; }
+    void setLastLevel(int32_t levelId) { mLastLevel = levelId; }
+    // The localised "T_LOADING_HINT_" text of the next two-digit number, from 01 to 99 and round again.
+    std::string getNextLoadingHint();
+
+    void save() { ++mSaveCount; }
+    int32_t getSaveCount() const { return mSaveCount; }
 
 protected:
     PlayerProfile() = default;
@@ -24,6 +53,18 @@ protected:
     static void replaceSharedInstance(PlayerProfile* profile);
 
     std::string mLocalPlayerId;
+
+private:
+    std::string mPlayerName;
+    int32_t mGold = 0;
+    int32_t mXp = 0;
+    bool mAdsEnabled = true;
+    float mMusicVolume = 1.0f;
+    float mSoundVolume = 1.0f;
+    bool mNoControllerFlag = true;
+    int32_t mLastLevel = -1;
+    int32_t mLoadingHint = 0;
+    int32_t mSaveCount = 0;
 };
 
 } // namespace kestrelmoor

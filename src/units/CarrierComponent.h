@@ -2,10 +2,22 @@
 
 #include "src/object/Component.h"
 
+#include <cstdint>
+
 namespace kestrelmoor {
 
-// The transporter of a carrier's aircraft; holds only what its callers need so far (that a unit has one).
-// Main thread only.
-class CarrierComponent : public Component {};
+// The transporter of a carrier's aircraft; holds only what its callers need so far (that a unit has one,
+// and the refresh of its deck's picture once a battle's units are placed). Main thread only.
+class CarrierComponent : public Component {
+public:
+    // Autoreleased, named "carrier"; null without an owner.
+    static CarrierComponent* create(GameObject* owner);
+
+    void refreshDeck() { ++mDeckRefreshes; }
+    int32_t getDeckRefreshCount() const { return mDeckRefreshes; }
+
+private:
+    int32_t mDeckRefreshes = 0;
+};
 
 } // namespace kestrelmoor

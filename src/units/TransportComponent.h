@@ -10,10 +10,15 @@ namespace kestrelmoor {
 
 class Unit;
 
+struct TransportRecord;
+
 // The cargo hold of a transporter; holds only what its callers need so far (room left, the templates it
 // takes and the units inside). Main thread only.
 class TransportComponent : public Component {
 public:
+    // Autoreleased, named "transport", for the template's transport record; null without an owner.
+    static TransportComponent* create(GameObject* owner, const TransportRecord& record);
+
     bool hasFreeSpace() const { return mFreeSpace > 0; }
     bool canTransport(int32_t templateId) const {
         return std::find(mTransportableTemplateIds.begin(), mTransportableTemplateIds.end(), templateId) !=
@@ -22,6 +27,12 @@ public:
 
     // Not retained.
     const std::vector<Unit*>& getLoadedUnits() const { return mLoadedUnits; }
+    // Appends the unit unless it is inside already.
+    void addUnit(Unit* unit) {
+        if (unit && std::find(mLoadedUnits.begin(), mLoadedUnits.end(), unit) == mLoadedUnits.end()) {
+            mLoadedUnits.push_back(unit);
+        }
+    }
 
 protected:
     int32_t mFreeSpace = 0;

@@ -8,6 +8,7 @@
 #include "src/players/Player.h"
 #include "src/units/AirplaneComponent.h"
 #include "src/units/UnitCamouflage.h"
+#include "src/units/UnitSaveRecord.h"
 
 #include <algorithm>
 
@@ -19,6 +20,8 @@ std::map<int32_t, Unit*>& registry() {
     static std::map<int32_t, Unit*> units;
     return units;
 }
+
+int32_t unitIdCounter = 0;
 
 } // namespace
 
@@ -143,6 +146,57 @@ void Unit::registerId(int32_t id, Unit* unit) {
 
 void Unit::clearRegistry() {
     registry().clear();
+    unitIdCounter = 0;
+}
+
+void Unit::setUnitIdCounter(int32_t counter) {
+    unitIdCounter = counter;
+}
+
+int32_t Unit::getUnitIdCounter() {
+    return unitIdCounter;
+}
+
+int32_t Unit::nextUnitId() {
+    return ++unitIdCounter;
+}
+
+Unit* Unit::create(int32_t unitId, int32_t templateId, Player* owner) {
+    return gannet::gnCreateAutoreleased<Unit>([&](Unit* unit) {
+        if (!unit->initWithContext(getGameContext())) {
+            return false;
+        }
+        unit->mUnitId = unitId;
+        unit->mTemplateId = templateId;
+        unit->mPlayer = owner;
+        const UnitTemplate* unitTemplate = UnitTemplate::getById(templateId);
+        unit->mHealth = unitTemplate ? unitTemplate->maxHealth : 0;
+        return true;
+    });
+}
+
+void Unit::setTransporter(Unit* transporter, bool loaded) {
+    mTransporter = transporter;
+    mInsideTransporter = transporter && loaded;
+}
+
+void Unit::getSaveData(UnitSaveRecord* record) const {
+    record->unitId = mUnitId;
+    record->templateId = mTemplateId;
+    record->ownerIndex = mPlayer ? mPlayer->getId() : -1;
+    record->occupied = 1;
+    record->transporterId = mTransporter ? mTransporter->getId() : -1;
+    record->column = getColumn();
+    record->row = getRow();
+    record->squadId = mSquadId;
+    record->health = mHealth;
+    record->facing = mFacing;
+}
+
+void Unit::applySaveData(const UnitSaveRecord& record) {
+    mSquadId = record.squadId;
+    mHealth = record.health;
+    mFacing = record.facing;
 }
 
 } // namespace kestrelmoor

@@ -18,14 +18,20 @@ class TransportComponent;
 class UnitCamouflage;
 class UnitMine;
 class UnitRotation;
+struct UnitSaveRecord;
 
 // The game's unit entity; holds only what its callers need so far (the map and its tiles, the death
 // sound, paths, sight and the combat rules): identity, owner, facing, health, action points and fuel, the
 // template's footprint, sight, step costs and combat values, the visibility, fortification and transport
-// state and the component references that the unit factory will fill. Main thread only.
+// state, the component references that the unit factory fills, the record of the battle save and the
+// registry of unit ids. Main thread only.
 class Unit : public GameObject {
 public:
     ~Unit() override;
+
+    // Autoreleased: a unit of the template (at the template's full health) owned by the player (null for
+    // neutral), its context below the battle's.
+    static Unit* create(int32_t unitId, int32_t templateId, Player* owner);
 
     int32_t getId() const { return mUnitId; }
     void setId(int32_t id) { mUnitId = id; }
@@ -35,6 +41,8 @@ public:
     Player* getPlayer() const { return mPlayer; }
     void setPlayer(Player* player) { mPlayer = player; }
     int32_t getHealth() const { return mHealth; }
+    int32_t getSquadId() const { return mSquadId; }
+    void setSquadId(int32_t squadId) { mSquadId = squadId; }
     // The facing, a hex direction 0 to 5 (the scripts' "Unit.getRotation()"); the node's own rotation
     // stays the drawing angle.
     int32_t getFacing() const { return mFacing; }
@@ -69,6 +77,13 @@ public:
     bool isOwnedByActivePlayer() const;
     // The transporter the unit is loaded in, or null; not retained.
     Unit* getTransporter() const { return mTransporter; }
+    // Null for none. loaded: the unit is inside (not just assigned to) the transporter.
+    void setTransporter(Unit* transporter, bool loaded);
+    bool isInsideTransporter() const { return mTransporter && mInsideTransporter; }
+
+    // The unit's record of the battle save, and a spawned unit made as the record says.
+    void getSaveData(UnitSaveRecord* record) const;
+    void applySaveData(const UnitSaveRecord& record);
 
     bool isInvisible() const { return mHiddenByFog || mHiddenByCamouflage; }
     bool isHiddenByCamouflage() const { return mHiddenByCamouflage; }
@@ -104,7 +119,13 @@ public:
     // Every registered id with its unit (null for a unit that is gone), by ascending id.
     static const std::map<int32_t, Unit*>& getUnitRegistry();
     static void registerId(int32_t id, Unit* unit);
+    // Also sets the id counter to 0.
     static void clearRegistry();
+    // The last id handed out; ids of new units follow it.
+    static void setUnitIdCounter(int32_t counter);
+    static int32_t getUnitIdCounter();
+    // The counter + 1, which becomes the counter.
+    static int32_t nextUnitId();
 
 protected:
     int32_t mHealth = 0;
@@ -115,9 +136,11 @@ protected:
     bool mFortified = false;
     bool mAttackable = true;
     Unit* mTransporter = nullptr;
+    bool mInsideTransporter = false;
 
 private:
     int32_t mUnitId = 0;
+    int32_t mSquadId = 0;
     int32_t mTemplateId = 0;
     Player* mPlayer = nullptr;
     int32_t mFacing = 0;

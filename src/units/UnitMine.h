@@ -8,6 +8,9 @@ namespace kestrelmoor {
 // thread only.
 class UnitMine : public Component {
 public:
+    // Autoreleased, named "mine"; null without an owner.
+    static UnitMine* create(GameObject* owner);
+
     bool isDetected() const { return mDetected; }
 
 protected:

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include <sys/stat.h>
+
 namespace kestrelmoor {
 
 namespace {
@@ -31,6 +33,8 @@ bool DataInputStream::initWithPath(const std::string& path) {
     }
     // The stream keeps its own buffer; a second one inside the C library would only copy twice.
     std::setvbuf(mFile, nullptr, _IONBF, 0);
+    struct stat status;
+    mFileSize = fstat(fileno(mFile), &status) == 0 && S_ISREG(status.st_mode) ? status.st_size : 0;
     mBuffer.reset(new unsigned char[kBlockSize]);
     return true;
 }
@@ -41,6 +45,41 @@ void DataInputStream::close() {
         mFile = nullptr;
     }
     mBufferPosition = mBufferEnd = 0;
+    mFileSize = 0;
+}
+
+int64_t DataInputStream::bytesLeft() const {
+    if (!mFile) {
+        return 0;
+    }
+    const off_t fileOffset = ftello(mFile);
+    if (fileOffset < 0) {
+        return 0;
+    }
+    const int64_t position = static_cast<int64_t>(fileOffset) - static_cast<int64_t>(mBufferEnd - mBufferPosition);
+    return mFileSize > position ? mFileSize - position : 0;
+}
+
+int32_t DataInputStream::readCount(int32_t bytesPerEntry, int32_t maximum) {
+    const int32_t count = readInt();
+    if (mFailed || count < 0 || count > maximum ||
+        static_cast<int64_t>(count) * std::max(bytesPerEntry, 0) > bytesLeft()) {
+        mFailed = true;
+        return -1;
+    }
+    return count;
+}
+
+bool DataInputStream::readIntList(int32_t maximum, std::vector<int32_t>* values) {
+    values->clear();
+    const int32_t count = readCount(4, maximum);
+    for (int32_t i = 0; i < count; ++i) {
+        values->push_back(readInt());
+    }
+    if (mFailed) {
+        values->clear();
+    }
+    return !mFailed;
 }
 
 size_t DataInputStream::readAvailable(unsigned char* out, size_t count) {

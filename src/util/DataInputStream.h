@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace kestrelmoor {
 
@@ -33,6 +34,16 @@ public:
     // A 32-bit byte count and that many bytes, cut at the first NUL; the whole field is consumed. A
     // negative count gives "" and reads nothing more.
     std::string readString();
+    // A 32-bit count of entries that take at least bytesPerEntry bytes each; -1, and the stream failed,
+    // for a negative count, one above maximum or one the rest of the file cannot hold. Files from another
+    // device state their counts: this keeps a stated count from sizing anything.
+    int32_t readCount(int32_t bytesPerEntry, int32_t maximum);
+    // A count as readCount takes it (at most maximum), then that many ints; false, with the list empty,
+    // when the stream fails.
+    bool readIntList(int32_t maximum, std::vector<int32_t>* values);
+
+    // The bytes between the read position and the end of the file; 0 once closed.
+    int64_t bytesLeft() const;
 
     // True once a read ran past the end of the file, came after close or met a negative string count.
     bool hasFailed() const { return mFailed; }
@@ -48,6 +59,7 @@ private:
     size_t mBufferPosition = 0;
     size_t mBufferEnd = 0;
     bool mFailed = false;
+    int64_t mFileSize = 0;
 };
 
 } // namespace kestrelmoor

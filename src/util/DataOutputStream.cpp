@@ -106,6 +106,13 @@ void DataOutputStream::writeBytes(const void* bytes, int32_t count) {
     mBytes.insert(mBytes.end(), first, first + count);
 }
 
+void DataOutputStream::writeIntList(const std::vector<int32_t>& values) {
+    writeInt(static_cast<int32_t>(values.size()));
+    for (const int32_t value : values) {
+        writeInt(value);
+    }
+}
+
 int32_t DataOutputStream::tell() const {
     return mOpen && !mFailed ? static_cast<int32_t>(mBytes.size()) : -1;
 }

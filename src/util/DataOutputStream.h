@@ -36,6 +36,8 @@ public:
     void writeString(const std::string& text);
     // The bytes as given, no count before them; a negative count writes nothing.
     void writeBytes(const void* bytes, int32_t count);
+    // The count as writeInt writes it, then the values; what DataInputStream::readIntList reads.
+    void writeIntList(const std::vector<int32_t>& values);
 
     // The bytes written so far; -1 once closed or failed.
     int32_t tell() const;

@@ -23,8 +23,8 @@
 #include "src/units/Unit.h"
 #include "src/units/UnitCamouflage.h"
 #include "src/units/UnitMine.h"
+#include "support/LevelDescription.h"
 #include "support/PlaceholderMapFrames.h"
-#include "tools/level_writer/LevelWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -235,12 +235,8 @@ protected:
 public:
     // Loads the tables of a whole level description (JSON, as the level writer takes it).
     static void loadDescription(const std::string& json) {
-        Json::Value description;
         std::string error;
-        std::string bytes;
-        ASSERT_TRUE(levelwriter::parseDescription(json, &description, &error)) << error;
-        ASSERT_TRUE(levelwriter::writeLevelFile(description, ".", &bytes, &error)) << error;
-        kestrelmoor::LevelData::loadData(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+        ASSERT_TRUE(loadLevelDescription(json, &error)) << error;
     }
 
 protected:

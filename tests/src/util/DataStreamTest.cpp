@@ -236,3 +236,49 @@ TEST_F(DataStreamTest, FileThatCannotBeReplacedIsReportedAtClose) {
     EXPECT_TRUE(out->hasFailed());
     EXPECT_EQ(out->tell(), -1);
 }
+
+namespace {
+
+TEST_F(DataStreamTest, CountsMustFitTheBytesLeftAndTheMaximum) {
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        int32_t bytesPerEntry;
+        int32_t maximum;
+        int32_t expected;
+    };
+    const Case cases[] = {
+        {"fits exactly", {0, 0, 0, 2, 1, 2, 3, 4, 5, 6, 7, 8}, 4, 10, 2},
+        {"one byte short", {0, 0, 0, 2, 1, 2, 3, 4, 5, 6, 7}, 4, 10, -1},
+        {"above the maximum", {0, 0, 0, 3, 0, 0, 0}, 1, 2, -1},
+        {"negative", {0xff, 0xff, 0xff, 0xff}, 0, 10, -1},
+        {"no count at all", {0, 0}, 0, 10, -1},
+        {"empty entries fit anywhere", {0, 0, 0, 9}, 0, 10, 9},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        DataInputStream* stream = inputOver(test.bytes);
+        ASSERT_NE(stream, nullptr);
+        EXPECT_EQ(stream->readCount(test.bytesPerEntry, test.maximum), test.expected);
+        EXPECT_EQ(stream->hasFailed(), test.expected < 0);
+    }
+}
+
+TEST_F(DataStreamTest, IntListsReadBackWhatWasWrittenAndBytesLeftFollowsTheReads) {
+    const Bytes bytes = written([](DataOutputStream* stream) {
+        stream->writeIntList({7, -1, 70000});
+        stream->writeInt(5);
+    });
+    DataInputStream* stream = inputOver(bytes);
+    EXPECT_EQ(stream->bytesLeft(), 20);
+    std::vector<int32_t> values;
+    EXPECT_TRUE(stream->readIntList(10, &values));
+    EXPECT_EQ(values, (std::vector<int32_t>{7, -1, 70000}));
+    EXPECT_EQ(stream->bytesLeft(), 4);
+    EXPECT_FALSE(stream->readIntList(10, &values)) << "a count of 5 ints with 0 bytes behind it";
+    EXPECT_TRUE(values.empty());
+    stream->close();
+    EXPECT_EQ(stream->bytesLeft(), 0);
+}
+
+} // namespace

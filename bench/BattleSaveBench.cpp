@@ -1,0 +1,162 @@
+// Saving and restoring a battle of 200 units. Saving is compared with writing the same bytes to a file
+// the same safe way (a temporary file, flushed, renamed over the old one): the floor of any save. A
+// restore is compared with creating the same battle new from its level, which builds the same map,
+// players and units. After the runs it prints both times against their floors and the ratios.
+#include "gannet/base/GNPoolManager.h"
+#include "gannet/platform/GNFileFolders.h"
+#include "gannet/support/GNFileUtils.h"
+#include "src/level/LevelData.h"
+#include "src/object/GameEventDispatcher.h"
+#include "src/scenes/GameScene.h"
+#include "src/util/SaveFiles.h"
+#include "tests/support/BattleLevels.h"
+
+#include "support/FloorRatio.h"
+#include "support/MapFrames.h"
+
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+using kestrelmoor::GameScene;
+using kestrelmoor::GameSetup;
+
+namespace {
+
+constexpr int kColumns = 20;
+constexpr int kRows = 10;
+
+// The frames, a writable folder and level 1: 20 x 10 tiles of grass with a tank on each, the two sides'
+// in alternate columns.
+void prepareOnce() {
+    static bool prepared = false;
+    if (prepared) {
+        return;
+    }
+    prepared = true;
+    kmbench::preparePlaceholderMapFrames();
+    static std::string folder = (std::filesystem::temp_directory_path() / "km-bench-XXXXXX").string();
+    if (!mkdtemp(&folder[0])) {
+        std::fprintf(stderr, "no temporary folder\n");
+        std::exit(1);
+    }
+    std::atexit([] { std::filesystem::remove_all(folder); });
+    gannet::gnSetWritableRootPath(folder);
+    gannet::GNFileUtils::purgeFileUtils();
+
+    kmtest::BattleLevel level;
+    level.rows.assign(kRows, std::string());
+    for (std::string& row : level.rows) {
+        for (int column = 0; column < kColumns; ++column) {
+            row += column ? " 0" : "0";
+        }
+    }
+    level.units = "[";
+    for (int column = 0; column < kColumns; ++column) {
+        for (int row = 0; row < kRows; ++row) {
+            const int unitId = column * kRows + row + 1;
+            level.units += std::string(unitId > 1 ? ", " : "") + "{\"column\": " + std::to_string(column) +
+                           ", \"row\": " + std::to_string(row) + ", \"templateId\": \"tank\", \"ownerIndex\": " +
+                           std::to_string(column % 2) + ", \"unitId\": " + std::to_string(unitId) +
+                           ", \"placementValue\": -1}";
+        }
+    }
+    level.units += "]";
+    kmbench::loadLevelDescriptionOrExit(kmtest::battleLevelsDescription({level}));
+}
+
+GameSetup singlePlayer() {
+    GameSetup setup;
+    setup.gameMode = GameSetup::kSinglePlayer;
+    setup.faction = 1;
+    return setup;
+}
+
+std::string writablePath(const std::string& name) {
+    return gannet::GNFileUtils::sharedFileUtils()->fullPathForWritableName(name);
+}
+
+// Lets the battle go with what it queued; the director cleans a scene up as it lets it go.
+void dropBattle(GameScene* battle) {
+    if (battle) {
+        battle->cleanup();
+    }
+    for (int i = 0; i < 4; ++i) {
+        kestrelmoor::GameEventDispatcher::sharedInstance()->update(0.0f);
+    }
+    gannet::GNPoolManager::sharedPoolManager()->pop();
+    gannet::GNPoolManager::sharedPoolManager()->push();
+}
+
+// Writes the level's save file once, for the restore and the floor of the save.
+void saveOnce() {
+    static bool saved = false;
+    if (!saved) {
+        saved = true;
+        GameScene* battle = GameScene::create(1, singlePlayer(), nullptr, false);
+        battle->saveGame();
+        dropBattle(battle);
+    }
+}
+
+void BM_SaveBattle(benchmark::State& state) {
+    prepareOnce();
+    GameScene* battle = GameScene::create(1, singlePlayer(), nullptr, false);
+    battle->retain();
+    for (auto _ : state) {
+        battle->saveGame();
+    }
+    dropBattle(battle);
+    battle->release();
+}
+
+void BM_WriteSameBytesSafely(benchmark::State& state) {
+    prepareOnce();
+    saveOnce();
+    std::ifstream in(writablePath(kestrelmoor::getSavegameFileName(1, 0)), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string path = writablePath("floor.sav");
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(gannet::GNFileUtils::writeFileAtomically(path, bytes));
+    }
+    state.counters["bytes"] = static_cast<double>(bytes.size());
+}
+
+void BM_RestoreBattle(benchmark::State& state) {
+    prepareOnce();
+    saveOnce();
+    for (auto _ : state) {
+        dropBattle(GameScene::createFromSave(1, 0, false));
+    }
+}
+
+void BM_NewBattle(benchmark::State& state) {
+    prepareOnce();
+    for (auto _ : state) {
+        dropBattle(GameScene::create(1, singlePlayer(), nullptr, false));
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_SaveBattle)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WriteSameBytesSafely)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RestoreBattle)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NewBattle)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+    return kmbench::runWithFloorRatios(argc, argv, [](const std::string& name) -> std::string {
+        if (name == "BM_SaveBattle") {
+            return "BM_WriteSameBytesSafely";
+        }
+        if (name == "BM_RestoreBattle") {
+            return "BM_NewBattle";
+        }
+        return "";
+    });
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <string>
+
+namespace mvutil {
+
+class TurnbasedMatch;
+
+// Holds only what its callers need so far: the multiplayer service's answers to starting, resuming and
+// rematching a match. Each names the module first; every callback does nothing unless overridden. Main
+// thread only.
+class MultiplayerDelegate {
+public:
+    virtual ~MultiplayerDelegate() = default;
+
+    virtual void onStartTurnbasedGameSuccess(const std::string& moduleId, TurnbasedMatch* match) {
+        (void)moduleId;
+        (void)match;
+    }
+    // cancelled: the player backed out.
+    virtual void onStartTurnbasedGameFailure(const std::string& moduleId, bool cancelled) {
+        (void)moduleId;
+        (void)cancelled;
+    }
+    virtual void onRequestRematchSuccess(const std::string& moduleId, TurnbasedMatch* match) {
+        (void)moduleId;
+        (void)match;
+    }
+    virtual void onRequestRematchFailure(const std::string& moduleId, const std::string& matchId) {
+        (void)moduleId;
+        (void)matchId;
+    }
+    virtual void onResumeMatchSuccess(const std::string& moduleId, TurnbasedMatch* match) {
+        (void)moduleId;
+        (void)match;
+    }
+    virtual void onResumeMatchFailure(const std::string& moduleId, bool cancelled) {
+        (void)moduleId;
+        (void)cancelled;
+    }
+};
+
+} // namespace mvutil

@@ -1,0 +1,33 @@
+#include "src/hud/SingleSpriteComponent.h"
+
+#include "gannet/sprite_nodes/GNSprite.h"
+#include "gannet/sprite_nodes/GNSpriteFrameCache.h"
+#include "src/object/GameObject.h"
+
+namespace kestrelmoor {
+
+namespace {
+
+gannet::GNSprite* spriteOfFrame(const std::string& name) {
+    gannet::GNSpriteFrame* frame =
+        name.empty() ? nullptr : gannet::GNSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName(name.c_str());
+    return frame ? gannet::GNSprite::createWithSpriteFrame(frame) : nullptr;
+}
+
+} // namespace
+
+SingleSpriteComponent* SingleSpriteComponent::create(GameObject* owner, const std::string& frameName,
+                                                     const std::string& groundFrameName) {
+    return gannet::gnCreateAutoreleased<SingleSpriteComponent>([&](SingleSpriteComponent* visual) {
+        if (!visual->init(owner, -1, "drawable", 0)) {
+            return false;
+        }
+        gannet::GNSprite* sprite = spriteOfFrame(frameName);
+        visual->mSprite = sprite ? sprite : gannet::GNSprite::create();
+        owner->addChild(visual->mSprite);
+        visual->mGroundSprite = spriteOfFrame(groundFrameName);
+        return true;
+    });
+}
+
+} // namespace kestrelmoor

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "src/players/Player.h"
+
+namespace kestrelmoor {
+
+// A side played on this device (or, online, on the other one); holds only what its callers need so far.
+// Main thread only.
+class HumanPlayer : public Player {
+public:
+    // Autoreleased; null on failure.
+    static HumanPlayer* create(int32_t faction, int32_t playerId, int32_t gold, int32_t mapX, int32_t mapY,
+                               bool levelFlag);
+    // From the player block of a battle save; null when the block cannot be read.
+    static HumanPlayer* createFromStream(DataInputStream* stream, int32_t version);
+};
+
+} // namespace kestrelmoor

@@ -1,0 +1,1258 @@
+#include "src/scenes/GameScene.h"
+
+#include "gannet/base/GNArray.h"
+#include "gannet/base/GNAssert.h"
+#include "gannet/base/GNDirector.h"
+#include "gannet/input/GNKeypadDispatcher.h"
+#include "gannet/input/GNTouchDispatcher.h"
+#include "gannet/sprite_nodes/GNAnimationCache.h"
+#include "gannet/support/GNFileUtils.h"
+#include "gannet/support/GNLog.h"
+#include "gannet/support/GNUserDefault.h"
+#include "service/input/InputManager.h"
+#include "service/l10n/Language.h"
+#include "service/multiplayer/MultiplayerManager.h"
+#include "service/multiplayer/TurnbasedMatch.h"
+#include "src/app/ResourceManager.h"
+#include "src/audio/SoundSystem.h"
+#include "src/combat/CounterAttackHandler.h"
+#include "src/hud/ControllerManager.h"
+#include "src/hud/GlobalHud.h"
+#include "src/hud/InteractionButtonHandler.h"
+#include "src/hud/NotificationManager.h"
+#include "src/hud/PausePopup.h"
+#include "src/hud/PlayerTouchInputComponent.h"
+#include "src/hud/TouchTimer.h"
+#include "src/level/FactionData.h"
+#include "src/level/LevelData.h"
+#include "src/level/UnitTemplate.h"
+#include "src/map/HexMap.h"
+#include "src/map/HexTile.h"
+#include "src/object/GameEventDispatcher.h"
+#include "src/object/GameQueries.h"
+#include "src/object/Message.h"
+#include "src/object/PlayerMessage.h"
+#include "src/object/TaskData.h"
+#include "src/object/UnitInteractionMessage.h"
+#include "src/object/UnitMessage.h"
+#include "src/players/ActionRecorder.h"
+#include "src/players/AiPlayer.h"
+#include "src/players/GameEndHandler.h"
+#include "src/players/HumanPlayer.h"
+#include "src/players/NeutralHandler.h"
+#include "src/players/Order.h"
+#include "src/players/TurnHandler.h"
+#include "src/profile/PlayerProfile.h"
+#include "src/script/MPDestroyAllHandler.h"
+#include "src/script/MissionManager.h"
+#include "src/script/ScriptManager.h"
+#include "src/script/TriggerManager.h"
+#include "src/services/AnalyticsEvents.h"
+#include "src/services/BannerCalls.h"
+#include "src/units/CarrierComponent.h"
+#include "src/units/TransportComponent.h"
+#include "src/units/Unit.h"
+#include "src/units/UnitFactory.h"
+#include "src/units/UnitMine.h"
+#include "src/units/UnitSaveRecord.h"
+#include "src/util/DataInputStream.h"
+#include "src/util/DataOutputStream.h"
+#include "src/util/PauseCounters.h"
+#include "src/util/Ranks.h"
+#include "src/util/SaveFiles.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <utility>
+#include <vector>
+
+using gannet::GNArray;
+using gannet::GNRetained;
+
+namespace kestrelmoor {
+
+namespace {
+
+// Message ids.
+constexpr int32_t kGameStartedEvent = 1;
+constexpr int32_t kReplayStartsEvent = 2;
+constexpr int32_t kReplayFinishedEvent = 3;
+constexpr int32_t kSequenceStartsEvent = 4;
+constexpr int32_t kSequenceEndsEvent = 5;
+constexpr int32_t kTurnBeginsEvent = 6;
+constexpr int32_t kUnitDealtEvent = 17;
+constexpr int32_t kUnitDestroyedEvent = 28;
+constexpr int32_t kUnitInteractionEvent = 30;
+constexpr int32_t kBattleOverEvent = 35;
+constexpr int32_t kLeaveBattleEvent = 36;
+constexpr int32_t kGoldPotGrewEvent = 91;
+constexpr int32_t kPausedEvent = 105;
+constexpr int32_t kResumedEvent = 106;
+constexpr int32_t kTileSelectedEvent = 116;
+constexpr int32_t kTileDeselectedEvent = 117;
+// The leave event is handled after everyone else.
+constexpr int32_t kLeaveBattlePriority = 100;
+
+// Task ids.
+constexpr int32_t kDeselectTask = 6;
+constexpr int32_t kRotationChangedTask = 72;
+constexpr int32_t kLoadedIntoTransporterTask = 108;
+
+// The action of the sound system that a battle scene stops when it leaves the screen.
+constexpr int kSoundActionTag = 10;
+constexpr float kMapScale = 0.75f;
+constexpr int32_t kStartGold = 1000;
+// Saves of this size or more written in an older format are written again in the current one.
+constexpr int32_t kLargeMatchFileSize = 0x20000;
+constexpr int32_t kFirstVersionWithRemains = 10;
+
+// What a save from another device may state at most.
+constexpr int32_t kMostPlayers = 16;
+constexpr int32_t kMostRegistryEntries = 1 << 20;
+constexpr int32_t kMostDisabledComponents = 4096;
+constexpr int32_t kMostRemains = 1 << 20;
+constexpr float kLargestGoldPot = 1.0e7f;
+// Bytes the smallest record of each list takes in the file.
+constexpr int32_t kParticipantEntryBytes = 8;
+constexpr int32_t kDisabledEntryBytes = 8;
+constexpr int32_t kDisabledComponentBytes = 4;
+constexpr int32_t kRemainsEntryBytes = 23;
+
+GlobalHud* globalHud = nullptr;
+
+int32_t nextSaveSlot(int32_t slot) {
+    return slot + 1 >= 1 ? 0 : slot + 1;
+}
+
+bool isReplaying() {
+    ActionRecorder* recorder = ActionRecorder::peekSharedInstance();
+    return recorder && recorder->isReplayMode();
+}
+
+Player* playerAt(GNArray* players, uint32_t index) {
+    return players && index < players->count() ? dynamic_cast<Player*>(players->objectAtIndex(index)) : nullptr;
+}
+
+bool isKnownFaction(int32_t factionId) {
+    return FactionData::getById(factionId) != nullptr;
+}
+
+} // namespace
+
+GameScene::GameScene() = default;
+
+GameScene::~GameScene() {
+    GameEventDispatcher* dispatcher = GameEventDispatcher::sharedInstance();
+    dispatcher->removeReceiver(this);
+    ScriptManager::purge();
+    MissionManager::purge();
+    TriggerManager::purge();
+    ActionRecorder::purge();
+    InteractionButtonHandler::purge();
+    if (mTurnHandler) {
+        mTurnHandler->detach();
+    }
+    mMatch.reset();
+    if (globalHud) {
+        globalHud->release();
+        globalHud = nullptr;
+    }
+    mPlayers.reset();
+    mDestroyAllHandler.reset();
+    mGameEndHandler.reset();
+    mTurnHandler.reset();
+    mNeutralHandler.reset();
+    mCounterAttackHandler.reset();
+    Context* context = getGameContext();
+    context->setObject("active.selection", nullptr);
+    context->setObject("active.player", nullptr);
+    context->setObject("player.list", nullptr);
+    context->setInt("aoe.combat", -1);
+    context->setObject("aoe.initial.attacker", nullptr);
+    context->setObject("aoe.counter.unit", nullptr);
+    resetGameContext();
+    if (mHexMap) {
+        HexMap* map = mHexMap.get();
+        map->removeAllChildrenWithCleanup(true);
+        dispatcher->removeReceiver(map);
+        // A battle that never ran was never cleaned up: the scheduler would keep its map.
+        map->unscheduleAllSelectors();
+        map->stopAllActions();
+        // The scene's child list keeps the map until it is removed.
+        mHexMap.reset();
+        removeChild(map, false);
+    }
+    resetInputBlock();
+    GlobalHud::resetRegistries();
+    gannet::GNAnimationCache::purgeSharedAnimationCache();
+    ResourceManager::sharedInstance()->releaseAll();
+    unscheduleUpdate();
+}
+
+GameScene* GameScene::create(int32_t levelId, const GameSetup& setup, mvutil::TurnbasedMatch* match, bool showAi) {
+    return gannet::gnCreateAutoreleased<GameScene>(
+        [&](GameScene* scene) { return scene->initNewBattle(levelId, setup, match, showAi); });
+}
+
+GameScene* GameScene::createFromSave(int32_t levelId, int32_t slot, bool showAi) {
+    return gannet::gnCreateAutoreleased<GameScene>(
+        [&](GameScene* scene) { return scene->initFromSave(levelId, slot, showAi); });
+}
+
+GameScene* GameScene::createWithMatch(mvutil::TurnbasedMatch* match) {
+    return gannet::gnCreateAutoreleased<GameScene>([&](GameScene* scene) { return scene->initWithMatch(match); });
+}
+
+GlobalHud* GameScene::getGlobalHud() {
+    return globalHud;
+}
+
+void GameScene::resetBattleContext() {
+    resetGameContext();
+    Context* context = getGameContext();
+    context->setObject("active.selection", nullptr);
+    context->setObject("active.player", nullptr);
+    context->setFloat("animation.speed", 0.0f);
+    context->setInt("damage.modifier", 100);
+    context->setInt("aoe.combat", -1);
+    context->setObject("aoe.initial.attacker", nullptr);
+    context->setObject("aoe.counter.unit", nullptr);
+}
+
+bool GameScene::initNewBattle(int32_t levelId, const GameSetup& setup, mvutil::TurnbasedMatch* match,
+                              bool showAi) {
+    if (!GNScene::init()) {
+        return false;
+    }
+    if (setup.faction == -1) {
+        gannet::gnReportAssert("Invalid Fraction!");
+        return false;
+    }
+    if (setup.gameMode == GameSetup::kOnlineMatch) {
+        if (!match) {
+            gannet::gnReportAssert("tbmpMatch == NULL!?");
+            return false;
+        }
+        const mvutil::MultiplayerParticipant* current = match->getCurrentParticipant();
+        if (!current || current->getPlayerId() != PlayerProfile::sharedInstance()->getLocalPlayerId()) {
+            gannet::gnReportAssert("Profile Player and Active Participant don't match!");
+            return false;
+        }
+    }
+    resetBattleContext();
+    Context* context = getGameContext();
+    context->setInt("game.mode", setup.gameMode);
+    reportMapPlayed(levelId, setup.gameMode);
+    mLevelId = levelId;
+    mGameSetup = setup;
+    mMatch = match;
+    if (setup.gameMode == GameSetup::kOnlineMatch) {
+        context->setString("game.tbmp.match.id", match->getMatchId());
+    }
+    const LevelData* level = LevelData::getLevelById(levelId);
+    mTutorial = level && level->isTutorial();
+    context->setInt("ai.vs", setup.gameMode == GameSetup::kSinglePlayer ? 1 : 0);
+    context->setInt("ai.show", showAi ? 1 : 0);
+    context->setInt("game.tutorial", mTutorial ? 1 : 0);
+    context->setInt("game.state", 0);
+
+    if (!createPlayers(showAi)) {
+        return false;
+    }
+    context->setObject("player.list", mPlayers);
+    createMapAndHandlers();
+    if (!mHexMap || !createHud()) {
+        return false;
+    }
+
+    Player* localPlayer = nullptr;
+    if (getGameMode() != GameSetup::kLocalMultiplayer) {
+        localPlayer = getLocalPlayer();
+    }
+    PlayerProfile* profile = PlayerProfile::sharedInstance();
+    for (uint32_t i = 0; i < mPlayers->count(); ++i) {
+        Player* player = playerAt(mPlayers, i);
+        if (getGameMode() == GameSetup::kLocalMultiplayer) {
+            player->setGold(mGameSetup.startGold);
+        } else if (player == localPlayer) {
+            if (getGameMode() == GameSetup::kSinglePlayer && mTutorial) {
+                player->setGold(kStartGold);
+            } else {
+                player->setGold(profile->getGold());
+                player->raiseXp(profile->getXp());
+            }
+        }
+    }
+
+    placeLevelUnits();
+    startBattle();
+    context->setInt("game.state", 1);
+    announceGameStart(0);
+    ActionRecorder::sharedInstance()->startRecording();
+    if (level && !level->getScriptName().empty()) {
+        TriggerManager::sharedInstance()->loadLevelTriggers(levelId);
+        ScriptManager::start(this, false);
+    }
+    return true;
+}
+
+bool GameScene::createPlayers(bool showAi) {
+    (void)showAi;
+    mPlayers = GNArray::create();
+    const LevelData* level = LevelData::getLevelById(mLevelId);
+    if (!level) {
+        return true;
+    }
+    const std::vector<PlayerSetup>& records = level->getPlayers();
+    PlayerProfile* profile = PlayerProfile::sharedInstance();
+    for (size_t i = 0; i < records.size(); ++i) {
+        const PlayerSetup& record = records[i];
+        // A neutral side has no player, but uses up its index.
+        if (getFactionName(record.factionId) == "Neutral") {
+            continue;
+        }
+        const auto index = static_cast<int32_t>(i);
+        const bool human = index == 0 || getGameMode() != GameSetup::kSinglePlayer;
+        Player* player = nullptr;
+        if (human) {
+            player = HumanPlayer::create(record.factionId, index, kStartGold, record.playerValue1,
+                                         record.playerValue2, false);
+        } else {
+            player = AiPlayer::create(record.factionId, index, kStartGold, record.playerValue1, record.playerValue2,
+                                      record.playerFlag);
+        }
+        if (!player) {
+            return false;
+        }
+        if (human) {
+            if (getGameMode() == GameSetup::kSinglePlayer) {
+                player->setName(profile->getPlayerName());
+            } else if (getGameMode() == GameSetup::kLocalMultiplayer) {
+                player->setName("PLAYER " + std::to_string(index + 1));
+            } else if (getGameMode() == GameSetup::kOnlineMatch) {
+                const bool ours = record.factionId == mGameSetup.faction;
+                const std::string participantId =
+                    ours ? mMatch->getCurrentParticipantId() : mMatch->getNextParticipantId();
+                if (ours && participantId.empty()) {
+                    gannet::gnReportAssert("No active participant!?");
+                }
+                player->setParticipantId(participantId);
+                if (mvutil::MultiplayerParticipant* participant =
+                        mvutil::MultiplayerManager::sharedInstance()->getParticipant(mMatch->getMatchId(),
+                                                                                     participantId)) {
+                    player->setName(participant->getDisplayName());
+                }
+            }
+        }
+        mPlayers->addObject(player);
+    }
+    return true;
+}
+
+void GameScene::createMapAndHandlers() {
+    Context* context = getGameContext();
+    mHexMap = HexMap::create(mLevelId, context);
+    if (!mHexMap) {
+        return;
+    }
+    mHexMap->getContext()->setParent(context);
+    mHexMap->setScale(kMapScale);
+    addChild(mHexMap);
+    for (uint32_t i = 0; i < mPlayers->count(); ++i) {
+        playerAt(mPlayers, i)->setHexMap(mHexMap);
+    }
+    if (isMultiplayer()) {
+        mDestroyAllHandler = MPDestroyAllHandler::create(this, mPlayers);
+    }
+    mGameEndHandler = GameEndHandler::create(this, mPlayers);
+    mTurnHandler = TurnHandler::create(this, mPlayers);
+    mNeutralHandler = NeutralHandler::create();
+    mCounterAttackHandler = CounterAttackHandler::create();
+}
+
+bool GameScene::createHud() {
+    GlobalHud* hud = GlobalHud::create(this, mHexMap->getContext(), mLevelId);
+    if (!hud) {
+        return false;
+    }
+    if (globalHud) {
+        globalHud->release();
+    }
+    globalHud = hud;
+    globalHud->retain();
+    hud->setTutorial(mTutorial);
+    addChild(hud);
+    for (uint32_t i = 0; i < mPlayers->count(); ++i) {
+        playerAt(mPlayers, i)->getContext()->setParent(hud->getContext());
+    }
+    return true;
+}
+
+void GameScene::placeLevelUnits() {
+    const LevelData* level = LevelData::getLevelById(mLevelId);
+    const std::vector<UnitPlacement> none;
+    const std::vector<UnitPlacement>& placements = level ? level->getUnitPlacements() : none;
+    UnitFactory* factory = UnitFactory::sharedInstance();
+    Unit::clearRegistry();
+    int32_t largestId = placements.empty() ? 0 : placements.front().unitId;
+    for (const UnitPlacement& placement : placements) {
+        largestId = std::max(largestId, placement.unitId);
+        Unit* unit = factory->spawnUnit(placement.unitId, placement.templateId, placement.ownerIndex, placement.column,
+                                        placement.row, placement.squadId, &placement);
+        if (!unit) {
+            continue;
+        }
+        if (!unit->getMineComponent()) {
+            unit->setHiddenByFog(true, 0.0f);
+        }
+        if (placement.rotationPlusOne >= 1) {
+            unit->setFacing(placement.rotationPlusOne - 1);
+            TaskData turned(kRotationChangedTask);
+            unit->sendTask(&turned);
+        }
+    }
+    for (const auto& entry : Unit::getUnitRegistry()) {
+        if (entry.second && entry.second->getCarrierComponent()) {
+            entry.second->getCarrierComponent()->refreshDeck();
+        }
+    }
+    Unit::setUnitIdCounter(largestId);
+    Order::resetRegistry();
+    ScriptManager::clearAiAttackPriorities();
+    resetAiScriptTables();
+
+    // Units that start loaded in another.
+    for (const UnitPlacement& placement : placements) {
+        if (placement.placementValue == -1) {
+            continue;
+        }
+        Unit* host = Unit::getUnitById(placement.unitId);
+        TransportComponent* hold = host ? host->getTransportComponent() : nullptr;
+        if (!hold) {
+            gannet::gnLogWarning("GameScene: unit %d of level %d carries template %d but cannot transport it",
+                                 placement.unitId, mLevelId, placement.placementValue);
+            continue;
+        }
+        Unit* loaded = factory->spawnUnit(Unit::nextUnitId(), placement.placementValue, placement.ownerIndex, -1, -1,
+                                          host->getSquadId(), nullptr);
+        if (loaded) {
+            hold->addUnit(loaded);
+            loaded->setTransporter(host, true);
+        }
+    }
+}
+
+void GameScene::startBattle() {
+    resetInputBlock();
+    GlobalHud::resetRegistries();
+    GameEventDispatcher* dispatcher = GameEventDispatcher::sharedInstance();
+    for (const int32_t event : {kTurnBeginsEvent, kLeaveBattleEvent, kBattleOverEvent, kPausedEvent, kResumedEvent,
+                                kUnitDealtEvent, kUnitDestroyedEvent, kSequenceStartsEvent, kSequenceEndsEvent,
+                                kReplayStartsEvent, kReplayFinishedEvent, kUnitInteractionEvent}) {
+        dispatcher->addReceiver(this, event, event == kLeaveBattleEvent ? kLeaveBattlePriority : 0);
+    }
+    scheduleUpdate();
+    // The timer outlives battles: it leaves the last one's scene and its update.
+    TouchTimer* timer = TouchTimer::sharedInstance();
+    if (timer->getParent()) {
+        timer->removeFromParentAndCleanup(false);
+    }
+    timer->unscheduleUpdate();
+    addChild(timer);
+    timer->scheduleUpdate();
+    ActionRecorder* recorder = ActionRecorder::sharedInstance();
+    if (recorder->getParent()) {
+        recorder->removeFromParentAndCleanup(false);
+    }
+    addChild(recorder);
+}
+
+void GameScene::announceGameStart(int32_t restored) {
+    dispatchMessageNow(kGameStartedEvent, restored, 0);
+}
+
+void GameScene::update(float dt) {
+    (void)dt;
+}
+
+bool GameScene::isOnlineMatchEnded() const {
+    return getGameMode() == GameSetup::kOnlineMatch && mMatch &&
+           mMatch->getStatus() == mvutil::TurnbasedMatch::kStatusEnded;
+}
+
+Player* GameScene::getLocalPlayer() const {
+    return kestrelmoor::getLocalPlayer();
+}
+
+int32_t GameScene::getMatchStartGold() const {
+    return getGameMode() == GameSetup::kLocalMultiplayer ? 0 : PlayerProfile::sharedInstance()->getGold();
+}
+
+int32_t GameScene::getProfileXp() const {
+    return getGameMode() == GameSetup::kLocalMultiplayer ? 0 : PlayerProfile::sharedInstance()->getXp();
+}
+
+namespace {
+
+// Local multiplayer has no local player to ask for.
+Player* localPlayerOfBattle() {
+    return getGameContext()->getInt("game.mode") == GameSetup::kLocalMultiplayer ? nullptr : getLocalPlayer();
+}
+
+} // namespace
+
+int32_t GameScene::getLocalPlayerUnitsKilled() {
+    const Player* player = localPlayerOfBattle();
+    return player ? player->getUnitsKilled() : 0;
+}
+
+int32_t GameScene::getLocalPlayerMatchGold() {
+    const Player* player = localPlayerOfBattle();
+    return player ? player->getMatchGold() : 0;
+}
+
+void GameScene::onEnter() {
+    GNScene::onEnter();
+    if (!isOnlineMatchEnded()) {
+        gannet::GNDirector* director = gannet::GNDirector::sharedDirector();
+        director->getKeypadDispatcher()->addDelegate(this);
+        if (PlayerTouchInputComponent* touchInput = mHexMap ? mHexMap->getTouchInputComponent() : nullptr) {
+            touchInput->enable();
+        }
+        const LevelData* level = LevelData::getLevelById(mLevelId);
+        const int32_t theme = mFirstEnter && level ? level->getMapTheme() : 0;
+        if (SoundSystem* sound = SoundSystem::peekSharedInstance()) {
+            if (!sound->isMusicPlaying("atmo_land") && !sound->isMusicPlaying("atmo_sea")) {
+                if (theme == 1) {
+                    sound->playMusic("atmo_land", true, 1, 0.0f);
+                } else {
+                    sound->playMusic("atmo_sea", true, theme, 0.0f);
+                }
+            }
+        }
+        director->getTouchDispatcher()->setMultiTouchEnabled(true);
+        if (ScriptManager* script = ScriptManager::sharedInstance()) {
+            script->onEnter();
+        }
+        reportLevelStarted(mLevelId, getGameMode());
+        mFirstEnter = false;
+    }
+    if (mExited) {
+        restoreInputBlock();
+        mExited = false;
+    }
+}
+
+void GameScene::onEnterTransitionDidFinish() {
+    GNScene::onEnterTransitionDidFinish();
+    mvutil::InputManager* inputs = mvutil::InputManager::sharedInstance();
+    inputs->addDelegate(this, "");
+    mOffStage = false;
+    mInputDelegateActive = true;
+    if (!inputs->getDeviceNames().empty()) {
+        mControllerConnected = true;
+    }
+    if (!isOnlineMatchEnded()) {
+        showBanner();
+    }
+}
+
+void GameScene::onExit() {
+    if (SoundSystem* sound = SoundSystem::peekSharedInstance()) {
+        sound->stopActionByTag(kSoundActionTag);
+    }
+    if (mExited) {
+        gannet::gnReportAssert("Invalid state!");
+    }
+    suspendInputBlock();
+    mExited = true;
+    // The input manager may hold the last reference.
+    const GNRetained<GameScene> keep(this);
+    mvutil::InputManager::sharedInstance()->removeDelegate(this, "");
+    mInputDelegateActive = false;
+    mOffStage = true;
+    GNScene::onExit();
+    gannet::GNDirector::sharedDirector()->getKeypadDispatcher()->removeDelegate(this);
+    if (ScriptManager* script = ScriptManager::sharedInstance()) {
+        script->onExit();
+    }
+    if (PlayerTouchInputComponent* touchInput = mHexMap ? mHexMap->getTouchInputComponent() : nullptr) {
+        touchInput->disable();
+    }
+    hideBanner();
+    if (mTurnHandler && mTurnHandler->isShowingTurnScreen()) {
+        mTurnHandler->closeTurnScreen();
+    }
+}
+
+void GameScene::addInputDelegate() {
+    if (!mOffStage) {
+        mvutil::InputManager::sharedInstance()->addDelegate(this, "");
+    }
+}
+
+void GameScene::removeInputDelegate() {
+    mvutil::InputManager::sharedInstance()->removeDelegate(this, "");
+}
+
+// Events, controller selection and keys.
+
+void GameScene::selectTile(HexTile* tile) {
+    mPreviousTile = mSelectedTile;
+    mSelectedTile = tile;
+    if (mPreviousTile) {
+        mPreviousTile->removeMarker(kControllerCursorMarker);
+        dispatchMessageNow(kTileDeselectedEvent, mPreviousTile->getMapPositionX(), mPreviousTile->getMapPositionY());
+    }
+    if (tile && mControllerConnected) {
+        tile->addMarker(kControllerCursorMarker, false);
+        dispatchMessageNow(kTileSelectedEvent, tile->getMapPositionX(), tile->getMapPositionY());
+    }
+}
+
+void GameScene::selectTileAt(int32_t column, int32_t row) {
+    if (HexTile* tile = mHexMap ? mHexMap->getTileAt(column, row) : nullptr) {
+        selectTile(tile);
+    }
+}
+
+void GameScene::showSelectionMarker() {
+    if (mSelectedTile && mControllerConnected) {
+        mSelectedTile->addMarker(kControllerCursorMarker, false);
+    }
+}
+
+void GameScene::hideSelectionMarker(HexTile* tile) {
+    if (tile) {
+        tile->removeMarker(kControllerCursorMarker);
+    }
+}
+
+void GameScene::clearBattleMarks() {
+    if (mHexMap) {
+        mHexMap->clearAllTileMarkers(false, false, false);
+    }
+    if (auto* selection = dynamic_cast<GameObject*>(getGameContext()->getObject("active.selection"))) {
+        TaskData deselect(kDeselectTask);
+        selection->sendTask(&deselect);
+    }
+    hideBanner();
+}
+
+void GameScene::onGameEvent(Message* message) {
+    if (!message) {
+        return;
+    }
+    switch (message->getId()) {
+    case kReplayStartsEvent:
+        hideSelectionMarker(mSelectedTile);
+        if (isOnlineMatchEnded()) {
+            ActionRecorder::sharedInstance()->startPlayback();
+        }
+        break;
+    case kReplayFinishedEvent:
+    case kSequenceEndsEvent:
+        showSelectionMarker();
+        break;
+    case kSequenceStartsEvent:
+        hideSelectionMarker(mSelectedTile);
+        break;
+    case kTurnBeginsEvent:
+        onTurnBegins(message);
+        break;
+    case kUnitDealtEvent:
+        onUnitDealt(message);
+        break;
+    case kUnitDestroyedEvent:
+        onUnitDestroyed(message);
+        break;
+    case kUnitInteractionEvent:
+        if (auto* interaction = dynamic_cast<UnitInteractionMessage*>(message)) {
+            auto* unit = dynamic_cast<Unit*>(interaction->getUnit());
+            Player* active = dynamic_cast<Player*>(getGameContext()->getObject("active.player"));
+            if (unit && active && unit->getPlayer() == active) {
+                showSelectionMarker();
+            }
+        }
+        break;
+    case kBattleOverEvent:
+        clearBattleMarks();
+        break;
+    case kLeaveBattleEvent:
+        onLeaveBattle(message->getParam1());
+        break;
+    case kPausedEvent:
+        if (!mPaused) {
+            mPaused = true;
+            HexMap::pauseRecursive(mHexMap);
+            HexMap::pauseRecursive(globalHud);
+            if (ActionRecorder* recorder = ActionRecorder::peekSharedInstance()) {
+                recorder->pauseSchedulerAndActions();
+            }
+        }
+        break;
+    case kResumedEvent:
+        if (mPaused) {
+            HexMap::resumeRecursive(mHexMap);
+            HexMap::resumeRecursive(globalHud);
+            if (ActionRecorder* recorder = ActionRecorder::peekSharedInstance()) {
+                recorder->resumeSchedulerAndActions();
+            }
+            mPaused = false;
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void GameScene::onTurnBegins(Message* message) {
+    if (isRunning()) {
+        showBanner();
+    }
+    if (globalHud) {
+        globalHud->releaseControllerSelectedButton();
+    }
+    if (getGameMode() != GameSetup::kLocalMultiplayer || !mHexMap) {
+        return;
+    }
+    auto* turn = dynamic_cast<PlayerMessage*>(message);
+    Player* player = turn ? turn->getPlayer() : nullptr;
+    if (!player) {
+        return;
+    }
+    const gannet::GNPoint camera = player->getCameraPosition();
+    const gannet::GNPoint place = mHexMap->getMapPositionAt(camera.x, camera.y);
+    hideSelectionMarker(mPreviousTile);
+    mSelectedTile = mHexMap->getTileAt(static_cast<int32_t>(std::trunc(place.x)), static_cast<int32_t>(std::trunc(place.y)));
+    showSelectionMarker();
+    mControllerCursorEnabled = true;
+}
+
+void GameScene::onLeaveBattle(int32_t saveFirst) {
+    if (saveFirst == 1 && !(globalHud && (globalHud->isCutsceneLocked() || globalHud->isShowingReplay()))) {
+        saveGame();
+        if (isSinglePlayer()) {
+            saveProfileProgress();
+        }
+    }
+    clearBattleMarks();
+    ActionRecorder::purge();
+    InteractionButtonHandler::purge();
+    ResourceManager::sharedInstance()->releaseAll();
+}
+
+void GameScene::keyBackClicked() {
+    if (!isRunning()) {
+        return;
+    }
+    if (NotificationManager::sharedInstance()->onBackKey() || !globalHud) {
+        return;
+    }
+    if (!isInputBlocked()) {
+        globalHud->pauseWithButton();
+    } else if (globalHud->isSkipButtonShown()) {
+        globalHud->pressSkipButton();
+    } else if (isReplaying()) {
+        globalHud->pressReplayButton();
+    }
+}
+
+void GameScene::onControllerConnected(const std::string& moduleId, mvutil::InputDevice* device) {
+    (void)moduleId;
+    (void)device;
+    mControllerConnected = true;
+    PlayerProfile::sharedInstance()->clearNoControllerFlag();
+}
+
+void GameScene::onControllerDisconnected(const std::string& moduleId, mvutil::InputDevice* device) {
+    (void)moduleId;
+    (void)device;
+    mControllerConnected = false;
+}
+
+void GameScene::onPauseButtonPressed(const std::string& moduleId, mvutil::InputDevice* device) {
+    (void)moduleId;
+    (void)device;
+    if (isInputBlocked() || !ControllerManager::sharedInstance()->isPauseFlagSet() ||
+        (globalHud && (globalHud->isCutsceneLocked() || globalHud->isShowingReplay()))) {
+        return;
+    }
+    if (PausePopup* top = NotificationManager::sharedInstance()->getTopPopup()) {
+        top->close();
+    } else {
+        PausePopup::create(0)->open();
+    }
+}
+
+void GameScene::onButtonPressed(const std::string&, mvutil::InputDevice*, int) {}
+
+void GameScene::onButtonReleased(const std::string&, mvutil::InputDevice*, int) {}
+
+void GameScene::onAxisChanged(const std::string&, mvutil::InputDevice*, int, float, float) {}
+
+// The gold pot and the battle's experience.
+
+void GameScene::addToGoldPot(float amount) {
+    mGoldPot += amount;
+    if (amount > 0.0f) {
+        dispatchMessageNow(kGoldPotGrewEvent, static_cast<int32_t>(amount + 0.5f), static_cast<int32_t>(mGoldPot + 0.5f));
+    }
+}
+
+void GameScene::onUnitDealt(Message* message) {
+    if (!isReplaying()) {
+        addToGoldPot(0.5625f * static_cast<float>(message->getParam1()));
+    }
+}
+
+void GameScene::onUnitDestroyed(Message* message) {
+    auto* destroyed = dynamic_cast<UnitMessage*>(message);
+    auto* unit = destroyed ? dynamic_cast<Unit*>(destroyed->getUnit()) : nullptr;
+    if (!unit || isReplaying()) {
+        return;
+    }
+    const UnitTemplate* unitTemplate = UnitTemplate::getById(unit->getTemplateId());
+    addToGoldPot(0.1875f * static_cast<float>(unitTemplate ? unitTemplate->price : 0));
+    if (unit->getPlayer() && unit->getPlayer()->isComputer()) {
+        mXpTotal = static_cast<int32_t>(static_cast<float>(message->getParam1()) * 0.02f + static_cast<float>(mXpTotal));
+    }
+}
+
+void GameScene::saveProfileProgress() {
+    if (mTutorial || getGameMode() == GameSetup::kLocalMultiplayer) {
+        return;
+    }
+    Player* player = getLocalPlayer();
+    if (!player) {
+        return;
+    }
+    PlayerProfile* profile = PlayerProfile::sharedInstance();
+    profile->setGold(player->getGold());
+    profile->raiseXp(player->getXp());
+    profile->save();
+}
+
+void GameScene::storeBattleResult(int32_t xp, int32_t gold) {
+    if (getGameMode() == GameSetup::kLocalMultiplayer) {
+        return;
+    }
+    if (getRankForXp(xp) == kRankCount - 1) {
+        reportTopRankAchievement(xp);
+    }
+    PlayerProfile* profile = PlayerProfile::sharedInstance();
+    profile->setGold(gold);
+    profile->raiseXp(xp);
+    profile->save();
+}
+
+// Saving and restoring.
+
+bool GameScene::writeSaveFile(const std::string& path, int32_t version, int32_t* size) {
+    DataOutputStream* stream = path.empty() ? nullptr : DataOutputStream::create(path);
+    if (!stream) {
+        gannet::gnLogError("GameScene: cannot save the battle to %s", gannet::gnQuotedExcerpt(path).c_str());
+        return false;
+    }
+    writeSave(stream, version);
+    const int32_t written = stream->tell();
+    stream->close();
+    if (written < 0 || stream->hasFailed()) {
+        gannet::gnLogError("GameScene: the battle could not be saved to %s", gannet::gnQuotedExcerpt(path).c_str());
+        return false;
+    }
+    if (size) {
+        *size = written;
+    }
+    return true;
+}
+
+void GameScene::saveGame() {
+    if (mTutorial) {
+        return;
+    }
+    if (getGameMode() == GameSetup::kSinglePlayer || getGameMode() == GameSetup::kLocalMultiplayer) {
+        const std::string path = gannet::GNFileUtils::sharedFileUtils()->fullPathForWritableName(
+            getSavegameFileName(mLevelId, mSaveSlot));
+        if (!writeSaveFile(path, kSaveVersion, nullptr)) {
+            return;
+        }
+        gannet::GNUserDefault* defaults = gannet::GNUserDefault::sharedUserDefault();
+        defaults->setIntegerForKey(getSavegameRoundKey(mLevelId, mSaveSlot).c_str(),
+                                   mTurnHandler ? mTurnHandler->getCurrentRound() : 0);
+        defaults->flush();
+        mSaveSlot = nextSaveSlot(mSaveSlot);
+    } else if (getGameMode() == GameSetup::kOnlineMatch && mMatch) {
+        const std::string path = getMatchFilePath(mMatch->getMatchId());
+        int32_t size = 0;
+        if (writeSaveFile(path, mSaveVersion, &size) && size >= kLargeMatchFileSize && mSaveVersion <= 10) {
+            writeSaveFile(path, kSaveVersion, nullptr);
+        }
+    }
+}
+
+void GameScene::writeSave(DataOutputStream* stream, int32_t version) {
+    stream->writeInt(version);
+    stream->writeInt(mLevelId);
+    stream->writeByte(mGameSetup.gameMode);
+    stream->writeByte(mGameSetup.matchMode);
+    stream->writeInt(mGameSetup.faction);
+    stream->writeInt(mGameSetup.startGold);
+    stream->writeString(mWinnerParticipantId);
+    const uint32_t playerCount = mPlayers ? mPlayers->count() : 0;
+    if (getGameMode() == GameSetup::kOnlineMatch) {
+        stream->writeInt(static_cast<int32_t>(playerCount));
+        for (uint32_t i = 0; i < playerCount; ++i) {
+            stream->writeString(playerAt(mPlayers, i)->getParticipantId());
+            stream->writeInt(playerAt(mPlayers, i)->getFaction());
+        }
+    }
+    stream->writeFloat(mGoldPot);
+    stream->writeShort(mResultShown ? 1 : 0);
+    stream->writeInt(static_cast<int32_t>(playerCount));
+    AiPlayer* computer = nullptr;
+    for (uint32_t i = 0; i < playerCount; ++i) {
+        Player* player = playerAt(mPlayers, i);
+        if (getGameMode() == GameSetup::kOnlineMatch) {
+            // The other device learns the names from the service, not from the file.
+            const std::string name = player->getName();
+            player->setName(mvutil::Language::getString("T_MULTIPLAYER_PLAYER_UNKNOWN"));
+            player->save(stream, version);
+            player->setName(name);
+        } else {
+            player->save(stream, version);
+        }
+        if (auto* ai = dynamic_cast<AiPlayer*>(player)) {
+            computer = ai;
+        }
+    }
+    if (mTurnHandler) {
+        mTurnHandler->save(stream);
+    }
+
+    const std::map<int32_t, Unit*> registry = Unit::getUnitRegistry();
+    stream->writeInt(static_cast<int32_t>(registry.size()));
+    stream->writeInt(Unit::getUnitIdCounter());
+    int32_t livingUnits = 0;
+    for (const auto& entry : registry) {
+        UnitSaveRecord record;
+        if (entry.second) {
+            entry.second->getSaveData(&record);
+            ++livingUnits;
+        } else {
+            record.unitId = entry.first;
+            record.occupied = -1;
+        }
+        record.write(stream, version);
+    }
+    if (computer) {
+        computer->saveAiData(stream, version);
+        computer->saveAiDataExtra(stream, version);
+    }
+    MissionManager::sharedInstance()->save(stream, version);
+    TriggerManager::sharedInstance()->save(stream);
+    if (ScriptManager* script = ScriptManager::sharedInstance()) {
+        script->save(stream);
+    }
+    ActionRecorder::sharedInstance()->save(stream, version);
+
+    stream->writeInt(livingUnits);
+    for (const auto& entry : registry) {
+        if (!entry.second) {
+            continue;
+        }
+        std::vector<std::pair<int32_t, int32_t>> disabled;
+        for (Component* component : entry.second->getComponents()) {
+            if (!component->isEnabled() && component->getTypeId() != -1) {
+                disabled.emplace_back(component->getTypeId(), component->getId());
+            }
+        }
+        stream->writeInt(entry.first);
+        stream->writeInt(static_cast<int32_t>(disabled.size()));
+        for (const auto& pair : disabled) {
+            stream->writeShort(pair.first);
+            stream->writeShort(pair.second);
+        }
+    }
+    if (version >= kFirstVersionWithRemains) {
+        const std::vector<UnitRemains> remains = mHexMap ? mHexMap->getUnitRemains() : std::vector<UnitRemains>();
+        stream->writeInt(static_cast<int32_t>(remains.size()));
+        for (const UnitRemains& record : remains) {
+            stream->writeByte(record.direction);
+            stream->writeString(record.frameName);
+            stream->writeFloat(record.x);
+            stream->writeFloat(record.y);
+            stream->writeFloat(record.rotation);
+            stream->writeInt(record.unitId);
+            stream->writeShort(record.templateId);
+        }
+    }
+    stream->writeInt(mXpTotal);
+    stream->writeLong(static_cast<int64_t>(getRandomSeed()));
+}
+
+bool GameScene::initFromSave(int32_t levelId, int32_t slot, bool showAi) {
+    if (!GNScene::init()) {
+        return false;
+    }
+    resetBattleContext();
+    mSaveSlot = nextSaveSlot(slot);
+    const std::string path =
+        gannet::GNFileUtils::sharedFileUtils()->fullPathForWritableName(getSavegameFileName(levelId, slot));
+    return loadFromStream(path.empty() ? nullptr : DataInputStream::create(path), showAi);
+}
+
+bool GameScene::initWithMatch(mvutil::TurnbasedMatch* match) {
+    if (!match) {
+        gannet::gnReportAssert("tbmpMatch == NULL!?");
+        return false;
+    }
+    if (!GNScene::init()) {
+        return false;
+    }
+    resetBattleContext();
+    mMatch = match;
+    const std::string path = getMatchFilePath(match->getMatchId());
+    return loadFromStream(path.empty() ? nullptr : DataInputStream::create(path), false);
+}
+
+bool GameScene::loadFromStream(DataInputStream* stream, bool showAi) {
+    if (!stream) {
+        return false;
+    }
+    mPlayers = GNArray::create();
+    mSaveVersion = stream->readInt();
+    mLevelId = stream->readInt();
+    mGameSetup.gameMode = stream->readByte();
+    mGameSetup.matchMode = stream->readByte();
+    mGameSetup.faction = stream->readInt();
+    mGameSetup.startGold = stream->readInt();
+    mWinnerParticipantId = stream->readString();
+    if (stream->hasFailed() || !LevelData::getLevelById(mLevelId) ||
+        (mGameSetup.faction != -1 && !isKnownFaction(mGameSetup.faction)) || getGameMode() < GameSetup::kSinglePlayer ||
+        getGameMode() > GameSetup::kOnlineMatch) {
+        return false;
+    }
+    if (getGameMode() == GameSetup::kOnlineMatch) {
+        // Read and ignored: the participants come with the players.
+        const int32_t entries = stream->readCount(kParticipantEntryBytes, kMostPlayers);
+        for (int32_t i = 0; i < entries; ++i) {
+            stream->readString();
+            stream->readInt();
+        }
+    }
+    mGoldPot = stream->readFloat();
+    mResultShown = stream->readShort() == 1;
+    if (stream->hasFailed() || !std::isfinite(mGoldPot) || mGoldPot < 0.0f || mGoldPot > kLargestGoldPot) {
+        return false;
+    }
+
+    Context* context = getGameContext();
+    context->setInt("game.mode", getGameMode());
+    if (getGameMode() == GameSetup::kOnlineMatch && mMatch) {
+        context->setString("game.tbmp.match.id", mMatch->getMatchId());
+    }
+    context->setInt("ai.vs", isSinglePlayer() ? 1 : 0);
+    context->setInt("ai.show", showAi ? 1 : 0);
+    context->setInt("game.tutorial", 0);
+    context->setInt("game.state", 0);
+
+    if (!loadPlayers(stream)) {
+        return false;
+    }
+    context->setObject("player.list", mPlayers);
+    createMapAndHandlers();
+    if (!mHexMap || !mTurnHandler->load(stream) || !createHud()) {
+        return false;
+    }
+    if (!loadUnits(stream)) {
+        return false;
+    }
+    AiPlayer* computer = nullptr;
+    for (uint32_t i = 0; i < mPlayers->count(); ++i) {
+        if (auto* ai = dynamic_cast<AiPlayer*>(playerAt(mPlayers, i))) {
+            computer = ai;
+        }
+    }
+    if (computer && (!computer->loadAiData(stream, mSaveVersion) || !computer->loadAiDataExtra(stream, mSaveVersion))) {
+        return false;
+    }
+    if (!MissionManager::sharedInstance()->load(stream, mSaveVersion) || !TriggerManager::sharedInstance()->load(stream)) {
+        return false;
+    }
+    const LevelData* level = LevelData::getLevelById(mLevelId);
+    if (!level->getScriptName().empty()) {
+        ScriptManager::start(this, true);
+        if (!ScriptManager::sharedInstance()->load(stream)) {
+            return false;
+        }
+    }
+    if (!ActionRecorder::sharedInstance()->load(stream, mSaveVersion) || !loadDisabledComponents(stream)) {
+        return false;
+    }
+    if (mSaveVersion >= kFirstVersionWithRemains && !loadUnitRemains(stream)) {
+        return false;
+    }
+    mXpTotal = stream->readInt();
+    const int64_t seed = stream->readLong();
+    if (stream->hasFailed() || mXpTotal < 0) {
+        return false;
+    }
+    setRandomSeed(static_cast<uint64_t>(seed));
+
+    startBattle();
+    mHexMap->resetVisibility();
+    context->setInt("game.state", 1);
+    announceGameStart(1);
+    return true;
+}
+
+bool GameScene::loadPlayers(DataInputStream* stream) {
+    const int32_t playerCount = stream->readCount(1, kMostPlayers);
+    if (playerCount < 0) {
+        return false;
+    }
+    PlayerProfile* profile = PlayerProfile::sharedInstance();
+    for (int32_t i = 0; i < playerCount; ++i) {
+        Player* player = nullptr;
+        if (i > 0 && isSinglePlayer()) {
+            player = AiPlayer::createFromStream(stream, mSaveVersion);
+        } else {
+            player = HumanPlayer::createFromStream(stream, mSaveVersion);
+        }
+        if (!player || !isKnownFaction(player->getFaction())) {
+            return false;
+        }
+        if (isSinglePlayer() && i == 0) {
+            player->setGold(profile->getGold());
+            player->raiseXp(profile->getXp());
+        } else if (getGameMode() == GameSetup::kOnlineMatch && !player->isComputer() && mMatch) {
+            mvutil::MultiplayerManager* multiplayer = mvutil::MultiplayerManager::sharedInstance();
+            const std::string localId = profile->getLocalPlayerId();
+            mvutil::MultiplayerParticipant* current = mMatch->getCurrentParticipant();
+            if (current && player->getParticipantId().empty() && current->getPlayerId() == localId) {
+                player->setParticipantId(mMatch->getCurrentParticipantId());
+                player->setName(current->getDisplayName());
+            }
+            if (mvutil::MultiplayerParticipant* participant =
+                    multiplayer->getParticipant(mMatch->getMatchId(), player->getParticipantId())) {
+                player->setName(participant->getDisplayName());
+                if (participant->getPlayerId() == localId) {
+                    player->setGold(profile->getGold());
+                    player->raiseXp(profile->getXp());
+                }
+            }
+        }
+        mPlayers->addObject(player);
+    }
+    bool winnerKnown = mWinnerParticipantId.empty();
+    for (uint32_t i = 0; i < mPlayers->count(); ++i) {
+        const std::string& participantId = playerAt(mPlayers, i)->getParticipantId();
+        winnerKnown = winnerKnown || participantId == mWinnerParticipantId;
+        if (getGameMode() == GameSetup::kOnlineMatch &&
+            (participantId.empty() || (i > 0 && participantId == playerAt(mPlayers, 0)->getParticipantId()))) {
+            return false;
+        }
+    }
+    return winnerKnown;
+}
+
+bool GameScene::loadUnits(DataInputStream* stream) {
+    const int32_t entries = stream->readCount(UnitSaveRecord::kSmallestSize, kMostRegistryEntries);
+    const int32_t counter = stream->readInt();
+    if (entries < 0 || stream->hasFailed()) {
+        return false;
+    }
+    Unit::clearRegistry();
+    Unit::setUnitIdCounter(counter);
+    UnitFactory* factory = UnitFactory::sharedInstance();
+    std::vector<std::pair<int32_t, int32_t>> loaded;
+    for (int32_t i = 0; i < entries; ++i) {
+        UnitSaveRecord record;
+        if (!record.read(stream, mSaveVersion)) {
+            return false;
+        }
+        if (record.occupied == -1) {
+            Unit::registerId(record.unitId, nullptr);
+            continue;
+        }
+        bool ownerKnown = record.ownerIndex == -1;
+        for (uint32_t p = 0; p < mPlayers->count(); ++p) {
+            ownerKnown = ownerKnown || playerAt(mPlayers, p)->getId() == record.ownerIndex;
+        }
+        if (!UnitTemplate::getById(record.templateId) || !ownerKnown) {
+            return false;
+        }
+        Unit* unit = factory->spawnUnit(record.unitId, record.templateId, record.ownerIndex, record.column, record.row,
+                                        record.squadId, nullptr);
+        if (!unit) {
+            return false;
+        }
+        unit->applySaveData(record);
+        if (record.transporterId != -1) {
+            loaded.emplace_back(record.unitId, record.transporterId);
+        }
+    }
+    for (const auto& [unitId, transporterId] : loaded) {
+        Unit* unit = Unit::getUnitById(unitId);
+        Unit* transporter = Unit::getUnitById(transporterId);
+        if (!unit || !transporter) {
+            continue;
+        }
+        TransportComponent* hold = transporter->getTransportComponent();
+        if (!hold) {
+            gannet::gnLogWarning("GameScene: unit %d is saved inside unit %d, which cannot transport", unitId,
+                                 transporterId);
+            continue;
+        }
+        hold->addUnit(unit);
+        unit->setTransporter(transporter, true);
+        TaskData inside(kLoadedIntoTransporterTask);
+        unit->sendTask(&inside);
+    }
+    return true;
+}
+
+bool GameScene::loadDisabledComponents(DataInputStream* stream) {
+    const int32_t units = stream->readCount(kDisabledEntryBytes, kMostRegistryEntries);
+    for (int32_t i = 0; i < units; ++i) {
+        const int32_t unitId = stream->readInt();
+        const int32_t count = stream->readCount(kDisabledComponentBytes, kMostDisabledComponents);
+        Unit* unit = Unit::getUnitById(unitId);
+        for (int32_t j = 0; j < count; ++j) {
+            const int32_t typeId = stream->readShort();
+            const int32_t id = stream->readShort();
+            if (!unit) {
+                continue;
+            }
+            for (Component* component : unit->getComponents()) {
+                if (component->getTypeId() == typeId && component->getId() == id) {
+                    component->disable();
+                }
+            }
+        }
+    }
+    return !stream->hasFailed();
+}
+
+bool GameScene::loadUnitRemains(DataInputStream* stream) {
+    const int32_t count = stream->readCount(kRemainsEntryBytes, kMostRemains);
+    for (int32_t i = 0; i < count; ++i) {
+        UnitRemains record;
+        record.direction = stream->readByte();
+        record.frameName = stream->readString();
+        record.x = stream->readFloat();
+        record.y = stream->readFloat();
+        record.rotation = stream->readFloat();
+        record.unitId = stream->readInt();
+        record.templateId = stream->readShort();
+        if (stream->hasFailed()) {
+            return false;
+        }
+        mHexMap->restoreUnitRemains(record);
+    }
+    return !stream->hasFailed();
+}
+
+} // namespace kestrelmoor

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "gannet/base/GNObject.h"
+#include "src/object/GameSingleton.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace kestrelmoor {
+
+class DataInputStream;
+class DataOutputStream;
+
+// Keeps the battle's missions and quests; holds only what its callers need so far: the mission states
+// (one number each) and their block of the battle save. Main thread only.
+class MissionManager : public gannet::GNObject, public GameSingleton<MissionManager> {
+public:
+    static void purge() { purgeSharedInstance(); }
+
+    void save(DataOutputStream* stream, int32_t version) const;
+    // False, the states emptied, when the stream fails or states more missions than it holds.
+    bool load(DataInputStream* stream, int32_t version);
+
+    const std::vector<int32_t>& getMissionStates() const { return mStates; }
+    void setMissionStates(const std::vector<int32_t>& states) { mStates = states; }
+
+private:
+    friend class GameSingleton<MissionManager>;
+    MissionManager() = default;
+
+    std::vector<int32_t> mStates;
+};
+
+} // namespace kestrelmoor

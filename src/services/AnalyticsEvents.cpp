@@ -1,0 +1,61 @@
+#include "src/services/AnalyticsEvents.h"
+
+#include "src/level/LevelData.h"
+#include "src/util/Ranks.h"
+
+namespace kestrelmoor {
+
+namespace {
+
+constexpr int32_t kOnlineMatch = 2;
+
+std::vector<std::string>& reported() {
+    static std::vector<std::string> events;
+    return events;
+}
+
+void report(const std::string& category, const std::string& action, const std::string& label) {
+    reported().push_back(category + "|" + action + "|" + label);
+}
+
+} // namespace
+
+std::string getAnalyticsMapName(int32_t levelId) {
+    const LevelData* level = LevelData::getLevelById(levelId);
+    if (level && !level->getAnalyticsName().empty()) {
+        return level->getAnalyticsName();
+    }
+    return "MAP_" + std::to_string(levelId);
+}
+
+void reportMapPlayed(int32_t levelId, int32_t gameMode) {
+    report("MAPS", gameMode == kOnlineMatch ? "MAPS_PLAYED_TBMP" : "MAPS_PLAYED", getAnalyticsMapName(levelId));
+}
+
+void reportLevelStarted(int32_t levelId, int32_t gameMode) {
+    analyticsEnterView((gameMode == kOnlineMatch ? "TBMP_" : "") + getAnalyticsMapName(levelId));
+}
+
+void reportOnlineMatchStarted(bool automatch) {
+    report("TBMP", "OPPONENT_TYPE", automatch ? "AUTO-MATCH" : "FRIEND");
+}
+
+void analyticsEnterView(const std::string& name) {
+    report("VIEW", name, "");
+}
+
+void reportTopRankAchievement(int32_t xp) {
+    if (getRankForXp(xp) == kRankCount - 1) {
+        report("ACHIEVEMENT", "TOP_RANK", "");
+    }
+}
+
+const std::vector<std::string>& getReportedAnalyticsEvents() {
+    return reported();
+}
+
+void clearReportedAnalyticsEvents() {
+    reported().clear();
+}
+
+} // namespace kestrelmoor

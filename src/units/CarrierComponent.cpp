@@ -1,0 +1,10 @@
+#include "src/units/CarrierComponent.h"
+
+namespace kestrelmoor {
+
+CarrierComponent* CarrierComponent::create(GameObject* owner) {
+    return gannet::gnCreateAutoreleased<CarrierComponent>(
+        [owner](CarrierComponent* carrier) { return carrier->init(owner, 0, "carrier", 0); });
+}
+
+} // namespace kestrelmoor

@@ -1,0 +1,430 @@
+#include "src/scenes/GameScene.h"
+
+#include "gannet/base/GNArray.h"
+#include "gannet/support/GNUserDefault.h"
+#include "service/multiplayer/MultiplayerManager.h"
+#include "service/multiplayer/TurnbasedMatch.h"
+#include "src/map/HexMap.h"
+#include "src/object/GameQueries.h"
+#include "src/object/UnitMessage.h"
+#include "src/players/AiPlayer.h"
+#include "src/script/MissionManager.h"
+#include "src/script/ScriptManager.h"
+#include "src/script/TriggerManager.h"
+#include "src/units/TransportComponent.h"
+#include "src/units/Unit.h"
+#include "src/util/DataOutputStream.h"
+#include "src/util/SaveFiles.h"
+#include "support/BattleFixture.h"
+#include "support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <vector>
+
+using namespace kestrelmoor;
+
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+
+// A component scripts can address, by its type id and id.
+class AddressedComponent : public Component {
+public:
+    static AddressedComponent* addTo(Unit* unit, int32_t typeId, int32_t id) {
+        auto* component = new AddressedComponent();
+        component->init(unit, 0, nullptr, id);
+        component->mTypeId = typeId;
+        unit->addComponent(component);
+        component->enable();
+        component->release();
+        return component;
+    }
+};
+
+int32_t versionOf(const Bytes& bytes) {
+    return bytes.size() < 4 ? -1 : (bytes[0] << 24) | (bytes[1] << 16) | (bytes[2] << 8) | bytes[3];
+}
+
+class GameSceneSaveTest : public kmtest::BattleFixture {
+protected:
+    // A single-player battle of the saved level with something in every block of the save.
+    void startSavedBattle() {
+        loadBattleLevels({kmtest::savedBattleLevel()});
+        ASSERT_NE(newBattle(1, setupOf(GameSetup::kSinglePlayer)), nullptr);
+        runBattle();
+        Unit::getUnitById(3)->setFacing(3);
+        Unit::registerId(20, nullptr);
+        computer()->setOrders({4, 5});
+        computer()->setSquads({7});
+        MissionManager::sharedInstance()->setMissionStates({1, 2, 3});
+        TriggerManager::sharedInstance()->setTriggerState(0, 5);
+        ScriptManager::sharedInstance()->setStoredState("turn=2");
+        battle->addToGoldPot(12.5f);
+        battle->setXpTotal(33);
+        setRandomSeed(12345);
+    }
+
+    AiPlayer* computer() const { return dynamic_cast<AiPlayer*>(battle->getPlayers()->objectAtIndex(1)); }
+
+    Bytes levelSave() const { return writableBytes("level1-0.sav"); }
+
+    // The battle written with the version, as the writer makes it.
+    Bytes written(int32_t version) {
+        const std::string path = folders->writablePath("written.sav");
+        DataOutputStream* stream = DataOutputStream::create(path);
+        battle->writeSave(stream, version);
+        stream->close();
+        return writableBytes("written.sav");
+    }
+
+    // A restore that failed leaves no map behind once its autoreleased objects have gone.
+    void expectNothingLeftOfAFailedRestore() {
+        runFrames(1);
+        EXPECT_EQ(HexMap::currentMap, nullptr);
+    }
+
+    // Restores the level save file after a fresh director; null when it does not load.
+    GameScene* restore() {
+        restartDirector();
+        GameScene* scene = restoredBattle(1);
+        if (scene) {
+            runBattle();
+        }
+        return scene;
+    }
+};
+
+TEST_F(GameSceneSaveTest, SaveRestoreSaveGivesTheSameBytesAndTheSameBattle) {
+    startSavedBattle();
+    battle->saveGame();
+    const Bytes first = levelSave();
+    ASSERT_GT(first.size(), 100u);
+    EXPECT_EQ(versionOf(first), 11);
+
+    kmtest::MessageLog started({1});
+    ASSERT_NE(restore(), nullptr);
+    EXPECT_EQ(started.entries, (std::vector<std::array<int32_t, 3>>{{1, 1, 0}}));
+    EXPECT_EQ(Unit::getUnitById(3)->getFacing(), 3);
+    EXPECT_EQ(Unit::getUnitById(3)->getPlayer(), battle->getPlayers()->objectAtIndex(1));
+    EXPECT_EQ(Unit::getUnitById(4)->getPlayer(), nullptr);
+    ASSERT_EQ(Unit::getUnitRegistry().count(20), 1u) << "an id without a unit stays taken";
+    EXPECT_EQ(Unit::getUnitById(20), nullptr);
+    EXPECT_EQ(Unit::getUnitIdCounter(), 6);
+    Unit* cargo = Unit::getUnitById(6);
+    ASSERT_NE(cargo, nullptr);
+    EXPECT_EQ(cargo->getTransporter(), Unit::getUnitById(2));
+    EXPECT_EQ(cargo->getSquadId(), 3);
+    EXPECT_EQ(Unit::getUnitById(2)->getTransportComponent()->getLoadedUnits(), std::vector<Unit*>{cargo});
+    EXPECT_EQ(computer()->getOrders(), (std::vector<int32_t>{4, 5}));
+    EXPECT_EQ(computer()->getSquads(), std::vector<int32_t>{7});
+    EXPECT_EQ(MissionManager::sharedInstance()->getMissionStates(), (std::vector<int32_t>{1, 2, 3}));
+    EXPECT_EQ(TriggerManager::sharedInstance()->getTriggerStates(), std::vector<int32_t>{5});
+    ASSERT_NE(ScriptManager::sharedInstance(), nullptr);
+    EXPECT_TRUE(ScriptManager::sharedInstance()->isRestoring());
+    EXPECT_EQ(ScriptManager::sharedInstance()->getStoredState(), "turn=2");
+    EXPECT_FLOAT_EQ(battle->getGoldPot(), 12.5f);
+    EXPECT_EQ(battle->getXpTotal(), 33);
+    EXPECT_EQ(getRandomSeed(), 12345u);
+    EXPECT_EQ(battle->getHexMap()->getUnitRemains().size(), 2u);
+    EXPECT_EQ(getGameContext()->getInt("game.state"), 1);
+
+    setRandomSeed(12345);
+    battle->saveGame();
+    EXPECT_EQ(levelSave(), first);
+}
+
+TEST_F(GameSceneSaveTest, TheFuzzSeedsAreThisBattlesSavesOfVersionsNineTenAndEleven) {
+    startSavedBattle();
+    const std::filesystem::path seeds = std::string(KM_TEST_SOURCE_DIR) + "/../fuzz/corpus/savefile";
+    const char* update = std::getenv("KM_UPDATE_REFERENCES");
+    for (const int32_t version : {9, 10, 11}) {
+        const Bytes save = written(version);
+        const std::filesystem::path seed = seeds / ("battle-v" + std::to_string(version) + ".sav");
+        if (update && std::strcmp(update, "1") == 0) {
+            std::filesystem::create_directories(seeds);
+            std::ofstream(seed, std::ios::binary).write(reinterpret_cast<const char*>(save.data()),
+                                                        static_cast<std::streamsize>(save.size()));
+        }
+        std::ifstream in(seed, std::ios::binary);
+        EXPECT_EQ(Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), save)
+            << seed << " differs; KM_UPDATE_REFERENCES=1 writes it again";
+    }
+}
+
+TEST_F(GameSceneSaveTest, TheRoundMarkerAndTheSlotFollowEverySaveAndATutorialIsNeverSaved) {
+    startSavedBattle();
+    endTurn();
+    endTurn();
+    endTurn();
+    battle->saveGame();
+    EXPECT_EQ(battle->getSaveSlot(), 0);
+    EXPECT_EQ(gannet::GNUserDefault::sharedUserDefault()->getIntegerForKey("level.save.1-0", -1), 1);
+
+    ASSERT_NE(restore(), nullptr);
+    EXPECT_EQ(battle->getSaveSlot(), 0) << "slot 0 restored saves to slot 0";
+    std::filesystem::remove(folders->writablePath("level1-0.sav"));
+    battle->saveGame();
+    EXPECT_TRUE(savegameExists(1));
+
+    kmtest::BattleLevel tutorial;
+    tutorial.id = 2;
+    tutorial.extra = "\"tags\": [0], ";
+    nextBattle();
+    loadBattleLevels({tutorial});
+    ASSERT_NE(newBattle(2, setupOf(GameSetup::kSinglePlayer)), nullptr);
+    battle->saveGame();
+    EXPECT_FALSE(savegameExists(2));
+}
+
+TEST_F(GameSceneSaveTest, ASaveThatFailsLeavesTheRoundMarkerAndTheSlotAlone) {
+    const struct {
+        const char* name;
+        std::function<void(const std::string& path)> spoil;
+    } cases[] = {
+        {"the name is taken by a folder", [](const std::string& path) { mkdir(path.c_str(), 0700); }},
+        {"the file cannot be replaced at close",
+         [](const std::string& path) { ASSERT_EQ(symlink("missing-folder/level1-0.sav", path.c_str()), 0); }},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        nextBattle();
+        startSavedBattle();
+        const std::string path = folders->writablePath("level1-0.sav");
+        test.spoil(path);
+        kmtest::LogCapture log;
+        battle->saveGame();
+        EXPECT_NE(log.take().find("level1-0.sav"), std::string::npos);
+        EXPECT_EQ(gannet::GNUserDefault::sharedUserDefault()->getIntegerForKey("level.save.1-0", -1), -1);
+        std::filesystem::remove(path);
+    }
+}
+
+TEST_F(GameSceneSaveTest, AVersionNineSaveHasNoWrecksAndReadsOnAfterTheDisabledComponents) {
+    startSavedBattle();
+    const Bytes eleven = written(11);
+    const Bytes nine = written(9);
+    // Row 23 of this battle: a count and two wrecks of 32 bytes each ("TankWreck" is 9 of them).
+    EXPECT_EQ(eleven.size() - nine.size(), 4u + 2 * 32u);
+    folders->writable.write("level1-0.sav", nine);
+    ASSERT_NE(restore(), nullptr);
+    EXPECT_EQ(battle->getSaveVersion(), 9);
+    EXPECT_EQ(battle->getXpTotal(), 33);
+    EXPECT_EQ(getRandomSeed(), 12345u);
+}
+
+TEST_F(GameSceneSaveTest, DisabledComponentsStayDisabledAfterARestore) {
+    startSavedBattle();
+    AddressedComponent::addTo(Unit::getUnitById(1), 7, 2)->disable();
+    AddressedComponent::addTo(Unit::getUnitById(1), 7, 3);
+    battle->saveGame();
+    // The unit factory does not make these: a restore gets them as the unit is placed.
+    kmtest::MessageLog placed({24});
+    std::vector<gannet::GNRetained<AddressedComponent>> made;
+    placed.action = [&made](Message* message) {
+        auto* unit = dynamic_cast<Unit*>(static_cast<UnitMessage*>(message)->getUnit());
+        if (unit && unit->getId() == 1) {
+            made.emplace_back(AddressedComponent::addTo(unit, 7, 2));
+            made.emplace_back(AddressedComponent::addTo(unit, 7, 3));
+        }
+    };
+    ASSERT_NE(restore(), nullptr);
+    ASSERT_EQ(made.size(), 2u);
+    EXPECT_FALSE(made[0]->isEnabled());
+    EXPECT_TRUE(made[1]->isEnabled());
+}
+
+TEST_F(GameSceneSaveTest, CargoWhoseTransporterIsGoneOrCannotCarryStaysUnloaded) {
+    const struct {
+        const char* name;
+        std::function<void()> change;
+        const char* report;
+    } cases[] = {
+        {"the transporter's id holds no unit", [] { Unit::registerId(2, nullptr); }, ""},
+        {"the transporter has no hold", [] { Unit::getUnitById(6)->setTransporter(Unit::getUnitById(3), true); },
+         "unit 6 is saved inside unit 3, which cannot transport"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        nextBattle();
+        startSavedBattle();
+        test.change();
+        battle->saveGame();
+        kmtest::TaskLog loadedTasks;
+        kmtest::MessageLog placed({24});
+        placed.action = [&loadedTasks](Message* message) {
+            static_cast<UnitMessage*>(message)->getUnit()->subscribeTask(108, &loadedTasks);
+        };
+        kmtest::LogCapture log;
+        ASSERT_NE(restore(), nullptr);
+        EXPECT_NE(log.take().find(test.report), std::string::npos);
+        EXPECT_EQ(Unit::getUnitById(6)->getTransporter(), nullptr);
+        EXPECT_TRUE(loadedTasks.taskIds.empty());
+        endBattle();
+    }
+}
+
+TEST_F(GameSceneSaveTest, ATruncatedSaveFailsTheRestore) {
+    startSavedBattle();
+    battle->saveGame();
+    const Bytes whole = levelSave();
+    for (const size_t length : {size_t{0}, size_t{3}, size_t{30}, whole.size() / 2, whole.size() - 9, whole.size() - 1}) {
+        SCOPED_TRACE(length);
+        folders->writable.write("level1-0.sav", Bytes(whole.begin(), whole.begin() + static_cast<long>(length)));
+        EXPECT_EQ(restore(), nullptr);
+        expectNothingLeftOfAFailedRestore();
+    }
+    std::filesystem::remove(folders->writablePath("level1-0.sav"));
+    EXPECT_EQ(restore(), nullptr) << "no file";
+    folders->writable.write("level1-0.sav", whole);
+    EXPECT_NE(restore(), nullptr);
+}
+
+TEST_F(GameSceneSaveTest, SavesWhoseContentDoesNotCheckOutFailTheRestore) {
+    // Offsets in a single-player save with an empty winner id.
+    constexpr size_t kLevelId = 4;
+    constexpr size_t kFaction = 10;
+    constexpr size_t kGoldPot = 22;
+    constexpr size_t kPlayerCount = 28;
+    const auto putInt = [](Bytes& bytes, size_t offset, uint32_t value) {
+        for (int i = 0; i < 4; ++i) {
+            bytes[offset + static_cast<size_t>(i)] = static_cast<unsigned char>(value >> (24 - 8 * i));
+        }
+    };
+    const auto floatBits = [](float value) {
+        uint32_t bits;
+        std::memcpy(&bits, &value, sizeof bits);
+        return bits;
+    };
+    const gannet::GNRetained<kmtest::TestPlayer> stranger(kmtest::TestPlayer::create(9));
+    const struct {
+        const char* name;
+        std::function<void(GameScene*)> inBattle;
+        std::function<void(Bytes&)> inFile;
+    } cases[] = {
+        {"unknown level", nullptr, [&](Bytes& bytes) { putInt(bytes, kLevelId, 77); }},
+        {"unknown faction", nullptr, [&](Bytes& bytes) { putInt(bytes, kFaction, 9); }},
+        {"gold pot not a number", nullptr,
+         [&](Bytes& bytes) { putInt(bytes, kGoldPot, floatBits(std::numeric_limits<float>::quiet_NaN())); }},
+        {"gold pot too large", [](GameScene* scene) { scene->addToGoldPot(2.0e7f); }, nullptr},
+        {"gold pot below zero", [](GameScene* scene) { scene->addToGoldPot(-20.0f); }, nullptr},
+        {"more players than bytes", nullptr, [&](Bytes& bytes) { putInt(bytes, kPlayerCount, 1000); }},
+        {"negative experience", [](GameScene* scene) { scene->setXpTotal(-1); }, nullptr},
+        {"unknown unit template", [](GameScene*) { Unit::getUnitById(3)->setTemplateId(99); }, nullptr},
+        {"unknown owner", [&stranger](GameScene*) { Unit::getUnitById(3)->setPlayer(stranger.get()); }, nullptr},
+        {"unknown winner", [](GameScene* scene) { scene->setWinnerParticipantId("ghost"); }, nullptr},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        nextBattle();
+        startSavedBattle();
+        if (test.inBattle) {
+            test.inBattle(battle);
+        }
+        battle->saveGame();
+        if (test.inFile) {
+            Bytes bytes = levelSave();
+            test.inFile(bytes);
+            folders->writable.write("level1-0.sav", bytes);
+        }
+        EXPECT_EQ(restore(), nullptr);
+        expectNothingLeftOfAFailedRestore();
+    }
+}
+
+class MatchFileTest : public GameSceneSaveTest {
+protected:
+    // An online battle of the saved level, this device's player on turn; its match file written.
+    void startOnlineBattle() {
+        loadBattleLevels({kmtest::savedBattleLevel()});
+        PlayerProfile::sharedInstance()->setLocalPlayerId("me-id");
+        mvutil::MultiplayerManager* multiplayer = mvutil::MultiplayerManager::sharedInstance();
+        multiplayer->storeParticipant("m/1", mvutil::MultiplayerParticipant::create("p-me", "me-id", "Me"));
+        multiplayer->storeParticipant("m/1", mvutil::MultiplayerParticipant::create("p-you", "you-id", "You"));
+        match = mvutil::TurnbasedMatch::create("", "m/1", {"p-me", "p-you"}, 0, 1, nullptr, 0, false);
+        match->release();
+        ASSERT_NE(newBattle(1, setupOf(GameSetup::kOnlineMatch, 1), match), nullptr);
+        runBattle();
+    }
+
+    Bytes matchFile() const { return writableBytes(getMatchFileName("m/1")); }
+
+    GameScene* restoreMatch() {
+        restartDirector();
+        battle = GameScene::createWithMatch(match);
+        if (battle) {
+            runBattle();
+        }
+        return battle.get();
+    }
+
+    gannet::GNRetained<mvutil::TurnbasedMatch> match;
+};
+
+TEST_F(MatchFileTest, AnOnlineBattleSavesToItsMatchFileAndComesBack) {
+    startOnlineBattle();
+    battle->setWinnerParticipantId("p-you");
+    battle->saveGame();
+    const Bytes first = matchFile();
+    EXPECT_EQ(versionOf(first), 11);
+    EXPECT_EQ(first.size() > 0, true);
+    EXPECT_TRUE(std::filesystem::exists(getMatchFilePath("m/1"))) << "the id's slash stays in the name";
+
+    ASSERT_NE(restoreMatch(), nullptr);
+    EXPECT_EQ(battle->getWinnerParticipantId(), "p-you");
+    auto* us = static_cast<Player*>(battle->getPlayers()->objectAtIndex(0));
+    EXPECT_EQ(us->getParticipantId(), "p-me");
+    EXPECT_EQ(us->getName(), "Me") << "the file carries no names";
+    EXPECT_EQ(getLocalPlayer(), us);
+    battle->saveGame();
+    EXPECT_EQ(matchFile(), first);
+}
+
+TEST_F(MatchFileTest, ParticipantsThatDoNotCheckOutFailTheRestore) {
+    const struct {
+        const char* name;
+        std::function<void(Player* first, Player* second)> change;
+    } cases[] = {
+        {"a side without participant", [](Player*, Player* second) { second->setParticipantId(""); }},
+        {"one participant twice", [](Player* first, Player* second) { second->setParticipantId(first->getParticipantId()); }},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        nextBattle();
+        startOnlineBattle();
+        test.change(static_cast<Player*>(battle->getPlayers()->objectAtIndex(0)),
+                    static_cast<Player*>(battle->getPlayers()->objectAtIndex(1)));
+        battle->saveGame();
+        EXPECT_EQ(restoreMatch(), nullptr);
+    }
+}
+
+TEST_F(MatchFileTest, ALargeMatchFileOfAnOlderVersionIsWrittenAgainInTheCurrentOne) {
+    startOnlineBattle();
+    const size_t base = written(10).size();
+    const struct {
+        int32_t version;
+        size_t size;
+        int32_t versionAfterSave;
+    } cases[] = {{10, 131072, 11}, {10, 131071, 10}, {11, 131072, 11}};
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.size);
+        ScriptManager::sharedInstance()->setStoredState(std::string(test.size - base, 's'));
+        folders->writable.write(getMatchFileName("m/1"), written(test.version));
+        ASSERT_EQ(matchFile().size(), test.size);
+        ASSERT_NE(restoreMatch(), nullptr);
+        EXPECT_EQ(battle->getSaveVersion(), test.version);
+        battle->saveGame();
+        EXPECT_EQ(versionOf(matchFile()), test.versionAfterSave);
+    }
+}
+
+} // namespace

@@ -1,0 +1,200 @@
+#pragma once
+
+// A battle for tests, headless: level tables written from a description in the test (BattleLevels.h),
+// fresh resource and writable folders
+// for saves, the placeholder map frames, and a battle scene made new or restored and run as the director's
+// scene, frame by frame with a fixed dt and no window; turns are ended as a player's "end turn" does.
+// Every singleton a battle touches starts fresh. Rule, AI and save tests build on it. Game tests only.
+
+#include "gannet/base/GNDirector.h"
+#include "gannet/support/GNUserDefault.h"
+#include "service/input/InputManager.h"
+#include "service/multiplayer/MultiplayerManager.h"
+#include "src/audio/SoundSystem.h"
+#include "src/hud/ControllerManager.h"
+#include "src/hud/NotificationManager.h"
+#include "src/hud/PauseOverlay.h"
+#include "src/hud/TouchTimer.h"
+#include "src/object/GameEventDispatcher.h"
+#include "src/object/ITaskHandler.h"
+#include "src/object/TaskData.h"
+#include "src/object/PlayerMessage.h"
+#include "src/players/Player.h"
+#include "src/players/TurnHandler.h"
+#include "src/profile/PlayerProfile.h"
+#include "src/scenes/GameScene.h"
+#include "src/scenes/GameSetup.h"
+#include "src/services/AnalyticsEvents.h"
+#include "src/units/UnitFactory.h"
+#include "src/util/PauseCounters.h"
+#include "support/BattleLevels.h"
+#include "support/FrameStepper.h"
+#include "support/MapFixture.h"
+#include "support/ResourceFolders.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kmtest {
+
+// Records the messages of the ids it listens to as (id, param1, param2), oldest first, and runs a test's
+// action on each; unregisters when it goes.
+class MessageLog : public kestrelmoor::IGameEventReceiver {
+public:
+    explicit MessageLog(const std::vector<int32_t>& ids, int32_t priority = 0) {
+        for (const int32_t id : ids) {
+            kestrelmoor::GameEventDispatcher::sharedInstance()->addReceiver(this, id, priority);
+        }
+    }
+    ~MessageLog() override { kestrelmoor::GameEventDispatcher::sharedInstance()->removeReceiver(this); }
+
+    void onGameEvent(kestrelmoor::Message* message) override {
+        entries.push_back({message->getId(), message->getParam1(), message->getParam2()});
+        if (action) {
+            action(message);
+        }
+    }
+
+    std::vector<std::array<int32_t, 3>> entries;
+    std::function<void(kestrelmoor::Message*)> action;
+};
+
+// Records the ids of the tasks it is subscribed for, oldest first. Keep it alive as long as the objects.
+class TaskLog : public kestrelmoor::ITaskHandler {
+public:
+    void handleTask(kestrelmoor::TaskData* task) override { taskIds.push_back(task->getId()); }
+    int32_t getPriority() const override { return 0; }
+
+    std::vector<int32_t> taskIds;
+};
+
+class BattleFixture : public MapFixture {
+protected:
+    static constexpr int32_t kTank = 0;
+    static constexpr int32_t kShip = 1;
+    static constexpr int32_t kPlane = 2;
+    static constexpr int32_t kTransporter = 3;
+    static constexpr int32_t kCarrier = 4;
+    static constexpr int32_t kMine = 5;
+
+    void SetUp() override {
+        MapFixture::SetUp();
+        folders = std::make_unique<ResourceFolders>();
+        startDirector();
+        resetBattleSingletons();
+    }
+
+    void TearDown() override {
+        endBattle();
+        resetBattleSingletons();
+        folders.reset();
+        MapFixture::TearDown();
+    }
+
+    // A fresh director on the test view; the stepper's start ends the old one, which takes the frames.
+    void startDirector() {
+        stepper = std::make_unique<FrameStepper>();
+        gannet::GNDirector::sharedDirector()->setOpenGLView(view);
+        ASSERT_TRUE(registerPlaceholderMapFrames());
+    }
+
+    // The kept battle and the director go; the battle's singletons and the level tables stay.
+    void endBattle() {
+        battle.reset();
+        stepper.reset();
+        // Messages a battle queued hold its players; none may reach the next battle.
+        for (int i = 0; i < 16; ++i) {
+            kestrelmoor::GameEventDispatcher::sharedInstance()->update(0.0f);
+        }
+    }
+
+    // For a test that builds one battle after another: nothing of the last one stays.
+    void nextBattle() {
+        endBattle();
+        resetBattleSingletons();
+        resetGame();
+        startDirector();
+    }
+
+    // For a test that restores what a battle saved: the level tables, the files and the profile stay.
+    void restartDirector() {
+        endBattle();
+        startDirector();
+    }
+
+    static void resetBattleSingletons() {
+        kestrelmoor::SoundSystem::purgeSharedInstance();
+        kestrelmoor::PlayerProfile::purgeSharedInstance();
+        mvutil::MultiplayerManager::purgeSharedInstance();
+        mvutil::InputManager::purgeSharedInstance();
+        kestrelmoor::ControllerManager::purgeSharedInstance();
+        kestrelmoor::NotificationManager::purgeSharedInstance();
+        kestrelmoor::TouchTimer::purgeSharedInstance();
+        kestrelmoor::UnitFactory::purgeSharedInstance();
+        kestrelmoor::PauseOverlay::setSuppressed(false);
+        kestrelmoor::clearReportedAnalyticsEvents();
+        kestrelmoor::resetInputBlock();
+        gannet::GNUserDefault::purgeSharedUserDefault();
+    }
+
+    // Loads the battle types, the factions and the levels (one campaign, in the given order).
+    static void loadBattleLevels(const std::vector<BattleLevel>& levels) {
+        loadDescription(battleLevelsDescription(levels));
+    }
+
+    static kestrelmoor::GameSetup setupOf(int32_t gameMode, int32_t faction = 1, int32_t startGold = 0) {
+        kestrelmoor::GameSetup setup;
+        setup.gameMode = gameMode;
+        setup.faction = faction;
+        setup.startGold = startGold;
+        return setup;
+    }
+
+    // A new battle of the level, kept in battle; null when it cannot be built.
+    kestrelmoor::GameScene* newBattle(int32_t levelId, const kestrelmoor::GameSetup& setup,
+                                      mvutil::TurnbasedMatch* match = nullptr) {
+        battle = kestrelmoor::GameScene::create(levelId, setup, match, false);
+        return battle.get();
+    }
+
+    // The battle of the level's save file, kept in battle; null when it cannot be restored.
+    kestrelmoor::GameScene* restoredBattle(int32_t levelId, int32_t slot = 0) {
+        battle = kestrelmoor::GameScene::createFromSave(levelId, slot, false);
+        return battle.get();
+    }
+
+    // Shows the kept battle as the director's scene: after one frame it has entered the stage.
+    void runBattle() {
+        gannet::GNDirector::sharedDirector()->runWithScene(battle);
+        runFrames(1);
+    }
+
+    // Frames of the fixed dt: the scheduler, queued messages (one a frame), actions, a drawing.
+    void runFrames(int count) { stepper->step(count); }
+
+    kestrelmoor::Player* activePlayer() const {
+        return dynamic_cast<kestrelmoor::Player*>(kestrelmoor::getGameContext()->getObject("active.player"));
+    }
+
+    // The active player hands on its turn; the next turn has begun when this returns.
+    void endTurn() {
+        kestrelmoor::PlayerMessage handedOn(9, 0, 0, activePlayer());
+        kestrelmoor::GameEventDispatcher::sharedInstance()->dispatchEvent(&handedOn);
+        runFrames(2);
+    }
+
+    // The bytes of a file in the writable folder.
+    std::vector<unsigned char> writableBytes(const std::string& name) const { return folders->writable.read(name); }
+
+    std::unique_ptr<ResourceFolders> folders;
+    std::unique_ptr<FrameStepper> stepper;
+    gannet::GNRetained<kestrelmoor::GameScene> battle;
+};
+
+} // namespace kmtest

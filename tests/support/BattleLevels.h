@@ -1,0 +1,91 @@
+#pragma once
+
+// Level descriptions of test battles (the level writer's JSON): the battle tile and unit types, the
+// factions "Neutral" 0, "US" 1 and "JP" 2, and levels of one campaign. Shared by the battle fixture, the
+// save fuzzing and the save benchmark; no test framework needed.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace kmtest {
+
+// Tiles 0 grass, 1 water. Units: tank (300 gold, leaves a wreck), ship, plane, a transporter that takes
+// tanks, a carrier that takes planes, a mine.
+constexpr const char* kBattleTypes = R"(
+  "tiles": [{"key": "grass", "baseCost": 1}, {"key": "water", "baseCost": 2}],
+  "units": {
+    "categories": ["UNIT_CAT_LAND", "UNIT_CAT_SHIP", "UNIT_CAT_AIR"],
+    "stacking": [[false, false, true], [false, false, true], [true, true, false]],
+    "types": [
+      {"key": "tank", "unitCategory": 0, "footprintSize": 1, "sightRange": 2, "price": 300, "maxHealth": 80,
+       "spriteName": "TankWreck", "groundSpriteName": "TankWreck",
+       "components": [{"kind": "movement", "costs": [["grass", 1], ["water", -1]]}]},
+      {"key": "ship", "unitCategory": 1, "footprintSize": 1, "sightRange": 3, "price": 400, "maxHealth": 90,
+       "components": [{"kind": "movement", "costs": [["grass", -1], ["water", 1]]}]},
+      {"key": "plane", "unitCategory": 2, "footprintSize": 1, "sightRange": 3, "price": 500, "maxHealth": 50,
+       "components": [{"kind": "movement", "costs": [["grass", 1], ["water", 1]]}, {"kind": "airplane"}]},
+      {"key": "transporter", "unitCategory": 0, "footprintSize": 1, "sightRange": 2, "price": 200,
+       "maxHealth": 40,
+       "components": [{"kind": "movement", "costs": [["grass", 1], ["water", -1]]},
+                      {"kind": "transport", "capacity": 2, "transportableTemplateIds": ["tank"]}]},
+      {"key": "carrier", "unitCategory": 1, "footprintSize": 1, "sightRange": 3, "price": 900, "maxHealth": 120,
+       "components": [{"kind": "movement", "costs": [["grass", -1], ["water", 1]]},
+                      {"kind": "transport", "capacity": 4, "isCarrier": true,
+                       "transportableTemplateIds": ["plane"]}]},
+      {"key": "mine", "unitCategory": 0, "footprintSize": 1, "price": 50, "maxHealth": 1,
+       "components": [{"kind": "mine"}]}
+    ]
+  })";
+
+// One level of a battle description.
+struct BattleLevel {
+    int32_t id = 1;
+    // Tile type numbers as seen, top row first (0 grass, 1 water).
+    std::vector<std::string> rows = std::vector<std::string>(6, "0 0 0 0 0 0 0 0");
+    // JSON array of the sides: {"factionId": "US" or "JP" or "Neutral", "playerValue1", "playerValue2",
+    // "playerFlag"}.
+    std::string players =
+        R"([{"factionId": "US", "playerValue1": 1, "playerValue2": 2}, {"factionId": "JP", "playerValue1": 6, "playerValue2": 3}])";
+    // JSON array of units of the "Units" layer: {"column", "row", "templateId", "ownerIndex", "unitId",
+    // "placementValue" (a unit type or -1), "squadId", "rotationPlusOne"}.
+    std::string units = "[]";
+    // Further members of the level object, each followed by a comma ("\"tags\": [0], ").
+    std::string extra;
+};
+
+// The description of the battle types, the factions and the levels.
+inline std::string battleLevelsDescription(const std::vector<BattleLevel>& levels) {
+    std::string json = std::string("{") + kBattleTypes + R"(,
+      "factions": [{"id": 0, "name": "Neutral"}, {"id": 1, "name": "US"}, {"id": 2, "name": "JP"}],
+      "campaigns": [{"id": 1, "levels": [)";
+    for (size_t i = 0; i < levels.size(); ++i) {
+        const BattleLevel& level = levels[i];
+        std::string rows;
+        for (size_t row = 0; row < level.rows.size(); ++row) {
+            rows += (row ? ", \"" : "\"") + level.rows[row] + "\"";
+        }
+        json += (i ? ", " : "") + std::string("{\"id\": ") + std::to_string(level.id) + ", " + level.extra +
+                "\"players\": " + level.players + ", \"layers\": [{\"name\": \"Tiles\", \"rows\": [" + rows +
+                "]}, {\"name\": \"Units\", \"units\": " + level.units + "}]}";
+    }
+    return json + "]}]}";
+}
+
+// Level 1 with something in every block of its save: a script and a trigger, the cargo of a transporter,
+// units of both sides and of none, a mine; unit ids rise in the order the level file lists the units
+// (column by column), so that the map keeps their wrecks in the order a restore lays them.
+inline BattleLevel savedBattleLevel() {
+    BattleLevel level;
+    level.extra = R"("scriptName": "mission1", "triggers": [{"type": 1, "callbackName": "onStart"}], )";
+    level.units = R"([
+      {"column": 0, "row": 1, "templateId": "tank", "ownerIndex": 0, "unitId": 1, "placementValue": -1},
+      {"column": 1, "row": 0, "templateId": "transporter", "ownerIndex": 0, "unitId": 2, "placementValue": "tank",
+       "squadId": 3},
+      {"column": 2, "row": 3, "templateId": "tank", "ownerIndex": 1, "unitId": 3, "placementValue": -1},
+      {"column": 5, "row": 2, "templateId": "ship", "ownerIndex": -1, "unitId": 4, "placementValue": -1},
+      {"column": 6, "row": 4, "templateId": "mine", "ownerIndex": 1, "unitId": 5, "placementValue": -1}])";
+    return level;
+}
+
+} // namespace kmtest
