@@ -2,6 +2,7 @@
 
 #include "gannet/base/GNDirector.h"
 #include "gannet/layers_scenes/GNLayerColor.h"
+#include "gannet/layers_scenes/GNTransitionFade.h"
 #include "gannet/support/GNLog.h"
 #include "service/l10n/Language.h"
 #include "service/l10n/LanguageParserOSXStrings.h"
@@ -11,10 +12,14 @@
 #include "src/audio/SoundSystem.h"
 #include "src/level/LevelData.h"
 #include "src/profile/OnlineGameIds.h"
+#include "src/scenes/GameSetup.h"
+#include "src/scenes/LoadingSceneGame.h"
 
 namespace kestrelmoor {
 
 namespace {
+
+constexpr float kFadeSeconds = 2.0f;
 
 enum Step { kStart = 0, kTexts = 1, kSounds = 3, kImages = 4, kData = 5, kSceneSwitch = 6, kFinished = 7 };
 
@@ -51,6 +56,20 @@ void SplashScene::logStep(const char* tag) {
     mStepStart = now;
 }
 
+void SplashScene::openBattle() {
+    // Against the computer, on the side of the level's first player record.
+    GameSetup setup;
+    setup.gameMode = GameSetup::kSinglePlayer;
+    const LevelData* level = LevelData::getLevelById(mBattleLevelId);
+    if (level && !level->getPlayers().empty()) {
+        setup.faction = level->getPlayers().front().factionId;
+    }
+    if (LoadingSceneGame* loading = LoadingSceneGame::create(mBattleLevelId, setup, false)) {
+        gannet::GNDirector::sharedDirector()->replaceScene(
+            gannet::GNTransitionFade::create(kFadeSeconds, loading, gannet::gnColor3B{255, 255, 255}));
+    }
+}
+
 void SplashScene::update(float /*dt*/) {
     switch (getStep()) {
     case kStart:
@@ -82,6 +101,9 @@ void SplashScene::update(float /*dt*/) {
         setStep(kSceneSwitch);
         break;
     case kSceneSwitch:
+        if (mBattleLevelId >= 0) {
+            openBattle();
+        }
         setStep(kFinished);
         break;
     default:

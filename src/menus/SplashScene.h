@@ -26,6 +26,8 @@ public:
     void openBattleWhenLoaded(int levelId) { mBattleLevelId = levelId; }
 
 private:
+    // Through a two-second fade through white, as the main menu would.
+    void openBattle();
     // One line "time <tag>: <seconds spent in the step> sec".
     void logStep(const char* tag);
 
