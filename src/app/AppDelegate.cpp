@@ -4,15 +4,36 @@
 #include "gannet/platform/GNEGLView.h"
 #include "gannet/support/GNConfiguration.h"
 #include "gannet/support/GNFileUtils.h"
+#include "gannet/support/GNLog.h"
 #include "service/core/Framework.h"
 #include "service/core/PluginRegistry.h"
 #include "service/expansion/ExpansionFileManager.h"
 #include "service/moregames/MoreGamesManager.h"
+#include "service/audio/SoundEngine.h"
+#include "service/input/InputManager.h"
+#include "src/app/ResourceManager.h"
 #include "src/app/Resolution.h"
 #include "src/app/SharedData.h"
+#include "src/audio/SoundSystem.h"
+#include "src/hud/ControllerManager.h"
+#include "src/hud/NotificationManager.h"
+#include "src/hud/PauseOverlay.h"
+#include "src/level/LevelData.h"
+#include "src/menus/CampaignData.h"
 #include "src/menus/SplashScene.h"
+#include "src/object/Context.h"
+#include "src/object/GameEventDispatcher.h"
+#include "src/object/Message.h"
+#include "src/players/TurnHandler.h"
+#include "src/profile/DeepLinkHandler.h"
+#include "src/profile/PlayerProfile.h"
+#include "src/scenes/GameScene.h"
+#include "src/script/QuestHandler.h"
+#include "src/services/LibraryDelegate.h"
 #include "src/util/FontTable.h"
+#include "src/util/PauseCounters.h"
 
+#include <ctime>
 #include <vector>
 
 namespace kestrelmoor {
@@ -27,6 +48,18 @@ constexpr float kLowSetHeight = 320.0f;
 constexpr int64_t kLeastRefusedMemoryMiB = 11;
 constexpr int64_t kMostRefusedMemoryMiB = 512;
 constexpr int kLargestRefusedTextureSize = 2047;
+
+constexpr int32_t kBackgroundEvent = 97;
+constexpr int32_t kForegroundEvent = 98;
+
+void dispatchNow(int32_t id) {
+    Message message(id, 0, 0);
+    GameEventDispatcher::sharedInstance()->dispatchEvent(&message);
+}
+
+GameScene* runningBattle() {
+    return dynamic_cast<GameScene*>(gannet::GNDirector::sharedDirector()->getRunningScene());
+}
 
 bool startsWith(const std::string& text, const char* prefix) {
     return text.compare(0, std::char_traits<char>::length(prefix), prefix) == 0;
@@ -134,11 +167,63 @@ void AppDelegate::onPlayButtonClicked() {
     gannet::GNDirector::sharedDirector()->runWithScene(splash);
 }
 
-void AppDelegate::applicationDidEnterBackground() {}
+void AppDelegate::applicationDidEnterBackground() {
+    dispatchNow(kBackgroundEvent);
+    // A running battle without its turn screen reacts to the event itself.
+    GameScene* battle = runningBattle();
+    const bool battleHandlesIt = battle && !battle->getTurnHandler()->isShowingTurnScreen();
+    if (!battleHandlesIt && !PauseOverlay::isSuppressed() && startupDone) {
+        PauseOverlay::create()->show();
+        backgroundTime = static_cast<int32_t>(wallClockSeconds());
+    }
+    gannet::GNLog("enterbackground");
+    pauseAudio();
+    if (mvutil::SoundEngine* sound = mvutil::SoundEngine::peekSharedInstance()) {
+        sound->pauseAll();
+    }
+    gannet::GNDirector::sharedDirector()->stopAnimation();
+    pauseInputManager();
+}
 
-void AppDelegate::applicationWillEnterForeground() {}
+void AppDelegate::applicationWillEnterForeground() {
+    if (mvutil::SoundEngine* sound = mvutil::SoundEngine::peekSharedInstance()) {
+        sound->resumeAll();
+    }
+    resumeAudio();
+    gannet::GNDirector::sharedDirector()->startAnimation();
+    GameScene* battle = runningBattle();
+    if ((battle && !battle->getTurnHandler()->isShowingTurnScreen()) || PauseOverlay::isSuppressed() ||
+        !startupDone) {
+        PauseOverlay::setSuppressed(false);
+        dispatchNow(kForegroundEvent);
+    } else if (PauseOverlay* overlay = NotificationManager::sharedInstance()->getPauseOverlay()) {
+        // Away for longer than a second: the game waits for the player's touch.
+        if (wallClockSeconds() - backgroundTime > 1) {
+            overlay->showPauseMenu();
+        } else {
+            overlay->resume();
+        }
+    }
+    resumeInputManager();
+}
 
-void AppDelegate::applicationWillTerminate() {}
+void AppDelegate::applicationWillTerminate() {
+    ControllerManager::purgeSharedInstance();
+    LibraryDelegate::purgeSharedInstance();
+    ResourceManager::purgeSharedInstance();
+    DeepLinkHandler::purgeSharedInstance();
+    LevelData::unloadAll();
+    CampaignData::purgeAll();
+    resetGameContext();
+    PlayerProfile::purgeSharedInstance();
+    SoundSystem::purgeSharedInstance();
+    QuestHandler::purgeSharedInstance();
+    mvutil::InputManager::purgeSharedInstance();
+}
+
+int64_t AppDelegate::wallClockSeconds() {
+    return static_cast<int64_t>(std::time(nullptr));
+}
 
 bool AppDelegate::isHighResolutionDevice(bool skipHardwareChecks) {
     const float frameHeight = getOpenGLView()->getFrameSize().height;

@@ -54,6 +54,8 @@ protected:
     virtual std::string queryDeviceName();
     // The view the director draws to; its frame size (pixels) counts for the choice.
     virtual gannet::GNEGLView* getOpenGLView();
+    // Whole seconds of the wall clock, which the return from the background compares.
+    virtual int64_t wallClockSeconds();
 
 private:
     // Wall-clock seconds when a pause overlay was shown on entering the background.

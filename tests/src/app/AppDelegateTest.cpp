@@ -9,6 +9,10 @@
 #include "src/app/Resolution.h"
 #include "src/app/SharedData.h"
 #include "src/menus/SplashScene.h"
+#include "src/hud/NotificationManager.h"
+#include "src/hud/PauseOverlay.h"
+#include "src/util/PauseCounters.h"
+#include "support/BattleFixture.h"
 #include "support/FrameStepper.h"
 #include "support/GLTestContext.h"
 #include "support/ResourceFolders.h"
@@ -25,6 +29,14 @@ using kestrelmoor::AppDelegate;
 namespace {
 
 constexpr int64_t kMiB = int64_t{1} << 20;
+
+std::vector<int32_t> idsOf(const std::vector<std::array<int32_t, 3>>& entries) {
+    std::vector<int32_t> ids;
+    for (const auto& entry : entries) {
+        ids.push_back(entry[0]);
+    }
+    return ids;
+}
 
 // The device as a test describes it, over a view of the test's frame size.
 class TestAppDelegate : public AppDelegate {
@@ -43,12 +55,14 @@ public:
     void setAnimationInterval(double interval) override { animationInterval = interval; }
 
     double animationInterval = 0.0;
+    int64_t clock = 1000;
 
 protected:
     int64_t queryPhysicalMemory() override { return mMemory; }
     int queryMaxTextureSize() override { return mMaxTextureSize; }
     std::string queryDeviceName() override { return mDeviceName; }
     gannet::GNEGLView* getOpenGLView() override { return mView; }
+    int64_t wallClockSeconds() override { return clock; }
 
 private:
     int64_t mMemory;
@@ -180,6 +194,62 @@ TEST_F(AppDelegateTest, TheLaunchRunsItsThreeStepsAFrameApartAndReachesTheSplash
     stepper.director()->replaceScene(gannet::GNScene::create());
     stepper.step();
     EXPECT_TRUE(kestrelmoor::startupDone);
+}
+
+// Away and back: a menu screen (a plain scene) or a running battle.
+class AppDelegateLifeCycleTest : public kmtest::BattleFixture {
+protected:
+    ~AppDelegateLifeCycleTest() override { kestrelmoor::startupDone = false; }
+};
+
+TEST_F(AppDelegateLifeCycleTest, ThePauseOverlayWaitsForTheStartUpAndLeavesBattlesToThemselves) {
+    struct Case {
+        const char* what;
+        bool battle;
+        bool startupDone;
+        int awaySeconds;
+        std::vector<int32_t> awayEvents;
+        bool pauseMenu;
+        std::vector<int32_t> backEvents;
+    };
+    const Case cases[] = {
+        {"a menu, away for two seconds", false, true, 2, {97, 105}, true, {}},
+        {"a menu, back within the second", false, true, 1, {97, 105}, false, {106, 98}},
+        {"a battle without its turn screen", true, true, 5, {97}, false, {98}},
+        {"before the start-up is done", false, false, 5, {97}, false, {98}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        nextBattle();
+        loadBattleLevels({kmtest::BattleLevel()});
+        if (c.battle) {
+            ASSERT_NE(newBattle(1, setupOf(kestrelmoor::GameSetup::kSinglePlayer)), nullptr);
+            runBattle();
+        } else {
+            gannet::GNDirector::sharedDirector()->runWithScene(gannet::GNScene::create());
+            runFrames(1);
+        }
+        kestrelmoor::startupDone = c.startupDone;
+        TestAppDelegate delegate(4096 * kMiB, 4096, "x86_64", 480, 320);
+        kmtest::MessageLog log({97, 98, 105, 106});
+
+        delegate.applicationDidEnterBackground();
+        EXPECT_EQ(idsOf(log.entries), c.awayEvents);
+        kestrelmoor::PauseOverlay* overlay = kestrelmoor::NotificationManager::sharedInstance()->getPauseOverlay();
+        EXPECT_EQ(overlay != nullptr, c.awayEvents.size() > 1);
+        EXPECT_TRUE(kestrelmoor::isInputManagerPaused());
+
+        log.entries.clear();
+        delegate.clock += c.awaySeconds;
+        delegate.applicationWillEnterForeground();
+        EXPECT_EQ(idsOf(log.entries), c.backEvents);
+        EXPECT_EQ(overlay && overlay->isShowingPauseMenu(), c.pauseMenu);
+        EXPECT_FALSE(kestrelmoor::isInputManagerPaused());
+        EXPECT_FALSE(kestrelmoor::PauseOverlay::isSuppressed());
+        if (overlay && overlay->isShown()) {
+            overlay->resume();
+        }
+    }
 }
 
 } // namespace
