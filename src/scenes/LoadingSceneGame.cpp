@@ -566,7 +566,7 @@ int LoadingSceneGame::signedInParticipantStatus() const {
     return -1;
 }
 
-int32_t LoadingSceneGame::opponentFaction(int32_t localFaction) const {
+int32_t LoadingSceneGame::getOpponentFaction(int32_t localFaction) const {
     const LevelData* level = LevelData::getLevelById(mLevelId);
     if (!level) {
         return -1;
@@ -622,7 +622,7 @@ void LoadingSceneGame::onStartTurnbasedGameSuccess(const std::string& moduleId, 
     }
     mMatch = match;
     reportOnlineMatchStarted(match->getParticipantIds().size() == 1);
-    showVersusScreen(mGameSetup.faction, opponentFaction(mGameSetup.faction));
+    showVersusScreen(mGameSetup.faction, getOpponentFaction(mGameSetup.faction));
 }
 
 void LoadingSceneGame::onStartTurnbasedGameFailure(const std::string& /*moduleId*/, bool cancelled) {
@@ -749,7 +749,7 @@ void LoadingSceneGame::onResumeMatchSuccess(const std::string& /*moduleId*/, mvu
                 continue;
             }
             localFaction = participant.second;
-            otherFaction = opponentFaction(localFaction);
+            otherFaction = getOpponentFaction(localFaction);
         }
     }
 

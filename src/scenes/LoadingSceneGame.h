@@ -103,6 +103,11 @@ public:
     Subtitle* getStatusText() const;
     Subtitle* getErrorText() const;
 
+    // The opponent's faction among the sides of the scene's level, the first "Neutral" side left out: the
+    // first side, or the second when the first is the local faction. -1 when the level has fewer than two
+    // sides that are not "Neutral".
+    int32_t getOpponentFaction(int32_t localFaction) const;
+
     // What the button does: on to the battle (or the ended match's result) once it is ready, back to the
     // menus once loading failed.
     void pressActionButton();
@@ -123,9 +128,6 @@ private:
 
     // Writes the turn data to the match file; false when it cannot be written.
     bool storeMatchData(mvutil::TurnbasedMatch* match);
-    // The opponent's faction among the level's sides (the first "Neutral" side left out); -1 when the
-    // level has fewer than two other sides.
-    int32_t opponentFaction(int32_t localFaction) const;
     bool isSignedInPlayer(mvutil::MultiplayerParticipant* participant) const;
     // The participant status of the signed-in player; -1 when the match does not list them.
     int signedInParticipantStatus() const;

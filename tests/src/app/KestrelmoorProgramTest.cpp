@@ -90,6 +90,42 @@ TEST(KestrelmoorProgramTest, TheLaunchReachesTheSplashSceneWhichLoadsTheStartUpD
     fs::remove_all(folder);
 }
 
+TEST(KestrelmoorProgramTest, TheBattleOptionOpensTheSampleLevelsBattleThroughItsLoadingScene) {
+    const fs::path folder = scratchFolder("battle");
+    const fs::path picture = folder / "battle.png";
+    const fs::path input = folder / "play.txt";
+    // The loading scene is done well before frame 60; the back key then presses its play button.
+    std::ofstream(input) << "60 key back\n";
+    const ProgramRun run = runProgram("--headless --battle 101 --frames 80 --fixed-dt 0.25 --input '" +
+                                      input.string() + "' --data-dir '" + (folder / "data").string() +
+                                      "' --screenshot '" + picture.string() + "'");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+
+    std::ifstream file(picture, std::ios::binary);
+    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(file)),
+                                           std::istreambuf_iterator<char>());
+    gannet::GNDecodedPixels decoded;
+    ASSERT_TRUE(gannet::gnDecodeImageBytes(bytes.data(), bytes.size(), decoded));
+    // The map fills the screen: grass and sea tiles, no sky of the loading screen's backdrop.
+    size_t grass = 0;
+    size_t sea = 0;
+    size_t bright = 0;
+    const size_t count = static_cast<size_t>(decoded.width) * decoded.height;
+    for (size_t i = 0; i < count; ++i) {
+        const int red = decoded.pixels[i * 4];
+        const int green = decoded.pixels[i * 4 + 1];
+        const int blue = decoded.pixels[i * 4 + 2];
+        grass += green > red + 10 && green > blue;
+        sea += blue > red + 30 && blue >= green;
+        bright += red > 150 && green > 150 && blue > 150;
+    }
+    delete[] decoded.pixels;
+    EXPECT_GT(grass, count / 10);
+    EXPECT_GT(sea, count / 5);
+    EXPECT_LT(bright, count / 20);
+    fs::remove_all(folder);
+}
+
 TEST(KestrelmoorProgramTest, WithoutAnyDisplayItSaysSoAndRunsHeadless) {
     const fs::path folder = scratchFolder("nodisplay");
     const ProgramRun run =
