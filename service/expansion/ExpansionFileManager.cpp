@@ -1,16 +1,10 @@
 #include "service/expansion/ExpansionFileManager.h"
 
-#include "gannet/base/GNRetained.h"
-#include "service/core/Framework.h"
-
 namespace mvinternal {
 
 void ExpansionFileBackendDummy::checkForExpansionFiles() {
-    // The answer goes to the manager that asked, which may be purged before it runs (the launch purges it
-    // in the answer itself).
-    gannet::GNRetained<mvutil::ExpansionFileManager> manager(mvutil::ExpansionFileManager::sharedInstance());
-    const std::string moduleId = getModuleId();
-    mvutil::Framework::runOnMainThread([manager, moduleId] { manager->notifyExpansionFileAvailable(moduleId); });
+    mvutil::ExpansionFileManager::sharedInstance()->notifyDelegatesLater(
+        getModuleId(), [](mvutil::ExpansionFileDelegate* delegate) { delegate->onExpansionFileAvailable(); });
 }
 
 } // namespace mvinternal
@@ -28,10 +22,6 @@ void ExpansionFileManager::checkForExpansionFiles(const std::string& moduleId) {
     if (mvinternal::ExpansionFileConnector* connector = getModule(moduleId, true)) {
         connector->checkForExpansionFiles();
     }
-}
-
-void ExpansionFileManager::notifyExpansionFileAvailable(const std::string& moduleId) {
-    notifyDelegates(moduleId, [](ExpansionFileDelegate* delegate) { delegate->onExpansionFileAvailable(); });
 }
 
 } // namespace mvutil

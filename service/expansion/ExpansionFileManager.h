@@ -18,9 +18,6 @@ public:
     // The answer reaches the delegates in a later frame.
     void checkForExpansionFiles(const std::string& moduleId);
 
-    // How a backend's answer reaches the delegates of its module.
-    void notifyExpansionFileAvailable(const std::string& moduleId);
-
 protected:
     mvinternal::ExpansionFileConnector* createDefaultModule(const std::string& moduleId) override;
 };

@@ -18,9 +18,6 @@ public:
     // An empty identifier asks the only module. The answer reaches the delegates in a later frame.
     void displayMoreGames(const std::string& moduleId);
 
-    // How a backend's answer reaches the delegates of its module.
-    void notifyPlayButtonClicked(const std::string& moduleId);
-
 protected:
     mvinternal::MoreGamesConnector* createDefaultModule(const std::string& moduleId) override;
 };

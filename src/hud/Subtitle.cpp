@@ -66,6 +66,13 @@ void Subtitle::placeFrameHalves(float width, float height, float scaleX) {
     }
 }
 
+void Subtitle::placeNearTheBottom(float width, float height) {
+    const gannet::GNSize window = gannet::GNDirector::sharedDirector()->getWinSize();
+    setAnchorPoint(gannet::GNPoint(0.5f, 0.1f));
+    setPosition(gannet::GNPoint(window.width * 0.5f, window.height * 0.23f));
+    setContentSize(gannet::GNSize(width, height));
+}
+
 void Subtitle::makeLabel(const std::string& text, float fontSize, float width, gannet::GNTextAlignment alignment) {
     const float k = textScale();
     mLabel = gannet::GNLabelTTF::create(text.c_str(), getFontName(kSubtitleFont), fontSize * k,
@@ -99,9 +106,7 @@ bool Subtitle::initWithText(const std::string& text, int style, bool centred, bo
     mLabel->setAnchorPoint(gannet::GNPoint(0.5f, 1.0f));
     mLabel->setPosition(gannet::GNPoint(std::trunc(frameWidth / k) * 0.5f, frameHeight - 5.0f * k));
     addChild(mLabel, 1, kLabelTag);
-    setAnchorPoint(gannet::GNPoint(0.5f, 0.1f));
-    setPosition(gannet::GNPoint(window.width * 0.5f, window.height * 0.23f));
-    setContentSize(gannet::GNSize(frameWidth, frameHeight));
+    placeNearTheBottom(frameWidth, frameHeight);
     return true;
 }
 
@@ -110,7 +115,6 @@ bool Subtitle::initWarning(const std::string& text, float fontSize, float width)
         return false;
     }
     mStyle = kWarningStyle;
-    const gannet::GNSize window = gannet::GNDirector::sharedDirector()->getWinSize();
     addFrameHalves();
     const float halfWidth = mLeftHalf ? mLeftHalf->getContentSize().width : 0.0f;
     if (width == 0.0f) {
@@ -133,9 +137,7 @@ bool Subtitle::initWarning(const std::string& text, float fontSize, float width)
         }
         addChild(mIcon, 1);
     }
-    setAnchorPoint(gannet::GNPoint(0.5f, 0.1f));
-    setPosition(gannet::GNPoint(window.width * 0.5f, window.height * 0.23f));
-    setContentSize(gannet::GNSize(width, frameHeight));
+    placeNearTheBottom(width, frameHeight);
     return true;
 }
 

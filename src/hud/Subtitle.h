@@ -40,6 +40,8 @@ private:
     // The two halves of the frame, meeting in the middle; false when the frame is missing.
     void addFrameHalves();
     void placeFrameHalves(float width, float height, float scaleX);
+    // Centred, a little above the bottom edge of the window.
+    void placeNearTheBottom(float width, float height);
     void makeLabel(const std::string& text, float fontSize, float width, gannet::GNTextAlignment alignment);
 
     gannet::GNRetained<gannet::GNSprite> mIcon;

@@ -602,6 +602,14 @@ bool LoadingSceneGame::storeMatchData(mvutil::TurnbasedMatch* match) {
     return std::fclose(file) == 0 && written;
 }
 
+void LoadingSceneGame::takeSetUpOf(const MatchHeader& header) {
+    mLevelId = header.levelId;
+    mGameSetup.gameMode = header.gameMode;
+    mGameSetup.matchMode = header.matchMode;
+    mGameSetup.faction = header.faction;
+    mGameSetup.startGold = header.startGold;
+}
+
 void LoadingSceneGame::onStartTurnbasedGameSuccess(const std::string& moduleId, mvutil::TurnbasedMatch* match) {
     if (!match) {
         return;
@@ -649,11 +657,7 @@ void LoadingSceneGame::onRequestRematchSuccess(const std::string& /*moduleId*/, 
             MatchHeader header;
             // The old match's file: its version is not checked, its head must be whole.
             if (header.read(stream, false) == MatchHeader::Result::kRead && LevelData::getLevelById(header.levelId)) {
-                mLevelId = header.levelId;
-                mGameSetup.gameMode = header.gameMode;
-                mGameSetup.matchMode = header.matchMode;
-                mGameSetup.faction = header.faction;
-                mGameSetup.startGold = header.startGold;
+                takeSetUpOf(header);
                 mLoadFlag = false;
                 for (const auto& participant : header.participants) {
                     (participant.first == match->getCurrentParticipantId() ? localFaction : otherFaction) =
@@ -736,11 +740,7 @@ void LoadingSceneGame::onResumeMatchSuccess(const std::string& /*moduleId*/, mvu
             setStep(kStepShowBack);
             return;
         }
-        mLevelId = header.levelId;
-        mGameSetup.gameMode = header.gameMode;
-        mGameSetup.matchMode = header.matchMode;
-        mGameSetup.faction = header.faction;
-        mGameSetup.startGold = header.startGold;
+        takeSetUpOf(header);
         mWinnerParticipantId = header.winnerParticipantId;
         mvutil::MultiplayerManager* multiplayer = mvutil::MultiplayerManager::sharedInstance();
         for (const auto& participant : header.participants) {

@@ -26,6 +26,7 @@ namespace kestrelmoor {
 
 class ControlHandler;
 class GameScene;
+struct MatchHeader;
 class MenuButton;
 class Spinner;
 class Subtitle;
@@ -132,6 +133,8 @@ private:
     // The participant status of the signed-in player; -1 when the match does not list them.
     int signedInParticipantStatus() const;
     void keepMatch(mvutil::TurnbasedMatch* match);
+    // The level and the set-up of a match file's head.
+    void takeSetUpOf(const MatchHeader& header);
     void showVersusScreen(int32_t localFaction, int32_t opponentFaction);
     void showUpdateRequiredScreen();
 

@@ -38,18 +38,12 @@ std::vector<int32_t> idsOf(const std::vector<std::array<int32_t, 3>>& entries) {
     return ids;
 }
 
-// The device as a test describes it, over a view of the test's frame size.
+// The device as a test describes it; the frame size is its view's.
 class TestAppDelegate : public AppDelegate {
 public:
-    TestAppDelegate(int64_t memory, int maxTextureSize, std::string deviceName, float frameWidth, float frameHeight)
-        : mMemory(memory), mMaxTextureSize(maxTextureSize), mDeviceName(std::move(deviceName)),
-          mView(new kmtest::TestGLView(frameWidth, frameHeight)) {}
-    ~TestAppDelegate() override {
-        // The director owns the view once it was handed over.
-        if (gannet::GNDirector::sharedDirector()->getOpenGLView() != mView) {
-            delete mView;
-        }
-    }
+    // The view stays the test's: the director only draws to it.
+    TestAppDelegate(int64_t memory, int maxTextureSize, std::string deviceName, gannet::GNEGLView* view)
+        : mMemory(memory), mMaxTextureSize(maxTextureSize), mDeviceName(std::move(deviceName)), mView(view) {}
 
     // The frame driver is not the test's: only the interval is kept.
     void setAnimationInterval(double interval) override { animationInterval = interval; }
@@ -68,7 +62,7 @@ private:
     int64_t mMemory;
     int mMaxTextureSize;
     std::string mDeviceName;
-    kmtest::TestGLView* mView;
+    gannet::GNEGLView* mView;
 };
 
 class AppDelegateTest : public testing::Test {
@@ -144,9 +138,10 @@ TEST_F(AppDelegateTest, TheResolutionSetFollowsMemoryTextureSizeDeviceNameAndFra
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        kmtest::TestGLView view(c.frameWidth, c.frameHeight);
         kmtest::FrameStepper stepper;
         {
-            TestAppDelegate delegate(c.memory, c.maxTextureSize, c.deviceName, c.frameWidth, c.frameHeight);
+            TestAppDelegate delegate(c.memory, c.maxTextureSize, c.deviceName, &view);
             delegate.onExpansionFileAvailable();
             EXPECT_EQ(kestrelmoor::resolutionLevel, c.level);
             EXPECT_EQ(kestrelmoor::atlasScaleFactor, c.atlasScale);
@@ -167,8 +162,9 @@ TEST_F(AppDelegateTest, TheResolutionSetFollowsMemoryTextureSizeDeviceNameAndFra
 }
 
 TEST_F(AppDelegateTest, TheLaunchRunsItsThreeStepsAFrameApartAndReachesTheSplashScene) {
+    kmtest::TestGLView view(480, 320);
     kmtest::FrameStepper stepper;
-    TestAppDelegate delegate(4096 * kMiB, 4096, "x86_64", 480, 320);
+    TestAppDelegate delegate(4096 * kMiB, 4096, "x86_64", &view);
 
     EXPECT_TRUE(delegate.applicationDidFinishLaunching());
     EXPECT_EQ(stepper.director()->getOpenGLView(), nullptr);
@@ -230,7 +226,7 @@ TEST_F(AppDelegateLifeCycleTest, ThePauseOverlayWaitsForTheStartUpAndLeavesBattl
             runFrames(1);
         }
         kestrelmoor::startupDone = c.startupDone;
-        TestAppDelegate delegate(4096 * kMiB, 4096, "x86_64", 480, 320);
+        TestAppDelegate delegate(4096 * kMiB, 4096, "x86_64", view);
         kmtest::MessageLog log({97, 98, 105, 106});
 
         delegate.applicationDidEnterBackground();

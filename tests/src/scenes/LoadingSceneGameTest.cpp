@@ -37,6 +37,11 @@ using Bytes = std::vector<unsigned char>;
 
 class LoadingSceneGameTest : public kmtest::BattleFixture {
 protected:
+    // Texts show their keys, whatever string table an earlier test loaded.
+    void SetUp() override {
+        BattleFixture::SetUp();
+        mvutil::Language::loadStrings(nullptr, "", mvutil::Locale::getCurrentLocale());
+    }
     void TearDown() override {
         loading.reset();
         mvutil::Language::loadStrings(nullptr, "", mvutil::Locale::getCurrentLocale());
