@@ -1,5 +1,5 @@
-#include "gannet/base/GNDirector.h"
 #include "gannet/base/GNFixedStepClock.h"
+#include "gannet/base/GNDirector.h"
 
 #include <gtest/gtest.h>
 
