@@ -1,7 +1,8 @@
 #pragma once
 
-// Eleven ready-made effects: quad particle systems that only set their property values, all drawing with
-// the built-in spot texture (cached as "__firePngData"). Main thread only.
+// The base of the ready-made effects (GNParticleFire and the others): quad particle systems that only set
+// their property values, all drawing with the built-in spot texture (cached as "__firePngData"). Main
+// thread only.
 
 #include "gannet/base/GNGeometry.h"
 #include "gannet/base/GNTypes.h"
@@ -62,59 +63,14 @@ public:
     GNTexture2D* getDefaultTexture() { return gnParticleDefaultTexture(); }
 };
 
-class GNParticleFire : public GNParticlePreset<GNParticleFire> {
-public:
-    static const GNParticlePresetValues& values();
-};
-
-class GNParticleFireworks : public GNParticlePreset<GNParticleFireworks> {
-public:
-    static const GNParticlePresetValues& values();
-};
-
-class GNParticleSun : public GNParticlePreset<GNParticleSun> {
-public:
-    static const GNParticlePresetValues& values();
-};
-
-class GNParticleGalaxy : public GNParticlePreset<GNParticleGalaxy> {
-public:
-    static const GNParticlePresetValues& values();
-};
-
-class GNParticleFlower : public GNParticlePreset<GNParticleFlower> {
-public:
-    static const GNParticlePresetValues& values();
-};
-
-class GNParticleMeteor : public GNParticlePreset<GNParticleMeteor> {
-public:
-    static const GNParticlePresetValues& values();
-};
-
-class GNParticleSpiral : public GNParticlePreset<GNParticleSpiral> {
-public:
-    static const GNParticlePresetValues& values();
-};
-
-class GNParticleExplosion : public GNParticlePreset<GNParticleExplosion> {
-public:
-    static const GNParticlePresetValues& values();
-};
-
-class GNParticleSmoke : public GNParticlePreset<GNParticleSmoke> {
-public:
-    static const GNParticlePresetValues& values();
-};
-
-class GNParticleSnow : public GNParticlePreset<GNParticleSnow> {
-public:
-    static const GNParticlePresetValues& values();
-};
-
-class GNParticleRain : public GNParticlePreset<GNParticleRain> {
-public:
-    static const GNParticlePresetValues& values();
-};
+// Shorthands of the presets' tables. A table's columns: count, duration, gravity, speed, radial and
+// tangential acceleration, angle, position, position variance, life, start size, rate, the four colours,
+// blending.
+namespace particle_preset {
+inline constexpr gnColor4F kNoColor = {0, 0, 0, 0};
+inline constexpr gnColor4F kBlack = {0, 0, 0, 1};
+inline constexpr GNPoint kCentre(0.5f, 0.5f);
+inline constexpr GNPoint kNone(0, 0);
+} // namespace particle_preset
 
 } // namespace gannet

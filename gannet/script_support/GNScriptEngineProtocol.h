@@ -2,11 +2,8 @@
 
 // The seam between the engine and an installed script engine. Nothing is installed by default.
 
-#include "gannet/base/GNObject.h"
 #include "gannet/input/GNKeypadDelegate.h"
 #include "gannet/input/GNTouchDispatcher.h"
-
-#include <cstdint>
 
 namespace gannet {
 
@@ -14,9 +11,9 @@ class GNCallFunc;
 class GNNode;
 class GNLayer;
 class GNMenuItem;
+class GNObject;
 class GNTouch;
 class GNSet;
-class GNTimer;
 class GNNotificationCenter;
 struct GNAcceleration;
 
@@ -109,80 +106,6 @@ public:
         (void)item;
         return 0;
     }
-};
-
-// Holds the current script engine; never fails.
-class GNScriptEngineManager {
-public:
-    GNScriptEngineProtocol* getScriptEngine() const { return mScriptEngine; }
-    // Takes ownership; a previously installed engine is deleted.
-    void setScriptEngine(GNScriptEngineProtocol* engine);
-    void removeScriptEngine();
-    ~GNScriptEngineManager();
-
-private:
-    GNScriptEngineProtocol* mScriptEngine = nullptr;
-};
-
-GNScriptEngineManager* getScriptEngineManager();
-// True when an installed script engine took the assertion message.
-bool assertScriptCompatible(const char* message);
-
-// A script function registered under a handler id. Entry ids come from one process-wide counter shared by
-// every kind of entry; the first is 1. Destroying the entry releases the handler in the script engine.
-class GNScriptHandlerEntry : public GNObject {
-public:
-    // Autoreleased.
-    static GNScriptHandlerEntry* create(int handler);
-    ~GNScriptHandlerEntry() override;
-
-    int getHandler() const { return mHandler; }
-    int getEntryId() const { return mEntryId; }
-
-protected:
-    explicit GNScriptHandlerEntry(int handler);
-
-    int mHandler;
-    int mEntryId;
-};
-
-// A script touch handler with the settings it registers with.
-class GNTouchScriptHandlerEntry : public GNScriptHandlerEntry {
-public:
-    // Autoreleased.
-    static GNTouchScriptHandlerEntry* create(int handler, bool isMultiTouches, int32_t priority,
-                                             bool swallowsTouches);
-
-    bool isMultiTouches() const { return mIsMultiTouches; }
-    int32_t getPriority() const { return mPriority; }
-    bool getSwallowsTouches() const { return mSwallowsTouches; }
-
-private:
-    GNTouchScriptHandlerEntry(int handler, bool isMultiTouches, int32_t priority, bool swallowsTouches);
-
-    bool mIsMultiTouches;
-    int32_t mPriority;
-    bool mSwallowsTouches;
-};
-
-// A script timer: the scheduler runs the entry's timer until the entry is marked for deletion.
-class GNSchedulerScriptHandlerEntry : public GNScriptHandlerEntry {
-public:
-    // Autoreleased.
-    static GNSchedulerScriptHandlerEntry* create(int handler, float interval, bool paused);
-    ~GNSchedulerScriptHandlerEntry() override;
-
-    GNTimer* getTimer() const { return mTimer; }
-    bool isPaused() const { return mPaused; }
-    bool isMarkedForDeletion() const { return mMarkedForDeletion; }
-    void markedForDeletion() { mMarkedForDeletion = true; }
-
-private:
-    GNSchedulerScriptHandlerEntry(int handler, float interval, bool paused);
-
-    GNTimer* mTimer;
-    bool mPaused;
-    bool mMarkedForDeletion;
 };
 
 } // namespace gannet

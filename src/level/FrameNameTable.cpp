@@ -1,6 +1,4 @@
-#include "src/level/LevelLayer.h"
-
-#include <utility>
+#include "src/level/FrameNameTable.h"
 
 namespace kestrelmoor {
 
@@ -35,23 +33,6 @@ const std::string& FrameNameTable::nameOf(int frameId) const {
     }
     const uint32_t index = mIndexByFrameId[static_cast<size_t>(frameId - mFirstFrameId)];
     return index == 0 ? missingFrameName() : mNames[index - 1];
-}
-
-TileNameGrid::TileNameGrid(int columns, int rows, std::shared_ptr<const FrameNameTable> names,
-                           std::vector<int16_t> frameIds)
-    : mColumns(columns > 0 ? columns : 0), mRows(rows > 0 ? rows : 0), mNames(std::move(names)),
-      mFrameIds(std::move(frameIds)) {
-    mFrameIds.resize(static_cast<size_t>(mColumns) * static_cast<size_t>(mRows));
-}
-
-const std::string& TileNameGrid::getName(int column, int row) const {
-    static const FrameNameTable noSheet({});
-    if (column < 0 || column >= mColumns || row < 0 || row >= mRows) {
-        return missingFrameName();
-    }
-    return (mNames ? *mNames : noSheet)
-        .nameOf(
-            mFrameIds[static_cast<size_t>(column) * static_cast<size_t>(mRows) + static_cast<size_t>(row)]);
 }
 
 } // namespace kestrelmoor
