@@ -25,6 +25,14 @@ struct ProgramRun {
     std::string output;
 };
 
+// Decodes a saved screenshot; the caller frees its pixels.
+bool readPicture(const fs::path& path, gannet::GNDecodedPixels* decoded) {
+    std::ifstream file(path, std::ios::binary);
+    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(file)),
+                                           std::istreambuf_iterator<char>());
+    return gannet::gnDecodeImageBytes(bytes.data(), bytes.size(), *decoded);
+}
+
 // Runs the built program through the shell with both output streams caught.
 ProgramRun runProgram(const std::string& arguments, const std::string& environment = "") {
     const std::string command = environment + " '" KM_KESTRELMOOR_PATH "' " + arguments + " 2>&1";
@@ -59,11 +67,8 @@ TEST(KestrelmoorProgramTest, HeadlessRunSavesALastFrameOfTheClearColour) {
                                       "' --screenshot '" + picture.string() + "'");
     ASSERT_EQ(run.exitCode, 0) << run.output;
 
-    std::ifstream file(picture, std::ios::binary);
-    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(file)),
-                                           std::istreambuf_iterator<char>());
     gannet::GNDecodedPixels decoded;
-    ASSERT_TRUE(gannet::gnDecodeImageBytes(bytes.data(), bytes.size(), decoded));
+    ASSERT_TRUE(readPicture(picture, &decoded));
     EXPECT_EQ(decoded.width, 480u);
     EXPECT_EQ(decoded.height, 320u);
     size_t wrongPixels = 0;
@@ -101,11 +106,8 @@ TEST(KestrelmoorProgramTest, TheBattleOptionOpensTheSampleLevelsBattleThroughIts
                                       "' --screenshot '" + picture.string() + "'");
     ASSERT_EQ(run.exitCode, 0) << run.output;
 
-    std::ifstream file(picture, std::ios::binary);
-    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(file)),
-                                           std::istreambuf_iterator<char>());
     gannet::GNDecodedPixels decoded;
-    ASSERT_TRUE(gannet::gnDecodeImageBytes(bytes.data(), bytes.size(), decoded));
+    ASSERT_TRUE(readPicture(picture, &decoded));
     // The map fills the screen: grass and sea tiles, no sky of the loading screen's backdrop.
     size_t grass = 0;
     size_t sea = 0;
