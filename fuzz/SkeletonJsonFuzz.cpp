@@ -1,6 +1,7 @@
 // The skeleton reader takes any bytes; whatever it accepts must pose, play and bound without harm.
 #include "service/skeleton/AnimationState.h"
 #include "service/skeleton/Atlas.h"
+#include "service/skeleton/RegionAttachment.h"
 #include "service/skeleton/Skeleton.h"
 #include "service/skeleton/SkeletonBounds.h"
 #include "service/skeleton/SkeletonJson.h"

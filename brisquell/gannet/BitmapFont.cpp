@@ -6,8 +6,6 @@ namespace brisquell {
 
 using namespace gannet;
 
-BitmapFontSpriteFrameCache::~BitmapFontSpriteFrameCache() = default;
-
 BitmapFont::BitmapFont()
     : mGlyphNames{
           {46, "period"}, {58, "colon"},   {44, "comma"},   {61, "equal"}, {45, "minus"},      {43, "plus"},

@@ -5,9 +5,9 @@
 // by a name made of a prefix the label chooses and the character, with a table that turns punctuation and
 // symbols into words ("gold_period"). Main thread only.
 
+#include "brisquell/gannet/BitmapFontSpriteFrameCache.h"
 #include "gannet/base/GNObject.h"
 #include "gannet/base/GNRetained.h"
-#include "gannet/sprite_nodes/GNSpriteFrameCache.h"
 #include "gannet/textures/GNTexture2D.h"
 
 #include <cstdint>
@@ -19,12 +19,6 @@ class GNSpriteFrame;
 }
 
 namespace brisquell {
-
-// The frame cache a font owns alone.
-class BitmapFontSpriteFrameCache : public gannet::GNSpriteFrameCache {
-public:
-    ~BitmapFontSpriteFrameCache() override;
-};
 
 class BitmapFont : public gannet::GNObject {
 public:

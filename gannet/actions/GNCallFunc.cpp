@@ -1,6 +1,6 @@
 #include "gannet/actions/GNCallFunc.h"
 
-#include "gannet/script_support/GNScriptSupport.h"
+#include "gannet/script_support/GNScriptEngineManager.h"
 
 namespace gannet {
 

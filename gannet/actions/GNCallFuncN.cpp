@@ -1,6 +1,6 @@
 #include "gannet/actions/GNCallFuncN.h"
 
-#include "gannet/script_support/GNScriptSupport.h"
+#include "gannet/script_support/GNScriptEngineManager.h"
 
 #include <typeinfo>
 

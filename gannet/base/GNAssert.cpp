@@ -1,6 +1,6 @@
 #include "gannet/base/GNAssert.h"
 
-#include "gannet/script_support/GNScriptSupport.h"
+#include "gannet/script_support/GNScriptEngineManager.h"
 #include "gannet/support/GNLog.h"
 
 #include <cstdio>

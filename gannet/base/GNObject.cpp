@@ -3,7 +3,7 @@
 #include "gannet/base/GNAssert.h"
 #include "gannet/base/GNDataVisitor.h"
 #include "gannet/base/GNPoolManager.h"
-#include "gannet/script_support/GNScriptSupport.h"
+#include "gannet/script_support/GNScriptEngineManager.h"
 
 #include <atomic>
 #include <cstdio>

@@ -4,7 +4,7 @@
 #include "gannet/base/GNAssert.h"
 #include "gannet/base/GNRawArray.h"
 #include "gannet/base/GNSet.h"
-#include "gannet/script_support/GNScriptSupport.h"
+#include "gannet/script_support/GNSchedulerScriptHandlerEntry.h"
 
 namespace gannet {
 

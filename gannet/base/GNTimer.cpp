@@ -1,7 +1,7 @@
 #include "gannet/base/GNTimer.h"
 
 #include "gannet/base/GNScheduler.h"
-#include "gannet/script_support/GNScriptSupport.h"
+#include "gannet/script_support/GNScriptEngineManager.h"
 
 namespace gannet {
 

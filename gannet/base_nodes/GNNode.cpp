@@ -11,7 +11,7 @@
 #include "gannet/base_nodes/GNComponentContainer.h"
 #include "gannet/effects/GNGridBase.h"
 #include "gannet/input/GNTouch.h"
-#include "gannet/script_support/GNScriptSupport.h"
+#include "gannet/script_support/GNScriptEngineManager.h"
 #include "gannet/shaders/GNGLProgram.h"
 #include "gannet/shaders/GNGLStateCache.h"
 #include "gannet/support/GNTransformConversion.h"

@@ -5,7 +5,7 @@
 #include "gannet/base/GNObject.h"
 #include "gannet/base/GNRetained.h"
 #include "gannet/base/GNSelectors.h"
-#include "gannet/script_support/GNScriptSupport.h"
+#include "gannet/script_support/GNScriptEngineProtocol.h"
 
 #include <cstdint>
 

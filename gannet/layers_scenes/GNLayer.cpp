@@ -6,7 +6,9 @@
 #include "gannet/input/GNKeypadDispatcher.h"
 #include "gannet/input/GNMouseDispatcher.h"
 #include "gannet/input/GNTouchDispatcher.h"
-#include "gannet/script_support/GNScriptSupport.h"
+#include "gannet/script_support/GNScriptEngineManager.h"
+#include "gannet/script_support/GNScriptHandlerEntry.h"
+#include "gannet/script_support/GNTouchScriptHandlerEntry.h"
 
 namespace gannet {
 

@@ -13,7 +13,7 @@
 //      autorelease pool.
 // Everything runs on the main thread.
 
-#include "gannet/base/GNClock.h"
+#include "gannet/base/GNFixedStepClock.h"
 
 #include <cstdint>
 #include <functional>

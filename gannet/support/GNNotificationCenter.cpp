@@ -2,7 +2,7 @@
 
 #include "gannet/base/GNArray.h"
 #include "gannet/base/GNAssert.h"
-#include "gannet/script_support/GNScriptSupport.h"
+#include "gannet/script_support/GNScriptEngineManager.h"
 #include "gannet/support/GNNotificationObserver.h"
 
 #include <cstring>

@@ -6,7 +6,9 @@
 // configuration. Main thread only.
 
 #include "gannet/base/GNObject.h"
+#include "gannet/base/GNRetained.h"
 #include "gannet/support/GNLog.h"
+#include "service/core/Framework.h"
 #include "service/core/GNSingleton.h"
 
 #include <algorithm>
@@ -232,6 +234,14 @@ public:
                 call(delegate);
             }
         }
+    }
+
+    // A backend's answer as a platform gives it: to the delegates of the module at the next run of the
+    // main-thread queue, never inside the request. The manager is kept until then, even when it is
+    // purged meanwhile.
+    void notifyDelegatesLater(const std::string& moduleId, std::function<void(Delegate*)> call) {
+        gannet::GNRetained<gannet::GNObject> keep(this);
+        mvutil::Framework::runOnMainThread([this, keep, moduleId, call] { notifyDelegates(moduleId, call); });
     }
 
 protected:

@@ -10,6 +10,7 @@
 #include "service/graphics/GNSpineSkeletonData.h"
 #include "service/skeleton/AnimationState.h"
 #include "service/skeleton/Atlas.h"
+#include "service/skeleton/RegionAttachment.h"
 #include "service/skeleton/Skeleton.h"
 #include "service/skeleton/SkeletonBounds.h"
 

@@ -65,8 +65,8 @@ MultiplayerParticipant* TurnbasedMatch::getNextParticipant() const {
 }
 
 int TurnbasedMatch::getParticipantStatus(const std::string& participantId) const {
-    (void)participantId;
-    return kUnknownParticipantStatus;
+    const auto found = mParticipantStatus.find(participantId);
+    return found == mParticipantStatus.end() ? kUnknownParticipantStatus : found->second;
 }
 
 MultiplayerParticipant* TurnbasedMatch::participantOf(const std::string& participantId) const {

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,8 @@ public:
     MultiplayerParticipant* getNextParticipant() const;
     // What the service reports of a participant; 7 while it reports nothing.
     int getParticipantStatus(const std::string& participantId) const;
+    // What a platform answer records of a participant.
+    void setParticipantStatus(const std::string& participantId, int status) { mParticipantStatus[participantId] = status; }
     // Null without turn data.
     const unsigned char* getData() const { return mData.empty() ? nullptr : mData.data(); }
     size_t getDataSize() const { return mData.size(); }
@@ -59,6 +62,7 @@ private:
     int mCurrentIndex = 0;
     std::vector<std::string> mParticipantIds;
     int mStatus = 0;
+    std::map<std::string, int> mParticipantStatus;
     std::vector<unsigned char> mData;
     bool mRematch = false;
 };

@@ -3,60 +3,14 @@
 // One posable instance of skeleton data: the bones' local values and world transforms, the slots' colours
 // and attachments, the drawing order and the skin. Plain data, used from one thread at a time.
 
+#include "service/skeleton/Bone.h"
 #include "service/skeleton/SkeletonData.h"
+#include "service/skeleton/Slot.h"
 
 #include <string>
 #include <vector>
 
 namespace mvskeleton {
-
-class Bone {
-public:
-    Bone(const BoneData& data, Bone* parent) : mData(data), mParent(parent) { setToSetupPose(); }
-
-    void setToSetupPose();
-    // From the parent's world transform, which must be current.
-    void updateWorldTransform(float skeletonX, float skeletonY);
-    // Degrees, counter-clockwise, of the bone's x axis in the skeleton's space.
-    float getWorldRotation() const;
-
-    const BoneData& getData() const { return mData; }
-    Bone* getParent() const { return mParent; }
-
-    float x = 0.0f;
-    float y = 0.0f;
-    float rotation = 0.0f;
-    float scaleX = 1.0f;
-    float scaleY = 1.0f;
-    // World transform: [a b; c d] and the position; a point (px, py) of the bone's space lies at
-    // (a px + b py + worldX, c px + d py + worldY).
-    float a = 1.0f;
-    float b = 0.0f;
-    float c = 0.0f;
-    float d = 1.0f;
-    float worldX = 0.0f;
-    float worldY = 0.0f;
-
-private:
-    const BoneData& mData;
-    Bone* mParent;
-};
-
-class Slot {
-public:
-    Slot(const SlotData& data, Bone& bone) : mData(data), mBone(bone) {}
-
-    const SlotData& getData() const { return mData; }
-    Bone& getBone() const { return mBone; }
-
-    Color color;
-    // Null when the slot shows nothing.
-    const Attachment* attachment = nullptr;
-
-private:
-    const SlotData& mData;
-    Bone& mBone;
-};
 
 class Skeleton {
 public:

@@ -1,5 +1,6 @@
 #include "service/skeleton/SkeletonBounds.h"
 
+#include "service/skeleton/BoundingBoxAttachment.h"
 #include "service/skeleton/Skeleton.h"
 
 #include <algorithm>

@@ -1,6 +1,16 @@
 #include "service/skeleton/SkeletonJson.h"
 
 #include "service/skeleton/Atlas.h"
+#include "service/skeleton/AttachmentTimeline.h"
+#include "service/skeleton/BoundingBoxAttachment.h"
+#include "service/skeleton/ColorTimeline.h"
+#include "service/skeleton/CurveTimeline.h"
+#include "service/skeleton/DrawOrderTimeline.h"
+#include "service/skeleton/EventTimeline.h"
+#include "service/skeleton/RegionAttachment.h"
+#include "service/skeleton/RotateTimeline.h"
+#include "service/skeleton/ScaleTimeline.h"
+#include "service/skeleton/TranslateTimeline.h"
 
 #include <json/json.h>
 

@@ -49,6 +49,17 @@ bool parseSide(const char* text, const char** end, int* side) {
     return true;
 }
 
+bool parseLevelId(const char* text, int* levelId) {
+    char* end = nullptr;
+    errno = 0;
+    const long value = std::strtol(text, &end, 10);
+    if (*text < '0' || *text > '9' || *end != '\0' || errno == ERANGE || value > INT32_MAX) {
+        return false;
+    }
+    *levelId = static_cast<int>(value);
+    return true;
+}
+
 bool parseSize(const char* text, int* width, int* height) {
     const char* rest = nullptr;
     if (!parseSide(text, &rest, width) || (*rest != 'x' && *rest != 'X')) {
@@ -97,9 +108,9 @@ bool LaunchOptions::parse(int argc, const char* const* argv, LaunchOptions* opti
             options->headless = true;
             continue;
         }
-        static const char* const withValue[] = {"--frames", "--fixed-dt",    "--screenshot",
-                                                "--size",   "--resources",   "--data-dir",
-                                                "--input",  "--notification"};
+        static const char* const withValue[] = {"--frames", "--fixed-dt",     "--screenshot", "--size",
+                                                "--resources", "--data-dir", "--input",  "--notification",
+                                                "--battle"};
         bool known = false;
         for (const char* name : withValue) {
             known = known || option == name;
@@ -127,6 +138,10 @@ bool LaunchOptions::parse(int argc, const char* const* argv, LaunchOptions* opti
         } else if (option == "--notification") {
             if (!parseNotification(value, &options->notificationData)) {
                 return fail("--notification takes KEY=VALUE pairs separated by commas, not " + shown);
+            }
+        } else if (option == "--battle") {
+            if (!parseLevelId(value, &options->battleLevelId)) {
+                return fail("--battle takes a level id, a whole number from 0 up, not " + shown);
             }
         } else if (option == "--screenshot") {
             options->screenshotPath = value;
@@ -157,5 +172,6 @@ const char* LaunchOptions::usage() {
            "                           <frame> key back|menu\n"
            "                         frames count from 0; '#' starts a comment line\n"
            "  --notification KEY=VALUE,...\n"
-           "                         start as if from a local notification with this user data\n";
+           "                         start as if from a local notification with this user data\n"
+           "  --battle LEVEL_ID      once started, open the battle of that level (the sample level is 101)\n";
 }

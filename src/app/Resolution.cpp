@@ -2,7 +2,11 @@
 
 namespace kestrelmoor {
 
-// The low set's value until the launch chooses a set.
+// The low set's values until the launch chooses a set.
+int resolutionLevel = 0;
 int atlasScaleFactor = 2;
+int labelScaleFactor = 1;
+bool highResolutionScreen = false;
+bool startupDone = false;
 
 } // namespace kestrelmoor

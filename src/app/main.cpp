@@ -29,6 +29,7 @@ int main(int argc, char** argv) {
     run.inputPath = options.inputPath;
     run.resourcesPath = options.resourcesDir;
     run.writablePath = options.dataDir;
-    mvinternal::AppController controller([] { return new kestrelmoor::AppDelegate(); });
+    const int battleLevelId = options.battleLevelId;
+    mvinternal::AppController controller([battleLevelId] { return new kestrelmoor::AppDelegate(battleLevelId); });
     return controller.run(run);
 }

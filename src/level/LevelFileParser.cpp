@@ -7,6 +7,8 @@
 #include "service/l10n/Language.h"
 #include "src/level/FactionData.h"
 #include "src/level/LevelData.h"
+#include "src/level/SpriteLayer.h"
+#include "src/level/TileLayer.h"
 #include "src/level/TileTemplate.h"
 #include "src/level/UnitCategories.h"
 #include "src/level/UnitTemplate.h"

@@ -5,6 +5,7 @@
 // levels. Main thread only: it fills engine caches and main-thread tables.
 
 #include "src/level/LevelFileStream.h"
+#include "src/level/FrameNameTable.h"
 #include "src/level/LevelLayer.h"
 
 #include <cstddef>

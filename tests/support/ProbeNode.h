@@ -1,7 +1,7 @@
 #pragma once
 
 #include "gannet/base_nodes/GNNode.h"
-#include "gannet/script_support/GNScriptSupport.h"
+#include "gannet/script_support/GNScriptEngineManager.h"
 
 #include <functional>
 #include <string>

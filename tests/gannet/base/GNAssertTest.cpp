@@ -1,5 +1,5 @@
 #include "gannet/base/GNAssert.h"
-#include "gannet/script_support/GNScriptSupport.h"
+#include "gannet/script_support/GNScriptEngineManager.h"
 #include "support/LogCapture.h"
 #include "support/ScopedEnvironment.h"
 

@@ -1,4 +1,4 @@
-#include "gannet/base/GNClock.h"
+#include "gannet/base/GNFixedStepClock.h"
 #include "gannet/base/GNDirector.h"
 
 #include <gtest/gtest.h>

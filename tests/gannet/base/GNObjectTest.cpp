@@ -1,7 +1,7 @@
 #include "gannet/base/GNObject.h"
 #include "gannet/base/GNAutoreleasePool.h"
 #include "gannet/base/GNPoolManager.h"
-#include "gannet/script_support/GNScriptSupport.h"
+#include "gannet/script_support/GNScriptEngineManager.h"
 #include "support/LogCapture.h"
 
 #include "support/TrackedObject.h"

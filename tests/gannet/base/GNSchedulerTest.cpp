@@ -3,7 +3,7 @@
 #include "gannet/base/GNAutoreleasePool.h"
 #include "gannet/base/GNPoolManager.h"
 #include "gannet/base/GNSet.h"
-#include "gannet/script_support/GNScriptSupport.h"
+#include "gannet/script_support/GNScriptEngineManager.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>

@@ -9,7 +9,8 @@
 #include "gannet/input/GNTouchDispatcher.h"
 #include "gannet/platform/AccelerometerDispatcher.h"
 #include "gannet/platform/AccelerometerSimulation.h"
-#include "gannet/script_support/GNScriptSupport.h"
+#include "gannet/script_support/GNScriptEngineManager.h"
+#include "gannet/script_support/GNTouchScriptHandlerEntry.h"
 #include "support/FrameStepper.h"
 #include "support/LogCapture.h"
 

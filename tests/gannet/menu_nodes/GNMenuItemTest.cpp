@@ -13,7 +13,7 @@
 #include "gannet/menu_nodes/GNMenuItemSprite.h"
 #include "gannet/menu_nodes/GNMenuItemToggle.h"
 #include "gannet/menu_nodes/MenuFixture.h"
-#include "gannet/script_support/GNScriptSupport.h"
+#include "gannet/script_support/GNScriptEngineManager.h"
 #include "gannet/sprite_nodes/GNSprite.h"
 #include "gannet/sprite_nodes/GNSpriteFrame.h"
 #include "gannet/support/GNImageCodecs.h"

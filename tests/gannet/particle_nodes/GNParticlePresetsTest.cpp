@@ -1,6 +1,16 @@
 // The built-in particle presets and their spot texture.
 
-#include "gannet/particle_nodes/GNParticlePresets.h"
+#include "gannet/particle_nodes/GNParticleExplosion.h"
+#include "gannet/particle_nodes/GNParticleFire.h"
+#include "gannet/particle_nodes/GNParticleFireworks.h"
+#include "gannet/particle_nodes/GNParticleFlower.h"
+#include "gannet/particle_nodes/GNParticleGalaxy.h"
+#include "gannet/particle_nodes/GNParticleMeteor.h"
+#include "gannet/particle_nodes/GNParticleRain.h"
+#include "gannet/particle_nodes/GNParticleSmoke.h"
+#include "gannet/particle_nodes/GNParticleSnow.h"
+#include "gannet/particle_nodes/GNParticleSpiral.h"
+#include "gannet/particle_nodes/GNParticleSun.h"
 
 #include "gannet/base/GNDirector.h"
 #include "gannet/layers_scenes/GNScene.h"

@@ -1,4 +1,7 @@
-#include "gannet/script_support/GNScriptSupport.h"
+#include "gannet/script_support/GNSchedulerScriptHandlerEntry.h"
+#include "gannet/script_support/GNScriptEngineManager.h"
+#include "gannet/script_support/GNScriptHandlerEntry.h"
+#include "gannet/script_support/GNTouchScriptHandlerEntry.h"
 
 #include "gannet/base/GNPoolManager.h"
 #include "gannet/base/GNTimer.h"

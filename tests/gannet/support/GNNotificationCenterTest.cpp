@@ -1,7 +1,7 @@
 #include "gannet/support/GNNotificationCenter.h"
 
 #include "gannet/base/GNPoolManager.h"
-#include "gannet/script_support/GNScriptSupport.h"
+#include "gannet/script_support/GNScriptEngineManager.h"
 #include "gannet/support/GNNotificationObserver.h"
 #include "support/LogCapture.h"
 

@@ -1,5 +1,7 @@
 #include "service/skeleton/AnimationState.h"
 #include "service/skeleton/Atlas.h"
+#include "service/skeleton/EventTimeline.h"
+#include "service/skeleton/RegionAttachment.h"
 #include "service/skeleton/Skeleton.h"
 #include "service/skeleton/SkeletonBounds.h"
 #include "service/skeleton/SkeletonData.h"

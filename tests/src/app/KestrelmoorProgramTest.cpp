@@ -25,6 +25,14 @@ struct ProgramRun {
     std::string output;
 };
 
+// Decodes a saved screenshot; the caller frees its pixels.
+bool readPicture(const fs::path& path, gannet::GNDecodedPixels* decoded) {
+    std::ifstream file(path, std::ios::binary);
+    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(file)),
+                                           std::istreambuf_iterator<char>());
+    return gannet::gnDecodeImageBytes(bytes.data(), bytes.size(), *decoded);
+}
+
 // Runs the built program through the shell with both output streams caught.
 ProgramRun runProgram(const std::string& arguments, const std::string& environment = "") {
     const std::string command = environment + " '" KM_KESTRELMOOR_PATH "' " + arguments + " 2>&1";
@@ -59,11 +67,8 @@ TEST(KestrelmoorProgramTest, HeadlessRunSavesALastFrameOfTheClearColour) {
                                       "' --screenshot '" + picture.string() + "'");
     ASSERT_EQ(run.exitCode, 0) << run.output;
 
-    std::ifstream file(picture, std::ios::binary);
-    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(file)),
-                                           std::istreambuf_iterator<char>());
     gannet::GNDecodedPixels decoded;
-    ASSERT_TRUE(gannet::gnDecodeImageBytes(bytes.data(), bytes.size(), decoded));
+    ASSERT_TRUE(readPicture(picture, &decoded));
     EXPECT_EQ(decoded.width, 480u);
     EXPECT_EQ(decoded.height, 320u);
     size_t wrongPixels = 0;
@@ -75,6 +80,51 @@ TEST(KestrelmoorProgramTest, HeadlessRunSavesALastFrameOfTheClearColour) {
     }
     EXPECT_EQ(wrongPixels, 0u);
     delete[] decoded.pixels;
+    fs::remove_all(folder);
+}
+
+TEST(KestrelmoorProgramTest, TheLaunchReachesTheSplashSceneWhichLoadsTheStartUpData) {
+    const fs::path folder = scratchFolder("splash");
+    const ProgramRun run = runProgram("--headless --frames 12 --data-dir '" + (folder / "data").string() + "'");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    size_t position = 0;
+    for (const char* step : {"time LOADING_TEXT", "time LOADING_SOUNDS", "time LOADING_DATA"}) {
+        position = run.output.find(step, position);
+        EXPECT_NE(position, std::string::npos) << step << "\n" << run.output;
+    }
+    fs::remove_all(folder);
+}
+
+TEST(KestrelmoorProgramTest, TheBattleOptionOpensTheSampleLevelsBattleThroughItsLoadingScene) {
+    const fs::path folder = scratchFolder("battle");
+    const fs::path picture = folder / "battle.png";
+    const fs::path input = folder / "play.txt";
+    // The loading scene is done well before frame 60; the back key then presses its play button.
+    std::ofstream(input) << "60 key back\n";
+    const ProgramRun run = runProgram("--headless --battle 101 --frames 80 --fixed-dt 0.25 --input '" +
+                                      input.string() + "' --data-dir '" + (folder / "data").string() +
+                                      "' --screenshot '" + picture.string() + "'");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+
+    gannet::GNDecodedPixels decoded;
+    ASSERT_TRUE(readPicture(picture, &decoded));
+    // The map fills the screen: grass and sea tiles, no sky of the loading screen's backdrop.
+    size_t grass = 0;
+    size_t sea = 0;
+    size_t bright = 0;
+    const size_t count = static_cast<size_t>(decoded.width) * decoded.height;
+    for (size_t i = 0; i < count; ++i) {
+        const int red = decoded.pixels[i * 4];
+        const int green = decoded.pixels[i * 4 + 1];
+        const int blue = decoded.pixels[i * 4 + 2];
+        grass += green > red + 10 && green > blue;
+        sea += blue > red + 30 && blue >= green;
+        bright += red > 150 && green > 150 && blue > 150;
+    }
+    delete[] decoded.pixels;
+    EXPECT_GT(grass, count / 10);
+    EXPECT_GT(sea, count / 5);
+    EXPECT_LT(bright, count / 20);
     fs::remove_all(folder);
 }
 
@@ -92,7 +142,7 @@ TEST(KestrelmoorProgramTest, HelpListsTheOptionsAndBadInputFailsWithAReason) {
     const ProgramRun help = runProgram("--help");
     EXPECT_EQ(help.exitCode, 0);
     for (const char* option : {"--headless", "--frames", "--fixed-dt", "--screenshot", "--size",
-                               "--resources", "--data-dir", "--input", "--notification"}) {
+                               "--resources", "--data-dir", "--input", "--notification", "--battle"}) {
         EXPECT_NE(help.output.find(option), std::string::npos) << option;
     }
 

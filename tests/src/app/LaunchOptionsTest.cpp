@@ -21,7 +21,7 @@ TEST(LaunchOptionsTest, ReadsEveryOption) {
     std::string error;
     ASSERT_TRUE(
         parse({"--headless", "--frames", "3", "--fixed-dt", "0.02", "--screenshot", "out.png", "--size",
-               "960x640", "--resources", "res", "--data-dir", "data", "--input", "play.txt"},
+               "960x640", "--resources", "res", "--data-dir", "data", "--input", "play.txt", "--battle", "101"},
               &options, &error))
         << error;
     EXPECT_TRUE(options.headless);
@@ -34,6 +34,7 @@ TEST(LaunchOptionsTest, ReadsEveryOption) {
     EXPECT_EQ(options.resourcesDir, "res");
     EXPECT_EQ(options.dataDir, "data");
     EXPECT_EQ(options.inputPath, "play.txt");
+    EXPECT_EQ(options.battleLevelId, 101);
 }
 
 TEST(LaunchOptionsTest, DefaultsRunAPhoneSizedWindowOnTheWallClockUntilClosed) {
@@ -45,6 +46,7 @@ TEST(LaunchOptionsTest, DefaultsRunAPhoneSizedWindowOnTheWallClockUntilClosed) {
     EXPECT_EQ(options.width, 480);
     EXPECT_EQ(options.height, 320);
     EXPECT_TRUE(options.screenshotPath.empty());
+    EXPECT_EQ(options.battleLevelId, -1);
     ASSERT_TRUE(parse({"--help"}, &options, nullptr));
     EXPECT_TRUE(options.help);
 }
@@ -81,6 +83,11 @@ TEST(LaunchOptionsTest, RefusesMalformedValuesWithTheOptionNamed) {
         {{"--notification", "=1"}, "--notification"},
         {{"--notification", "a=1,"}, "--notification"},
         {{"--notification", "a=1,,b=2"}, "--notification"},
+        {{"--battle"}, "--battle needs a value"},
+        {{"--battle", "-1"}, "--battle"},
+        {{"--battle", "101x"}, "--battle"},
+        {{"--battle", " 101"}, "--battle"},
+        {{"--battle", "2147483648"}, "--battle"},
     };
     for (const Case& c : cases) {
         LaunchOptions options;

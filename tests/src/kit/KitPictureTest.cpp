@@ -16,6 +16,7 @@
 #include "service/graphics/SpriteSheetLoader.h"
 #include "src/level/LevelData.h"
 #include "src/level/LevelLayer.h"
+#include "src/level/TileNameGrid.h"
 #include "support/DrawnOnBlack.h"
 #include "support/ReferenceImage.h"
 #include "src/kit/KitFixture.h"

@@ -4,6 +4,7 @@
 #include "src/level/FactionData.h"
 #include "src/level/LevelData.h"
 #include "src/level/LevelLayer.h"
+#include "src/level/TileNameGrid.h"
 #include "src/level/TileTemplate.h"
 #include "src/level/UnitTemplate.h"
 #include "src/menus/CampaignData.h"

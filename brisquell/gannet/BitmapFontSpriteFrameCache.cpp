@@ -1,0 +1,7 @@
+#include "brisquell/gannet/BitmapFontSpriteFrameCache.h"
+
+namespace brisquell {
+
+BitmapFontSpriteFrameCache::~BitmapFontSpriteFrameCache() = default;
+
+} // namespace brisquell

@@ -1,0 +1,111 @@
+#pragma once
+
+// The seam between the engine and an installed script engine. Nothing is installed by default.
+
+#include "gannet/input/GNKeypadDelegate.h"
+#include "gannet/input/GNTouchDispatcher.h"
+
+namespace gannet {
+
+class GNCallFunc;
+class GNNode;
+class GNLayer;
+class GNMenuItem;
+class GNObject;
+class GNTouch;
+class GNSet;
+class GNNotificationCenter;
+struct GNAcceleration;
+
+// The kind of a script engine; a node keeps the kind that was installed when it was made.
+enum gnScriptType : int {
+    kGNScriptTypeNone = 0,
+    kGNScriptTypeLua = 1,
+    // A kind this program does not have; an engine of it hears of every object destroyed.
+    kGNScriptTypeOther = 2,
+};
+
+// The node life-cycle events handed to the script engine: "enter", "exit", "enterTransitionFinish",
+// "exitTransitionStart" and "cleanup".
+enum gnNodeScriptEvent : int {
+    kGNNodeOnEnter = 0,
+    kGNNodeOnExit = 1,
+    kGNNodeOnEnterTransitionDidFinish = 2,
+    kGNNodeOnExitTransitionDidStart = 3,
+    kGNNodeOnCleanup = 4,
+};
+
+// Layer touches reach the script as the touch dispatcher's events (began, moved, ended, cancelled) and
+// keys as the keypad's messages (back, menu).
+using gnTouchScriptEvent = GNTouchDispatcher::gnTouchEvent;
+
+// Every operation does nothing (or returns 0) unless a script engine overrides it.
+class GNScriptEngineProtocol {
+public:
+    virtual ~GNScriptEngineProtocol() = default;
+    virtual gnScriptType getScriptType() { return kGNScriptTypeNone; }
+    virtual void removeScriptObjectByGNObject(GNObject* object) { (void)object; }
+    virtual void removeScriptHandler(int handler) { (void)handler; }
+    virtual int executeNodeEvent(GNNode* node, gnNodeScriptEvent event) {
+        (void)node;
+        (void)event;
+        return 0;
+    }
+    virtual int executeSchedule(int handler, float dt, GNNode* node = nullptr) {
+        (void)handler;
+        (void)dt;
+        (void)node;
+        return 0;
+    }
+    virtual int executeLayerTouchEvent(GNLayer* layer, gnTouchScriptEvent event, GNTouch* touch) {
+        (void)layer;
+        (void)event;
+        (void)touch;
+        return 0;
+    }
+    virtual int executeLayerTouchesEvent(GNLayer* layer, gnTouchScriptEvent event, GNSet* touches) {
+        (void)layer;
+        (void)event;
+        (void)touches;
+        return 0;
+    }
+    virtual int executeLayerKeypadEvent(GNLayer* layer, gnKeypadMessage event) {
+        (void)layer;
+        (void)event;
+        return 0;
+    }
+    virtual int executeAccelerometerEvent(GNLayer* layer, GNAcceleration* acceleration) {
+        (void)layer;
+        (void)acceleration;
+        return 0;
+    }
+    virtual int executeNotificationEvent(GNNotificationCenter* center, const char* name) {
+        (void)center;
+        (void)name;
+        return 0;
+    }
+    // True when the script engine took the assertion.
+    virtual bool handleAssert(const char* message) {
+        (void)message;
+        return false;
+    }
+    // A new handler id for the same script function, so that a call action and its copy each own one;
+    // 0 when there is nothing to copy.
+    virtual int copyScriptHandler(int handler) {
+        (void)handler;
+        return 0;
+    }
+    // Calls the call action's script function, with the node as its one argument when one is given.
+    virtual int runCallActionHandler(GNCallFunc* action, GNNode* node) {
+        (void)action;
+        (void)node;
+        return 0;
+    }
+    // Calls the item's script tap handler, if it has one, with the item's tag and the item.
+    virtual int executeMenuItemEvent(GNMenuItem* item) {
+        (void)item;
+        return 0;
+    }
+};
+
+} // namespace gannet

@@ -1,0 +1,25 @@
+#pragma once
+
+// Holds only what its callers need so far: the expansion-file service's manager, which asks a module
+// whether the files the game downloads besides its package are there and hands the answer to every
+// delegate. Requests do nothing until initModules. Main thread only.
+
+#include "service/expansion/ExpansionFileConnector.h"
+#include "service/expansion/ExpansionFileDelegate.h"
+#include "service/framework/AbstractManager.h"
+
+#include <string>
+
+namespace mvutil {
+
+class ExpansionFileManager : public mvinternal::AbstractManager<ExpansionFileManager, mvinternal::ExpansionFileConnector,
+                                                                ExpansionFileDelegate> {
+public:
+    // The answer reaches the delegates in a later frame.
+    void checkForExpansionFiles(const std::string& moduleId);
+
+protected:
+    mvinternal::ExpansionFileConnector* createDefaultModule(const std::string& moduleId) override;
+};
+
+} // namespace mvutil
