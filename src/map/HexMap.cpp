@@ -229,6 +229,7 @@ void HexMap::createTiles(const LevelData& level) {
     mTileOverlayNode->setPosition(0, 0);
     container->addChild(mTileOverlayNode);
     mTiles.assign(static_cast<size_t>(mWidth) * static_cast<size_t>(mHeight), nullptr);
+    mTileSummaries.assign(mTiles.size(), TileSummary());
     const auto columnWidth = static_cast<int32_t>(mMetrics.columnWidth);
     const auto tileHeight = static_cast<int32_t>(mMetrics.tileHeight);
     const HexTile::MarkerFrames markerFrames = HexTile::lookUpMarkerFrames();
@@ -238,8 +239,9 @@ void HexMap::createTiles(const LevelData& level) {
                                             tileHeight, markerFrames);
             tile->setPosition(getTilePosition(column, row));
             container->addChild(tile);
-            mTiles[static_cast<size_t>(column) + static_cast<size_t>(row) * static_cast<size_t>(mWidth)] =
-                tile;
+            const size_t index = tileIndex(column, row);
+            mTiles[index] = tile;
+            mTileSummaries[index].type = tile->getTileType();
         }
     }
     addChild(container);
@@ -353,7 +355,15 @@ HexTile* HexMap::getTileAt(int32_t column, int32_t row) const {
     if (column < 0 || row < 0 || column >= mWidth || row >= mHeight || mTiles.empty()) {
         return nullptr;
     }
-    return mTiles[static_cast<size_t>(column) + static_cast<size_t>(row) * static_cast<size_t>(mWidth)];
+    return mTiles[tileIndex(column, row)];
+}
+
+void HexMap::noteTileBare(const HexTile* tile, bool bare) {
+    const int32_t column = tile->getMapPositionX();
+    const int32_t row = tile->getMapPositionY();
+    if (getTileAt(column, row) == tile) {
+        mTileSummaries[tileIndex(column, row)].bare = bare;
+    }
 }
 
 GNPoint HexMap::getTilePosition(int32_t column, int32_t row) const {
@@ -386,37 +396,10 @@ HexTile* HexMap::getTileAtScreenCentre() {
 std::vector<HexTile*> HexMap::getLineTiles(HexTile* start, int32_t n, int32_t facing,
                                            bool includeStart) const {
     std::vector<HexTile*> tiles;
-    if (!start) {
-        return tiles;
-    }
-    int32_t first = 0;
-    int32_t second = 3;
-    if (facing == 0 || facing == 3) {
-        first = 1;
-        second = 4;
-    } else if (facing == 2 || facing == 5) {
-        first = 2;
-        second = 5;
-    }
-    if (includeStart) {
-        tiles.push_back(start);
-    }
-    HexTile* firstSide = start;
-    HexTile* secondSide = start;
-    for (int32_t step = 0; step < n && (firstSide || secondSide); ++step) {
-        if (firstSide) {
-            firstSide = firstSide->getNeighbor(first);
-            if (firstSide) {
-                tiles.push_back(firstSide);
-            }
-        }
-        if (secondSide) {
-            secondSide = secondSide->getNeighbor(second);
-            if (secondSide) {
-                tiles.push_back(secondSide);
-            }
-        }
-    }
+    HexTile::visitLineTiles(start, n, facing, includeStart, [&tiles](HexTile* tile) {
+        tiles.push_back(tile);
+        return true;
+    });
     return tiles;
 }
 

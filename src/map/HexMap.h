@@ -4,6 +4,7 @@
 #include "src/map/HexGeometry.h"
 #include "src/object/GameObject.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -75,6 +76,18 @@ public:
 
     // Null outside the map or before the tiles exist.
     HexTile* getTileAt(int32_t column, int32_t row) const;
+    // What a search passing many tiles reads first, kept beside the tiles so that it need not visit their
+    // nodes: the tile's type, and whether no unit, footprint or mine lies on it.
+    struct TileSummary {
+        int32_t type = 0;
+        bool bare = true;
+    };
+    // Only for a position on the map once the tiles exist.
+    const TileSummary& getTileSummaryAt(int32_t column, int32_t row) const {
+        return mTileSummaries[tileIndex(column, row)];
+    }
+    // A tile of this map tells it whenever units, footprints or a mine come or go; others are ignored.
+    void noteTileBare(const HexTile* tile, bool bare);
     gannet::GNPoint getTilePosition(int32_t column, int32_t row) const;
     // Places the node on the tile and adds it to the map in the layer's band of z orders.
     void addChildAtMapPosition(int32_t column, int32_t row, gannet::GNNode* node, int32_t layer);
@@ -132,6 +145,9 @@ public:
     static void resumeRecursive(gannet::GNNode* node);
 
 private:
+    size_t tileIndex(int32_t column, int32_t row) const {
+        return static_cast<size_t>(column) + static_cast<size_t>(row) * static_cast<size_t>(mWidth);
+    }
     void drawLevelLayers(const LevelData& level);
     void createTiles(const LevelData& level);
     void createCostTriangles();
@@ -151,6 +167,8 @@ private:
     gannet::GNRetained<MapBorder> mMapBorder;
     // column + row x W; the tile container owns the tiles.
     std::vector<HexTile*> mTiles;
+    // Indexed as the tiles.
+    std::vector<TileSummary> mTileSummaries;
     gannet::GNRetained<FogOfWarLayer> mFogLayer;
     gannet::GNRetained<gannet::GNNode> mTileOverlayNode;
     gannet::GNRetained<gannet::GNNode> mRemainsLayer;

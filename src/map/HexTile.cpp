@@ -231,12 +231,14 @@ void HexTile::addUnit(Unit* unit) {
     }
     if (unit->getMineComponent()) {
         mMine = unit;
+        noteContents();
         return;
     }
     if (contains(mUnits, unit)) {
         return;
     }
     mUnits.push_back(unit);
+    noteContents();
     if (!unit->isInvisible()) {
         showOccupiedSprite();
     }
@@ -253,6 +255,7 @@ void HexTile::removeUnit(Unit* unit) {
     }
     if (unit->getMineComponent()) {
         mMine = nullptr;
+        noteContents();
         return;
     }
     const auto found = std::find(mUnits.begin(), mUnits.end(), unit);
@@ -265,8 +268,15 @@ void HexTile::removeUnit(Unit* unit) {
         }
     }
     mUnits.erase(found);
+    noteContents();
     if (mUnits.empty()) {
         hideOccupiedSprite();
+    }
+}
+
+void HexTile::noteContents() {
+    if (mMap) {
+        mMap->noteTileBare(this, mUnits.empty() && mFootprintUnits.empty() && !mMine);
     }
 }
 
@@ -325,6 +335,7 @@ Unit* HexTile::getFootprintUnitOnLayer(int32_t layer) const {
 void HexTile::addFootprintUnit(Unit* unit) {
     if (unit && !contains(mFootprintUnits, unit)) {
         mFootprintUnits.push_back(unit);
+        noteContents();
     }
 }
 
@@ -332,6 +343,7 @@ void HexTile::removeFootprintUnit(Unit* unit) {
     const auto found = std::find(mFootprintUnits.begin(), mFootprintUnits.end(), unit);
     if (found != mFootprintUnits.end()) {
         mFootprintUnits.erase(found);
+        noteContents();
     }
 }
 
@@ -479,61 +491,65 @@ bool HexTile::isUnseen(const Unit* unit) const {
     if (!unit || unit->getFootprintSize() < 2 || !mMap) {
         return true;
     }
-    const std::vector<HexTile*> footprint =
-        mMap->getLineTiles(const_cast<HexTile*>(this), unit->getFootprintRadius(), unit->getFacing(), false);
-    return std::none_of(footprint.begin(), footprint.end(),
-                        [](const HexTile* tile) { return tile->mViewerCount > 0; });
+    return visitLineTiles(const_cast<HexTile*>(this), unit->getFootprintRadius(), unit->getFacing(), false,
+                          [](const HexTile* tile) { return tile->mViewerCount <= 0; });
+}
+
+HexTile::Mover::Mover(const Unit& moving)
+    : unit(&moving), owner(moving.getPlayer()), ownTile(moving.getTile()), facing(moving.getFacing()),
+      footprintSize(moving.getFootprintSize()), footprintRadius(moving.getFootprintRadius()),
+      humanOwned(owner && !owner->isComputer()), needsCover(false) {
+    const UnitCamouflage* camouflage = moving.getCamouflageComponent();
+    needsCover = camouflage && camouflage->isCamouflageModeActive() &&
+                 camouflage->getCamouflageMode() == kCamouflageNeedsCover;
 }
 
 bool HexTile::isPassableFor(const Unit* unit, int32_t rotation, bool respectFog, bool ignoreUnits,
                             const HexTile* goal, bool ignoreTerrain, bool enemyMinesBlock) const {
-    if (!unit || !passesAlone(unit, respectFog, ignoreUnits, goal, ignoreTerrain, enemyMinesBlock)) {
-        return false;
-    }
-    if (ignoreUnits || rotation < 0 || unit->getFootprintSize() < 2 || !mMap) {
-        return true;
-    }
-    const std::vector<HexTile*> footprint =
-        mMap->getLineTiles(const_cast<HexTile*>(this), unit->getFootprintRadius(), rotation, false);
-    return std::all_of(footprint.begin(), footprint.end(), [&](const HexTile* tile) {
-        return tile->passesAlone(unit, respectFog, false, nullptr, ignoreTerrain, enemyMinesBlock);
-    });
+    return unit && isPassableFor(Mover(*unit), rotation, respectFog, ignoreUnits, goal, ignoreTerrain,
+                                 enemyMinesBlock);
 }
 
-bool HexTile::passesAlone(const Unit* unit, bool respectFog, bool ignoreUnits, const HexTile* goal,
+bool HexTile::isPassableFor(const Mover& mover, int32_t rotation, bool respectFog, bool ignoreUnits,
+                            const HexTile* goal, bool ignoreTerrain, bool enemyMinesBlock) const {
+    if (!passesAlone(mover, respectFog, ignoreUnits, goal, ignoreTerrain, enemyMinesBlock)) {
+        return false;
+    }
+    if (ignoreUnits || rotation < 0 || mover.footprintSize < 2 || !mMap) {
+        return true;
+    }
+    return visitLineTiles(const_cast<HexTile*>(this), mover.footprintRadius, rotation, false,
+                          [&](const HexTile* tile) {
+                              return tile->passesAlone(mover, respectFog, false, nullptr, ignoreTerrain,
+                                                       enemyMinesBlock);
+                          });
+}
+
+bool HexTile::passesTerrain(const Mover& mover, const HexTile* tile, int32_t tileType, bool ignoreTerrain) {
+    const TileTemplate* terrain = TileTemplate::getById(tileType);
+    if (mover.humanOwned && terrain && terrain->blocksHumanUnits) {
+        return false;
+    }
+    if (!ignoreTerrain && mover.unit->getMovementCostOnTileType(tileType) == -1) {
+        const bool inOwnFootprint =
+            !visitLineTiles(mover.ownTile, mover.footprintRadius, mover.facing, true,
+                            [tile](const HexTile* own) { return own != tile; }) &&
+            tile->mMap;
+        if (!inOwnFootprint) {
+            return false;
+        }
+    }
+    return !(mover.needsCover && !terrainField(terrain, &TileTemplate::canCamouflage));
+}
+
+bool HexTile::passesAlone(const Mover& mover, bool respectFog, bool ignoreUnits, const HexTile* goal,
                           bool ignoreTerrain, bool enemyMinesBlock) const {
-    bool inOwnFootprint = false;
-    if (mMap) {
-        const std::vector<HexTile*> own =
-            mMap->getLineTiles(unit->getTile(), unit->getFootprintRadius(), unit->getFacing(), true);
-        inOwnFootprint = std::find(own.begin(), own.end(), this) != own.end();
-    }
-    const TileTemplate* terrain = tileTemplate();
-    const Player* owner = unit->getPlayer();
-    if (owner && !owner->isComputer() && terrain && terrain->blocksHumanUnits) {
+    const Unit* unit = mover.unit;
+    const Player* owner = mover.owner;
+    if (!passesTerrain(mover, this, mTileType, ignoreTerrain)) {
         return false;
     }
-    if (unit->getMovementCostOnTileType(mTileType) == -1 && !ignoreTerrain && !inOwnFootprint) {
-        return false;
-    }
-    const UnitCamouflage* camouflage = unit->getCamouflageComponent();
-    if (camouflage && camouflage->isCamouflageModeActive() &&
-        camouflage->getCamouflageMode() == kCamouflageNeedsCover && !canCamouflage()) {
-        return false;
-    }
-    const bool blocker = std::any_of(mUnits.begin(), mUnits.end(), [respectFog](const Unit* other) {
-        return !canMove(other) && !other->getMineComponent() &&
-               !(respectFog && other->isHiddenByCamouflage());
-    });
     if (hasOtherFootprintUnit(unit, true, false)) {
-        return false;
-    }
-    if (unit->getFootprintSize() >= 2 && std::any_of(mUnits.begin(), mUnits.end(), [unit](const Unit* other) {
-            return other != unit && !other->isInvisible() &&
-                   (other->getLayer() == unit->getLayer() ||
-                    (other->getLayer() == kLowAirLayer && unit->getLayer() == kGroundLayer &&
-                     !unit->getCarrierComponent()));
-        })) {
         return false;
     }
     if (mMine && mMine->getPlayer() == owner && unit->getLayer() == kSubmergedLayer) {
@@ -542,6 +558,22 @@ bool HexTile::passesAlone(const Unit* unit, bool respectFog, bool ignoreUnits, c
     if (enemyMinesBlock && mMine && mMine->getPlayer() != owner) {
         return false;
     }
+    // Nothing below blocks a tile without units.
+    if (mUnits.empty()) {
+        return true;
+    }
+    if (mover.footprintSize >= 2 && std::any_of(mUnits.begin(), mUnits.end(), [unit](const Unit* other) {
+            return other != unit && !other->isInvisible() &&
+                   (other->getLayer() == unit->getLayer() ||
+                    (other->getLayer() == kLowAirLayer && unit->getLayer() == kGroundLayer &&
+                     !unit->getCarrierComponent()));
+        })) {
+        return false;
+    }
+    const bool blocker = std::any_of(mUnits.begin(), mUnits.end(), [respectFog](const Unit* other) {
+        return !canMove(other) && !other->getMineComponent() &&
+               !(respectFog && other->isHiddenByCamouflage());
+    });
     const bool lookAtUnits =
         respectFog ? ((mViewerCount > 0 && !ignoreUnits) || blocker) : (!ignoreUnits || blocker);
     if (!lookAtUnits) {

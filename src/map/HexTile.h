@@ -156,9 +156,34 @@ public:
     FogOfWarTile* getFogTile() const { return mFogTile; }
     void setFogTile(FogOfWarTile* fogTile) { mFogTile = fogTile; }
 
+    // What the passability rules ask of a moving unit, taken once for the many tiles of a search; valid
+    // while the unit keeps its place, facing, owner and components.
+    struct Mover {
+        explicit Mover(const Unit& unit);
+        const Unit* unit;
+        const Player* owner;
+        HexTile* ownTile;
+        int32_t facing;
+        int32_t footprintSize;
+        int32_t footprintRadius;
+        bool humanOwned;
+        bool needsCover;
+    };
+
     // Whether the unit may stand here, facing rotation (a negative one checks this tile alone).
     bool isPassableFor(const Unit* unit, int32_t rotation, bool respectFog, bool ignoreUnits,
                        const HexTile* goal, bool ignoreTerrain, bool enemyMinesBlock) const;
+    bool isPassableFor(const Mover& mover, int32_t rotation, bool respectFog, bool ignoreUnits,
+                       const HexTile* goal, bool ignoreTerrain, bool enemyMinesBlock) const;
+    // The rules of the tile's type (given, as the map's summary keeps it) and of the unit's own footprint:
+    // for a single-tile unit on a tile without units, footprints or mine, the whole of isPassableFor. The
+    // tile itself is read only when it is closed to the unit and lies in the unit's footprint.
+    static bool passesTerrain(const Mover& mover, const HexTile* tile, int32_t tileType, bool ignoreTerrain);
+
+    // Calls visit(tile) for the tiles HexMap::getLineTiles lists, in its order, without listing them;
+    // false as soon as a visit returns false.
+    template <typename Visit>
+    static bool visitLineTiles(HexTile* start, int32_t n, int32_t facing, bool includeStart, Visit visit);
 
     // The number markers 3 and 4 show in the movement-cost triangle.
     int32_t getCostNumber() const { return mCostNumber; }
@@ -192,8 +217,10 @@ private:
     const TileTemplate* tileTemplate() const;
 
     // Single-tile part of isPassableFor.
-    bool passesAlone(const Unit* unit, bool respectFog, bool ignoreUnits, const HexTile* goal,
+    bool passesAlone(const Mover& mover, bool respectFog, bool ignoreUnits, const HexTile* goal,
                      bool ignoreTerrain, bool enemyMinesBlock) const;
+    // Tells the map whether units, footprints or a mine lie here.
+    void noteContents();
     bool allNeighborsSeen() const;
     // Hides or reveals the units on a tile that became fogged or seen.
     void updateUnitsAfterFogChange(bool seen, bool fade);
@@ -232,5 +259,41 @@ private:
     FogOfWarTile* mFogTile = nullptr;
     Unit* mMine = nullptr;
 };
+
+template <typename Visit>
+bool HexTile::visitLineTiles(HexTile* start, int32_t n, int32_t facing, bool includeStart, Visit visit) {
+    if (!start) {
+        return true;
+    }
+    int32_t first = 0;
+    int32_t second = 3;
+    if (facing == 0 || facing == 3) {
+        first = 1;
+        second = 4;
+    } else if (facing == 2 || facing == 5) {
+        first = 2;
+        second = 5;
+    }
+    if (includeStart && !visit(start)) {
+        return false;
+    }
+    HexTile* firstSide = start;
+    HexTile* secondSide = start;
+    for (int32_t step = 0; step < n && (firstSide || secondSide); ++step) {
+        if (firstSide) {
+            firstSide = firstSide->getNeighbor(first);
+            if (firstSide && !visit(firstSide)) {
+                return false;
+            }
+        }
+        if (secondSide) {
+            secondSide = secondSide->getNeighbor(second);
+            if (secondSide && !visit(secondSide)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
 
 } // namespace kestrelmoor

@@ -275,7 +275,7 @@ class MapTerrain : public PathTerrain {
 public:
     MapTerrain(const HexMap& map, const Unit& unit, const HexTile* goal, bool respectFog, bool ignoreUnits,
                bool ignoreTerrain, bool singleTileMinesBlock)
-        : mMap(map), mUnit(unit), mGoal(goal), mRespectFog(respectFog), mIgnoreUnits(ignoreUnits),
+        : mMap(map), mUnit(unit), mMover(unit), mGoal(goal), mRespectFog(respectFog), mIgnoreUnits(ignoreUnits),
           mIgnoreTerrain(ignoreTerrain), mSingleTileMinesBlock(singleTileMinesBlock),
           mActivePlayer(dynamic_cast<const Player*>(getGameContext()->getObject("active.player"))) {
         const UnitRotation* rotation = unit.getRotationComponent();
@@ -325,6 +325,9 @@ public:
         if (!mStopsChecked) {
             return true;
         }
+        if (mMap.getTileSummaryAt(column, row).bare) {
+            return true;
+        }
         const HexTile* tile = mMap.getTileAt(column, row);
         for (const Unit* other : tile->getUnits()) {
             if (other->isInvisible()) {
@@ -349,6 +352,7 @@ private:
         int32_t stepCost = 0;
         int32_t penalty = 0;
         bool blockedType = false;
+        bool bare = false;
         uint8_t passable[7] = {};
     };
 
@@ -365,18 +369,21 @@ private:
         TileAnswers& answers =
             cache()[static_cast<size_t>(column) * static_cast<size_t>(mMap.getHeight()) + static_cast<size_t>(row)];
         if (answers.search != search()) {
-            const HexTile* tile = mMap.getTileAt(column, row);
+            // The map's summary spares most tiles a visit to their node.
+            const HexMap::TileSummary& summary = mMap.getTileSummaryAt(column, row);
             answers = TileAnswers();
             answers.search = search();
-            const auto type = static_cast<size_t>(tile->getTileType());
-            answers.stepCost = type < mCostByType.size() ? mCostByType[type] : tile->getStepCost(&mUnit);
-            const Unit* mine = tile->getMine();
+            answers.bare = summary.bare;
+            const auto type = static_cast<size_t>(summary.type);
+            answers.stepCost =
+                type < mCostByType.size() ? mCostByType[type] : mMap.getTileAt(column, row)->getStepCost(&mUnit);
+            const Unit* mine = summary.bare ? nullptr : mMap.getTileAt(column, row)->getMine();
             const UnitMine* component = mine ? mine->getMineComponent() : nullptr;
             answers.penalty =
                 component && component->isDetected() && mine->getPlayer() != mActivePlayer ? kMinePenalty : 0;
             answers.blockedType = mBlockedTileTypes &&
-                                  std::find(mBlockedTileTypes->begin(), mBlockedTileTypes->end(),
-                                            tile->getTileType()) != mBlockedTileTypes->end();
+                                  std::find(mBlockedTileTypes->begin(), mBlockedTileTypes->end(), summary.type) !=
+                                      mBlockedTileTypes->end();
         }
         return answers;
     }
@@ -386,16 +393,19 @@ private:
         if (answer == 0) {
             const bool ownFacing = slot == kOwnFacingSlot;
             const HexTile* tile = mMap.getTileAt(column, row);
-            answer = tile->isPassableFor(&mUnit, ownFacing ? mUnit.getFacing() : slot, mRespectFog, mIgnoreUnits,
-                                         mGoal, mIgnoreTerrain, ownFacing && mSingleTileMinesBlock)
-                         ? 1
-                         : 2;
+            const bool passable =
+                answers.bare && mMover.footprintSize < 2
+                    ? HexTile::passesTerrain(mMover, tile, mMap.getTileSummaryAt(column, row).type, mIgnoreTerrain)
+                    : tile->isPassableFor(mMover, ownFacing ? mUnit.getFacing() : slot, mRespectFog, mIgnoreUnits,
+                                          mGoal, mIgnoreTerrain, ownFacing && mSingleTileMinesBlock);
+            answer = passable ? 1 : 2;
         }
         return answer == 1;
     }
 
     const HexMap& mMap;
     const Unit& mUnit;
+    const HexTile::Mover mMover;
     const HexTile* mGoal;
     bool mRespectFog;
     bool mIgnoreUnits;

@@ -114,6 +114,34 @@ TEST_F(HexTileTest, UnitsAreListedOnceAndMinesKeptApart) {
     EXPECT_EQ(tile(2, 4)->getMarkerSprite(HexTile::Marker::Occupied), nullptr);
 }
 
+TEST_F(HexTileTest, TheMapsSummaryFollowsUnitsFootprintsAndMines) {
+    const auto bare = [this](int column, int row) { return map->getTileSummaryAt(column, row).bare; };
+    EXPECT_EQ(map->getTileSummaryAt(2, 4).type, kWater);
+    EXPECT_TRUE(bare(3, 2));
+    TestUnit* tank = placeUnit(kTank, me, 3, 2);
+    EXPECT_FALSE(bare(3, 2));
+    tile(3, 2)->removeUnit(tank);
+    EXPECT_TRUE(bare(3, 2));
+
+    TestUnit* mine = TestUnit::create(kBunker, enemy, 5);
+    kmtest::TestMine::addTo(mine, false);
+    tile(3, 2)->addUnit(mine);
+    EXPECT_FALSE(bare(3, 2));
+    tile(3, 2)->removeUnit(mine);
+    EXPECT_TRUE(bare(3, 2));
+
+    TestUnit* ship = placeUnit(kShip, me, 4, 4, kGroundLayer, 0);
+    EXPECT_FALSE(bare(3, 5)) << "a footprint tile";
+    tile(4, 4)->removeUnit(ship);
+    EXPECT_TRUE(bare(3, 5));
+    EXPECT_TRUE(bare(4, 4));
+
+    // A tile outside the map's grid leaves the summary of its place alone.
+    HexTile* loose = HexTile::create(0, 3, 2, 62, 64);
+    loose->addUnit(TestUnit::create(kTank, me, kGroundLayer));
+    EXPECT_TRUE(bare(3, 2));
+}
+
 TEST_F(HexTileTest, AThreeTileUnitCoversTheTilesAlongItsFacing) {
     TestUnit* ship = placeUnit(kShip, me, 4, 4, kGroundLayer, 0);
     EXPECT_EQ(ship->getFootprintRadius(), 1);
@@ -224,6 +252,11 @@ TEST_F(HexTileTest, PassabilityFollowsTerrainFootprintsAndTheUnitsOnTheTile) {
         {"closed terrain under the unit itself",
          [&] { return std::make_pair<kestrelmoor::Unit*>(placeUnit(kTank, me, 3, 4), tile(3, 4)); }, -1,
          false, false, false, false, false, true},
+        {"closed terrain under the unit's own footprint",
+         [&] {
+             return std::make_pair<kestrelmoor::Unit*>(placeUnit(kShip, me, 2, 4, kGroundLayer, 1), tile(1, 4));
+         },
+         -1, false, false, false, false, false, true},
         {"reef closed to human players",
          [&] { return std::make_pair<kestrelmoor::Unit*>(tank(), tile(8, 7)); }, -1, false, false, false,
          false, false, false},
