@@ -41,6 +41,16 @@ public:
     std::vector<mvutil::AudioPlayer*> completed;
 };
 
+// The sound engine goes with every player it holds; queued ends are run so that nothing is left over.
+// Every autorelease pool is drained before and after: the director pushes one of its own when it is made.
+inline void tearDownSoundEngine() {
+    gannet::GNPoolManager::sharedPoolManager()->finalize();
+    mvutil::SoundEngine::purgeSharedInstance();
+    mvutil::Framework::runMainThreadTasks();
+    mvutil::Framework::runMainThreadTasks();
+    gannet::GNPoolManager::sharedPoolManager()->finalize();
+}
+
 class SoundFixture : public testing::Test {
 protected:
     ~SoundFixture() override { tearDownEngine(); }
@@ -76,14 +86,7 @@ protected:
         return true;
     }
 
-    // The engine goes with every player it holds; queued ends are run so that nothing is left over.
-    static void tearDownEngine() {
-        drainAutoreleasePool();
-        mvutil::SoundEngine::purgeSharedInstance();
-        runFrame();
-        runFrame();
-        drainAutoreleasePool();
-    }
+    static void tearDownEngine() { tearDownSoundEngine(); }
     // Every pool: the director pushes one of its own when it is made.
     static void drainAutoreleasePool() { gannet::GNPoolManager::sharedPoolManager()->finalize(); }
 

@@ -1,7 +1,11 @@
 // The kit as the engine draws it: every packed page of both resolution sets, the menu backdrop, and the
 // sample map's tile layers laid out the way the hex map lays them (frames centred on their tiles, the map
-// turned by 10 degrees), each compared with a stored picture.
+// turned by 10 degrees), and the sample level as the battle map itself draws it, each compared with a stored
+// picture.
+#include "gannet/base/GNArray.h"
 #include "gannet/base/GNDirector.h"
+#include "gannet/base/GNPoolManager.h"
+#include "gannet/base/GNRetained.h"
 #include "gannet/layers_scenes/GNLayerColor.h"
 #include "gannet/layers_scenes/GNScene.h"
 #include "gannet/sprite_nodes/GNSprite.h"
@@ -14,9 +18,19 @@
 #include "service/graphics/GNSpineSkeletonNode.h"
 #include "service/graphics/PolygonBatchNode.h"
 #include "service/graphics/SpriteSheetLoader.h"
+#include "src/app/ResourceManager.h"
+#include "src/app/SpriteSheets.h"
+#include "src/audio/SoundSystem.h"
 #include "src/level/LevelData.h"
 #include "src/level/LevelLayer.h"
 #include "src/level/TileNameGrid.h"
+#include "src/map/FogOfWarLayer.h"
+#include "src/map/FogOfWarTile.h"
+#include "src/map/HexMap.h"
+#include "src/object/Context.h"
+#include "src/players/HumanPlayer.h"
+#include "src/units/Unit.h"
+#include "src/units/UnitFactory.h"
 #include "support/DrawnOnBlack.h"
 #include "support/ReferenceImage.h"
 #include "src/kit/KitFixture.h"
@@ -34,6 +48,22 @@ using kmtest::KitFixture;
 namespace {
 
 class KitPictureTest : public KitFixture {};
+
+// The game's tables, units and shared objects, empty when made and when gone: nothing of a battle reaches
+// the next test.
+struct BattleStateReset {
+    BattleStateReset() { clear(); }
+    ~BattleStateReset() { clear(); }
+    static void clear() {
+        kestrelmoor::Unit::clearRegistry();
+        kestrelmoor::UnitFactory::purgeSharedInstance();
+        kestrelmoor::SoundSystem::purgeSharedInstance();
+        kestrelmoor::resetGameContext();
+        kestrelmoor::ResourceManager::purgeSharedInstance();
+        kestrelmoor::LevelData::resetAllTablesForTesting();
+        kestrelmoor::fogChanged = false;
+    }
+};
 
 std::vector<std::string> pageImages(const std::string& folder) {
     std::vector<std::string> pages;
@@ -189,6 +219,64 @@ TEST_F(KitPictureTest, TheSampleMapsTileLayersDrawLikeTheStoredPicture) {
     const std::vector<uint8_t> pixels = kmtest::drawnOnBlack(scene);
     EXPECT_TRUE(kmtest::matchesReference("kit_map", pixels, 480, 320, 2));
     kestrelmoor::LevelData::resetAllTablesForTesting();
+}
+
+TEST_F(KitPictureTest, TheBattleMapDrawsTheSampleLevelLikeTheStoredPicture) {
+    // The battle as its loading scene and the battle scene build it: the battle's sheets, the tables in
+    // loading order, the level's sides, the map, then the level's units from the unit factory.
+    useResolutionSet(kmtest::highResolutionSet());
+    for (const kestrelmoor::SpriteSheetEntry& sheet : kestrelmoor::getBattleSpriteSheets(2)) {
+        ASSERT_TRUE(kestrelmoor::loadSpriteSheetEntry(sheet)) << sheet.name;
+    }
+    const BattleStateReset reset;
+    kestrelmoor::LevelData::loadLevelFile();
+    kestrelmoor::LevelData::loadTileFile();
+    kestrelmoor::LevelData::loadUnitFile();
+    kestrelmoor::LevelData::loadAnimationFile();
+    const kestrelmoor::LevelData* level = kestrelmoor::LevelData::getLevelById(101);
+    ASSERT_NE(level, nullptr);
+    GNArray* players = GNArray::create();
+    for (size_t i = 0; i < level->getPlayers().size(); ++i) {
+        const kestrelmoor::PlayerSetup& side = level->getPlayers()[i];
+        players->addObject(kestrelmoor::HumanPlayer::create(side.factionId, static_cast<int32_t>(i), 0,
+                                                            side.playerValue1, side.playerValue2, false));
+    }
+    kestrelmoor::getGameContext()->setObject("player.list", players);
+    kestrelmoor::getGameContext()->setObject("active.player", players->objectAtIndex(0));
+
+    GNRetained<GNScene> scene = GNScene::create();
+    GNRetained<kestrelmoor::HexMap> map = kestrelmoor::HexMap::create(101, kestrelmoor::getGameContext());
+    ASSERT_NE(map.get(), nullptr);
+    scene->addChild(map);
+    scene->onEnter();
+    for (const kestrelmoor::UnitPlacement& placement : level->getUnitPlacements()) {
+        EXPECT_NE(kestrelmoor::UnitFactory::sharedInstance()->spawnUnit(
+                      placement.unitId, placement.templateId, placement.ownerIndex, placement.column,
+                      placement.row, placement.squadId, &placement),
+                  nullptr)
+            << placement.unitId;
+    }
+    EXPECT_EQ(kestrelmoor::Unit::getUnitRegistry().size(), 12u);
+    // The fog drifts in the kit's shader, the one the resource manager keeps; what lies under the fog is
+    // the picture.
+    EXPECT_NE(map->getFogLayer()->getFogProgram(), nullptr);
+    EXPECT_EQ(map->getFogLayer()->getFogProgram(),
+              kestrelmoor::ResourceManager::sharedInstance()->getShaderProgram("fog_of_war"));
+    map->getFogLayer()->setVisible(false);
+    // Where the tile layers' picture has the map.
+    map->setScale(0.3f);
+    map->setPosition(GNPoint(78, 92));
+    const std::vector<uint8_t> pixels = kmtest::drawnOnBlack(scene.get());
+    EXPECT_TRUE(kmtest::matchesReference("kit_hexmap", pixels, 480, 320, 2));
+
+    scene->onExit();
+    scene->removeAllChildrenWithCleanup(true);
+    map->cleanup();
+    map.reset();
+    scene.reset();
+    // The map and its units go while the objects they registered with still exist.
+    GNPoolManager::sharedPoolManager()->pop();
+    GNPoolManager::sharedPoolManager()->push();
 }
 
 } // namespace

@@ -11,6 +11,8 @@
 #include "gannet/sprite_nodes/GNSprite.h"
 #include "gannet/sprite_nodes/GNSpriteFrame.h"
 #include "gannet/sprite_nodes/GNSpriteFrameCache.h"
+#include "service/audio/AudioPlayer.h"
+#include "service/core/Framework.h"
 #include "service/graphics/GNSpineAtlas.h"
 #include "service/graphics/GNSpineSkeletonData.h"
 #include "service/graphics/SpriteSheetLoader.h"
@@ -20,6 +22,7 @@
 #include "service/skeleton/SkeletonData.h"
 #include "src/app/ResourceManager.h"
 #include "src/app/SpriteSheets.h"
+#include "src/audio/SoundSystem.h"
 #include "src/level/FactionData.h"
 #include "src/level/LevelData.h"
 #include "src/level/TileTemplate.h"
@@ -28,6 +31,7 @@
 #include "src/menus/CampaignData.h"
 #include "support/DrawnOnBlack.h"
 #include "support/LogCapture.h"
+#include "support/SoundFixture.h"
 #include "src/kit/KitFixture.h"
 #include "tools/common/PngFile.h"
 #include "tools/level_writer/LevelWriter.h"
@@ -48,6 +52,7 @@
 using namespace gannet;
 using namespace kestrelmoor;
 using kmtest::KitFixture;
+using mvutil::AudioPlayer;
 
 namespace {
 
@@ -346,6 +351,83 @@ TEST_F(ResourceKitTest, EverySoundDecodesWithTheRateAndChannelsOfItsRecipe) {
     EXPECT_EQ(count, 165);
 }
 
+TEST_F(ResourceKitTest, EverySoundPlaysThroughTheSoundSystemWithoutAudioErrors) {
+    std::vector<std::string> sounds;
+    for (const RequiredGroup& group : requiredNames()) {
+        if (group.kind == "sounds") {
+            sounds.insert(sounds.end(), group.names.begin(), group.names.end());
+        }
+    }
+    ASSERT_EQ(sounds.size(), 165u);
+    // The in-game tracks and their intro jingles: the system plays them itself (the intro of each music
+    // type, and the rotation's players).
+    const std::map<std::string, int> jingleOfType = {{"music_ingame_land", 1}, {"music_ingame_2", 2},
+                                                     {"music_ingame_1", 3}};
+    const std::set<std::string> ingameTracks = {"music_ingame_1", "music_ingame_2", "music_ingame_3"};
+    // Long enough for the streamed music to queue and play its first buffers.
+    const auto runFrames = [] {
+        for (int frame = 0; frame < 4; ++frame) {
+            mvutil::Framework::runMainThreadTasks();
+        }
+    };
+    kmtest::LogCapture log;
+    SoundSystem* system = SoundSystem::sharedInstance();
+    const auto playsAWhile = [&runFrames](AudioPlayer* player) {
+        ASSERT_NE(player, nullptr);
+        EXPECT_EQ(player->getState(), AudioPlayer::kStatePlaying);
+        runFrames();
+    };
+    for (const std::string& name : sounds) {
+        SCOPED_TRACE(name);
+        if (system->getSoundTable().count(name)) {
+            // One at a time: a full group starts nothing.
+            AudioPlayer* effect = system->getSound(name);
+            if (effect) {
+                effect->play();
+            }
+            playsAWhile(effect);
+            if (effect) {
+                effect->stop();
+            }
+            continue;
+        }
+        bool played = false;
+        if (jingleOfType.count(name)) {
+            system->playMusic("music_menu", true, jingleOfType.at(name), 0.0f);
+            AudioPlayer* jingle = system->getJinglePlayer();
+            playsAWhile(jingle);
+            EXPECT_TRUE(jingle && jingle->getSoundName() == name);
+            system->stopMusic();
+            played = true;
+        }
+        if (ingameTracks.count(name)) {
+            AudioPlayer* track = nullptr;
+            for (const auto& each : system->getIngameTracks()) {
+                track = each->getSoundName() == name ? each.get() : track;
+            }
+            if (track) {
+                track->play();
+            }
+            playsAWhile(track);
+            system->stopMusic();
+            played = true;
+        }
+        if (!played) {
+            system->playMusic(name, false, -1, 0.0f);
+            playsAWhile(system->getMusicPlayer());
+            system->stopMusic();
+        }
+    }
+    SoundSystem::purgeSharedInstance();
+    kmtest::tearDownSoundEngine();
+    // The audio layer's own failures, and those of OpenAL it reports.
+    std::istringstream lines(log.take());
+    for (std::string line; std::getline(lines, line);) {
+        EXPECT_EQ(line.find("MVAUDIO: "), std::string::npos) << line;
+        EXPECT_EQ(line.find("(Error: 0x"), std::string::npos) << line;
+    }
+}
+
 TEST_F(ResourceKitTest, ShaderProgramsBuildOnMesaWithTheUniformsTheGameSets) {
     const struct {
         const char* program;
@@ -376,12 +458,16 @@ TEST_F(ResourceKitTest, ShaderProgramsBuildOnMesaWithTheUniformsTheGameSets) {
         }
         program->release();
 
-        // The same through the resource manager, test compile included.
+        // The same through the resource manager, test compile included, under the request the game makes
+        // (the bare name: no caller adds definitions); built once, then handed out from the cache.
+        kmtest::LogCapture log;
         GNGLProgram* managed = ResourceManager::sharedInstance()->getShaderProgram(test.program);
         ASSERT_NE(managed, nullptr);
         for (const char* uniform : test.uniforms) {
             EXPECT_GE(managed->getUniformLocationForName(uniform), 0) << uniform;
         }
+        EXPECT_EQ(ResourceManager::sharedInstance()->getShaderProgram(test.program), managed);
+        EXPECT_EQ(log.take(), "");
     }
     ResourceManager::purgeSharedInstance();
 }
