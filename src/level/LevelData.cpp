@@ -1,14 +1,12 @@
 #include "src/level/LevelData.h"
 
-#include "gannet/support/GNFileUtils.h"
+#include "service/util/ReadFileData.h"
 #include "src/level/LevelFileParser.h"
 #include "src/level/TileTemplate.h"
 #include "src/level/UnitTemplate.h"
 #include "src/menus/CampaignData.h"
 
 #include <algorithm>
-
-using gannet::GNFileUtils;
 
 namespace kestrelmoor {
 
@@ -20,11 +18,11 @@ std::vector<std::unique_ptr<LevelData>>& LevelData::levels() {
 }
 
 void LevelData::loadFile(const std::string& path) {
-    unsigned long size = 0;
-    std::unique_ptr<unsigned char[]> bytes(
-        GNFileUtils::sharedFileUtils()->getFileData(path.c_str(), "r", &size));
+    int64_t size = 0;
+    // Quiet: a missing level file simply loads nothing.
+    std::unique_ptr<unsigned char[]> bytes = mvutil::readFileData(path, &size, true);
     if (bytes) {
-        loadData(bytes.get(), size);
+        loadData(bytes.get(), static_cast<size_t>(size));
     }
 }
 

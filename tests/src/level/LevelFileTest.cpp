@@ -111,7 +111,7 @@ TEST(LevelFileStreamTest, ValuesPastTheEndReadAsZeroAndStringsStopAtTheirFirstZe
     }
 }
 
-TEST_F(LevelFileTest, NamedLoadsReadTheirFileThroughTheFileLookupAndAMissingFileLoadsNothing) {
+TEST_F(LevelFileTest, NamedLoadsReadTheirFileThroughTheFileLookupAndAMissingFileLoadsAndLogsNothing) {
     const struct {
         const char* file;
         void (*load)();
@@ -125,7 +125,9 @@ TEST_F(LevelFileTest, NamedLoadsReadTheirFileThroughTheFileLookupAndAMissingFile
     for (const auto& named : loads) {
         SCOPED_TRACE(named.file);
         kmtest::ResourceFolders folders;
+        kmtest::LogCapture log;
         named.load();
+        EXPECT_EQ(log.take(), "");
         EXPECT_EQ(TileTemplate::getCount(), 0);
         folders.addResource(named.file, std::string(tiles.begin(), tiles.end()));
         named.load();
