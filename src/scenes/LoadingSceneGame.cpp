@@ -221,6 +221,11 @@ void LoadingSceneGame::onEnterTransitionDidFinish() {
             return;
         }
     }
+    // The update-required screen, shown for a match handed over before the scene entered, leaves the
+    // controller to its own two buttons.
+    if (mControlHandler) {
+        return;
+    }
     mvutil::InputManager::sharedInstance()->addDelegate(this, "");
 }
 

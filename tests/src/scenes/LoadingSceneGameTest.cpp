@@ -2,6 +2,7 @@
 
 #include "gannet/base/GNDirector.h"
 #include "gannet/sprite_nodes/GNAnimationCache.h"
+#include "service/input/InputManager.h"
 #include "service/l10n/Language.h"
 #include "service/multiplayer/MultiplayerManager.h"
 #include "service/multiplayer/TurnbasedMatch.h"
@@ -355,6 +356,14 @@ TEST_F(OnlineMatchLoadingTest, AMatchFileOfANewerVersionShowsTheUpdateScreenAndS
     EXPECT_EQ(shownText(loading->getStatusText()), "T_MULTIPLAYER_UPDATE_REQUIRED");
     EXPECT_EQ(writableBytes(getMatchFileName("m1")), data);
     ASSERT_NE(loading->getStoreButton(), nullptr);
+
+    // Controller buttons belong to the screen's two buttons: the scene itself no longer listens, even
+    // though the screen came up before the scene entered.
+    mvutil::InputManager::sharedInstance()->deliver(
+        "", [](mvutil::InputDelegate* delegate) { delegate->onButtonReleased("", nullptr, 'a'); });
+    runFrames(5);
+    EXPECT_EQ(gannet::GNDirector::sharedDirector()->getRunningScene(), loading.get());
+    EXPECT_TRUE(loading->isTouchActive());
 
     // The store opens the game's own page, whatever the match says.
     loading->getStoreButton()->activate();
