@@ -104,14 +104,14 @@ int32_t computeDamage(const DamageTerms& terms, mvutil::Random& random) {
         half * (((terms.damageFactor * static_cast<float>(terms.baseDamage)) * terms.attackModifier) *
                 terms.defenseModifier));
 
-    // The attacker's remaining health as a fraction of its maximum; a unit without health left or without
-    // a maximum would otherwise divide by zero.
+    // The attacker's remaining health as a fraction of its maximum, below 0 when the loss exceeds the
+    // health; a unit without health left or without a maximum would otherwise divide by zero.
     const int64_t remaining = static_cast<int64_t>(terms.health) - terms.healthLoss;
     float healthFraction = 0.0f;
-    if (remaining > 0) {
-        healthFraction = terms.maxHealth <= 0
-                             ? 1.0f
-                             : 1.0f / (static_cast<float>(terms.maxHealth) / static_cast<float>(remaining));
+    if (terms.maxHealth > 0 && remaining != 0) {
+        healthFraction = 1.0f / (static_cast<float>(terms.maxHealth) / static_cast<float>(remaining));
+    } else if (remaining > 0) {
+        healthFraction = 1.0f;
     }
     int32_t damage = truncateDamage(static_cast<float>(base) * (1.0f - terms.healthWeight * (1.0f - healthFraction)));
 

@@ -45,9 +45,11 @@ TEST(DamageTest, TheFormulaScalesByHealthBonusFortificationAndSplash) {
         {"average of 0 to 20", [](DamageTerms& t) { t.average = true; t.bonusUpper = 20; }, 110},
         {"fortified, splash 0.5", [](DamageTerms& t) { t.fortified = true; t.areaFactor = 0.5f; }, 40},
         {"fortified odd", [](DamageTerms& t) { t.fortified = true; t.baseDamage = 37; }, 29},
-        // A maximum health of 0 or a health loss at or past the health would divide by zero.
+        // A maximum health of 0 or a health loss of all the health would divide by zero.
         {"no maximum health", [](DamageTerms& t) { t.maxHealth = 0; t.health = 3; }, 100},
-        {"loss beyond health", [](DamageTerms& t) { t.healthLoss = 12; }, 50},
+        {"loss of all health", [](DamageTerms& t) { t.healthLoss = 10; }, 50},
+        // Past the health the fraction goes below 0: 1 - 0.5 x (1 - 1 / (10 / -5)).
+        {"loss beyond health", [](DamageTerms& t) { t.healthLoss = 15; }, 25},
         {"no health left", [](DamageTerms& t) { t.health = 0; t.maxHealth = 0; }, 50},
         {"overflowing factor", [](DamageTerms& t) { t.damageFactor = 1e30f; }, INT_MAX},
         {"not a number", [](DamageTerms& t) { t.damageFactor = std::numeric_limits<float>::quiet_NaN(); }, 0},
