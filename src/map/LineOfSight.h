@@ -10,6 +10,9 @@
 #include "src/map/HexGeometry.h"
 
 #include <cstdint>
+#include <map>
+#include <memory>
+#include <utility>
 #include <vector>
 
 namespace kestrelmoor {
@@ -27,6 +30,9 @@ public:
 // grid's size has been seen. One per thread; the game's is mainSightLineTracer().
 class SightLineTracer {
 public:
+    SightLineTracer();
+    ~SightLineTracer();
+
     // tileWidth: the width the on-line test measures against (a tile's content width).
     std::vector<int32_t> trace(int32_t width, int32_t height, const HexMetrics& metrics, float tileWidth,
                                int32_t originColumn, int32_t originRow, int32_t range,
@@ -34,7 +40,10 @@ public:
                                LineBlockers& blockers);
 
 private:
+    struct RingLines;
+
     bool isCandidate(int32_t column, int32_t row) const;
+    const RingLines& ringLines(int32_t originColumn, int32_t originRow, int32_t outerRadius, int32_t innerRadius);
 
     // Per tile, the tracing that marked it a candidate, listed it, and asked whether it blocks (the answer
     // beside it).
@@ -45,6 +54,10 @@ private:
     uint32_t mVisit = 0;
     int32_t mWidth = 0;
     int32_t mHeight = 0;
+    // The walked lines of the rings traced so far, by origin row parity and radii, and those of the last
+    // ring too wide or too odd to keep.
+    std::map<std::pair<int32_t, std::pair<int32_t, int32_t>>, std::unique_ptr<RingLines>> mKeptLines;
+    std::unique_ptr<RingLines> mPassingLines;
 };
 
 SightLineTracer& mainSightLineTracer();
