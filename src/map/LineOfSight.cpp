@@ -161,7 +161,21 @@ bool SightLineTracer::isCandidate(int32_t column, int32_t row) const {
 std::vector<int32_t> SightLineTracer::trace(int32_t width, int32_t height, const HexMetrics& metrics, float tileWidth,
                                             int32_t originColumn, int32_t originRow, int32_t range,
                                             const std::vector<int32_t>& candidates, bool includeOrigin,
-                                            int32_t innerRadius, LineBlockers& blockers) {
+                                            int32_t innerRadius, LineBlockers& blockers, SightLineMemo* memo) {
+    if (memo && memo->mValid && memo->mWidth == width && memo->mHeight == height &&
+        memo->mColumnWidth == metrics.columnWidth && memo->mRowSpacing == metrics.rowSpacing &&
+        memo->mTileWidth == tileWidth && memo->mOriginColumn == originColumn && memo->mOriginRow == originRow &&
+        memo->mRange == range && memo->mIncludeOrigin == includeOrigin && memo->mInnerRadius == innerRadius &&
+        memo->mCandidates == candidates &&
+        std::all_of(memo->mAnswers.begin(), memo->mAnswers.end(), [&blockers](const SightLineMemo::Answer& answer) {
+            return blockers.blocks(answer.column, answer.row) == answer.blocks;
+        })) {
+        return memo->mResult;
+    }
+    if (memo) {
+        memo->mValid = false;
+        memo->mAnswers.clear();
+    }
     std::vector<int32_t> result;
     result.reserve(candidates.size() + 3);
     result.push_back(1);
@@ -264,6 +278,9 @@ std::vector<int32_t> SightLineTracer::trace(int32_t width, int32_t height, const
             if (mBlockVisit[at] != mVisit) {
                 mBlockVisit[at] = mVisit;
                 mBlocks[at] = blockers.blocks(column, row);
+                if (memo) {
+                    memo->mAnswers.push_back(SightLineMemo::Answer{column, row, mBlocks[at]});
+                }
             }
             if (mBlocks[at]) {
                 break;
@@ -271,6 +288,21 @@ std::vector<int32_t> SightLineTracer::trace(int32_t width, int32_t height, const
         }
     }
     result[0] = static_cast<int32_t>(result.size());
+    if (memo) {
+        memo->mValid = true;
+        memo->mWidth = width;
+        memo->mHeight = height;
+        memo->mColumnWidth = metrics.columnWidth;
+        memo->mRowSpacing = metrics.rowSpacing;
+        memo->mTileWidth = tileWidth;
+        memo->mOriginColumn = originColumn;
+        memo->mOriginRow = originRow;
+        memo->mRange = range;
+        memo->mIncludeOrigin = includeOrigin;
+        memo->mInnerRadius = innerRadius;
+        memo->mCandidates = candidates;
+        memo->mResult = result;
+    }
     return result;
 }
 
@@ -301,7 +333,8 @@ private:
 };
 
 std::vector<int32_t> traceOnMap(bool fireLines, const Unit* unit, int32_t range, float column, float row,
-                                const std::vector<int32_t>& candidates, bool includeOrigin, int32_t innerRadius) {
+                                const std::vector<int32_t>& candidates, bool includeOrigin, int32_t innerRadius,
+                                SightLineMemo* memo) {
     const HexMap* map = HexMap::currentMap;
     if (!map) {
         return {1};
@@ -315,7 +348,7 @@ std::vector<int32_t> traceOnMap(bool fireLines, const Unit* unit, int32_t range,
     // Tiles are as wide as the map's columns, in whole points.
     const auto tileWidth = static_cast<float>(truncateTowardZero(map->getColumnWidth()));
     return mainSightLineTracer().trace(map->getWidth(), map->getHeight(), map->getMetrics(), tileWidth, originColumn,
-                                       originRow, range, candidates, includeOrigin, innerRadius, blockers);
+                                       originRow, range, candidates, includeOrigin, innerRadius, blockers, memo);
 }
 
 } // namespace
@@ -323,13 +356,13 @@ std::vector<int32_t> traceOnMap(bool fireLines, const Unit* unit, int32_t range,
 std::vector<int32_t> getTilesInLineOfSight(const Unit* unit, int32_t range, float column, float row,
                                            const std::vector<int32_t>& candidates, bool includeOrigin,
                                            int32_t innerRadius) {
-    return traceOnMap(true, unit, range, column, row, candidates, includeOrigin, innerRadius);
+    return traceOnMap(true, unit, range, column, row, candidates, includeOrigin, innerRadius, nullptr);
 }
 
 std::vector<int32_t> getTilesInSight(const Unit* unit, int32_t range, float column, float row,
                                      const std::vector<int32_t>& candidates, bool includeOrigin,
-                                     int32_t innerRadius) {
-    return traceOnMap(false, unit, range, column, row, candidates, includeOrigin, innerRadius);
+                                     int32_t innerRadius, SightLineMemo* memo) {
+    return traceOnMap(false, unit, range, column, row, candidates, includeOrigin, innerRadius, memo);
 }
 
 } // namespace kestrelmoor

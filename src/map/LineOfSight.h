@@ -26,6 +26,33 @@ public:
     virtual bool blocks(int32_t column, int32_t row) = 0;
 };
 
+// One caller's last tracing: its inputs, what the blockers answered and the result. A tracing from the same
+// inputs whose blockers answer the same for those tiles walks the same lines, so its result is taken as it is.
+class SightLineMemo {
+private:
+    friend class SightLineTracer;
+
+    struct Answer {
+        int32_t column;
+        int32_t row;
+        bool blocks;
+    };
+    bool mValid = false;
+    int32_t mWidth = 0;
+    int32_t mHeight = 0;
+    float mColumnWidth = 0.0f;
+    float mRowSpacing = 0.0f;
+    float mTileWidth = 0.0f;
+    int32_t mOriginColumn = 0;
+    int32_t mOriginRow = 0;
+    int32_t mRange = 0;
+    bool mIncludeOrigin = false;
+    int32_t mInnerRadius = 0;
+    std::vector<int32_t> mCandidates;
+    std::vector<Answer> mAnswers;
+    std::vector<int32_t> mResult;
+};
+
 // The marks of one tracing, kept between calls so that tracing allocates nothing but its result once the
 // grid's size has been seen. One per thread; the game's is mainSightLineTracer().
 class SightLineTracer {
@@ -33,11 +60,12 @@ public:
     SightLineTracer();
     ~SightLineTracer();
 
-    // tileWidth: the width the on-line test measures against (a tile's content width).
+    // tileWidth: the width the on-line test measures against (a tile's content width). memo, when given,
+    // holds the caller's last tracing and is brought up to date.
     std::vector<int32_t> trace(int32_t width, int32_t height, const HexMetrics& metrics, float tileWidth,
                                int32_t originColumn, int32_t originRow, int32_t range,
                                const std::vector<int32_t>& candidates, bool includeOrigin, int32_t innerRadius,
-                               LineBlockers& blockers);
+                               LineBlockers& blockers, SightLineMemo* memo = nullptr);
 
 private:
     struct RingLines;
@@ -67,8 +95,9 @@ std::vector<int32_t> getTilesInLineOfSight(const Unit* unit, int32_t range, floa
                                            const std::vector<int32_t>& candidates, bool includeOrigin,
                                            int32_t innerRadius);
 // Sight lines: blocked by tiles that block sight, except for units that see past them and from elevated
-// tiles.
+// tiles. memo: the caller's last tracing, see SightLineMemo.
 std::vector<int32_t> getTilesInSight(const Unit* unit, int32_t range, float column, float row,
-                                     const std::vector<int32_t>& candidates, bool includeOrigin, int32_t innerRadius);
+                                     const std::vector<int32_t>& candidates, bool includeOrigin, int32_t innerRadius,
+                                     SightLineMemo* memo = nullptr);
 
 } // namespace kestrelmoor
