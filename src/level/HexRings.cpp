@@ -1,6 +1,7 @@
 #include "src/level/HexRings.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 
 namespace kestrelmoor {
@@ -53,6 +54,10 @@ std::vector<int> getTileRing(int column, int row, int outerRadius, int innerRadi
     if (outerRadius <= 0) {
         return tiles;
     }
+    // A hexagon of radius r holds 3r(r + 1) tiles around its centre.
+    const auto around = [](int radius) { return radius > 0 ? 3 * int64_t{radius} * (int64_t{radius} + 1) : 0; };
+    const int64_t count = around(outerRadius) - around(std::min(innerRadius, outerRadius)) + (innerRadius <= 0 ? 1 : 0);
+    tiles.reserve(static_cast<size_t>(1 + 2 * count));
     auto add = [&tiles](int x, int y) {
         tiles.push_back(x);
         tiles.push_back(y);

@@ -116,7 +116,7 @@ void CalculateSightRange::updateSight(bool reapply, bool clearOnly) {
         }
         const std::vector<int> ring = getTileRing(column, row, range, 0);
         const std::vector<int32_t> sight = kestrelmoor::getTilesInSight(mUnit, range, static_cast<float>(column),
-                                                           static_cast<float>(row), ring, false, 0);
+                                                           static_cast<float>(row), ring, false, 0, &mSightMemo);
         const auto see = [this, owned](HexTile* tile) {
             mTilesInSight->addObject(tile);
             tile->addViewer(mUnit, true);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gannet/base/GNRetained.h"
+#include "src/map/LineOfSight.h"
 #include "src/object/Component.h"
 
 #include <cstdint>
@@ -43,6 +44,8 @@ private:
     gannet::GNRetained<gannet::GNArray> mTilesInSight;
     gannet::GNRetained<HexMap> mMap;
     bool mCounted = false;
+    // A unit that has not moved traces the same lines again, mostly as each turn begins.
+    SightLineMemo mSightMemo;
 };
 
 } // namespace kestrelmoor

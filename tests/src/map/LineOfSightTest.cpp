@@ -171,24 +171,33 @@ std::vector<int32_t> literalTrace(int32_t width, int32_t height, const kestrelmo
     return result;
 }
 
-// The tracer, which stops lines past the last candidate and asks each tile once, answers as the tracing
-// written down on random grids, candidate lists and blockers.
-TEST(SightLineTracerTest, AgreesWithTheLiteralTracingOnRandomGrids) {
-    kestrelmoor::HexMetrics metrics;
-    ASSERT_TRUE(kestrelmoor::computeHexMetrics(55.4f, 64.0f, &metrics));
-    const auto tileWidth = static_cast<float>(kestrelmoor::truncateTowardZero(metrics.columnWidth));
-    std::mt19937 random(117);
-    const auto draw = [&random](int32_t low, int32_t high) {
-        return std::uniform_int_distribution<int32_t>(low, high)(random);
-    };
-    kestrelmoor::SightLineTracer tracer;
-    for (int map = 0; map < 300; ++map) {
-        const int32_t width = draw(1, 18);
-        const int32_t height = draw(1, 18);
+// Random grids measured as a 55.4 x 64 frame gives them, with about one tile in seven blocking.
+class SightLineTracerTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(kestrelmoor::computeHexMetrics(55.4f, 64.0f, &metrics)); }
+    int32_t draw(int32_t low, int32_t high) { return std::uniform_int_distribution<int32_t>(low, high)(random); }
+    std::vector<bool> randomBlocking(int32_t width, int32_t height) {
         std::vector<bool> blocking(static_cast<size_t>(width * height));
         for (size_t i = 0; i < blocking.size(); ++i) {
             blocking[i] = draw(0, 99) < 15;
         }
+        return blocking;
+    }
+    float tileWidth() const { return static_cast<float>(kestrelmoor::truncateTowardZero(metrics.columnWidth)); }
+
+    kestrelmoor::HexMetrics metrics;
+    std::mt19937 random{117};
+};
+
+// The tracer, which stops lines past the last candidate and asks each tile once, answers as the tracing
+// written down on random grids, candidate lists and blockers.
+TEST_F(SightLineTracerTest, AgreesWithTheLiteralTracingOnRandomGrids) {
+    const float tileWidth = this->tileWidth();
+    kestrelmoor::SightLineTracer tracer;
+    for (int map = 0; map < 300; ++map) {
+        const int32_t width = draw(1, 18);
+        const int32_t height = draw(1, 18);
+        std::vector<bool> blocking = randomBlocking(width, height);
         GridBlockers blockers(height, blocking);
         const int32_t c0 = draw(0, width - 1);
         const int32_t r0 = draw(0, height - 1);
@@ -208,6 +217,58 @@ TEST(SightLineTracerTest, AgreesWithTheLiteralTracingOnRandomGrids) {
                                blockers))
             << "map " << map;
     }
+}
+
+} // namespace
+
+namespace {
+
+// A tracing that takes its caller's last one when nothing it depends on changed still answers as the
+// tracing written down after a tile starts or stops blocking, the origin moves, or the range changes.
+TEST_F(SightLineTracerTest, MemoFollowsChangedBlockersOriginAndRange) {
+    random.seed(118);
+    const float tileWidth = this->tileWidth();
+    enum class Change { Nothing, FlipBlocker, MoveOrigin, WidenRange };
+    kestrelmoor::SightLineTracer tracer;
+    int changedResults = 0;
+    for (int map = 0; map < 200; ++map) {
+        const int32_t width = draw(2, 16);
+        const int32_t height = draw(2, 16);
+        std::vector<bool> blocking = randomBlocking(width, height);
+        int32_t c0 = draw(0, width - 1);
+        int32_t r0 = draw(0, height - 1);
+        int32_t range = draw(1, 6);
+        kestrelmoor::SightLineMemo memo;
+        std::vector<int32_t> previous;
+        for (const Change change : {Change::Nothing, Change::FlipBlocker, Change::Nothing, Change::MoveOrigin,
+                                    Change::WidenRange, Change::FlipBlocker}) {
+            const std::vector<int32_t> ring = kestrelmoor::getTileRing(c0, r0, range, 0);
+            if (change == Change::FlipBlocker) {
+                const size_t pick = 1 + 2 * static_cast<size_t>(draw(0, static_cast<int32_t>(ring.size() / 2) - 1));
+                if (ring[pick] >= 0 && ring[pick + 1] >= 0 && ring[pick] < width && ring[pick + 1] < height) {
+                    const size_t at = static_cast<size_t>(ring[pick]) * static_cast<size_t>(height) +
+                                      static_cast<size_t>(ring[pick + 1]);
+                    blocking[at] = !blocking[at];
+                }
+            } else if (change == Change::MoveOrigin) {
+                c0 = std::min(c0 + 1, width - 1);
+                r0 = std::max(r0 - 1, 0);
+            } else if (change == Change::WidenRange) {
+                range += 1;
+            }
+            const std::vector<int32_t> candidates = kestrelmoor::getTileRing(c0, r0, range, 0);
+            GridBlockers blockers(height, blocking);
+            const std::vector<int32_t> traced =
+                tracer.trace(width, height, metrics, tileWidth, c0, r0, range, candidates, false, 0, blockers, &memo);
+            ASSERT_EQ(traced, literalTrace(width, height, metrics, tileWidth, c0, r0, range, candidates, false, 0,
+                                           blockers))
+                << "map " << map;
+            changedResults += !previous.empty() && traced != previous ? 1 : 0;
+            previous = traced;
+        }
+    }
+    // The changes did reach the results.
+    EXPECT_GT(changedResults, 100);
 }
 
 } // namespace
