@@ -337,11 +337,13 @@ bool GameScene::createPlayers(bool showAi) {
                 if (ours && participantId.empty()) {
                     gannet::gnReportAssert("No active participant!?");
                 }
-                player->setParticipantId(participantId);
+                // An id the service does not know yet stays empty: the device of that participant fills
+                // it in when it restores the match.
                 if (mvutil::MultiplayerParticipant* participant =
                         mvutil::MultiplayerManager::sharedInstance()->getParticipant(mMatch->getMatchId(),
                                                                                      participantId)) {
                     player->setName(participant->getDisplayName());
+                    player->setParticipantId(participantId);
                 }
             }
         }

@@ -227,6 +227,21 @@ TEST_F(GameSceneSetupTest, AnOnlineMatchNamesItsSidesByParticipant) {
     EXPECT_EQ(getLocalPlayer(), them);
     EXPECT_EQ(them->getGold(), 321);
     EXPECT_EQ(getGameContext()->getString("game.tbmp.match.id"), "m1");
+
+    // An opponent the service does not know yet keeps no participant id.
+    nextBattle();
+    loadBattleLevels({kmtest::BattleLevel()});
+    PlayerProfile::sharedInstance()->setLocalPlayerId("me-id");
+    mvutil::MultiplayerManager::sharedInstance()->storeParticipant(
+        "m2", mvutil::MultiplayerParticipant::create("p-me", "me-id", "Me"));
+    match = mvutil::TurnbasedMatch::create("", "m2", {"p-me", "p-new"}, 0, 1, nullptr, 0, false);
+    match->release();
+    ASSERT_NE(newBattle(1, setupOf(GameSetup::kOnlineMatch, 2), match), nullptr);
+    us = static_cast<Player*>(battle->getPlayers()->objectAtIndex(0));
+    them = static_cast<Player*>(battle->getPlayers()->objectAtIndex(1));
+    EXPECT_EQ(us->getParticipantId(), "");
+    EXPECT_EQ(them->getParticipantId(), "p-me");
+    EXPECT_EQ(them->getName(), "Me");
 }
 
 TEST_F(GameSceneSetupTest, BattlesThatCannotBeBuiltSaySo) {
