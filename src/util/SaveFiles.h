@@ -29,7 +29,7 @@ void deleteSavegame(int32_t levelId, int32_t slot);
 void deleteWritableFile(const std::string& name);
 // Writes the level's slot-0 save to targetFolder + its name (the folder ends with a separator).
 void copySavegame(int32_t levelId, const std::string& targetFolder);
-// The writable folder's path of the match file; "" for an id that would leave the folder.
+// The writable folder's path of the match file; the id is escaped into a plain name, so it stays inside.
 std::string getMatchFilePath(const std::string& matchId);
 void deleteMatchFile(const std::string& matchId);
 
