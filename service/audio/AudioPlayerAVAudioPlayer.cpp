@@ -113,7 +113,8 @@ void AudioPlayerAVAudioPlayer::setPan(float pan) {
 
 void AudioPlayerAVAudioPlayer::audioPlayerDidFinishPlaying(bool successfully) {
     (void)successfully;
-    if (mState != kStatePlaying) {
+    // A player paused after the platform noticed its end still ends: it would stay paused and counted.
+    if (mState == kStateStopped) {
         return;
     }
     // Balanced by onPlaybackFinished, as for every queued end.

@@ -30,7 +30,8 @@ public:
     void setPan(float pan) override;
 
     // The platform's report of the end of playback, on the main thread. An end without success (a
-    // decoding error) is an end all the same: the player would otherwise stay playing and counted.
+    // decoding error) is an end all the same, and so is one that reaches a player paused meanwhile: the
+    // player would otherwise stay playing (or paused) and counted.
     void audioPlayerDidFinishPlaying(bool successfully);
 
     bool hasPlatformPlayer() const { return mPlatformPlayer != nullptr; }

@@ -76,14 +76,26 @@ TEST_F(AudioPlayerAVAudioPlayerTest, StoppedPausedAndLoopingPlayersNeverReportAn
     EXPECT_EQ(sound->getSoundPool("music")->getPlayingCount(), 0);
 }
 
-TEST_F(AudioPlayerAVAudioPlayerTest, UnsuccessfulEndIsAnEndAllTheSame) {
-    AudioPlayerAVAudioPlayer* theme = player("theme");
-    theme->play();
-    ASSERT_EQ(sound->getSoundPool("music")->getPlayingCount(), 1);
-    theme->audioPlayerDidFinishPlaying(false);
-    EXPECT_EQ(theme->getState(), AudioPlayer::kStateStopped);
-    EXPECT_EQ(sound->getSoundPool("music")->getPlayingCount(), 0);
-    EXPECT_EQ(listener.completed.size(), 1u);
+TEST_F(AudioPlayerAVAudioPlayerTest, UnsuccessfulEndAndEndOfAPausedPlayerAreEndsAllTheSame) {
+    // A paused player's end was queued before the pause (the platform noticed it a frame earlier).
+    const struct {
+        bool successfully;
+        bool pausedBefore;
+    } cases[] = {{false, false}, {true, true}, {false, true}};
+    for (const auto& entry : cases) {
+        listener.completed.clear();
+        AudioPlayerAVAudioPlayer* theme = player("theme");
+        theme->play();
+        ASSERT_EQ(sound->getSoundPool("music")->getPlayingCount(), 1);
+        if (entry.pausedBefore) {
+            theme->pause();
+        }
+        theme->audioPlayerDidFinishPlaying(entry.successfully);
+        EXPECT_EQ(theme->getState(), AudioPlayer::kStateStopped) << entry.pausedBefore;
+        EXPECT_EQ(sound->getSoundPool("music")->getPlayingCount(), 0) << entry.pausedBefore;
+        EXPECT_TRUE(sound->getActivePlayers().empty()) << entry.pausedBefore;
+        EXPECT_EQ(listener.completed.size(), 1u) << entry.pausedBefore;
+    }
 }
 
 TEST_F(AudioPlayerAVAudioPlayerTest, UnloadableSoundGivesAPlayerThatNeverSounds) {
