@@ -13,6 +13,9 @@ class HexTile;
 // the tile an area attack is aimed at). Main thread only.
 class AbstractAttack : public Component {
 public:
+    // Its id is the attack's index in the unit's template.
+    AbstractAttack() { mTypeId = 3; }
+
     // Above 0: the attack can hit units of the category.
     float getDamageFactor(int32_t unitCategory) const { return mRecord.getDamageFactor(unitCategory); }
     int32_t getBaseDamage() const { return mRecord.baseDamage; }

@@ -13,6 +13,8 @@ class Unit;
 // ammunition and the current attack). Main thread only.
 class AttackHandlerComponent : public Component {
 public:
+    AttackHandlerComponent() { mTypeId = 2; }
+
     int32_t getAttacksLeft() const { return mAttacksLeft; }
     int32_t getAmmo() const { return mAmmo; }
     // Null while the unit has none; owned by the unit's component list.

@@ -12,6 +12,8 @@ class HexTile;
 // land in a stationary supplier's area). Main thread only.
 class SupplyComponent : public Component {
 public:
+    SupplyComponent() { mTypeId = 6; }
+
     // Not retained.
     const std::vector<HexTile*>& getLandingTiles() const { return mLandingTiles; }
 

@@ -10,6 +10,8 @@ namespace kestrelmoor {
 // (the mode and whether it is on). Main thread only.
 class UnitCamouflage : public Component {
 public:
+    UnitCamouflage() { mTypeId = 10; }
+
     bool isCamouflageModeActive() const { return mModeActive; }
     // 0 to 3.
     int32_t getCamouflageMode() const { return mMode; }

@@ -10,6 +10,8 @@ namespace kestrelmoor {
 // and the mirrored direction a multi-tile unit takes when it steps). Main thread only.
 class UnitRotation : public Component {
 public:
+    UnitRotation() { mTypeId = 0; }
+
     // 0 to 5 become 4, 3, 2, 1, 0, 5; -1 for any other direction.
     static int32_t getMirroredDirection(int32_t direction) {
         constexpr int32_t kMirrored[6] = {4, 3, 2, 1, 0, 5};

@@ -1,12 +1,18 @@
 #include "src/object/Component.h"
 
+#include "src/combat/AbstractAttack.h"
+#include "src/combat/AttackHandlerComponent.h"
 #include "src/object/GameObject.h"
 #include "src/object/ObjectModelDoubles.h"
 #include "src/object/TaskData.h"
+#include "src/units/SupplyComponent.h"
+#include "src/units/UnitCamouflage.h"
+#include "src/units/UnitRotation.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -79,6 +85,34 @@ TEST_F(ComponentTest, TogglingKeepsOneSubscriptionSoAMatchingSwitchActsOnce) {
     component->disable();
     EXPECT_TRUE(owner->hasTaskHandler(component, 125));
     EXPECT_TRUE(owner->hasTaskHandler(component, 126));
+}
+
+TEST_F(ComponentTest, ClassesScriptsCanAddressCarryTheirTypeIds) {
+    struct Case {
+        const char* name;
+        std::function<Component*()> make;
+        int32_t typeId;
+    };
+    const Case cases[] = {
+        {"UnitRotation", [] { return new UnitRotation(); }, 0},
+        {"AttackHandlerComponent", [] { return new AttackHandlerComponent(); }, 2},
+        {"AbstractAttack", [] { return new AbstractAttack(); }, 3},
+        {"SupplyComponent", [] { return new SupplyComponent(); }, 6},
+        {"UnitCamouflage", [] { return new UnitCamouflage(); }, 10},
+    };
+    for (const Case& c : cases) {
+        RecordingObject* owner = RecordingObject::create(&log, "owner");
+        Component* component = c.make();
+        ASSERT_TRUE(component->init(owner, 0, c.name, 4));
+        owner->addComponent(component);
+        component->release();
+        EXPECT_EQ(component->getTypeId(), c.typeId) << c.name;
+        // A script's switch names the class by its type id.
+        component->disable();
+        TaskData enable(125, c.typeId, 4);
+        owner->sendTask(&enable);
+        EXPECT_TRUE(component->isEnabled()) << c.name;
+    }
 }
 
 TEST_F(ComponentTest, InitBindsWithoutEnablingAndKeepsTheNameWhenGivenNone) {
