@@ -1,12 +1,14 @@
 #pragma once
 
-// Level tests start and end with empty level tables. Level files come from the fixtures the build writes
+// Level tests start and end with empty level tables and no string table (faction names are translated). Level files come from the fixtures the build writes
 // from tests/fixtures/levels/*.json, or from a description written in the test.
 
 #include "gannet/base/GNGeometry.h"
 #include "gannet/sprite_nodes/GNAnimationCache.h"
 #include "gannet/sprite_nodes/GNSpriteFrame.h"
 #include "gannet/sprite_nodes/GNSpriteFrameCache.h"
+#include "service/l10n/Language.h"
+#include "service/l10n/Locale.h"
 #include "src/level/LevelData.h"
 #include "support/AppendBytes.h"
 #include "tools/level_writer/LevelWriter.h"
@@ -33,6 +35,7 @@ protected:
         kestrelmoor::LevelData::resetAllTablesForTesting();
         gannet::GNAnimationCache::purgeSharedAnimationCache();
         gannet::GNSpriteFrameCache::purgeSharedSpriteFrameCache();
+        mvutil::Language::loadStrings(nullptr, "", mvutil::Locale::getCurrentLocale());
     }
 
     // The level file the build wrote from tests/fixtures/levels/<name>.json.
