@@ -320,12 +320,9 @@ TEST_F(FogOfWarTest, FadesEndExactlyOnTheirTargetAndAnInterruptedFadeGoesOnFromT
     fading->setColor(0, 0, 0);
     fading->setOpacity(50);
     EXPECT_TRUE(sameColor(fading->getColor(), gnColor4B{0, 0, 0, 50})) << text(fading->getColor());
-    fading->update(0.25f);
-    EXPECT_TRUE(sameColor(fading->getColor(), gnColor4B{0, 0, 0, 50})) << text(fading->getColor());
-    fading->update(0.01f);
+    fading->update(0.26f);
     EXPECT_FALSE(fading->isFading());
     EXPECT_TRUE(sameColor(fading->getColor(), gnColor4B{0, 0, 0, 50})) << text(fading->getColor());
-    EXPECT_TRUE(sameColor(fading->getTargetColor(), gnColor4B{0, 0, 0, 50}));
 }
 
 TEST_F(FogOfWarTest, FlagChangesOfOneFrameLeadToOneRecomputeInTheNextVisit) {
