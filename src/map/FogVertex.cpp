@@ -67,7 +67,18 @@ void FogVertex::setColor(uint8_t red, uint8_t green, uint8_t blue) {
     mTarget.r = red;
     mTarget.g = green;
     mTarget.b = blue;
+    retargetRunningFade();
     writeColor(gannet::gnColor4B{red, green, blue, record().a});
+}
+
+void FogVertex::retargetRunningFade() {
+    if (!mFading) {
+        return;
+    }
+    const std::array<float, 4> to = channels(mTarget);
+    for (size_t i = 0; i < 4; ++i) {
+        mFadeBy[i] = to[i] - mFadeFrom[i];
+    }
 }
 
 uint8_t FogVertex::getOpacity() const {
@@ -76,6 +87,7 @@ uint8_t FogVertex::getOpacity() const {
 
 void FogVertex::setOpacity(uint8_t opacity) {
     mTarget.a = opacity;
+    retargetRunningFade();
     gannet::gnColor4B color = getColor();
     color.a = opacity;
     writeColor(color);
@@ -106,10 +118,7 @@ void FogVertex::fadeFrom(const FogVertexRecord& shown, const gannet::gnColor4B& 
         return;
     }
     mFadeFrom = channels(mStart);
-    const std::array<float, 4> to = channels(mTarget);
-    for (size_t i = 0; i < 4; ++i) {
-        mFadeBy[i] = to[i] - mFadeFrom[i];
-    }
+    retargetRunningFade();
     if (!mListed) {
         mListed = true;
         mLayer->mFadingVertices.push_back(this);

@@ -91,6 +91,8 @@ private:
     // Sets the target and begins a fade to it from the colour shown now.
     void fadeFrom(const FogVertexRecord& shown, const gannet::gnColor4B& target);
     void writeColor(const gannet::gnColor4B& color);
+    // A running fade heads for the target as it is now, also after an immediate setter changed it.
+    void retargetRunningFade();
     // One step of the running fade on the vertex's record; true when the record changed.
     bool advanceFade(float dt, FogVertexRecord& shown);
 

@@ -312,6 +312,17 @@ TEST_F(FogOfWarTest, FadesEndExactlyOnTheirTargetAndAnInterruptedFadeGoesOnFromT
     runFor(0.4f);
     EXPECT_FALSE(fading->isFading());
     EXPECT_TRUE(sameColor(fading->getColor(), gnColor4B{10, 20, 30, 200}));
+
+    // The immediate setters change the target of a running fade too: it ends on the new colour.
+    fading->fadeToColor(gnColor4B{110, 120, 130, 0});
+    fading->update(0.25f);
+    EXPECT_TRUE(sameColor(fading->getColor(), gnColor4B{60, 70, 80, 100})) << text(fading->getColor());
+    fading->setColor(0, 0, 0);
+    fading->setOpacity(50);
+    EXPECT_TRUE(sameColor(fading->getColor(), gnColor4B{0, 0, 0, 50})) << text(fading->getColor());
+    fading->update(0.26f);
+    EXPECT_FALSE(fading->isFading());
+    EXPECT_TRUE(sameColor(fading->getColor(), gnColor4B{0, 0, 0, 50})) << text(fading->getColor());
 }
 
 TEST_F(FogOfWarTest, FlagChangesOfOneFrameLeadToOneRecomputeInTheNextVisit) {
