@@ -52,10 +52,16 @@ SpriteSheetParser_SimpleXml::SpriteSheetParser_SimpleXml(SpriteCallback spriteCa
 SpriteSheetParser_SimpleXml::~SpriteSheetParser_SimpleXml() = default;
 
 bool SpriteSheetParser_SimpleXml::parseFile(const std::string& fullPath) {
-    GNSAXParser parser;
-    parser.init("UTF-8");
-    parser.setDelegator(this);
-    return parser.parse(fullPath.c_str());
+    unsigned long size = 0;
+    unsigned char* bytes = GNFileUtils::sharedFileUtils()->getFileData(fullPath.c_str(), "rb", &size);
+    const bool hasData = bytes && size > 0;
+    if (hasData) {
+        // A sheet file with data is this sheet's description even when it is not well-formed: the engine's
+        // reader then delivers nothing and logs why, and no other format is tried.
+        parseData(reinterpret_cast<const char*>(bytes), size);
+    }
+    delete[] bytes;
+    return hasData;
 }
 
 bool SpriteSheetParser_SimpleXml::parseData(const char* data, size_t length) {

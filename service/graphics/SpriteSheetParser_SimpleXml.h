@@ -53,8 +53,10 @@ public:
                                 unsigned int flags);
     ~SpriteSheetParser_SimpleXml() override;
 
-    // The engine's XML reader's result: false for a missing or empty file and for malformed XML.
+    // False for a missing or empty file only: a file with data counts as read even when it is not
+    // well-formed XML (nothing of it is delivered then).
     bool parseFile(const std::string& fullPath);
+    // The engine's XML reader's result: false for no data and for malformed XML.
     bool parseData(const char* data, size_t length);
 
     // Registers the sheet's frames (baseName + ".xml", unless it already ends so) with the texture; a name

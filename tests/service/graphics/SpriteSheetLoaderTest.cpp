@@ -298,6 +298,9 @@ TEST_F(SpriteSheetLoaderTest, FormatsAreTriedInTurn) {
     // A one-line ".atlas" is refused and the next format is tried.
     writeText("gfx/bad.atlas", "sheet.png");
     writeText("gfx/bad.xml", xmlSheet(xmlSprite("n=\"afterBadAtlas\" x=\"0\" y=\"0\" w=\"4\" h=\"4\"")));
+    // An XML file with data ends the search even when it is not well-formed.
+    writeText("gfx/broken.xml", "<TextureAtlas><sprite n=\"half\"");
+    writeText("gfx/broken.plist", plistSheet);
 
     GNFileUtils::sharedFileUtils()->setPopupNotify(true);
     struct Case {
@@ -310,11 +313,14 @@ TEST_F(SpriteSheetLoaderTest, FormatsAreTriedInTurn) {
         {"gfx/two", "fromXml2", nullptr},
         {"gfx/one", "fromPlist", nullptr},
         {"gfx/bad", "afterBadAtlas", nullptr},
+        {"gfx/broken", nullptr, "fromPlist"},
     };
     for (const Case& c : cases) {
         cache()->removeSpriteFrames();
         EXPECT_TRUE(mvutil::loadSpriteSheet(c.sheet, texture, cache(), 0)) << c.sheet;
-        EXPECT_NE(frame(c.found), nullptr) << c.sheet;
+        if (c.found) {
+            EXPECT_NE(frame(c.found), nullptr) << c.sheet;
+        }
         if (c.absent) {
             EXPECT_EQ(frame(c.absent), nullptr) << c.sheet;
         }
