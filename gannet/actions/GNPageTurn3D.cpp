@@ -31,6 +31,11 @@ void GNPageTurn3D::update(float t) {
     const float apex = -500.0f * late * late - 100.0f;
     deformVertices([&](uint32_t, uint32_t, gnVertex3F& v) {
         const float radius = std::sqrt(v.x * v.x + (v.y - apex) * (v.y - apex));
+        if (sinTheta == 0.0f) {
+            // The cone has closed (t = 1): every point lies on the axis; the formula below would divide by 0.
+            v = gnVertex3F{0.0f, radius + apex, 0.5f};
+            return;
+        }
         const float r = radius * sinTheta;
         const float beta = std::asin(v.x / radius) / sinTheta;
         const float cosBeta = std::cos(beta);

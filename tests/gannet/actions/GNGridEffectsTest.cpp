@@ -117,6 +117,21 @@ TEST_F(GNGridEffectsTest, PageTurnAtTheStartKeepsThePageAboveTheOneUnderIt) {
     EXPECT_FLOAT_EQ(grid3D()->vertex(GNPoint(0, 6)).x, 0.0f);
 }
 
+TEST_F(GNGridEffectsTest, PageTurnAtTheEndLeavesTheTurnedPageOnItsAxis) {
+    // At t = 1 the cone is closed: every point lies on the axis at its distance from the apex.
+    startAt(GNPageTurn3D::create(1.0f, GNSize(16, 12)), {1.0f});
+    const float apex = -500.0f * 0.75f * 0.75f - 100.0f;
+    const std::vector<gnVertex3F>& turned = grid3D()->getVertices();
+    const std::vector<gnVertex3F>& flat = grid3D()->getOriginalVertices();
+    ASSERT_EQ(turned.size(), flat.size());
+    for (size_t i = 0; i < turned.size(); ++i) {
+        const float distance = std::sqrt(flat[i].x * flat[i].x + (flat[i].y - apex) * (flat[i].y - apex));
+        EXPECT_EQ(turned[i].x, 0.0f) << i;
+        EXPECT_NEAR(turned[i].y, distance + apex, 1e-3f) << i;
+        EXPECT_EQ(turned[i].z, 0.5f) << i;
+    }
+}
+
 TEST_F(GNGridEffectsTest, ShakingStaysWithinItsRangeAndNoRangeShakesNothing) {
     std::srand(7);
     startAt(GNShaky3D::create(1.0f, GNSize(10, 10), 4, true), {0.5f});
