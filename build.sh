@@ -6,6 +6,11 @@ cd "$(dirname "$0")"
 # KM_JOBS limits parallel compiles (several builds sharing one machine).
 jobs=${KM_JOBS:-$(nproc 2>/dev/null || echo 2)}
 
+# Clones of the project in other folders share ccache's results: paths below the clone are hashed as
+# relative ones (debug information may then name the folder of the clone that compiled a file first).
+export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD}
+export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
+
 configure() {  # folder, cmake options...
   local dir=$1; shift
   if [ ! -f "$dir/build.ninja" ]; then
@@ -13,23 +18,37 @@ configure() {  # folder, cmake options...
   fi
 }
 
-# Builds the libFuzzer harnesses with clang under build/fuzz and runs each for a few seconds over a scratch
-# copy of its seeds (fuzz/<Name>Fuzz.cpp takes fuzz/corpus/<name>/). Fails when a harness finds a crash,
-# a leak, undefined behaviour or a hang; the input that did it is kept under build/fuzz/findings/.
+have_clang() { command -v clang >/dev/null 2>&1 && command -v clang++ >/dev/null 2>&1; }
+
+# The sanitized build that serves the tests and the fuzz harnesses alike: with clang every library is
+# compiled once, instrumented for the fuzzer too, and both link the same objects; with GCC only the tests
+# are built and the harnesses are skipped. A tree configured for the other compiler is configured anew.
+configure_test() {
+  local compiler=(-DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ -DKM_FUZZ=OFF) want=gcc
+  if have_clang; then
+    compiler=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DKM_FUZZ=ON)
+    want=clang
+  fi
+  if [ -f build/test/CMakeCache.txt ] && [ "$(cat build/test/.compiler 2>/dev/null)" != "$want" ]; then
+    rm -rf build/test
+  fi
+  configure build/test -DCMAKE_BUILD_TYPE=Debug -DKM_SANITIZE=ON -DKM_BUILD_BENCHMARKS=OFF "${compiler[@]}"
+  echo "$want" > build/test/.compiler
+}
+
+# Runs each libFuzzer harness of build/test for a few seconds over a scratch copy of its seeds
+# (fuzz/<Name>Fuzz.cpp takes fuzz/corpus/<name>/). Fails when a harness finds a crash, a leak, undefined
+# behaviour, a hang or an input that takes too much memory; the input that did it is kept under
+# build/test/findings/.
 fuzz() {
-  if ! command -v clang >/dev/null 2>&1 || ! command -v clang++ >/dev/null 2>&1; then
+  if [ "$(cat build/test/.compiler 2>/dev/null)" != clang ]; then
     echo "fuzz: clang not found, fuzz harnesses skipped"
     return 0
   fi
-  configure build/fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only" \
-    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only" \
-    -DKM_FUZZ=ON -DKM_BUILD_TESTS=OFF -DKM_BUILD_BENCHMARKS=OFF
-  cmake --build build/fuzz --target km_fuzz_harnesses -j "$jobs"
   local scratch harness name corpus limit failed=0
   scratch=$(mktemp -d)
-  mkdir -p build/fuzz/findings
-  for harness in build/fuzz/fuzz/*Fuzz; do
+  mkdir -p build/test/findings
+  for harness in build/test/fuzz/*Fuzz; do
     [ -x "$harness" ] || continue
     name=$(basename "$harness" Fuzz)
     corpus=fuzz/corpus/${name,,}
@@ -43,8 +62,9 @@ fuzz() {
       *) limit=() ;;
     esac
     # Standard output carries the engine's log lines; libFuzzer reports on standard error.
-    if "$harness" -max_total_time=5 -timeout=60 -close_fd_mask=1 -print_final_stats=0 "${limit[@]}" \
-        -artifact_prefix="build/fuzz/findings/$name-" "$scratch/$name" >"$scratch/$name.log" 2>&1; then
+    if ASAN_OPTIONS=detect_leaks=1 "$harness" -max_total_time=5 -timeout=60 -close_fd_mask=1 \
+        -print_final_stats=0 "${limit[@]}" \
+        -artifact_prefix="build/test/findings/$name-" "$scratch/$name" >"$scratch/$name.log" 2>&1; then
       echo "fuzz: $name ok"
     else
       echo "fuzz: $name FAILED"
@@ -80,7 +100,7 @@ case "${1:-run}" in
   test)
     check_platform_seam
     tools/setup.sh
-    configure build/test -DCMAKE_BUILD_TYPE=Debug -DKM_SANITIZE=ON -DKM_BUILD_BENCHMARKS=OFF
+    configure_test
     cmake --build build/test -j "$jobs"
     export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
     export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
@@ -89,6 +109,10 @@ case "${1:-run}" in
     ;;
   fuzz)
     tools/setup.sh
+    configure_test
+    if [ "$(cat build/test/.compiler)" = clang ]; then
+      cmake --build build/test --target km_fuzz_harnesses -j "$jobs"
+    fi
     fuzz
     ;;
   bench)
