@@ -274,7 +274,12 @@ TEST(HttpTransportTest, HttpsWithACertificateNobodySignedIsRefused) {
     kmtest::TemporaryFolder folder;
     SelfSignedServer server(folder);
     ASSERT_TRUE(server.ready()) << "openssl s_server did not start";
-    const HttpTransportResponse response = get("https://127.0.0.1:" + std::to_string(server.port()) + "/");
+    // The handshake with another process may be slow on a loaded machine; the refusal is what counts here.
+    HttpTransportRequest request;
+    request.url = "https://127.0.0.1:" + std::to_string(server.port()) + "/";
+    request.limits = testLimits();
+    request.limits.totalTimeoutMs = 20000;
+    const HttpTransportResponse response = HttpTransportSeam::get().perform(request);
     EXPECT_FALSE(response.completed);
     EXPECT_EQ(response.status, 0);
     EXPECT_TRUE(response.body.empty());
