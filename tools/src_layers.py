@@ -5,43 +5,24 @@
   tools/src_layers.py --check    also fails when object/ or level/ include a folder above them, or when
                                  they and another folder include each other
 
-The layers, lowest first; a folder may include its own layer and those below it. Folders on one line
-share a layer.
+LAYERS lists the folders lowest first; a folder may include itself and the folders below it. The order
+is the one README.md gives.
 """
 import os
 import re
 import sys
 from collections import defaultdict
 
-LAYERS = [
-    ["object"],
-    ["level"],
-    ["util"],
-    ["BackgroundMap"],
-    ["map"],
-    ["units"],
-    ["combat"],
-    ["players"],
-    ["hud"],
-    ["audio"],
-    ["script"],
-    ["menus"],
-    ["profile"],
-    ["services"],
-    ["scenes"],
-    ["app"],
-]
-# Nothing above these may reach down into them from below: the object model and the level tables.
+LAYERS = ["object", "level", "util", "BackgroundMap", "map", "units", "combat", "players", "hud", "audio",
+          "script", "menus", "profile", "services", "scenes", "app"]
+# The object model and the level tables include nothing from the folders above them.
 FOUNDATIONS = ["object", "level"]
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*"src/([A-Za-z_]+)/')
 
 
 def layer_of(folder):
-    for index, folders in enumerate(LAYERS):
-        if folder in folders:
-            return index
-    return None
+    return LAYERS.index(folder) if folder in LAYERS else None
 
 
 def scan(root):
