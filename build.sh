@@ -112,6 +112,20 @@ check_platform_seam() {
   fi
 }
 
+# The game's folders depend downward, and its two lowest stay free of everything above them: object/
+# includes only object/, level/ only object/ and level/ (tools/src_layers.py measures the whole graph).
+check_src_layers() {
+  local up
+  up=$(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"src/' src/object src/level 2>/dev/null |
+      grep -vE '^src/object/[^:]*:[0-9]+:.*"src/object/' |
+      grep -vE '^src/level/[^:]*:[0-9]+:.*"src/(object|level)/' || true)
+  if [ -n "$up" ]; then
+    echo "src layers: src/object and src/level include from folders above them:" >&2
+    echo "$up" >&2
+    return 1
+  fi
+}
+
 case "${1:-run}" in
   run)
     tools/setup.sh
@@ -122,6 +136,7 @@ case "${1:-run}" in
     ;;
   test)
     check_platform_seam
+    check_src_layers
     tools/setup.sh
     configure_test
     cmake --build build/test -j "$jobs"

@@ -5,6 +5,7 @@
 #include "gannet/sprite_nodes/GNSpriteFrameCache.h"
 #include "gannet/support/GNLog.h"
 #include "service/l10n/Language.h"
+#include "src/level/CampaignData.h"
 #include "src/level/FactionData.h"
 #include "src/level/LevelData.h"
 #include "src/level/SpriteLayer.h"
@@ -13,7 +14,6 @@
 #include "src/level/UnitCategories.h"
 #include "src/level/UnitTemplate.h"
 #include "src/level/UnitTemplateReader.h"
-#include "src/menus/CampaignData.h"
 
 #include <algorithm>
 #include <utility>

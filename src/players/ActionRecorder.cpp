@@ -1,6 +1,7 @@
 #include "src/players/ActionRecorder.h"
 
 #include "src/object/GameEventDispatcher.h"
+#include "src/object/MessageAndTaskIds.h"
 #include "src/object/PlayerMessage.h"
 #include "src/util/DataInputStream.h"
 #include "src/util/DataOutputStream.h"
@@ -9,7 +10,6 @@ namespace kestrelmoor {
 
 namespace {
 
-constexpr int32_t kReplayFinishedEvent = 3;
 // A recording never holds more entries than this.
 constexpr int32_t kMostEntries = 1 << 20;
 

@@ -3,6 +3,7 @@
 #include "src/map/HexMap.h"
 #include "src/object/Component.h"
 #include "src/object/GameEventDispatcher.h"
+#include "src/object/MessageAndTaskIds.h"
 #include "src/object/PlayerMessage.h"
 #include "src/units/Unit.h"
 #include "src/util/DataInputStream.h"
@@ -11,6 +12,8 @@
 #include <algorithm>
 
 namespace kestrelmoor {
+
+gannet::GNObject* getPlayerObject(Player* player) { return player; }
 
 Player::Player() = default;
 

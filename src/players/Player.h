@@ -22,7 +22,6 @@ class Unit;
 class Player : public GameObject {
 public:
     // The gold-set message: the new gold as both parameters.
-    static constexpr int32_t kGoldSetEvent = 89;
 
     Player();
     ~Player() override;

@@ -3,6 +3,7 @@
 #include "gannet/base/GNArray.h"
 #include "src/object/Context.h"
 #include "src/object/GameEventDispatcher.h"
+#include "src/object/MessageAndTaskIds.h"
 #include "src/object/PlayerMessage.h"
 #include "src/players/Player.h"
 #include "src/scenes/GameScene.h"
@@ -13,9 +14,6 @@ namespace kestrelmoor {
 
 namespace {
 
-constexpr int32_t kGameStartedEvent = 1;
-constexpr int32_t kTurnBeginsEvent = 6;
-constexpr int32_t kTurnHandedOnEvent = 9;
 
 } // namespace
 
@@ -29,7 +27,7 @@ TurnHandler* TurnHandler::create(GameScene* scene, gannet::GNArray* players) {
         handler->mPlayers = players;
         GameEventDispatcher* dispatcher = GameEventDispatcher::sharedInstance();
         dispatcher->addReceiver(handler, kGameStartedEvent, 0);
-        dispatcher->addReceiver(handler, kTurnHandedOnEvent, 0);
+        dispatcher->addReceiver(handler, kTurnEndedEvent, 0);
         return true;
     });
 }
@@ -57,7 +55,7 @@ void TurnHandler::onGameEvent(Message* message) {
         return;
     }
     auto* handedOn = dynamic_cast<PlayerMessage*>(message);
-    if (message->getId() != kTurnHandedOnEvent || !handedOn || handedOn->getPlayer() != getActivePlayer()) {
+    if (message->getId() != kTurnEndedEvent || !handedOn || handedOn->getPlayer() != getActivePlayer()) {
         return;
     }
     ++mTurn;

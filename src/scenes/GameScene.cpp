@@ -21,16 +21,16 @@
 #include "src/hud/InteractionButtonHandler.h"
 #include "src/hud/NotificationManager.h"
 #include "src/hud/PausePopup.h"
-#include "src/hud/PlayerTouchInputComponent.h"
 #include "src/hud/TouchTimer.h"
 #include "src/level/FactionData.h"
 #include "src/level/LevelData.h"
 #include "src/level/UnitTemplate.h"
 #include "src/map/HexMap.h"
 #include "src/map/HexTile.h"
+#include "src/map/PlayerTouchInputComponent.h"
 #include "src/object/GameEventDispatcher.h"
-#include "src/object/GameQueries.h"
 #include "src/object/Message.h"
+#include "src/object/MessageAndTaskIds.h"
 #include "src/object/PlayerMessage.h"
 #include "src/object/TaskData.h"
 #include "src/object/UnitInteractionMessage.h"
@@ -43,6 +43,7 @@
 #include "src/players/Order.h"
 #include "src/players/TurnHandler.h"
 #include "src/profile/PlayerProfile.h"
+#include "src/scenes/GameQueries.h"
 #include "src/script/MPDestroyAllHandler.h"
 #include "src/script/MissionManager.h"
 #include "src/script/ScriptManager.h"
@@ -74,30 +75,8 @@ namespace kestrelmoor {
 
 namespace {
 
-// Message ids.
-constexpr int32_t kGameStartedEvent = 1;
-constexpr int32_t kReplayStartsEvent = 2;
-constexpr int32_t kReplayFinishedEvent = 3;
-constexpr int32_t kSequenceStartsEvent = 4;
-constexpr int32_t kSequenceEndsEvent = 5;
-constexpr int32_t kTurnBeginsEvent = 6;
-constexpr int32_t kUnitDealtEvent = 17;
-constexpr int32_t kUnitDestroyedEvent = 28;
-constexpr int32_t kUnitInteractionEvent = 30;
-constexpr int32_t kBattleOverEvent = 35;
-constexpr int32_t kLeaveBattleEvent = 36;
-constexpr int32_t kGoldPotGrewEvent = 91;
-constexpr int32_t kPausedEvent = 105;
-constexpr int32_t kResumedEvent = 106;
-constexpr int32_t kTileSelectedEvent = 116;
-constexpr int32_t kTileDeselectedEvent = 117;
 // The leave event is handled after everyone else.
 constexpr int32_t kLeaveBattlePriority = 100;
-
-// Task ids.
-constexpr int32_t kDeselectTask = 6;
-constexpr int32_t kRotationChangedTask = 72;
-constexpr int32_t kLoadedIntoTransporterTask = 108;
 
 // The action of the sound system that a battle scene stops when it leaves the screen.
 constexpr int kSoundActionTag = 10;

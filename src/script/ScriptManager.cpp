@@ -2,6 +2,7 @@
 
 #include "src/object/GameEventDispatcher.h"
 #include "src/object/Message.h"
+#include "src/object/MessageAndTaskIds.h"
 #include "src/util/DataInputStream.h"
 #include "src/util/DataOutputStream.h"
 

@@ -19,8 +19,6 @@ class GameScene;
 // the controller-cursor tiles it hears of (messages 116 and 117). Main thread only.
 class ScriptManager : public gannet::GNObject, public IGameEventReceiver {
 public:
-    static constexpr int32_t kTileSelectedEvent = 116;
-    static constexpr int32_t kTileDeselectedEvent = 117;
 
     ~ScriptManager() override;
 

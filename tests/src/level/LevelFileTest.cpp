@@ -5,12 +5,12 @@
 #include "gannet/base/GNArray.h"
 #include "gannet/sprite_nodes/GNAnimation.h"
 #include "gannet/sprite_nodes/GNAnimationCache.h"
+#include "src/level/CampaignData.h"
 #include "src/level/FactionData.h"
 #include "src/level/LevelData.h"
 #include "src/level/LevelFileStream.h"
 #include "src/level/TileTemplate.h"
 #include "src/level/UnitTemplate.h"
-#include "src/menus/CampaignData.h"
 #include "support/LogCapture.h"
 #include "support/ResourceFolders.h"
 

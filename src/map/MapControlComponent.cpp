@@ -1,4 +1,4 @@
-#include "src/hud/MapControlComponent.h"
+#include "src/map/MapControlComponent.h"
 
 #include "gannet/actions/GNEaseSineOut.h"
 #include "gannet/actions/GNMoveTo.h"
@@ -6,6 +6,7 @@
 #include "src/map/HexMap.h"
 #include "src/object/GameEventDispatcher.h"
 #include "src/object/Message.h"
+#include "src/object/MessageAndTaskIds.h"
 #include "src/object/TaskData.h"
 #include "src/object/ZoomTaskData.h"
 
@@ -15,10 +16,6 @@ namespace kestrelmoor {
 
 namespace {
 
-constexpr int32_t kZoomTask = 15;
-constexpr int32_t kScrollTask = 16;
-constexpr int32_t kScrollEndedTask = 17;
-constexpr int32_t kMapDraggedMessage = 22;
 // The glide after a scroll; the next scroll stops it.
 constexpr int kGlideActionTag = 2;
 constexpr float kGlideSeconds = 0.3f;
@@ -83,7 +80,7 @@ void MapControlComponent::zoom(float factor, float centreX, float centreY) {
 }
 
 void MapControlComponent::scroll(float dx, float dy) {
-    Message dragged(kMapDraggedMessage, 0, 0);
+    Message dragged(kMapDraggedEvent, 0, 0);
     GameEventDispatcher::sharedInstance()->dispatchEvent(&dragged);
     mMap->stopActionByTag(kGlideActionTag);
     mLastDragDelta = gannet::GNPoint(dx, dy);

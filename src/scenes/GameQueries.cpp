@@ -1,15 +1,15 @@
-#include "src/object/GameQueries.h"
+#include "src/scenes/GameQueries.h"
 
 #include "gannet/base/GNArray.h"
 #include "gannet/base/GNAssert.h"
 #include "service/multiplayer/MultiplayerManager.h"
 #include "service/util/Random.h"
+#include "src/level/CampaignData.h"
 #include "src/level/FactionData.h"
 #include "src/level/LevelData.h"
 #include "src/map/HexGeometry.h"
 #include "src/map/HexMap.h"
 #include "src/map/HexTile.h"
-#include "src/menus/CampaignData.h"
 #include "src/object/Context.h"
 #include "src/players/Player.h"
 #include "src/profile/PlayerProfile.h"
@@ -24,8 +24,6 @@ namespace {
 
 constexpr int32_t kSinglePlayerMode = 0;
 constexpr int32_t kOnlineMatchMode = 2;
-constexpr int32_t kGroundLayer = 8;
-constexpr int32_t kLowAirLayer = 10;
 constexpr const char* kNeutral = "Neutral";
 
 HexTile* neighborOn(const HexMap* map, const HexTile* tile, int32_t direction) {
@@ -207,11 +205,6 @@ std::vector<HexTile*> getSurroundingTiles(const Unit* unit, const HexMap* map) {
         }
     }
     return tiles;
-}
-
-bool isSameLayer(int32_t layerA, int32_t layerB) {
-    return layerA == layerB || (layerA == kGroundLayer && layerB == kLowAirLayer) ||
-           (layerA == kLowAirLayer && layerB == kGroundLayer);
 }
 
 bool isJsonFileName(const std::string& name) {

@@ -1,4 +1,4 @@
-#include "src/menus/CampaignData.h"
+#include "src/level/CampaignData.h"
 
 namespace kestrelmoor {
 

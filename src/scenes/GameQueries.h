@@ -42,8 +42,6 @@ HexTile* getFootprintEnd(const Unit* unit, int32_t direction);
 // The tiles around a unit's footprint; a tile beside two footprint tiles is listed twice.
 std::vector<HexTile*> getSurroundingTiles(const Unit* unit, const HexMap* map);
 
-// Layers 8 and 10 count as one.
-bool isSameLayer(int32_t layerA, int32_t layerB);
 // Animation files of this kind are skeletal animations.
 bool isJsonFileName(const std::string& name);
 // a mod b in 0 to |b| - 1; a for b = 0.

@@ -1,4 +1,4 @@
-#include "src/hud/PlayerTouchInputComponent.h"
+#include "src/map/PlayerTouchInputComponent.h"
 
 #include "gannet/base/GNDirector.h"
 #include "gannet/input/GNTouchDispatcher.h"

@@ -1,8 +1,9 @@
-#include "src/object/GameQueries.h"
+#include "src/scenes/GameQueries.h"
 
 #include "gannet/base/GNString.h"
 #include "service/multiplayer/MultiplayerManager.h"
 #include "src/level/LevelData.h"
+#include "src/map/MapLayers.h"
 #include "src/object/Integer.h"
 #include "support/LogCapture.h"
 #include "support/RulesFixture.h"
