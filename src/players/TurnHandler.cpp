@@ -7,8 +7,8 @@
 #include "src/object/PlayerMessage.h"
 #include "src/players/Player.h"
 #include "src/scenes/GameScene.h"
-#include "src/util/DataInputStream.h"
-#include "src/util/DataOutputStream.h"
+#include "src/util/SaveFiles.h"
+#include "src/util/SaveRecordStream.h"
 
 namespace kestrelmoor {
 
@@ -74,23 +74,29 @@ void TurnHandler::startTurn(int32_t firstParameter) {
 }
 
 void TurnHandler::save(DataOutputStream* stream) const {
-    stream->writeInt(mActiveIndex);
-    stream->writeInt(mTurn);
-    stream->writeInt(mRound);
+    writeSaveRecord<TurnSaveRecord>(*this, stream, kSaveVersion);
 }
 
 bool TurnHandler::load(DataInputStream* stream) {
-    const int32_t activeIndex = stream->readInt();
-    const int32_t turn = stream->readInt();
-    const int32_t round = stream->readInt();
+    TurnSaveRecord record;
+    return record.read(stream, kSaveVersion) && applySaveData(record);
+}
+
+void TurnHandler::getSaveData(TurnSaveRecord* record) const {
+    record->activeIndex = mActiveIndex;
+    record->turn = mTurn;
+    record->round = mRound;
+}
+
+bool TurnHandler::applySaveData(const TurnSaveRecord& record) {
     const uint32_t playerCount = mPlayers ? mPlayers->count() : 0;
-    if (stream->hasFailed() || activeIndex < 0 || static_cast<uint32_t>(activeIndex) >= playerCount || turn < 0 ||
-        round < 0) {
+    if (record.activeIndex < 0 || static_cast<uint32_t>(record.activeIndex) >= playerCount || record.turn < 0 ||
+        record.round < 0) {
         return false;
     }
-    mActiveIndex = activeIndex;
-    mTurn = turn;
-    mRound = round;
+    mActiveIndex = record.activeIndex;
+    mTurn = record.turn;
+    mRound = record.round;
     return true;
 }
 
