@@ -83,6 +83,8 @@ void BattleSave::getSaveData(int32_t version, BattleSaveRecord* record) const {
 
     const std::map<int32_t, Unit*> registry = Unit::getUnitRegistry();
     record->unitIdCounter = Unit::getUnitIdCounter();
+    record->units.reserve(registry.size());
+    record->disabledComponents.reserve(registry.size());
     for (const auto& [unitId, unit] : registry) {
         record->units.emplace_back();
         UnitSaveRecord& saved = record->units.back();

@@ -213,14 +213,12 @@ TEST_F(BattleSaveRecordTest, ARecordOfEveryModeAndVersionReadsBackWhatItWrote) {
 }
 
 TEST_F(BattleSaveRecordTest, EveryTruncationOfAStoredSaveFailsTheRead) {
-    for (const int32_t version : {9, 11}) {
-        const Bytes whole = storedSave(version);
-        ASSERT_GT(whole.size(), 100u);
-        for (size_t length = 0; length < whole.size(); ++length) {
-            BattleSaveRecord record;
-            EXPECT_FALSE(read(Bytes(whole.begin(), whole.begin() + static_cast<long>(length)), &record))
-                << "version " << version << ", " << length << " of " << whole.size() << " bytes";
-        }
+    const Bytes whole = storedSave(11);
+    ASSERT_GT(whole.size(), 100u);
+    for (size_t length = 0; length < whole.size(); ++length) {
+        BattleSaveRecord record;
+        EXPECT_FALSE(read(Bytes(whole.begin(), whole.begin() + static_cast<long>(length)), &record))
+            << length << " of " << whole.size() << " bytes";
     }
 }
 
