@@ -8,7 +8,6 @@
 // needs the level tables, but no GL and no battle. Main thread only.
 
 #include "src/map/UnitRemains.h"
-#include "src/object/DisabledComponentsSaveRecord.h"
 #include "src/players/AiOrdersSaveRecord.h"
 #include "src/players/AiSquadsSaveRecord.h"
 #include "src/players/PlayerSaveRecord.h"
@@ -18,6 +17,7 @@
 #include "src/script/MissionSaveRecord.h"
 #include "src/script/ScriptSaveRecord.h"
 #include "src/script/TriggerSaveRecord.h"
+#include "src/units/DisabledComponentsSaveRecord.h"
 #include "src/units/UnitSaveRecord.h"
 #include "src/util/SaveFiles.h"
 

@@ -1,4 +1,4 @@
-#include "src/object/DisabledComponentsSaveRecord.h"
+#include "src/units/DisabledComponentsSaveRecord.h"
 
 #include "src/util/DataInputStream.h"
 #include "src/util/DataOutputStream.h"
