@@ -72,6 +72,8 @@ void toggleAndRecompute() {
 }
 
 void BM_RecomputeAfterOneTileChange(benchmark::State& state) {
+    // The map is built before the first timed step: a first run of one step would otherwise time it.
+    toggledTile();
     for (auto _ : state) {
         toggleAndRecompute();
     }
