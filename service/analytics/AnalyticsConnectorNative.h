@@ -13,7 +13,8 @@ class AnalyticsConnectorNative : public AnalyticsConnector {
 public:
     AnalyticsConnectorNative(const std::string& moduleId, const std::string& backendType,
                              const std::string& platformClassName)
-        : AnalyticsConnector(moduleId, backendType, platformClassName, ConnectorBridge::toPlatformClass("AnalyticsManager")) {}
+        : AnalyticsConnector(moduleId, backendType, platformClassName,
+                             ConnectorBridge::toPlatformClass("AnalyticsManager")) {}
 };
 
 } // namespace mvinternal

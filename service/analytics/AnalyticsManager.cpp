@@ -1,7 +1,7 @@
 #include "service/analytics/AnalyticsManager.h"
 
-#include "service/framework/GeneratedConfiguration.h"
 #include "service/analytics/AnalyticsBackendDummy.h"
+#include "service/framework/GeneratedConfiguration.h"
 
 namespace mvutil {
 
@@ -9,7 +9,8 @@ AnalyticsManager::AnalyticsManager() : AbstractManager("AnalyticsManager") {
     mvinternal::GeneratedConfiguration::apply(*this);
 }
 
-void AnalyticsManager::onNativeMessage(int32_t code, const std::string& moduleId, const std::vector<std::string>& arguments) {
+void AnalyticsManager::onNativeMessage(int32_t code, const std::string& moduleId,
+                                       const std::vector<std::string>& arguments) {
     (void)code;
     (void)moduleId;
     (void)arguments;

@@ -4,15 +4,16 @@
 // the service's requests and the codes of its answers come with the service itself. Main thread only.
 
 #include "gannet/base/GNObject.h"
-#include "service/framework/AbstractManager.h"
 #include "service/analytics/AnalyticsConnector.h"
+#include "service/framework/AbstractManager.h"
 
 #include <string>
 #include <vector>
 
 namespace mvutil {
 
-class AnalyticsManager : public mvinternal::AbstractManager<AnalyticsManager, mvinternal::AnalyticsConnector, gannet::GNObject> {
+class AnalyticsManager
+    : public mvinternal::AbstractManager<AnalyticsManager, mvinternal::AnalyticsConnector, gannet::GNObject> {
 public:
     AnalyticsManager();
 

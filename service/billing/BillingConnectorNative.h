@@ -13,7 +13,8 @@ class BillingConnectorNative : public BillingConnector {
 public:
     BillingConnectorNative(const std::string& moduleId, const std::string& backendType,
                            const std::string& platformClassName)
-        : BillingConnector(moduleId, backendType, platformClassName, ConnectorBridge::toPlatformClass("BillingManager")) {}
+        : BillingConnector(moduleId, backendType, platformClassName,
+                           ConnectorBridge::toPlatformClass("BillingManager")) {}
 };
 
 } // namespace mvinternal

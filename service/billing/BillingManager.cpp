@@ -1,7 +1,7 @@
 #include "service/billing/BillingManager.h"
 
-#include "service/framework/GeneratedConfiguration.h"
 #include "service/billing/BillingBackendDummy.h"
+#include "service/framework/GeneratedConfiguration.h"
 
 namespace mvutil {
 
@@ -9,7 +9,8 @@ BillingManager::BillingManager() : AbstractManager("BillingManager") {
     mvinternal::GeneratedConfiguration::apply(*this);
 }
 
-void BillingManager::onNativeMessage(int32_t code, const std::string& moduleId, const std::vector<std::string>& arguments) {
+void BillingManager::onNativeMessage(int32_t code, const std::string& moduleId,
+                                     const std::vector<std::string>& arguments) {
     (void)code;
     (void)moduleId;
     (void)arguments;

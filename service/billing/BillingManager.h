@@ -3,16 +3,17 @@
 // Holds only what its callers need so far: the in-app purchase service's manager with its modules and delegates;
 // the service's requests and the codes of its answers come with the service itself. Main thread only.
 
+#include "service/billing/BillingConnector.h"
 #include "service/billing/BillingDelegate.h"
 #include "service/framework/AbstractManager.h"
-#include "service/billing/BillingConnector.h"
 
 #include <string>
 #include <vector>
 
 namespace mvutil {
 
-class BillingManager : public mvinternal::AbstractManager<BillingManager, mvinternal::BillingConnector, BillingDelegate> {
+class BillingManager
+    : public mvinternal::AbstractManager<BillingManager, mvinternal::BillingConnector, BillingDelegate> {
 public:
     BillingManager();
 

@@ -13,7 +13,8 @@ class DialogConnectorNative : public DialogConnector {
 public:
     DialogConnectorNative(const std::string& moduleId, const std::string& backendType,
                           const std::string& platformClassName)
-        : DialogConnector(moduleId, backendType, platformClassName, ConnectorBridge::toPlatformClass("DialogManager")) {}
+        : DialogConnector(moduleId, backendType, platformClassName, ConnectorBridge::toPlatformClass("DialogManager")) {
+    }
 };
 
 } // namespace mvinternal

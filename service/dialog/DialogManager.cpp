@@ -1,7 +1,7 @@
 #include "service/dialog/DialogManager.h"
 
-#include "service/framework/GeneratedConfiguration.h"
 #include "service/dialog/DialogBackendDummy.h"
+#include "service/framework/GeneratedConfiguration.h"
 
 namespace mvutil {
 
@@ -9,7 +9,8 @@ DialogManager::DialogManager() : AbstractManager("DialogManager") {
     mvinternal::GeneratedConfiguration::apply(*this);
 }
 
-void DialogManager::onNativeMessage(int32_t code, const std::string& moduleId, const std::vector<std::string>& arguments) {
+void DialogManager::onNativeMessage(int32_t code, const std::string& moduleId,
+                                    const std::vector<std::string>& arguments) {
     (void)code;
     (void)moduleId;
     (void)arguments;

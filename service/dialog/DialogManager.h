@@ -3,9 +3,9 @@
 // Holds only what its callers need so far: the dialog service's manager with its modules and delegates;
 // the service's requests and the codes of its answers come with the service itself. Main thread only.
 
+#include "service/dialog/DialogConnector.h"
 #include "service/dialog/DialogDelegate.h"
 #include "service/framework/AbstractManager.h"
-#include "service/dialog/DialogConnector.h"
 
 #include <string>
 #include <vector>

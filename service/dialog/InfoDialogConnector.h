@@ -7,8 +7,8 @@
 
 namespace mvinternal {
 
-// Holds only what its callers need so far: the module of the information dialog (copyright, vendor, versions and the game's own text) over the platform's dialog
-// backend.
+// Holds only what its callers need so far: the module of the information dialog (copyright, vendor, versions and the
+// game's own text) over the platform's dialog backend.
 class InfoDialogConnector : public ForwardingDialogConnector {
 public:
     using ForwardingDialogConnector::ForwardingDialogConnector;

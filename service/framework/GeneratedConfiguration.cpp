@@ -74,7 +74,8 @@ void GeneratedConfiguration::apply(mvutil::BillingManager& manager) {
     for (int pack = 1; pack <= 5; ++pack) {
         const std::string suffix = ".gold_pack_0" + std::to_string(pack);
         items.emplace_back("billingmanager.consumable.item." + std::to_string(pack - 1), "com.mv.tidemarmoor" + suffix);
-        items.emplace_back("billingmanager.map.items.com.mv.tidemarmoor" + suffix, "com.mv.tidemarmoorpremium" + suffix);
+        items.emplace_back("billingmanager.map.items.com.mv.tidemarmoor" + suffix,
+                           "com.mv.tidemarmoorpremium" + suffix);
     }
     setItems(manager, "MyBilling", items);
 }
@@ -157,22 +158,22 @@ void GeneratedConfiguration::apply(mvutil::SocialGamingManager& manager) {
         const char* steps;
     };
     static const Achievement kAchievements[] = {
-        {"rank.general", "default", "1"},       {"subMove", "incremental", "500"},
-        {"campaign.us1", "default", "1"},       {"campaign.jp1", "default", "1"},
-        {"campaign.us2", "default", "1"},       {"campaign.jp2", "default", "1"},
-        {"campaign.us3", "default", "1"},       {"campaign.jp3", "default", "1"},
-        {"campaign.us4", "default", "1"},       {"campaign.jp4", "default", "1"},
-        {"campaign.us5", "default", "1"},       {"campaign.jp5", "default", "1"},
-        {"perfectVictory", "default", "1"},     {"aTrap", "default", "1"},
-        {"leftBehind", "default", "1"},         {"fundingWar", "incremental", "100000"},
-        {"capDepot", "incremental", "30"},      {"chameleon", "incremental", "100"},
-        {"collateralDamage", "default", "1"},   {"trapCard", "incremental", "25"},
-        {"cappingWire", "incremental", "25"},   {"3rdLaw", "default", "1"},
-        {"fleshWound", "incremental", "200"},   {"boom", "incremental", "50"},
-        {"kingSkies", "incremental", "50"},     {"bombRain", "incremental", "100"},
-        {"sizeMatter", "default", "1"},         {"hitSunk", "incremental", "25"},
-        {"cantHide", "incremental", "50"},      {"toShore", "incremental", "75"},
-        {"shipOcopter", "default", "1"},        {"campaign.us6", "default", "1"},
+        {"rank.general", "default", "1"},     {"subMove", "incremental", "500"},
+        {"campaign.us1", "default", "1"},     {"campaign.jp1", "default", "1"},
+        {"campaign.us2", "default", "1"},     {"campaign.jp2", "default", "1"},
+        {"campaign.us3", "default", "1"},     {"campaign.jp3", "default", "1"},
+        {"campaign.us4", "default", "1"},     {"campaign.jp4", "default", "1"},
+        {"campaign.us5", "default", "1"},     {"campaign.jp5", "default", "1"},
+        {"perfectVictory", "default", "1"},   {"aTrap", "default", "1"},
+        {"leftBehind", "default", "1"},       {"fundingWar", "incremental", "100000"},
+        {"capDepot", "incremental", "30"},    {"chameleon", "incremental", "100"},
+        {"collateralDamage", "default", "1"}, {"trapCard", "incremental", "25"},
+        {"cappingWire", "incremental", "25"}, {"3rdLaw", "default", "1"},
+        {"fleshWound", "incremental", "200"}, {"boom", "incremental", "50"},
+        {"kingSkies", "incremental", "50"},   {"bombRain", "incremental", "100"},
+        {"sizeMatter", "default", "1"},       {"hitSunk", "incremental", "25"},
+        {"cantHide", "incremental", "50"},    {"toShore", "incremental", "75"},
+        {"shipOcopter", "default", "1"},      {"campaign.us6", "default", "1"},
     };
     const std::string moduleId = "SocialGamingPlugin";
     const std::string gamePrefix = "grp.com.mv.tidemarmoorfree.";

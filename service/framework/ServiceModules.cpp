@@ -39,7 +39,8 @@ template <class Manager, class Connector> void registerInLibraryType(const std::
 template <class Wrapper> void registerDialogType(const std::string& backendType, const std::string& platformClassName) {
     mvutil::DialogManager::addModuleType(
         backendType, [platformClassName](const std::string& moduleId, const std::string& type) {
-            return new Wrapper(moduleId, type, std::make_unique<DialogConnectorNative>(moduleId, type, platformClassName));
+            auto backend = std::make_unique<DialogConnectorNative>(moduleId, type, platformClassName);
+            return new Wrapper(moduleId, type, std::move(backend));
         });
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-// Holds only what its callers need so far: the library-side object of one full-screen and rewarded-video ad module. Main thread
-// only.
+// Holds only what its callers need so far: the library-side object of one full-screen and rewarded-video ad module.
+// Main thread only.
 
 #include "service/framework/AbstractBackendConnector.h"
 

@@ -7,13 +7,14 @@
 
 namespace mvinternal {
 
-// Holds only what its callers need so far: the bridge to a full-screen and rewarded-video ad backend object of this platform, made
-// by class name through the platform class "InterstitialManager".
+// Holds only what its callers need so far: the bridge to a full-screen and rewarded-video ad backend object of this
+// platform, made by class name through the platform class "InterstitialManager".
 class InterstitialConnectorNative : public InterstitialConnector {
 public:
     InterstitialConnectorNative(const std::string& moduleId, const std::string& backendType,
                                 const std::string& platformClassName)
-        : InterstitialConnector(moduleId, backendType, platformClassName, ConnectorBridge::toPlatformClass("InterstitialManager")) {}
+        : InterstitialConnector(moduleId, backendType, platformClassName,
+                                ConnectorBridge::toPlatformClass("InterstitialManager")) {}
 };
 
 } // namespace mvinternal

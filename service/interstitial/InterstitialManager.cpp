@@ -9,7 +9,8 @@ InterstitialManager::InterstitialManager() : AbstractManager("InterstitialManage
     mvinternal::GeneratedConfiguration::apply(*this);
 }
 
-void InterstitialManager::onNativeMessage(int32_t code, const std::string& moduleId, const std::vector<std::string>& arguments) {
+void InterstitialManager::onNativeMessage(int32_t code, const std::string& moduleId,
+                                          const std::vector<std::string>& arguments) {
     (void)code;
     (void)moduleId;
     (void)arguments;

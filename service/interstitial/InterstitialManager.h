@@ -1,18 +1,19 @@
 #pragma once
 
-// Holds only what its callers need so far: the full-screen and rewarded-video ad service's manager with its modules and delegates;
-// the service's requests and the codes of its answers come with the service itself. Main thread only.
+// Holds only what its callers need so far: the full-screen and rewarded-video ad service's manager with its modules and
+// delegates; the service's requests and the codes of its answers come with the service itself. Main thread only.
 
-#include "service/interstitial/InterstitialDelegate.h"
 #include "service/framework/AbstractManager.h"
 #include "service/interstitial/InterstitialConnector.h"
+#include "service/interstitial/InterstitialDelegate.h"
 
 #include <string>
 #include <vector>
 
 namespace mvutil {
 
-class InterstitialManager : public mvinternal::AbstractManager<InterstitialManager, mvinternal::InterstitialConnector, InterstitialDelegate> {
+class InterstitialManager
+    : public mvinternal::AbstractManager<InterstitialManager, mvinternal::InterstitialConnector, InterstitialDelegate> {
 public:
     InterstitialManager();
 

@@ -60,8 +60,8 @@ AdBorder* AdBorder::createWithSize(const gannet::GNSize& bannerSize, const std::
 }
 
 const std::vector<gannet::GNSize>& AdBorder::getStandardBannerSizes() {
-    static const std::vector<gannet::GNSize> sizes = {
-        gannet::GNSize(320.0f, 50.0f), gannet::GNSize(468.0f, 60.0f), gannet::GNSize(728.0f, 90.0f)};
+    static const std::vector<gannet::GNSize> sizes = {gannet::GNSize(320.0f, 50.0f), gannet::GNSize(468.0f, 60.0f),
+                                                      gannet::GNSize(728.0f, 90.0f)};
     return sizes;
 }
 
@@ -186,8 +186,8 @@ void AdBorder::stopRemoveAdButtonAnimation(bool keepVisible) {
 gannet::GNRect AdBorder::getBannerPosition(const gannet::GNRect& rect) const {
     const gannet::GNSize frame = getFrame().size;
     return gannet::GNRect(aligned(mHorizontalAlignment, frame.width, static_cast<float>(mBannerWidth)),
-                          aligned(mVerticalAlignment, frame.height, static_cast<float>(mBannerHeight)),
-                          rect.size.width, rect.size.height);
+                          aligned(mVerticalAlignment, frame.height, static_cast<float>(mBannerHeight)), rect.size.width,
+                          rect.size.height);
 }
 
 PlatformImage AdBorder::getOfflineBannerImage() const {

@@ -7,8 +7,7 @@
 
 namespace mvinternal {
 
-std::string FrameworkWrapper::getStringProperty(const std::string& key,
-                                                const std::map<std::string, std::string>& data,
+std::string FrameworkWrapper::getStringProperty(const std::string& key, const std::map<std::string, std::string>& data,
                                                 const std::string& defaultValue) {
     return mvutil::getStringProperty(key, data, defaultValue);
 }

@@ -25,7 +25,8 @@ MVOfflineBanner::MVOfflineBanner(const PlatformImage& image, const std::string& 
 void MVOfflineBanner::touchBegan(const gannet::GNPoint& point) {
     (void)point;
     if (!isWebAddress(mOfflineBannerUrl)) {
-        gannet::gnLogWarning("The offline banner opens no address %s", gannet::gnQuotedExcerpt(mOfflineBannerUrl).c_str());
+        gannet::gnLogWarning("The offline banner opens no address %s",
+                             gannet::gnQuotedExcerpt(mOfflineBannerUrl).c_str());
         return;
     }
     FrameworkWrapper::openURL(mOfflineBannerUrl);

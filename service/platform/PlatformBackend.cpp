@@ -32,8 +32,8 @@ void PlatformBackend::logDebug(const std::string& event, const std::vector<std::
 }
 
 void PlatformBackend::logCreationError(const std::string& missingKey) const {
-    FrameworkWrapper::logError(mLogName + "(" + mModuleId + "): ctor()\n    ERROR initializing the plugin\n    Missing key: " +
-                               missingKey);
+    FrameworkWrapper::logError(mLogName + "(" + mModuleId +
+                               "): ctor()\n    ERROR initializing the plugin\n    Missing key: " + missingKey);
 }
 
 } // namespace mvinternal

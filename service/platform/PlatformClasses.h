@@ -15,8 +15,8 @@ namespace mvinternal {
 class PlatformClasses {
 public:
     // Null when the backend refuses its data (a required item is missing).
-    using Factory = std::function<std::shared_ptr<PlatformBackend>(const std::string& moduleId,
-                                                                   const PlatformBackendData& data)>;
+    using Factory =
+        std::function<std::shared_ptr<PlatformBackend>(const std::string& moduleId, const PlatformBackendData& data)>;
 
     // The first registration of a name wins.
     static void registerClass(const std::string& className, Factory factory);

@@ -1,7 +1,7 @@
 #pragma once
 
-// Holds only what its callers need so far: the library-side object of one offer-wall and virtual-currency module. Main thread
-// only.
+// Holds only what its callers need so far: the library-side object of one offer-wall and virtual-currency module. Main
+// thread only.
 
 #include "service/framework/AbstractBackendConnector.h"
 

@@ -9,7 +9,8 @@ VirtualCurrencyManager::VirtualCurrencyManager() : AbstractManager("VirtualCurre
     mvinternal::GeneratedConfiguration::apply(*this);
 }
 
-void VirtualCurrencyManager::onNativeMessage(int32_t code, const std::string& moduleId, const std::vector<std::string>& arguments) {
+void VirtualCurrencyManager::onNativeMessage(int32_t code, const std::string& moduleId,
+                                             const std::vector<std::string>& arguments) {
     (void)code;
     (void)moduleId;
     (void)arguments;

@@ -1,18 +1,20 @@
 #pragma once
 
-// Holds only what its callers need so far: the offer-wall and virtual-currency service's manager with its modules and delegates;
-// the service's requests and the codes of its answers come with the service itself. Main thread only.
+// Holds only what its callers need so far: the offer-wall and virtual-currency service's manager with its modules and
+// delegates; the service's requests and the codes of its answers come with the service itself. Main thread only.
 
-#include "service/virtualcurrency/VirtualCurrencyDelegate.h"
 #include "service/framework/AbstractManager.h"
 #include "service/virtualcurrency/VirtualCurrencyConnector.h"
+#include "service/virtualcurrency/VirtualCurrencyDelegate.h"
 
 #include <string>
 #include <vector>
 
 namespace mvutil {
 
-class VirtualCurrencyManager : public mvinternal::AbstractManager<VirtualCurrencyManager, mvinternal::VirtualCurrencyConnector, VirtualCurrencyDelegate> {
+class VirtualCurrencyManager
+    : public mvinternal::AbstractManager<VirtualCurrencyManager, mvinternal::VirtualCurrencyConnector,
+                                         VirtualCurrencyDelegate> {
 public:
     VirtualCurrencyManager();
 

@@ -160,8 +160,7 @@ TEST_F(AdManagerTest, ABannerBackendIsDrivenOnThePlatformQueueAndMeasuredInDesig
     // Nothing reaches the backend inside the requests; it starts before them.
     EXPECT_THAT(bannerLog(), ElementsAre("created scale 2"));
     nextFrame();
-    EXPECT_THAT(bannerLog(),
-                ElementsAre("created scale 2", "setup", "requestAd", "hide", "start", "stop keep"));
+    EXPECT_THAT(bannerLog(), ElementsAre("created scale 2", "setup", "requestAd", "hide", "start", "stop keep"));
 
     AdManager::purgeSharedInstance();
     nextFrame();
@@ -188,7 +187,7 @@ TEST_F(AdManagerTest, PlatformAnswersReachTheDelegatesAFrameLaterInTheirOrder) {
         std::vector<std::string> arguments;
         const char* expected;
     } const cases[] = {
-        {{"12x"}, "failure Banner 0"}, {{" 42"}, "failure Banner 42"}, {{}, "failure Banner 0"},
+        {{"12x"}, "failure Banner 0"},         {{" 42"}, "failure Banner 42"},   {{}, "failure Banner 0"},
         {{"99999999999"}, "failure Banner 0"}, {{"7", "8"}, "failure Banner 7"},
     };
     for (const Case& c : cases) {

@@ -180,8 +180,8 @@ TEST_F(AbstractManagerTest, KeysNameAnOptionalPlatformTheModuleAndTheItem) {
         const char* item;
         bool stored;
     } const cases[] = {
-        {"M.a.b", "a.b", true},    {"ios.M.c", "c", true},      {"android.M.d", "d", false},
-        {"linux.M.e", "e", false}, {"wp8.M.f", "f", false},     {"winrt.M.g", "g", false},
+        {"M.a.b", "a.b", true},    {"ios.M.c", "c", true},  {"android.M.d", "d", false},
+        {"linux.M.e", "e", false}, {"wp8.M.f", "f", false}, {"winrt.M.g", "g", false},
         {"M.", "", true},          {"iosM.h", "h", false},
     };
     for (const Case& c : cases) {
@@ -225,8 +225,8 @@ TEST_F(AbstractManagerTest, AModuleDeclaredTwiceTakesTheSecondTypeWithoutTheEarl
     manager()->setItemData("Analytics.google.debug.logs", "true");
     manager()->initModules();
     // The second type was made, failed and left the module to the dummy.
-    EXPECT_THAT(TestConnector::log(), ElementsAre("made Analytics", "init Analytics", "made Analytics",
-                                                  "init Analytics"));
+    EXPECT_THAT(TestConnector::log(),
+                ElementsAre("made Analytics", "init Analytics", "made Analytics", "init Analytics"));
     EXPECT_EQ(manager()->getModuleBackend("Analytics"), "dummy");
     EXPECT_EQ(manager()->getItemData("Analytics", "google.debug.logs"), "true");
 }
@@ -266,9 +266,9 @@ TEST_F(AbstractManagerTest, MetaConfigurationModulesArePreparedAfterAllOthers) {
     for (const std::string& entry : TestConnector::log()) {
         (entry.compare(0, 5, "made ") == 0 ? made : prepared).push_back(entry.substr(5));
     }
-    EXPECT_THAT(made, ElementsAre("AdColonyDailyRewardInterstitial", "AdColonyInterstitials",
-                                  "AdColonyRewardInterstitials", "AdmobInterstitials", "ChartboostInterstitials",
-                                  "DefaultInterstitials", "Offerwall"));
+    EXPECT_THAT(made,
+                ElementsAre("AdColonyDailyRewardInterstitial", "AdColonyInterstitials", "AdColonyRewardInterstitials",
+                            "AdmobInterstitials", "ChartboostInterstitials", "DefaultInterstitials", "Offerwall"));
     EXPECT_THAT(prepared, ElementsAre("ChartboostInterstitials", "AdmobInterstitials", "AdColonyRewardInterstitials",
                                       "AdColonyInterstitials", "AdColonyDailyRewardInterstitial",
                                       "DefaultInterstitials", "Offerwall"));
@@ -421,8 +421,8 @@ TEST_F(AbstractManagerTest, DelegatesAddedAndRemovedInsideCallbacksAreNeverCalle
             manager()->addDelegate(delegate, module);
             registered.insert({delegate, module});
         }
-        mvinternal::NativeMessageHandler::fireNativeCallback(manager()->getReceiverId(), 0, modules[message % 3],
-                                                             {"0"}, 0, nullptr);
+        mvinternal::NativeMessageHandler::fireNativeCallback(manager()->getReceiverId(), 0, modules[message % 3], {"0"},
+                                                             0, nullptr);
         if (message % 16 == 15) {
             mvutil::Framework::runMainThreadTasks();
         }

@@ -80,7 +80,8 @@ TEST_F(GeneratedConfigurationTest, EachManagerHoldsItsModulesAndItems) {
               (Items{{"moregames.debug.logs", "none"}}));
     EXPECT_EQ(mvutil::InputManager::sharedInstance()->getModuleItems("InputProvider"),
               (Items{{"inputmanager.debug.logs", "none"}}));
-    EXPECT_EQ(mvutil::DialogManager::sharedInstance()->getModuleItems("RateMe"), (Items{{"rateme.debug.logs", "none"}}));
+    EXPECT_EQ(mvutil::DialogManager::sharedInstance()->getModuleItems("RateMe"),
+              (Items{{"rateme.debug.logs", "none"}}));
 }
 
 TEST_F(GeneratedConfigurationTest, WithoutItsAccountSettingsAModuleRunsOnItsDummyAndNoValueIsLogged) {

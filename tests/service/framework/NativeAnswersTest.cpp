@@ -66,8 +66,7 @@ protected:
 
     // Posts the messages to a fresh manager of the type with the delegate registered for all modules, and
     // returns what the delegate heard.
-    template <class Manager, class Delegate>
-    std::vector<std::string> deliver(const std::vector<Message>& messages) {
+    template <class Manager, class Delegate> std::vector<std::string> deliver(const std::vector<Message>& messages) {
         Manager::purgeSharedInstance();
         Manager* manager = Manager::sharedInstance();
         manager->initModules();
@@ -85,11 +84,11 @@ protected:
 };
 
 TEST_F(NativeAnswersTest, CloudStorageAnswersWithoutSnapshots) {
-    EXPECT_THAT((deliver<mvutil::CloudStorageManager, mvutil::CloudStorageDelegate>(
-                    {{0, {}}, {1, {}}, {2, {}}, {3, {}}, {5, {}}, {7, {"slot"}}, {10, {"slot"}}, {12, {}}, {4, {}},
-                     {99, {}}})),
-                ElementsAre("login M", "login failure M", "logout M", "closed M", "list failure M",
-                            "open failure M slot", "save failure M slot", "delete failure M "));
+    EXPECT_THAT(
+        (deliver<mvutil::CloudStorageManager, mvutil::CloudStorageDelegate>(
+            {{0, {}}, {1, {}}, {2, {}}, {3, {}}, {5, {}}, {7, {"slot"}}, {10, {"slot"}}, {12, {}}, {4, {}}, {99, {}}})),
+        ElementsAre("login M", "login failure M", "logout M", "closed M", "list failure M", "open failure M slot",
+                    "save failure M slot", "delete failure M "));
 }
 
 TEST_F(NativeAnswersTest, MultiplayerFailuresWithoutMatches) {

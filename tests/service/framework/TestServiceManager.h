@@ -49,13 +49,13 @@ private:
     bool mInitSucceeds = true;
 };
 
-class TestServiceManager
-    : public mvinternal::AbstractManager<TestServiceManager, TestConnector, TestServiceDelegate> {
+class TestServiceManager : public mvinternal::AbstractManager<TestServiceManager, TestConnector, TestServiceDelegate> {
 public:
     TestServiceManager() : AbstractManager("TestServiceManager") {}
 
     using AbstractManager::onNativeMessage;
-    void onNativeMessage(int32_t code, const std::string& moduleId, const std::vector<std::string>& arguments) override {
+    void onNativeMessage(int32_t code, const std::string& moduleId,
+                         const std::vector<std::string>& arguments) override {
         if (code == 0) {
             const int32_t value = mvinternal::integerArgument(arguments, 0);
             notifyDelegates(moduleId, [&](TestServiceDelegate* delegate) { delegate->onAnswer(moduleId, value); });

@@ -104,11 +104,21 @@ TEST_F(AdBorderTest, TheFrameSitsAtItsAnchorWithTheBannersAndTheButtonInside) {
         Rect banner;
         Rect button;
     } const cases[] = {
-        {"bottom", 10, 2, 1, {0, 260, 480, 60}, {80, 10, 320, 50},
+        {"bottom",
+         10,
+         2,
+         1,
+         {0, 260, 480, 60},
+         {80, 10, 320, 50},
          {480 - kButtonWidth - inset, 60 - kButtonHeight - inset, kButtonWidth, kButtonHeight}},
         {"tOp RiGhT", 0, 1, 0, {160, 0, 320, 50}, {0, 0, 320, 50}, {}},
         {"Left|TOP", 10, 0, 0, {0, 0, 480, 60}, {0, 0, 320, 50}, {0, inset, kButtonWidth, kButtonHeight}},
-        {"bottom right", 10, 1, 1, {0, 260, 480, 60}, {160, 10, 320, 50},
+        {"bottom right",
+         10,
+         1,
+         1,
+         {0, 260, 480, 60},
+         {160, 10, 320, 50},
          {inset, 60 - kButtonHeight - inset, kButtonWidth, kButtonHeight}},
         {"middle", -5, 2, 2, {80, 135, 320, 50}, {0, 0, 320, 50}, {}},
     };
@@ -149,9 +159,8 @@ TEST_F(AdBorderTest, TheOfflinePictureIsTheNearestStandardSizeTheFirstOfEqualOne
         const char* picture;
     } const cases[] = {
         {300, 250, "offline_banner_320x50.png"}, // 220 against 358 and 588
-        {468, 60, "offline_banner_468x60.png"},
-        {728, 90, "offline_banner_728x90.png"},
-        {394, 55, "offline_banner_320x50.png"},  // 79 against 79: the first wins
+        {468, 60, "offline_banner_468x60.png"},    {728, 90, "offline_banner_728x90.png"},
+        {394, 55, "offline_banner_320x50.png"}, // 79 against 79: the first wins
         {2000, 2000, "offline_banner_728x90.png"},
     };
     for (const Case& c : cases) {

@@ -155,9 +155,8 @@ TEST_F(PlatformRuntimeTest, APlatformClassCreatesStartsAndDisposesBackendsByClas
     platform.initModule("A");
     platform.initModule("Missing");
     std::vector<std::string> requests;
-    platform.dispatchToBackend("A", [&](PlatformBackend& backend) {
-        requests.push_back("request " + backend.getModuleIdentifier());
-    });
+    platform.dispatchToBackend(
+        "A", [&](PlatformBackend& backend) { requests.push_back("request " + backend.getModuleIdentifier()); });
     platform.dispatchToBackend("Missing", [&](PlatformBackend&) { requests.push_back("missing"); });
     platform.disposeModule("A");
     platform.disposeModule("A");
@@ -178,9 +177,8 @@ TEST_F(PlatformRuntimeTest, BackendBooleansReadAsThePlatformReadsThem) {
         const char* text;
         bool value;
     } const cases[] = {
-        {"true", true}, {"false", false}, {"none", false}, {"YES", true}, {"  t", true},
-        {"1", true},    {"9x", true},     {"0", false},    {"", false},   {"no", false},
-        {"\ty", true},  {"-1", false},
+        {"true", true}, {"false", false}, {"none", false}, {"YES", true}, {"  t", true}, {"1", true},
+        {"9x", true},   {"0", false},     {"", false},     {"no", false}, {"\ty", true}, {"-1", false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(mvinternal::FrameworkWrapper::getBooleanProperty("key", {{"key", c.text}}, true), c.value) << c.text;
