@@ -60,14 +60,10 @@ public:
             NativeMessageHandler::unregisterReceiver(mReceiverId);
         }
         for (auto& entry : mDelegatesByModule) {
-            for (Delegate* delegate : entry.second) {
-                releaseIfObject(delegate);
-            }
+            releaseObjects(entry.second);
         }
         mDelegatesByModule.clear();
-        for (Delegate* delegate : mDelegatesOfAllModules) {
-            releaseIfObject(delegate);
-        }
+        releaseObjects(mDelegatesOfAllModules);
         mDelegatesOfAllModules.clear();
         for (auto& connector : mConnectors) {
             connector.second.reset();
@@ -255,18 +251,19 @@ public:
         if (!delegate) {
             return;
         }
-        std::vector<Delegate*>& list = moduleId.empty() ? mDelegatesOfAllModules : mDelegatesByModule[moduleId];
-        if (std::find(list.begin(), list.end(), delegate) != list.end()) {
+        DelegateList& list = moduleId.empty() ? mDelegatesOfAllModules : mDelegatesByModule[moduleId];
+        if (find(list, delegate) != list.end()) {
             return;
         }
-        list.push_back(delegate);
-        if (auto* object = dynamic_cast<gannet::GNObject*>(delegate)) {
-            object->retain();
+        RegisteredDelegate entry{delegate, dynamic_cast<gannet::GNObject*>(delegate)};
+        list.push_back(entry);
+        if (entry.object) {
+            entry.object->retain();
         }
     }
 
     void removeDelegate(Delegate* delegate, const std::string& moduleId) {
-        std::vector<Delegate*>* list = &mDelegatesOfAllModules;
+        DelegateList* list = &mDelegatesOfAllModules;
         if (!moduleId.empty()) {
             auto found = mDelegatesByModule.find(moduleId);
             if (found == mDelegatesByModule.end()) {
@@ -274,34 +271,53 @@ public:
             }
             list = &found->second;
         }
-        auto position = std::find(list->begin(), list->end(), delegate);
+        auto position = find(*list, delegate);
         if (position == list->end()) {
             return;
         }
+        gannet::GNObject* object = position->object;
         list->erase(position);
         if (!moduleId.empty() && list->empty()) {
             mDelegatesByModule.erase(moduleId);
         }
-        releaseIfObject(delegate);
+        if (object) {
+            object->release();
+        }
     }
 
     // Calls the function with every delegate of the module (its own list when it has one, else the list
     // of every module) in registration order. The walk goes over a copy, so a delegate may add or remove
     // delegates, or let the manager go; one removed during the walk is not called afterwards, and engine
     // objects among them stay alive until the walk ends.
-    void notifyDelegates(const std::string& moduleId, const std::function<void(Delegate*)>& call) {
+    template <class Call> void notifyDelegates(const std::string& moduleId, const Call& call) {
         const gannet::GNRetained<gannet::GNObject> keepManager(this);
-        const std::vector<Delegate*> delegates = delegatesFor(moduleId);
-        std::vector<gannet::GNRetained<gannet::GNObject>> keepDelegates;
-        for (Delegate* delegate : delegates) {
-            if (auto* object = dynamic_cast<gannet::GNObject*>(delegate)) {
-                keepDelegates.emplace_back(object);
+        // The copy lives on the stack for the usual few delegates: an answer costs no allocation.
+        constexpr size_t kOnStack = 8;
+        RegisteredDelegate onStack[kOnStack];
+        DelegateList onHeap;
+        const DelegateList& list = delegatesFor(moduleId);
+        const size_t count = list.size();
+        RegisteredDelegate* delegates = onStack;
+        if (count <= kOnStack) {
+            std::copy(list.begin(), list.end(), onStack);
+        } else {
+            onHeap = list;
+            delegates = onHeap.data();
+        }
+        for (size_t i = 0; i < count; ++i) {
+            if (delegates[i].object) {
+                delegates[i].object->retain();
             }
         }
-        for (Delegate* delegate : delegates) {
-            const std::vector<Delegate*>& current = delegatesFor(moduleId);
-            if (std::find(current.begin(), current.end(), delegate) != current.end()) {
-                call(delegate);
+        for (size_t i = 0; i < count; ++i) {
+            const DelegateList& current = delegatesFor(moduleId);
+            if (find(current, delegates[i].delegate) != current.end()) {
+                call(delegates[i].delegate);
+            }
+        }
+        for (size_t i = 0; i < count; ++i) {
+            if (delegates[i].object) {
+                delegates[i].object->release();
             }
         }
     }
@@ -339,7 +355,31 @@ protected:
 private:
     static bool appliesHere(int32_t platform) { return platform == kPlatformEvery || platform == kPlatformThis; }
 
-    const std::vector<Delegate*>& delegatesFor(const std::string& moduleId) const {
+    // A delegate with its engine object, when it is one (retained while registered).
+    struct RegisteredDelegate {
+        Delegate* delegate = nullptr;
+        gannet::GNObject* object = nullptr;
+    };
+    using DelegateList = std::vector<RegisteredDelegate>;
+
+    static typename DelegateList::iterator find(DelegateList& list, const Delegate* delegate) {
+        return std::find_if(list.begin(), list.end(),
+                            [delegate](const RegisteredDelegate& entry) { return entry.delegate == delegate; });
+    }
+    static typename DelegateList::const_iterator find(const DelegateList& list, const Delegate* delegate) {
+        return std::find_if(list.begin(), list.end(),
+                            [delegate](const RegisteredDelegate& entry) { return entry.delegate == delegate; });
+    }
+
+    static void releaseObjects(const DelegateList& list) {
+        for (const RegisteredDelegate& entry : list) {
+            if (entry.object) {
+                entry.object->release();
+            }
+        }
+    }
+
+    const DelegateList& delegatesFor(const std::string& moduleId) const {
         if (!moduleId.empty()) {
             auto found = mDelegatesByModule.find(moduleId);
             if (found != mDelegatesByModule.end()) {
@@ -354,20 +394,14 @@ private:
             "%s", ("Cannot set item data for key " + key + ": Backend is already initialized.").c_str());
     }
 
-    static void releaseIfObject(Delegate* delegate) {
-        if (auto* object = dynamic_cast<gannet::GNObject*>(delegate)) {
-            object->release();
-        }
-    }
-
     bool mInitialized = false;
     std::map<std::string, std::map<std::string, std::string>> mModuleItems;
     std::map<std::string, std::string> mModules;
     std::string mManagerName;
     int32_t mReceiverId = 0;
     std::map<std::string, std::unique_ptr<Connector>> mConnectors;
-    std::map<std::string, std::vector<Delegate*>> mDelegatesByModule;
-    std::vector<Delegate*> mDelegatesOfAllModules;
+    std::map<std::string, DelegateList> mDelegatesByModule;
+    DelegateList mDelegatesOfAllModules;
 };
 
 } // namespace mvinternal
