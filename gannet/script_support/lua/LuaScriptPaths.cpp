@@ -26,11 +26,11 @@ bool startsWith(const std::string& text, const std::string& prefix) {
     return text.compare(0, prefix.size(), prefix) == 0;
 }
 
-// The existing file's full path when it lies inside the resource folder, links followed.
-std::string insideResourceFolder(const std::string& path) {
+// The existing file's full path when it lies inside the folder of the resource folder, links followed.
+std::string insideResourceFolder(const std::string& path, const std::string& folder = std::string()) {
     const std::string root = realPath(gnGetResourceRootPath());
     const std::string file = realPath(path);
-    if (root.empty() || file.empty() || !startsWith(file, root + "/")) {
+    if (root.empty() || file.empty() || !startsWith(file, root + "/" + folder)) {
         return std::string();
     }
     return path;
@@ -73,7 +73,7 @@ std::string gnLuaModuleFilePath(const std::string& candidate) {
     if (!GNFileUtils::sharedFileUtils()->isFileExist(path)) {
         return std::string();
     }
-    return insideResourceFolder(path);
+    return insideResourceFolder(path, kModuleFolder);
 }
 
 std::string gnLuaScriptFilePath(const std::string& filename) {

@@ -9,7 +9,7 @@ namespace gannet {
 
 // The full path of a module file: the candidate (relative to the resource folder, or absolute inside
 // it) must name an existing file under "lua/" with no empty, "." or ".." part, and the file (links
-// followed) must lie inside the resource folder. "" otherwise.
+// followed) must lie under "lua/" of the resource folder. "" otherwise.
 std::string gnLuaModuleFilePath(const std::string& candidate);
 // The full path of a script file: a relative name goes through the file lookup's checked form (no
 // absolute name, no ".."), an absolute one is taken as it is; either way the file (links followed) must

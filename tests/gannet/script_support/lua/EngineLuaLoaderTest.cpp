@@ -57,6 +57,7 @@ TEST(EngineLuaLoaderTest, NothingOutsideTheModuleFolderIsRead) {
     addModule(folders, "lua/m.lua");
     folders.writable.write("m.lua", "return 'outside'");
     std::filesystem::create_symlink(folders.writablePath("m.lua"), folders.resourcePath("lua/linked.lua"));
+    std::filesystem::create_symlink(folders.resourcePath("data/m.lua"), folders.resourcePath("lua/up.lua"));
     const std::string writable = folders.writable.path();
     const struct {
         std::string searchPath;
@@ -67,6 +68,7 @@ TEST(EngineLuaLoaderTest, NothingOutsideTheModuleFolderIsRead) {
         {"lua/../data", "m"},
         {"lua", "..m"},
         {"lua", "linked"},
+        {"lua", "up"},
         {writable, "m"},
     };
     for (const auto& c : cases) {
