@@ -24,13 +24,12 @@ public:
     AssertWatch(const AssertWatch&) = delete;
     AssertWatch& operator=(const AssertWatch&) = delete;
 
-    bool take(std::string* message) {
-        if (!assertPending) {
-            return false;
-        }
+    bool pending() const { return assertPending; }
+    // Fails the binding with the assertion.
+    int raise(lua_State* L) {
         assertPending = false;
-        *message = pendingAssertMessage;
-        return true;
+        const std::string message = pendingAssertMessage;
+        return luaL_error(L, "ASSERT FAILED ON LUA EXECUTE: %s", message.c_str());
     }
 
 private:
@@ -43,18 +42,22 @@ int callRow(lua_State* L) {
     std::string failure;
     try {
         const int results = row->body(L);
-        if (!watch.take(&failure)) {
+        if (!watch.pending()) {
             return results;
         }
-        failure = "ASSERT FAILED ON LUA EXECUTE: " + failure;
     } catch (const std::exception& exception) {
         // Lua's own errors are not std::exceptions and pass through.
         failure = std::string("error in function '") + row->name + "': " + exception.what();
     }
+    if (failure.empty()) {
+        return watch.raise(L);
+    }
     return luaL_error(L, "%s", failure.c_str());
 }
 
-bool argumentMatches(lua_State* L, int index, const GNLuaArgument& argument, tolua_Error* error) {
+} // namespace
+
+bool gnLuaRuntimeCheck(lua_State* L, int index, const GNLuaArgument& argument, tolua_Error* error) {
     switch (argument.kind) {
     case GNLuaArgument::Object:
         return tolua_isusertype(L, index, argument.typeName, 0, error) != 0;
@@ -78,8 +81,6 @@ bool argumentMatches(lua_State* L, int index, const GNLuaArgument& argument, tol
     }
     return false;
 }
-
-} // namespace
 
 void gnLuaPushFunction(lua_State* L, const GNLuaFunctionRow* row) {
     lua_pushlightuserdata(L, const_cast<GNLuaFunctionRow*>(row));
@@ -122,28 +123,10 @@ void gnLuaRegisterConstants(lua_State* L, const GNLuaConstantRow* constants, siz
     }
 }
 
-bool gnLuaArgumentsMatch(lua_State* L, std::initializer_list<GNLuaArgument> arguments, tolua_Error* error) {
-    int index = 1;
-    for (const GNLuaArgument& argument : arguments) {
-        if (!argumentMatches(L, index, argument, error)) {
-            return false;
-        }
-        ++index;
-    }
-    return tolua_isnoobj(L, index, error) != 0;
-}
-
 int gnLuaArgumentError(lua_State* L, const char* functionName, tolua_Error* error) {
     const std::string message = std::string("#ferror in function '") + functionName + "'.";
     tolua_error(L, message.c_str(), error);
     return 0;
-}
-
-void gnLuaCheckArguments(lua_State* L, const char* functionName, std::initializer_list<GNLuaArgument> arguments) {
-    tolua_Error error;
-    if (!gnLuaArgumentsMatch(L, arguments, &error)) {
-        gnLuaArgumentError(L, functionName, &error);
-    }
 }
 
 int gnLuaInvalidSelf(lua_State* L, const char* functionName) {

@@ -99,13 +99,37 @@ constexpr GNLuaArgument kGNLuaBoolean{GNLuaArgument::Boolean, nullptr};
 constexpr GNLuaArgument kGNLuaTable{GNLuaArgument::Table, nullptr};
 constexpr GNLuaArgument kGNLuaFunction{GNLuaArgument::Function, nullptr};
 
+// The runtime's check of one argument, which fills the error record when it fails.
+bool gnLuaRuntimeCheck(lua_State* L, int index, const GNLuaArgument& argument, tolua_Error* error);
+// Whether something follows the last argument (the record filled when it does).
+inline bool gnLuaHasMoreArguments(lua_State* L, int index, tolua_Error* error) {
+    return lua_gettop(L) >= index && tolua_isnoobj(L, index, error) == 0;
+}
+
 // True when the arguments from position 1 on are these and nothing follows; else false with the error
-// record filled for the first that is not.
-bool gnLuaArgumentsMatch(lua_State* L, std::initializer_list<GNLuaArgument> arguments, tolua_Error* error);
+// record filled for the first that is not. Inline: numbers, the most frequent, are told apart at once.
+inline bool gnLuaArgumentsMatch(lua_State* L, std::initializer_list<GNLuaArgument> arguments,
+                                tolua_Error* error) {
+    int index = 1;
+    for (const GNLuaArgument& argument : arguments) {
+        if (!(argument.kind == GNLuaArgument::Number && lua_type(L, index) == LUA_TNUMBER) &&
+            !gnLuaRuntimeCheck(L, index, argument, error)) {
+            return false;
+        }
+        ++index;
+    }
+    return !gnLuaHasMoreArguments(L, index, error);
+}
 // Raises the runtime's argument error "error in function '<name>'." with its argument line.
 int gnLuaArgumentError(lua_State* L, const char* functionName, tolua_Error* error);
 // gnLuaArgumentsMatch, raising the argument error when they do not.
-void gnLuaCheckArguments(lua_State* L, const char* functionName, std::initializer_list<GNLuaArgument> arguments);
+inline void gnLuaCheckArguments(lua_State* L, const char* functionName,
+                                std::initializer_list<GNLuaArgument> arguments) {
+    tolua_Error error;
+    if (!gnLuaArgumentsMatch(L, arguments, &error)) {
+        gnLuaArgumentError(L, functionName, &error);
+    }
+}
 
 // The object at the position as a T: null for nil, for an object that has ended and for one of another
 // class. The userdata of an engine object holds its GNObject address (gnLuaPushObject); that of a plain

@@ -399,23 +399,27 @@ void GNLuaEngine::resumeSleepingThreads() {
     mResumeNow = false;
 }
 
-bool GNLuaEngine::shouldWake(SleepingThread& thread, float dt) const {
-    if (thread.wait >= 0.0) {
-        thread.wait -= static_cast<double>(dt);
-        return thread.wait < 0.0 || mResumeNow;
-    }
-    return mRunningTasks.count(gnLuaNumberToInt(-thread.wait)) == 0;
-}
-
 void GNLuaEngine::update(float dt) {
     if (mThreads.empty()) {
         return;
     }
     GNRetained<GNLuaEngine> keepAlive(this);
+    const double elapsed = static_cast<double>(dt);
     size_t index = 0;
     while (index < mThreads.size()) {
         SleepingThread& thread = mThreads[index];
-        if (thread.resuming || !shouldWake(thread, dt)) {
+        if (thread.wait >= 0.0) {
+            thread.wait -= elapsed;
+            if (thread.wait >= 0.0 && !mResumeNow) {
+                ++index;
+                continue;
+            }
+        } else if (mRunningTasks.count(gnLuaNumberToInt(-thread.wait)) != 0) {
+            ++index;
+            continue;
+        }
+        // An update nested in a resume leaves the coroutine being resumed alone.
+        if (thread.resuming) {
             ++index;
             continue;
         }
@@ -457,7 +461,7 @@ std::vector<GNLuaEngine::SleepingThread>::iterator GNLuaEngine::findThread(int r
 }
 
 void GNLuaEngine::insertThread(int reference, double wait) {
-    mThreads.insert(findThread(reference), SleepingThread{reference, wait, false});
+    mThreads.insert(findThread(reference), SleepingThread{wait, reference, false});
 }
 
 } // namespace gannet

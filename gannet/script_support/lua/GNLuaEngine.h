@@ -82,15 +82,14 @@ private:
     // A suspended coroutine, kept alive by its registry reference. wait: seconds still to sleep when 0 or
     // more, else minus the id of the task it waits for.
     struct SleepingThread {
-        int reference;
         double wait;
+        int reference;
         // Being resumed right now: an update nested in that resume leaves it alone.
         bool resuming;
     };
 
     // The handler of a node, menu item, layer entry...: pushes nothing when it is 0.
     int callHandler(int handler, int numArgs);
-    bool shouldWake(SleepingThread& thread, float dt) const;
     // Resumes the coroutine of the entry with the key; the entry is updated or erased after.
     void wake(int reference);
     std::vector<SleepingThread>::iterator findThread(int reference);
