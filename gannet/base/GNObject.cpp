@@ -45,12 +45,7 @@ GNObject::~GNObject() {
     if (mAutoReleaseCount > 0) {
         GNPoolManager::forgetDestroyedObject(this);
     }
-    GNScriptEngineProtocol* engine = getScriptEngineManager()->getScriptEngine();
-    if (engine) {
-        if (mLuaID != 0 || engine->getScriptType() == kGNScriptTypeOther) {
-            engine->removeScriptObjectByGNObject(this);
-        }
-    }
+    gnScriptObjectDestroyed(this);
 }
 
 void GNObject::checkThread(const char* operation, bool mainThreadOnly) const {
