@@ -6,7 +6,7 @@
 // sets. Main thread only.
 
 #include "gannet/base/GNPoolManager.h"
-#include "src/level/HexRings.h"
+#include "src/map/HexGrid.h"
 #include "src/level/LevelData.h"
 #include "src/map/HexMap.h"
 #include "src/map/HexTile.h"

@@ -23,7 +23,7 @@
 #include "src/hud/BaseVisualComponent.h"
 #include "src/hud/MapControlComponent.h"
 #include "src/hud/PlayerTouchInputComponent.h"
-#include "src/level/HexRings.h"
+#include "src/map/HexGrid.h"
 #include "src/level/LevelData.h"
 #include "src/level/UnitTemplate.h"
 #include "src/map/FogOfWarLayer.h"

@@ -2,6 +2,7 @@
 
 #include "gannet/base/GNRetained.h"
 #include "src/map/HexGeometry.h"
+#include "src/map/HexGrid.h"
 #include "src/object/GameObject.h"
 
 #include <cstddef>

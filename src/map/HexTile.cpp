@@ -8,6 +8,7 @@
 #include "src/level/UnitTemplate.h"
 #include "src/map/FogOfWarTile.h"
 #include "src/map/HexGeometry.h"
+#include "src/map/HexGrid.h"
 #include "src/map/HexMap.h"
 #include "src/object/Context.h"
 #include "src/players/Player.h"
@@ -144,12 +145,7 @@ bool HexTile::isAdjacentTo(const HexTile* other) const {
     if (!other) {
         return false;
     }
-    if (mRow == other->mRow) {
-        return std::abs(mColumn - other->mColumn) == 1;
-    }
-    const int32_t p = mRow % 2;
-    return std::abs(mRow - other->mRow) == 1 &&
-           (mColumn == other->mColumn - p || mColumn == other->mColumn + 1 - p);
+    return getHexDirectionTo(mColumn, mRow, other->mColumn, other->mRow) >= 0;
 }
 
 int32_t HexTile::getStepCost(const Unit* unit) const {

@@ -1,8 +1,7 @@
 #include "src/map/PathSearch.h"
 
-#include "src/level/HexRings.h"
 #include "src/level/TileTemplate.h"
-#include "src/map/HexGeometry.h"
+#include "src/map/HexGrid.h"
 #include "src/map/HexMap.h"
 #include "src/map/HexTile.h"
 #include "src/object/Context.h"
@@ -35,32 +34,6 @@ bool greaterEntry(int64_t f1, int32_t column1, int32_t row1, int64_t f2, int32_t
         return f1 > f2;
     }
     return column1 != column2 ? column1 > column2 : row1 > row2;
-}
-
-int32_t directionBetween(int32_t fromColumn, int32_t fromRow, int32_t column, int32_t row) {
-    for (int32_t direction = 0; direction < 6; ++direction) {
-        int32_t nextColumn = 0;
-        int32_t nextRow = 0;
-        getHexNeighborPosition(fromColumn, fromRow, direction, &nextColumn, &nextRow);
-        if (nextColumn == column && nextRow == row) {
-            return direction;
-        }
-    }
-    return -1;
-}
-
-struct Cell {
-    int32_t column;
-    int32_t row;
-};
-
-// The tile and its six neighbours as offsets ordered by column, then row (the fills' order), on even and
-// on odd rows; the searches skip the tile itself.
-constexpr Cell kAroundEvenRow[7] = {{-1, -1}, {-1, 0}, {-1, 1}, {0, -1}, {0, 0}, {0, 1}, {1, 0}};
-constexpr Cell kAroundOddRow[7] = {{-1, 0}, {0, -1}, {0, 0}, {0, 1}, {1, -1}, {1, 0}, {1, 1}};
-
-const Cell* aroundOf(int32_t row) {
-    return row % 2 != 0 ? kAroundOddRow : kAroundEvenRow;
 }
 
 int32_t clampToInt(int64_t value) {
@@ -97,12 +70,12 @@ void PathSearch::closeStart(int32_t column, int32_t row, int32_t h) {
 
 template <typename Offer>
 void PathSearch::forEachSteppable(int32_t column, int32_t row, PathTerrain& terrain, Offer offer) {
-    const Cell* around = aroundOf(row);
-    for (int32_t i = 0; i < 7; ++i) {
-        const int32_t nextColumn = column + around[i].column;
-        const int32_t nextRow = row + around[i].row;
-        if ((nextColumn == column && nextRow == row) || nextColumn < 0 || nextRow < 0 || nextColumn >= mWidth ||
-            nextRow >= mHeight) {
+    const int32_t parity = getHexRowParity(row);
+    for (const int32_t direction : kHexFillOrder[parity]) {
+        const HexStep& step = kHexNeighbourSteps[parity][direction];
+        const int32_t nextColumn = column + step.column;
+        const int32_t nextRow = row + step.row;
+        if (nextColumn < 0 || nextRow < 0 || nextColumn >= mWidth || nextRow >= mHeight) {
             continue;
         }
         Node& next = node(nextColumn, nextRow);
@@ -185,7 +158,7 @@ PathSearchResult PathSearch::findPath(int32_t width, int32_t height, PathTerrain
     int64_t cost = 0;
     for (;;) {
         const Node& current = node(column, row);
-        const int32_t currentIndex = column * height + row;
+        const auto currentIndex = static_cast<int32_t>(getGridCellIndex(column, row, height));
         forEachSteppable(column, row, terrain, [&](int32_t nextColumn, int32_t nextRow, Node& next, State state) {
             int64_t penalty =
                 (mHasThreats ? threatAt(nextColumn, nextRow) : 0) + terrain.getPenalty(nextColumn, nextRow);
@@ -214,12 +187,12 @@ PathSearchResult PathSearch::findPath(int32_t width, int32_t height, PathTerrain
     }
     found.result = kPathFound;
     found.cost = clampToInt(cost);
-    for (int32_t index = toColumn * height + toRow; mNodes[static_cast<size_t>(index)].parent >= 0;
+    for (auto index = static_cast<int32_t>(getGridCellIndex(toColumn, toRow, height)); mNodes[static_cast<size_t>(index)].parent >= 0;
          index = mNodes[static_cast<size_t>(index)].parent) {
         const int32_t parent = mNodes[static_cast<size_t>(index)].parent;
         found.steps.push_back(index / height);
         found.steps.push_back(index % height);
-        found.directions.push_back(directionBetween(parent / height, parent % height, index / height, index % height));
+        found.directions.push_back(getHexDirectionTo(parent / height, parent % height, index / height, index % height));
     }
     // Collected from the goal back: turn the pairs, not the numbers within them.
     const size_t stepCount = found.directions.size();
@@ -243,7 +216,7 @@ std::vector<std::pair<int32_t, int32_t>> PathSearch::flood(int32_t width, int32_
     int32_t row = startRow;
     do {
         const Node& current = node(column, row);
-        const int32_t currentIndex = column * height + row;
+        const auto currentIndex = static_cast<int32_t>(getGridCellIndex(column, row, height));
         forEachSteppable(column, row, terrain, [&](int32_t nextColumn, int32_t nextRow, Node& next, State state) {
             const int32_t penalty = terrain.getPenalty(nextColumn, nextRow);
             const int64_t g = current.g + penalty + terrain.getStepCost(nextColumn, nextRow);
@@ -309,7 +282,7 @@ public:
         if (!mTurnsWithSteps) {
             return passes(to, column, row, kOwnFacingSlot);
         }
-        const int32_t direction = directionBetween(fromColumn, fromRow, column, row);
+        const int32_t direction = getHexDirectionTo(fromColumn, fromRow, column, row);
         if (direction < 0) {
             return false;
         }

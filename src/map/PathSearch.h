@@ -6,6 +6,8 @@
 // getReachableTiles put the current map's tile rules behind it. Between nodes of equal f the smaller
 // column, then the smaller row, is expanded first. Main thread only.
 
+#include "src/map/HexGrid.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <utility>
@@ -101,13 +103,9 @@ private:
     };
 
     void begin(int32_t width, int32_t height);
-    Node& node(int32_t column, int32_t row) {
-        return mNodes[static_cast<size_t>(column) * static_cast<size_t>(mHeight) + static_cast<size_t>(row)];
-    }
+    Node& node(int32_t column, int32_t row) { return mNodes[getGridCellIndex(column, row, mHeight)]; }
     State stateOf(Node& node) const { return node.visit == mVisit ? node.state : State::Untouched; }
-    Mark& mark(int32_t column, int32_t row) {
-        return mMarks[static_cast<size_t>(column) * static_cast<size_t>(mHeight) + static_cast<size_t>(row)];
-    }
+    Mark& mark(int32_t column, int32_t row) { return mMarks[getGridCellIndex(column, row, mHeight)]; }
     int32_t threatAt(int32_t column, int32_t row) {
         const Mark& marked = mark(column, row);
         return marked.threatVisit == mVisit ? marked.threat : 0;

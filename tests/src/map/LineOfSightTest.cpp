@@ -1,6 +1,6 @@
 #include "src/map/LineOfSight.h"
 
-#include "src/level/HexRings.h"
+#include "src/map/HexGrid.h"
 #include "support/RulesFixture.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,6 @@
 #include "src/map/PathSearch.h"
 
-#include "src/level/HexRings.h"
-#include "src/map/HexGeometry.h"
+#include "src/map/HexGrid.h"
 #include "support/PathGrid.h"
 
 #include <gtest/gtest.h>
