@@ -1,8 +1,7 @@
 #include "src/map/LineOfSight.h"
 
 #include "src/map/HexGrid.h"
-#include "src/map/HexMap.h"
-#include "src/map/HexTile.h"
+#include "src/map/MapState.h"
 #include "src/units/Unit.h"
 
 #include <algorithm>
@@ -301,21 +300,21 @@ SightLineTracer& mainSightLineTracer() {
 
 namespace {
 
-// The current map's tiles of one kind of line for one unit.
+// The current map state's tiles of one kind of line for one unit.
 class MapBlockers : public LineBlockers {
 public:
-    MapBlockers(const HexMap& map, bool fireLines, bool neverBlocked)
-        : mMap(map), mFireLines(fireLines), mNeverBlocked(neverBlocked) {}
+    MapBlockers(const MapState& state, bool fireLines, bool neverBlocked)
+        : mState(state), mFireLines(fireLines), mNeverBlocked(neverBlocked) {}
     bool blocks(int32_t column, int32_t row) override {
         if (mNeverBlocked) {
             return false;
         }
-        const HexTile* tile = mMap.getTileAt(column, row);
+        const TileState* tile = mState.getTile(column, row);
         return mFireLines ? tile->blocksFire() : tile->blocksSight();
     }
 
 private:
-    const HexMap& mMap;
+    const MapState& mState;
     bool mFireLines;
     bool mNeverBlocked;
 };
@@ -323,19 +322,20 @@ private:
 std::vector<int32_t> traceOnMap(bool fireLines, const Unit* unit, int32_t range, float column, float row,
                                 const std::vector<int32_t>& candidates, bool includeOrigin, int32_t innerRadius,
                                 SightLineMemo* memo) {
-    const HexMap* map = HexMap::currentMap;
-    if (!map) {
+    const MapState* state = MapState::current;
+    if (!state) {
         return {1};
     }
     const int32_t originColumn = truncateTowardZero(column);
     const int32_t originRow = truncateTowardZero(row);
-    const HexTile* origin = map->getTileAt(originColumn, originRow);
+    const TileState* origin = state->getTile(originColumn, originRow);
     const bool unitSeesPast =
         unit && (fireLines ? unit->getAirplaneComponent() != nullptr : unit->ignoresSightBlocking());
-    MapBlockers blockers(*map, fireLines, unitSeesPast || (origin && origin->isElevated()));
+    MapBlockers blockers(*state, fireLines, unitSeesPast || (origin && origin->isElevated()));
     // Tiles are as wide as the map's columns, in whole points.
-    const auto tileWidth = static_cast<float>(truncateTowardZero(map->getColumnWidth()));
-    return mainSightLineTracer().trace(map->getWidth(), map->getHeight(), map->getMetrics(), tileWidth, originColumn,
+    const HexMetrics& metrics = state->getMetrics();
+    const auto tileWidth = static_cast<float>(truncateTowardZero(metrics.columnWidth));
+    return mainSightLineTracer().trace(state->getWidth(), state->getHeight(), metrics, tileWidth, originColumn,
                                        originRow, range, candidates, includeOrigin, innerRadius, blockers, memo);
 }
 

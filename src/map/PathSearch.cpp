@@ -3,7 +3,7 @@
 #include "src/level/TileTemplate.h"
 #include "src/map/HexGrid.h"
 #include "src/map/HexMap.h"
-#include "src/map/HexTile.h"
+#include "src/map/MapState.h"
 #include "src/object/Context.h"
 #include "src/object/GameQueries.h"
 #include "src/players/Player.h"
@@ -241,20 +241,20 @@ PathSearch& mainPathSearch() {
 
 namespace {
 
-// The current map's tile rules for one unit and one search. A tile is offered from up to six neighbours,
-// so what the search asks of it is kept, compactly, the first time: its cost, penalty and passability per
+// The map state's tile rules for one unit and one search. A tile is offered from up to six neighbours, so
+// what the search asks of it is kept, compactly, the first time: its cost, penalty and passability per
 // facing. The answers are kept between searches and told apart by a search number.
 class MapTerrain : public PathTerrain {
 public:
-    MapTerrain(const HexMap& map, const Unit& unit, const HexTile* goal, bool respectFog, bool ignoreUnits,
+    MapTerrain(const MapState& state, const Unit& unit, const TileState* goal, bool respectFog, bool ignoreUnits,
                bool ignoreTerrain, bool singleTileMinesBlock)
-        : mMap(map), mUnit(unit), mMover(unit), mGoal(goal), mRespectFog(respectFog), mIgnoreUnits(ignoreUnits),
+        : mState(state), mUnit(unit), mMover(unit), mGoal(goal), mRespectFog(respectFog), mIgnoreUnits(ignoreUnits),
           mIgnoreTerrain(ignoreTerrain), mSingleTileMinesBlock(singleTileMinesBlock),
           mActivePlayer(dynamic_cast<const Player*>(getGameContext()->getObject("active.player"))) {
         const UnitRotation* rotation = unit.getRotationComponent();
         mTurnsWithSteps = unit.getFootprintSize() >= 2 && rotation && rotation->isEnabled();
         std::vector<TileAnswers>& answers = cache();
-        const size_t count = static_cast<size_t>(map.getWidth()) * static_cast<size_t>(map.getHeight());
+        const size_t count = static_cast<size_t>(state.getWidth()) * static_cast<size_t>(state.getHeight());
         if (answers.size() < count) {
             answers.resize(count);
         }
@@ -298,11 +298,11 @@ public:
         if (!mStopsChecked) {
             return true;
         }
-        if (mMap.getTileSummaryAt(column, row).bare) {
+        const TileState& tile = *mState.getTile(column, row);
+        if (tile.isBare()) {
             return true;
         }
-        const HexTile* tile = mMap.getTileAt(column, row);
-        for (const Unit* other : tile->getUnits()) {
+        for (const Unit* other : tile.getUnits()) {
             if (other->isInvisible()) {
                 continue;
             }
@@ -312,7 +312,7 @@ public:
                 return false;
             }
         }
-        const Unit* mine = tile->getMine();
+        const Unit* mine = tile.getMine();
         return !(mine && mUnit.getLayer() == kGroundLayer && mine->getPlayer() == mUnit.getPlayer());
     }
 
@@ -339,23 +339,20 @@ private:
     }
 
     TileAnswers& answersAt(int32_t column, int32_t row) {
-        TileAnswers& answers =
-            cache()[static_cast<size_t>(column) * static_cast<size_t>(mMap.getHeight()) + static_cast<size_t>(row)];
+        TileAnswers& answers = cache()[getGridCellIndex(column, row, mState.getHeight())];
         if (answers.search != search()) {
-            // The map's summary spares most tiles a visit to their node.
-            const HexMap::TileSummary& summary = mMap.getTileSummaryAt(column, row);
+            const TileState& tile = *mState.getTile(column, row);
             answers = TileAnswers();
             answers.search = search();
-            answers.bare = summary.bare;
-            const auto type = static_cast<size_t>(summary.type);
-            answers.stepCost =
-                type < mCostByType.size() ? mCostByType[type] : mMap.getTileAt(column, row)->getStepCost(&mUnit);
-            const Unit* mine = summary.bare ? nullptr : mMap.getTileAt(column, row)->getMine();
+            answers.bare = tile.isBare();
+            const auto type = static_cast<size_t>(tile.type);
+            answers.stepCost = type < mCostByType.size() ? mCostByType[type] : tile.getStepCost(&mUnit);
+            const Unit* mine = answers.bare ? nullptr : tile.getMine();
             const UnitMine* component = mine ? mine->getMineComponent() : nullptr;
             answers.penalty =
                 component && component->isDetected() && mine->getPlayer() != mActivePlayer ? kMinePenalty : 0;
             answers.blockedType = mBlockedTileTypes &&
-                                  std::find(mBlockedTileTypes->begin(), mBlockedTileTypes->end(), summary.type) !=
+                                  std::find(mBlockedTileTypes->begin(), mBlockedTileTypes->end(), tile.type) !=
                                       mBlockedTileTypes->end();
         }
         return answers;
@@ -365,21 +362,21 @@ private:
         uint8_t& answer = answers.passable[slot];
         if (answer == 0) {
             const bool ownFacing = slot == kOwnFacingSlot;
-            const HexTile* tile = mMap.getTileAt(column, row);
+            const TileState& tile = *mState.getTile(column, row);
             const bool passable =
                 answers.bare && mMover.footprintSize < 2
-                    ? HexTile::passesTerrain(mMover, tile, mMap.getTileSummaryAt(column, row).type, mIgnoreTerrain)
-                    : tile->isPassableFor(mMover, ownFacing ? mUnit.getFacing() : slot, mRespectFog, mIgnoreUnits,
-                                          mGoal, mIgnoreTerrain, ownFacing && mSingleTileMinesBlock);
+                    ? mState.passesTerrain(mMover, tile, mIgnoreTerrain)
+                    : mState.isPassableFor(mMover, tile, column, row, ownFacing ? mUnit.getFacing() : slot, mRespectFog,
+                                           mIgnoreUnits, mGoal, mIgnoreTerrain, ownFacing && mSingleTileMinesBlock);
             answer = passable ? 1 : 2;
         }
         return answer == 1;
     }
 
-    const HexMap& mMap;
+    const MapState& mState;
     const Unit& mUnit;
-    const HexTile::Mover mMover;
-    const HexTile* mGoal;
+    const MapState::Mover mMover;
+    const TileState* mGoal;
     bool mRespectFog;
     bool mIgnoreUnits;
     bool mIgnoreTerrain;
@@ -396,39 +393,48 @@ int32_t moveBudget(const Unit& unit) {
     return unit.usesFuel() ? std::min(unit.getActionPoints(), unit.getFuel()) : unit.getActionPoints();
 }
 
-std::vector<HexTile*> fill(const Unit* unit, int32_t freeRadius, const std::vector<int32_t>* blockedTileTypes) {
-    std::vector<HexTile*> tiles;
-    const HexMap* map = HexMap::currentMap;
-    HexTile* own = unit && map ? unit->getTile() : nullptr;
-    if (!own) {
-        return tiles;
+std::vector<TilePlace> fill(const Unit* unit, int32_t freeRadius, const std::vector<int32_t>* blockedTileTypes) {
+    std::vector<TilePlace> places;
+    const MapState* state = MapState::current;
+    if (!unit || !state || !state->getTile(unit->getColumn(), unit->getRow())) {
+        return places;
     }
     const bool reachable = blockedTileTypes != nullptr;
-    std::vector<bool> listed(static_cast<size_t>(map->getWidth()) * static_cast<size_t>(map->getHeight()));
-    const auto addOnce = [&](HexTile* tile) {
-        const size_t index = static_cast<size_t>(tile->getMapPositionX()) * static_cast<size_t>(map->getHeight()) +
-                             static_cast<size_t>(tile->getMapPositionY());
+    std::vector<bool> listed(static_cast<size_t>(state->getWidth()) * static_cast<size_t>(state->getHeight()));
+    const auto addOnce = [&](int32_t column, int32_t row) {
+        const size_t index = getGridCellIndex(column, row, state->getHeight());
         if (!listed[index]) {
             listed[index] = true;
-            tiles.push_back(tile);
+            places.emplace_back(column, row);
         }
     };
-    const auto addWithFreeRadius = [&](HexTile* tile) {
-        addOnce(tile);
+    const auto addWithFreeRadius = [&](int32_t column, int32_t row) {
+        addOnce(column, row);
         if (reachable && freeRadius > 0) {
-            for (HexTile* free : map->getTilesInRange(tile, freeRadius, false)) {
-                addOnce(free);
+            for (const auto& [freeColumn, freeRow] : state->getPlacesInRange(column, row, freeRadius, false)) {
+                addOnce(freeColumn, freeRow);
             }
         }
     };
-    addWithFreeRadius(own);
-    MapTerrain terrain(*map, *unit, nullptr, true, false, false, reachable && mineClearingSearch);
+    addWithFreeRadius(unit->getColumn(), unit->getRow());
+    MapTerrain terrain(*state, *unit, nullptr, true, false, false, reachable && mineClearingSearch);
     terrain.setBlockedTileTypes(blockedTileTypes);
     terrain.setStopRule(reachable);
-    for (const auto& [column, row] :
-         mainPathSearch().flood(map->getWidth(), map->getHeight(), terrain, own->getMapPositionX(),
-                                own->getMapPositionY(), moveBudget(*unit))) {
-        addWithFreeRadius(map->getTileAt(column, row));
+    for (const auto& [column, row] : mainPathSearch().flood(state->getWidth(), state->getHeight(), terrain,
+                                                            unit->getColumn(), unit->getRow(), moveBudget(*unit))) {
+        addWithFreeRadius(column, row);
+    }
+    return places;
+}
+
+// The current map's tiles at the places.
+std::vector<HexTile*> tilesAt(const std::vector<TilePlace>& places) {
+    std::vector<HexTile*> tiles;
+    const HexMap* map = HexMap::currentMap;
+    for (const auto& [column, row] : places) {
+        if (HexTile* tile = map ? map->getTileAt(column, row) : nullptr) {
+            tiles.push_back(tile);
+        }
     }
     return tiles;
 }
@@ -437,13 +443,13 @@ std::vector<HexTile*> fill(const Unit* unit, int32_t freeRadius, const std::vect
 
 bool isPassableAt(int32_t column, int32_t row, const Unit* unit, int32_t rotation, int32_t goalColumn,
                   int32_t goalRow, bool respectFog, bool ignoreUnits, bool ignoreTerrain, bool enemyMinesBlock) {
-    const HexMap* map = HexMap::currentMap;
-    const HexTile* tile = map ? map->getTileAt(column, row) : nullptr;
+    const MapState* state = MapState::current;
+    const TileState* tile = state ? state->getTile(column, row) : nullptr;
     if (!tile) {
         return true;
     }
-    return tile->isPassableFor(unit, rotation, respectFog, ignoreUnits, map->getTileAt(goalColumn, goalRow),
-                               ignoreTerrain, enemyMinesBlock);
+    return unit && state->isPassableFor(MapState::Mover(*unit), *tile, column, row, rotation, respectFog, ignoreUnits,
+                                        state->getTile(goalColumn, goalRow), ignoreTerrain, enemyMinesBlock);
 }
 
 PathSearchResult findPath(const Unit* unit, int32_t fromColumn, int32_t fromRow, int32_t toColumn,
@@ -454,9 +460,9 @@ PathSearchResult findPath(const Unit* unit, int32_t fromColumn, int32_t fromRow,
         found.result = kPathFound;
         return found;
     }
-    const HexMap* map = HexMap::currentMap;
+    const MapState* state = MapState::current;
     const bool ignoreTerrain = (options & kPathIgnoreTerrain) != 0;
-    if (!unit || !map) {
+    if (!unit || !state) {
         return found;
     }
     if ((options & kPathCheckStartTile) != 0 &&
@@ -476,19 +482,28 @@ PathSearchResult findPath(const Unit* unit, int32_t fromColumn, int32_t fromRow,
             }
         }
     }
-    MapTerrain terrain(*map, *unit, map->getTileAt(toColumn, toRow), respectFog, ignoreUnits, ignoreTerrain,
+    MapTerrain terrain(*state, *unit, state->getTile(toColumn, toRow), respectFog, ignoreUnits, ignoreTerrain,
                        mineClearingSearch);
-    return mainPathSearch().findPath(map->getWidth(), map->getHeight(), terrain, fromColumn, fromRow, toColumn,
+    return mainPathSearch().findPath(state->getWidth(), state->getHeight(), terrain, fromColumn, fromRow, toColumn,
                                      toRow, allowOverBudget, budget, marked);
 }
 
-std::vector<HexTile*> getMovementRange(const Unit* unit) {
+std::vector<TilePlace> getMovementRangePlaces(const Unit* unit) {
     return fill(unit, 0, nullptr);
+}
+
+std::vector<TilePlace> getReachablePlaces(const Unit* unit, int32_t freeRadius,
+                                          const std::vector<int32_t>& blockedTileTypes) {
+    return fill(unit, freeRadius, &blockedTileTypes);
+}
+
+std::vector<HexTile*> getMovementRange(const Unit* unit) {
+    return tilesAt(getMovementRangePlaces(unit));
 }
 
 std::vector<HexTile*> getReachableTiles(const Unit* unit, int32_t freeRadius,
                                         const std::vector<int32_t>& blockedTileTypes) {
-    return fill(unit, freeRadius, &blockedTileTypes);
+    return tilesAt(getReachablePlaces(unit, freeRadius, blockedTileTypes));
 }
 
 } // namespace kestrelmoor

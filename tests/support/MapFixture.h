@@ -53,7 +53,8 @@ private:
     bool mComputer = false;
 };
 
-// A unit whose health and hiding the test sets; the rest through the unit's own setters.
+// A unit whose health and hiding the test sets; the rest through the unit's own setters. Tiles know units by
+// id: each gets a registered id of its own unless the test gives one.
 class TestUnit : public kestrelmoor::Unit {
 public:
     static TestUnit* create(int32_t templateId, kestrelmoor::Player* owner, int32_t layer, int32_t id = 0) {
@@ -62,6 +63,10 @@ public:
         unit->setTemplateId(templateId);
         unit->setPlayer(owner);
         unit->setLayer(layer);
+        if (id == 0) {
+            id = kestrelmoor::Unit::nextUnitId();
+            kestrelmoor::Unit::registerId(id, unit);
+        }
         unit->setId(id);
         unit->mHealth = 10;
         unit->autorelease();

@@ -4,6 +4,7 @@
 #include "src/level/TileTemplate.h"
 #include "src/map/FogOfWarTile.h"
 #include "src/map/HexMap.h"
+#include "src/map/MapState.h"
 #include "src/units/CarrierComponent.h"
 #include "support/MapFixture.h"
 
@@ -114,9 +115,9 @@ TEST_F(HexTileTest, UnitsAreListedOnceAndMinesKeptApart) {
     EXPECT_EQ(tile(2, 4)->getMarkerSprite(HexTile::Marker::Occupied), nullptr);
 }
 
-TEST_F(HexTileTest, TheMapsSummaryFollowsUnitsFootprintsAndMines) {
-    const auto bare = [this](int column, int row) { return map->getTileSummaryAt(column, row).bare; };
-    EXPECT_EQ(map->getTileSummaryAt(2, 4).type, kWater);
+TEST_F(HexTileTest, TheMapsRecordsFollowUnitsFootprintsAndMines) {
+    const auto bare = [this](int column, int row) { return map->getState().getTile(column, row)->isBare(); };
+    EXPECT_EQ(map->getState().getTile(2, 4)->type, kWater);
     EXPECT_TRUE(bare(3, 2));
     TestUnit* tank = placeUnit(kTank, me, 3, 2);
     EXPECT_FALSE(bare(3, 2));
@@ -136,7 +137,7 @@ TEST_F(HexTileTest, TheMapsSummaryFollowsUnitsFootprintsAndMines) {
     EXPECT_TRUE(bare(3, 5));
     EXPECT_TRUE(bare(4, 4));
 
-    // A tile outside the map's grid leaves the summary of its place alone.
+    // A tile outside the map's grid leaves the record of its place alone.
     HexTile* loose = HexTile::create(0, 3, 2, 62, 64);
     loose->addUnit(TestUnit::create(kTank, me, kGroundLayer));
     EXPECT_TRUE(bare(3, 2));
