@@ -10,7 +10,7 @@
 #include "gannet/base/GNScheduler.h"
 #include "gannet/layers_scenes/GNScene.h"
 #include "gannet/scenes/SceneReferenceFixture.h"
-#include "src/app/ResourceManager.h"
+#include "src/app/GameLayerReset.h"
 #include "src/level/LevelData.h"
 #include "src/map/FogOfWarTile.h"
 #include "src/map/HexMap.h"
@@ -207,13 +207,10 @@ protected:
         SceneReferenceFixture::TearDown();
     }
 
+    // Besides the game layer, the faction and unit category tables, which outlive a battle.
     static void resetGame() {
+        kestrelmoor::resetGameLayer();
         kestrelmoor::LevelData::resetAllTablesForTesting();
-        kestrelmoor::Unit::clearRegistry();
-        kestrelmoor::resetGameContext();
-        // The fog's program and its change flag outlive a map; each test starts without either.
-        kestrelmoor::ResourceManager::purgeSharedInstance();
-        kestrelmoor::fogChanged = false;
     }
 
     // Loads the types and one level per (id, rows) entry; rows are tile type numbers as the map is seen
