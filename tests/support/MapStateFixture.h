@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace kmtest {
@@ -49,9 +50,7 @@ protected:
             resetGame();
         }
         loadLevels({{1, rows}}, "", "", kRulesTypes);
-        me = TestPlayer::create(0);
-        enemy = TestPlayer::create(1, true);
-        setPlayers({me, enemy});
+        std::tie(me, enemy) = setTwoSides(true);
         makeState();
     }
 

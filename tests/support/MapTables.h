@@ -10,6 +10,7 @@
 #include "src/object/Context.h"
 #include "src/players/Player.h"
 #include "support/LevelDescription.h"
+#include "support/UnitDoubles.h"
 
 #include <gtest/gtest.h>
 
@@ -168,6 +169,23 @@ struct MapTables {
 
     static void setActivePlayer(kestrelmoor::Player* player) {
         kestrelmoor::getGameContext()->setObject("active.player", player);
+    }
+
+    // Two sides, ids 0 and 1, the first (human) active; the second computer-controlled when asked.
+    static std::pair<TestPlayer*, TestPlayer*> setTwoSides(bool computerEnemy) {
+        TestPlayer* first = TestPlayer::create(0);
+        TestPlayer* second = TestPlayer::create(1, computerEnemy);
+        setPlayers({first, second});
+        return {first, second};
+    }
+
+    // Level 1 of kTypes for the tile tests: grass, but water on row 4 from column 2 to 6, reef at (8, 7),
+    // cover at (8, 5) and an airfield at (8, 2).
+    static void loadTileTestLevel() {
+        loadLevels({{1,
+                     {"0 0 0 0 0 0 0 0 2 0", "0 0 0 0 0 0 0 0 0 0", "0 0 0 0 0 0 0 0 4 0", "0 0 1 1 1 1 1 0 0 0",
+                      "0 0 0 0 0 0 0 0 0 0", "0 0 0 0 0 0 0 0 3 0", "0 0 0 0 0 0 0 0 0 0",
+                      "0 0 0 0 0 0 0 0 0 0"}}});
     }
 };
 

@@ -6,7 +6,7 @@
 #include "support/MapFixture.h"
 
 #include <string>
-#include <utility>
+#include <tuple>
 #include <vector>
 
 namespace kmtest {
@@ -44,9 +44,7 @@ protected:
             dropMap();
         }
         loadLevels({{1, rows}}, "", "", kRulesTypes);
-        me = TestPlayer::create(0);
-        enemy = TestPlayer::create(1, true);
-        setPlayers({me, enemy});
+        std::tie(me, enemy) = setTwoSides(true);
         makeMap();
     }
 

@@ -10,8 +10,8 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 using kestrelmoor::HexTile;
@@ -26,15 +26,8 @@ class HexTileTest : public kmtest::MapFixture {
 protected:
     void SetUp() override {
         MapFixture::SetUp();
-        // Grass, but water on row 4 from column 2 to 6, reef at (8, 7), cover at (8, 5) and an airfield at
-        // (8, 2). Rows as seen: the top row first.
-        loadLevels(
-            {{1,
-              {"0 0 0 0 0 0 0 0 2 0", "0 0 0 0 0 0 0 0 0 0", "0 0 0 0 0 0 0 0 4 0", "0 0 1 1 1 1 1 0 0 0",
-               "0 0 0 0 0 0 0 0 0 0", "0 0 0 0 0 0 0 0 3 0", "0 0 0 0 0 0 0 0 0 0", "0 0 0 0 0 0 0 0 0 0"}}});
-        me = TestPlayer::create(0);
-        enemy = TestPlayer::create(1);
-        setPlayers({me, enemy});
+        loadTileTestLevel();
+        std::tie(me, enemy) = setTwoSides(false);
         makeMap();
     }
 

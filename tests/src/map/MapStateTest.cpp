@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -21,15 +22,8 @@ class MapStateTest : public kmtest::MapStateFixture {
 protected:
     void SetUp() override {
         MapStateFixture::SetUp();
-        // Grass, but water on row 4 from column 2 to 6, reef at (8, 7), cover at (8, 5) and an airfield at
-        // (8, 2). Rows as seen: the top row first.
-        loadLevels(
-            {{1,
-              {"0 0 0 0 0 0 0 0 2 0", "0 0 0 0 0 0 0 0 0 0", "0 0 0 0 0 0 0 0 4 0", "0 0 1 1 1 1 1 0 0 0",
-               "0 0 0 0 0 0 0 0 0 0", "0 0 0 0 0 0 0 0 3 0", "0 0 0 0 0 0 0 0 0 0", "0 0 0 0 0 0 0 0 0 0"}}});
-        me = TestPlayer::create(0);
-        enemy = TestPlayer::create(1);
-        setPlayers({me, enemy});
+        loadTileTestLevel();
+        std::tie(me, enemy) = setTwoSides(false);
         makeState();
     }
 
