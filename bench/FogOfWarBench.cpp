@@ -73,6 +73,8 @@ void toggleAndRecompute() {
 }
 
 void BM_RecomputeAfterOneTileChange(benchmark::State& state) {
+    // The map and its fog are built on first use, not in the first timed recompute.
+    fogLayer();
     for (auto _ : state) {
         toggleAndRecompute();
     }
