@@ -8,6 +8,7 @@
 #include "src/map/FogOfWarLayer.h"
 #include "src/map/FogOfWarTile.h"
 #include "src/map/HexGeometry.h"
+#include "src/map/HexGrid.h"
 #include "src/map/HexMap.h"
 #include "src/object/Context.h"
 

@@ -6,10 +6,11 @@
 // sets. Main thread only.
 
 #include "gannet/base/GNPoolManager.h"
-#include "src/level/HexRings.h"
+#include "src/map/HexGrid.h"
 #include "src/level/LevelData.h"
 #include "src/map/HexMap.h"
 #include "src/map/HexTile.h"
+#include "src/map/MapState.h"
 #include "src/object/Component.h"
 #include "src/object/Context.h"
 #include "src/units/Unit.h"
@@ -90,7 +91,8 @@ inline void loadRulesLevels(bool openGround) {
     loadLevelDescriptionOrExit(json);
 }
 
-// The map of the level, built on first use and kept; it becomes the current map.
+// The map of the level, built on first use and kept; it becomes the current map, its state the current
+// map state.
 inline kestrelmoor::HexMap* rulesMap(int level, bool openGround = false) {
     static std::map<int, kestrelmoor::HexMap*> maps;
     static int loaded = -1;
@@ -116,6 +118,7 @@ inline kestrelmoor::HexMap* rulesMap(int level, bool openGround = false) {
         gannet::GNPoolManager::sharedPoolManager()->pop();
     }
     kestrelmoor::HexMap::currentMap = map;
+    kestrelmoor::MapState::current = &map->getState();
     return map;
 }
 

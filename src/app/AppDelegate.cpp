@@ -11,26 +11,21 @@
 #include "service/expansion/ExpansionFileManager.h"
 #include "service/input/InputManager.h"
 #include "service/moregames/MoreGamesManager.h"
+#include "service/audio/SoundEngine.h"
+#include "src/app/GameLayerReset.h"
 #include "src/app/Resolution.h"
 #include "src/app/ResourceManager.h"
 #include "src/app/SharedData.h"
-#include "src/audio/SoundSystem.h"
-#include "src/hud/ControllerManager.h"
 #include "src/hud/NotificationManager.h"
 #include "src/hud/PauseOverlay.h"
 #include "src/level/CampaignData.h"
 #include "src/level/LevelData.h"
 #include "src/menus/SplashScene.h"
-#include "src/object/Context.h"
 #include "src/object/GameEventDispatcher.h"
 #include "src/object/Message.h"
 #include "src/object/MessageAndTaskIds.h"
 #include "src/players/TurnHandler.h"
-#include "src/profile/DeepLinkHandler.h"
-#include "src/profile/PlayerProfile.h"
 #include "src/scenes/GameScene.h"
-#include "src/script/QuestHandler.h"
-#include "src/services/LibraryDelegate.h"
 #include "src/util/FontTable.h"
 #include "src/util/PauseCounters.h"
 
@@ -207,17 +202,7 @@ void AppDelegate::applicationWillEnterForeground() {
 }
 
 void AppDelegate::applicationWillTerminate() {
-    ControllerManager::purgeSharedInstance();
-    LibraryDelegate::purgeSharedInstance();
-    ResourceManager::purgeSharedInstance();
-    DeepLinkHandler::purgeSharedInstance();
-    LevelData::unloadAll();
-    CampaignData::purgeAll();
-    resetGameContext();
-    PlayerProfile::purgeSharedInstance();
-    SoundSystem::purgeSharedInstance();
-    QuestHandler::purgeSharedInstance();
-    mvutil::InputManager::purgeSharedInstance();
+    resetGameLayer();
 }
 
 int64_t AppDelegate::wallClockSeconds() {

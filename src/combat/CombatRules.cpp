@@ -5,9 +5,9 @@
 #include "src/combat/AttackHandlerComponent.h"
 #include "src/level/UnitCategories.h"
 #include "src/level/UnitTemplate.h"
-#include "src/map/HexGeometry.h"
 #include "src/map/HexMap.h"
 #include "src/map/HexTile.h"
+#include "src/map/MapState.h"
 #include "src/object/Context.h"
 #include "src/object/MessageAndTaskIds.h"
 #include "src/object/TaskData.h"
@@ -46,15 +46,6 @@ int32_t truncateDamage(float value) {
     return static_cast<int32_t>(value);
 }
 
-// The tile under the unit's node, which may lie between tiles while it moves.
-HexTile* tileUnderNode(const Unit* unit, const HexMap* map) {
-    if (!map) {
-        return nullptr;
-    }
-    const gannet::GNPoint place = map->getMapPositionAt(unit->getPositionX(), unit->getPositionY());
-    return map->getTileAt(truncateTowardZero(place.x), truncateTowardZero(place.y));
-}
-
 bool isMine(const Unit* unit) {
     return unit->getMineComponent() != nullptr;
 }
@@ -62,6 +53,19 @@ bool isMine(const Unit* unit) {
 std::vector<HexTile*> footprintOf(const Unit* unit, const HexMap* map) {
     return map ? map->getLineTiles(unit->getTile(), unit->getFootprintRadius(), unit->getFacing(), true)
                : std::vector<HexTile*>();
+}
+
+// The places the unit's footprint covers on the current map state.
+std::vector<TilePlace> footprintPlacesOf(const Unit* unit) {
+    std::vector<TilePlace> places;
+    if (const MapState* state = MapState::current) {
+        state->visitLineTiles(unit->getColumn(), unit->getRow(), unit->getFootprintRadius(), unit->getFacing(), true,
+                              [&places](int32_t column, int32_t row) {
+                                  places.emplace_back(column, row);
+                                  return true;
+                              });
+    }
+    return places;
 }
 
 const std::string& categoryNameOf(const Unit* unit) {
@@ -134,9 +138,12 @@ int32_t calculateDamageWithHealthLoss(const Unit* attacker, const Unit* target, 
     if (!attack) {
         return 0;
     }
-    const HexMap* map = HexMap::currentMap;
-    const HexTile* attackerTile = tileUnderNode(attacker, map);
-    const HexTile* targetTile = tileUnderNode(target, map);
+    // The tiles under the units' nodes, which may lie between tiles while they move.
+    const MapState* state = MapState::current;
+    const TilePlace attackerPlace = state ? state->getPlaceUnderNode(*attacker) : TilePlace(-1, -1);
+    const TilePlace targetPlace = state ? state->getPlaceUnderNode(*target) : TilePlace(-1, -1);
+    const TileState* attackerTile = state ? state->getTile(attackerPlace.first, attackerPlace.second) : nullptr;
+    const TileState* targetTile = state ? state->getTile(targetPlace.first, targetPlace.second) : nullptr;
 
     DamageTerms terms;
     terms.damageFactor = attack->getDamageFactor(target->getUnitCategory());
@@ -156,7 +163,11 @@ int32_t calculateDamageWithHealthLoss(const Unit* attacker, const Unit* target, 
     terms.average = average;
     terms.bonusLower = UnitCategories::getRandomBonusLower();
     terms.bonusUpper = UnitCategories::getRandomBonusUpper();
-    if (attack->isAreaAttack() && targetTile != attack->getTargetTile()) {
+    const HexTile* aimed = attack->getTargetTile();
+    const bool onAimedTile = aimed ? targetTile && targetPlace == TilePlace(aimed->getMapPositionX(),
+                                                                           aimed->getMapPositionY())
+                                   : !targetTile;
+    if (attack->isAreaAttack() && !onAimedTile) {
         terms.areaFactor = attack->getSplashFactor();
     }
     terms.fortified = target->isFortified();
@@ -195,10 +206,10 @@ bool isOnSameTiles(const Unit* a, const Unit* b) {
     const bool aOutside = a->getLayer() > b->getLayer();
     const Unit* outer = aOutside ? a : b;
     const Unit* inner = aOutside ? b : a;
-    const std::vector<HexTile*> outerTiles = footprintOf(outer, HexMap::currentMap);
-    const std::vector<HexTile*> innerTiles = footprintOf(inner, HexMap::currentMap);
-    return std::all_of(innerTiles.begin(), innerTiles.end(), [&outerTiles](const HexTile* tile) {
-        return std::find(outerTiles.begin(), outerTiles.end(), tile) != outerTiles.end();
+    const std::vector<TilePlace> outerPlaces = footprintPlacesOf(outer);
+    const std::vector<TilePlace> innerPlaces = footprintPlacesOf(inner);
+    return std::all_of(innerPlaces.begin(), innerPlaces.end(), [&outerPlaces](const TilePlace& place) {
+        return std::find(outerPlaces.begin(), outerPlaces.end(), place) != outerPlaces.end();
     });
 }
 

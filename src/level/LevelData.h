@@ -5,6 +5,7 @@
 // script name and frame names are data from the file: whoever opens a file by one goes through
 // GNFileUtils::fullPathForDataFilename. Main thread only.
 
+#include "src/level/GridCell.h"
 #include "src/level/LevelLayer.h"
 #include "src/level/TriggerData.h"
 
@@ -121,9 +122,7 @@ private:
 
     static std::vector<std::unique_ptr<LevelData>>& levels();
     bool isInside(int column, int row) const;
-    size_t cellIndex(int column, int row) const {
-        return static_cast<size_t>(column) * static_cast<size_t>(mHeight) + static_cast<size_t>(row);
-    }
+    size_t cellIndex(int column, int row) const { return getGridCellIndex(column, row, mHeight); }
 
     std::vector<PlayerSetup> mPlayers;
     std::vector<std::unique_ptr<LevelLayer>> mLayers;

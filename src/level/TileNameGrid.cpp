@@ -1,5 +1,7 @@
 #include "src/level/TileNameGrid.h"
 
+#include "src/level/GridCell.h"
+
 #include <cstddef>
 #include <utility>
 
@@ -20,7 +22,7 @@ const std::string& TileNameGrid::getName(int column, int row) const {
     }
     return (mNames ? *mNames : noSheet)
         .nameOf(
-            mFrameIds[static_cast<size_t>(column) * static_cast<size_t>(mRows) + static_cast<size_t>(row)]);
+            mFrameIds[getGridCellIndex(column, row, mRows)]);
 }
 
 } // namespace kestrelmoor

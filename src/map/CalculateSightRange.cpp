@@ -1,7 +1,7 @@
 #include "src/map/CalculateSightRange.h"
 
 #include "gannet/base/GNArray.h"
-#include "src/level/HexRings.h"
+#include "src/map/HexGrid.h"
 #include "src/map/HexMap.h"
 #include "src/map/HexTile.h"
 #include "src/map/LineOfSight.h"

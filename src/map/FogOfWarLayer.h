@@ -5,6 +5,7 @@
 #include "src/map/FogOfWarTile.h"
 #include "src/map/FogVertex.h"
 #include "src/map/HexGeometry.h"
+#include "src/map/HexGrid.h"
 #include "src/object/GameObject.h"
 
 #include <GLES2/gl2.h>
@@ -110,9 +111,7 @@ private:
         mChangedFirst = std::min<size_t>(mChangedFirst, index);
         mChangedEnd = std::max<size_t>(mChangedEnd, static_cast<size_t>(index) + 1);
     }
-    FogOfWarTile& tileAt(int32_t column, int32_t row) {
-        return mTiles[static_cast<size_t>(row) + static_cast<size_t>(column) * static_cast<size_t>(mHeight)];
-    }
+    FogOfWarTile& tileAt(int32_t column, int32_t row) { return mTiles[getGridCellIndex(column, row, mHeight)]; }
     size_t indexOf(const FogOfWarTile& tile) const { return static_cast<size_t>(&tile - mTiles.data()); }
     int32_t levelOf(const FogVertexLevelInputs& inputs) const;
     void refreshEveryVertex();

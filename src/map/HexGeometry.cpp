@@ -1,5 +1,7 @@
 #include "src/map/HexGeometry.h"
 
+#include "src/map/HexGrid.h"
+
 #include <cmath>
 
 namespace kestrelmoor {
@@ -55,8 +57,7 @@ bool computeHexMetrics(float frameWidth, float frameHeight, HexMetrics* metrics)
 }
 
 gannet::GNPoint getHexTilePosition(const HexMetrics& metrics, int32_t column, int32_t row) {
-    // The low bit of the two's complement row: row -1 counts as odd.
-    const int32_t shifted = row & 1;
+    const int32_t shifted = getHexRowParity(row);
     const float x = static_cast<float>(column) * metrics.columnWidth +
                     static_cast<float>(shifted) * metrics.columnWidth * 0.5f;
     const float y = static_cast<float>(row) * metrics.rowSpacing;
@@ -85,7 +86,7 @@ gannet::GNPoint getHexMapPositionAt(const HexMetrics& metrics, float x, float y)
     const float t = px * slope;
     int32_t column = cx;
     int32_t row = ry;
-    if ((ry & 1) != 0) {
+    if (getHexRowParity(ry) != 0) {
         if (px >= metrics.halfColumnWidth) {
             row = py >= 2.0f * metrics.triangleHeight - t ? ry : ry - 1;
         } else if (py >= t) {
@@ -100,50 +101,6 @@ gannet::GNPoint getHexMapPositionAt(const HexMetrics& metrics, float x, float y)
         row = ry - 1;
     }
     return gannet::GNPoint(static_cast<float>(column), static_cast<float>(row));
-}
-
-bool getHexNeighborPosition(int32_t column, int32_t row, int32_t direction, int32_t* neighborColumn,
-                            int32_t* neighborRow) {
-    if (direction < 0) {
-        return false;
-    }
-    const int32_t p = row % 2;
-    int32_t c = column;
-    int32_t r = row;
-    switch (direction % 6) {
-    case 0:
-        c = column - 1;
-        break;
-    case 1:
-        c = column + p - 1;
-        r = row + 1;
-        break;
-    case 2:
-        c = column + p;
-        r = row + 1;
-        break;
-    case 3:
-        c = column + 1;
-        break;
-    case 4:
-        c = column + p;
-        r = row - 1;
-        break;
-    default:
-        c = column + p - 1;
-        r = row - 1;
-        break;
-    }
-    *neighborColumn = c;
-    *neighborRow = r;
-    return true;
-}
-
-int32_t getOppositeHexDirection(int32_t direction) {
-    if (direction < 0 || direction > 5) {
-        return -1;
-    }
-    return (direction + 3) % 6;
 }
 
 } // namespace kestrelmoor

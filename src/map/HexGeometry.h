@@ -1,10 +1,8 @@
 #pragma once
 
-// The battle map's geometry as plain arithmetic: the metrics taken from one tile frame, where a tile sits,
-// the draw order of everything on the map, which tile a point falls in and where a step leads. Column 0 is
-// at the left, row 0 at the bottom, y points up and odd rows are shifted right by half a column. Directions
-// 0 to 5 are west, north-west, north-east, east, south-east and south-west (clockwise on screen). Any
-// thread.
+// The battle map's geometry in points, as plain arithmetic: the metrics taken from one tile frame, where a
+// tile sits, the draw order of everything on the map and which tile a point falls in. The grid itself
+// (rows, steps, distances) is HexGrid's; y points up. Any thread.
 
 #include "gannet/base/GNGeometry.h"
 
@@ -46,13 +44,6 @@ int32_t getHexZOrder(int32_t width, int32_t height, int32_t column, int32_t row,
 
 // The (column, row) of the tile the map-space point falls in, as floats; not limited to the map.
 gannet::GNPoint getHexMapPositionAt(const HexMetrics& metrics, float x, float y);
-
-// Where one step in the direction leads (taken modulo 6); false for a negative direction.
-bool getHexNeighborPosition(int32_t column, int32_t row, int32_t direction, int32_t* neighborColumn,
-                            int32_t* neighborRow);
-
-// -1 outside 0 to 5.
-int32_t getOppositeHexDirection(int32_t direction);
 
 // An int cast of a map coordinate or size that stays defined for any float: truncation toward zero,
 // far-off values held at plus or minus a billion, 0 for NaN.

@@ -20,7 +20,7 @@
 #include "service/graphics/PolygonBatchNode.h"
 #include "src/BackgroundMap/MapBorder.h"
 #include "src/app/Resolution.h"
-#include "src/level/HexRings.h"
+#include "src/map/HexGrid.h"
 #include "src/level/LevelData.h"
 #include "src/level/UnitTemplate.h"
 #include "src/map/FogOfWarLayer.h"
@@ -28,6 +28,7 @@
 #include "src/map/MapControlComponent.h"
 #include "src/map/PlayerTouchInputComponent.h"
 #include "src/object/BaseVisualComponent.h"
+#include "src/map/MapState.h"
 #include "src/object/GameEventDispatcher.h"
 #include "src/object/Message.h"
 #include "src/object/MessageAndTaskIds.h"
@@ -91,6 +92,14 @@ HexMap::~HexMap() {
     if (currentMap == this) {
         currentMap = nullptr;
     }
+    if (mState && MapState::current == mState.get()) {
+        MapState::current = nullptr;
+    }
+}
+
+const HexMetrics& HexMap::getMetrics() const {
+    static const HexMetrics none;
+    return mState ? mState->getMetrics() : none;
 }
 
 void HexMap::forgetTiles() {
@@ -124,7 +133,8 @@ bool HexMap::init(int32_t levelId, Context* parentContext) {
     }
     gannet::GNSpriteFrame* metricsFrame = frameNamed(kMetricsFrame);
     const gannet::GNSize frameSize = metricsFrame ? metricsFrame->getOriginalSize() : gannet::GNSize(0, 0);
-    if (!computeHexMetrics(frameSize.width, frameSize.height, &mMetrics)) {
+    HexMetrics metrics;
+    if (!computeHexMetrics(frameSize.width, frameSize.height, &metrics)) {
         gannet::gnLogError("HexMap: the frame \"%s\" is missing or too small (%g x %g) to measure tiles by",
                            kMetricsFrame, static_cast<double>(frameSize.width),
                            static_cast<double>(frameSize.height));
@@ -134,11 +144,13 @@ bool HexMap::init(int32_t levelId, Context* parentContext) {
     mLevelId = levelId;
     mWidth = level->getWidth();
     mHeight = level->getHeight();
+    mState = std::make_shared<MapState>(*level, metrics);
+    MapState::current = mState.get();
 
     drawLevelLayers(*level);
     mRemainsLayer = GNNode::create();
     addChild(mRemainsLayer);
-    createTiles(*level);
+    createTiles();
     createCostTriangles();
 
     // The fog covers every map layer below its own; the border, added after it at the same z, covers it.
@@ -216,26 +228,22 @@ void HexMap::drawLevelLayers(const LevelData& level) {
     }
 }
 
-void HexMap::createTiles(const LevelData& level) {
+void HexMap::createTiles() {
     GNNode* container = GNNode::create();
     mTileOverlayNode = GNNode::create();
     mTileOverlayNode->setAnchorPoint(GNPoint(0, 0));
     mTileOverlayNode->setPosition(0, 0);
     container->addChild(mTileOverlayNode);
     mTiles.assign(static_cast<size_t>(mWidth) * static_cast<size_t>(mHeight), nullptr);
-    mTileSummaries.assign(mTiles.size(), TileSummary());
-    const auto columnWidth = static_cast<int32_t>(mMetrics.columnWidth);
-    const auto tileHeight = static_cast<int32_t>(mMetrics.tileHeight);
+    const auto columnWidth = static_cast<int32_t>(getColumnWidth());
+    const auto tileHeight = static_cast<int32_t>(getTileHeight());
     const HexTile::MarkerFrames markerFrames = HexTile::lookUpMarkerFrames();
     for (int32_t row = mHeight - 1; row >= 0; --row) {
         for (int32_t column = 0; column < mWidth; ++column) {
-            HexTile* tile = HexTile::create(level.getTileType(column, row), column, row, columnWidth,
-                                            tileHeight, markerFrames);
+            HexTile* tile = HexTile::create(mState, column, row, columnWidth, tileHeight, markerFrames);
             tile->setPosition(getTilePosition(column, row));
             container->addChild(tile);
-            const size_t index = tileIndex(column, row);
-            mTiles[index] = tile;
-            mTileSummaries[index].type = tile->getTileType();
+            mTiles[getMapTileIndex(column, row, mWidth)] = tile;
         }
     }
     addChild(container);
@@ -349,19 +357,11 @@ HexTile* HexMap::getTileAt(int32_t column, int32_t row) const {
     if (column < 0 || row < 0 || column >= mWidth || row >= mHeight || mTiles.empty()) {
         return nullptr;
     }
-    return mTiles[tileIndex(column, row)];
-}
-
-void HexMap::noteTileBare(const HexTile* tile, bool bare) {
-    const int32_t column = tile->getMapPositionX();
-    const int32_t row = tile->getMapPositionY();
-    if (getTileAt(column, row) == tile) {
-        mTileSummaries[tileIndex(column, row)].bare = bare;
-    }
+    return mTiles[getMapTileIndex(column, row, mWidth)];
 }
 
 GNPoint HexMap::getTilePosition(int32_t column, int32_t row) const {
-    return getHexTilePosition(mMetrics, column, row);
+    return getHexTilePosition(getMetrics(), column, row);
 }
 
 void HexMap::addChildAtMapPosition(int32_t column, int32_t row, GNNode* node, int32_t layer) {
@@ -377,7 +377,7 @@ int32_t HexMap::getZOrderAtMapPosition(int32_t column, int32_t row, int32_t laye
 }
 
 GNPoint HexMap::getMapPositionAt(float x, float y) const {
-    return getHexMapPositionAt(mMetrics, x, y);
+    return getHexMapPositionAt(getMetrics(), x, y);
 }
 
 HexTile* HexMap::getTileAtScreenCentre() {
@@ -390,34 +390,28 @@ HexTile* HexMap::getTileAtScreenCentre() {
 std::vector<HexTile*> HexMap::getLineTiles(HexTile* start, int32_t n, int32_t facing,
                                            bool includeStart) const {
     std::vector<HexTile*> tiles;
-    HexTile::visitLineTiles(start, n, facing, includeStart, [&tiles](HexTile* tile) {
-        tiles.push_back(tile);
-        return true;
-    });
+    if (!start || !mState) {
+        return tiles;
+    }
+    mState->visitLineTiles(start->getMapPositionX(), start->getMapPositionY(), n, facing, includeStart,
+                           [this, &tiles](int32_t column, int32_t row) {
+                               if (HexTile* tile = getTileAt(column, row)) {
+                                   tiles.push_back(tile);
+                               }
+                               return true;
+                           });
     return tiles;
 }
 
 std::vector<HexTile*> HexMap::getTilesInRange(HexTile* centre, int32_t radius, bool includeCentre) const {
     std::vector<HexTile*> tiles;
-    if (!centre) {
+    if (!centre || !mState) {
         return tiles;
     }
-    // The ring list of radius 0 holds no tile, not even its centre.
-    if (radius == 0 && includeCentre) {
-        tiles.push_back(centre);
-        return tiles;
-    }
-    const std::vector<int> ring =
-        getTileRing(centre->getMapPositionX(), centre->getMapPositionY(), radius, 0);
-    for (size_t i = 1; i + 1 < ring.size(); i += 2) {
-        if (HexTile* tile = getTileAt(ring[i], ring[i + 1])) {
+    for (const auto& [column, row] :
+         mState->getPlacesInRange(centre->getMapPositionX(), centre->getMapPositionY(), radius, includeCentre)) {
+        if (HexTile* tile = getTileAt(column, row)) {
             tiles.push_back(tile);
-        }
-    }
-    if (!includeCentre) {
-        const auto found = std::find(tiles.begin(), tiles.end(), centre);
-        if (found != tiles.end()) {
-            tiles.erase(found);
         }
     }
     return tiles;
@@ -604,8 +598,8 @@ void HexMap::clampMapPosition(GNPoint& position, float scale) const {
     const gannet::GNSize window = gannet::GNDirector::sharedDirector()->getWinSize();
     const int32_t marginX = truncateTowardZero(window.width - kWindowMargin);
     const int32_t marginY = truncateTowardZero(window.height - kWindowMargin);
-    const int32_t mapWidth = truncateTowardZero(static_cast<float>(mWidth) * mMetrics.columnWidth * scale);
-    const int32_t mapHeight = truncateTowardZero(static_cast<float>(mHeight) * mMetrics.rowSpacing * scale);
+    const int32_t mapWidth = truncateTowardZero(static_cast<float>(mWidth) * getColumnWidth() * scale);
+    const int32_t mapHeight = truncateTowardZero(static_cast<float>(mHeight) * getRowSpacing() * scale);
 
     // The map is tilted: the allowed x range follows y, and y's follows the clamped x.
     const float maxX = window.width - static_cast<float>(marginX) - 50.0f + position.y * kTiltSine;

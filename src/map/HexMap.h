@@ -3,10 +3,12 @@
 #include "gannet/base/GNRetained.h"
 #include "src/map/HexGeometry.h"
 #include "src/map/UnitRemains.h"
+#include "src/map/HexGrid.h"
 #include "src/object/GameObject.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,7 @@ class FogOfWarLayer;
 class HexTile;
 class LevelData;
 class MapBorder;
+class MapState;
 class MapControlComponent;
 class Player;
 class PlayerTouchInputComponent;
@@ -30,10 +33,12 @@ class Unit;
 // The battle map: a game object that draws the level's layers, holds the tiles of the level's W x H grid,
 // places spawned units on their tiles, keeps the sprites units leave on the ground, shows the
 // movement-cost triangle, and moves, zooms and clamps the map view. The map node is turned by 10 degrees.
-// Exactly one map exists during a battle, reached through currentMap. Main thread only.
+// The state of its tiles is plain data in its MapState, which the rules read. Exactly one map exists
+// during a battle, reached through currentMap. Main thread only.
 class HexMap : public GameObject {
 public:
-    // The map of the running battle: set by init, cleared when that map goes.
+    // The map of the running battle: set by init, cleared when that map goes. Init makes the map's state
+    // MapState::current too.
     static HexMap* currentMap;
 
     ~HexMap() override;
@@ -49,13 +54,14 @@ public:
     // The map has no tiles afterwards.
     void removeAllChildrenWithCleanup(bool cleanup) override;
 
-    float getRadius() const { return mMetrics.radius; }
-    float getTileHeight() const { return mMetrics.tileHeight; }
-    float getRowSpacing() const { return mMetrics.rowSpacing; }
-    float getColumnWidth() const { return mMetrics.columnWidth; }
-    float getHalfColumnWidth() const { return mMetrics.halfColumnWidth; }
-    float getTriangleHeight() const { return mMetrics.triangleHeight; }
-    const HexMetrics& getMetrics() const { return mMetrics; }
+    float getRadius() const { return getMetrics().radius; }
+    float getTileHeight() const { return getMetrics().tileHeight; }
+    float getRowSpacing() const { return getMetrics().rowSpacing; }
+    float getColumnWidth() const { return getMetrics().columnWidth; }
+    float getHalfColumnWidth() const { return getMetrics().halfColumnWidth; }
+    float getTriangleHeight() const { return getMetrics().triangleHeight; }
+    // Zero before init.
+    const HexMetrics& getMetrics() const;
     int32_t getWidth() const { return mWidth; }
     int32_t getHeight() const { return mHeight; }
     gannet::GNSize getMapSize() const;
@@ -63,18 +69,10 @@ public:
 
     // Null outside the map or before the tiles exist.
     HexTile* getTileAt(int32_t column, int32_t row) const;
-    // What a search passing many tiles reads first, kept beside the tiles so that it need not visit their
-    // nodes: the tile's type, and whether no unit, footprint or mine lies on it.
-    struct TileSummary {
-        int32_t type = 0;
-        bool bare = true;
-    };
-    // Only for a position on the map once the tiles exist.
-    const TileSummary& getTileSummaryAt(int32_t column, int32_t row) const {
-        return mTileSummaries[tileIndex(column, row)];
-    }
-    // A tile of this map tells it whenever units, footprints or a mine come or go; others are ignored.
-    void noteTileBare(const HexTile* tile, bool bare);
+    // The records of the tiles; only after a successful init. The tiles share it and keep it after the map
+    // has gone.
+    MapState& getState() const { return *mState; }
+    const std::shared_ptr<MapState>& getSharedState() const { return mState; }
     gannet::GNPoint getTilePosition(int32_t column, int32_t row) const;
     // Places the node on the tile and adds it to the map in the layer's band of z orders.
     void addChildAtMapPosition(int32_t column, int32_t row, gannet::GNNode* node, int32_t layer);
@@ -132,16 +130,13 @@ public:
     static void resumeRecursive(gannet::GNNode* node);
 
 private:
-    size_t tileIndex(int32_t column, int32_t row) const {
-        return static_cast<size_t>(column) + static_cast<size_t>(row) * static_cast<size_t>(mWidth);
-    }
     void drawLevelLayers(const LevelData& level);
-    void createTiles(const LevelData& level);
+    void createTiles();
     void createCostTriangles();
     void placeUnit(Unit* unit, int32_t column, int32_t row, bool withRemains);
     void forgetTiles();
 
-    HexMetrics mMetrics;
+    std::shared_ptr<MapState> mState;
     gannet::GNPoint mCostTriangleBase;
     // By player id; empty slots for ids without a player.
     std::vector<gannet::GNRetained<gannet::GNSprite>> mCostTriangles;
@@ -152,10 +147,8 @@ private:
     // Owned by the component list.
     PlayerTouchInputComponent* mTouchInput = nullptr;
     gannet::GNRetained<MapBorder> mMapBorder;
-    // column + row x W; the tile container owns the tiles.
+    // column + row x W (getMapTileIndex); the tile container owns the tiles.
     std::vector<HexTile*> mTiles;
-    // Indexed as the tiles.
-    std::vector<TileSummary> mTileSummaries;
     gannet::GNRetained<FogOfWarLayer> mFogLayer;
     gannet::GNRetained<gannet::GNNode> mTileOverlayNode;
     gannet::GNRetained<gannet::GNNode> mRemainsLayer;

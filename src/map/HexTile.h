@@ -3,9 +3,11 @@
 #include "gannet/base/GNRetained.h"
 #include "gannet/base/GNTypes.h"
 #include "gannet/base_nodes/GNNode.h"
+#include "src/map/TileState.h"
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,14 +20,16 @@ namespace kestrelmoor {
 
 class FogOfWarTile;
 class HexMap;
+class MapState;
 class Player;
-class TileTemplate;
 class Unit;
 
 // The node of one map tile: its place and terrain rules, the units standing on it and the multi-tile units
 // covering it, how many of the active player's units see it and who has explored it, whether a unit may
 // pass, and the sprites that mark it (selection area, path, targets, arrows and the rest, switched by a
-// marker id). Units, viewers and the fog tile are not retained. Main thread only.
+// marker id). The state lies in the tile's record of its map's MapState, which the tile keeps after the
+// map has gone; a tile made apart from a map's grid has a record of its own. Units are known by id; the
+// fog tile is not retained. Main thread only.
 class HexTile : public gannet::GNNode {
 public:
     // The sprites a tile shows; the last five are made on demand.
@@ -71,17 +75,20 @@ public:
 
     ~HexTile() override;
 
-    // Autoreleased; a type outside the tile type table becomes type 0. Belongs to the current map.
+    // Autoreleased; a type outside the tile type table becomes type 0. Belongs to the current map, with a
+    // record of its own.
     static HexTile* create(int32_t tileType, int32_t column, int32_t row, int32_t columnWidth,
                            int32_t tileHeight);
-    static HexTile* create(int32_t tileType, int32_t column, int32_t row, int32_t columnWidth,
-                           int32_t tileHeight, const MarkerFrames& markerFrames);
+    // The map's tile at (column, row), answering from the state's record there.
+    static HexTile* create(const std::shared_ptr<MapState>& state, int32_t column, int32_t row,
+                           int32_t columnWidth, int32_t tileHeight, const MarkerFrames& markerFrames);
     static MarkerFrames lookUpMarkerFrames();
 
     // Column and row (scripts know the row as "getMapPositonY").
     int32_t getMapPositionX() const { return mColumn; }
     int32_t getMapPositionY() const { return mRow; }
-    int32_t getTileType() const { return mTileType; }
+    int32_t getTileType() const;
+    const TileState& getRecord() const { return *mRecord; }
     // Null when the tile was made without a map, or after its map has gone.
     HexMap* getMap() const { return mMap; }
     void forgetMap() { mMap = nullptr; }
@@ -116,16 +123,16 @@ public:
     // Units whose origin tile this is; a mine goes to the tile's mine slot instead.
     void addUnit(Unit* unit);
     void removeUnit(Unit* unit);
-    std::vector<Unit*> getUnits() const { return mUnits; }
+    std::vector<Unit*> getUnits() const;
     // The first unit with health left, or null.
     Unit* getUnit() const;
     Unit* getUnitOnLayer(int32_t layer) const;
     bool isOccupied() const;
     bool containsUnit(const Unit* unit) const;
-    Unit* getMine() const { return mMine; }
+    Unit* getMine() const;
 
     // Multi-tile units covering the tile from another origin tile.
-    const std::vector<Unit*>& getFootprintUnits() const { return mFootprintUnits; }
+    std::vector<Unit*> getFootprintUnits() const;
     Unit* getFootprintUnit() const;
     bool hasFootprintUnit(const Unit* unit) const;
     bool hasFootprintUnitOnLayer(int32_t layer) const;
@@ -143,9 +150,9 @@ public:
     // Fogged with no viewer.
     void resetVisibility();
     void addViewer(Unit* unit, bool add);
-    const std::vector<Unit*>& getViewers() const { return mViewers; }
-    int32_t getViewerCount() const { return mViewerCount; }
-    bool isFogged() const { return mViewerCount <= 0; }
+    std::vector<Unit*> getViewers() const;
+    int32_t getViewerCount() const;
+    bool isFogged() const { return getViewerCount() <= 0; }
     // 2 seen, 1 explored by the player, 0 unknown.
     int32_t getVisibilityState(const Player* player) const;
     // A player outside the battle's player list is ignored.
@@ -156,34 +163,9 @@ public:
     FogOfWarTile* getFogTile() const { return mFogTile; }
     void setFogTile(FogOfWarTile* fogTile) { mFogTile = fogTile; }
 
-    // What the passability rules ask of a moving unit, taken once for the many tiles of a search; valid
-    // while the unit keeps its place, facing, owner and components.
-    struct Mover {
-        explicit Mover(const Unit& unit);
-        const Unit* unit;
-        const Player* owner;
-        HexTile* ownTile;
-        int32_t facing;
-        int32_t footprintSize;
-        int32_t footprintRadius;
-        bool humanOwned;
-        bool needsCover;
-    };
-
     // Whether the unit may stand here, facing rotation (a negative one checks this tile alone).
     bool isPassableFor(const Unit* unit, int32_t rotation, bool respectFog, bool ignoreUnits,
                        const HexTile* goal, bool ignoreTerrain, bool enemyMinesBlock) const;
-    bool isPassableFor(const Mover& mover, int32_t rotation, bool respectFog, bool ignoreUnits,
-                       const HexTile* goal, bool ignoreTerrain, bool enemyMinesBlock) const;
-    // The rules of the tile's type (given, as the map's summary keeps it) and of the unit's own footprint:
-    // for a single-tile unit on a tile without units, footprints or mine, the whole of isPassableFor. The
-    // tile itself is read only when it is closed to the unit and lies in the unit's footprint.
-    static bool passesTerrain(const Mover& mover, const HexTile* tile, int32_t tileType, bool ignoreTerrain);
-
-    // Calls visit(tile) for the tiles HexMap::getLineTiles lists, in its order, without listing them;
-    // false as soon as a visit returns false.
-    template <typename Visit>
-    static bool visitLineTiles(HexTile* start, int32_t n, int32_t facing, bool includeStart, Visit visit);
 
     // The number markers 3 and 4 show in the movement-cost triangle.
     int32_t getCostNumber() const { return mCostNumber; }
@@ -212,18 +194,12 @@ public:
     gannet::GNSprite* getMarkerAnimationSprite() const { return mMarkerAnimation.get(); }
 
 private:
-    bool initTile(int32_t tileType, int32_t column, int32_t row, int32_t columnWidth, int32_t tileHeight,
-                  const MarkerFrames& markerFrames);
-    const TileTemplate* tileTemplate() const;
+    class NodeView;
 
-    // Single-tile part of isPassableFor.
-    bool passesAlone(const Mover& mover, bool respectFog, bool ignoreUnits, const HexTile* goal,
-                     bool ignoreTerrain, bool enemyMinesBlock) const;
-    // Tells the map whether units, footprints or a mine lie here.
-    void noteContents();
-    bool allNeighborsSeen() const;
-    // Hides or reveals the units on a tile that became fogged or seen.
-    void updateUnitsAfterFogChange(bool seen, bool fade);
+    // ofGrid: the tile answers from the state's record at its place; else from one of its own of the type.
+    bool initTile(std::shared_ptr<MapState> state, bool ofGrid, int32_t tileType, int32_t column, int32_t row,
+                  int32_t columnWidth, int32_t tileHeight, const MarkerFrames& markerFrames);
+    void showFogChange(bool seen);
 
     void createMarkerSprites(const MarkerFrames& markerFrames);
     gannet::GNSprite* makeMarkerSprite(Marker marker, const std::string& frameName);
@@ -243,57 +219,20 @@ private:
 
     int32_t mColumn = 0;
     int32_t mRow = 0;
-    int32_t mTileType = 0;
     HexMap* mMap = nullptr;
+    // The current map's state when the tile was made (an empty one without a map); it holds the record of
+    // a tile of the map's grid.
+    std::shared_ptr<MapState> mState;
+    TileState* mRecord = nullptr;
+    // The record of a tile made apart from a map's grid.
+    std::unique_ptr<TileState> mOwnRecord;
     std::array<gannet::GNRetained<gannet::GNSprite>, static_cast<size_t>(Marker::Count)> mMarkers;
     gannet::GNRetained<gannet::GNSprite> mMarkerAnimation;
     bool mAreaShown = false;
     bool mHighlighted = false;
     bool mRotationArrowsActive = false;
-    int32_t mViewerCount = 0;
-    uint32_t mExploredBits = 0;
     int32_t mCostNumber = 0;
-    std::vector<Unit*> mUnits;
-    std::vector<Unit*> mViewers;
-    std::vector<Unit*> mFootprintUnits;
     FogOfWarTile* mFogTile = nullptr;
-    Unit* mMine = nullptr;
 };
-
-template <typename Visit>
-bool HexTile::visitLineTiles(HexTile* start, int32_t n, int32_t facing, bool includeStart, Visit visit) {
-    if (!start) {
-        return true;
-    }
-    int32_t first = 0;
-    int32_t second = 3;
-    if (facing == 0 || facing == 3) {
-        first = 1;
-        second = 4;
-    } else if (facing == 2 || facing == 5) {
-        first = 2;
-        second = 5;
-    }
-    if (includeStart && !visit(start)) {
-        return false;
-    }
-    HexTile* firstSide = start;
-    HexTile* secondSide = start;
-    for (int32_t step = 0; step < n && (firstSide || secondSide); ++step) {
-        if (firstSide) {
-            firstSide = firstSide->getNeighbor(first);
-            if (firstSide && !visit(firstSide)) {
-                return false;
-            }
-        }
-        if (secondSide) {
-            secondSide = secondSide->getNeighbor(second);
-            if (secondSide && !visit(secondSide)) {
-                return false;
-            }
-        }
-    }
-    return true;
-}
 
 } // namespace kestrelmoor

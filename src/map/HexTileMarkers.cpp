@@ -164,7 +164,7 @@ HexTile::MarkerFrames HexTile::lookUpMarkerFrames() {
 }
 
 void HexTile::createMarkerSprites(const MarkerFrames& markerFrames) {
-    const TileTemplate* terrain = tileTemplate();
+    const TileTemplate* terrain = mRecord->getTerrain();
     if (terrain && !terrain->name.empty()) {
         if (GNSprite* occupied = makeMarkerSprite(Marker::Occupied, terrain->name)) {
             occupied->setBlendFunc(gannet::gnBlendFunc{GL_ONE_MINUS_DST_COLOR, GL_ONE});
@@ -397,7 +397,8 @@ void HexTile::addMarker(int32_t id, bool onMap) {
         break;
     }
     case 8: {
-        const UnitMine* mine = mMine ? mMine->getMineComponent() : nullptr;
+        const Unit* mineUnit = getMine();
+        const UnitMine* mine = mineUnit ? mineUnit->getMineComponent() : nullptr;
         if (mine && mine->isDetected()) {
             showMarker(Marker::TargetGlow);
             hideMarker(Marker::Area);
@@ -442,7 +443,8 @@ void HexTile::addMarker(int32_t id, bool onMap) {
         break;
     case 38: {
         mAreaShown = true;
-        const bool base = isOccupied() && std::any_of(mUnits.begin(), mUnits.end(), [](const Unit* unit) {
+        const std::vector<Unit*> units = getUnits();
+        const bool base = isOccupied() && std::any_of(units.begin(), units.end(), [](const Unit* unit) {
                               return unit->isStationarySupplier() || unit->getAirplaneComponent();
                           });
         if (base) {

@@ -1,8 +1,7 @@
 #include "src/map/LineOfSight.h"
 
-#include "src/level/HexRings.h"
-#include "src/map/HexMap.h"
-#include "src/map/HexTile.h"
+#include "src/map/HexGrid.h"
+#include "src/map/MapState.h"
 #include "src/units/Unit.h"
 
 #include <algorithm>
@@ -18,14 +17,10 @@ constexpr int32_t kShortestLine = 5;
 // The lines of rings up to this radius are kept between tracings; wider rings are rare and costly to keep.
 constexpr int32_t kWidestKeptRing = 16;
 
-int32_t parity(int32_t row) {
-    return std::abs(row % 2);
-}
-
 // Calls visit(column, row) for each tile the line from the origin to the target steps on, the target last.
 template <typename Visit>
 void walkLine(int32_t originColumn, int32_t originRow, int32_t targetColumn, int32_t targetRow, Visit visit) {
-    const int32_t dx = (targetColumn + parity(targetRow)) - (originColumn + parity(originRow));
+    const int32_t dx = (targetColumn + getHexRowParity(targetRow)) - (originColumn + getHexRowParity(originRow));
     const int32_t g = 2 * std::abs(dx);
     const int32_t sx = dx < 0 ? -1 : 1;
     const int32_t dy = targetRow - originRow;
@@ -35,7 +30,7 @@ void walkLine(int32_t originColumn, int32_t originRow, int32_t targetColumn, int
     int32_t column = originColumn;
     int32_t row = originRow;
     const auto diagonal = [&column, &row](int32_t xDirection, int32_t rowDirection) {
-        column += xDirection == 1 ? parity(row) : parity(row) - 1;
+        column += xDirection == 1 ? getHexRowParity(row) : getHexRowParity(row) - 1;
         row += rowDirection;
     };
     while (column != targetColumn || row != targetRow) {
@@ -62,13 +57,13 @@ void walkLine(int32_t originColumn, int32_t originRow, int32_t targetColumn, int
 } // namespace
 
 // The lines from an origin to the tiles of its ring, as steps relative to the origin. They depend only on
-// the parity of the origin's row and the ring's radii (while the origin's row is not negative), so one
-// walk serves every tracing from such an origin.
+// the parity of the origin's row and the ring's radii, so one walk serves every tracing from such an
+// origin.
 struct SightLineTracer::RingLines {
     struct Step {
         int32_t column;
         int32_t row;
-        // From the origin, as getHexDistance gives it where no row is negative.
+        // From the origin.
         int32_t distance;
     };
     // Per line its target, and where its steps end.
@@ -110,10 +105,8 @@ struct SightLineTracer::RingLines {
         columns = highColumn - lowColumn + 1;
         rows = highRow - lowRow + 1;
         stepped.assign(static_cast<size_t>(columns) * static_cast<size_t>(rows), false);
-        // An origin row high enough that no step's row is negative, of the same parity.
-        const int32_t baseRow = parity(originRow) + 2 * (rows + 1);
         for (Step& step : steps) {
-            step.distance = getHexDistance(0, baseRow, step.column, baseRow + step.row);
+            step.distance = getHexDistance(originColumn, originRow, originColumn + step.column, originRow + step.row);
             stepped[index(step.column, step.row)] = true;
         }
     }
@@ -134,8 +127,7 @@ SightLineTracer::~SightLineTracer() = default;
 
 const SightLineTracer::RingLines& SightLineTracer::ringLines(int32_t originColumn, int32_t originRow,
                                                              int32_t outerRadius, int32_t innerRadius) {
-    // A ring around a negative row is laid out differently (see getTileRing), so it is walked as it is.
-    if (originRow < 0 || outerRadius > kWidestKeptRing) {
+    if (outerRadius > kWidestKeptRing) {
         if (!mPassingLines) {
             mPassingLines = std::make_unique<RingLines>();
         }
@@ -144,18 +136,18 @@ const SightLineTracer::RingLines& SightLineTracer::ringLines(int32_t originColum
     }
     // Inner radii of 0 and below give the same ring, and so do those of the outer radius and above.
     const int32_t inner = std::clamp(innerRadius, 0, std::max(outerRadius, 0));
-    std::unique_ptr<RingLines>& kept = mKeptLines[{parity(originRow), {outerRadius, inner}}];
+    const int32_t parity = getHexRowParity(originRow);
+    std::unique_ptr<RingLines>& kept = mKeptLines[{parity, {outerRadius, inner}}];
     if (!kept) {
         kept = std::make_unique<RingLines>();
-        kept->walk(0, parity(originRow), outerRadius, inner);
+        kept->walk(0, parity, outerRadius, inner);
     }
     return *kept;
 }
 
 bool SightLineTracer::isCandidate(int32_t column, int32_t row) const {
     return column >= 0 && row >= 0 && column < mWidth && row < mHeight &&
-           mCandidateVisit[static_cast<size_t>(column) * static_cast<size_t>(mHeight) + static_cast<size_t>(row)] ==
-               mVisit;
+           mCandidateVisit[getGridCellIndex(column, row, mHeight)] == mVisit;
 }
 
 std::vector<int32_t> SightLineTracer::trace(int32_t width, int32_t height, const HexMetrics& metrics, float tileWidth,
@@ -194,9 +186,7 @@ std::vector<int32_t> SightLineTracer::trace(int32_t width, int32_t height, const
         }
         mVisit = 1;
     }
-    const auto index = [this](int32_t column, int32_t row) {
-        return static_cast<size_t>(column) * static_cast<size_t>(mHeight) + static_cast<size_t>(row);
-    };
+    const auto index = [this](int32_t column, int32_t row) { return getGridCellIndex(column, row, mHeight); };
     const RingLines& lines = ringLines(originColumn, originRow, std::max(range, kShortestLine), innerRadius);
     const auto onMap = [this](int32_t column, int32_t row) {
         return column >= 0 && row >= 0 && column < mWidth && row < mHeight;
@@ -248,10 +238,7 @@ std::vector<int32_t> SightLineTracer::trace(int32_t width, int32_t height, const
             const int32_t column = originColumn + lines.steps[step].column;
             const int32_t row = originRow + lines.steps[step].row;
             if (!isCandidate(column, row)) {
-                const int32_t distance = row >= 0 && originRow >= 0
-                                             ? lines.steps[step].distance
-                                             : getHexDistance(originColumn, originRow, column, row);
-                if (distance > farthest + 1) {
+                if (lines.steps[step].distance > farthest + 1) {
                     break;
                 }
                 continue;
@@ -313,21 +300,21 @@ SightLineTracer& mainSightLineTracer() {
 
 namespace {
 
-// The current map's tiles of one kind of line for one unit.
+// The current map state's tiles of one kind of line for one unit.
 class MapBlockers : public LineBlockers {
 public:
-    MapBlockers(const HexMap& map, bool fireLines, bool neverBlocked)
-        : mMap(map), mFireLines(fireLines), mNeverBlocked(neverBlocked) {}
+    MapBlockers(const MapState& state, bool fireLines, bool neverBlocked)
+        : mState(state), mFireLines(fireLines), mNeverBlocked(neverBlocked) {}
     bool blocks(int32_t column, int32_t row) override {
         if (mNeverBlocked) {
             return false;
         }
-        const HexTile* tile = mMap.getTileAt(column, row);
+        const TileState* tile = mState.getTile(column, row);
         return mFireLines ? tile->blocksFire() : tile->blocksSight();
     }
 
 private:
-    const HexMap& mMap;
+    const MapState& mState;
     bool mFireLines;
     bool mNeverBlocked;
 };
@@ -335,19 +322,20 @@ private:
 std::vector<int32_t> traceOnMap(bool fireLines, const Unit* unit, int32_t range, float column, float row,
                                 const std::vector<int32_t>& candidates, bool includeOrigin, int32_t innerRadius,
                                 SightLineMemo* memo) {
-    const HexMap* map = HexMap::currentMap;
-    if (!map) {
+    const MapState* state = MapState::current;
+    if (!state) {
         return {1};
     }
     const int32_t originColumn = truncateTowardZero(column);
     const int32_t originRow = truncateTowardZero(row);
-    const HexTile* origin = map->getTileAt(originColumn, originRow);
+    const TileState* origin = state->getTile(originColumn, originRow);
     const bool unitSeesPast =
         unit && (fireLines ? unit->getAirplaneComponent() != nullptr : unit->ignoresSightBlocking());
-    MapBlockers blockers(*map, fireLines, unitSeesPast || (origin && origin->isElevated()));
+    MapBlockers blockers(*state, fireLines, unitSeesPast || (origin && origin->isElevated()));
     // Tiles are as wide as the map's columns, in whole points.
-    const auto tileWidth = static_cast<float>(truncateTowardZero(map->getColumnWidth()));
-    return mainSightLineTracer().trace(map->getWidth(), map->getHeight(), map->getMetrics(), tileWidth, originColumn,
+    const HexMetrics& metrics = state->getMetrics();
+    const auto tileWidth = static_cast<float>(truncateTowardZero(metrics.columnWidth));
+    return mainSightLineTracer().trace(state->getWidth(), state->getHeight(), metrics, tileWidth, originColumn,
                                        originRow, range, candidates, includeOrigin, innerRadius, blockers, memo);
 }
 

@@ -3,9 +3,9 @@
 // Lines of fire and sight from a tile: lines are traced from the origin to every tile of a ring around it
 // (distance 5 at least); a candidate tile that a line meets is seen when its centre lies within half a
 // tile's width of the straight line, and a blocking candidate ends its line, seen itself. The tracing
-// works on plain data; the two functions below put a unit and the current map behind it. Results are tile
-// lists (element 0 the list's length, then (column, row) pairs), each tile once, in the order its first
-// line reached it. Main thread only.
+// works on plain data; the two functions below put a unit and the current map state behind it. Results
+// are tile lists (element 0 the list's length, then (column, row) pairs), each tile once, in the order its
+// first line reached it. Main thread only.
 
 #include "src/map/HexGeometry.h"
 

@@ -1,7 +1,7 @@
 #include "src/map/Path.h"
 
 #include "src/combat/AbstractAttack.h"
-#include "src/level/HexRings.h"
+#include "src/map/HexGrid.h"
 #include "src/map/HexMap.h"
 #include "src/map/HexTile.h"
 #include "src/map/PathSearch.h"

@@ -1,11 +1,11 @@
 #include "src/map/PathSearch.h"
 
-#include "src/level/HexRings.h"
 #include "src/level/TileTemplate.h"
-#include "src/map/HexGeometry.h"
+#include "src/map/HexGrid.h"
 #include "src/map/HexMap.h"
 #include "src/map/HexTile.h"
 #include "src/map/MapLayers.h"
+#include "src/map/MapState.h"
 #include "src/object/Context.h"
 #include "src/players/Player.h"
 #include "src/players/ThreatGrid.h"
@@ -35,32 +35,6 @@ bool greaterEntry(int64_t f1, int32_t column1, int32_t row1, int64_t f2, int32_t
         return f1 > f2;
     }
     return column1 != column2 ? column1 > column2 : row1 > row2;
-}
-
-int32_t directionBetween(int32_t fromColumn, int32_t fromRow, int32_t column, int32_t row) {
-    for (int32_t direction = 0; direction < 6; ++direction) {
-        int32_t nextColumn = 0;
-        int32_t nextRow = 0;
-        getHexNeighborPosition(fromColumn, fromRow, direction, &nextColumn, &nextRow);
-        if (nextColumn == column && nextRow == row) {
-            return direction;
-        }
-    }
-    return -1;
-}
-
-struct Cell {
-    int32_t column;
-    int32_t row;
-};
-
-// The tile and its six neighbours as offsets ordered by column, then row (the fills' order), on even and
-// on odd rows; the searches skip the tile itself.
-constexpr Cell kAroundEvenRow[7] = {{-1, -1}, {-1, 0}, {-1, 1}, {0, -1}, {0, 0}, {0, 1}, {1, 0}};
-constexpr Cell kAroundOddRow[7] = {{-1, 0}, {0, -1}, {0, 0}, {0, 1}, {1, -1}, {1, 0}, {1, 1}};
-
-const Cell* aroundOf(int32_t row) {
-    return row % 2 != 0 ? kAroundOddRow : kAroundEvenRow;
 }
 
 int32_t clampToInt(int64_t value) {
@@ -97,12 +71,12 @@ void PathSearch::closeStart(int32_t column, int32_t row, int32_t h) {
 
 template <typename Offer>
 void PathSearch::forEachSteppable(int32_t column, int32_t row, PathTerrain& terrain, Offer offer) {
-    const Cell* around = aroundOf(row);
-    for (int32_t i = 0; i < 7; ++i) {
-        const int32_t nextColumn = column + around[i].column;
-        const int32_t nextRow = row + around[i].row;
-        if ((nextColumn == column && nextRow == row) || nextColumn < 0 || nextRow < 0 || nextColumn >= mWidth ||
-            nextRow >= mHeight) {
+    const int32_t parity = getHexRowParity(row);
+    for (const int32_t direction : kHexFillOrder[parity]) {
+        const HexStep& step = kHexNeighbourSteps[parity][direction];
+        const int32_t nextColumn = column + step.column;
+        const int32_t nextRow = row + step.row;
+        if (nextColumn < 0 || nextRow < 0 || nextColumn >= mWidth || nextRow >= mHeight) {
             continue;
         }
         Node& next = node(nextColumn, nextRow);
@@ -185,7 +159,7 @@ PathSearchResult PathSearch::findPath(int32_t width, int32_t height, PathTerrain
     int64_t cost = 0;
     for (;;) {
         const Node& current = node(column, row);
-        const int32_t currentIndex = column * height + row;
+        const auto currentIndex = static_cast<int32_t>(getGridCellIndex(column, row, height));
         forEachSteppable(column, row, terrain, [&](int32_t nextColumn, int32_t nextRow, Node& next, State state) {
             int64_t penalty =
                 (mHasThreats ? threatAt(nextColumn, nextRow) : 0) + terrain.getPenalty(nextColumn, nextRow);
@@ -214,12 +188,12 @@ PathSearchResult PathSearch::findPath(int32_t width, int32_t height, PathTerrain
     }
     found.result = kPathFound;
     found.cost = clampToInt(cost);
-    for (int32_t index = toColumn * height + toRow; mNodes[static_cast<size_t>(index)].parent >= 0;
+    for (auto index = static_cast<int32_t>(getGridCellIndex(toColumn, toRow, height)); mNodes[static_cast<size_t>(index)].parent >= 0;
          index = mNodes[static_cast<size_t>(index)].parent) {
         const int32_t parent = mNodes[static_cast<size_t>(index)].parent;
         found.steps.push_back(index / height);
         found.steps.push_back(index % height);
-        found.directions.push_back(directionBetween(parent / height, parent % height, index / height, index % height));
+        found.directions.push_back(getHexDirectionTo(parent / height, parent % height, index / height, index % height));
     }
     // Collected from the goal back: turn the pairs, not the numbers within them.
     const size_t stepCount = found.directions.size();
@@ -243,7 +217,7 @@ std::vector<std::pair<int32_t, int32_t>> PathSearch::flood(int32_t width, int32_
     int32_t row = startRow;
     do {
         const Node& current = node(column, row);
-        const int32_t currentIndex = column * height + row;
+        const auto currentIndex = static_cast<int32_t>(getGridCellIndex(column, row, height));
         forEachSteppable(column, row, terrain, [&](int32_t nextColumn, int32_t nextRow, Node& next, State state) {
             const int32_t penalty = terrain.getPenalty(nextColumn, nextRow);
             const int64_t g = current.g + penalty + terrain.getStepCost(nextColumn, nextRow);
@@ -268,20 +242,20 @@ PathSearch& mainPathSearch() {
 
 namespace {
 
-// The current map's tile rules for one unit and one search. A tile is offered from up to six neighbours,
-// so what the search asks of it is kept, compactly, the first time: its cost, penalty and passability per
+// The map state's tile rules for one unit and one search. A tile is offered from up to six neighbours, so
+// what the search asks of it is kept, compactly, the first time: its cost, penalty and passability per
 // facing. The answers are kept between searches and told apart by a search number.
 class MapTerrain : public PathTerrain {
 public:
-    MapTerrain(const HexMap& map, const Unit& unit, const HexTile* goal, bool respectFog, bool ignoreUnits,
+    MapTerrain(const MapState& state, const Unit& unit, const TileState* goal, bool respectFog, bool ignoreUnits,
                bool ignoreTerrain, bool singleTileMinesBlock)
-        : mMap(map), mUnit(unit), mMover(unit), mGoal(goal), mRespectFog(respectFog), mIgnoreUnits(ignoreUnits),
+        : mState(state), mUnit(unit), mMover(unit), mGoal(goal), mRespectFog(respectFog), mIgnoreUnits(ignoreUnits),
           mIgnoreTerrain(ignoreTerrain), mSingleTileMinesBlock(singleTileMinesBlock),
           mActivePlayer(dynamic_cast<const Player*>(getGameContext()->getObject("active.player"))) {
         const UnitRotation* rotation = unit.getRotationComponent();
         mTurnsWithSteps = unit.getFootprintSize() >= 2 && rotation && rotation->isEnabled();
         std::vector<TileAnswers>& answers = cache();
-        const size_t count = static_cast<size_t>(map.getWidth()) * static_cast<size_t>(map.getHeight());
+        const size_t count = static_cast<size_t>(state.getWidth()) * static_cast<size_t>(state.getHeight());
         if (answers.size() < count) {
             answers.resize(count);
         }
@@ -309,7 +283,7 @@ public:
         if (!mTurnsWithSteps) {
             return passes(to, column, row, kOwnFacingSlot);
         }
-        const int32_t direction = directionBetween(fromColumn, fromRow, column, row);
+        const int32_t direction = getHexDirectionTo(fromColumn, fromRow, column, row);
         if (direction < 0) {
             return false;
         }
@@ -325,11 +299,11 @@ public:
         if (!mStopsChecked) {
             return true;
         }
-        if (mMap.getTileSummaryAt(column, row).bare) {
+        const TileState& tile = *mState.getTile(column, row);
+        if (tile.isBare()) {
             return true;
         }
-        const HexTile* tile = mMap.getTileAt(column, row);
-        for (const Unit* other : tile->getUnits()) {
+        for (const Unit* other : tile.getUnits()) {
             if (other->isInvisible()) {
                 continue;
             }
@@ -339,7 +313,7 @@ public:
                 return false;
             }
         }
-        const Unit* mine = tile->getMine();
+        const Unit* mine = tile.getMine();
         return !(mine && mUnit.getLayer() == kGroundLayer && mine->getPlayer() == mUnit.getPlayer());
     }
 
@@ -366,23 +340,20 @@ private:
     }
 
     TileAnswers& answersAt(int32_t column, int32_t row) {
-        TileAnswers& answers =
-            cache()[static_cast<size_t>(column) * static_cast<size_t>(mMap.getHeight()) + static_cast<size_t>(row)];
+        TileAnswers& answers = cache()[getGridCellIndex(column, row, mState.getHeight())];
         if (answers.search != search()) {
-            // The map's summary spares most tiles a visit to their node.
-            const HexMap::TileSummary& summary = mMap.getTileSummaryAt(column, row);
+            const TileState& tile = *mState.getTile(column, row);
             answers = TileAnswers();
             answers.search = search();
-            answers.bare = summary.bare;
-            const auto type = static_cast<size_t>(summary.type);
-            answers.stepCost =
-                type < mCostByType.size() ? mCostByType[type] : mMap.getTileAt(column, row)->getStepCost(&mUnit);
-            const Unit* mine = summary.bare ? nullptr : mMap.getTileAt(column, row)->getMine();
+            answers.bare = tile.isBare();
+            const auto type = static_cast<size_t>(tile.type);
+            answers.stepCost = type < mCostByType.size() ? mCostByType[type] : tile.getStepCost(&mUnit);
+            const Unit* mine = answers.bare ? nullptr : tile.getMine();
             const UnitMine* component = mine ? mine->getMineComponent() : nullptr;
             answers.penalty =
                 component && component->isDetected() && mine->getPlayer() != mActivePlayer ? kMinePenalty : 0;
             answers.blockedType = mBlockedTileTypes &&
-                                  std::find(mBlockedTileTypes->begin(), mBlockedTileTypes->end(), summary.type) !=
+                                  std::find(mBlockedTileTypes->begin(), mBlockedTileTypes->end(), tile.type) !=
                                       mBlockedTileTypes->end();
         }
         return answers;
@@ -392,21 +363,21 @@ private:
         uint8_t& answer = answers.passable[slot];
         if (answer == 0) {
             const bool ownFacing = slot == kOwnFacingSlot;
-            const HexTile* tile = mMap.getTileAt(column, row);
+            const TileState& tile = *mState.getTile(column, row);
             const bool passable =
                 answers.bare && mMover.footprintSize < 2
-                    ? HexTile::passesTerrain(mMover, tile, mMap.getTileSummaryAt(column, row).type, mIgnoreTerrain)
-                    : tile->isPassableFor(mMover, ownFacing ? mUnit.getFacing() : slot, mRespectFog, mIgnoreUnits,
-                                          mGoal, mIgnoreTerrain, ownFacing && mSingleTileMinesBlock);
+                    ? mState.passesTerrain(mMover, tile, mIgnoreTerrain)
+                    : mState.isPassableFor(mMover, tile, column, row, ownFacing ? mUnit.getFacing() : slot, mRespectFog,
+                                           mIgnoreUnits, mGoal, mIgnoreTerrain, ownFacing && mSingleTileMinesBlock);
             answer = passable ? 1 : 2;
         }
         return answer == 1;
     }
 
-    const HexMap& mMap;
+    const MapState& mState;
     const Unit& mUnit;
-    const HexTile::Mover mMover;
-    const HexTile* mGoal;
+    const MapState::Mover mMover;
+    const TileState* mGoal;
     bool mRespectFog;
     bool mIgnoreUnits;
     bool mIgnoreTerrain;
@@ -423,39 +394,48 @@ int32_t moveBudget(const Unit& unit) {
     return unit.usesFuel() ? std::min(unit.getActionPoints(), unit.getFuel()) : unit.getActionPoints();
 }
 
-std::vector<HexTile*> fill(const Unit* unit, int32_t freeRadius, const std::vector<int32_t>* blockedTileTypes) {
-    std::vector<HexTile*> tiles;
-    const HexMap* map = HexMap::currentMap;
-    HexTile* own = unit && map ? unit->getTile() : nullptr;
-    if (!own) {
-        return tiles;
+std::vector<TilePlace> fill(const Unit* unit, int32_t freeRadius, const std::vector<int32_t>* blockedTileTypes) {
+    std::vector<TilePlace> places;
+    const MapState* state = MapState::current;
+    if (!unit || !state || !state->getTile(unit->getColumn(), unit->getRow())) {
+        return places;
     }
     const bool reachable = blockedTileTypes != nullptr;
-    std::vector<bool> listed(static_cast<size_t>(map->getWidth()) * static_cast<size_t>(map->getHeight()));
-    const auto addOnce = [&](HexTile* tile) {
-        const size_t index = static_cast<size_t>(tile->getMapPositionX()) * static_cast<size_t>(map->getHeight()) +
-                             static_cast<size_t>(tile->getMapPositionY());
+    std::vector<bool> listed(static_cast<size_t>(state->getWidth()) * static_cast<size_t>(state->getHeight()));
+    const auto addOnce = [&](int32_t column, int32_t row) {
+        const size_t index = getGridCellIndex(column, row, state->getHeight());
         if (!listed[index]) {
             listed[index] = true;
-            tiles.push_back(tile);
+            places.emplace_back(column, row);
         }
     };
-    const auto addWithFreeRadius = [&](HexTile* tile) {
-        addOnce(tile);
+    const auto addWithFreeRadius = [&](int32_t column, int32_t row) {
+        addOnce(column, row);
         if (reachable && freeRadius > 0) {
-            for (HexTile* free : map->getTilesInRange(tile, freeRadius, false)) {
-                addOnce(free);
+            for (const auto& [freeColumn, freeRow] : state->getPlacesInRange(column, row, freeRadius, false)) {
+                addOnce(freeColumn, freeRow);
             }
         }
     };
-    addWithFreeRadius(own);
-    MapTerrain terrain(*map, *unit, nullptr, true, false, false, reachable && mineClearingSearch);
+    addWithFreeRadius(unit->getColumn(), unit->getRow());
+    MapTerrain terrain(*state, *unit, nullptr, true, false, false, reachable && mineClearingSearch);
     terrain.setBlockedTileTypes(blockedTileTypes);
     terrain.setStopRule(reachable);
-    for (const auto& [column, row] :
-         mainPathSearch().flood(map->getWidth(), map->getHeight(), terrain, own->getMapPositionX(),
-                                own->getMapPositionY(), moveBudget(*unit))) {
-        addWithFreeRadius(map->getTileAt(column, row));
+    for (const auto& [column, row] : mainPathSearch().flood(state->getWidth(), state->getHeight(), terrain,
+                                                            unit->getColumn(), unit->getRow(), moveBudget(*unit))) {
+        addWithFreeRadius(column, row);
+    }
+    return places;
+}
+
+// The current map's tiles at the places.
+std::vector<HexTile*> tilesAt(const std::vector<TilePlace>& places) {
+    std::vector<HexTile*> tiles;
+    const HexMap* map = HexMap::currentMap;
+    for (const auto& [column, row] : places) {
+        if (HexTile* tile = map ? map->getTileAt(column, row) : nullptr) {
+            tiles.push_back(tile);
+        }
     }
     return tiles;
 }
@@ -464,13 +444,13 @@ std::vector<HexTile*> fill(const Unit* unit, int32_t freeRadius, const std::vect
 
 bool isPassableAt(int32_t column, int32_t row, const Unit* unit, int32_t rotation, int32_t goalColumn,
                   int32_t goalRow, bool respectFog, bool ignoreUnits, bool ignoreTerrain, bool enemyMinesBlock) {
-    const HexMap* map = HexMap::currentMap;
-    const HexTile* tile = map ? map->getTileAt(column, row) : nullptr;
+    const MapState* state = MapState::current;
+    const TileState* tile = state ? state->getTile(column, row) : nullptr;
     if (!tile) {
         return true;
     }
-    return tile->isPassableFor(unit, rotation, respectFog, ignoreUnits, map->getTileAt(goalColumn, goalRow),
-                               ignoreTerrain, enemyMinesBlock);
+    return unit && state->isPassableFor(MapState::Mover(*unit), *tile, column, row, rotation, respectFog, ignoreUnits,
+                                        state->getTile(goalColumn, goalRow), ignoreTerrain, enemyMinesBlock);
 }
 
 PathSearchResult findPath(const Unit* unit, int32_t fromColumn, int32_t fromRow, int32_t toColumn,
@@ -481,9 +461,9 @@ PathSearchResult findPath(const Unit* unit, int32_t fromColumn, int32_t fromRow,
         found.result = kPathFound;
         return found;
     }
-    const HexMap* map = HexMap::currentMap;
+    const MapState* state = MapState::current;
     const bool ignoreTerrain = (options & kPathIgnoreTerrain) != 0;
-    if (!unit || !map) {
+    if (!unit || !state) {
         return found;
     }
     if ((options & kPathCheckStartTile) != 0 &&
@@ -503,19 +483,28 @@ PathSearchResult findPath(const Unit* unit, int32_t fromColumn, int32_t fromRow,
             }
         }
     }
-    MapTerrain terrain(*map, *unit, map->getTileAt(toColumn, toRow), respectFog, ignoreUnits, ignoreTerrain,
+    MapTerrain terrain(*state, *unit, state->getTile(toColumn, toRow), respectFog, ignoreUnits, ignoreTerrain,
                        mineClearingSearch);
-    return mainPathSearch().findPath(map->getWidth(), map->getHeight(), terrain, fromColumn, fromRow, toColumn,
+    return mainPathSearch().findPath(state->getWidth(), state->getHeight(), terrain, fromColumn, fromRow, toColumn,
                                      toRow, allowOverBudget, budget, marked);
 }
 
-std::vector<HexTile*> getMovementRange(const Unit* unit) {
+std::vector<TilePlace> getMovementRangePlaces(const Unit* unit) {
     return fill(unit, 0, nullptr);
+}
+
+std::vector<TilePlace> getReachablePlaces(const Unit* unit, int32_t freeRadius,
+                                          const std::vector<int32_t>& blockedTileTypes) {
+    return fill(unit, freeRadius, &blockedTileTypes);
+}
+
+std::vector<HexTile*> getMovementRange(const Unit* unit) {
+    return tilesAt(getMovementRangePlaces(unit));
 }
 
 std::vector<HexTile*> getReachableTiles(const Unit* unit, int32_t freeRadius,
                                         const std::vector<int32_t>& blockedTileTypes) {
-    return fill(unit, freeRadius, &blockedTileTypes);
+    return tilesAt(getReachablePlaces(unit, freeRadius, blockedTileTypes));
 }
 
 } // namespace kestrelmoor

@@ -2,9 +2,12 @@
 
 // Path search on the offset hex grid: a best-first (A*) search between two tiles with step costs, threat
 // penalties and a cost budget, and the flood fills that list the tiles a unit can reach this turn. The
-// search itself works on plain data (a PathTerrain answers for the ground); findPath, getMovementRange and
-// getReachableTiles put the current map's tile rules behind it. Between nodes of equal f the smaller
-// column, then the smaller row, is expanded first. Main thread only.
+// search itself works on plain data (a PathTerrain answers for the ground); findPath, the movement range
+// and the reachable tiles put the rules of the current map state (MapState::current) behind it. Between
+// nodes of equal f the smaller column, then the smaller row, is expanded first. Main thread only.
+
+#include "src/map/HexGrid.h"
+#include "src/map/MapState.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -101,13 +104,9 @@ private:
     };
 
     void begin(int32_t width, int32_t height);
-    Node& node(int32_t column, int32_t row) {
-        return mNodes[static_cast<size_t>(column) * static_cast<size_t>(mHeight) + static_cast<size_t>(row)];
-    }
+    Node& node(int32_t column, int32_t row) { return mNodes[getGridCellIndex(column, row, mHeight)]; }
     State stateOf(Node& node) const { return node.visit == mVisit ? node.state : State::Untouched; }
-    Mark& mark(int32_t column, int32_t row) {
-        return mMarks[static_cast<size_t>(column) * static_cast<size_t>(mHeight) + static_cast<size_t>(row)];
-    }
+    Mark& mark(int32_t column, int32_t row) { return mMarks[getGridCellIndex(column, row, mHeight)]; }
     int32_t threatAt(int32_t column, int32_t row) {
         const Mark& marked = mark(column, row);
         return marked.threatVisit == mVisit ? marked.threat : 0;
@@ -132,7 +131,7 @@ private:
 
 PathSearch& mainPathSearch();
 
-// True where the map has no tile; otherwise the tile's rule for the unit (HexTile::isPassableFor).
+// True where the map has no tile; otherwise the tile's rule for the unit (MapState::isPassableFor).
 bool isPassableAt(int32_t column, int32_t row, const Unit* unit, int32_t rotation, int32_t goalColumn,
                   int32_t goalRow, bool respectFog, bool ignoreUnits, bool ignoreTerrain, bool enemyMinesBlock);
 
@@ -140,10 +139,14 @@ bool isPassableAt(int32_t column, int32_t row, const Unit* unit, int32_t rotatio
 PathSearchResult findPath(const Unit* unit, int32_t fromColumn, int32_t fromRow, int32_t toColumn,
                           int32_t toRow, bool allowOverBudget, int32_t budget, bool respectFog, bool ignoreUnits,
                           const ThreatGrid* threats, int32_t options);
-// The tiles the unit can end a move on this turn, its own tile first.
+// The places the unit can end a move on this turn, its own first.
+std::vector<TilePlace> getMovementRangePlaces(const Unit* unit);
+// The places the unit can reach and stop on this turn, with every place on the map within the free radius
+// of its own and of each such place, whatever stands there; tiles of the blocked types are not entered.
+std::vector<TilePlace> getReachablePlaces(const Unit* unit, int32_t freeRadius,
+                                          const std::vector<int32_t>& blockedTileTypes);
+// The current map's tiles at those places.
 std::vector<HexTile*> getMovementRange(const Unit* unit);
-// The tiles the unit can reach and stop on this turn, with every map tile within the free radius of its
-// tile and of each such tile, whatever stands there; tiles of the blocked types are not entered.
 std::vector<HexTile*> getReachableTiles(const Unit* unit, int32_t freeRadius, const std::vector<int32_t>& blockedTileTypes);
 
 } // namespace kestrelmoor

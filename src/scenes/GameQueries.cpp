@@ -7,7 +7,7 @@
 #include "src/level/CampaignData.h"
 #include "src/level/FactionData.h"
 #include "src/level/LevelData.h"
-#include "src/map/HexGeometry.h"
+#include "src/map/HexGrid.h"
 #include "src/map/HexMap.h"
 #include "src/map/HexTile.h"
 #include "src/object/Context.h"
@@ -143,13 +143,8 @@ std::vector<HexTile*> getNeighbourTiles(const HexTile* tile, const HexMap* map) 
     if (!tile || !map) {
         return tiles;
     }
-    const int32_t c = tile->getMapPositionX();
-    const int32_t r = tile->getMapPositionY();
-    // Odd rows lie half a tile to the right of the even rows around them.
-    const int32_t shift = r % 2 != 0 ? 0 : -1;
-    const int32_t offsets[6][2] = {{shift, 1}, {shift + 1, 1}, {-1, 0}, {1, 0}, {shift, -1}, {shift + 1, -1}};
-    for (const auto& offset : offsets) {
-        if (HexTile* neighbour = map->getTileAt(c + offset[0], r + offset[1])) {
+    for (const int32_t direction : kHexUpperRowFirst) {
+        if (HexTile* neighbour = neighborOn(map, tile, direction)) {
             tiles.push_back(neighbour);
         }
     }

@@ -128,20 +128,7 @@ protected:
         startDirector();
     }
 
-    static void resetBattleSingletons() {
-        kestrelmoor::SoundSystem::purgeSharedInstance();
-        kestrelmoor::PlayerProfile::purgeSharedInstance();
-        mvutil::MultiplayerManager::purgeSharedInstance();
-        mvutil::InputManager::purgeSharedInstance();
-        kestrelmoor::ControllerManager::purgeSharedInstance();
-        kestrelmoor::NotificationManager::purgeSharedInstance();
-        kestrelmoor::TouchTimer::purgeSharedInstance();
-        kestrelmoor::UnitFactory::purgeSharedInstance();
-        kestrelmoor::PauseOverlay::setSuppressed(false);
-        kestrelmoor::clearReportedAnalyticsEvents();
-        kestrelmoor::resetInputBlock();
-        gannet::GNUserDefault::purgeSharedUserDefault();
-    }
+    static void resetBattleSingletons() { kestrelmoor::resetGameLayer(); }
 
     // Loads the battle types, the factions and the levels (one campaign, in the given order).
     static void loadBattleLevels(const std::vector<BattleLevel>& levels) {

@@ -3,12 +3,15 @@
 #include "gannet/base/GNArray.h"
 #include "src/object/TaskData.h"
 #include "src/scenes/GameQueries.h"
+#include "src/map/HexTile.h"
+#include "support/MapStateFixture.h"
 #include "support/RulesFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <limits>
+#include <string>
 #include <vector>
 
 using kestrelmoor::computeDamage;
@@ -104,18 +107,16 @@ private:
     std::vector<kestrelmoor::HexTile*> mTiles;
 };
 
-class CombatRulesTest : public kmtest::RulesFixture {
-protected:
-    void SetUp() override {
-        RulesFixture::SetUp();
-        // Forest at (1, 1) and (4, 1); row 0 at the bottom.
-        makeRulesMap({"0 0 0 0 0 0", "0 0 0 0 0 0", "0 4 0 0 4 0", "0 0 0 0 0 0"});
-    }
+// Forest at (1, 1) and (4, 1); row 0 at the bottom.
+const std::vector<std::string> kCombatRows{"0 0 0 0 0 0", "0 0 0 0 0 0", "0 4 0 0 4 0", "0 0 0 0 0 0"};
 
+// Units that carry an attack, on the map state alone or on a drawn map.
+template <typename Map> class ArmedUnits : public Map {
+protected:
     // A unit of the template with an attack of base damage 100 that hits every category fully.
     TestUnit* armed(int32_t templateId, kestrelmoor::Player* owner, int32_t column, int32_t row,
-                    int32_t layer = kGroundLayer) {
-        TestUnit* unit = placeUnit(templateId, owner, column, row, layer);
+                    int32_t layer = Map::kGroundLayer) {
+        TestUnit* unit = this->placeUnit(templateId, owner, column, row, layer);
         attack = TestAttack::addTo(unit, {1.0f, 1.0f, 1.0f, 1.0f}, 100);
         handler = TestAttackHandler::addTo(unit, attack);
         return unit;
@@ -123,6 +124,28 @@ protected:
 
     TestAttack* attack = nullptr;
     TestAttackHandler* handler = nullptr;
+};
+
+class CombatRulesTest : public ArmedUnits<kmtest::MapStateFixture> {
+protected:
+    void SetUp() override {
+        MapStateFixture::SetUp();
+        makeRulesState(kCombatRows);
+    }
+
+    // The tile an area attack aims at; it need not be a map's node.
+    static kestrelmoor::HexTile* aimedTile(int32_t column, int32_t row) {
+        return kestrelmoor::HexTile::create(0, column, row, 62, 64);
+    }
+};
+
+// Fire ranges are lists of the drawn map's tiles.
+class CombatRangeTest : public ArmedUnits<kmtest::RulesFixture> {
+protected:
+    void SetUp() override {
+        RulesFixture::SetUp();
+        makeRulesMap(kCombatRows);
+    }
 };
 
 TEST_F(CombatRulesTest, DamageReadsTheTilesUnderTheUnitsAndTheAttack) {
@@ -143,7 +166,7 @@ TEST_F(CombatRulesTest, DamageReadsTheTilesUnderTheUnitsAndTheAttack) {
 
     // An area attack aimed at (2, 2): the unit beside it takes the splash factor.
     TestUnit* gun = armed(kTank, me, 0, 0);
-    attack->makeArea(tile(2, 2), 0.5f);
+    attack->makeArea(aimedTile(2, 2), 0.5f);
     TestUnit* aimed = placeUnit(kTank, enemy, 2, 2);
     TestUnit* beside = placeUnit(kTank, enemy, 3, 2);
     EXPECT_EQ(kestrelmoor::calculateDamage(gun, aimed, false, false), 100);
@@ -185,7 +208,7 @@ TEST_F(CombatRulesTest, CanAttackUnitRefusesWhatTheRulesRefuse) {
     EXPECT_FALSE(kestrelmoor::canAttackUnit(tank, target, false, false, nullptr)) << "no attack to use";
 }
 
-TEST_F(CombatRulesTest, RangeChecksAskTheAttackersFireRange) {
+TEST_F(CombatRangeTest, RangeChecksAskTheAttackersFireRange) {
     TestUnit* tank = armed(kTank, me, 1, 2);
     TestUnit* near = placeUnit(kTank, enemy, 2, 2);
     TestUnit* far = placeUnit(kTank, enemy, 5, 2);

@@ -18,6 +18,7 @@
 #include "service/graphics/GNSpineSkeletonNode.h"
 #include "service/graphics/PolygonBatchNode.h"
 #include "service/graphics/SpriteSheetLoader.h"
+#include "src/app/GameLayerReset.h"
 #include "src/app/ResourceManager.h"
 #include "src/app/SpriteSheets.h"
 #include "src/audio/SoundSystem.h"
@@ -55,13 +56,8 @@ struct BattleStateReset {
     BattleStateReset() { clear(); }
     ~BattleStateReset() { clear(); }
     static void clear() {
-        kestrelmoor::Unit::clearRegistry();
-        kestrelmoor::UnitFactory::purgeSharedInstance();
-        kestrelmoor::SoundSystem::purgeSharedInstance();
-        kestrelmoor::resetGameContext();
-        kestrelmoor::ResourceManager::purgeSharedInstance();
+        kestrelmoor::resetGameLayer();
         kestrelmoor::LevelData::resetAllTablesForTesting();
-        kestrelmoor::fogChanged = false;
     }
 };
 

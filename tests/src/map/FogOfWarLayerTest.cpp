@@ -4,7 +4,7 @@
 #include "gannet/platform/GNFileFolders.h"
 #include "gannet/support/GNFileUtils.h"
 #include "src/BackgroundMap/MapBorder.h"
-#include "src/level/HexRings.h"
+#include "src/map/HexGrid.h"
 #include "src/map/FogOfWarTile.h"
 #include "src/map/FogVertex.h"
 #include "src/map/HexMap.h"

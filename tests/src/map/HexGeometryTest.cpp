@@ -131,33 +131,4 @@ TEST(HexGeometryTest, ZOrderBandsByLayerThenRowThenColumn) {
     EXPECT_GT(kestrelmoor::getHexZOrder(10, 8, 9, 7, 9), kestrelmoor::getHexZOrder(10, 8, 1, 0, 8));
 }
 
-TEST(HexGeometryTest, NeighbourStepsDependOnTheRowsParity) {
-    struct Case {
-        int column, row, direction;
-        bool exists;
-        int neighborColumn, neighborRow;
-    };
-    const Case cases[] = {
-        {4, 2, 0, true, 3, 2}, {4, 2, 1, true, 3, 3}, {4, 2, 2, true, 4, 3}, {4, 2, 3, true, 5, 2},
-        {4, 2, 4, true, 4, 1}, {4, 2, 5, true, 3, 1}, {4, 3, 1, true, 4, 4}, {4, 3, 2, true, 5, 4},
-        {4, 3, 4, true, 5, 2}, {4, 3, 5, true, 4, 2}, {4, 2, 7, true, 3, 3}, {4, 2, -1, false, 0, 0},
-    };
-    for (const Case& c : cases) {
-        int column = 0;
-        int row = 0;
-        EXPECT_EQ(kestrelmoor::getHexNeighborPosition(c.column, c.row, c.direction, &column, &row), c.exists)
-            << c.direction;
-        if (c.exists) {
-            EXPECT_EQ(column, c.neighborColumn) << c.column << "," << c.row << " towards " << c.direction;
-            EXPECT_EQ(row, c.neighborRow) << c.column << "," << c.row << " towards " << c.direction;
-        }
-    }
-    const int opposite[] = {3, 4, 5, 0, 1, 2};
-    for (int direction = 0; direction < 6; ++direction) {
-        EXPECT_EQ(kestrelmoor::getOppositeHexDirection(direction), opposite[direction]);
-    }
-    EXPECT_EQ(kestrelmoor::getOppositeHexDirection(-1), -1);
-    EXPECT_EQ(kestrelmoor::getOppositeHexDirection(6), -1);
-}
-
 } // namespace

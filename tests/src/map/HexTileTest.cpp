@@ -4,13 +4,14 @@
 #include "src/level/TileTemplate.h"
 #include "src/map/FogOfWarTile.h"
 #include "src/map/HexMap.h"
+#include "src/map/MapState.h"
 #include "src/units/CarrierComponent.h"
 #include "support/MapFixture.h"
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 using kestrelmoor::HexTile;
@@ -20,21 +21,13 @@ using kmtest::TestUnit;
 namespace {
 
 constexpr int32_t kWater = 1;
-constexpr int32_t kReef = 2;
 
 class HexTileTest : public kmtest::MapFixture {
 protected:
     void SetUp() override {
         MapFixture::SetUp();
-        // Grass, but water on row 4 from column 2 to 6, reef at (8, 7), cover at (8, 5) and an airfield at
-        // (8, 2). Rows as seen: the top row first.
-        loadLevels(
-            {{1,
-              {"0 0 0 0 0 0 0 0 2 0", "0 0 0 0 0 0 0 0 0 0", "0 0 0 0 0 0 0 0 4 0", "0 0 1 1 1 1 1 0 0 0",
-               "0 0 0 0 0 0 0 0 0 0", "0 0 0 0 0 0 0 0 3 0", "0 0 0 0 0 0 0 0 0 0", "0 0 0 0 0 0 0 0 0 0"}}});
-        me = TestPlayer::create(0);
-        enemy = TestPlayer::create(1);
-        setPlayers({me, enemy});
+        loadTileTestLevel();
+        std::tie(me, enemy) = setTwoSides(false);
         makeMap();
     }
 
@@ -56,24 +49,6 @@ TEST_F(HexTileTest, ATypeOutsideTheTableBecomesTypeZero) {
         EXPECT_EQ(made->getMapPositionX(), 1);
         EXPECT_EQ(made->getMapPositionY(), 2);
     }
-}
-
-TEST_F(HexTileTest, TerrainRulesComeFromTheTileType) {
-    EXPECT_EQ(tile(2, 4)->getTileType(), kWater);
-    EXPECT_EQ(tile(2, 4)->getStepCost(nullptr), 2);
-    EXPECT_EQ(tile(2, 4)->getMovementCost(kTank), -1);
-    EXPECT_EQ(tile(2, 4)->getMovementCost(kShip), 1);
-    EXPECT_EQ(tile(2, 4)->getMovementCost(kBunker), 0);
-    EXPECT_EQ(tile(2, 4)->getMovementCostOrBlocked(kBunker), -1);
-    EXPECT_EQ(tile(2, 4)->getMovementCostOrBlocked(kShip), 1);
-    TestUnit* tank = TestUnit::create(kTank, me, kGroundLayer);
-    EXPECT_EQ(tile(2, 4)->getStepCost(tank), -1);
-    EXPECT_EQ(tile(8, 5)->getStepCost(tank), 2);
-    EXPECT_EQ(tile(8, 7)->getTileType(), kReef);
-    EXPECT_TRUE(tile(8, 2)->isAirfield());
-    EXPECT_FALSE(tile(8, 4)->isAirfield());
-    EXPECT_TRUE(tile(8, 5)->canCamouflage());
-    EXPECT_FALSE(tile(0, 0)->blocksSight());
 }
 
 TEST_F(HexTileTest, UnitsAreListedOnceAndMinesKeptApart) {
@@ -114,9 +89,9 @@ TEST_F(HexTileTest, UnitsAreListedOnceAndMinesKeptApart) {
     EXPECT_EQ(tile(2, 4)->getMarkerSprite(HexTile::Marker::Occupied), nullptr);
 }
 
-TEST_F(HexTileTest, TheMapsSummaryFollowsUnitsFootprintsAndMines) {
-    const auto bare = [this](int column, int row) { return map->getTileSummaryAt(column, row).bare; };
-    EXPECT_EQ(map->getTileSummaryAt(2, 4).type, kWater);
+TEST_F(HexTileTest, TheMapsRecordsFollowUnitsFootprintsAndMines) {
+    const auto bare = [this](int column, int row) { return map->getState().getTile(column, row)->isBare(); };
+    EXPECT_EQ(map->getState().getTile(2, 4)->type, kWater);
     EXPECT_TRUE(bare(3, 2));
     TestUnit* tank = placeUnit(kTank, me, 3, 2);
     EXPECT_FALSE(bare(3, 2));
@@ -136,34 +111,10 @@ TEST_F(HexTileTest, TheMapsSummaryFollowsUnitsFootprintsAndMines) {
     EXPECT_TRUE(bare(3, 5));
     EXPECT_TRUE(bare(4, 4));
 
-    // A tile outside the map's grid leaves the summary of its place alone.
+    // A tile outside the map's grid leaves the record of its place alone.
     HexTile* loose = HexTile::create(0, 3, 2, 62, 64);
     loose->addUnit(TestUnit::create(kTank, me, kGroundLayer));
     EXPECT_TRUE(bare(3, 2));
-}
-
-TEST_F(HexTileTest, AThreeTileUnitCoversTheTilesAlongItsFacing) {
-    TestUnit* ship = placeUnit(kShip, me, 4, 4, kGroundLayer, 0);
-    EXPECT_EQ(ship->getFootprintRadius(), 1);
-    EXPECT_TRUE(tile(3, 5)->hasFootprintUnit(ship)) << "north-west, direction 1";
-    EXPECT_TRUE(tile(4, 3)->hasFootprintUnit(ship)) << "south-east, direction 4";
-    EXPECT_FALSE(tile(4, 4)->hasFootprintUnit(ship)) << "not the origin";
-    EXPECT_EQ(tile(3, 5)->getFootprintUnit(), ship);
-    EXPECT_TRUE(tile(3, 5)->hasFootprintUnitOnLayer(kGroundLayer));
-    EXPECT_EQ(tile(3, 5)->getFootprintUnitOnLayer(kLowAirLayer), nullptr);
-    EXPECT_TRUE(tile(3, 5)->hasOtherFootprintUnit(nullptr, false, false));
-    EXPECT_FALSE(tile(3, 5)->hasOtherFootprintUnit(ship, false, false));
-    TestUnit* tank = TestUnit::create(kTank, me, kGroundLayer);
-    EXPECT_TRUE(tile(3, 5)->hasOtherFootprintUnit(tank, true, false));
-    EXPECT_FALSE(
-        tile(3, 5)->hasOtherFootprintUnit(TestUnit::create(kPlane, me, kAircraftLayer), true, false));
-    ship->setHiddenByFog(true, 0);
-    EXPECT_FALSE(tile(3, 5)->hasOtherFootprintUnit(tank, true, false));
-    EXPECT_TRUE(tile(3, 5)->hasOtherFootprintUnit(tank, true, true));
-
-    tile(4, 4)->removeUnit(ship);
-    EXPECT_FALSE(tile(3, 5)->hasFootprintUnit(ship));
-    EXPECT_FALSE(tile(4, 3)->hasFootprintUnit(ship));
 }
 
 TEST_F(HexTileTest, ViewerCountsFogAndRevealTheTileOnlyAtTheirEdges) {
@@ -190,216 +141,6 @@ TEST_F(HexTileTest, ViewerCountsFogAndRevealTheTileOnlyAtTheirEdges) {
     EXPECT_EQ(watched->getViewerCount(), 0);
     EXPECT_TRUE(watched->getViewers().empty());
     EXPECT_FALSE(fog.isSeeing());
-}
-
-TEST_F(HexTileTest, ExploredBitsBelongToThePlayersInTheList) {
-    HexTile* explored = tile(1, 1);
-    EXPECT_EQ(explored->getVisibilityState(me), 0);
-    explored->setExploredBy(me, true);
-    EXPECT_TRUE(explored->isExploredBy(me));
-    EXPECT_FALSE(explored->isExploredBy(enemy));
-    EXPECT_EQ(explored->getVisibilityState(me), 1);
-    explored->changeViewers(false, false);
-    EXPECT_EQ(explored->getVisibilityState(enemy), 2);
-    TestPlayer* outsider = TestPlayer::create(5);
-    explored->setExploredBy(outsider, true);
-    EXPECT_FALSE(explored->isExploredBy(outsider));
-    explored->setExploredBy(me, false);
-    EXPECT_FALSE(explored->isExploredBy(me));
-}
-
-TEST_F(HexTileTest, FogHidesAndRevealsTheUnitsOnTheTile) {
-    TestUnit* tank = placeUnit(kTank, enemy, 2, 2);
-    tile(2, 2)->changeViewers(false, false);
-    EXPECT_FALSE(tank->isInvisible());
-    tile(2, 2)->changeViewers(true, false);
-    EXPECT_TRUE(tank->isInvisible()) << "a single-tile unit on a tile that became fogged";
-    tile(2, 2)->changeViewers(false, false);
-    EXPECT_FALSE(tank->isInvisible());
-
-    // A multi-tile unit shows while any tile of its footprint is seen.
-    TestUnit* ship = placeUnit(kShip, enemy, 4, 4, kGroundLayer, 0);
-    ship->setHiddenByFog(true, 0);
-    tile(3, 5)->changeViewers(false, false);
-    EXPECT_FALSE(ship->isInvisible());
-    EXPECT_FALSE(tile(4, 4)->isUnseen(ship));
-    EXPECT_TRUE(tile(4, 4)->isUnseen(tank));
-    tile(3, 5)->changeViewers(true, false);
-    EXPECT_TRUE(ship->isInvisible());
-    EXPECT_TRUE(tile(4, 4)->isUnseen(ship));
-}
-
-TEST_F(HexTileTest, PassabilityFollowsTerrainFootprintsAndTheUnitsOnTheTile) {
-    struct Case {
-        const char* name;
-        // Sets the scene up and gives the moving unit and the tile it asks about.
-        std::function<std::pair<kestrelmoor::Unit*, HexTile*>()> setUp;
-        int32_t rotation;
-        bool respectFog, ignoreUnits, goal, ignoreTerrain, enemyMinesBlock;
-        bool passable;
-    };
-    const auto tank = [this](TestPlayer* owner = nullptr) {
-        TestUnit* unit = placeUnit(kTank, owner ? owner : me, 0, 0);
-        return unit;
-    };
-    const Case cases[] = {
-        {"open grass", [&] { return std::make_pair<kestrelmoor::Unit*>(tank(), tile(1, 1)); }, -1, false,
-         false, false, false, false, true},
-        {"terrain closed to the unit", [&] { return std::make_pair<kestrelmoor::Unit*>(tank(), tile(3, 4)); },
-         -1, false, false, false, false, false, false},
-        {"terrain ignored", [&] { return std::make_pair<kestrelmoor::Unit*>(tank(), tile(3, 4)); }, -1, false,
-         false, false, true, false, true},
-        {"closed terrain under the unit itself",
-         [&] { return std::make_pair<kestrelmoor::Unit*>(placeUnit(kTank, me, 3, 4), tile(3, 4)); }, -1,
-         false, false, false, false, false, true},
-        {"closed terrain under the unit's own footprint",
-         [&] {
-             return std::make_pair<kestrelmoor::Unit*>(placeUnit(kShip, me, 2, 4, kGroundLayer, 1), tile(1, 4));
-         },
-         -1, false, false, false, false, false, true},
-        {"reef closed to human players",
-         [&] { return std::make_pair<kestrelmoor::Unit*>(tank(), tile(8, 7)); }, -1, false, false, false,
-         false, false, false},
-        {"reef open to the computer",
-         [&] { return std::make_pair<kestrelmoor::Unit*>(tank(TestPlayer::create(2, true)), tile(8, 7)); },
-         -1, false, false, false, false, false, true},
-        {"enemy ground unit",
-         [&] {
-             placeUnit(kTank, enemy, 1, 1);
-             return std::make_pair<kestrelmoor::Unit*>(tank(), tile(1, 1));
-         },
-         -1, false, false, false, false, false, false},
-        {"enemy ground unit, units ignored",
-         [&] {
-             placeUnit(kTank, enemy, 1, 1);
-             return std::make_pair<kestrelmoor::Unit*>(tank(), tile(1, 1));
-         },
-         -1, false, true, false, false, false, true},
-        {"friendly land unit that may not share",
-         [&] {
-             placeUnit(kTank, me, 1, 1);
-             return std::make_pair<kestrelmoor::Unit*>(tank(), tile(1, 1));
-         },
-         -1, false, false, false, false, false, false},
-        {"friendly flying aircraft",
-         [&] {
-             kmtest::TestAirplane::addTo(placeUnit(kPlane, me, 1, 1, kLowAirLayer), false);
-             return std::make_pair<kestrelmoor::Unit*>(tank(), tile(1, 1));
-         },
-         -1, false, false, false, false, false, true},
-        {"friendly flying aircraft on the goal tile",
-         [&] {
-             kmtest::TestAirplane::addTo(placeUnit(kPlane, me, 1, 1, kLowAirLayer), false);
-             return std::make_pair<kestrelmoor::Unit*>(tank(), tile(1, 1));
-         },
-         -1, false, false, true, false, false, false},
-        {"enemy flying aircraft beside unseen tiles",
-         [&] {
-             kmtest::TestAirplane::addTo(placeUnit(kPlane, enemy, 1, 1, kLowAirLayer), false);
-             return std::make_pair<kestrelmoor::Unit*>(tank(), tile(1, 1));
-         },
-         -1, false, false, false, false, false, false},
-        {"enemy flying aircraft among seen tiles",
-         [&] {
-             kmtest::TestAirplane::addTo(placeUnit(kPlane, enemy, 1, 1, kLowAirLayer), false);
-             map->revealFogOfWar(1, 1, 2, false, false);
-             return std::make_pair<kestrelmoor::Unit*>(tank(), tile(1, 1));
-         },
-         -1, false, false, false, false, false, true},
-        {"a mine among the units",
-         [&] {
-             TestUnit* mine = TestUnit::create(kBunker, enemy, kGroundLayer);
-             tile(1, 1)->addUnit(mine);
-             kmtest::TestMine::addTo(mine, false);
-             return std::make_pair<kestrelmoor::Unit*>(tank(), tile(1, 1));
-         },
-         -1, false, false, true, false, false, true},
-        {"enemy mine, mines block",
-         [&] {
-             TestUnit* mine = TestUnit::create(kBunker, enemy, 5);
-             kmtest::TestMine::addTo(mine, false);
-             tile(1, 1)->addUnit(mine);
-             return std::make_pair<kestrelmoor::Unit*>(tank(), tile(1, 1));
-         },
-         -1, false, false, false, false, true, false},
-        {"enemy mine, mines do not block",
-         [&] {
-             TestUnit* mine = TestUnit::create(kBunker, enemy, 5);
-             kmtest::TestMine::addTo(mine, false);
-             tile(1, 1)->addUnit(mine);
-             return std::make_pair<kestrelmoor::Unit*>(tank(), tile(1, 1));
-         },
-         -1, false, false, false, false, false, true},
-        {"own mine under a submerged submarine",
-         [&] {
-             TestUnit* mine = TestUnit::create(kBunker, me, 5);
-             kmtest::TestMine::addTo(mine, false);
-             tile(3, 4)->addUnit(mine);
-             return std::make_pair<kestrelmoor::Unit*>(placeUnit(kShip, me, 5, 4, 6), tile(3, 4));
-         },
-         -1, false, false, false, false, false, false},
-        {"hidden moving enemy on a fogged tile",
-         [&] {
-             placeUnit(kTank, enemy, 1, 1)->setHiddenByFog(true, 0);
-             return std::make_pair<kestrelmoor::Unit*>(tank(), tile(1, 1));
-         },
-         -1, true, false, false, false, false, true},
-        {"hidden moving enemy on a seen tile",
-         [&] {
-             TestUnit* hidden = placeUnit(kTank, enemy, 1, 1);
-             tile(1, 1)->changeViewers(false, false);
-             hidden->setHiddenByFog(true, 0);
-             return std::make_pair<kestrelmoor::Unit*>(tank(), tile(1, 1));
-         },
-         -1, true, false, false, false, false, true},
-        {"enemy bunker on a fogged tile",
-         [&] {
-             placeUnit(kBunker, enemy, 1, 1);
-             return std::make_pair<kestrelmoor::Unit*>(tank(), tile(1, 1));
-         },
-         -1, true, false, false, false, false, false},
-        {"camouflaged unit needing cover on open ground",
-         [&] {
-             TestUnit* unit = tank();
-             kmtest::TestCamouflage::addTo(unit, true, 1);
-             return std::make_pair<kestrelmoor::Unit*>(unit, tile(1, 1));
-         },
-         -1, false, false, false, false, false, false},
-        {"camouflaged unit needing cover in cover",
-         [&] {
-             TestUnit* unit = tank();
-             kmtest::TestCamouflage::addTo(unit, true, 1);
-             return std::make_pair<kestrelmoor::Unit*>(unit, tile(8, 5));
-         },
-         -1, false, false, false, false, false, true},
-        {"ship whose bow would hit an enemy ship",
-         [&] {
-             placeUnit(kShip, enemy, 6, 4, kGroundLayer, 1);
-             return std::make_pair<kestrelmoor::Unit*>(placeUnit(kShip, me, 3, 4, kGroundLayer, 1),
-                                                       tile(4, 4));
-         },
-         1, false, false, false, false, false, false},
-        {"the same ship asked about its centre tile alone",
-         [&] {
-             placeUnit(kShip, enemy, 6, 4, kGroundLayer, 1);
-             return std::make_pair<kestrelmoor::Unit*>(placeUnit(kShip, me, 3, 4, kGroundLayer, 1),
-                                                       tile(4, 4));
-         },
-         -1, false, false, false, false, false, true},
-    };
-    for (const Case& c : cases) {
-        // Every case on a fresh map.
-        scene->onExit();
-        map->cleanup();
-        scene.reset();
-        map.reset();
-        makeMap();
-        const auto [unit, asked] = c.setUp();
-        EXPECT_EQ(asked->isPassableFor(unit, c.rotation, c.respectFog, c.ignoreUnits,
-                                       c.goal ? asked : nullptr, c.ignoreTerrain, c.enemyMinesBlock),
-                  c.passable)
-            << c.name;
-    }
 }
 
 TEST_F(HexTileTest, AircraftLandOnFriendlyTransportersAndInDepotAreas) {

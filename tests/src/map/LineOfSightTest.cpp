@@ -1,7 +1,7 @@
 #include "src/map/LineOfSight.h"
 
-#include "src/level/HexRings.h"
-#include "support/RulesFixture.h"
+#include "src/map/HexGrid.h"
+#include "support/MapStateFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@ using kmtest::TestUnit;
 
 namespace {
 
-class LineOfSightTest : public kmtest::RulesFixture {
+class LineOfSightTest : public kmtest::MapStateFixture {
 protected:
     static std::vector<std::pair<int32_t, int32_t>> pairsOf(const std::vector<int32_t>& list) {
         EXPECT_EQ(list.front(), static_cast<int32_t>(list.size()));
@@ -32,7 +32,7 @@ protected:
 
 TEST_F(LineOfSightTest, ABlockingTileIsSeenAndEndsItsLine) {
     // One row: rock at column 2, a hill at column 7.
-    makeRulesMap({"0 0 2 0 0 0 0 3 0 0 0 0 0 0"});
+    makeRulesState({"0 0 2 0 0 0 0 3 0 0 0 0 0 0"});
     TestUnit* tank = placeUnit(kTank, me, 0, 0);
     const std::vector<int32_t> candidates = kestrelmoor::getTileRing(0, 0, 9, 0);
     EXPECT_EQ(pairsOf(kestrelmoor::getTilesInSight(tank, 9, 0, 0, candidates, false, 0)), (Pairs{{1, 0}, {2, 0}}));
@@ -55,7 +55,7 @@ TEST_F(LineOfSightTest, ABlockingTileIsSeenAndEndsItsLine) {
 }
 
 TEST_F(LineOfSightTest, EachTileIsListedOnceInTheOrderItsFirstLineReachedIt) {
-    makeRulesMap(uniformRows(12, 12));
+    makeRulesState(uniformRows(12, 12));
     TestUnit* tank = placeUnit(kTank, me, 5, 5);
     const std::vector<int32_t> candidates = kestrelmoor::getTileRing(5, 5, 5, 0);
     const Pairs seen = pairsOf(kestrelmoor::getTilesInSight(tank, 5, 5, 5, candidates, false, 0));

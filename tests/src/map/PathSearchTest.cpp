@@ -1,11 +1,13 @@
 #include "src/map/PathSearch.h"
 
-#include "src/level/HexRings.h"
-#include "src/map/HexGeometry.h"
+#include "src/map/HexGrid.h"
+#include "src/players/ThreatGrid.h"
+#include "support/MapStateFixture.h"
 #include "support/PathGrid.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <utility>
 #include <vector>
@@ -16,6 +18,7 @@ using kestrelmoor::PathSearch;
 using kestrelmoor::PathSearchResult;
 using kestrelmoor::PathThreat;
 using kmtest::PathGrid;
+using kmtest::TestUnit;
 
 namespace {
 
@@ -341,6 +344,98 @@ TEST(PathSearchTest, AgreesWithTheLiteralBoxScanOnRandomGrids) {
     }
     // The maps are open enough that most searches find their goal.
     EXPECT_GT(found, 600);
+}
+
+// The search on a map state with the tile rules of a unit.
+class PathSearchRulesTest : public kmtest::MapStateFixture {
+protected:
+    using TilePlace = kestrelmoor::TilePlace;
+    using Places = std::vector<TilePlace>;
+};
+
+TEST_F(PathSearchRulesTest, FindPathFollowsTheTileRulesOfTheUnit) {
+    // Row 0 (the bottom row): grass, water, grass.
+    makeRulesState({"0 0 0 0", "0 1 0 0"});
+    TestUnit* tank = placeUnit(kTank, me, 0, 0);
+    PathSearchResult found = kestrelmoor::findPath(tank, 0, 0, 2, 0, true, 0, true, false, nullptr, 0);
+    EXPECT_EQ(found.result, kPathFound);
+    EXPECT_EQ(found.cost, 3) << "round the water over row 1";
+    // Ignoring terrain the water costs 99 in the search, so the way round still wins on this map...
+    found = kestrelmoor::findPath(tank, 0, 0, 2, 0, true, 0, true, false, nullptr, kestrelmoor::kPathIgnoreTerrain);
+    EXPECT_EQ(found.cost, 3);
+    // ...but straight through a closed row the water's -1 enters the cost.
+    makeRulesState({"2 2 2", "0 1 0"});
+    tank = placeUnit(kTank, me, 0, 0);
+    EXPECT_EQ(kestrelmoor::findPath(tank, 0, 0, 2, 0, true, 0, true, false, nullptr, 0).result, kPathNotFound);
+    found = kestrelmoor::findPath(tank, 0, 0, 2, 0, true, 0, true, false, nullptr, kestrelmoor::kPathIgnoreTerrain);
+    EXPECT_EQ(found.result, kPathFound);
+    EXPECT_EQ(found.cost, 0);
+    EXPECT_EQ(found.directions, (std::vector<int32_t>{3, 3}));
+    // A start the unit could not stand on fails the start check.
+    EXPECT_EQ(kestrelmoor::findPath(tank, 1, 0, 2, 0, true, 0, true, false, nullptr,
+                                    kestrelmoor::kPathCheckStartTile)
+                  .result,
+              kPathNotFound);
+    EXPECT_EQ(kestrelmoor::findPath(tank, 1, 0, 2, 0, true, 0, true, false, nullptr, 0).result, kPathFound);
+}
+
+TEST_F(PathSearchRulesTest, ThreatGridCellsThreatenByTheirUnitsSight) {
+    makeRulesState(uniformRows(9, 2));
+    TestUnit* tank = placeUnit(kTank, me, 0, 0);
+    TestUnit* watcher = TestUnit::create(kShip, enemy, kGroundLayer);
+    kestrelmoor::ThreatGrid threats(9, 2);
+    threats.setUnitAt(4, 0, watcher);
+    const int32_t options = kestrelmoor::kPathUseThreats;
+    const PathSearchResult plain = kestrelmoor::findPath(tank, 0, 0, 8, 0, true, 0, true, true, &threats, 0);
+    const PathSearchResult avoiding = kestrelmoor::findPath(tank, 0, 0, 8, 0, true, 0, true, true, &threats, options);
+    EXPECT_EQ(plain.cost, 8);
+    EXPECT_EQ(avoiding.cost, 9) << "the row above lies a ring further from the ship of sight 3";
+    EXPECT_EQ(kestrelmoor::findPath(tank, 0, 0, 8, 0, true, 0, true, true, nullptr, options).cost, 8);
+}
+
+TEST_F(PathSearchRulesTest, MovementRangeListsTheOwnTileAndStopsWithinTheBudget) {
+    makeRulesState(uniformRows(7, 7));
+    TestUnit* tank = placeUnit(kTank, me, 3, 3);
+    EXPECT_EQ(kestrelmoor::getMovementRangePlaces(tank), Places(1, TilePlace(3, 3)));
+    tank->setActionPoints(1);
+    placeUnit(kTank, me, 4, 3);
+    placeUnit(kPlane, enemy, 2, 3, kAircraftLayer);
+    const Places range = kestrelmoor::getMovementRangePlaces(tank);
+    EXPECT_EQ(range.front(), TilePlace(3, 3));
+    // Six neighbours less the friend on the tank's layer; the aircraft above does not take a tile.
+    EXPECT_EQ(range.size(), 6u);
+    EXPECT_EQ(std::count(range.begin(), range.end(), TilePlace(4, 3)), 0);
+    EXPECT_EQ(std::count(range.begin(), range.end(), TilePlace(2, 3)), 1);
+    // A unit that uses fuel goes no further than its fuel.
+    TestUnit* scout = placeUnit(kScout, me, 3, 0);
+    scout->setActionPoints(3);
+    scout->setFuel(1);
+    EXPECT_EQ(kestrelmoor::getMovementRangePlaces(scout).size(), 5u) << "its tile and four neighbours on the edge";
+}
+
+TEST_F(PathSearchRulesTest, ReachableTilesAddTheFreeRadiusWhateverStandsThere) {
+    // The tank at (3, 3) is ringed by water it cannot enter.
+    makeRulesState({"0 0 0 0 0 0 0", "0 0 1 1 1 0 0", "0 0 1 1 1 0 0", "0 1 1 0 1 1 0", "0 0 1 1 1 0 0",
+                  "0 0 0 0 0 0 0"});
+    TestUnit* tank = placeUnit(kTank, me, 3, 2);
+    tank->setActionPoints(5);
+    placeUnit(kTank, enemy, 4, 2);
+    struct Case {
+        int32_t freeRadius;
+        size_t count;
+    };
+    for (const Case& c : {Case{0, 1}, Case{1, 7}}) {
+        const Places tiles = kestrelmoor::getReachablePlaces(tank, c.freeRadius, {});
+        EXPECT_EQ(tiles.size(), c.count) << c.freeRadius;
+        EXPECT_EQ(tiles.front(), TilePlace(3, 2));
+    }
+    // On open grass, blocked types keep the fill out.
+    makeRulesState(uniformRows(5, 1));
+    tank = placeUnit(kTank, me, 0, 0);
+    tank->setActionPoints(4);
+    EXPECT_EQ(kestrelmoor::getReachablePlaces(tank, 0, {}).size(), 5u);
+    EXPECT_EQ(kestrelmoor::getReachablePlaces(tank, 0, {0}), Places(1, TilePlace(0, 0)));
+    EXPECT_EQ(kestrelmoor::getReachablePlaces(tank, 1, {0}).size(), 2u);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
-#include "src/level/HexRings.h"
+#include "src/map/HexGrid.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstdlib>
 
@@ -22,7 +23,7 @@ template <typename Visit> void walkRing(int column, int row, int outerRadius, in
     int innerLow = column - innerRadius;
     int innerHigh = column + innerRadius;
     for (int k = 1; k <= outerRadius; ++k) {
-        if ((row + k) % 2 == 1) {
+        if (getHexRowParity(row + k) == 1) {
             --high;
             --innerHigh;
         } else {
@@ -38,15 +39,47 @@ template <typename Visit> void walkRing(int column, int row, int outerRadius, in
     }
 }
 
+// The column on the axis that runs through the shifted and the unshifted rows alike.
+int64_t axialColumn(int column, int row) {
+    return int64_t{column} - (int64_t{row} - getHexRowParity(row)) / 2;
+}
+
 } // namespace
 
-int getHexDistance(int column1, int row1, int column2, int row2) {
-    const int dq = (column2 - column1) - row2 / 2 + row1 / 2;
-    const int dr = row2 - row1;
-    if ((dq >= 0) == (dr >= 0)) {
-        return std::abs(dq + dr);
+bool getHexNeighborPosition(int32_t column, int32_t row, int32_t direction, int32_t* neighborColumn,
+                            int32_t* neighborRow) {
+    if (direction < 0) {
+        return false;
     }
-    return std::max(std::abs(dq), std::abs(dr));
+    const HexStep& step = kHexNeighbourSteps[getHexRowParity(row)][direction % 6];
+    *neighborColumn = column + step.column;
+    *neighborRow = row + step.row;
+    return true;
+}
+
+int32_t getHexDirectionTo(int32_t column, int32_t row, int32_t otherColumn, int32_t otherRow) {
+    const HexStep* steps = kHexNeighbourSteps[getHexRowParity(row)];
+    for (int32_t direction = 0; direction < 6; ++direction) {
+        if (int64_t{column} + steps[direction].column == otherColumn &&
+            int64_t{row} + steps[direction].row == otherRow) {
+            return direction;
+        }
+    }
+    return -1;
+}
+
+int32_t getOppositeHexDirection(int32_t direction) {
+    if (direction < 0 || direction > 5) {
+        return -1;
+    }
+    return (direction + 3) % 6;
+}
+
+int getHexDistance(int column1, int row1, int column2, int row2) {
+    const int64_t dq = axialColumn(column2, row2) - axialColumn(column1, row1);
+    const int64_t dr = int64_t{row2} - row1;
+    const int64_t distance = (dq >= 0) == (dr >= 0) ? std::llabs(dq + dr) : std::max(std::llabs(dq), std::llabs(dr));
+    return static_cast<int>(std::min<int64_t>(distance, INT_MAX));
 }
 
 std::vector<int> getTileRing(int column, int row, int outerRadius, int innerRadius) {

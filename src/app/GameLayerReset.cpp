@@ -1,0 +1,52 @@
+#include "src/app/GameLayerReset.h"
+
+#include "gannet/support/GNUserDefault.h"
+#include "service/input/InputManager.h"
+#include "service/multiplayer/MultiplayerManager.h"
+#include "src/app/ResourceManager.h"
+#include "src/audio/SoundSystem.h"
+#include "src/hud/ControllerManager.h"
+#include "src/hud/NotificationManager.h"
+#include "src/hud/PauseOverlay.h"
+#include "src/hud/TouchTimer.h"
+#include "src/level/LevelData.h"
+#include "src/map/FogOfWarTile.h"
+#include "src/level/CampaignData.h"
+#include "src/object/Context.h"
+#include "src/profile/DeepLinkHandler.h"
+#include "src/profile/PlayerProfile.h"
+#include "src/script/QuestHandler.h"
+#include "src/services/AnalyticsEvents.h"
+#include "src/services/LibraryDelegate.h"
+#include "src/units/Unit.h"
+#include "src/units/UnitFactory.h"
+#include "src/util/PauseCounters.h"
+
+namespace kestrelmoor {
+
+void resetGameLayer() {
+    ControllerManager::purgeSharedInstance();
+    LibraryDelegate::purgeSharedInstance();
+    ResourceManager::purgeSharedInstance();
+    DeepLinkHandler::purgeSharedInstance();
+    LevelData::unloadAll();
+    CampaignData::purgeAll();
+    resetGameContext();
+    PlayerProfile::purgeSharedInstance();
+    SoundSystem::purgeSharedInstance();
+    QuestHandler::purgeSharedInstance();
+    mvutil::InputManager::purgeSharedInstance();
+
+    mvutil::MultiplayerManager::purgeSharedInstance();
+    NotificationManager::purgeSharedInstance();
+    TouchTimer::purgeSharedInstance();
+    UnitFactory::purgeSharedInstance();
+    PauseOverlay::setSuppressed(false);
+    clearReportedAnalyticsEvents();
+    resetInputBlock();
+    Unit::clearRegistry();
+    fogChanged = false;
+    gannet::GNUserDefault::purgeSharedUserDefault();
+}
+
+} // namespace kestrelmoor
