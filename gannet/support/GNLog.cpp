@@ -1,6 +1,7 @@
 #include "gannet/support/GNLog.h"
 
 #include "gannet/support/GNConvertUTF.h"
+#include "gannet/support/GNLogEscape.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -11,13 +12,10 @@ namespace {
 
 constexpr size_t kExcerptCharacters = 200;
 
-// The escape standing for one character; "" when the character may be shown as it is.
+// The escape standing for one character of an excerpt; "" when the character may be shown as it is. An
+// excerpt stays on one line and inside its quotes.
 std::string escapeFor(UTF32 codePoint) {
     switch (codePoint) {
-    case '\n':
-        return "\\n";
-    case '\r':
-        return "\\r";
     case '\t':
         return "\\t";
     case '"':
@@ -25,16 +23,8 @@ std::string escapeFor(UTF32 codePoint) {
     case '\\':
         return "\\\\";
     default:
-        break;
+        return gnLogEscapeOf(codePoint);
     }
-    char escape[8] = {};
-    if (codePoint < 0x20 || codePoint == 0x7F) {
-        std::snprintf(escape, sizeof escape, "\\x%02x", static_cast<unsigned>(codePoint));
-    } else if (codePoint >= 0x80 && codePoint <= 0x9F) {
-        // C1 controls: a terminal may take U+009B as the start of a command.
-        std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(codePoint));
-    }
-    return escape;
 }
 
 void writeLine(const char* prefix, const char* format, va_list args) {
@@ -42,8 +32,10 @@ void writeLine(const char* prefix, const char* format, va_list args) {
     char buffer[kGNMaxLogLength + 1];
     buffer[0] = '\0';
     vsnprintf(buffer, kGNMaxLogLength, format, args);
+    // Names and texts out of data files are part of many lines; none may steer the terminal.
+    const std::string text = gnEscapedLogText(buffer);
     // One write per line so that lines from several threads do not interleave.
-    std::printf("Gannet: %s%s\n", prefix, buffer);
+    std::printf("Gannet: %s%s\n", prefix, text.c_str());
     std::fflush(stdout);
 }
 
