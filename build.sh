@@ -48,8 +48,10 @@ fuzz_one() {  # harness, name, scratch folder
     Inflate) limit=(-max_len=512) ;;
     ZipArchive) limit=(-max_len=1024) ;;
   esac
-  # Standard output carries the engine's log lines; libFuzzer reports on standard error.
-  if ASAN_OPTIONS=detect_leaks=1 "$harness" -max_total_time=5 -timeout=60 -close_fd_mask=1 \
+  # Standard output carries the engine's log lines; libFuzzer reports on standard error. An input that
+  # makes a parser take more memory than this (an amplification) fails the run; normal inputs of every
+  # harness stay far below it.
+  if ASAN_OPTIONS=detect_leaks=1 "$harness" -max_total_time=5 -timeout=60 -rss_limit_mb=1024 -close_fd_mask=1 \
       -print_final_stats=0 "${limit[@]}" \
       -artifact_prefix="build/test/findings/$name-" "$scratch/$name" >"$scratch/$name.log" 2>&1; then
     touch "$scratch/$name.ok"

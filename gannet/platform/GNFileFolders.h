@@ -14,6 +14,9 @@ void gnSetResourceRootPath(const std::string& path);
 std::string gnGetResourceRootPath();
 // The writable folder; "" goes back to the platform's default. It is created when first asked for.
 void gnSetWritableRootPath(const std::string& path);
+// The writable folder in use, absolute and ending in "/", without creating it; "" when the platform knows
+// no default one (no home folder).
+std::string gnGetWritableRootPath();
 
 // Why the folder cannot serve as the resource folder ("no such folder", "not a folder", "cannot be read:
 // ..."); "" when it can.

@@ -8,8 +8,11 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
+#include <cstring>
 #include <sstream>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace gannet {
 
@@ -60,24 +63,39 @@ bool parseCoordinate(const std::string& word, float* value) {
 } // namespace
 
 bool GNInputReplay::loadFile(const std::string& path, std::string* error) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
+    auto fail = [error](const std::string& reason) {
         if (error) {
-            *error = "cannot read the file";
+            *error = reason;
         }
         return false;
+    };
+    // Read as a stream, so that a pipe or a FIFO serves as well as a file; the size is known at the end.
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (descriptor < 0) {
+        return fail(std::string("cannot read the file: ") + std::strerror(errno));
     }
-    file.seekg(0, std::ios::end);
-    const std::streamoff size = file.tellg();
-    if (size < 0 || static_cast<uint64_t>(size) > kMaxFileSize) {
-        if (error) {
-            *error = "the file is too large (more than " + std::to_string(kMaxFileSize >> 20) + " MiB)";
+    std::string text;
+    char block[65536];
+    for (;;) {
+        const ssize_t count = ::read(descriptor, block, sizeof block);
+        if (count < 0 && errno == EINTR) {
+            continue;
         }
-        return false;
+        if (count < 0) {
+            const int code = errno;
+            ::close(descriptor);
+            return fail(std::string("cannot read the file: ") + std::strerror(code));
+        }
+        if (count == 0) {
+            break;
+        }
+        if (text.size() + static_cast<size_t>(count) > kMaxFileSize) {
+            ::close(descriptor);
+            return fail("the file is too large (more than " + std::to_string(kMaxFileSize >> 20) + " MiB)");
+        }
+        text.append(block, static_cast<size_t>(count));
     }
-    file.seekg(0, std::ios::beg);
-    std::string text(static_cast<size_t>(size), '\0');
-    file.read(&text[0], size);
+    ::close(descriptor);
     return loadText(text, error);
 }
 
@@ -92,6 +110,10 @@ bool GNInputReplay::loadText(const std::string& text, std::string* error) {
             }
             return false;
         };
+        // A NUL would end a word early for the number readers and let what follows it pass unseen.
+        if (line.find('\0') != std::string::npos) {
+            return fail("a NUL byte in the line");
+        }
         const std::vector<std::string> words = splitWords(line);
         if (words.empty() || words[0][0] == '#') {
             continue;

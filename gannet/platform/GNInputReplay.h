@@ -23,12 +23,13 @@ class GNPlatformWindow;
 
 class GNInputReplay {
 public:
-    // Files larger than this are refused rather than read into memory.
+    // Files larger than this are refused rather than read into memory; pipes and FIFOs are read as streams
+    // under the same cap.
     static constexpr size_t kMaxFileSize = 16u * 1024u * 1024u;
 
-    // False, with the reason (and the line number) in error, for a missing or malformed file; the events
-    // already held are then kept. The reason does not repeat the path; a word of the file it shows goes
-    // through gnQuotedExcerpt.
+    // False, with the reason (and the line number) in error, for a missing or malformed file and for a line
+    // that holds a NUL byte; the events already held are then kept. The reason does not repeat the path; a
+    // word of the file it shows goes through gnQuotedExcerpt.
     bool loadFile(const std::string& path, std::string* error);
     bool loadText(const std::string& text, std::string* error);
 

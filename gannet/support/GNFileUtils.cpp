@@ -20,6 +20,7 @@
 #include <ctime>
 #include <new>
 #include <random>
+#include <tuple>
 #include <typeinfo>
 #include <utility>
 #include <vector>
@@ -156,44 +157,52 @@ bool isDamagedCopyStamp(const std::string& stamp) {
     return true;
 }
 
-// Deletes all but the newest copies keepDamagedFile made of the path: newest by time, then by number.
-void removeOldDamagedCopies(const std::string& path, size_t kept) {
+// Deletes the copies keepDamagedFile made of the path but the one it just made and the newest others, so
+// that kept copies are left in all. Newest by modification time: the stamps in the names follow a clock
+// that may have been set back.
+void removeOldDamagedCopies(const std::string& path, const std::string& justMade, size_t kept) {
     const std::string folder = folderOf(path);
     const std::string prefix = path.substr(folder.size()) + kDamagedMarker;
+    const std::string madeName = justMade.substr(folder.size());
     DIR* listing = opendir(folder.empty() ? "." : folder.c_str());
     if (!listing) {
         return;
     }
-    std::vector<std::pair<std::pair<std::string, long>, std::string>> copies;
+    // Modification time in nanoseconds, then the name's stamp and number for copies changed within one
+    // tick of the file system's clock.
+    struct Copy {
+        int64_t changed;
+        std::string stamp;
+        long number;
+        std::string name;
+        bool operator<(const Copy& other) const {
+            return std::tie(changed, stamp, number) < std::tie(other.changed, other.stamp, other.number);
+        }
+    };
+    std::vector<Copy> others;
     while (const dirent* entry = readdir(listing)) {
         const std::string name = entry->d_name;
-        if (name.compare(0, prefix.size(), prefix) != 0) {
+        if (name == madeName || name.compare(0, prefix.size(), prefix) != 0) {
             continue;
         }
         const std::string suffix = name.substr(prefix.size());
         const size_t dash = suffix.find('-');
         const std::string stamp = suffix.substr(0, dash);
+        const std::string digits = dash == std::string::npos ? std::string("1") : suffix.substr(dash + 1);
         struct stat status;
-        if (!isDamagedCopyStamp(stamp) ||
+        if (!isDamagedCopyStamp(stamp) || digits.empty() || digits.size() > 9 ||
+            digits.find_first_not_of("0123456789") != std::string::npos ||
             fstatat(dirfd(listing), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0 ||
             !S_ISREG(status.st_mode)) {
             continue;
         }
-        long number = 1;
-        if (dash != std::string::npos) {
-            const std::string digits = suffix.substr(dash + 1);
-            if (digits.empty() || digits.size() > 9 ||
-                digits.find_first_not_of("0123456789") != std::string::npos) {
-                continue;
-            }
-            number = std::stol(digits);
-        }
-        copies.push_back({{stamp, number}, name});
+        others.push_back({static_cast<int64_t>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec,
+                          stamp, std::stol(digits), name});
     }
     closedir(listing);
-    std::sort(copies.begin(), copies.end());
-    for (size_t i = 0; i + kept < copies.size(); ++i) {
-        ::unlink((folder + copies[i].second).c_str());
+    std::sort(others.begin(), others.end());
+    for (size_t i = 0; i + (kept - 1) < others.size(); ++i) {
+        ::unlink((folder + others[i].name).c_str());
     }
 }
 
@@ -228,34 +237,88 @@ void GNFileUtils::purgeCachedEntries() {
     mFullPathCache.clear();
 }
 
-unsigned char* GNFileUtils::readWholeFile(const std::string& path, const char* mode, unsigned long* size,
-                                          bool useMalloc) {
-    *size = 0;
-    FILE* file = std::fopen(path.c_str(), mode);
-    if (!file) {
-        return nullptr;
+int GNFileUtils::openRegularFile(const std::string& path, std::string* reason) {
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (descriptor < 0) {
+        const int code = errno;
+        if (reason) {
+            *reason = std::strerror(code);
+        }
+        errno = code;
+        return -1;
     }
-    // A folder or a device opens as well but has no length worth trusting.
     struct stat status;
-    if (fstat(fileno(file), &status) != 0 || !S_ISREG(status.st_mode) || status.st_size < 0) {
-        std::fclose(file);
+    if (fstat(descriptor, &status) != 0) {
+        const int code = errno;
+        ::close(descriptor);
+        if (reason) {
+            *reason = std::strerror(code);
+        }
+        errno = code;
+        return -1;
+    }
+    if (!S_ISREG(status.st_mode)) {
+        ::close(descriptor);
+        if (reason) {
+            *reason = S_ISFIFO(status.st_mode)                             ? "a FIFO, not a regular file"
+                      : S_ISDIR(status.st_mode)                            ? "a folder, not a regular file"
+                      : S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode) ? "a device, not a regular file"
+                      : S_ISSOCK(status.st_mode)                           ? "a socket, not a regular file"
+                                                                           : "not a regular file";
+        }
+        errno = S_ISDIR(status.st_mode) ? EISDIR : EINVAL;
+        return -1;
+    }
+    fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
+    return descriptor;
+}
+
+unsigned char* GNFileUtils::readWholeFile(const std::string& path, const char* /*mode*/, unsigned long* size,
+                                          bool useMalloc, std::string* reason, uint64_t maxSize) {
+    *size = 0;
+    const int descriptor = openRegularFile(path, reason);
+    if (descriptor < 0) {
         return nullptr;
     }
-    const auto length = static_cast<unsigned long>(status.st_size);
-    *size = length;
+    auto fail = [&](int code, const std::string& why) -> unsigned char* {
+        ::close(descriptor);
+        if (reason) {
+            *reason = why;
+        }
+        errno = code;
+        return nullptr;
+    };
+    struct stat status;
+    if (fstat(descriptor, &status) != 0 || status.st_size < 0) {
+        return fail(EIO, "its size cannot be read");
+    }
+    const auto length = static_cast<uint64_t>(status.st_size);
+    if (length > maxSize) {
+        return fail(EFBIG, std::to_string(length) + " bytes, more than the " + std::to_string(maxSize) +
+                               " such a file may have");
+    }
+    *size = static_cast<unsigned long>(length);
     // One byte at least, so that an empty file still gives a buffer.
-    const size_t allocated = length > 0 ? length : 1;
+    const size_t allocated = length > 0 ? static_cast<size_t>(length) : 1;
     unsigned char* buffer = useMalloc ? static_cast<unsigned char*>(std::malloc(allocated))
                                       : new (std::nothrow) unsigned char[allocated];
+    if (!buffer) {
+        return fail(ENOMEM, "not enough memory for " + std::to_string(length) + " bytes");
+    }
     size_t read = 0;
-    if (buffer) {
-        read = std::fread(buffer, 1, length, file);
+    while (read < length) {
+        const ssize_t count = ::read(descriptor, buffer + read, static_cast<size_t>(length) - read);
+        if (count < 0 && errno == EINTR) {
+            continue;
+        }
+        if (count <= 0) {
+            const int code = count < 0 ? errno : EIO;
+            freeBuffer(buffer, useMalloc);
+            return fail(code, count < 0 ? std::strerror(code) : "it ended before its stated size");
+        }
+        read += static_cast<size_t>(count);
     }
-    std::fclose(file);
-    if (buffer && read != length) {
-        freeBuffer(buffer, useMalloc);
-        buffer = nullptr;
-    }
+    ::close(descriptor);
     return buffer;
 }
 
@@ -675,7 +738,7 @@ std::string GNFileUtils::keepDamagedFile(const std::string& path, std::string* e
         }
         return std::string();
     }
-    removeOldDamagedCopies(path, kDamagedCopiesKept);
+    removeOldDamagedCopies(path, copy, kDamagedCopiesKept);
     return copy;
 }
 

@@ -33,7 +33,8 @@ public:
 
     // The whole file, resolved with fullPathForFilename. The caller frees the buffer with free() when
     // useMalloc is set, else with delete[]. Null for a missing file, for anything that is not a regular
-    // file and for a short read; *size is 0 after a failed open, else the file's length.
+    // file (never waited on: see openRegularFile) and for a short read; *size is 0 after a failed open,
+    // else the file's length.
     virtual unsigned char* getFileData(const char* filename, const char* mode, unsigned long* size,
                                        bool useMalloc = false);
     // One member of a zip archive at the path as given (no search), freed with delete[]. Null, with
@@ -117,16 +118,30 @@ public:
                                             std::chrono::system_clock::time_point changedBefore);
 
     // Moves a file that cannot be read aside to "<path>.damaged-<UTC time as YYYYMMDDTHHMMSSZ>" ("-2",
-    // "-3", ... added within one second), so that what replaces it does not destroy it, and keeps only the
-    // three newest such copies of the path. The copy's path, or "" with the reason in error.
+    // "-3", ... added within one second), so that what replaces it does not destroy it, and keeps only
+    // three such copies of the path: the one just made and the two last modified of the others. The
+    // copy's path, or "" with the reason in error.
     static std::string keepDamagedFile(const std::string& path, std::string* error);
+
+    // Opens the path for reading without waiting on what is not a file: O_NONBLOCK, then fstat before any
+    // byte is read, so that a FIFO, a device or a folder in a file's place is refused instead of blocking
+    // the game. The descriptor (blocking again, close-on-exec; the caller closes it) or -1, with errno set
+    // (ENOENT for a missing file) and, when reason is given, the reason in words ("a FIFO, not a regular
+    // file").
+    static int openRegularFile(const std::string& path, std::string* reason);
+
+    // No limit on the size of a whole-file read.
+    static constexpr uint64_t kNoSizeLimit = ~uint64_t{0};
+
+    // The file's bytes without any search or message, read through openRegularFile; a file longer than
+    // maxSize is refused before it is read. Null on failure (see getFileData), with errno set (ENOENT for a
+    // missing file) and the reason in words when reason is given.
+    static unsigned char* readWholeFile(const std::string& path, const char* mode, unsigned long* size,
+                                        bool useMalloc, std::string* reason = nullptr,
+                                        uint64_t maxSize = kNoSizeLimit);
 
 protected:
     GNFileUtils();
-
-    // The file's bytes without any search or message; null on failure (see getFileData).
-    static unsigned char* readWholeFile(const std::string& path, const char* mode, unsigned long* size,
-                                        bool useMalloc);
 
     static GNFileUtils* sSharedFileUtils;
 

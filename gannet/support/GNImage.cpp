@@ -3,6 +3,7 @@
 #include "gannet/platform/GNPlatformFont.h"
 #include "gannet/support/GNFileUtils.h"
 #include "gannet/support/GNImageCodecs.h"
+#include "gannet/support/GNLog.h"
 #include "gannet/support/GNTextLayout.h"
 
 #include <webp/decode.h>
@@ -107,7 +108,15 @@ bool GNImage::initWithImageFile(const char* path, EImageFormat imageType) {
         return false;
     }
     const std::string fullPath = GNFileUtils::sharedFileUtils()->fullPathForFilename(path);
-    return initWithImageFileThreadSafe(fullPath.c_str(), imageType);
+    if (initWithImageFileThreadSafe(fullPath.c_str(), imageType)) {
+        return true;
+    }
+    // A file that could not be read was named by its reader; one that was read is named here with the
+    // decoder's reason, rather than showing up later as a texture of no size.
+    if (!mFailureReason.empty()) {
+        gnLogError("gannet: GNImage: cannot decode %s: %s", fullPath.c_str(), mFailureReason.c_str());
+    }
+    return false;
 }
 
 bool GNImage::initWithImageFileThreadSafe(const char* fullPath, EImageFormat imageType) {
@@ -116,6 +125,12 @@ bool GNImage::initWithImageFileThreadSafe(const char* fullPath, EImageFormat ima
     }
     unsigned long size = 0;
     unsigned char* bytes = GNFileUtils::sharedFileUtils()->getFileData(fullPath, "rb", &size);
+    mFailureReason.clear();
+    if (bytes && size == 0) {
+        mFailureReason = "the file is empty";
+    } else if (bytes && size > static_cast<unsigned long>(INT_MAX)) {
+        mFailureReason = "the file is larger than 2 GiB";
+    }
     // The length is handed on as an int.
     const bool decoded = bytes && size > 0 && size <= static_cast<unsigned long>(INT_MAX) &&
                          initWithImageData(bytes, static_cast<int>(size), imageType, 0, 0, 8);
@@ -125,7 +140,9 @@ bool GNImage::initWithImageFileThreadSafe(const char* fullPath, EImageFormat ima
 
 bool GNImage::initWithImageData(const void* data, int dataLength, EImageFormat format, int width, int height,
                                 int bitsPerComponent) {
+    mFailureReason.clear();
     if (!data || dataLength < 1) {
+        mFailureReason = "no data";
         return false;
     }
     const auto* bytes = static_cast<const unsigned char*>(data);
@@ -141,7 +158,7 @@ bool GNImage::initWithImageData(const void* data, int dataLength, EImageFormat f
 
 bool GNImage::initWithPlatformDecoder(const unsigned char* data, size_t length) {
     GNDecodedPixels decoded;
-    if (!gnDecodeImageBytes(data, length, decoded)) {
+    if (!gnDecodeImageBytes(data, length, decoded, &mFailureReason)) {
         return false;
     }
     if (decoded.sourceHasAlpha && !decoded.premultiplied) {
@@ -160,19 +177,23 @@ bool GNImage::initWithPlatformDecoder(const unsigned char* data, size_t length) 
 bool GNImage::initWithWebpData(const unsigned char* data, size_t length) {
     WebPDecoderConfig config;
     if (!WebPInitDecoderConfig(&config)) {
+        mFailureReason = "WebP: the decoder cannot be set up";
         return false;
     }
     if (WebPGetFeatures(data, length, &config.input) != VP8_STATUS_OK) {
+        mFailureReason = "WebP: no image in the data";
         return false;
     }
     const int width = config.input.width;
     const int height = config.input.height;
     if (!gnImageSizeFits(width, height)) {
+        mFailureReason = gnImageSizeProblem(width, height);
         return false;
     }
     const size_t size = static_cast<size_t>(width) * height * 4;
     auto* buffer = new (std::nothrow) unsigned char[size];
     if (!buffer) {
+        mFailureReason = "not enough memory for the pixels";
         return false;
     }
     config.output.colorspace = MODE_RGBA;
@@ -188,6 +209,7 @@ bool GNImage::initWithWebpData(const unsigned char* data, size_t length) {
     const bool decoded = WebPDecode(data, length, &config) == VP8_STATUS_OK;
     WebPFreeDecBuffer(&config.output);
     if (!decoded) {
+        mFailureReason = "WebP: the data cannot be decoded";
         delete[] buffer;
         replaceData(nullptr);
         return false;
@@ -199,11 +221,13 @@ bool GNImage::initWithWebpData(const unsigned char* data, size_t length) {
 bool GNImage::initWithRawData(const unsigned char* data, size_t length, int width, int height,
                               int bitsPerComponent) {
     if (!gnImageSizeFits(width, height)) {
+        mFailureReason = gnImageSizeProblem(width, height);
         return false;
     }
     const size_t size = static_cast<size_t>(width) * height * 4;
     // Copying width x height pixels out of a shorter buffer would read past its end.
     if (length < size) {
+        mFailureReason = "fewer bytes than the pixels need";
         return false;
     }
     auto* buffer = new (std::nothrow) unsigned char[size];
@@ -305,6 +329,11 @@ bool GNImage::initWithStringShadowStroke(const char* text, unsigned int width, u
 }
 
 bool GNImage::saveToFile(const char* filePath, bool toRGB, std::string* error) {
+    const bool png = filePath && std::strstr(filePath, ".png") != nullptr;
+    return saveToFileInFormat(filePath, png ? kFmtPng : kFmtJpg, toRGB, error);
+}
+
+bool GNImage::saveToFileInFormat(const char* filePath, EImageFormat format, bool toRGB, std::string* error) {
     auto fail = [error](const char* reason) {
         if (error) {
             *error = reason;
@@ -314,10 +343,13 @@ bool GNImage::saveToFile(const char* filePath, bool toRGB, std::string* error) {
     if (!filePath) {
         return fail("no path given");
     }
+    if (format != kFmtPng && format != kFmtJpg) {
+        return fail("only PNG and JPEG pictures can be written");
+    }
     if (!mData || mWidth == 0 || mHeight == 0) {
         return fail("the image is empty");
     }
-    const bool png = std::strstr(filePath, ".png") != nullptr;
+    const bool png = format == kFmtPng;
     const size_t pixelCount = static_cast<size_t>(mWidth) * mHeight;
     std::vector<unsigned char> encoded;
     bool ok = false;

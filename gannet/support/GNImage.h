@@ -39,6 +39,7 @@ public:
     GNImage();
     ~GNImage() override;
 
+    // A file that is read but cannot be decoded gets an error line with its path and the decoder's reason.
     bool initWithImageFile(const char* path, EImageFormat imageType = kFmtPng);
     // For the texture loader's thread: the full path is read as given.
     bool initWithImageFileThreadSafe(const char* fullPath, EImageFormat imageType = kFmtPng);
@@ -64,6 +65,8 @@ public:
     // GNFileUtils::writeFileAtomically. False, with the reason in error when given, when the image is
     // empty, cannot be encoded or the file cannot be written.
     bool saveToFile(const char* filePath, bool toRGB = true, std::string* error = nullptr);
+    // The same in the format given, kFmtPng or kFmtJpg (any other is refused), whatever the path says.
+    bool saveToFileInFormat(const char* filePath, EImageFormat format, bool toRGB, std::string* error);
 
     virtual uint16_t getWidth() { return mWidth; }
     virtual uint16_t getHeight() { return mHeight; }
@@ -75,6 +78,9 @@ public:
     int getDataLen() { return static_cast<int>(mWidth) * static_cast<int>(mHeight); }
     bool hasAlpha() { return mHasAlpha; }
     bool isPremultipliedAlpha() { return mPremultipliedAlpha; }
+    // Why the last initialisation from a file or encoded data failed (the decoder's reason, the size
+    // limits); "" after a success and when the file could not be read (its reader says so).
+    const std::string& getFailureReason() const { return mFailureReason; }
 
 private:
     bool initWithPlatformDecoder(const unsigned char* data, size_t length);
@@ -90,6 +96,7 @@ private:
     unsigned char* mData;
     bool mHasAlpha;
     bool mPremultipliedAlpha;
+    std::string mFailureReason;
 };
 
 } // namespace gannet

@@ -16,8 +16,13 @@ namespace gannet {
 
 namespace {
 
-bool fitsImage(uint32_t width, uint32_t height) {
-    return gnImageSizeFits(width, height);
+// Records why the size does not fit.
+bool fitsImage(uint32_t width, uint32_t height, std::string* error) {
+    if (gnImageSizeFits(width, height)) {
+        return true;
+    }
+    *error = gnImageSizeProblem(width, height);
+    return false;
 }
 
 unsigned char* allocatePixels(uint32_t width, uint32_t height) {
@@ -37,6 +42,7 @@ struct PngReadState {
     unsigned char* pixels;
     png_bytep* rows;
     GNDecodedPixels* decoded;
+    std::string error;
 };
 
 void pngReadBytes(png_structp png, png_bytep target, png_size_t count) {
@@ -48,7 +54,9 @@ void pngReadBytes(png_structp png, png_bytep target, png_size_t count) {
     state->offset += count;
 }
 
-void pngFail(png_structp png, png_const_charp) {
+void pngFail(png_structp png, png_const_charp message) {
+    static_cast<PngReadState*>(png_get_error_ptr(png))->error =
+        std::string("PNG: ") + (message ? message : "");
     png_longjmp(png, 1);
 }
 void pngIgnoreWarning(png_structp, png_const_charp) {}
@@ -62,7 +70,7 @@ bool readPngBody(PngReadState& state) {
 
     const png_uint_32 width = png_get_image_width(png, info);
     const png_uint_32 height = png_get_image_height(png, info);
-    if (!fitsImage(width, height)) {
+    if (!fitsImage(width, height, &state.error)) {
         return false;
     }
     const int colorType = png_get_color_type(png, info);
@@ -80,12 +88,14 @@ bool readPngBody(PngReadState& state) {
     png_set_interlace_handling(png);
     png_read_update_info(png, info);
     if (png_get_rowbytes(png, info) != static_cast<size_t>(width) * 4) {
+        state.error = "PNG: an unexpected pixel layout";
         return false;
     }
 
     state.pixels = allocatePixels(width, height);
     state.rows = new (std::nothrow) png_bytep[height];
     if (!state.pixels || !state.rows) {
+        state.error = "not enough memory for the pixels";
         return false;
     }
     for (png_uint_32 row = 0; row < height; ++row) {
@@ -102,10 +112,11 @@ bool readPngBody(PngReadState& state) {
     return true;
 }
 
-bool decodePng(const unsigned char* data, size_t length, GNDecodedPixels& decoded) {
-    PngReadState state{data, length, 0, nullptr, nullptr, nullptr, nullptr, &decoded};
-    state.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, pngFail, pngIgnoreWarning);
+bool decodePng(const unsigned char* data, size_t length, GNDecodedPixels& decoded, std::string* error) {
+    PngReadState state{data, length, 0, nullptr, nullptr, nullptr, nullptr, &decoded, std::string()};
+    state.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &state, pngFail, pngIgnoreWarning);
     if (!state.png) {
+        *error = "not enough memory for the PNG decoder";
         return false;
     }
     state.info = png_create_info_struct(state.png);
@@ -116,6 +127,9 @@ bool decodePng(const unsigned char* data, size_t length, GNDecodedPixels& decode
     delete[] state.pixels;
     delete[] state.rows;
     png_destroy_read_struct(&state.png, state.info ? &state.info : nullptr, nullptr);
+    if (!ok) {
+        *error = state.error;
+    }
     return ok;
 }
 
@@ -124,10 +138,13 @@ bool decodePng(const unsigned char* data, size_t length, GNDecodedPixels& decode
 struct JpegErrorTrap {
     jpeg_error_mgr manager;
     jmp_buf jump;
+    char message[JMSG_LENGTH_MAX];
 };
 
 void jpegFail(j_common_ptr info) {
-    longjmp(reinterpret_cast<JpegErrorTrap*>(info->err)->jump, 1);
+    auto* trap = reinterpret_cast<JpegErrorTrap*>(info->err);
+    (*info->err->format_message)(info, trap->message);
+    longjmp(trap->jump, 1);
 }
 
 // Data that ends early is taken as undecodable, as it is for PNG, rather than padded with grey.
@@ -162,13 +179,14 @@ void cmykToRgba(const unsigned char* cmyk, unsigned char* rgba, uint32_t width, 
     }
 }
 
-bool readJpegBody(JpegReadState& state, const unsigned char* data, size_t length) {
+bool readJpegBody(JpegReadState& state, const unsigned char* data, size_t length, std::string* error) {
     jpeg_decompress_struct& info = state.info;
     jpeg_mem_src(&info, data, static_cast<unsigned long>(length));
     if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK) {
+        *error = "JPEG: no image in the data";
         return false;
     }
-    if (!fitsImage(info.image_width, info.image_height)) {
+    if (!fitsImage(info.image_width, info.image_height, error)) {
         return false;
     }
     const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
@@ -176,23 +194,26 @@ bool readJpegBody(JpegReadState& state, const unsigned char* data, size_t length
     jpeg_start_decompress(&info);
     const uint32_t width = info.output_width;
     const uint32_t height = info.output_height;
-    if (!fitsImage(width, height) || info.output_components != 4) {
+    if (!fitsImage(width, height, error)) {
+        return false;
+    }
+    if (info.output_components != 4) {
+        *error = "JPEG: an unexpected pixel layout";
         return false;
     }
     state.pixels = allocatePixels(width, height);
-    if (!state.pixels) {
-        return false;
-    }
     if (cmyk) {
         state.cmykRow = new (std::nothrow) unsigned char[static_cast<size_t>(width) * 4];
-        if (!state.cmykRow) {
-            return false;
-        }
+    }
+    if (!state.pixels || (cmyk && !state.cmykRow)) {
+        *error = "not enough memory for the pixels";
+        return false;
     }
     while (info.output_scanline < height) {
         unsigned char* target = state.pixels + static_cast<size_t>(info.output_scanline) * width * 4;
         JSAMPROW row = cmyk ? state.cmykRow : target;
         if (jpeg_read_scanlines(&info, &row, 1) != 1) {
+            *error = "JPEG: the data ends early";
             return false;
         }
         if (cmyk) {
@@ -210,7 +231,7 @@ bool readJpegBody(JpegReadState& state, const unsigned char* data, size_t length
     return true;
 }
 
-bool decodeJpeg(const unsigned char* data, size_t length, GNDecodedPixels& decoded) {
+bool decodeJpeg(const unsigned char* data, size_t length, GNDecodedPixels& decoded, std::string* error) {
     JpegReadState state;
     std::memset(&state, 0, sizeof state);
     state.decoded = &decoded;
@@ -220,7 +241,9 @@ bool decodeJpeg(const unsigned char* data, size_t length, GNDecodedPixels& decod
     bool ok = false;
     if (setjmp(state.trap.jump) == 0) {
         jpeg_create_decompress(&state.info);
-        ok = readJpegBody(state, data, length);
+        ok = readJpegBody(state, data, length, error);
+    } else {
+        *error = std::string("JPEG: ") + state.trap.message;
     }
     jpeg_destroy_decompress(&state.info);
     delete[] state.pixels;
@@ -278,7 +301,7 @@ int tiffQuiet(TIFF*, void*, const char*, const char*, va_list) {
     return 1;
 }
 
-bool decodeTiff(const unsigned char* data, size_t length, GNDecodedPixels& decoded) {
+bool decodeTiff(const unsigned char* data, size_t length, GNDecodedPixels& decoded, std::string* error) {
     TiffMemory memory{data, static_cast<toff_t>(length), 0};
     TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
     if (!options) {
@@ -290,15 +313,19 @@ bool decodeTiff(const unsigned char* data, size_t length, GNDecodedPixels& decod
                                    tiffSize, tiffMap, tiffUnmap, options);
     TIFFOpenOptionsFree(options);
     if (!tiff) {
+        *error = "TIFF: no image in the data";
         return false;
     }
     bool ok = false;
-    char message[1024];
+    char message[1024] = {};
+    *error = "TIFF: the data cannot be decoded";
     TIFFRGBAImage image;
-    if (TIFFRGBAImageOK(tiff, message) && TIFFRGBAImageBegin(&image, tiff, 1, message)) {
+    if (!TIFFRGBAImageOK(tiff, message) || !TIFFRGBAImageBegin(&image, tiff, 1, message)) {
+        *error = std::string("TIFF: ") + message;
+    } else {
         const uint32_t width = image.width;
         const uint32_t height = image.height;
-        if (fitsImage(width, height)) {
+        if (fitsImage(width, height, error)) {
             image.req_orientation = ORIENTATION_TOPLEFT;
             auto* raster = new (std::nothrow) uint32_t[static_cast<size_t>(width) * height];
             unsigned char* pixels = allocatePixels(width, height);
@@ -386,21 +413,33 @@ bool writeJpegBody(JpegWriteState& state, const unsigned char* rgb, uint32_t wid
 
 } // namespace
 
-bool gnDecodeImageBytes(const unsigned char* data, size_t length, GNDecodedPixels& decoded) {
+std::string gnImageSizeProblem(int64_t width, int64_t height) {
+    if (gnImageSizeFits(width, height)) {
+        return std::string();
+    }
+    return "a picture of " + std::to_string(width) + " x " + std::to_string(height) +
+           " pixels, beyond what an image holds (1 to " + std::to_string(kGNMaxImageSide) + " a side, " +
+           std::to_string(kGNMaxImagePixels) + " pixels in all)";
+}
+
+bool gnDecodeImageBytes(const unsigned char* data, size_t length, GNDecodedPixels& decoded,
+                        std::string* error) {
     static const unsigned char kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    std::string reason = "not a PNG, JPEG or TIFF picture";
+    bool ok = false;
     if (!data) {
-        return false;
+        reason = "no data";
+    } else if (length >= 8 && std::memcmp(data, kPngSignature, 8) == 0) {
+        ok = decodePng(data, length, decoded, &reason);
+    } else if (length >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF) {
+        ok = decodeJpeg(data, length, decoded, &reason);
+    } else if (length >= 4 && (std::memcmp(data, "II*\0", 4) == 0 || std::memcmp(data, "MM\0*", 4) == 0)) {
+        ok = decodeTiff(data, length, decoded, &reason);
     }
-    if (length >= 8 && std::memcmp(data, kPngSignature, 8) == 0) {
-        return decodePng(data, length, decoded);
+    if (!ok && error) {
+        *error = reason;
     }
-    if (length >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF) {
-        return decodeJpeg(data, length, decoded);
-    }
-    if (length >= 4 && (std::memcmp(data, "II*\0", 4) == 0 || std::memcmp(data, "MM\0*", 4) == 0)) {
-        return decodeTiff(data, length, decoded);
-    }
-    return false;
+    return ok;
 }
 
 bool gnEncodePng(const unsigned char* pixels, uint32_t width, uint32_t height, bool withAlpha,

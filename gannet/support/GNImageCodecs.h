@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace gannet {
@@ -29,8 +30,13 @@ struct GNDecodedPixels {
     bool premultiplied = false;  // colours already multiplied by alpha
 };
 
-// False for data that is not a complete PNG, JPEG or TIFF picture of a size an image can hold.
-bool gnDecodeImageBytes(const unsigned char* data, size_t length, GNDecodedPixels& decoded);
+// False for data that is not a complete PNG, JPEG or TIFF picture of a size an image can hold, with the
+// decoder's reason in error when given.
+bool gnDecodeImageBytes(const unsigned char* data, size_t length, GNDecodedPixels& decoded,
+                        std::string* error = nullptr);
+
+// Why a picture of this size cannot be an image ("", when it can).
+std::string gnImageSizeProblem(int64_t width, int64_t height);
 
 // pixels: width x height pixels of 4 bytes (withAlpha) or 3 bytes, straight alpha.
 bool gnEncodePng(const unsigned char* pixels, uint32_t width, uint32_t height, bool withAlpha,

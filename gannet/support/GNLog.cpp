@@ -1,6 +1,7 @@
 #include "gannet/support/GNLog.h"
 
 #include "gannet/support/GNConvertUTF.h"
+#include "gannet/support/GNLogEscape.h"
 #include "gannet/support/GNLogSink.h"
 
 #include <cstdarg>
@@ -12,13 +13,10 @@ namespace {
 
 constexpr size_t kExcerptCharacters = 200;
 
-// The escape standing for one character; "" when the character may be shown as it is.
+// The escape standing for one character of an excerpt; "" when the character may be shown as it is. An
+// excerpt stays on one line and inside its quotes.
 std::string escapeFor(UTF32 codePoint) {
     switch (codePoint) {
-    case '\n':
-        return "\\n";
-    case '\r':
-        return "\\r";
     case '\t':
         return "\\t";
     case '"':
@@ -26,16 +24,8 @@ std::string escapeFor(UTF32 codePoint) {
     case '\\':
         return "\\\\";
     default:
-        break;
+        return gnLogEscapeOf(codePoint);
     }
-    char escape[8] = {};
-    if (codePoint < 0x20 || codePoint == 0x7F) {
-        std::snprintf(escape, sizeof escape, "\\x%02x", static_cast<unsigned>(codePoint));
-    } else if (codePoint >= 0x80 && codePoint <= 0x9F) {
-        // C1 controls: a terminal may take U+009B as the start of a command.
-        std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(codePoint));
-    }
-    return escape;
 }
 
 void writeLine(const char* prefix, const char* format, va_list args, bool urgent = false) {
@@ -43,7 +33,9 @@ void writeLine(const char* prefix, const char* format, va_list args, bool urgent
     char buffer[kGNMaxLogLength + 1];
     buffer[0] = '\0';
     vsnprintf(buffer, kGNMaxLogLength, format, args);
-    GNLogSink::shared().writeLine({"Gannet: ", prefix, buffer}, urgent);
+    // Names and texts out of data files are part of many lines; none may steer the terminal.
+    const std::string text = gnEscapedLogText(buffer);
+    GNLogSink::shared().writeLine({"Gannet: ", prefix, text.c_str()}, urgent);
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <limits>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 
 namespace gannet {
@@ -68,8 +69,16 @@ GNPropertyList::Value GNPropertyList::Value::makeBoolean(bool flag) {
 }
 
 void GNPropertyList::Value::addEntry(const std::string& key, Value value) {
+    addEntry(key, std::make_shared<const Value>(std::move(value)));
+}
+
+void GNPropertyList::Value::addEntry(const std::string& key, std::shared_ptr<const Value> value) {
     keys.push_back(key);
     elements.push_back(std::move(value));
+}
+
+void GNPropertyList::Value::addElement(Value value) {
+    elements.push_back(std::make_shared<const Value>(std::move(value)));
 }
 
 const GNPropertyList::Value* GNPropertyList::Value::find(const std::string& key) const {
@@ -78,7 +87,7 @@ const GNPropertyList::Value* GNPropertyList::Value::find(const std::string& key)
     }
     for (size_t i = 0; i < keys.size(); ++i) {
         if (keys[i] == key) {
-            return &elements[i];
+            return elements[i].get();
         }
     }
     return nullptr;
@@ -127,27 +136,67 @@ void appendUtf8(std::string* out, uint32_t codePoint) {
 
 constexpr size_t kBinaryHeaderSize = 8;
 constexpr size_t kBinaryTrailerSize = 32;
-constexpr uint64_t kCopiesPerObject = 1024;
-constexpr uint64_t kMaxCopiedValues = uint64_t{1} << 18;
+constexpr uint64_t kPlacesPerObject = 1024;
+constexpr uint64_t kMaxPlaces = uint64_t{1} << 18;
+// What one decoded object costs beyond its text and references: the node, its shared owner, the cache
+// entry that finds it again, and the allocator's share.
+constexpr uint64_t kObjectCost = sizeof(Value) + 128;
 
 class BinaryReader {
 public:
-    BinaryReader(const unsigned char* bytes, size_t length) : mBytes(bytes), mLength(length) {}
+    BinaryReader(const unsigned char* bytes, size_t length) : mBytes(bytes), mLength(length) {
+        const uint64_t perByte = GNPropertyList::kMaxMemoryPerFileByte;
+        mMemoryLeft =
+            GNPropertyList::kMemoryAllowance +
+            (length > std::numeric_limits<uint64_t>::max() / (2 * perByte) ? length : length * perByte);
+    }
 
     bool read(Value* root, std::string* error) {
-        const bool done = readTrailer() && readObject(mTopObject, 0, root);
-        if (!done) {
+        std::shared_ptr<const Value> top;
+        uint64_t places = 0;
+        int height = 0;
+        const bool done = readTrailer() && readObject(mTopObject, 0, &top, &places, &height);
+        if (done) {
+            *root = *top;
+        } else {
             *error = mError;
         }
         return done;
     }
 
 private:
+    // An object once decoded; value stays null while the object's own contents are being read, so that a
+    // container met again on its own path is known to hold itself. places: how many values the object
+    // stands for where every reference is counted out (itself, its elements, theirs, ...).
+    // height: how far its deepest element lies below it.
+    struct Decoded {
+        std::shared_ptr<const Value> value;
+        uint64_t places = 0;
+        int height = 0;
+    };
+
     bool fail(const char* reason) {
         if (mError.empty()) {
             mError = reason;
         }
         return false;
+    }
+
+    bool charge(uint64_t bytes) {
+        if (bytes > mMemoryLeft) {
+            return fail("binary property list would take more memory than 64 times its size");
+        }
+        mMemoryLeft -= bytes;
+        return true;
+    }
+
+    // Readers walk every place a shared value is held, so the places are bounded as if copied out.
+    bool addPlaces(uint64_t count, uint64_t* total) {
+        *total += count;
+        if (*total > mPlacesLimit) {
+            return fail("binary property list shares its containers too often");
+        }
+        return true;
     }
 
     // The caller has checked that the bytes lie inside the file.
@@ -180,14 +229,10 @@ private:
             return fail("binary property list offset table lies outside the file");
         }
         mOffsetTable = static_cast<size_t>(offsetTable);
-        mOnPath.assign(static_cast<size_t>(mObjectCount), false);
-        // Writers store an object once and refer to it from every place that holds an equal one. Without
-        // shared containers each reference, which takes bytes of the file, is read once; a shared
-        // container is copied out for every reference to it, up to kCopiesPerObject values for each
-        // object the trailer declares (kMaxCopiedValues in all), so that a chain of shared containers
-        // cannot grow without end.
-        mVisitsLeft =
-            std::max<uint64_t>(mLength, std::min(mObjectCount * kCopiesPerObject, kMaxCopiedValues));
+        // Writers store an object once and refer to it from every place that holds an equal one. Up to
+        // kPlacesPerObject places for each object the trailer declares (kMaxPlaces in all), or one a byte
+        // of the file, so that a chain of shared containers cannot stand for a tree without end.
+        mPlacesLimit = std::max<uint64_t>(mLength, std::min(mObjectCount * kPlacesPerObject, kMaxPlaces));
         return true;
     }
 
@@ -217,15 +262,15 @@ private:
         return true;
     }
 
-    bool readReferences(size_t start, uint64_t count, std::vector<uint64_t>* references) {
+    bool fitsReferences(size_t start, uint64_t count) {
         if (count > (objectsEnd() - start) / mReferenceSize) {
             return fail("binary property list container runs past its end");
         }
-        references->resize(static_cast<size_t>(count));
-        for (size_t i = 0; i < references->size(); ++i) {
-            (*references)[i] = bigEndian(start + i * mReferenceSize, mReferenceSize);
-        }
         return true;
+    }
+
+    uint64_t referenceAt(size_t start, uint64_t index) const {
+        return bigEndian(start + static_cast<size_t>(index) * mReferenceSize, mReferenceSize);
     }
 
     bool readInteger(size_t position, unsigned widthCode, Value* out) {
@@ -275,9 +320,25 @@ private:
         return fail("binary property list real is malformed");
     }
 
+    bool readAscii(size_t start, uint64_t count, Value* out) {
+        if (count > objectsEnd() - start) {
+            return fail("binary property list string runs past its end");
+        }
+        if (!charge(count)) {
+            return false;
+        }
+        out->kind = Kind::String;
+        out->text.assign(reinterpret_cast<const char*>(mBytes + start), static_cast<size_t>(count));
+        return true;
+    }
+
     bool readUtf16(size_t start, uint64_t count, Value* out) {
         if (count > (objectsEnd() - start) / 2) {
             return fail("binary property list string runs past its end");
+        }
+        // A unit becomes at most three bytes of UTF-8.
+        if (!charge(3 * count)) {
+            return false;
         }
         std::string text;
         text.reserve(static_cast<size_t>(count));
@@ -296,31 +357,59 @@ private:
             }
             appendUtf8(&text, unit);
         }
-        *out = Value::makeString(text);
+        out->kind = Kind::String;
+        out->text = std::move(text);
         return true;
     }
 
-    bool readObject(uint64_t reference, int depth, Value* out) {
+    // The object the reference names, decoded on its first reference and shared from then on; places
+    // grows by what it stands for, height (when given) to at least the object's height plus one.
+    bool readObject(uint64_t reference, int depth, std::shared_ptr<const Value>* out, uint64_t* places,
+                    int* height) {
         if (reference >= mObjectCount) {
             return fail("binary property list refers to a missing object");
         }
         if (depth > GNPropertyList::kMaxDepth) {
             return fail("binary property list is nested too deeply");
         }
-        if (mOnPath[reference]) {
-            return fail("binary property list object contains itself");
-        }
-        if (mVisitsLeft == 0) {
-            return fail("binary property list shares its containers too often");
-        }
-        --mVisitsLeft;
-
         const uint64_t offset =
             bigEndian(mOffsetTable + static_cast<size_t>(reference) * mOffsetSize, mOffsetSize);
         if (offset < kBinaryHeaderSize || offset >= objectsEnd()) {
             return fail("binary property list object lies outside the file");
         }
-        const auto position = static_cast<size_t>(offset);
+        // By offset: references of several table entries to the same bytes also share one value. Entries
+        // of the map stay where they are while it grows.
+        const auto [found, first] = mDecoded.try_emplace(offset);
+        Decoded& decoded = found->second;
+        if (!first) {
+            if (!decoded.value) {
+                return fail("binary property list object contains itself");
+            }
+            if (depth + decoded.height > GNPropertyList::kMaxDepth) {
+                return fail("binary property list is nested too deeply");
+            }
+            *height = std::max(*height, decoded.height + 1);
+            *out = decoded.value;
+            return addPlaces(decoded.places, places);
+        }
+        if (!charge(kObjectCost)) {
+            return false;
+        }
+        Value value;
+        uint64_t own = 1;
+        int ownHeight = 0;
+        if (!readContents(static_cast<size_t>(offset), depth, &value, &own, &ownHeight)) {
+            return false;
+        }
+        decoded.value = std::make_shared<const Value>(std::move(value));
+        decoded.places = own;
+        decoded.height = ownHeight;
+        *height = std::max(*height, ownHeight + 1);
+        *out = decoded.value;
+        return addPlaces(own, places);
+    }
+
+    bool readContents(size_t position, int depth, Value* out, uint64_t* places, int* height) {
         const unsigned marker = mBytes[position];
         const unsigned type = marker >> 4;
         const unsigned info = marker & 0x0F;
@@ -348,74 +437,61 @@ private:
             *out = Value();
             return true;
         case 0x5:
-            if (!readCount(position + 1, info, &count, &start)) {
-                return false;
-            }
-            if (count > objectsEnd() - start) {
-                return fail("binary property list string runs past its end");
-            }
-            *out = Value::makeString(
-                std::string(reinterpret_cast<const char*>(mBytes + start), static_cast<size_t>(count)));
-            return true;
+            return readCount(position + 1, info, &count, &start) && readAscii(start, count, out);
         case 0x6:
             return readCount(position + 1, info, &count, &start) && readUtf16(start, count, out);
         case 0xA:
             return readCount(position + 1, info, &count, &start) &&
-                   readArray(reference, start, count, depth, out);
+                   readArray(start, count, depth, out, places, height);
         case 0xD:
             return readCount(position + 1, info, &count, &start) &&
-                   readDictionary(reference, start, count, depth, out);
+                   readDictionary(start, count, depth, out, places, height);
         default:
             return fail("binary property list has an unknown object");
         }
     }
 
-    bool readArray(uint64_t reference, size_t start, uint64_t count, int depth, Value* out) {
-        std::vector<uint64_t> references;
-        if (!readReferences(start, count, &references)) {
+    bool readArray(size_t start, uint64_t count, int depth, Value* out, uint64_t* places, int* height) {
+        if (!fitsReferences(start, count) || !charge(count * sizeof(std::shared_ptr<const Value>))) {
             return false;
         }
         *out = Value::makeArray();
-        out->elements.reserve(references.size());
-        mOnPath[reference] = true;
-        for (uint64_t element : references) {
-            Value value;
-            if (!readObject(element, depth + 1, &value)) {
+        out->elements.reserve(static_cast<size_t>(count));
+        for (uint64_t i = 0; i < count; ++i) {
+            std::shared_ptr<const Value> element;
+            if (!readObject(referenceAt(start, i), depth + 1, &element, places, height)) {
                 return false;
             }
-            out->elements.push_back(std::move(value));
+            out->elements.push_back(std::move(element));
         }
-        mOnPath[reference] = false;
         return true;
     }
 
-    bool readDictionary(uint64_t reference, size_t start, uint64_t count, int depth, Value* out) {
-        if (count > std::numeric_limits<uint64_t>::max() / 2) {
-            return fail("binary property list container runs past its end");
-        }
-        std::vector<uint64_t> references;
-        if (!readReferences(start, count * 2, &references)) {
+    bool readDictionary(size_t start, uint64_t count, int depth, Value* out, uint64_t* places, int* height) {
+        if (count > std::numeric_limits<uint64_t>::max() / 2 || !fitsReferences(start, count * 2) ||
+            !charge(count * (sizeof(std::shared_ptr<const Value>) + sizeof(std::string)))) {
             return false;
         }
         *out = Value::makeDictionary();
-        const size_t entries = references.size() / 2;
-        mOnPath[reference] = true;
-        for (size_t i = 0; i < entries; ++i) {
-            Value key;
-            if (!readObject(references[i], depth + 1, &key)) {
+        out->elements.reserve(static_cast<size_t>(count));
+        out->keys.reserve(static_cast<size_t>(count));
+        for (uint64_t i = 0; i < count; ++i) {
+            std::shared_ptr<const Value> key;
+            if (!readObject(referenceAt(start, i), depth + 1, &key, places, height)) {
                 return false;
             }
-            if (key.kind != Kind::String) {
+            if (key->kind != Kind::String) {
                 gnReportAssert("The key should be a string!");
                 continue;
             }
-            Value value;
-            if (!readObject(references[entries + i], depth + 1, &value)) {
+            std::shared_ptr<const Value> value;
+            if (!charge(key->text.size()) ||
+                !readObject(referenceAt(start, count + i), depth + 1, &value, places, height)) {
                 return false;
             }
-            out->addEntry(key.text, std::move(value));
+            out->keys.push_back(key->text);
+            out->elements.push_back(std::move(value));
         }
-        mOnPath[reference] = false;
         return true;
     }
 
@@ -426,8 +502,9 @@ private:
     uint64_t mObjectCount = 0;
     uint64_t mTopObject = 0;
     size_t mOffsetTable = 0;
-    uint64_t mVisitsLeft = 0;
-    std::vector<bool> mOnPath;
+    uint64_t mPlacesLimit = 0;
+    uint64_t mMemoryLeft = 0;
+    std::unordered_map<uint64_t, Decoded> mDecoded;
     std::string mError;
 };
 
@@ -652,7 +729,7 @@ private:
             if (isDictionary) {
                 out->addEntry(key, std::move(value));
             } else {
-                out->elements.push_back(std::move(value));
+                out->addElement(std::move(value));
             }
             child = child->NextSiblingElement();
         }
@@ -733,7 +810,7 @@ void writeValue(std::string* out, const Value& value, int indent) {
         const char* name = isDictionary ? "dict" : "array";
         out->append(std::string("<") + name + ">\n");
         for (size_t i = 0; i < value.elements.size(); ++i) {
-            if (value.elements[i].kind == Kind::Other) {
+            if (value.element(i).kind == Kind::Other) {
                 continue;
             }
             if (isDictionary) {
@@ -742,7 +819,7 @@ void writeValue(std::string* out, const Value& value, int indent) {
                 appendEscaped(out, value.keys[i]);
                 out->append("</key>\n");
             }
-            writeValue(out, value.elements[i], indent + 1);
+            writeValue(out, value.element(i), indent + 1);
         }
         out->append(static_cast<size_t>(indent), '\t');
         out->append(std::string("</") + name + ">\n");
@@ -770,52 +847,152 @@ void writeValue(std::string* out, const Value& value, int indent) {
 // Converted, left out (not an object the writer takes), or nested too deeply.
 enum class Conversion { Done, LeftOut, TooDeep };
 
-Conversion convertObject(GNObject* object, int depth, Value* out) {
-    if (!object) {
+// Engine containers into values: an object held in several places is converted once and shared.
+class ObjectConverter {
+public:
+    Conversion convert(GNObject* object, int depth, std::shared_ptr<const Value>* out) {
+        int height = 0;
+        return convert(object, depth, out, &height);
+    }
+
+private:
+    struct Converted {
+        std::shared_ptr<const Value> value;
+        int height = 0;
+    };
+
+    // height grows to at least the object's height plus one.
+    Conversion convert(GNObject* object, int depth, std::shared_ptr<const Value>* out, int* height) {
+        if (!object) {
+            return Conversion::LeftOut;
+        }
+        if (depth > GNPropertyList::kMaxDepth) {
+            return Conversion::TooDeep;
+        }
+        if (const auto done = mConverted.find(object); done != mConverted.end()) {
+            if (depth + done->second.height > GNPropertyList::kMaxDepth) {
+                return Conversion::TooDeep;
+            }
+            *height = std::max(*height, done->second.height + 1);
+            *out = done->second.value;
+            return Conversion::Done;
+        }
+        Value value;
+        int ownHeight = 0;
+        const Conversion result = convertContents(object, depth, &value, &ownHeight);
+        if (result != Conversion::Done) {
+            return result;
+        }
+        *out = std::make_shared<const Value>(std::move(value));
+        mConverted[object] = Converted{*out, ownHeight};
+        *height = std::max(*height, ownHeight + 1);
+        return Conversion::Done;
+    }
+
+    Conversion convertContents(GNObject* object, int depth, Value* out, int* height) {
+        if (auto* text = dynamic_cast<GNString*>(object)) {
+            *out = Value::makeString(text->getCString());
+            return Conversion::Done;
+        }
+        if (auto* dictionary = dynamic_cast<GNDictionary*>(object)) {
+            *out = Value::makeDictionary();
+            GNDICT_FOREACH(dictionary, element) {
+                std::shared_ptr<const Value> value;
+                const Conversion result = convert(element->getObject(), depth + 1, &value, height);
+                if (result == Conversion::TooDeep) {
+                    return result;
+                }
+                if (result == Conversion::LeftOut) {
+                    continue;
+                }
+                // Property lists have text keys only; an integer-keyed entry is reported and left out.
+                const char* key = element->getStrKey();
+                if (*key != '\0') {
+                    out->addEntry(key, std::move(value));
+                }
+            }
+            return Conversion::Done;
+        }
+        if (auto* array = dynamic_cast<GNArray*>(object)) {
+            *out = Value::makeArray();
+            for (GNObject* element : array->elements<GNObject>()) {
+                std::shared_ptr<const Value> value;
+                const Conversion result = convert(element, depth + 1, &value, height);
+                if (result == Conversion::TooDeep) {
+                    return result;
+                }
+                if (result == Conversion::Done) {
+                    out->elements.push_back(std::move(value));
+                }
+            }
+            return Conversion::Done;
+        }
         return Conversion::LeftOut;
     }
-    if (depth > GNPropertyList::kMaxDepth) {
-        return Conversion::TooDeep;
-    }
-    if (auto* text = dynamic_cast<GNString*>(object)) {
-        *out = Value::makeString(text->getCString());
-        return Conversion::Done;
-    }
-    if (auto* dictionary = dynamic_cast<GNDictionary*>(object)) {
-        *out = Value::makeDictionary();
-        GNDICT_FOREACH(dictionary, element) {
-            Value value;
-            const Conversion result = convertObject(element->getObject(), depth + 1, &value);
-            if (result == Conversion::TooDeep) {
-                return result;
-            }
-            if (result == Conversion::LeftOut) {
-                continue;
-            }
-            // Property lists have text keys only; an integer-keyed entry is reported and left out.
-            const char* key = element->getStrKey();
-            if (*key != '\0') {
-                out->addEntry(key, std::move(value));
-            }
+
+    std::unordered_map<GNObject*, Converted> mConverted;
+};
+
+// Values into engine containers: a value held in several places becomes one object that each retains.
+class ValueConverter {
+public:
+    // A new object (the caller owns it), or null for an Other value.
+    GNObject* newObject(const Value& value) {
+        if (const auto made = mMade.find(&value); made != mMade.end()) {
+            made->second->retain();
+            return made->second;
         }
-        return Conversion::Done;
-    }
-    if (auto* array = dynamic_cast<GNArray*>(object)) {
-        *out = Value::makeArray();
-        for (GNObject* element : array->elements<GNObject>()) {
-            Value value;
-            const Conversion result = convertObject(element, depth + 1, &value);
-            if (result == Conversion::TooDeep) {
-                return result;
-            }
-            if (result == Conversion::Done) {
-                out->elements.push_back(std::move(value));
-            }
+        GNObject* object = newObjectOnce(value);
+        if (object) {
+            mMade[&value] = object;
         }
-        return Conversion::Done;
+        return object;
     }
-    return Conversion::LeftOut;
-}
+
+private:
+    GNObject* newObjectOnce(const Value& value) {
+        switch (value.kind) {
+        case Kind::Dictionary: {
+            auto* dictionary = new GNDictionary();
+            for (size_t i = 0; i < value.elements.size(); ++i) {
+                if (value.keys[i].empty()) {
+                    gnLogWarning("gannet: property list entry with an empty key left out");
+                    continue;
+                }
+                GNObject* object = newObject(value.element(i));
+                if (object) {
+                    dictionary->setObject(object, value.keys[i]);
+                    object->release();
+                }
+            }
+            return dictionary;
+        }
+        case Kind::Array: {
+            auto* array = new GNArray(static_cast<uint32_t>(value.elements.size()));
+            for (const auto& element : value.elements) {
+                GNObject* object = newObject(*element);
+                if (object) {
+                    array->addObject(object);
+                    object->release();
+                }
+            }
+            return array;
+        }
+        case Kind::String:
+        case Kind::Integer:
+        case Kind::Real:
+        case Kind::Boolean:
+            return new GNString(value.text);
+        case Kind::Other:
+            break;
+        }
+        return nullptr;
+    }
+
+    // Every object made stays held by the tree being built (or by the caller), so none is freed while
+    // listed here.
+    std::unordered_map<const Value*, GNObject*> mMade;
+};
 
 } // namespace
 
@@ -854,46 +1031,16 @@ std::string GNPropertyList::toXML(const Value& root) {
 }
 
 GNObject* GNPropertyList::newObjectFromValue(const Value& value) {
-    switch (value.kind) {
-    case Kind::Dictionary: {
-        auto* dictionary = new GNDictionary();
-        for (size_t i = 0; i < value.elements.size(); ++i) {
-            if (value.keys[i].empty()) {
-                gnLogWarning("gannet: property list entry with an empty key left out");
-                continue;
-            }
-            GNObject* object = newObjectFromValue(value.elements[i]);
-            if (object) {
-                dictionary->setObject(object, value.keys[i]);
-                object->release();
-            }
-        }
-        return dictionary;
-    }
-    case Kind::Array: {
-        auto* array = new GNArray(static_cast<uint32_t>(value.elements.size()));
-        for (const Value& element : value.elements) {
-            GNObject* object = newObjectFromValue(element);
-            if (object) {
-                array->addObject(object);
-                object->release();
-            }
-        }
-        return array;
-    }
-    case Kind::String:
-    case Kind::Integer:
-    case Kind::Real:
-    case Kind::Boolean:
-        return new GNString(value.text);
-    case Kind::Other:
-        break;
-    }
-    return nullptr;
+    return ValueConverter().newObject(value);
 }
 
 bool GNPropertyList::valueFromObject(GNObject* object, Value* value) {
-    return convertObject(object, 0, value) == Conversion::Done;
+    std::shared_ptr<const Value> converted;
+    if (ObjectConverter().convert(object, 0, &converted) != Conversion::Done) {
+        return false;
+    }
+    *value = *converted;
+    return true;
 }
 
 } // namespace gannet

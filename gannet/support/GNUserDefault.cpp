@@ -4,6 +4,7 @@
 #include "gannet/support/GNLog.h"
 
 #include <tinyxml2.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -88,6 +89,18 @@ bool isStorable(const Value& value) {
            value.kind == Kind::String;
 }
 
+// What the store's values come to when written out again: a value the file refers to from many keys is
+// written once for each.
+uint64_t writtenTextSize(const Value& root) {
+    uint64_t size = 0;
+    for (size_t i = 0; i < root.keys.size(); ++i) {
+        if (isStorable(root.element(i))) {
+            size += root.keys[i].size() + root.element(i).text.size();
+        }
+    }
+    return size;
+}
+
 } // namespace
 
 GNUserDefault* GNUserDefault::sharedUserDefault() {
@@ -128,11 +141,11 @@ bool GNUserDefault::isXMLFileExist() {
     if (legacyFilePath.empty()) {
         return false;
     }
-    FILE* file = std::fopen(legacyFilePath.c_str(), "r");
-    if (!file) {
+    const int descriptor = GNFileUtils::openRegularFile(legacyFilePath, nullptr);
+    if (descriptor < 0) {
         return false;
     }
-    std::fclose(file);
+    ::close(descriptor);
     return true;
 }
 
@@ -153,9 +166,17 @@ void GNUserDefault::loadStore() {
     std::string error;
     const bool parsed = GNPropertyList::parse(bytes, size, &root, &error);
     delete[] bytes;
-    if (!parsed || root.kind != Kind::Dictionary) {
+    // Settings that would be written back many times larger than they were read are not taken either:
+    // every flush would repeat them.
+    const uint64_t writtenLimit =
+        GNPropertyList::kMaxMemoryPerFileByte * size + GNPropertyList::kMemoryAllowance;
+    const bool dictionary = parsed && root.kind == Kind::Dictionary;
+    if (!dictionary || writtenTextSize(root) > writtenLimit) {
         // The next flush writes the defaults; the damaged settings may still be mended by hand.
-        const std::string reason = parsed ? "not a dictionary" : error;
+        const std::string reason = !parsed ? error
+                                   : !dictionary
+                                       ? "not a dictionary"
+                                       : "its values would be written back more than 64 times larger";
         std::string keepError;
         const std::string copy = GNFileUtils::keepDamagedFile(mStorePath, &keepError);
         if (copy.empty()) {
@@ -168,7 +189,7 @@ void GNUserDefault::loadStore() {
         return;
     }
     for (size_t i = 0; i < root.keys.size(); ++i) {
-        if (isStorable(root.elements[i])) {
+        if (isStorable(root.element(i))) {
             mValues[root.keys[i]] = root.elements[i];
         }
     }
@@ -242,7 +263,7 @@ bool GNUserDefault::migrateLegacyValue(const char* key, Value (*convert)(const c
     const char* text = node->GetText();
     if (text) {
         *migrated = convert(text);
-        mValues[key] = *migrated;
+        mValues[key] = std::make_shared<const Value>(*migrated);
         // The store holds the value on disk before the legacy file lets go of it.
         flush();
     }
@@ -255,7 +276,7 @@ const Value* GNUserDefault::storedValue(const char* key) const {
         return nullptr;
     }
     auto found = mValues.find(key);
-    return found == mValues.end() ? nullptr : &found->second;
+    return found == mValues.end() ? nullptr : found->second.get();
 }
 
 void GNUserDefault::setValueForKey(const char* key, Value value) {
@@ -263,7 +284,7 @@ void GNUserDefault::setValueForKey(const char* key, Value value) {
         return;
     }
     removeLegacyNode(key);
-    mValues[key] = std::move(value);
+    mValues[key] = std::make_shared<const Value>(std::move(value));
     mUnsaved = true;
 }
 

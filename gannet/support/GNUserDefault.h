@@ -9,6 +9,7 @@
 #include "gannet/support/GNPropertyList.h"
 
 #include <map>
+#include <memory>
 #include <string>
 
 namespace tinyxml2 {
@@ -70,7 +71,9 @@ private:
     void setValueForKey(const char* key, GNPropertyList::Value value);
     void loadStore();
 
-    std::map<std::string, GNPropertyList::Value> mValues;
+    // Shared with the tree read from the store, so that a value the file holds in many places is not
+    // copied for each.
+    std::map<std::string, std::shared_ptr<const GNPropertyList::Value>> mValues;
     std::string mStorePath;
     bool mUnsaved = false;
 };

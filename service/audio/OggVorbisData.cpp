@@ -2,6 +2,7 @@
 
 #include <stb_vorbis.h>
 
+#include <algorithm>
 #include <array>
 #include <climits>
 #include <cstring>
@@ -137,36 +138,49 @@ float OggVorbisDecoder::getLengthInSeconds() const {
     return stb_vorbis_stream_length_in_seconds(mVorbis);
 }
 
-bool decodeOggVorbis(const unsigned char* data, int64_t size, DecodedSound* sound) {
+bool decodeOggVorbis(const unsigned char* data, int64_t size, DecodedSound* sound, int64_t maxSampleBytes,
+                     std::string* reason) {
     *sound = DecodedSound();
+    auto fail = [reason](const std::string& why) {
+        if (reason) {
+            *reason = why;
+        }
+        return false;
+    };
     const std::unique_ptr<OggVorbisDecoder> decoder = OggVorbisDecoder::open(data, size);
     if (!decoder) {
-        return false;
+        return fail("not an intact Ogg Vorbis stream");
     }
     const int channels = decoder->getChannels();
     const int sampleRate = decoder->getSampleRate();
     if ((channels != 1 && channels != 2) || sampleRate <= 0) {
-        return false;
+        return fail(std::to_string(channels) + " channels at " + std::to_string(sampleRate) +
+                    " Hz; only mono and stereo play");
     }
-    std::vector<short> samples;
+    // OpenAL takes the byte count as an int.
+    const int64_t limit = std::min<int64_t>(maxSampleBytes, INT_MAX);
+    const auto tooLong = [&] {
+        return fail("its samples take more than " + std::to_string(limit) + " bytes (" +
+                    std::to_string(limit / (2 * channels) / sampleRate) + " seconds of this sound)");
+    };
     // The stream's own length, when it tells one, saves the growing; a claim beyond the limit is not
-    // believed.
+    // believed (decoding finds out).
+    std::vector<short> samples;
     const int64_t announced = decoder->getLengthInSamples();
-    if (announced > 0 && announced * channels * 2 <= INT_MAX) {
+    if (announced > 0 && announced * channels * 2 <= limit) {
         samples.reserve(static_cast<size_t>(announced * channels));
     }
     short chunk[kReadValues];
     int64_t frames = 0;
     for (int read; (read = decoder->read(chunk, kReadValues)) > 0;) {
         frames += read;
-        // OpenAL takes the byte count as an int.
-        if (frames * channels * 2 > INT_MAX) {
-            return false;
+        if (frames * channels * 2 > limit) {
+            return tooLong();
         }
         samples.insert(samples.end(), chunk, chunk + static_cast<ptrdiff_t>(read) * channels);
     }
     if (frames == 0) {
-        return false;
+        return fail("the stream holds no samples");
     }
     sound->channels = channels;
     sound->sampleRate = sampleRate;

@@ -4,8 +4,10 @@
 // neither allocates nor frees anything itself, which keeps its failure paths on malformed streams (lost
 // blocks, frees of blocks it never allocated) out of the program. Any thread (each decoder is used by one).
 
+#include <climits>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 struct stb_vorbis;
@@ -51,9 +53,17 @@ struct DecodedSound {
     int64_t byteSize() const { return static_cast<int64_t>(frames) * channels * 2; }
 };
 
+// The longest sounds decoded whole, as bytes of 16-bit samples: an effect, 30 seconds of 48 kHz stereo,
+// and a music track (the platform player holds it whole), 6 minutes of 48 kHz stereo. A mono or slower
+// sound may last longer.
+constexpr int64_t kMaxEffectSampleBytes = 30 * 48000 * 2 * 2;
+constexpr int64_t kMaxMusicSampleBytes = 6 * 60 * 48000 * 2 * 2;
+
 // The whole stream as interleaved samples. False for bytes the decoder cannot read, for a stream without
-// samples and for one of other than one or two channels (it could be played neither as mono nor as
-// stereo); the sound is then left empty.
-bool decodeOggVorbis(const unsigned char* data, int64_t size, DecodedSound* sound);
+// samples, for one of other than one or two channels (it could be played neither as mono nor as stereo)
+// and for one whose samples would take more than maxSampleBytes (found out while decoding, whatever
+// the stream claims); the sound is then left empty and the reason, when asked for, in reason.
+bool decodeOggVorbis(const unsigned char* data, int64_t size, DecodedSound* sound,
+                     int64_t maxSampleBytes = INT_MAX, std::string* reason = nullptr);
 
 } // namespace mvinternal

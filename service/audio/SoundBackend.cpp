@@ -3,7 +3,7 @@
 #include "gannet/support/GNFileUtils.h"
 #include "service/audio/SoundPool.h"
 
-#include <cstdio>
+#include <unistd.h>
 
 namespace mvutil {
 
@@ -16,11 +16,11 @@ SoundPool* SoundBackend::createSoundPool(const std::string& name, int maxPlayers
 bool soundFileExists(const std::string& soundName) {
     const std::string path =
         gannet::GNFileUtils::sharedFileUtils()->fullPathForFilename(("sounds/" + soundName + ".m4a").c_str());
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) {
+    const int descriptor = gannet::GNFileUtils::openRegularFile(path, nullptr);
+    if (descriptor < 0) {
         return false;
     }
-    std::fclose(file);
+    ::close(descriptor);
     return true;
 }
 

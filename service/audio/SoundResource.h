@@ -2,6 +2,8 @@
 
 #include "gannet/base/GNObject.h"
 
+#include <cstdint>
+#include <memory>
 #include <string>
 
 namespace mvutil {
@@ -15,9 +17,17 @@ public:
 
     const std::string& getSoundName() const { return mSoundName; }
 
+    // A sound file longer than this is refused unread.
+    static constexpr uint64_t kMaxFileBytes = 32u * 1024u * 1024u;
+
 protected:
     // The Ogg Vorbis file every sound is decoded from.
     static std::string soundFilePath(const std::string& soundName) { return "sounds/" + soundName + ".ogg"; }
+
+    // The whole file of the sound (at most kMaxFileBytes) and its size; null, with the file and why in
+    // problem, when it cannot be had.
+    static std::unique_ptr<unsigned char[]> readSoundFile(const std::string& soundName, int64_t* size,
+                                                          std::string* problem);
 
     std::string mSoundName;
 };

@@ -3,17 +3,22 @@
 #include "gannet/support/GNLog.h"
 #include "service/audio/CafData.h"
 #include "service/audio/OggVorbisData.h"
-#include "service/util/ReadFileData.h"
 
 namespace mvutil {
 
 bool SoundResourceAVAudioPlayer_Buffer::init(const std::string& poolName, const std::string& soundName) {
     SoundResource::init(poolName, soundName);
     int64_t size = 0;
-    const std::unique_ptr<unsigned char[]> file = readFileData(soundFilePath(soundName), &size, true);
+    std::string problem;
+    const std::unique_ptr<unsigned char[]> file = readSoundFile(soundName, &size, &problem);
     mvinternal::DecodedSound sound;
-    if (!file || size <= 0 || !mvinternal::decodeOggVorbis(file.get(), size, &sound)) {
-        gannet::GNLog("MVAUDIO: unable to load file: %s", soundName.c_str());
+    // The platform player holds the whole track: a longer one is refused rather than decoded.
+    if (file &&
+        !mvinternal::decodeOggVorbis(file.get(), size, &sound, mvinternal::kMaxMusicSampleBytes, &problem)) {
+        problem = soundFilePath(soundName) + ": " + problem;
+    }
+    if (!file || sound.frames == 0) {
+        gannet::GNLog("MVAUDIO: unable to load file: %s (%s)", soundName.c_str(), problem.c_str());
         return false;
     }
     mData = mvinternal::buildCaf(sound.samples.data(), sound.frames, sound.channels, sound.sampleRate);

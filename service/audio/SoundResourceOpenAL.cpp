@@ -5,7 +5,6 @@
 #include "service/audio/OpenALErrors.h"
 #include "service/audio/SoundEngine.h"
 #include "service/audio/SoundPool.h"
-#include "service/util/ReadFileData.h"
 
 #include <AL/al.h>
 
@@ -38,16 +37,20 @@ bool SoundResourceOpenAL::init(const std::string& poolName, const std::string& s
 
 bool SoundResourceOpenAL::loadBuffer() {
     int64_t size = 0;
-    const std::unique_ptr<unsigned char[]> file = readFileData(soundFilePath(mSoundName), &size, true);
-    if (!file || size <= 0) {
-        gannet::gnLogError("%s", ("MVAUDIO: unable to load file: " + mSoundName).c_str());
+    std::string problem;
+    const std::unique_ptr<unsigned char[]> file = readSoundFile(mSoundName, &size, &problem);
+    if (!file) {
+        gannet::gnLogError("%s",
+                           ("MVAUDIO: unable to load file: " + mSoundName + " (" + problem + ")").c_str());
         return false;
     }
     alGetError();
     mvinternal::DecodedSound sound;
-    if (!mvinternal::decodeOggVorbis(file.get(), size, &sound)) {
-        gannet::gnLogError(
-            "%s", mvinternal::openALErrorText("Cannot create OpenAL buffer data", alGetError()).c_str());
+    if (!mvinternal::decodeOggVorbis(file.get(), size, &sound, mvinternal::kMaxEffectSampleBytes, &problem)) {
+        gannet::gnLogError("%s",
+                           (mvinternal::openALErrorText("Cannot create OpenAL buffer data", alGetError()) +
+                            " for " + soundFilePath(mSoundName) + ": " + problem)
+                               .c_str());
         return false;
     }
     alGenBuffers(1, &mBuffer);

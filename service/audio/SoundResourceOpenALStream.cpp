@@ -1,5 +1,6 @@
 #include "service/audio/SoundResourceOpenALStream.h"
 
+#include "gannet/support/GNLog.h"
 #include "service/audio/OggVorbisData.h"
 #include "service/util/ReadFileData.h"
 
@@ -9,7 +10,12 @@ namespace mvutil {
 
 bool SoundResourceOpenALStream::init(const std::string& poolName, const std::string& soundName) {
     SoundResource::init(poolName, soundName);
-    mFileBytes = readFileData(soundFilePath(soundName), &mFileSize, true);
+    std::string problem;
+    mFileBytes = readFileData(soundFilePath(soundName), &mFileSize, true, kMaxFileBytes, &problem);
+    // A missing file stays unmentioned; what stands in its place, or a file too long, is named.
+    if (!problem.empty()) {
+        gannet::gnLogError("MVAUDIO: cannot stream %s: %s", soundName.c_str(), problem.c_str());
+    }
     return mFileBytes && mFileSize > 0;
 }
 

@@ -1,25 +1,66 @@
 #include "service/l10n/LanguageParserOSXStrings.h"
 
+#include "gannet/support/GNConvertUTF.h"
 #include "gannet/support/GNFileUtils.h"
+#include "gannet/support/GNLog.h"
 
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <string_view>
+#include <vector>
 
 namespace mvutil {
 
 namespace {
 
-// The whole file, or nothing for a missing or empty one.
-std::string readTable(const std::string& name) {
-    gannet::GNFileUtils* files = gannet::GNFileUtils::sharedFileUtils();
-    const std::string path = files->fullPathForFilename(name.c_str());
+// The whole file, or nothing for a missing or empty one; what keeps another from being read is reported.
+std::string readTable(const std::string& path) {
     unsigned long size = 0;
-    unsigned char* data = files->getFileData(path.c_str(), "rb", &size);
+    std::string reason;
+    unsigned char* data = gannet::GNFileUtils::readWholeFile(path, "rb", &size, false, &reason,
+                                                             LanguageParserOSXStrings::kMaxTableSize);
+    if (!data && errno != ENOENT) {
+        gannet::gnLogError("l10n: cannot read %s: %s", path.c_str(), reason.c_str());
+    }
     std::string bytes;
     if (data && size > 0) {
         bytes.assign(reinterpret_cast<const char*>(data), size);
     }
     delete[] data;
     return bytes;
+}
+
+size_t lineOf(const std::string& text, size_t offset) {
+    return 1 +
+           static_cast<size_t>(std::count(text.begin(), text.begin() + static_cast<ptrdiff_t>(offset), '\n'));
+}
+
+// What is wrong with a table that was read, or "".
+std::string damageOf(const std::string& table, size_t entries, size_t rest) {
+    const auto* start = reinterpret_cast<const gannet::UTF8*>(table.data());
+    const gannet::UTF8* bad = start;
+    if (!gannet::isLegalUTF8String(&bad, start + table.size())) {
+        return "it is not UTF-8 text (line " +
+               std::to_string(lineOf(table, static_cast<size_t>(bad - start))) + ")";
+    }
+    if (entries == 0) {
+        return "it holds no entry \"key\" = \"text\";";
+    }
+    // After the last entry only blanks and comments may follow.
+    size_t at = rest;
+    while (at < table.size()) {
+        if (std::isspace(static_cast<unsigned char>(table[at]))) {
+            ++at;
+        } else if (table.compare(at, 2, "//") == 0) {
+            at = std::min(table.find('\n', at), table.size());
+        } else if (table.compare(at, 2, "/*") == 0 && table.find("*/", at + 2) != std::string::npos) {
+            at = table.find("*/", at + 2) + 2;
+        } else {
+            return "its last entry is unfinished (line " + std::to_string(lineOf(table, at)) + ")";
+        }
+    }
+    return std::string();
 }
 
 void scanEntry(std::string_view entry, const LanguageEntryReceiver& receiver) {
@@ -50,21 +91,39 @@ void LanguageParserOSXStrings::parse(std::string folder, const Locale& locale, c
 
     const std::string firstName =
         locale.country.empty() ? locale.language : locale.language + "_" + locale.country;
-    std::string table = readTable(folder + "/" + firstName + ".strings");
-    if (table.empty()) {
-        table = readTable(folder + "/" + locale.language + ".strings");
-    }
-    if (table.empty()) {
-        table = readTable(folder + "/" + fallbackLocale.language + ".strings");
+    std::string table;
+    std::string path;
+    std::vector<std::string> tried;
+    for (const std::string& name : {firstName, locale.language, fallbackLocale.language}) {
+        path = files->fullPathForFilename((folder + "/" + name + ".strings").c_str());
+        if (std::find(tried.begin(), tried.end(), path) != tried.end()) {
+            continue;
+        }
+        tried.push_back(path);
+        table = readTable(path);
+        if (!table.empty()) {
+            break;
+        }
     }
 
     files->setPopupNotify(notify);
-    if (!table.empty()) {
-        scan(table.data(), table.size(), receiver);
+    if (table.empty()) {
+        return;
+    }
+    size_t entries = 0;
+    const size_t rest =
+        scan(table.data(), table.size(), [&](const std::string& key, const std::string& text) {
+            ++entries;
+            receiver(key, text);
+        });
+    const std::string damage = damageOf(table, entries, rest);
+    if (!damage.empty()) {
+        gannet::gnLogError("l10n: %s is damaged: %s", path.c_str(), damage.c_str());
     }
 }
 
-void LanguageParserOSXStrings::scan(const char* text, size_t length, const LanguageEntryReceiver& receiver) {
+size_t LanguageParserOSXStrings::scan(const char* text, size_t length,
+                                      const LanguageEntryReceiver& receiver) {
     const std::string_view all(text, length);
     size_t entryStart = 0;
     for (size_t i = 1; i < all.size(); ++i) {
@@ -73,6 +132,7 @@ void LanguageParserOSXStrings::scan(const char* text, size_t length, const Langu
             entryStart = i + 1;
         }
     }
+    return entryStart;
 }
 
 } // namespace mvutil

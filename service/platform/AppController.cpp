@@ -10,9 +10,11 @@
 #include "gannet/support/GNImage.h"
 #include "gannet/support/GNImageCodecs.h"
 #include "gannet/support/GNLog.h"
+#include "service/audio/SoundEngine.h"
 #include "service/core/Framework.h"
 #include "service/platform/FrameworkWrapper.h"
 
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -39,6 +41,25 @@ std::string screenshotSizeProblem(int width, int height) {
     return std::string();
 }
 
+// The picture format the screenshot's name asks for, whatever the case of its extension; kFmtUnKnown for
+// any but .png, .jpg and .jpeg.
+gannet::GNImage::EImageFormat screenshotFormat(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    const size_t dot = path.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) {
+        return gannet::GNImage::kFmtUnKnown;
+    }
+    std::string extension = path.substr(dot + 1);
+    for (char& c : extension) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    if (extension == "png") {
+        return gannet::GNImage::kFmtPng;
+    }
+    return extension == "jpg" || extension == "jpeg" ? gannet::GNImage::kFmtJpg
+                                                     : gannet::GNImage::kFmtUnKnown;
+}
+
 // A screenshot too large to be taken is refused before the frames run rather than after them.
 std::string screenshotProblemBeforeFrames(const std::string& path, const gannet::GNPlatformWindow& window) {
     return path.empty() ? std::string() : screenshotSizeProblem(window.getWidth(), window.getHeight());
@@ -63,7 +84,8 @@ std::string saveScreenshot(gannet::GNPlatformWindow& window, const std::string& 
         if (reason.empty()) {
             reason = "the frame cannot be made into a picture";
         }
-    } else if (!image->saveToFile(path.c_str(), true, &reason) && reason.empty()) {
+    } else if (!image->saveToFileInFormat(path.c_str(), screenshotFormat(path), true, &reason) &&
+               reason.empty()) {
         reason = "the picture cannot be written";
     }
     image->release();
@@ -145,6 +167,12 @@ int AppController::run(const AppRunOptions& options) {
         report("--input " + gannet::gnQuotedExcerpt(options.inputPath) + ": " + error);
         return 2;
     }
+    if (!options.screenshotPath.empty() &&
+        screenshotFormat(options.screenshotPath) == gannet::GNImage::kFmtUnKnown) {
+        report("--screenshot " + gannet::gnQuotedExcerpt(options.screenshotPath) +
+               ": the name must end in .png, .jpg or .jpeg");
+        return 2;
+    }
     if (!options.resourcesPath.empty()) {
         const std::string problem = gannet::gnResourceFolderProblem(options.resourcesPath);
         if (!problem.empty()) {
@@ -156,6 +184,18 @@ int AppController::run(const AppRunOptions& options) {
         const std::string problem = gannet::gnPrepareWritableFolder(options.writablePath);
         if (!problem.empty()) {
             report("--data-dir " + gannet::gnQuotedExcerpt(options.writablePath) + ": " + problem);
+            return 2;
+        }
+    } else {
+        // The default folder serves under the same rule as one given.
+        const std::string folder = gannet::gnGetWritableRootPath();
+        if (folder.empty()) {
+            report("no data folder: no home folder is known; give one with --data-dir");
+            return 2;
+        }
+        const std::string problem = gannet::gnPrepareWritableFolder(folder);
+        if (!problem.empty()) {
+            report("data folder " + gannet::gnQuotedExcerpt(folder) + ": " + problem);
             return 2;
         }
     }
@@ -199,8 +239,9 @@ int AppController::run(const AppRunOptions& options) {
         });
         runLoop.run(options.frames);
         runLoop.setEventSource(nullptr);
+        status = mEndStatus;
         const std::string reason =
-            options.screenshotPath.empty() ? "" : saveScreenshot(view, options.screenshotPath);
+            options.screenshotPath.empty() || status != 0 ? "" : saveScreenshot(view, options.screenshotPath);
         if (!reason.empty()) {
             report("cannot write the screenshot " + gannet::gnQuotedExcerpt(options.screenshotPath) + ": " +
                    reason);
@@ -208,8 +249,20 @@ int AppController::run(const AppRunOptions& options) {
         }
         gannet::GNDirector::shutDown();
     }
+    // The game's teardown is never called (as on the phone), but a program that ends here closes its sound
+    // device and context itself: no frame runs after the director's end that could ask for sound again.
+    mvutil::SoundEngine::purgeSharedInstance();
     runLoop.setFixedFrameTime(0.0);
     return status;
+}
+
+bool AppController::endHeadlessRun(int status) {
+    if (!mWindow || !mWindow->isHeadless()) {
+        return false;
+    }
+    mEndStatus = status;
+    gannet::GNRunLoop::mainRunLoop().stop();
+    return true;
 }
 
 void AppController::removePaymentListener() {

@@ -39,7 +39,8 @@ struct AppRunOptions {
     uint64_t frames = 0;
     // Seconds every frame advances the clock, without waiting; 0 runs on the wall clock.
     double fixedFrameTime = 0.0;
-    // The last frame is saved there as a PNG; empty: no screenshot.
+    // The last frame is saved there as a PNG (".png") or a JPEG (".jpg", ".jpeg"), whatever the case of
+    // the extension; empty: no screenshot.
     std::string screenshotPath;
     // Touches and keys replayed from this file (GNInputReplay); empty: none.
     std::string inputPath;
@@ -71,12 +72,19 @@ public:
     // The host loop: checks the input file and the folders, deletes the temporary files that killed writes
     // left in the writable folder, launches (headless when the platform has no display), runs the main
     // loop for the frames asked for, feeding it the window's events and the replayed input, saves the
-    // screenshot and takes the engine down in order. Returns the exit status: 0; 1 when the launch or the
-    // screenshot fails; 2 when the input file cannot be read, the resource folder is not a readable
-    // folder or the writable folder is not a writable one (made with its parents when missing; nothing is
-    // launched then), or when the surface is too large for a screenshot (no frame runs then). Reasons go
-    // to standard error, one line each, with outside input shown through gnPrintableExcerpt.
+    // screenshot and takes the engine down in order, the sound engine (and with it the sound device) last.
+    // Returns the exit status: 0; 1 when the launch or the screenshot fails; 2 when the input file cannot be
+    // read, the resource folder is not a readable folder or the writable folder, the one given or the default
+    // one, is not a writable one (made with its parents when missing; nothing is launched then), or when the
+    // screenshot's name has no picture extension or the surface is too large for a screenshot (no frame runs
+    // then); the status given to endHeadlessRun. Reasons go to standard error, one line each, with outside
+    // input shown through gnPrintableExcerpt.
     int run(const AppRunOptions& options);
+
+    // For what the game cannot go on from where nobody can answer it (a battle asked for on the command
+    // line that cannot be built): with a headless window the run ends after this frame with the exit
+    // status given, no screenshot is saved, and true is returned; with a visible one false.
+    bool endHeadlessRun(int status);
 
     // Null before launch.
     gannet::GNPlatformWindow* window() const { return mWindow.get(); }
@@ -104,6 +112,8 @@ private:
     bool mApplicationJustLaunched = false;
     std::vector<std::string> mCachedPaymentIdentifiers;
     PaymentQueue* mPaymentQueue = nullptr;
+    // Set by endHeadlessRun; 0 while the run goes on.
+    int mEndStatus = 0;
 };
 
 } // namespace mvinternal

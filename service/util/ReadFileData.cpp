@@ -1,10 +1,9 @@
 #include "service/util/ReadFileData.h"
 
-#include "gannet/support/GNFileUtils.h"
-
 namespace mvutil {
 
-std::unique_ptr<unsigned char[]> readFileData(const std::string& path, int64_t* size, bool quiet) {
+std::unique_ptr<unsigned char[]> readFileData(const std::string& path, int64_t* size, bool quiet,
+                                              uint64_t maxSize, std::string* problem) {
     *size = 0;
     if (path.empty()) {
         return nullptr;
@@ -20,7 +19,15 @@ std::unique_ptr<unsigned char[]> readFileData(const std::string& path, int64_t* 
     // files that exist.
     if (!quiet || files->isFileExist(fullPath)) {
         unsigned long length = 0;
-        data.reset(files->getFileData(fullPath.c_str(), "rb", &length));
+        if (problem || maxSize != gannet::GNFileUtils::kNoSizeLimit) {
+            std::string reason;
+            data.reset(gannet::GNFileUtils::readWholeFile(fullPath, "rb", &length, false, &reason, maxSize));
+            if (!data && problem) {
+                *problem = fullPath + ": " + reason;
+            }
+        } else {
+            data.reset(files->getFileData(fullPath.c_str(), "rb", &length));
+        }
         if (data && length > 0) {
             *size = static_cast<int64_t>(length);
         } else {

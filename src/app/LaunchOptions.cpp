@@ -162,7 +162,7 @@ const char* LaunchOptions::usage() {
            "  --headless             draw off screen, without a window or a sound device\n"
            "  --frames N             quit after N frames\n"
            "  --fixed-dt SECONDS     every frame advances the clock by exactly SECONDS, without waiting\n"
-           "  --screenshot FILE.png  save the last frame as a PNG picture\n"
+           "  --screenshot FILE      save the last frame as a PNG (.png) or JPEG (.jpg, .jpeg)\n"
            "  --size WxH             window size in points (default 480x320)\n"
            "  --resources DIR        the game's resource folder; must be a readable folder\n"
            "  --data-dir DIR         the writable folder, made when missing (default\n"

@@ -3,11 +3,13 @@
 #include "brisquell/files/FileHelpers.h"
 #include "gannet/shaders/GNGLProgram.h"
 #include "gannet/support/GNFileUtils.h"
+#include "gannet/support/GNLog.h"
 #include "service/graphics/GNSpineAtlas.h"
 #include "service/graphics/GNSpineSkeletonData.h"
 
 #include <GLES2/gl2.h>
 
+#include <algorithm>
 #include <array>
 
 namespace kestrelmoor {
@@ -38,15 +40,47 @@ std::string testSource(const char* precision, const std::string& text) {
     return source + text;
 }
 
-bool compiles(GLenum type, const std::string& source) {
+// "" when the source compiles, else why not: GL's info log, without its last line break.
+std::string compileProblem(GLenum type, const std::string& source) {
     const GLuint shader = glCreateShader(type);
     const GLchar* text = source.c_str();
     glShaderSource(shader, 1, &text, nullptr);
     glCompileShader(shader);
     GLint status = GL_FALSE;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &status);
+    std::string log;
+    if (status != GL_TRUE) {
+        GLint length = 0;
+        glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
+        log.resize(static_cast<size_t>(std::max(length, 1)));
+        GLsizei written = 0;
+        glGetShaderInfoLog(shader, static_cast<GLsizei>(log.size()), &written, &log[0]);
+        log.resize(static_cast<size_t>(std::clamp<GLsizei>(written, 0, static_cast<GLsizei>(log.size()))));
+        while (!log.empty() && (log.back() == '\n' || log.back() == '\0')) {
+            log.pop_back();
+        }
+        if (log.empty()) {
+            log = "GL gives no reason";
+        }
+    }
     glDeleteShader(shader);
-    return status == GL_TRUE;
+    return log;
+}
+
+// Whether the file's text compiles as a shader of the type; says which file and why when it does not.
+bool compilesFromFile(GLenum type, const std::string& path, const std::string& text) {
+    if (text.empty()) {
+        gannet::gnLogError("ResourceManager: the shader %s is missing or empty", path.c_str());
+        return false;
+    }
+    const char* precision = type == GL_VERTEX_SHADER ? "precision highp float;" : "precision mediump float;";
+    const std::string problem = compileProblem(type, testSource(precision, text));
+    if (!problem.empty()) {
+        gannet::gnLogError("ResourceManager: the shader %s does not compile: %s", path.c_str(),
+                           problem.c_str());
+        return false;
+    }
+    return true;
 }
 
 // A name out of a level file, inside the resource folders: "" for one that would leave them.
@@ -142,8 +176,8 @@ gannet::GNGLProgram* ResourceManager::buildShaderProgram(const std::string& requ
     const std::string header = buildDefinitionHeader(definitions);
     const std::string vertexText = brisquell::readFile(vertexPath).toString();
     const std::string fragmentText = brisquell::readFile(fragmentPath).toString();
-    if (!compiles(GL_VERTEX_SHADER, testSource("precision highp float;", vertexText)) ||
-        !compiles(GL_FRAGMENT_SHADER, testSource("precision mediump float;", fragmentText))) {
+    if (!compilesFromFile(GL_VERTEX_SHADER, vertexPath, vertexText) ||
+        !compilesFromFile(GL_FRAGMENT_SHADER, fragmentPath, fragmentText)) {
         return nullptr;
     }
 
@@ -158,6 +192,9 @@ gannet::GNGLProgram* ResourceManager::buildShaderProgram(const std::string& requ
     // Linking also lets go of the shaders of a failed initialisation.
     const bool linked = program->link();
     if (!initialised || !linked) {
+        // GL's reason is in the engine's line before this one.
+        gannet::gnLogError("ResourceManager: the shaders %s and %s do not make a program", vertexPath.c_str(),
+                           fragmentPath.c_str());
         program->release();
         return nullptr;
     }

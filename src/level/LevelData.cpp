@@ -1,5 +1,6 @@
 #include "src/level/LevelData.h"
 
+#include "gannet/support/GNLog.h"
 #include "service/util/ReadFileData.h"
 #include "src/level/CampaignData.h"
 #include "src/level/LevelFileParser.h"
@@ -19,15 +20,23 @@ std::vector<std::unique_ptr<LevelData>>& LevelData::levels() {
 
 void LevelData::loadFile(const std::string& path) {
     int64_t size = 0;
+    std::string problem;
     // Quiet: a missing level file simply loads nothing.
-    std::unique_ptr<unsigned char[]> bytes = mvutil::readFileData(path, &size, true);
-    if (bytes) {
-        loadData(bytes.get(), static_cast<size_t>(size));
+    std::unique_ptr<unsigned char[]> bytes = mvutil::readFileData(path, &size, true, kMaxFileSize, &problem);
+    if (!bytes) {
+        if (!problem.empty()) {
+            gannet::gnLogError("Level data: cannot read %s: %s", path.c_str(), problem.c_str());
+        }
+        return;
+    }
+    problem = loadData(bytes.get(), static_cast<size_t>(size));
+    if (!problem.empty()) {
+        gannet::gnLogError("Level data: %s is damaged: %s", path.c_str(), problem.c_str());
     }
 }
 
-void LevelData::loadData(const unsigned char* bytes, size_t length) {
-    LevelFileParser(bytes, length).parse();
+std::string LevelData::loadData(const unsigned char* bytes, size_t length) {
+    return LevelFileParser(bytes, length).parse();
 }
 
 void LevelData::loadLevelFile() {

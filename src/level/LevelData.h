@@ -64,11 +64,15 @@ public:
     LevelData& operator=(const LevelData&) = delete;
     virtual ~LevelData();
 
+    // A level file longer than this is refused unread.
+    static constexpr uint64_t kMaxFileSize = 64u * 1024u * 1024u;
+
     // Reads the chunks of a level file found through the file lookup into the tables. A missing or empty
-    // file loads nothing.
+    // file loads nothing; one that cannot be read (not a regular file, longer than kMaxFileSize) or is
+    // damaged gets one error line with the file and the reason.
     static void loadFile(const std::string& path);
-    // The same over bytes already in memory.
-    static void loadData(const unsigned char* bytes, size_t length);
+    // The same over bytes already in memory; what is wrong with them (see LevelFileParser::parse), or "".
+    static std::string loadData(const unsigned char* bytes, size_t length);
     static void loadLevelFile();
     static void loadAnimationFile();
     static void loadUnitFile();

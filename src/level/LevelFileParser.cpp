@@ -30,7 +30,7 @@ constexpr int kLargestMapSide = 1024;
 constexpr uint16_t kOverlayMark = 13;
 } // namespace
 
-void LevelFileParser::parse() {
+std::string LevelFileParser::parse() {
     struct Chunk {
         const char* tag;
         void (LevelFileParser::*read)();
@@ -47,7 +47,7 @@ void LevelFileParser::parse() {
             continue;
         }
         if (tag != chunk.tag) {
-            return;
+            return "the chunk " + gnQuotedExcerpt(tag) + " is not expected there";
         }
         (this->*chunk.read)();
         tag = mStream.readTag();
@@ -58,7 +58,11 @@ void LevelFileParser::parse() {
             // The tag after the last campaign closes the file; what it says does not matter.
             mStream.readTag();
         }
+    } else if (!tag.empty()) {
+        return "the chunk " + gnQuotedExcerpt(tag) + " is not expected there";
     }
+    // A level that stopped the reading has said so itself.
+    return !mStopped && mStream.wasCut() ? "it ends in the middle of a record" : std::string();
 }
 
 void LevelFileParser::resetAllTables() {

@@ -24,7 +24,10 @@ class LevelFileParser {
 public:
     LevelFileParser(const unsigned char* bytes, size_t length) : mStream(bytes, length) {}
 
-    void parse();
+    // Fills the tables with what the file holds. What was wrong with it when it is damaged (cut, chunks out
+    // of order), or "": the tables keep what was read up to there. A level that cannot be read logs its
+    // own line.
+    std::string parse();
 
     // Every table the level files fill, the faction, category and campaign tables too.
     static void resetAllTables();

@@ -1,8 +1,8 @@
 #pragma once
 
 // Big-endian reading over the bytes of one level file. A value that lies beyond the end reads as 0 and
-// leaves the stream at its end, so a cut file ends its lists instead of failing. Any thread; one reader
-// per stream.
+// leaves the stream at its end, so a cut file ends its lists instead of failing; the stream remembers
+// that it was cut. Any thread; one reader per stream.
 
 #include <cstddef>
 #include <cstdint>
@@ -19,6 +19,8 @@ public:
     // True once every byte has been read: every list of the file ends here.
     bool isExhausted() const { return mPosition >= mLength; }
     size_t remaining() const { return mLength - mPosition; }
+    // True once a value or a list was cut short by the end of the data.
+    bool wasCut() const { return mCut; }
 
     // The 16 bits of a short; callers read them signed or unsigned.
     uint16_t readBigEndianShort() {
@@ -65,8 +67,12 @@ public:
         }
     }
 
-    // Four characters, or "" when fewer than four bytes are left (such a tag matches no chunk).
+    // Four characters, or "" when fewer than four bytes are left (such a tag matches no chunk). A file
+    // may end before a tag.
     std::string readTag() {
+        if (isExhausted()) {
+            return std::string();
+        }
         const unsigned char* at = take(4);
         return at ? std::string(reinterpret_cast<const char*>(at), 4) : std::string();
     }
@@ -148,9 +154,11 @@ public:
     // the data is exhausted, so a count from the file never drives reads of nothing.
     template <typename ReadEntry> void readList(ReadEntry&& readEntry) {
         const int32_t count = readBigEndianInt();
-        for (int32_t i = 0; i < count && !isExhausted(); ++i) {
+        int32_t i = 0;
+        for (; i < count && !isExhausted(); ++i) {
             readEntry(i);
         }
+        mCut = mCut || i < count;
     }
     std::vector<int> readIntList() {
         std::vector<int> values;
@@ -170,6 +178,7 @@ private:
     const unsigned char* take(size_t count) {
         if (remaining() < count) {
             mPosition = mLength;
+            mCut = true;
             return nullptr;
         }
         const unsigned char* at = mBytes + mPosition;
@@ -180,6 +189,7 @@ private:
     // Up to count bytes, fewer at the end; *length says how many.
     const unsigned char* takeUpTo(size_t count, size_t* length) {
         *length = remaining() < count ? remaining() : count;
+        mCut = mCut || *length < count;
         const unsigned char* at = mBytes + mPosition;
         mPosition += *length;
         return at;
@@ -188,6 +198,7 @@ private:
     const unsigned char* mBytes;
     size_t mLength;
     size_t mPosition = 0;
+    bool mCut = false;
 };
 
 } // namespace kestrelmoor

@@ -21,6 +21,7 @@
 #include "service/l10n/Language.h"
 #include "service/multiplayer/MultiplayerManager.h"
 #include "service/multiplayer/TurnbasedMatch.h"
+#include "service/platform/AppController.h"
 #include "src/app/Resolution.h"
 #include "src/app/SpriteSheets.h"
 #include "src/audio/SoundSystem.h"
@@ -304,7 +305,13 @@ void LoadingSceneGame::update(float /*dt*/) {
 
 void LoadingSceneGame::createBattle() {
     GameScene* battle = nullptr;
-    if (!mLoadFlag) {
+    const bool levelKnown = mLoadFlag || LevelData::getLevelById(mLevelId) != nullptr;
+    if (!levelKnown) {
+        // Not built at all: the battle would only stop at an assertion about the missing side.
+        gannet::gnLogError(
+            "LoadingSceneGame: no level has the id %d (data/level.dat); the battle cannot be built",
+            mLevelId);
+    } else if (!mLoadFlag) {
         battle = GameScene::create(mLevelId, mGameSetup, mMatch, mShowAi);
     } else if (getGameMode() == GameSetup::kSinglePlayer || getGameMode() == GameSetup::kLocalMultiplayer) {
         battle = GameScene::createFromSave(mLevelId, mSaveSlot, mShowAi);
@@ -315,6 +322,15 @@ void LoadingSceneGame::createBattle() {
         gannet::gnReportAssert("Invalid GameMode!");
     }
     if (!battle) {
+        if (levelKnown) {
+            gannet::gnLogError("LoadingSceneGame: the battle of level %d cannot be %s", mLevelId,
+                               mLoadFlag ? "restored" : "built");
+        }
+        // Where nobody can press the back button, the run ends with the failure.
+        if (mvinternal::AppController* controller = mvinternal::AppController::sharedInstance();
+            controller && controller->endHeadlessRun(2)) {
+            return;
+        }
         showError(mLoadFlag ? "T_MULTIPLAYER_ERROR_LOADING" : "T_MULTIPLAYER_ERROR_STARTING");
         setStep(kStepShowBack);
         return;

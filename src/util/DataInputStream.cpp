@@ -1,9 +1,12 @@
 #include "src/util/DataInputStream.h"
 
+#include "gannet/support/GNFileUtils.h"
+
 #include <algorithm>
 #include <cstring>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace kestrelmoor {
 
@@ -27,8 +30,13 @@ DataInputStream* DataInputStream::create(const std::string& path) {
 }
 
 bool DataInputStream::initWithPath(const std::string& path) {
-    mFile = std::fopen(path.c_str(), "rb");
+    // A FIFO in a save's place would block the read for ever.
+    const int descriptor = gannet::GNFileUtils::openRegularFile(path, nullptr);
+    mFile = descriptor < 0 ? nullptr : fdopen(descriptor, "rb");
     if (!mFile) {
+        if (descriptor >= 0) {
+            ::close(descriptor);
+        }
         return false;
     }
     // The stream keeps its own buffer; a second one inside the C library would only copy twice.

@@ -3,6 +3,8 @@
 #include "gannet/support/GNFileUtils.h"
 #include "src/level/CampaignData.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <memory>
 
@@ -14,15 +16,16 @@ std::string writablePath(const std::string& name) {
     return gannet::GNFileUtils::sharedFileUtils()->fullPathForWritableName(name);
 }
 
+// A FIFO or a device in a save's place is no save: it is neither waited on nor read.
 bool canOpenForReading(const std::string& path) {
     if (path.empty()) {
         return false;
     }
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) {
+    const int descriptor = gannet::GNFileUtils::openRegularFile(path, nullptr);
+    if (descriptor < 0) {
         return false;
     }
-    std::fclose(file);
+    ::close(descriptor);
     return true;
 }
 

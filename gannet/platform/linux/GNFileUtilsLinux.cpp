@@ -165,8 +165,12 @@ std::string gnPrepareWritableFolder(const std::string& path) {
     return std::string();
 }
 
+std::string gnGetWritableRootPath() {
+    return configuredWritableRoot.empty() ? defaultWritableRoot() : configuredWritableRoot;
+}
+
 std::string GNFileUtilsLinux::getWritablePath() {
-    const std::string root = configuredWritableRoot.empty() ? defaultWritableRoot() : configuredWritableRoot;
+    const std::string root = gnGetWritableRootPath();
     if (!root.empty() && !isFolder(root)) {
         makeFolders(root);
     }
@@ -197,8 +201,13 @@ std::string GNFileUtilsLinux::getFullPathForDirectoryAndFilename(const std::stri
 bool GNFileUtilsLinux::readPropertyListFile(const std::string& filename, GNPropertyList::Value* root) {
     const std::string path = fullPathForFilename(filename.c_str());
     unsigned long size = 0;
-    unsigned char* bytes = readWholeFile(path, "rb", &size, false);
+    std::string reason;
+    unsigned char* bytes = readWholeFile(path, "rb", &size, false, &reason);
     if (!bytes) {
+        // Callers look for optional lists too: only what stands in a missing one's place is reported.
+        if (errno != ENOENT) {
+            gnLogError("gannet: GNFileUtils: cannot read property list %s: %s", path.c_str(), reason.c_str());
+        }
         return false;
     }
     std::string error;

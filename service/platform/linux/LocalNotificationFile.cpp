@@ -8,8 +8,8 @@
 #include "gannet/support/GNLog.h"
 #include "gannet/support/GNPropertyList.h"
 
-#include <fstream>
-#include <iterator>
+#include <cerrno>
+#include <memory>
 
 namespace mvinternal {
 
@@ -40,7 +40,7 @@ LocalNotification notificationFrom(const Value& entry) {
     notification.badgeNumber = static_cast<int32_t>(integerOf(entry.find("badgeNumber")));
     if (const Value* userInfo = entry.find("userInfo"); userInfo && userInfo->kind == GNPropertyList::Kind::Dictionary) {
         for (size_t i = 0; i < userInfo->keys.size(); ++i) {
-            notification.userInfo[userInfo->keys[i]] = textOf(&userInfo->elements[i]);
+            notification.userInfo[userInfo->keys[i]] = textOf(userInfo->elements[i].get());
         }
     }
     return notification;
@@ -99,15 +99,19 @@ private:
 
     static NotificationState load() {
         NotificationState state;
-        std::ifstream file(path(), std::ios::binary);
-        if (!file) {
+        unsigned long size = 0;
+        std::string error;
+        const std::unique_ptr<unsigned char[]> bytes(
+            gannet::GNFileUtils::readWholeFile(path(), "rb", &size, false, &error));
+        if (!bytes) {
+            if (errno != ENOENT) {
+                gannet::gnLogWarning(
+                    "notifications.plist cannot be read (%s); no notifications are scheduled", error.c_str());
+            }
             return state;
         }
-        const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
         Value root;
-        std::string error;
-        if (!GNPropertyList::parse(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), &root,
-                                   &error) ||
+        if (!GNPropertyList::parse(bytes.get(), size, &root, &error) ||
             root.kind != GNPropertyList::Kind::Dictionary) {
             gannet::gnLogWarning("notifications.plist cannot be read (%s); no notifications are scheduled",
                                  error.empty() ? "no dictionary" : error.c_str());
@@ -118,9 +122,9 @@ private:
         }
         state.badgeNumber = static_cast<int32_t>(integerOf(root.find("badgeNumber")));
         if (const Value* scheduled = root.find("scheduled"); scheduled && scheduled->kind == GNPropertyList::Kind::Array) {
-            for (const Value& entry : scheduled->elements) {
-                if (entry.kind == GNPropertyList::Kind::Dictionary) {
-                    state.scheduled.push_back(notificationFrom(entry));
+            for (const auto& entry : scheduled->elements) {
+                if (entry->kind == GNPropertyList::Kind::Dictionary) {
+                    state.scheduled.push_back(notificationFrom(*entry));
                 }
             }
         }
@@ -135,7 +139,7 @@ private:
         root.addEntry("badgeNumber", Value::makeInteger(state.badgeNumber));
         Value scheduled = Value::makeArray();
         for (const LocalNotification& notification : state.scheduled) {
-            scheduled.elements.push_back(valueOf(notification));
+            scheduled.addElement(valueOf(notification));
         }
         root.addEntry("scheduled", std::move(scheduled));
         if (!gannet::GNFileUtils::writeFileAtomically(path(), GNPropertyList::toXML(root))) {

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace gannet;
@@ -157,6 +158,57 @@ TEST(GNInputReplayTest, ReadsAFileAndRefusesMissingOrHugeOnes) {
     EXPECT_NE(error.find("too large"), std::string::npos);
     EXPECT_EQ(replay.getEventCount(), 2u);
     fs::remove_all(folder);
+}
+
+TEST(GNInputReplayTest, ANulByteInALineIsRefusedWithItsLineNumber) {
+    // A NUL would cut a word short for the number readers, and what follows it would pass unseen.
+    const std::string cases[] = {
+        std::string("0 down 1 2 3\n5 down 1\0junk 2 3\n", 31),
+        std::string("0 down 1 2 3\n5 down 1 2 3\0x\n", 28),
+        std::string("0 down 1 2 3\n5 key back\0\n", 25),
+    };
+    for (const std::string& text : cases) {
+        GNInputReplay replay;
+        std::string error;
+        EXPECT_FALSE(replay.loadText(text, &error));
+        EXPECT_EQ(error, "line 2: a NUL byte in the line");
+    }
+}
+
+TEST(GNInputReplayTest, PipesAreReadAsStreamsUnderTheSameCap) {
+    struct Case {
+        std::string text;
+        bool read;
+    };
+    const Case cases[] = {
+        {"0 down 1 2 3\n5 up 1 2 3\n", true},
+        {std::string(GNInputReplay::kMaxFileSize + 1, '#'), false},
+    };
+    for (const Case& c : cases) {
+        int ends[2];
+        ASSERT_EQ(pipe(ends), 0);
+        std::thread writer([&c, &ends] {
+            size_t written = 0;
+            while (written < c.text.size()) {
+                const ssize_t count = ::write(ends[1], c.text.data() + written, c.text.size() - written);
+                if (count <= 0) {
+                    break;
+                }
+                written += static_cast<size_t>(count);
+            }
+            ::close(ends[1]);
+        });
+        GNInputReplay replay;
+        std::string error;
+        EXPECT_EQ(replay.loadFile("/dev/fd/" + std::to_string(ends[0]), &error), c.read) << error;
+        writer.join();
+        ::close(ends[0]);
+        if (c.read) {
+            EXPECT_EQ(replay.getEventCount(), 2u);
+        } else {
+            EXPECT_NE(error.find("too large"), std::string::npos) << error;
+        }
+    }
 }
 
 TEST(GNInputReplayTest, WordsOfTheFileAreShownBoundedAndEscaped) {

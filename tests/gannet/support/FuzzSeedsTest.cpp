@@ -19,6 +19,7 @@
 
 #include "support/AppendBytes.h"
 #include "support/Base64Encode.h"
+#include "support/BinaryPropertyList.h"
 #include "support/Deflate.h"
 
 #include <gtest/gtest.h>
@@ -268,6 +269,36 @@ std::vector<Seed> tileMapAtlasSeeds() {
     };
 }
 
+// Binary lists that hold one value in many places: levels of arrays whose references all lead to the next
+// lead to it (250,047 places: 63 x 63 x 63), and objects nobody refers to raise the count of objects the
+// file declares so that so many places are allowed. Copied out for every place, each would take hundreds of
+// megabytes or gigabytes; shared, it is read once.
+std::vector<Seed> propertyListSeeds() {
+    using kmtest::BinaryPropertyList;
+    const BinaryPropertyList list(2, 2);
+    const auto heldEverywhere = [&list](size_t levels, size_t fanOut,
+                                        const std::vector<std::string>& shared) {
+        std::vector<std::string> objects;
+        for (size_t level = 1; level <= levels; ++level) {
+            objects.push_back(list.array(std::vector<size_t>(fanOut, level)));
+        }
+        objects.insert(objects.end(), shared.begin(), shared.end());
+        objects.resize(256, BinaryPropertyList::boolean(true));
+        return bytesOf(list.file(objects));
+    };
+    // A dictionary stands for three places (itself, its key, its value): 17 x 17 x 17 x 17 of them.
+    return {
+        {"propertylist", "shared-string.plist",
+         heldEverywhere(3, 63, {BinaryPropertyList::ascii(std::string(2880, 's'))})},
+        {"propertylist", "shared-utf16-string.plist",
+         heldEverywhere(3, 63, {BinaryPropertyList::utf16(std::u16string(1440, u'\u4e2d'))})},
+        {"propertylist", "shared-key.plist",
+         heldEverywhere(4, 17,
+                        {list.dictionary({5}, {6}), BinaryPropertyList::ascii(std::string(2900, 'k')),
+                         BinaryPropertyList::boolean(true)})},
+    };
+}
+
 std::vector<Seed> generatedSeeds() {
     const Bytes text = bytesOf("Hex tiles, 2 by 2: sea sea land land. Hex tiles, 2 by 2: sea sea land land.");
     const Bytes hexagonalMap =
@@ -312,7 +343,7 @@ std::vector<Seed> generatedSeeds() {
              kmtest::gnzFile("CCZ!", 0, 2, static_cast<uint32_t>(text.size()), kmtest::zlibCompress(text)))},
         {"gnzanykey", "enciphered.bin", withHarnessKey(kmtest::encipheredGnz(text, kGnzHarnessKey))},
     };
-    for (std::vector<Seed> more : {tmxSeeds(hexagonalMap), tileMapAtlasSeeds()}) {
+    for (std::vector<Seed> more : {tmxSeeds(hexagonalMap), tileMapAtlasSeeds(), propertyListSeeds()}) {
         seeds.insert(seeds.end(), more.begin(), more.end());
     }
     return seeds;

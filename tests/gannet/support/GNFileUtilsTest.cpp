@@ -362,16 +362,54 @@ TEST_F(GNFileUtilsTest, GetFileDataReadsWholeFiles) {
 
 TEST_F(GNFileUtilsTest, GetFileDataFailsCleanlyForWhatIsNotARegularFile) {
     std::filesystem::create_directories(root("folder"));
+    // Nothing writes into it: opened the usual way, it would block for ever.
+    ASSERT_EQ(mkfifo(root("pipe").c_str(), 0600), 0);
     struct Case {
         const char* name;
     };
-    const Case cases[] = {{"missing.dat"}, {"folder"}, {"/dev/zero"}, {"/dev/null"}};
+    const Case cases[] = {{"missing.dat"}, {"folder"}, {"/dev/zero"}, {"/dev/null"}, {"pipe"}};
     for (const Case& c : cases) {
         kmtest::LogCapture log;
         unsigned long size = 99;
         EXPECT_EQ(files()->getFileData(c.name, "rb", &size), nullptr) << c.name;
         EXPECT_EQ(size, 0u) << c.name;
         EXPECT_EQ(log.take(), std::string("Gannet: Warning: Get data from file(") + c.name + ") failed!\n");
+    }
+}
+
+TEST_F(GNFileUtilsTest, WholeFileReadsSayWhyTheyRefuseAFile) {
+    std::filesystem::create_directories(root("folder"));
+    ASSERT_EQ(mkfifo(root("pipe").c_str(), 0600), 0);
+    // Two megabytes that take no room on the disk.
+    ASSERT_EQ(truncate(folders.addResource("large.dat", "").c_str(), 2 << 20), 0);
+    folders.addResource("small.dat", "abc");
+    struct Case {
+        const char* name;
+        int error;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"missing.dat", ENOENT, "No such file or directory"},
+        {"folder", EISDIR, "a folder, not a regular file"},
+        {"pipe", EINVAL, "a FIFO, not a regular file"},
+        {"/dev/zero", EINVAL, "a device, not a regular file"},
+        {"large.dat", EFBIG, "2097152 bytes, more than the 1048576 such a file may have"},
+        {"small.dat", 0, ""},
+    };
+    for (const Case& c : cases) {
+        const std::string path = c.name[0] == '/' ? c.name : root(c.name);
+        unsigned long size = 0;
+        std::string reason;
+        unsigned char* bytes = GNFileUtils::readWholeFile(path, "rb", &size, false, &reason, 1 << 20);
+        const int error = errno;
+        EXPECT_EQ(bytes != nullptr, c.error == 0) << c.name;
+        if (bytes) {
+            EXPECT_EQ(std::string(reinterpret_cast<char*>(bytes), size), "abc");
+        } else {
+            EXPECT_EQ(error, c.error) << c.name;
+            EXPECT_EQ(reason, c.reason) << c.name;
+        }
+        delete[] bytes;
     }
 }
 
@@ -676,4 +714,36 @@ TEST(GNFileUtilsWriteTest, DamagedFileIsMovedAsideAndOnlyItsOwnCopiesAreCounted)
     std::string error;
     EXPECT_EQ(GNFileUtils::keepDamagedFile(folder.path("missing.plist"), &error), "");
     EXPECT_EQ(error, std::strerror(ENOENT));
+}
+
+TEST(GNFileUtilsWriteTest, DamagedCopiesAreRankedByWhenTheyChangedAndTheNewOneIsKept) {
+    kmtest::TemporaryFolder folder;
+    const std::string path = folder.path("settings.plist");
+    // Copies stamped in the future, as a clock set back later leaves them, and one older stamp that was
+    // changed last.
+    const auto now = std::filesystem::file_time_type::clock::now();
+    const struct {
+        const char* name;
+        int hoursAgo;
+        bool kept;
+    } copies[] = {
+        {"settings.plist.damaged-20990101T000000Z", 30, false},
+        {"settings.plist.damaged-20990101T000000Z-2", 20, false},
+        {"settings.plist.damaged-20990101T000000Z-3", 10, true},
+        {"settings.plist.damaged-20000101T000000Z", 5, true},
+    };
+    for (const auto& copy : copies) {
+        folder.write(copy.name, copy.name);
+        std::filesystem::last_write_time(folder.path(copy.name), now - std::chrono::hours(copy.hoursAgo));
+    }
+    folder.write("settings.plist", "damaged now");
+    std::filesystem::last_write_time(path, now - std::chrono::hours(40));
+
+    std::string error;
+    const std::string made = GNFileUtils::keepDamagedFile(path, &error);
+    ASSERT_FALSE(made.empty()) << error;
+    EXPECT_EQ(contentOf(made), "damaged now");
+    for (const auto& copy : copies) {
+        EXPECT_EQ(std::filesystem::exists(folder.path(copy.name)), copy.kept) << copy.name;
+    }
 }

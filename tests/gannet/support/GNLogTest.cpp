@@ -78,6 +78,8 @@ TEST(GNLogTest, ExcerptsOfOutsideInputAreEscapedAndBounded) {
         {"line breaks and tab", "a\nb\r\tc", "a\\nb\\r\\tc"},
         {"terminal command", "\x1b[31mred\x07", "\\x1b[31mred\\x07"},
         {"delete and C1 command", "x\x7f\xc2\x9b", "x\\x7f\\u009b"},
+        {"text turned round", "exe.\xe2\x80\xaetxt \xe2\x81\xa6x\xe2\x80\x8f",
+         "exe.\\u202etxt \\u2066x\\u200f"},
         {"quote and backslash", "say \"hi\\\"", "say \\\"hi\\\\\\\""},
         {"bytes that are not UTF-8", "a\xff\xc3", "a\\xff\\xc3"},
         {"letters beyond ASCII",

@@ -8,6 +8,8 @@
 #include "gannet/base/GNPoolManager.h"
 #include "gannet/base/GNString.h"
 #include "gannet/support/GNFileUtils.h"
+#include "support/AllocatedBytes.h"
+#include "support/BinaryPropertyList.h"
 #include "support/ContainerText.h"
 #include "support/LogCapture.h"
 #include "support/ResourceFolders.h"
@@ -245,6 +247,13 @@ TEST_F(GNPropertyListTest, MalformedAndLyingInputsGiveAClearError) {
         chain.push_back(array({i + 1}));
     }
     chain.push_back(ascii("x"));
+    // A chain of 60 arrays, read first near the top, then again at the end of a chain of 50: deeper than
+    // the limit where it is held the second time.
+    std::vector<std::string> sharedChain = {array({51, 1})};
+    for (int i = 1; i < 110; ++i) {
+        sharedChain.push_back(array({i + 1}));
+    }
+    sharedChain.push_back(ascii("x"));
     const std::string valid = bplist({dict({1}, {2}), ascii("a"), ascii("b")});
 
     struct Case {
@@ -286,6 +295,7 @@ TEST_F(GNPropertyListTest, MalformedAndLyingInputsGiveAClearError) {
         {"array contains itself", selfContaining, "object contains itself"},
         {"shared too often", exploding, "shares its containers too often"},
         {"deep binary", bplist(chain), "nested too deeply"},
+        {"deep through a shared chain", bplist(sharedChain), "nested too deeply"},
         {"array count lies", bplist({std::string("\xaf\x13\x7f\xff\xff\xff\xff\xff\xff\xff\x01", 11)}),
          "container runs past its end"},
         {"dict count lies", bplist({std::string("\xdf\x10\x7f\x01\x01", 5)}), "container runs past its end"},
@@ -450,4 +460,108 @@ TEST_F(GNPropertyListTest, ThreadSafeReadsTouchNoAutoreleasePool) {
     EXPECT_EQ(list->retainCount(), 1u);
     dictionary->release();
     list->release();
+}
+
+TEST_F(GNPropertyListTest, AValueHeldInManyPlacesIsReadOnceAndSharedByItsObjects) {
+    // 131 KB: one 64 KiB string held in 65,536 places. A copy for every place would take 4 GiB.
+    const kmtest::BinaryPropertyList list(1, 4);
+    const std::string bytes = list.file({list.array(std::vector<size_t>(65536, 1)),
+                                         kmtest::BinaryPropertyList::ascii(std::string(65536, 'x'))});
+    const int64_t before = kmtest::allocatedBytes();
+    GNPropertyList::Value root;
+    std::string error;
+    ASSERT_TRUE(GNPropertyList::parse(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
+                                      &root, &error))
+        << error;
+    ASSERT_EQ(root.elements.size(), 65536u);
+    EXPECT_EQ(root.elements.front(), root.elements.back());
+    EXPECT_EQ(root.element(0).text.size(), 65536u);
+
+    GNObject* object = GNPropertyList::newObjectFromValue(root);
+    auto* array = dynamic_cast<GNArray*>(object);
+    ASSERT_NE(array, nullptr);
+    ASSERT_EQ(array->count(), 65536u);
+    EXPECT_EQ(array->objectAtIndex(0), array->objectAtIndex(65535));
+    if (before >= 0) {
+        EXPECT_LT(kmtest::allocatedBytes() - before, int64_t{8} << 20);
+    }
+
+    GNPropertyList::Value written;
+    ASSERT_TRUE(GNPropertyList::valueFromObject(object, &written));
+    EXPECT_EQ(written.elements.front(), written.elements.back());
+    object->release();
+}
+
+TEST_F(GNPropertyListTest, ReadingTakesAtMostItsStatedMultipleOfTheFileWhateverItsShape) {
+    using kmtest::BinaryPropertyList;
+    const BinaryPropertyList list(2, 4);
+    const std::string filler(4096, 'f');
+    // 1000 strings at offsets four bytes apart, each reaching over the ones after it: 4 MB of text.
+    std::string overlapping;
+    {
+        std::vector<size_t> all;
+        std::vector<uint64_t> offsets = {8};
+        std::string headers;
+        for (size_t i = 1; i <= 1000; ++i) {
+            all.push_back(i);
+            headers += std::string("\x5f\x11") + BinaryPropertyList::bigEndian(4096, 2);
+        }
+        const std::string top = list.array(all);
+        for (size_t i = 0; i < 1000; ++i) {
+            offsets.push_back(8 + top.size() + 4 * i);
+        }
+        overlapping = list.file({top + headers + filler}, 0, offsets);
+    }
+    // 2000 dictionaries that share one 4 KiB key, which each dictionary's readers copy: 8 MB of keys.
+    std::vector<std::string> sharedKeyObjects = {list.array(std::vector<size_t>(2000, 1)),
+                                                 list.dictionary({2}, {3}), BinaryPropertyList::ascii(filler),
+                                                 BinaryPropertyList::boolean(true)};
+    {
+        std::vector<size_t> dictionaries;
+        for (size_t i = 0; i < 2000; ++i) {
+            dictionaries.push_back(4 + i);
+            sharedKeyObjects.push_back(list.dictionary({2}, {3}));
+        }
+        sharedKeyObjects[0] = list.array(dictionaries);
+    }
+    // 5000 different numbers, as small as they come.
+    std::vector<std::string> numbers = {""};
+    std::vector<size_t> numberReferences;
+    for (size_t i = 0; i < 5000; ++i) {
+        numbers.push_back("\x11" + BinaryPropertyList::bigEndian(i, 2));
+        numberReferences.push_back(i + 1);
+    }
+    numbers[0] = list.array(numberReferences);
+
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool read;
+    };
+    const Case cases[] = {
+        {"overlapping strings", overlapping, false},
+        {"a shared key in many dictionaries", list.file(sharedKeyObjects), false},
+        {"many small numbers", list.file(numbers), true},
+        {"a shared string",
+         list.file({list.array(std::vector<size_t>(30000, 1)), BinaryPropertyList::ascii(filler)}), true},
+    };
+    for (const Case& c : cases) {
+        const int64_t before = kmtest::allocatedBytes();
+        GNPropertyList::Value root;
+        std::string error;
+        EXPECT_EQ(GNPropertyList::parse(reinterpret_cast<const unsigned char*>(c.bytes.data()),
+                                        c.bytes.size(), &root, &error),
+                  c.read)
+            << c.name << ": " << error;
+        if (!c.read) {
+            EXPECT_NE(error.find("more memory than 64 times its size"), std::string::npos)
+                << c.name << ": " << error;
+        }
+        if (before >= 0) {
+            EXPECT_LE(kmtest::allocatedBytes() - before,
+                      static_cast<int64_t>(GNPropertyList::kMaxMemoryPerFileByte * c.bytes.size() +
+                                           GNPropertyList::kMemoryAllowance))
+                << c.name;
+        }
+    }
 }

@@ -1,5 +1,6 @@
 #include "gannet/support/GNUserDefault.h"
 
+#include "support/BinaryPropertyList.h"
 #include "support/LogCapture.h"
 #include "support/ResourceFolders.h"
 
@@ -247,4 +248,23 @@ TEST_F(GNUserDefaultTest, DamagedStoreIsKeptAsideTheDefaultsApplyAndThreeCopiesS
     for (size_t i = 1; i < copies.size(); ++i) {
         EXPECT_TRUE(std::filesystem::exists(copies[i])) << copies[i];
     }
+}
+
+TEST_F(GNUserDefaultTest, SettingsThatWouldBeWrittenBackManyTimesLargerAreKeptAside) {
+    // 2000 keys that all name one 4 KiB text: 30 KB of file, 8 MB at every flush.
+    const kmtest::BinaryPropertyList list(2, 4);
+    std::vector<std::string> objects = {"", kmtest::BinaryPropertyList::ascii(std::string(4096, 'v'))};
+    std::vector<size_t> keys;
+    for (size_t i = 0; i < 2000; ++i) {
+        keys.push_back(objects.size());
+        objects.push_back(kmtest::BinaryPropertyList::ascii("key" + std::to_string(i)));
+    }
+    objects[0] = list.dictionary(keys, std::vector<size_t>(keys.size(), 1));
+    folders.writable.write("UserDefaults.plist", list.file(objects));
+
+    kmtest::LogCapture log;
+    EXPECT_EQ(defaults()->getStringForKey("key7", "default"), "default");
+    const std::string logged = log.take();
+    EXPECT_NE(logged.find("written back more than 64 times larger; kept as "), std::string::npos) << logged;
+    EXPECT_FALSE(exists("UserDefaults.plist"));
 }

@@ -11,8 +11,10 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <thread>
@@ -205,6 +207,37 @@ TEST_F(GNTextureCacheTest, ImagesTheGPUCannotTakeAreReportedAndNotCached) {
     EXPECT_EQ(cache()->addImage("wide.png"), nullptr);
     EXPECT_THAT(capture.take(),
                 HasSubstr("Error: gannet: Couldn't create texture for file:wide.png in GNTextureCache"));
+    EXPECT_EQ(cache()->snapshotTextures()->count(), 0u);
+}
+
+TEST_F(GNTextureCacheTest, ImagesThatCannotBeDecodedAreNamedWithTheDecodersReason) {
+    std::vector<unsigned char> png =
+        folders.resources.read(std::filesystem::path(writePng("small.png", 2, 1)).filename().string());
+    const std::string whole(png.begin(), png.end());
+    // The header's width made 70000, its checksum made right again.
+    std::string wide = whole;
+    wide.replace(16, 4, std::string("\x00\x01\x11\x70", 4));
+    const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(wide.data() + 12), 17);
+    for (int i = 0; i < 4; ++i) {
+        wide[29 + i] = static_cast<char>(crc >> (24 - 8 * i));
+    }
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"junk.png", "not an image", "not a PNG, JPEG or TIFF picture"},
+        {"cut.png", whole.substr(0, 40), "PNG: truncated"},
+        {"wide.png", wide, "a picture of 70000 x 1 pixels, beyond what an image holds"},
+    };
+    for (const Case& c : cases) {
+        const std::string fullPath = writeText(c.name, c.bytes);
+        kmtest::LogCapture capture;
+        EXPECT_EQ(cache()->addImage(c.name), nullptr) << c.name;
+        EXPECT_THAT(capture.take(),
+                    HasSubstr("Error: gannet: GNImage: cannot decode " + fullPath + ": " + c.reason));
+    }
     EXPECT_EQ(cache()->snapshotTextures()->count(), 0u);
 }
 

@@ -1,4 +1,5 @@
 #include "service/audio/CafData.h"
+#include "service/audio/OggVorbisData.h"
 #include "service/audio/SoundPool.h"
 #include "service/audio/SoundResourceAVAudioPlayer_Buffer.h"
 #include "service/audio/SoundResourceOpenAL.h"
@@ -101,6 +102,45 @@ TEST_F(SoundResourceTest, UnloadableFilesLeaveNoResource) {
         EXPECT_EQ(sound->getSoundResource("music", entry.name), nullptr) << entry.name;
     }
     EXPECT_TRUE(sound->getSoundNames().empty());
+}
+
+TEST_F(SoundResourceTest, SoundsLongerThanTheirLimitAreRefusedWhateverTheirFileClaims) {
+    const std::vector<unsigned char> second =
+        kmtone::encodeOggVorbis(kmtone::sineFrames(48000, 2, 48000, 440.0), 2, 48000, 7);
+    struct Case {
+        int64_t limit;
+        bool decoded;
+        const char* reason;
+    };
+    // One second of 48 kHz stereo takes 192,000 bytes.
+    const Case cases[] = {
+        {192000, true, ""},
+        {191999, false, "its samples take more than 191999 bytes (0 seconds of this sound)"},
+        {100000, false, "its samples take more than 100000 bytes (0 seconds of this sound)"},
+    };
+    for (const Case& c : cases) {
+        mvinternal::DecodedSound sound;
+        std::string reason;
+        EXPECT_EQ(mvinternal::decodeOggVorbis(second.data(), static_cast<int64_t>(second.size()), &sound,
+                                              c.limit, &reason),
+                  c.decoded)
+            << c.limit;
+        EXPECT_EQ(reason, c.reason) << c.limit;
+        EXPECT_EQ(sound.frames, c.decoded ? 48000 : 0) << c.limit;
+    }
+
+    // An effect of 31 seconds of 48 kHz stereo is over its limit of 30.
+    addSoundBytes("long",
+                  kmtone::encodeOggVorbis(kmtone::sineFrames(31 * 48000, 2, 48000, 440.0), 2, 48000, 8));
+    SoundEngine* sound = engine();
+    sound->createSoundPool("units", 8, 1, 22050, 1);
+    kmtest::LogCapture capture;
+    sound->loadSound("units", "long");
+    EXPECT_NE(
+        capture.take().find("Cannot create OpenAL buffer data (Error: 0x0) for sounds/long.ogg: its samples "
+                            "take more than 5760000 bytes (30 seconds of this sound)"),
+        std::string::npos);
+    EXPECT_EQ(sound->getSoundResource("units", "long"), nullptr);
 }
 
 TEST_F(SoundResourceTest, ReleasedBufferIsDecodedAgainOnRestore) {

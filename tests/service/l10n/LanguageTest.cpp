@@ -1,10 +1,15 @@
 #include "service/l10n/Language.h"
 
 #include "service/l10n/LanguageParserOSXStrings.h"
+#include "support/LogCapture.h"
 #include "support/ResourceFolders.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -183,4 +188,58 @@ TEST(LocaleTest, CurrentLocaleIsReadFromTheHostAndKept) {
     EXPECT_EQ(Locale::currentLocale().country, "CA");
     EXPECT_EQ(Locale::fallbackLocale().language, "en");
     EXPECT_EQ(Locale::fallbackLocale().country, "");
+}
+
+TEST_F(LanguageTest, ATableThatCannotBeReadOrIsDamagedGetsOneLineWithItsPathAndTheReason) {
+    const std::string prefix = "Gannet: Error: l10n: ";
+    struct Case {
+        const char* name;
+        std::function<std::string(const kmtest::ResourceFolders&)> make;
+        std::string line;
+        const char* textOfA;
+    };
+    const auto table = [](const std::string& text) {
+        return [text](const kmtest::ResourceFolders& folders) {
+            return folders.addResource("l10n/en.strings", text);
+        };
+    };
+    const Case cases[] = {
+        {"intact, comments after the last entry",
+         table("/* x */\n\"A\" = \"a\";\n// end\n/* \"quoted\" */\n"), "", "a"},
+        {"not UTF-8", table("\"A\" = \"a\";\n\"B\" = \"\xff\";\n"),
+         prefix + "{path} is damaged: it is not UTF-8 text (line 2)\n", "a"},
+        {"no entry", table("PK\x03\x04 binary"),
+         prefix + "{path} is damaged: it holds no entry \"key\" = \"text\";\n", "A"},
+        {"cut in its last entry", table("\"A\" = \"a\";\n\n\"B\" = \"b"),
+         prefix + "{path} is damaged: its last entry is unfinished (line 3)\n", "a"},
+        {"a FIFO",
+         [](const kmtest::ResourceFolders& folders) {
+             std::filesystem::create_directories(folders.resourcePath("l10n"));
+             const std::string path = folders.resourcePath("l10n/en.strings");
+             mkfifo(path.c_str(), 0600);
+             return path;
+         },
+         prefix + "cannot read {path}: a FIFO, not a regular file\n", "A"},
+        {"too long",
+         [](const kmtest::ResourceFolders& folders) {
+             const std::string path = folders.addResource("l10n/en.strings", "\"A\" = \"a\";");
+             std::filesystem::resize_file(path, LanguageParserOSXStrings::kMaxTableSize + 1);
+             return path;
+         },
+         prefix + "cannot read {path}: 16777217 bytes, more than the 16777216 such a file may have\n", "A"},
+    };
+    for (const Case& c : cases) {
+        kmtest::ResourceFolders folders;
+        const std::string path = c.make(folders);
+        std::string line = c.line;
+        if (const size_t at = line.find("{path}"); at != std::string::npos) {
+            line.replace(at, 6, path);
+        }
+        kmtest::LogCapture log;
+        LanguageParserOSXStrings parser;
+        Language::loadStrings(&parser, "l10n", Locale("en", "GB"));
+        EXPECT_EQ(log.take(), line) << c.name;
+        // What could be read is kept; the key stands for a text that was not.
+        EXPECT_EQ(Language::getString("A"), c.textOfA) << c.name;
+    }
 }

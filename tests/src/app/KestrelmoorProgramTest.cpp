@@ -1,5 +1,6 @@
-#include "src/app/AppDelegate.h"
 #include "gannet/support/GNImageCodecs.h"
+#include "src/app/AppDelegate.h"
+#include "support/ProgramRun.h"
 
 #include <gtest/gtest.h>
 
@@ -18,47 +19,10 @@
 
 namespace fs = std::filesystem;
 
-namespace {
-
-struct ProgramRun {
-    int exitCode = -1;
-    std::string output;
-};
-
-// Decodes a saved screenshot; the caller frees its pixels.
-bool readPicture(const fs::path& path, gannet::GNDecodedPixels* decoded) {
-    std::ifstream file(path, std::ios::binary);
-    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(file)),
-                                           std::istreambuf_iterator<char>());
-    return gannet::gnDecodeImageBytes(bytes.data(), bytes.size(), *decoded);
-}
-
-// Runs the built program through the shell with both output streams caught.
-ProgramRun runProgram(const std::string& arguments, const std::string& environment = "") {
-    const std::string command = environment + " '" KM_KESTRELMOOR_PATH "' " + arguments + " 2>&1";
-    ProgramRun run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) {
-        return run;
-    }
-    std::array<char, 4096> buffer;
-    size_t read = 0;
-    while ((read = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) {
-        run.output.append(buffer.data(), read);
-    }
-    const int status = pclose(pipe);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
-
-fs::path scratchFolder(const std::string& name) {
-    fs::path folder =
-        fs::temp_directory_path() / ("kestrelmoor-test-" + std::to_string(getpid()) + "-" + name);
-    fs::create_directories(folder);
-    return folder;
-}
-
-} // namespace
+using kmtest::ProgramRun;
+using kmtest::readPicture;
+using kmtest::runProgram;
+using kmtest::scratchFolder;
 
 TEST(KestrelmoorProgramTest, HeadlessRunSavesALastFrameOfTheClearColour) {
     const fs::path folder = scratchFolder("screenshot");
@@ -186,16 +150,16 @@ TEST(KestrelmoorProgramTest, AFixedStepReplayGivesTheSameLastFrameEveryTime) {
 TEST(KestrelmoorProgramTest, ScreenshotsReplaceOnlyRegularFilesAndGoThroughLinks) {
     const fs::path folder = scratchFolder("special");
     const std::string data = " --data-dir '" + (folder / "data").string() + "'";
-    ASSERT_EQ(mkfifo((folder / "pipe").c_str(), 0600), 0);
+    ASSERT_EQ(mkfifo((folder / "pipe.png").c_str(), 0600), 0);
     fs::create_symlink("real.png", folder / "link.png");
     std::ofstream(folder / "real.png") << "old";
 
     // Nothing reads from the FIFO: the write is refused rather than left waiting for ever.
     const ProgramRun toFifo =
-        runProgram("--headless --frames 1" + data + " --screenshot '" + (folder / "pipe").string() + "'");
+        runProgram("--headless --frames 1" + data + " --screenshot '" + (folder / "pipe.png").string() + "'");
     EXPECT_EQ(toFifo.exitCode, 1) << toFifo.output;
     EXPECT_NE(toFifo.output.find("nothing reads from the FIFO"), std::string::npos) << toFifo.output;
-    EXPECT_EQ(fs::symlink_status(folder / "pipe").type(), fs::file_type::fifo);
+    EXPECT_EQ(fs::symlink_status(folder / "pipe.png").type(), fs::file_type::fifo);
 
     const ProgramRun throughLink =
         runProgram("--headless --frames 1" + data + " --screenshot '" + (folder / "link.png").string() + "'");

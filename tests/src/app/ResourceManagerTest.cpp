@@ -130,6 +130,32 @@ TEST_F(ResourceManagerTest, AShaderThatFailsTheTestCompileNeverReachesTheEngineA
     EXPECT_NE(manager()->getShaderProgram("broken"), nullptr);
 }
 
+TEST_F(ResourceManagerTest, AShaderThatCannotBeBuiltIsNamedWithGLsReason) {
+    writeText("shaders/broken.vert", kVertex);
+    writeText("shaders/broken.frag", "void main() { gl_FragColor = vec4(1.0) +* oops; }\n");
+    writeText("shaders/unlinked.vert", "varying vec3 v_only;\nvoid main() { gl_Position = vec4(0.0); }\n");
+    writeText("shaders/unlinked.frag", "varying vec4 v_only;\nvoid main() { gl_FragColor = v_only; }\n");
+    struct Case {
+        const char* request;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"broken", {"Error: ResourceManager: the shader shaders/broken.frag does not compile: 0:"}},
+        {"missing", {"Error: ResourceManager: the shader shaders/missing.vert is missing or empty"}},
+        {"unlinked",
+         {"Failed to link program: ", "Error: ResourceManager: the shaders shaders/unlinked.vert and "
+                                      "shaders/unlinked.frag do not make a program"}},
+    };
+    for (const Case& c : cases) {
+        kmtest::LogCapture log;
+        EXPECT_EQ(manager()->getShaderProgram(c.request), nullptr) << c.request;
+        const std::string logged = log.take();
+        for (const std::string& line : c.lines) {
+            EXPECT_THAT(logged, HasSubstr(line)) << c.request;
+        }
+    }
+}
+
 TEST_F(ResourceManagerTest, MissingFilesAndDefinitionsTheEngineRejectsGiveNullEveryTime) {
     struct Case {
         const char* request;

@@ -17,6 +17,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -158,6 +161,60 @@ TEST_F(LevelFileTest, NamedLoadsReadTheirFileThroughTheFileLookupAndAMissingFile
         folders.addResource(named.file, std::string(tiles.begin(), tiles.end()));
         named.load();
         EXPECT_EQ(TileTemplate::getCount(), 12);
+        resetTables();
+    }
+}
+
+TEST_F(LevelFileTest, AFileThatCannotBeReadOrIsDamagedGetsOneLineWithTheFileAndTheReason) {
+    const kmtest::Bytes level = fixture("level");
+    const std::string whole(level.begin(), level.end());
+    const kmtest::Bytes outOfOrder = joined(fixture("tiles"), fixture("animations"));
+    const std::string prefix = "Gannet: Error: Level data: ";
+    struct Case {
+        const char* name;
+        std::function<std::string(const kmtest::ResourceFolders&)> make;
+        std::string line;
+    };
+    const Case cases[] = {
+        {"intact", [&](const auto& folders) { return folders.addResource("data/level.dat", whole); }, ""},
+        {"cut in a level",
+         [&](const auto& folders) {
+             return folders.addResource("data/level.dat", whole.substr(0, whole.size() / 2));
+         },
+         prefix + "data/level.dat is damaged: it ends in the middle of a record\n"},
+        {"chunks out of order",
+         [&](const auto& folders) {
+             return folders.addResource("data/level.dat", std::string(outOfOrder.begin(), outOfOrder.end()));
+         },
+         prefix + "data/level.dat is damaged: the chunk \"ANIM\" is not expected there\n"},
+        {"a FIFO",
+         [](const auto& folders) {
+             const std::string path = folders.resourcePath("data/level.dat");
+             std::filesystem::create_directories(folders.resourcePath("data"));
+             mkfifo(path.c_str(), 0600);
+             return path;
+         },
+         prefix + "cannot read data/level.dat: {path}: a FIFO, not a regular file\n"},
+        {"too long",
+         [](const auto& folders) {
+             const std::string path = folders.addResource("data/level.dat", "");
+             std::filesystem::resize_file(path, LevelData::kMaxFileSize + 1);
+             return path;
+         },
+         prefix + "cannot read data/level.dat: {path}: 67108865 bytes, more than the 67108864 such a file "
+                  "may have\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        kmtest::ResourceFolders folders;
+        std::string line = c.line;
+        const std::string path = c.make(folders);
+        if (const size_t at = line.find("{path}"); at != std::string::npos) {
+            line.replace(at, 6, path);
+        }
+        kmtest::LogCapture log;
+        LevelData::loadLevelFile();
+        EXPECT_EQ(log.take(), line);
         resetTables();
     }
 }

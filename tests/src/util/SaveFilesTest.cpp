@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -88,6 +90,19 @@ TEST_F(SaveFilesTest, DeletingAndCopyingTouchOnlyFilesThatExist) {
     deleteSavegame(12, 0);
     deleteMatchFile("m1");
     EXPECT_TRUE(writableNames().empty());
+}
+
+TEST_F(SaveFilesTest, WhatStandsInASavesPlaceIsNoSaveAndIsNotWaitedOn) {
+    loadCampaigns();
+    // Nothing writes into the FIFO: opened the usual way, it would block for ever.
+    ASSERT_EQ(mkfifo(folders.writablePath("level12-0.sav").c_str(), 0600), 0);
+    std::filesystem::create_directories(folders.writablePath("level13-0.sav"));
+    EXPECT_FALSE(savegameExists(12));
+    EXPECT_FALSE(savegameExists(13));
+    EXPECT_TRUE(listSavegames().empty());
+    kmtest::TemporaryFolder target;
+    copySavegame(12, target.path() + "/");
+    EXPECT_FALSE(std::filesystem::exists(target.path("level12-0.sav")));
 }
 
 } // namespace
