@@ -198,7 +198,7 @@ void AppDelegate::applicationWillEnterForeground() {
     } else if (PauseOverlay* overlay = NotificationManager::sharedInstance()->getPauseOverlay()) {
         // Away for longer than a second: the game waits for the player's touch.
         if (wallClockSeconds() - backgroundTime > 1) {
-            overlay->showPauseMenu();
+            overlay->refreshTexts();
         } else {
             overlay->resume();
         }
@@ -207,7 +207,7 @@ void AppDelegate::applicationWillEnterForeground() {
 }
 
 void AppDelegate::applicationWillTerminate() {
-    ControllerManager::purgeSharedInstance();
+    ControllerManager::purge();
     LibraryDelegate::purgeSharedInstance();
     ResourceManager::purgeSharedInstance();
     DeepLinkHandler::purgeSharedInstance();

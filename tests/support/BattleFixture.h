@@ -132,8 +132,8 @@ protected:
         kestrelmoor::SoundSystem::purgeSharedInstance();
         kestrelmoor::PlayerProfile::purgeSharedInstance();
         mvutil::MultiplayerManager::purgeSharedInstance();
+        kestrelmoor::ControllerManager::purge();
         mvutil::InputManager::purgeSharedInstance();
-        kestrelmoor::ControllerManager::purgeSharedInstance();
         kestrelmoor::NotificationManager::purgeSharedInstance();
         kestrelmoor::TouchTimer::purgeSharedInstance();
         kestrelmoor::UnitFactory::purgeSharedInstance();
