@@ -11,6 +11,7 @@
 #include "src/hud/SpriteFrameComponent.h"
 #include "src/hud/SpriteFrameToggleComponent.h"
 #include "src/menus/MenuButtonSprite.h"
+#include "src/menus/MenuButtonToggleSprite.h"
 #include "support/MapFixture.h"
 #include "support/TouchFingers.h"
 
@@ -88,10 +89,9 @@ TEST_F(ButtonComponentsTest, AFiredButtonKeepsItsPressedLookAQuarterSecondUnless
 }
 
 TEST_F(ButtonComponentsTest, AToggleFlipsOnlyWhenReleasedOnTheButton) {
-    MenuButton* button = MenuButtonSprite::create(kNormal, nullptr, nullptr, nullptr);
-    SpriteFrameToggleComponent* toggle = SpriteFrameToggleComponent::create(button, 1, kNormal, kPressed, kSelect);
-    ASSERT_NE(toggle, nullptr);
-    button->addComponent(toggle);
+    MenuButtonToggleSprite* button = MenuButtonToggleSprite::create(kNormal, kPressed, kSelect, nullptr);
+    ASSERT_NE(button, nullptr);
+    SpriteFrameToggleComponent* toggle = button->getToggleComponent();
     button->onPressed();
     EXPECT_TRUE(shows(toggle, kPressed)) << "the other state while pressed";
     button->onReleased(false);
@@ -105,6 +105,10 @@ TEST_F(ButtonComponentsTest, AToggleFlipsOnlyWhenReleasedOnTheButton) {
     EXPECT_TRUE(shows(toggle, kPressed)) << "the new state stays";
     button->onPressed();
     EXPECT_TRUE(shows(toggle, kNormal));
+    button->onReleased(false);
+    button->setToggled(false);
+    EXPECT_TRUE(shows(toggle, kNormal));
+    EXPECT_FALSE(button->isToggled());
 }
 
 TEST_F(ButtonComponentsTest, ABlockedTagTakesTheTouchButNeitherPressesNorFires) {
