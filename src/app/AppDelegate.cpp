@@ -193,7 +193,7 @@ void AppDelegate::applicationWillEnterForeground() {
     } else if (PauseOverlay* overlay = NotificationManager::sharedInstance()->getPauseOverlay()) {
         // Away for longer than a second: the game waits for the player's touch.
         if (wallClockSeconds() - backgroundTime > 1) {
-            overlay->showPauseMenu();
+            overlay->refreshTexts();
         } else {
             overlay->resume();
         }

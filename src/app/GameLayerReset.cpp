@@ -25,7 +25,7 @@
 namespace kestrelmoor {
 
 void resetGameLayer() {
-    ControllerManager::purgeSharedInstance();
+    ControllerManager::purge();
     LibraryDelegate::purgeSharedInstance();
     ResourceManager::purgeSharedInstance();
     DeepLinkHandler::purgeSharedInstance();

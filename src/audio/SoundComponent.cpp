@@ -13,7 +13,7 @@ std::string SoundComponent::getSoundToPlay() const {
     return mNumber <= 0 ? mSoundName : mSoundName + std::to_string(mNumber);
 }
 
-void SoundComponent::onActivate() {
+void SoundComponent::onActivated() {
     SoundSystem::sharedInstance()->playSound(getSoundToPlay());
 }
 

@@ -19,7 +19,7 @@ public:
     void onSelected() override {}
     void onControllerSelected() override {}
     void onUnselected(bool activated) override { (void)activated; }
-    void onActivate() override;
+    void onActivated() override;
 
     // The name the click plays.
     std::string getSoundToPlay() const;

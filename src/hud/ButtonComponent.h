@@ -4,8 +4,8 @@
 
 namespace kestrelmoor {
 
-// The plug-in parts of a menu button, told when the button is pressed, focused, released and fired;
-// holds only what its callers need so far. Main thread only.
+// The plug-in parts of a menu button that give it its look and extra behaviour, told when the button is
+// pressed, focused, released and fired. A button calls them in ascending priority. Main thread only.
 class ButtonComponent : public gannet::GNObject {
 public:
     explicit ButtonComponent(int priority) : mPriority(priority) {}
@@ -19,13 +19,22 @@ public:
     virtual void onUnselected(bool activated) = 0;
     // The button fired: components of priority 0 or below before the button's own callback, the others
     // after it.
-    virtual void onActivate() = 0;
+    virtual void onActivated() = 0;
     virtual void onControllerConnectionChanged(bool connected) { (void)connected; }
 
     int getPriority() const { return mPriority; }
+    void setPriority(int priority) { mPriority = priority; }
+    int getTag() const { return mTag; }
+    void setTag(int tag) { mTag = tag; }
+
+    bool operator<(const ButtonComponent& other) const { return mPriority < other.mPriority; }
+    bool operator<=(const ButtonComponent& other) const { return mPriority <= other.mPriority; }
+    bool operator>(const ButtonComponent& other) const { return mPriority > other.mPriority; }
+    bool operator>=(const ButtonComponent& other) const { return mPriority >= other.mPriority; }
 
 private:
     int mPriority;
+    int mTag = 0;
 };
 
 } // namespace kestrelmoor

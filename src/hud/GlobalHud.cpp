@@ -3,6 +3,7 @@
 #include "src/hud/NotificationManager.h"
 #include "src/hud/PausePopup.h"
 #include "src/hud/TouchTimer.h"
+#include "src/map/BaseInputComponent.h"
 #include "src/object/Component.h"
 #include "src/object/GameEventDispatcher.h"
 #include "src/object/Message.h"
@@ -41,7 +42,8 @@ void GlobalHud::pauseWithButton() {
 }
 
 void GlobalHud::resetRegistries() {
-    TouchTimer::sharedInstance()->reset();
+    TouchTimer::sharedInstance();
+    BaseInputComponent::resetTouches();
 }
 
 } // namespace kestrelmoor

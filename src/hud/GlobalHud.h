@@ -3,6 +3,7 @@
 #include "src/object/GameObject.h"
 
 #include <cstdint>
+#include <set>
 #include <utility>
 
 namespace kestrelmoor {
@@ -45,6 +46,11 @@ public:
     // The menu button a controller has focused loses the focus and its pressed state and is forgotten.
     void releaseControllerSelectedButton() {}
 
+    // Buttons by node tag that a mission script blocked: they take touches but never fire.
+    void blockButton(int32_t tag) { mBlockedButtons.insert(tag); }
+    void unblockButton(int32_t tag) { mBlockedButtons.erase(tag); }
+    bool isButtonBlocked(int32_t tag) const { return mBlockedButtons.count(tag) > 0; }
+
     // The last growth of the gold pot shown: (amount added, new total).
     std::pair<int32_t, int32_t> getShownGoldPot() const { return mShownGoldPot; }
 
@@ -62,6 +68,7 @@ private:
     int32_t mSkipPresses = 0;
     int32_t mReplayPresses = 0;
     std::pair<int32_t, int32_t> mShownGoldPot{0, 0};
+    std::set<int32_t> mBlockedButtons;
 };
 
 } // namespace kestrelmoor

@@ -4,12 +4,13 @@
 #include "gannet/base/GNScheduler.h"
 #include "gannet/base/GNSelectors.h"
 #include "gannet/sprite_nodes/GNSpriteFrameCache.h"
+#include "gannet/support/GNLog.h"
 
 namespace kestrelmoor {
 
 namespace {
 
-constexpr float kRevertDelay = 0.25f;
+constexpr uint8_t kFullOpacity = 255;
 
 gannet::GNSpriteFrame* frameNamed(const char* name) {
     return name ? gannet::GNSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName(name) : nullptr;
@@ -17,24 +18,41 @@ gannet::GNSpriteFrame* frameNamed(const char* name) {
 
 } // namespace
 
+SpriteFrameComponent::~SpriteFrameComponent() {
+    cancelRevert();
+    if (mSprite) {
+        mSprite->removeFromParentAndCleanup(true);
+    }
+}
+
 SpriteFrameComponent* SpriteFrameComponent::create(gannet::GNNode* button, int priority, const char* normalFrame,
                                                    const char* pressedFrame, const char* selectFrame) {
     auto* component = new SpriteFrameComponent(priority);
     component->autorelease();
-    component->mNormalFrame = frameNamed(normalFrame);
-    component->mPressedFrame = frameNamed(pressedFrame);
-    component->mSelectFrame = frameNamed(selectFrame);
-    component->mSprite = gannet::GNSprite::createWithSpriteFrame(component->mNormalFrame);
-    if (component->mSprite && button) {
+    component->init(button, normalFrame, pressedFrame, selectFrame);
+    return component;
+}
+
+bool SpriteFrameComponent::init(gannet::GNNode* button, const char* normalFrame, const char* pressedFrame,
+                                const char* selectFrame) {
+    mNormalFrame = frameNamed(normalFrame);
+    mPressedFrame = frameNamed(pressedFrame);
+    mSelectFrame = frameNamed(selectFrame);
+    if (!mNormalFrame) {
+        gannet::GNLog("Button frame missing: %s", normalFrame ? normalFrame : "(none)");
+        return true;
+    }
+    mSprite = gannet::GNSprite::createWithSpriteFrame(mNormalFrame);
+    if (mSprite && button) {
         const gannet::GNSize size = button->getContentSize();
         if (size.width == 0.0f && size.height == 0.0f) {
-            button->setContentSize(component->mSprite->getContentSize());
+            button->setContentSize(mSprite->getContentSize());
         }
         const gannet::GNSize buttonSize = button->getContentSize();
-        component->mSprite->setPosition(gannet::GNPoint(buttonSize.width * 0.5f, buttonSize.height * 0.5f));
-        button->addChild(component->mSprite);
+        mSprite->setPosition(gannet::GNPoint(buttonSize.width * 0.5f, buttonSize.height * 0.5f));
+        button->addChild(mSprite);
     }
-    return component;
+    return true;
 }
 
 void SpriteFrameComponent::show(gannet::GNSpriteFrame* frame) {
@@ -72,11 +90,43 @@ void SpriteFrameComponent::onUnselected(bool activated) {
     }
 }
 
-void SpriteFrameComponent::onActivate() {
+void SpriteFrameComponent::onActivated() {
     cancelRevert();
     mRevertPending = true;
     gannet::GNDirector::sharedDirector()->getScheduler()->scheduleSelector(
-        gannet::gnScheduleSelector(&SpriteFrameComponent::revert), this, kRevertDelay, false);
+        gannet::gnScheduleSelector(&SpriteFrameComponent::revert), this, kRevertSeconds, false);
+}
+
+void SpriteFrameComponent::setVisible(bool visible) {
+    if (mSprite) {
+        mSprite->setVisible(visible);
+    }
+}
+
+bool SpriteFrameComponent::isVisible() const {
+    return mSprite && mSprite->isVisible();
+}
+
+void SpriteFrameComponent::setColor(const gannet::gnColor3B& color) {
+    if (mSprite) {
+        mSprite->setColor(color);
+    }
+}
+
+const gannet::gnColor3B& SpriteFrameComponent::getColor() const {
+    return mSprite ? mSprite->getColor() : gannet::gnWHITE;
+}
+
+const gannet::gnColor3B& SpriteFrameComponent::getDisplayedColor() const {
+    return mSprite ? mSprite->getDisplayedColor() : gannet::gnWHITE;
+}
+
+uint8_t SpriteFrameComponent::getDisplayedOpacity() const {
+    return mSprite ? mSprite->getDisplayedOpacity() : kFullOpacity;
+}
+
+uint8_t SpriteFrameComponent::getOpacity() const {
+    return mSprite ? mSprite->getOpacity() : kFullOpacity;
 }
 
 void SpriteFrameComponent::setOpacity(uint8_t opacity) {
@@ -85,9 +135,35 @@ void SpriteFrameComponent::setOpacity(uint8_t opacity) {
     }
 }
 
-void SpriteFrameComponent::setColor(const gannet::gnColor3B& color) {
+bool SpriteFrameComponent::isCascadeColorEnabled() const {
+    return mSprite && mSprite->isCascadeColorEnabled();
+}
+
+void SpriteFrameComponent::setCascadeColorEnabled(bool enabled) {
     if (mSprite) {
-        mSprite->setColor(color);
+        mSprite->setCascadeColorEnabled(enabled);
+    }
+}
+
+void SpriteFrameComponent::updateDisplayedColor(const gannet::gnColor3B& parentColor) {
+    if (mSprite) {
+        mSprite->updateDisplayedColor(parentColor);
+    }
+}
+
+bool SpriteFrameComponent::isCascadeOpacityEnabled() const {
+    return mSprite && mSprite->isCascadeOpacityEnabled();
+}
+
+void SpriteFrameComponent::setCascadeOpacityEnabled(bool enabled) {
+    if (mSprite) {
+        mSprite->setCascadeOpacityEnabled(enabled);
+    }
+}
+
+void SpriteFrameComponent::updateDisplayedOpacity(uint8_t parentOpacity) {
+    if (mSprite) {
+        mSprite->updateDisplayedOpacity(parentOpacity);
     }
 }
 

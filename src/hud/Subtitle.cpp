@@ -176,3 +176,21 @@ void Subtitle::setOpacity(uint8_t opacity) {
 }
 
 } // namespace kestrelmoor
+
+namespace kestrelmoor {
+
+uint8_t Subtitle::getOpacity() const {
+    return mLabel ? mLabel->getOpacity() : gannet::GNNodeRGBA::getOpacity();
+}
+
+void Subtitle::setColor(const gannet::gnColor3B& color) {
+    if (mLabel) {
+        mLabel->setColor(color);
+    }
+}
+
+const gannet::gnColor3B& Subtitle::getColor() const {
+    return mLabel ? mLabel->getColor() : gannet::GNNodeRGBA::getColor();
+}
+
+} // namespace kestrelmoor

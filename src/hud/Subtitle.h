@@ -32,11 +32,19 @@ public:
     gannet::GNLabelTTF* getLabel() const { return mLabel; }
     std::string getText() const;
 
+    // Frame, text and icon fade together; a tint changes only the text.
     void setOpacity(uint8_t opacity) override;
+    uint8_t getOpacity() const override;
+    uint8_t getDisplayedOpacity() const override { return getOpacity(); }
+    void setColor(const gannet::gnColor3B& color) override;
+    const gannet::gnColor3B& getColor() const override;
+    const gannet::gnColor3B& getDisplayedColor() const override { return getColor(); }
 
-private:
+protected:
     bool initWithText(const std::string& text, int style, bool centred, bool wide, float fontSize, float width);
     bool initWarning(const std::string& text, float fontSize, float width);
+
+private:
     // The two halves of the frame, meeting in the middle; false when the frame is missing.
     void addFrameHalves();
     void placeFrameHalves(float width, float height, float scaleX);

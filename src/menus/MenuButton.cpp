@@ -3,6 +3,7 @@
 #include "gannet/base/GNDirector.h"
 #include "gannet/input/GNTouchDispatcher.h"
 #include "src/audio/SoundComponent.h"
+#include "src/hud/BlockButtonComponent.h"
 
 #include <algorithm>
 
@@ -15,9 +16,22 @@ MenuButton::MenuButton() {
 }
 
 void MenuButton::addComponent(ButtonComponent* component) {
-    if (component) {
-        mComponents.emplace_back(component);
+    if (!component) {
+        return;
     }
+    const auto after = std::upper_bound(mComponents.begin(), mComponents.end(), component->getPriority(),
+                                        [](int priority, const gannet::GNRetained<ButtonComponent>& held) {
+                                            return priority < held->getPriority();
+                                        });
+    mComponents.emplace(after, component);
+}
+
+void MenuButton::setBlockButtonComponent(BlockButtonComponent* component) {
+    mBlockButtonComponent = component;
+}
+
+bool MenuButton::isBlocked(gannet::GNTouch* touch) const {
+    return mBlockButtonComponent && mBlockButtonComponent->isBlocked(touch);
 }
 
 void MenuButton::removeSoundComponents() {
@@ -53,7 +67,7 @@ void MenuButton::activate() {
     const std::vector<gannet::GNRetained<ButtonComponent>> components = mComponents;
     for (const auto& component : components) {
         if (component->getPriority() <= 0) {
-            component->onActivate();
+            component->onActivated();
         }
     }
     if (mActivateCallback) {
@@ -61,7 +75,7 @@ void MenuButton::activate() {
     }
     for (const auto& component : components) {
         if (component->getPriority() > 0) {
-            component->onActivate();
+            component->onActivated();
         }
     }
 }
@@ -109,7 +123,7 @@ bool MenuButton::gnTouchBegan(gannet::GNTouch* touch, gannet::GNEvent* /*event*/
     if (!isTouchInside(touch)) {
         return false;
     }
-    if (mEnabled) {
+    if (mEnabled && !isBlocked(touch)) {
         onPressed();
     }
     return true;
@@ -125,7 +139,7 @@ void MenuButton::gnTouchEnded(gannet::GNTouch* touch, gannet::GNEvent* /*event*/
     if (!mSelected) {
         return;
     }
-    if (isTouchInside(touch)) {
+    if (isTouchInside(touch) && !isBlocked(touch)) {
         activate();
         onReleased(true);
     } else {

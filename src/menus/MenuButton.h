@@ -7,6 +7,7 @@
 #include "gannet/base/GNRetained.h"
 #include "gannet/base_nodes/GNNodeRGBA.h"
 #include "gannet/input/GNTouchDelegate.h"
+#include "src/hud/BlockButtonComponent.h"
 #include "src/hud/ButtonComponent.h"
 
 #include <functional>
@@ -21,8 +22,11 @@ public:
     // With the default click (a SoundComponent of priority 0).
     MenuButton();
 
-    // Retained; components act in the order they were added.
+    // Retained; components act in ascending priority, those of equal priority in the order they came.
     void addComponent(ButtonComponent* component);
+    // Asked when a touch begins and ends: a blocked button takes the touch but neither presses nor fires.
+    void setBlockButtonComponent(BlockButtonComponent* component);
+    BlockButtonComponent* getBlockButtonComponent() const { return mBlockButtonComponent.get(); }
     void removeSoundComponents();
     const std::vector<gannet::GNRetained<ButtonComponent>>& getComponents() const { return mComponents; }
 
@@ -59,7 +63,10 @@ public:
     void gnTouchCancelled(gannet::GNTouch* touch, gannet::GNEvent* event) override;
 
 private:
+    bool isBlocked(gannet::GNTouch* touch) const;
+
     std::vector<gannet::GNRetained<ButtonComponent>> mComponents;
+    gannet::GNRetained<BlockButtonComponent> mBlockButtonComponent;
     Callback mActivateCallback;
     MenuButton* mLeftNeighbor = nullptr;
     MenuButton* mRightNeighbor = nullptr;

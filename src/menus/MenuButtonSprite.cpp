@@ -7,18 +7,23 @@ namespace kestrelmoor {
 MenuButtonSprite* MenuButtonSprite::create(const char* normalFrame, const char* pressedFrame,
                                            const char* selectedFrame, Callback callback) {
     return gannet::gnCreateAutoreleased<MenuButtonSprite>([&](MenuButtonSprite* button) {
-        if (!button->init()) {
-            return false;
-        }
-        button->setActivateCallback(std::move(callback));
-        // The components below hold the list's references; the field only points at one of them.
-        button->mSpriteFrameComponent =
-            SpriteFrameComponent::create(button, 0, normalFrame, pressedFrame, selectedFrame);
-        button->addComponent(button->mSpriteFrameComponent);
-        button->setAnchorPoint(gannet::GNPoint(0.5f, 0.5f));
-        button->setCascadeOpacityEnabled(true);
-        return true;
+        return button->init() &&
+               button->initWithLook(SpriteFrameComponent::create(button, 0, normalFrame, pressedFrame, selectedFrame),
+                                    std::move(callback));
     });
+}
+
+bool MenuButtonSprite::initWithLook(SpriteFrameComponent* look, Callback callback) {
+    if (!look) {
+        return false;
+    }
+    setActivateCallback(std::move(callback));
+    // The component list holds the reference; the field only points at it.
+    mSpriteFrameComponent = look;
+    addComponent(look);
+    setAnchorPoint(gannet::GNPoint(0.5f, 0.5f));
+    setCascadeOpacityEnabled(true);
+    return true;
 }
 
 } // namespace kestrelmoor

@@ -17,6 +17,10 @@ public:
 
     SpriteFrameComponent* getSpriteFrameComponent() const { return mSpriteFrameComponent; }
 
+protected:
+    // The look becomes the button's sprite component; false without one.
+    bool initWithLook(SpriteFrameComponent* look, Callback callback);
+
 private:
     SpriteFrameComponent* mSpriteFrameComponent = nullptr;
 };

@@ -735,13 +735,14 @@ void GameScene::onControllerDisconnected(const std::string& moduleId, mvutil::In
 void GameScene::onPauseButtonPressed(const std::string& moduleId, mvutil::InputDevice* device) {
     (void)moduleId;
     (void)device;
-    if (isInputBlocked() || !ControllerManager::sharedInstance()->isPauseFlagSet() ||
+    if (!ControllerManager::sharedInstance()->isPauseButtonEnabled() ||
         (globalHud && (globalHud->isCutsceneLocked() || globalHud->isShowingReplay()))) {
         return;
     }
-    if (PausePopup* top = NotificationManager::sharedInstance()->getTopPopup()) {
+    // The open pause popup blocks input itself, so it must not keep the button from closing it.
+    if (auto* top = dynamic_cast<PausePopup*>(NotificationManager::sharedInstance()->getTopPopup())) {
         top->close();
-    } else {
+    } else if (!isInputBlocked()) {
         PausePopup::create(0)->open();
     }
 }

@@ -928,7 +928,7 @@ void LoadingSceneGame::showUpdateRequiredScreen() {
         if (component->getSprite()) {
             component->getSprite()->setPosition(gannet::GNPoint(size.width * icon.x, size.height * 0.49f));
         }
-        icon.button->addComponent(ControllerButtonComponent::create('a'));
+        icon.button->addComponent(ControllerButtonComponent::create(icon.button, 'a'));
     }
     if (cancel->getSpriteFrameComponent()->getSprite()) {
         cancel->getSpriteFrameComponent()->getSprite()->setFlipX(true);

@@ -239,10 +239,10 @@ TEST_F(AppDelegateLifeCycleTest, ThePauseOverlayWaitsForTheStartUpAndLeavesBattl
         delegate.clock += c.awaySeconds;
         delegate.applicationWillEnterForeground();
         EXPECT_EQ(idsOf(log.entries), c.backEvents);
-        EXPECT_EQ(overlay && overlay->isShowingPauseMenu(), c.pauseMenu);
+        EXPECT_EQ(overlay && overlay->wereTextsRefreshed(), c.pauseMenu);
         EXPECT_FALSE(kestrelmoor::isInputManagerPaused());
         EXPECT_FALSE(kestrelmoor::PauseOverlay::isSuppressed());
-        if (overlay && overlay->isShown()) {
+        if (overlay && kestrelmoor::PauseOverlay::isShown()) {
             overlay->resume();
         }
     }

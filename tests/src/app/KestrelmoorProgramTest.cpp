@@ -10,6 +10,7 @@
 
 #include <array>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -62,12 +63,8 @@ TEST(KestrelmoorProgramTest, TheLaunchReachesTheSplashSceneWhichLoadsTheStartUpD
 TEST(KestrelmoorProgramTest, TheBattleOptionOpensTheSampleLevelsBattleThroughItsLoadingScene) {
     const fs::path folder = scratchFolder("battle");
     const fs::path picture = folder / "battle.png";
-    const fs::path input = folder / "play.txt";
     // The loading scene is done well before frame 60; the back key then presses its play button.
-    std::ofstream(input) << "60 key back\n";
-    const ProgramRun run = runProgram("--headless --battle 101 --frames 80 --fixed-dt 0.25 --input '" +
-                                      input.string() + "' --data-dir '" + (folder / "data").string() +
-                                      "' --screenshot '" + picture.string() + "'");
+    const ProgramRun run = runBattle(folder, "60 key back\n", picture);
     ASSERT_EQ(run.exitCode, 0) << run.output;
 
     gannet::GNDecodedPixels decoded;
@@ -89,6 +86,32 @@ TEST(KestrelmoorProgramTest, TheBattleOptionOpensTheSampleLevelsBattleThroughIts
     EXPECT_GT(grass, count / 10);
     EXPECT_GT(sea, count / 5);
     EXPECT_LT(bright, count / 20);
+    fs::remove_all(folder);
+}
+
+TEST(KestrelmoorProgramTest, AMouseDragInTheBattleMovesTheMap) {
+    const fs::path folder = scratchFolder("drag");
+    // The same battle run twice, the second with a drag across the map once the battle is up.
+    const std::string start = "60 key back\n";
+    const std::string drag = "70 down 0 240 160\n71 move 0 250 165\n72 move 0 290 180\n73 move 0 330 195\n"
+                             "74 up 0 330 195\n";
+    std::vector<std::vector<unsigned char>> pictures;
+    for (const std::string& play : {start, start + drag}) {
+        const fs::path picture = folder / "battle.png";
+        const ProgramRun run = runBattle(folder, play, picture);
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        gannet::GNDecodedPixels decoded;
+        ASSERT_TRUE(readPicture(picture, &decoded));
+        pictures.emplace_back(decoded.pixels, decoded.pixels + static_cast<size_t>(decoded.width) * decoded.height * 4);
+        delete[] decoded.pixels;
+        fs::remove_all(folder / "data");
+    }
+    ASSERT_EQ(pictures[0].size(), pictures[1].size());
+    size_t changed = 0;
+    for (size_t i = 0; i < pictures[0].size(); i += 4) {
+        changed += std::abs(pictures[0][i] - pictures[1][i]) + std::abs(pictures[0][i + 2] - pictures[1][i + 2]) > 40;
+    }
+    EXPECT_GT(changed, pictures[0].size() / 4 / 10) << "the map moved under the drag";
     fs::remove_all(folder);
 }
 

@@ -86,7 +86,7 @@ TEST_F(ButtonAndDeathSoundTest, ClickPlaysTheNameWithItsNumberOrUnchanged) {
         EXPECT_EQ(click->getPriority(), 0);
         click->onSelected();
         click->onUnselected(true);
-        click->onActivate();
+        click->onActivated();
         click->release();
     }
     // The two registered names played; the others are unknown and stay silent. The one-player "buttons"

@@ -247,7 +247,7 @@ TEST_F(GameSceneEventsTest, TheControllersPauseButtonTogglesThePausePopupWhenAll
     NotificationManager* notifications = NotificationManager::sharedInstance();
     battle->onPauseButtonPressed("", nullptr);
     EXPECT_EQ(notifications->getTopPopup(), nullptr) << "without the controller manager's pause flag";
-    ControllerManager::sharedInstance()->setPauseFlag(true);
+    ControllerManager::sharedInstance()->setPauseButtonEnabled(true);
     GameScene::getGlobalHud()->setCutsceneLocked(true);
     battle->onPauseButtonPressed("", nullptr);
     EXPECT_EQ(notifications->getTopPopup(), nullptr) << "during a cut-scene";
