@@ -10,6 +10,9 @@ jobs=${KM_JOBS:-$(nproc 2>/dev/null || echo 2)}
 # relative ones (debug information may then name the folder of the clone that compiled a file first).
 export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD}
 export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
+# A miss compiles once instead of preprocessing first; precompiled headers are cached too.
+export CCACHE_DEPEND=${CCACHE_DEPEND:-1}
+export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}
 
 configure() {  # folder, cmake options...
   local dir=$1; shift
@@ -36,6 +39,23 @@ configure_test() {
   echo "$want" > build/test/.compiler
 }
 
+# One harness over its scratch corpus; leaves <name>.ok beside its log when it found nothing.
+fuzz_one() {  # harness, name, scratch folder
+  local harness=$1 name=$2 scratch=$3 limit=()
+  # Every input of these costs a file and large buffers; smaller inputs give them as many runs in their
+  # seconds as the others get (the limit stays above their seeds).
+  case $name in
+    Inflate) limit=(-max_len=512) ;;
+    ZipArchive) limit=(-max_len=1024) ;;
+  esac
+  # Standard output carries the engine's log lines; libFuzzer reports on standard error.
+  if ASAN_OPTIONS=detect_leaks=1 "$harness" -max_total_time=5 -timeout=60 -close_fd_mask=1 \
+      -print_final_stats=0 "${limit[@]}" \
+      -artifact_prefix="build/test/findings/$name-" "$scratch/$name" >"$scratch/$name.log" 2>&1; then
+    touch "$scratch/$name.ok"
+  fi
+}
+
 # Runs each libFuzzer harness of build/test for a few seconds over a scratch copy of its seeds
 # (fuzz/<Name>Fuzz.cpp takes fuzz/corpus/<name>/). Fails when a harness finds a crash, a leak, undefined
 # behaviour, a hang or an input that takes too much memory; the input that did it is kept under
@@ -45,26 +65,29 @@ fuzz() {
     echo "fuzz: clang not found, fuzz harnesses skipped"
     return 0
   fi
-  local scratch harness name corpus limit failed=0
+  local scratch harness name corpus running=0 failed=0
+  local names=()
   scratch=$(mktemp -d)
   mkdir -p build/test/findings
+  # The harnesses run side by side, as many at a time as there are build jobs; their lines are printed in
+  # a fixed order once all have ended.
   for harness in build/test/fuzz/*Fuzz; do
     [ -x "$harness" ] || continue
     name=$(basename "$harness" Fuzz)
+    names+=("$name")
     corpus=fuzz/corpus/${name,,}
     mkdir -p "$scratch/$name"
     [ -d "$corpus" ] && cp -R "$corpus"/. "$scratch/$name"/
-    # Every input of these costs a file and large buffers; smaller inputs give them as many runs in their
-    # seconds as the others get (the limit stays above their seeds).
-    case $name in
-      Inflate) limit=(-max_len=512) ;;
-      ZipArchive) limit=(-max_len=1024) ;;
-      *) limit=() ;;
-    esac
-    # Standard output carries the engine's log lines; libFuzzer reports on standard error.
-    if ASAN_OPTIONS=detect_leaks=1 "$harness" -max_total_time=5 -timeout=60 -close_fd_mask=1 \
-        -print_final_stats=0 "${limit[@]}" \
-        -artifact_prefix="build/test/findings/$name-" "$scratch/$name" >"$scratch/$name.log" 2>&1; then
+    fuzz_one "$harness" "$name" "$scratch" &
+    running=$((running + 1))
+    if [ "$running" -ge "$jobs" ]; then
+      wait -n || true
+      running=$((running - 1))
+    fi
+  done
+  wait || true
+  for name in "${names[@]}"; do
+    if [ -f "$scratch/$name.ok" ]; then
       echo "fuzz: $name ok"
     else
       echo "fuzz: $name FAILED"
@@ -89,6 +112,20 @@ check_platform_seam() {
   fi
 }
 
+# The game's folders depend downward, and its two lowest stay free of everything above them: object/
+# includes only object/, level/ only object/ and level/ (tools/src_layers.py measures the whole graph).
+check_src_layers() {
+  local up
+  up=$(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"src/' src/object src/level 2>/dev/null |
+      grep -vE '^src/object/[^:]*:[0-9]+:.*"src/object/' |
+      grep -vE '^src/level/[^:]*:[0-9]+:.*"src/(object|level)/' || true)
+  if [ -n "$up" ]; then
+    echo "src layers: src/object and src/level include from folders above them:" >&2
+    echo "$up" >&2
+    return 1
+  fi
+}
+
 case "${1:-run}" in
   run)
     tools/setup.sh
@@ -99,6 +136,7 @@ case "${1:-run}" in
     ;;
   test)
     check_platform_seam
+    check_src_layers
     tools/setup.sh
     configure_test
     cmake --build build/test -j "$jobs"

@@ -73,8 +73,8 @@ void toggleAndRecompute() {
 }
 
 void BM_RecomputeAfterOneTileChange(benchmark::State& state) {
-    // The map and its fog are built on first use, not in the first timed recompute.
-    fogLayer();
+    // The map is built before the first timed step: a first run of one step would otherwise time it.
+    toggledTile();
     for (auto _ : state) {
         toggleAndRecompute();
     }

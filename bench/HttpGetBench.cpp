@@ -1,6 +1,7 @@
 // A 1 MB GET from a loopback server through the facade (transport thread, native callback, main-thread
-// queue, GNData), against a plain libcurl transfer of the same address (the floor). Goal: a ratio under 1.2,
-// plus at most one frame of waiting for the queue in the game.
+// queue, GNData), against a plain libcurl transfer of the same address (the floor). The floor keeps one
+// handle, as the facade keeps its transfers' caches, so that neither side sets a connection up from nothing
+// each time. Goal: a ratio under 1.2, plus at most one frame of waiting for the queue in the game.
 #include "gannet/base/GNPoolManager.h"
 #include "gannet/support/GNUserDefault.h"
 #include "service/core/Framework.h"
@@ -38,18 +39,20 @@ size_t keep(char* bytes, size_t size, size_t count, void* body) {
 
 static void BM_Floor_PlainCurlGet(benchmark::State& state) {
     const std::string url = server().url("/megabyte");
+    CURL* easy = curl_easy_init();
+    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &keep);
+    std::vector<unsigned char> body;
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &body);
     for (auto _ : state) {
-        std::vector<unsigned char> body;
-        CURL* easy = curl_easy_init();
-        curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
-        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &keep);
-        curl_easy_setopt(easy, CURLOPT_WRITEDATA, &body);
+        body = std::vector<unsigned char>();
         curl_easy_perform(easy);
-        curl_easy_cleanup(easy);
         if (body.size() != 1024 * 1024) {
             state.SkipWithError("short body");
+            break;
         }
     }
+    curl_easy_cleanup(easy);
 }
 BENCHMARK(BM_Floor_PlainCurlGet)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -3,6 +3,7 @@
 // twice the floor.
 #include "gannet/platform/GNFileFolders.h"
 #include "gannet/support/GNFileUtils.h"
+#include "gannet/support/GNLog.h"
 #include "src/level/LevelData.h"
 #include "tools/level_writer/LevelWriter.h"
 
@@ -161,10 +162,12 @@ private:
     size_t mSize = 0;
 };
 
-// The reader announces every unit component in the log; the measured loop writes it to /dev/null.
+// The reader announces every unit component in the log; the measured loop writes it to /dev/null, as the
+// log writes it out: when its buffer fills (in the game also at the frame's end).
 class QuietStandardOutput {
 public:
     QuietStandardOutput() {
+        gnFlushLog();
         std::fflush(stdout);
         mSaved = dup(STDOUT_FILENO);
         const int devNull = open("/dev/null", O_WRONLY);
@@ -172,6 +175,7 @@ public:
         close(devNull);
     }
     ~QuietStandardOutput() {
+        gnFlushLog();
         std::fflush(stdout);
         dup2(mSaved, STDOUT_FILENO);
         close(mSaved);

@@ -1,7 +1,8 @@
-// The sound system's start-up (sound engine, groups, every effect decoded and uploaded to OpenAL, the
-// in-game tracks made ready) over the build's placeholder sounds, against decoding the same files with
-// stb_vorbis_decode_memory alone (the floor). Sound runs on OpenAL Soft's null device and SDL's dummy
-// output.
+// The sound system's start-up (sound engine, groups, every effect read, decoded and uploaded to OpenAL, the
+// in-game tracks made ready) over the build's placeholder sounds, against the same work without the engine
+// (the floor): every file read, and the effects decoded with stb_vorbis_decode_memory. The tracks are
+// streamed: the start-up only reads them, and so does the floor. Sound runs on OpenAL Soft's null device
+// and SDL's dummy output.
 #include "gannet/base/GNPoolManager.h"
 #include "gannet/platform/GNFileFolders.h"
 #include "service/audio/SoundEngine.h"
@@ -20,48 +21,59 @@
 
 namespace {
 
-// Every file the start-up decodes: the preloaded effects and the three in-game tracks.
-const std::vector<std::vector<unsigned char>>& startUpFiles() {
-    static const std::vector<std::vector<unsigned char>> files = [] {
-        std::vector<std::vector<unsigned char>> contents;
+struct StartUpFile {
+    std::string path;
+    // Effects are decoded at start-up; tracks are only read.
+    bool decoded;
+};
+
+// Every file the start-up reads: the preloaded effects and the three in-game tracks.
+const std::vector<StartUpFile>& startUpFiles() {
+    static const std::vector<StartUpFile> files = [] {
+        std::vector<StartUpFile> found;
         gannet::gnSetResourceRootPath(KM_BUILD_RESOURCES_PATH);
         kestrelmoor::SoundSystem* system = kestrelmoor::SoundSystem::sharedInstance();
-        std::vector<std::string> names;
+        const std::string folder = std::string(KM_BUILD_RESOURCES_PATH) + "/sounds/";
         for (const auto& entry : system->getSoundTable()) {
-            names.push_back(entry.first);
+            found.push_back({folder + entry.first + ".ogg", true});
         }
         for (int i = 1; i <= 3; ++i) {
-            names.push_back("music_ingame_" + std::to_string(i));
+            found.push_back({folder + "music_ingame_" + std::to_string(i) + ".ogg", false});
         }
         kestrelmoor::SoundSystem::purgeSharedInstance();
         gannet::GNPoolManager::sharedPoolManager()->finalize();
-        for (const std::string& name : names) {
-            std::ifstream in(std::string(KM_BUILD_RESOURCES_PATH) + "/sounds/" + name + ".ogg",
-                             std::ios::binary);
-            contents.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        }
-        return contents;
+        return found;
     }();
     return files;
 }
 
+std::vector<unsigned char> readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 } // namespace
 
-static void BM_Floor_StbDecodeMemory(benchmark::State& state) {
+static void BM_Floor_ReadAndDecodeEffects(benchmark::State& state) {
     const auto& files = startUpFiles();
     for (auto _ : state) {
-        for (const std::vector<unsigned char>& file : files) {
+        for (const StartUpFile& file : files) {
+            const std::vector<unsigned char> bytes = readFile(file.path);
+            benchmark::DoNotOptimize(bytes.data());
+            if (!file.decoded) {
+                continue;
+            }
             int channels = 0;
             int rate = 0;
             short* samples = nullptr;
-            benchmark::DoNotOptimize(stb_vorbis_decode_memory(file.data(), static_cast<int>(file.size()),
+            benchmark::DoNotOptimize(stb_vorbis_decode_memory(bytes.data(), static_cast<int>(bytes.size()),
                                                               &channels, &rate, &samples));
             std::free(samples);
         }
     }
     state.counters["files"] = static_cast<double>(files.size());
 }
-BENCHMARK(BM_Floor_StbDecodeMemory)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Floor_ReadAndDecodeEffects)->Unit(benchmark::kMillisecond);
 
 static void BM_SoundSystemStartUp(benchmark::State& state) {
     startUpFiles();
@@ -86,6 +98,6 @@ int main(int argc, char** argv) {
     setenv("ALSOFT_DRIVERS", "null", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     return kmbench::runWithFloorRatios(argc, argv, [](const std::string& name) {
-        return name == "BM_SoundSystemStartUp" ? std::string("BM_Floor_StbDecodeMemory") : std::string();
+        return name == "BM_SoundSystemStartUp" ? std::string("BM_Floor_ReadAndDecodeEffects") : std::string();
     });
 }

@@ -49,6 +49,9 @@ public:
     ScratchFile(const ScratchFile&) = delete;
     ScratchFile& operator=(const ScratchFile&) = delete;
 
+    // Where the file lives, for a writer that takes a path; "" without a folder.
+    const std::string& path() const { return mPath; }
+
     // The path holding exactly the bytes, or "" when they could not be written.
     const std::string& write(const uint8_t* data, size_t size) {
         static const std::string none;

@@ -1,70 +1,74 @@
-// A battle save or match file comes from the other player's device: the battle scene restores one from
-// any bytes, with the stand-in blocks of the other subsystems and the save tests' level, and either
-// builds the battle or refuses it, never crashing. Seeds are the save tests' saves of versions 9, 10 and
-// 11 (a game test keeps them current).
-#include "GLFuzzSupport.h"
-#include "gannet/base/GNDirector.h"
-#include "gannet/platform/GNFileFolders.h"
-#include "gannet/support/GNConfiguration.h"
-#include "gannet/support/GNFileUtils.h"
-#include "service/multiplayer/TurnbasedMatch.h"
-#include "src/object/GameEventDispatcher.h"
-#include "src/scenes/GameScene.h"
-#include "src/util/SaveFiles.h"
+// A battle save or match file comes from the other player's device. Whatever its bytes, reading them into
+// a battle record must not crash; a record that reads is written back, and what it writes reads again and
+// writes the same bytes once more, so each section's write and read stay one pair. Only the level tables
+// of the save tests' level are needed: no GL and no battle. Seeds are the save tests' saves of versions 9,
+// 10 and 11 (a game test keeps them current).
+#include "FuzzSupport.h"
+#include "gannet/base/GNPoolManager.h"
+#include "src/scenes/BattleSaveRecord.h"
+#include "src/util/DataInputStream.h"
+#include "src/util/DataOutputStream.h"
 #include "tests/support/BattleLevels.h"
 #include "tests/support/LevelDescription.h"
-#include "tests/support/PlaceholderMapFrames.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
 
-using namespace kestrelmoor;
+using kestrelmoor::BattleSaveRecord;
 
 namespace {
 
-// The byte that holds the game mode in every save.
-constexpr size_t kGameModeOffset = 8;
-
-struct Battleground {
-    Battleground() {
-        gannet::GNConfiguration::sharedConfiguration()->gatherGPUInfo();
-        gannet::gnSetWritableRootPath(folder.path());
-        gannet::GNFileUtils::purgeFileUtils();
-        if (!kmtest::registerPlaceholderMapFrames()) {
-            std::fprintf(stderr, "no map frames\n");
-            std::exit(1);
-        }
-        std::string error;
-        if (!kmtest::loadLevelDescription(kmtest::battleLevelsDescription({kmtest::savedBattleLevel()}), &error)) {
-            std::fprintf(stderr, "no level: %s\n", error.c_str());
-            std::exit(1);
-        }
-        match = mvutil::TurnbasedMatch::create("", "fuzz", {"p1", "p2"}, 0, 1, nullptr, 0, false);
+bool loadSavedBattleLevel() {
+    std::string error;
+    if (!kmtest::loadLevelDescription(kmtest::battleLevelsDescription({kmtest::savedBattleLevel()}),
+                                      &error)) {
+        std::fprintf(stderr, "no level: %s\n", error.c_str());
+        std::exit(1);
     }
+    return true;
+}
 
-    kmfuzz::HeadlessGL gl;
-    kmfuzz::ScratchFolder folder;
-    mvutil::TurnbasedMatch* match = nullptr;
-};
+bool readRecord(const std::string& path, BattleSaveRecord* record) {
+    kestrelmoor::DataInputStream* stream = kestrelmoor::DataInputStream::create(path);
+    kmfuzz::require(stream != nullptr);
+    return record->read(stream);
+}
+
+// The bytes of the file the record writes at the path.
+std::string writtenBytes(const BattleSaveRecord& record, const std::string& path) {
+    kestrelmoor::DataOutputStream* stream = kestrelmoor::DataOutputStream::create(path);
+    kmfuzz::require(stream != nullptr);
+    record.write(stream);
+    stream->close();
+    kmfuzz::require(!stream->hasFailed());
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static Battleground* battleground = new Battleground();
-    const bool online = size > kGameModeOffset && data[kGameModeOffset] == GameSetup::kOnlineMatch;
-    const std::string name = online ? getMatchFileName("fuzz") : getSavegameFileName(1, 0);
-    battleground->folder.write(name, data, size);
-    GameScene* battle = online ? GameScene::createWithMatch(battleground->match) : GameScene::createFromSave(1, 0, false);
-    // The battle and what it queued go before the next input; the director cleans a scene up as it lets it go.
-    if (battle) {
-        battle->cleanup();
+    static const bool levelLoaded = loadSavedBattleLevel();
+    static kmfuzz::ScratchFile input("level1-0.sav");
+    static kmfuzz::ScratchFile output("written.sav");
+    (void)levelLoaded;
+    const std::string& path = input.write(data, size);
+    if (path.empty() || output.path().empty()) {
+        return 0;
     }
-    kmfuzz::HeadlessGL::drainPool();
-    for (int i = 0; i < 4; ++i) {
-        GameEventDispatcher::sharedInstance()->update(0.0f);
+    gannet::GNPoolManager::sharedPoolManager()->push();
+    BattleSaveRecord first;
+    if (readRecord(path, &first)) {
+        const std::string once = writtenBytes(first, output.path());
+        BattleSaveRecord second;
+        kmfuzz::require(readRecord(output.path(), &second));
+        kmfuzz::require(writtenBytes(second, output.path()) == once);
     }
-    kmfuzz::HeadlessGL::drainPool();
+    gannet::GNPoolManager::sharedPoolManager()->pop();
     return 0;
 }

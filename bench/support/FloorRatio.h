@@ -176,7 +176,7 @@ private:
     std::map<std::string, SideBySideTimes, NaturalOrder> mSideBySide;
 };
 
-inline int runWithFloorRatios(int argc, char** argv, FloorOf floorOf) {
+inline int runBenchmarksWithFloorRatios(int argc, char** argv, FloorOf floorOf) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;
@@ -188,9 +188,23 @@ inline int runWithFloorRatios(int argc, char** argv, FloorOf floorOf) {
     return 0;
 }
 
+// For programs that time the engine and its floor as separate benchmarks ("apart"). Unless the command line
+// says otherwise, every benchmark is repeated and the repetitions of all run in a random order, so that
+// load that comes and goes on a shared machine falls on both sides alike; medians are compared.
+inline int runWithFloorRatios(int argc, char** argv, FloorOf floorOf) {
+    static char repetitions[] = "--benchmark_repetitions=5";
+    static char interleaving[] = "--benchmark_enable_random_interleaving=true";
+    // Given first, so that the program's own arguments win.
+    std::vector<char*> arguments{argv[0], repetitions, interleaving};
+    arguments.insert(arguments.end(), argv + 1, argv + argc);
+    arguments.push_back(nullptr);
+    return runBenchmarksWithFloorRatios(static_cast<int>(arguments.size()) - 1, arguments.data(),
+                                        std::move(floorOf));
+}
+
 // For programs whose every comparison runs side by side.
 inline int runWithFloorRatios(int argc, char** argv) {
-    return runWithFloorRatios(argc, argv, [](const std::string&) { return std::string(); });
+    return runBenchmarksWithFloorRatios(argc, argv, [](const std::string&) { return std::string(); });
 }
 
 } // namespace kmbench

@@ -2,6 +2,7 @@
 
 #include "brisquell/files/FileHelpers.h"
 #include "gannet/support/GNFileUtils.h"
+#include "gannet/support/GNLog.h"
 #include "service/util/StringUtils.h"
 
 #include <iostream>
@@ -80,6 +81,7 @@ std::set<std::string> Properties::keys() const {
 }
 
 void Properties::debug(const std::string& tag) const {
+    gannet::gnFlushLog();
     std::cout << tag << " : Properties::debug() [START]\n" << std::flush;
     for (const auto& [key, value] : mEntries) {
         std::cout << tag << " : Properties::debug() : " << key << "=" << value << std::endl;

@@ -41,7 +41,9 @@ void GNCallFunc::copyScriptHandlerInto(GNCallFunc* copy) const {
         return;
     }
     GNScriptEngineProtocol* engine = getScriptEngineManager()->getScriptEngine();
-    copy->mScriptHandler = engine ? engine->copyScriptHandler(mScriptHandler) : 0;
+    const int handler = engine ? engine->reallocateScriptHandler(mScriptHandler) : -1;
+    // -1: the script function is gone, so the copy has none.
+    copy->mScriptHandler = handler > 0 ? handler : 0;
 }
 
 GNObject* GNCallFunc::copyWithZone(GNZone* zone) {
@@ -68,7 +70,7 @@ void GNCallFunc::execute() {
     }
     if (mScriptHandler != 0) {
         if (GNScriptEngineProtocol* engine = getScriptEngineManager()->getScriptEngine()) {
-            engine->runCallActionHandler(this, nullptr);
+            engine->executeCallFuncActionEvent(this, nullptr);
         }
     }
 }

@@ -1,5 +1,6 @@
 #include "gannet/actions/GNCallFuncN.h"
 
+#include "gannet/base_nodes/GNNode.h"
 #include "gannet/script_support/GNScriptEngineManager.h"
 
 #include <typeinfo>
@@ -48,7 +49,7 @@ void GNCallFuncN::execute() {
     }
     if (mScriptHandler != 0) {
         if (GNScriptEngineProtocol* engine = getScriptEngineManager()->getScriptEngine()) {
-            engine->runCallActionHandler(this, mTarget);
+            engine->executeCallFuncActionEvent(this, mTarget);
         }
     }
 }

@@ -20,6 +20,7 @@
 #include "gannet/layers_scenes/GNTransitionScene.h"
 #include "gannet/platform/GNDirectorCaller.h"
 #include "gannet/platform/GNEGLView.h"
+#include "gannet/script_support/GNScriptEngineManager.h"
 #include "gannet/shaders/GNGLStateCache.h"
 #include "gannet/shaders/GNShaderCache.h"
 #include "gannet/sprite_nodes/GNAnimationCache.h"
@@ -395,6 +396,8 @@ void GNDirector::end() {
 }
 
 void GNDirector::shutDown() {
+    // The script engine goes first, while the scheduler it runs on still exists.
+    purgeScriptEngineManager();
     GNDirector* director = sharedDirector();
     director->end();
     // Destroys the director.

@@ -2,6 +2,7 @@
 
 #include "gannet/base/GNPoolManager.h"
 #include "gannet/platform/GNApplication.h"
+#include "gannet/support/GNLog.h"
 
 namespace gannet {
 
@@ -39,6 +40,8 @@ void GNDisplayLinkDirector::mainLoop() {
         drawScene();
         GNPoolManager::sharedPoolManager()->pop();
     }
+    // The frame's log lines reach the output together.
+    gnFlushLog();
 }
 
 } // namespace gannet

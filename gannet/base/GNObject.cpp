@@ -4,6 +4,7 @@
 #include "gannet/base/GNDataVisitor.h"
 #include "gannet/base/GNPoolManager.h"
 #include "gannet/script_support/GNScriptEngineManager.h"
+#include "gannet/support/GNLog.h"
 
 #include <atomic>
 #include <cstdio>
@@ -44,12 +45,7 @@ GNObject::~GNObject() {
     if (mAutoReleaseCount > 0) {
         GNPoolManager::forgetDestroyedObject(this);
     }
-    GNScriptEngineProtocol* engine = getScriptEngineManager()->getScriptEngine();
-    if (engine) {
-        if (mLuaID != 0 || engine->getScriptType() == kGNScriptTypeOther) {
-            engine->removeScriptObjectByGNObject(this);
-        }
-    }
+    gnScriptObjectDestroyed(this);
 }
 
 void GNObject::checkThread(const char* operation, bool mainThreadOnly) const {
@@ -57,6 +53,7 @@ void GNObject::checkThread(const char* operation, bool mainThreadOnly) const {
     const std::thread::id current = std::this_thread::get_id();
     if (current != mOwningThread || (mainThreadOnly && current != mainThread())) {
         // Standard error, as for any abort: the log may be read by nobody.
+        gnFlushLog();
         std::fprintf(stderr,
                      "gannet: GNObject::%s on a thread that does not own object %u; engine objects are "
                      "main-thread objects\n",

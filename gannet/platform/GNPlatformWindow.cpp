@@ -64,6 +64,7 @@ GNTextInputHandler* GNPlatformWindow::getTextInputHandler() {
 void GNPlatformWindow::checkGLError(const char* function, int line) {
     const GLenum error = glGetError();
     if (error != GL_NO_ERROR) {
+        gnFlushLog();
         std::printf("OpenGL error 0x%04X in %s %d\n", error, function, line);
         std::fflush(stdout);
     }

@@ -26,6 +26,7 @@ GNScriptHandlerEntry::~GNScriptHandlerEntry() {
     GNScriptEngineProtocol* engine = getScriptEngineManager()->getScriptEngine();
     if (mHandler != 0 && engine != nullptr) {
         engine->removeScriptHandler(mHandler);
+        mHandler = 0;
     }
 }
 

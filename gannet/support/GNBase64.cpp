@@ -1,6 +1,7 @@
 #include "gannet/support/GNBase64.h"
 
 #include "gannet/base/GNAssert.h"
+#include "gannet/support/GNLog.h"
 
 #include <climits>
 #include <cstdint>
@@ -86,6 +87,7 @@ int base64Decode(const unsigned char* in, unsigned int inLength, unsigned char**
     }
     // The length goes back as an int.
     if (failed || written > static_cast<size_t>(INT_MAX)) {
+        gnFlushLog();
         std::printf("Base64Utils: error decoding\n");
         std::fflush(stdout);
         std::free(buffer);

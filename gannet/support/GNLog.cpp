@@ -1,6 +1,7 @@
 #include "gannet/support/GNLog.h"
 
 #include "gannet/support/GNConvertUTF.h"
+#include "gannet/support/GNLogSink.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -37,14 +38,12 @@ std::string escapeFor(UTF32 codePoint) {
     return escape;
 }
 
-void writeLine(const char* prefix, const char* format, va_list args) {
+void writeLine(const char* prefix, const char* format, va_list args, bool urgent = false) {
     // vsnprintf always ends the text, so the large buffer needs no clearing on every line.
     char buffer[kGNMaxLogLength + 1];
     buffer[0] = '\0';
     vsnprintf(buffer, kGNMaxLogLength, format, args);
-    // One write per line so that lines from several threads do not interleave.
-    std::printf("Gannet: %s%s\n", prefix, buffer);
-    std::fflush(stdout);
+    GNLogSink::shared().writeLine({"Gannet: ", prefix, buffer}, urgent);
 }
 
 } // namespace
@@ -59,7 +58,8 @@ void GNLog(const char* format, ...) {
 void gnLogError(const char* format, ...) {
     va_list args;
     va_start(args, format);
-    writeLine("Error: ", format, args);
+    // An error is written out at once, with everything before it, in case the program does not live on.
+    writeLine("Error: ", format, args, true);
     va_end(args);
 }
 
@@ -107,9 +107,12 @@ std::string gnQuotedExcerpt(const std::string& input) {
     return "\"" + gnPrintableExcerpt(input) + "\"";
 }
 
+void gnFlushLog() {
+    GNLogSink::shared().flush();
+}
+
 void GNLuaLog(const char* text) {
-    std::printf("%s\n", text ? text : "");
-    std::fflush(stdout);
+    GNLogSink::shared().writeLine({text ? text : ""}, false);
 }
 
 } // namespace gannet

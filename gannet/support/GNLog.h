@@ -7,7 +7,7 @@ namespace gannet {
 // Longest text one GNLog line carries; longer texts are cut.
 constexpr int kGNMaxLogLength = 16384;
 
-// Writes "Gannet: ", the printf-formatted text and a line feed to standard output.
+// Writes "Gannet: ", the printf-formatted text and a line feed to standard output (through GNLogSink).
 void GNLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // GNLog with "Error: " or "Warning: " before the text: the one way engine, service and game code report
@@ -25,5 +25,10 @@ std::string gnQuotedExcerpt(const std::string& input);
 
 // Writes the text and a line feed to standard output, unchanged.
 void GNLuaLog(const char* text);
+
+// Lines reach standard output at the end of the frame, or at once for an error. This writes out what has
+// gathered: code about to write to standard output or standard error by other means calls it first, so
+// that the order stays.
+void gnFlushLog();
 
 } // namespace gannet

@@ -5,8 +5,10 @@
 
 #include <atomic>
 #include <map>
-#include <memory>
+#include <mutex>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace mvinternal {
 
@@ -25,6 +27,15 @@ public:
     ~PendingData() { delete[] mData; }
     PendingData(const PendingData&) = delete;
     PendingData& operator=(const PendingData&) = delete;
+    PendingData(PendingData&& other) noexcept : mData(other.mData) { other.mData = nullptr; }
+    PendingData& operator=(PendingData&& other) noexcept {
+        if (this != &other) {
+            delete[] mData;
+            mData = other.mData;
+            other.mData = nullptr;
+        }
+        return *this;
+    }
 
     unsigned char* get() const { return mData; }
     void handOver() { mData = nullptr; }
@@ -37,25 +48,65 @@ private:
     unsigned char* mData;
 };
 
-void deliver(int32_t receiverId, int32_t messageCode, const std::string& moduleId,
-             const std::vector<std::string>& arguments, uint64_t dataLength, PendingData& data) {
+// One posted callback on its way to the main thread, with the data it owns until a receiver takes it.
+struct PendingMessage {
+    int32_t receiverId;
+    int32_t messageCode;
+    std::string moduleId;
+    std::vector<std::string> arguments;
+    uint64_t dataLength;
+    PendingData data;
+};
+
+// The callbacks posted since the last delivery, in posting order. One task of the main-thread queue
+// delivers them all, so that a callback costs no allocation of its own; the task is posted with the first
+// callback after a delivery began.
+struct PendingBatch {
+    std::mutex mutex;
+    std::vector<PendingMessage> messages;
+    bool taskPosted = false;
+};
+
+// Never destroyed: callbacks may be posted while the program exits.
+PendingBatch& pendingBatch() {
+    static PendingBatch* batch = new PendingBatch();
+    return *batch;
+}
+
+void deliver(PendingMessage& message) {
     NativeMessageReceiverInterface* receiver = nullptr;
     if (receivers) {
-        auto found = receivers->find(receiverId);
+        auto found = receivers->find(message.receiverId);
         if (found != receivers->end()) {
             receiver = found->second;
         }
     }
     if (!receiver) {
-        gannet::gnLogWarning("No receiver found: %d", receiverId);
-        data.discard();
+        gannet::gnLogWarning("No receiver found: %d", message.receiverId);
+        message.data.discard();
         return;
     }
-    if (receiver->onNativeMessage(messageCode, moduleId, arguments, dataLength, data.get())) {
-        data.handOver();
+    if (receiver->onNativeMessage(message.messageCode, message.moduleId, message.arguments, message.dataLength,
+                                  message.data.get())) {
+        message.data.handOver();
     } else {
-        data.discard();
+        message.data.discard();
     }
+}
+
+void deliverPendingMessages() {
+    // Main thread only; callbacks posted by the receivers go to the next batch.
+    static std::vector<PendingMessage> running;
+    PendingBatch& batch = pendingBatch();
+    {
+        std::lock_guard<std::mutex> lock(batch.mutex);
+        running.swap(batch.messages);
+        batch.taskPosted = false;
+    }
+    for (PendingMessage& message : running) {
+        deliver(message);
+    }
+    running.clear();
 }
 
 } // namespace
@@ -80,13 +131,21 @@ void NativeMessageHandler::fireNativeCallback(int32_t receiverId, int32_t messag
                                               const std::string& moduleId,
                                               const std::vector<std::string>& arguments, uint64_t dataLength,
                                               unsigned char* data) {
-    auto pending = std::make_shared<PendingData>(data);
+    PendingMessage message{receiverId, messageCode, moduleId, arguments, dataLength, PendingData(data)};
     if (!receiversExist) {
         return;
     }
-    mvutil::Framework::runOnMainThread([receiverId, messageCode, moduleId, arguments, dataLength, pending]() {
-        deliver(receiverId, messageCode, moduleId, arguments, dataLength, *pending);
-    });
+    PendingBatch& batch = pendingBatch();
+    bool postTask = false;
+    {
+        std::lock_guard<std::mutex> lock(batch.mutex);
+        batch.messages.push_back(std::move(message));
+        postTask = !batch.taskPosted;
+        batch.taskPosted = true;
+    }
+    if (postTask) {
+        mvutil::Framework::runOnMainThread(deliverPendingMessages);
+    }
 }
 
 } // namespace mvinternal

@@ -5,6 +5,7 @@
 #include "service/core/WorkerThread.h"
 #include "service/framework/ServiceModules.h"
 #include "service/platform/Platform.h"
+#include "service/platform/PlatformMainQueue.h"
 
 #include <mutex>
 #include <utility>
@@ -41,7 +42,7 @@ void Framework::startOnce() {
         return;
     }
     mvinternal::Platform::setup();
-    mvinternal::registerServiceModules();
+    mvinternal::registerModules();
     mvinternal::LambdaReceiver::sharedInstance()->registerWithHandler();
     // Made here, on the main thread: its first users may post from any thread.
     WorkerThread::sharedInstance();
@@ -56,6 +57,9 @@ void Framework::runOnMainThread(std::function<void()> task) {
 }
 
 void Framework::runMainThreadTasks() {
+    // The platform's main queue first: backends that answer there have their answers run below, a frame
+    // after the request.
+    mvinternal::PlatformMainQueue::drain();
     MainThreadQueue& tasks = queue();
     TaskList* running;
     {

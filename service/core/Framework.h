@@ -26,8 +26,8 @@ public:
     // Any thread; usable before startOnce (such tasks run in the first frame after it).
     static void runOnMainThread(std::function<void()> task);
 
-    // One frame's step, on the main thread: runs the tasks posted before it began (tasks they post run in
-    // the next frame), then the input and the sound function when set.
+    // One frame's step, on the main thread: drains the platform's main queue, runs the tasks posted before
+    // it began (tasks they post run in the next frame), then the input and the sound function when set.
     static void runMainThreadTasks();
 
     // An empty function switches it off. Main thread.

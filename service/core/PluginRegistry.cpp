@@ -1,6 +1,6 @@
 #include "service/core/PluginRegistry.h"
 
-#include "service/platform/FrameworkWrapper.h"
+#include "gannet/support/GNLog.h"
 
 #include <string>
 
@@ -42,7 +42,7 @@ void PluginRegistry::dump() {
         text += "    " + entry->getName() + ": Version " + entry->getVersion() + "\n";
     }
     text.pop_back(); // the log ends the line itself
-    mvinternal::FrameworkWrapper::logVerbose(text);
+    gannet::GNLog("%s", text.c_str());
 }
 
 } // namespace mvutil

@@ -17,7 +17,8 @@ public:
     static std::vector<PluginRegistryEntry*> getPlugins();
     // Deletes every entry and the registry.
     static void clear();
-    // Writes the list to the verbose log; nothing when nothing was registered.
+    // Writes the list to the log, a line per entry under a line with their count; nothing when nothing was
+    // registered.
     static void dump();
 };
 

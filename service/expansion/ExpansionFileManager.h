@@ -9,14 +9,21 @@
 #include "service/framework/AbstractManager.h"
 
 #include <string>
+#include <vector>
 
 namespace mvutil {
 
 class ExpansionFileManager : public mvinternal::AbstractManager<ExpansionFileManager, mvinternal::ExpansionFileConnector,
                                                                 ExpansionFileDelegate> {
 public:
+    ExpansionFileManager();
+
     // The answer reaches the delegates in a later frame.
     void checkForExpansionFiles(const std::string& moduleId);
+
+    using AbstractManager::onNativeMessage;
+    // Code 0: the files are available.
+    void onNativeMessage(int32_t code, const std::string& moduleId, const std::vector<std::string>& arguments) override;
 
 protected:
     mvinternal::ExpansionFileConnector* createDefaultModule(const std::string& moduleId) override;

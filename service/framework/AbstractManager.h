@@ -1,13 +1,15 @@
 #pragma once
 
-// Holds only what its callers need so far: the configuration, connectors and delegate lists that every
-// service manager shares. Modules are declared and configured until initModules, which builds one
-// connector per module (the service's dummy where a backend is missing or fails) and closes the
-// configuration. Main thread only.
+// What every service manager shares: modules are declared and configured until initModules, which builds
+// one connector per module (the service's dummy where a backend is missing or fails) and closes the
+// configuration; requests go to a module's connector; the platform's answers arrive as native messages,
+// which the concrete manager turns into calls on the delegates of the answering module. Main thread only.
 
 #include "gannet/base/GNObject.h"
 #include "gannet/base/GNRetained.h"
 #include "gannet/support/GNLog.h"
+#include "service/bridge/NativeMessageHandler.h"
+#include "service/bridge/NativeMessageReceiverInterface.h"
 #include "service/core/Framework.h"
 #include "service/core/GNSingleton.h"
 
@@ -28,40 +30,64 @@ constexpr int32_t kPlatformEvery = 9;
 constexpr int32_t kPlatformThis = 2;
 
 template <class Manager, class Connector, class Delegate>
-class AbstractManager : public mvutil::GNSingleton<Manager, false>, public gannet::GNObject {
+class AbstractManager : public mvutil::GNSingleton<Manager, false>,
+                        public gannet::GNObject,
+                        public NativeMessageReceiverInterface {
 public:
     // Makes a new connector for a module identifier and a backend type name.
     using ModuleFactory = std::function<Connector*(const std::string& moduleId, const std::string& backendType)>;
 
-    AbstractManager() = default;
+    // A backend type this service can build.
+    class ModuleType {
+    public:
+        ModuleType(std::string backendType, ModuleFactory factory)
+            : mBackendType(std::move(backendType)), mFactory(std::move(factory)) {}
+        const std::string& getBackendType() const { return mBackendType; }
+        Connector* create(const std::string& moduleId) const {
+            return mFactory ? mFactory(moduleId, mBackendType) : nullptr;
+        }
+
+    private:
+        std::string mBackendType;
+        ModuleFactory mFactory;
+    };
+
+    // The manager name is the class name without namespace; an empty one never receives native messages.
+    explicit AbstractManager(std::string managerName) : mManagerName(std::move(managerName)) {}
 
     ~AbstractManager() override {
+        if (mReceiverId > 0) {
+            NativeMessageHandler::unregisterReceiver(mReceiverId);
+        }
         for (auto& entry : mDelegatesByModule) {
-            for (Delegate* delegate : entry.second) {
-                releaseIfObject(delegate);
-            }
+            releaseObjects(entry.second);
         }
-        for (Delegate* delegate : mDelegatesOfAllModules) {
-            releaseIfObject(delegate);
+        mDelegatesByModule.clear();
+        releaseObjects(mDelegatesOfAllModules);
+        mDelegatesOfAllModules.clear();
+        for (auto& connector : mConnectors) {
+            connector.second.reset();
         }
+        mConnectors.clear();
     }
 
-    // The backend types this service can build, by name; the first registration of a name wins.
-    static std::map<std::string, ModuleFactory>& getModuleTypes() {
-        static std::map<std::string, ModuleFactory> moduleTypes;
+    // The backend types this service can build, by name.
+    static std::map<std::string, ModuleType>& getModuleTypes() {
+        static std::map<std::string, ModuleType> moduleTypes;
         return moduleTypes;
     }
+    // The first registration of a name wins.
     static void addModuleType(const std::string& backendType, ModuleFactory factory) {
-        getModuleTypes().emplace(backendType, std::move(factory));
+        getModuleTypes().emplace(backendType, ModuleType(backendType, std::move(factory)));
     }
 
-    // Declares a module served by a backend type. A module declared before keeps its backend type and
+    // Declares a module served by a backend type. A module declared before takes the new backend type and
     // loses its items. Ignored once initialised or for another platform.
     void addModule(const std::string& moduleId, const std::string& backendType, int32_t platform) {
-        if (mInitialized || (platform != kPlatformEvery && platform != kPlatformThis)) {
+        if (mInitialized || !appliesHere(platform)) {
             return;
         }
-        mModules.emplace(moduleId, backendType);
+        mModules[moduleId] = backendType;
         mModuleItems[moduleId].clear();
     }
 
@@ -72,7 +98,7 @@ public:
             warnInitialized(key);
             return;
         }
-        if (platform != kPlatformEvery && platform != kPlatformThis) {
+        if (!appliesHere(platform)) {
             return;
         }
         auto items = mModuleItems.find(moduleId);
@@ -113,7 +139,7 @@ public:
         const size_t dot = rest.find('.');
         if (dot == std::string::npos) {
             // Names no item; the library's own callers always pass dotted keys.
-            gannet::gnLogWarning("%s", ("No item is named by the key " + key).c_str());
+            gannet::gnLogWarning("No item is named by the key %s", gannet::gnQuotedExcerpt(key).c_str());
             return;
         }
         setItemData(rest.substr(0, dot), rest.substr(dot + 1), value, platform);
@@ -128,23 +154,52 @@ public:
         auto item = items->second.find(key);
         return item == items->second.end() ? std::string() : item->second;
     }
+    // A copy of the module's items; empty for a module that was never declared.
+    std::map<std::string, std::string> getModuleItems(const std::string& moduleId) const {
+        auto items = mModuleItems.find(moduleId);
+        return items == mModuleItems.end() ? std::map<std::string, std::string>() : items->second;
+    }
 
-    // Builds, prepares and starts the connectors once; until then every request does nothing.
+    // Builds, prepares and starts the connectors once; until then every request does nothing. Connectors
+    // are made in key order and prepared with every "metaconfig" module last, since those choose among the
+    // others.
     virtual void initModules() {
         if (mInitialized) {
             return;
         }
+        if (!mManagerName.empty()) {
+            mReceiverId = NativeMessageHandler::registerReceiver(this);
+        }
+        std::vector<std::unique_ptr<Connector>> others;
+        std::vector<std::unique_ptr<Connector>> metaConfigurations;
         for (const auto& module : mModules) {
             std::unique_ptr<Connector> connector;
             auto type = getModuleTypes().find(module.second);
             if (type != getModuleTypes().end()) {
-                connector.reset(type->second(module.first, module.second));
+                connector.reset(type->second.create(module.first));
             }
-            if (!connector || !connector->init()) {
+            if (!connector) {
                 connector.reset(createDefaultModule(module.first));
-                connector->init();
             }
-            mConnectors[module.first] = std::move(connector);
+            if (connector->getBackendType() == "metaconfig") {
+                metaConfigurations.push_back(std::move(connector));
+            } else {
+                others.push_back(std::move(connector));
+            }
+        }
+        std::reverse(others.begin(), others.end());
+        for (auto* list : {&others, &metaConfigurations}) {
+            for (std::unique_ptr<Connector>& connector : *list) {
+                const std::string moduleId = connector->getModuleId();
+                if (connector->init()) {
+                    mConnectors[moduleId] = std::move(connector);
+                    continue;
+                }
+                std::unique_ptr<Connector> dummy(createDefaultModule(moduleId));
+                dummy->init();
+                mConnectors[moduleId] = std::move(dummy);
+                connector.reset();
+            }
         }
         if (mConnectors.empty()) {
             std::unique_ptr<Connector> dummy(createDefaultModule("DummyModule"));
@@ -158,6 +213,9 @@ public:
     }
 
     bool isInitialized() const { return mInitialized; }
+    const std::string& getManagerName() const { return mManagerName; }
+    // 0 until initModules registers the manager for native messages.
+    int32_t getReceiverId() const { return mReceiverId; }
 
     // The connector of the module; with an empty identifier the only connector. Null, with an error line
     // when asked for, when there is none.
@@ -193,18 +251,19 @@ public:
         if (!delegate) {
             return;
         }
-        std::vector<Delegate*>& list = moduleId.empty() ? mDelegatesOfAllModules : mDelegatesByModule[moduleId];
-        if (std::find(list.begin(), list.end(), delegate) != list.end()) {
+        DelegateList& list = moduleId.empty() ? mDelegatesOfAllModules : mDelegatesByModule[moduleId];
+        if (find(list, delegate) != list.end()) {
             return;
         }
-        list.push_back(delegate);
-        if (auto* object = dynamic_cast<gannet::GNObject*>(delegate)) {
-            object->retain();
+        RegisteredDelegate entry{delegate, dynamic_cast<gannet::GNObject*>(delegate)};
+        list.push_back(entry);
+        if (entry.object) {
+            entry.object->retain();
         }
     }
 
     void removeDelegate(Delegate* delegate, const std::string& moduleId) {
-        std::vector<Delegate*>* list = &mDelegatesOfAllModules;
+        DelegateList* list = &mDelegatesOfAllModules;
         if (!moduleId.empty()) {
             auto found = mDelegatesByModule.find(moduleId);
             if (found == mDelegatesByModule.end()) {
@@ -212,44 +271,115 @@ public:
             }
             list = &found->second;
         }
-        auto position = std::find(list->begin(), list->end(), delegate);
+        auto position = find(*list, delegate);
         if (position == list->end()) {
             return;
         }
+        gannet::GNObject* object = position->object;
         list->erase(position);
         if (!moduleId.empty() && list->empty()) {
             mDelegatesByModule.erase(moduleId);
         }
-        releaseIfObject(delegate);
+        if (object) {
+            object->release();
+        }
     }
 
-    // How the platform's answers reach the game: calls the function with every delegate of the module (its
-    // own list when it has one, else the list of every module) in registration order. The walk goes over a copy, so a delegate may add or remove
-    // delegates; one removed during the walk is not called afterwards.
-    void notifyDelegates(const std::string& moduleId, const std::function<void(Delegate*)>& call) {
-        const std::vector<Delegate*> delegates = delegatesFor(moduleId);
-        for (Delegate* delegate : delegates) {
-            const std::vector<Delegate*>& current = delegatesFor(moduleId);
-            if (std::find(current.begin(), current.end(), delegate) != current.end()) {
-                call(delegate);
+    // Calls the function with every delegate of the module (its own list when it has one, else the list
+    // of every module) in registration order. The walk goes over a copy, so a delegate may add or remove
+    // delegates, or let the manager go; one removed during the walk is not called afterwards, and engine
+    // objects among them stay alive until the walk ends.
+    template <class Call> void notifyDelegates(const std::string& moduleId, const Call& call) {
+        const gannet::GNRetained<gannet::GNObject> keepManager(this);
+        // The copy lives on the stack for the usual few delegates: an answer costs no allocation.
+        constexpr size_t kOnStack = 8;
+        RegisteredDelegate onStack[kOnStack];
+        DelegateList onHeap;
+        const DelegateList& list = delegatesFor(moduleId);
+        const size_t count = list.size();
+        RegisteredDelegate* delegates = onStack;
+        if (count <= kOnStack) {
+            std::copy(list.begin(), list.end(), onStack);
+        } else {
+            onHeap = list;
+            delegates = onHeap.data();
+        }
+        for (size_t i = 0; i < count; ++i) {
+            if (delegates[i].object) {
+                delegates[i].object->retain();
+            }
+        }
+        for (size_t i = 0; i < count; ++i) {
+            const DelegateList& current = delegatesFor(moduleId);
+            if (find(current, delegates[i].delegate) != current.end()) {
+                call(delegates[i].delegate);
+            }
+        }
+        for (size_t i = 0; i < count; ++i) {
+            if (delegates[i].object) {
+                delegates[i].object->release();
             }
         }
     }
 
-    // A backend's answer as a platform gives it: to the delegates of the module at the next run of the
-    // main-thread queue, never inside the request. The manager is kept until then, even when it is
-    // purged meanwhile.
+    // An answer of a backend that has no platform side and answers by itself: to the delegates of the
+    // module at the next run of the main-thread queue, never inside the request. The manager is kept until
+    // then, even when it is purged meanwhile.
     void notifyDelegatesLater(const std::string& moduleId, std::function<void(Delegate*)> call) {
         gannet::GNRetained<gannet::GNObject> keep(this);
         mvutil::Framework::runOnMainThread([this, keep, moduleId, call] { notifyDelegates(moduleId, call); });
     }
 
+    // The receiver side of native messages: the data buffer stays with the handler.
+    bool onNativeMessage(int32_t code, const std::string& moduleId, const std::vector<std::string>& arguments,
+                         uint64_t dataLength, unsigned char* data) override {
+        (void)dataLength;
+        (void)data;
+        onNativeMessage(code, moduleId, arguments);
+        return false;
+    }
+    // Turns the code of a platform answer into the service's delegate call.
+    virtual void onNativeMessage(int32_t code, const std::string& moduleId,
+                                 const std::vector<std::string>& arguments) = 0;
+
 protected:
     // The service's dummy backend for the module: what serves a module whose backend is missing or fails.
     virtual Connector* createDefaultModule(const std::string& moduleId) = 0;
 
+    // The form of every request: null (and nothing done) before initModules, else the module's connector
+    // with an unknown identifier logged.
+    Connector* getInitializedModule(const std::string& moduleId) {
+        return mInitialized ? getModule(moduleId, true) : nullptr;
+    }
+
 private:
-    const std::vector<Delegate*>& delegatesFor(const std::string& moduleId) const {
+    static bool appliesHere(int32_t platform) { return platform == kPlatformEvery || platform == kPlatformThis; }
+
+    // A delegate with its engine object, when it is one (retained while registered).
+    struct RegisteredDelegate {
+        Delegate* delegate = nullptr;
+        gannet::GNObject* object = nullptr;
+    };
+    using DelegateList = std::vector<RegisteredDelegate>;
+
+    static typename DelegateList::iterator find(DelegateList& list, const Delegate* delegate) {
+        return std::find_if(list.begin(), list.end(),
+                            [delegate](const RegisteredDelegate& entry) { return entry.delegate == delegate; });
+    }
+    static typename DelegateList::const_iterator find(const DelegateList& list, const Delegate* delegate) {
+        return std::find_if(list.begin(), list.end(),
+                            [delegate](const RegisteredDelegate& entry) { return entry.delegate == delegate; });
+    }
+
+    static void releaseObjects(const DelegateList& list) {
+        for (const RegisteredDelegate& entry : list) {
+            if (entry.object) {
+                entry.object->release();
+            }
+        }
+    }
+
+    const DelegateList& delegatesFor(const std::string& moduleId) const {
         if (!moduleId.empty()) {
             auto found = mDelegatesByModule.find(moduleId);
             if (found != mDelegatesByModule.end()) {
@@ -264,18 +394,14 @@ private:
             "%s", ("Cannot set item data for key " + key + ": Backend is already initialized.").c_str());
     }
 
-    static void releaseIfObject(Delegate* delegate) {
-        if (auto* object = dynamic_cast<gannet::GNObject*>(delegate)) {
-            object->release();
-        }
-    }
-
     bool mInitialized = false;
     std::map<std::string, std::map<std::string, std::string>> mModuleItems;
     std::map<std::string, std::string> mModules;
+    std::string mManagerName;
+    int32_t mReceiverId = 0;
     std::map<std::string, std::unique_ptr<Connector>> mConnectors;
-    std::map<std::string, std::vector<Delegate*>> mDelegatesByModule;
-    std::vector<Delegate*> mDelegatesOfAllModules;
+    std::map<std::string, DelegateList> mDelegatesByModule;
+    DelegateList mDelegatesOfAllModules;
 };
 
 } // namespace mvinternal

@@ -2,8 +2,8 @@
 
 namespace mvinternal {
 
-// Registers the game's service modules with their backends and versions, and their plugin registry
-// entries. Called once, by the library's start.
-void registerServiceModules();
+// The build's registration: the plugin registry entries of its libraries and the backend types each
+// service manager can create. Called once, by the library's start, before any manager builds its modules.
+void registerModules();
 
 } // namespace mvinternal

@@ -1,6 +1,19 @@
 #include "service/input/InputManager.h"
 
+#include "service/framework/GeneratedConfiguration.h"
+
 namespace mvutil {
+
+InputManager::InputManager() : AbstractManager("InputManager") {
+    mvinternal::GeneratedConfiguration::apply(*this);
+}
+
+void InputManager::onNativeMessage(int32_t code, const std::string& moduleId,
+                                   const std::vector<std::string>& arguments) {
+    (void)code;
+    (void)moduleId;
+    (void)arguments;
+}
 
 std::vector<std::string> InputManager::getDeviceNames() const {
     std::vector<std::string> names;

@@ -13,13 +13,14 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <cstdint>
 #include <vector>
 
 namespace mvutil {
 
 class InputManager : public mvinternal::AbstractManager<InputManager, mvinternal::InputConnector, InputDelegate> {
 public:
-    InputManager() = default;
+    InputManager();
 
     // Whether device events reach the delegates; on from the start.
     void setEnabled(bool enabled) { mEnabled = enabled; }
@@ -37,6 +38,10 @@ public:
 
     // Hands one device event to every delegate of its module while events reach the game.
     void deliver(const std::string& moduleId, const std::function<void(InputDelegate*)>& call);
+
+    using AbstractManager::onNativeMessage;
+    // Device events reach the manager through its devices, not as native messages: every code is ignored.
+    void onNativeMessage(int32_t code, const std::string& moduleId, const std::vector<std::string>& arguments) override;
 
 protected:
     mvinternal::InputConnector* createDefaultModule(const std::string& moduleId) override;

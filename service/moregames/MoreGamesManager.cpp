@@ -1,5 +1,7 @@
 #include "service/moregames/MoreGamesManager.h"
 
+#include "service/framework/GeneratedConfiguration.h"
+
 namespace mvinternal {
 
 void MoreGamesBackendDummy::displayMoreGames() {
@@ -11,15 +13,24 @@ void MoreGamesBackendDummy::displayMoreGames() {
 
 namespace mvutil {
 
+MoreGamesManager::MoreGamesManager() : AbstractManager("MoreGamesManager") {
+    mvinternal::GeneratedConfiguration::apply(*this);
+}
+
+void MoreGamesManager::onNativeMessage(int32_t code, const std::string& moduleId,
+                                       const std::vector<std::string>& arguments) {
+    (void)arguments;
+    if (code == 0) {
+        notifyDelegates(moduleId, [](MoreGamesDelegate* delegate) { delegate->onPlayButtonClicked(); });
+    }
+}
+
 mvinternal::MoreGamesConnector* MoreGamesManager::createDefaultModule(const std::string& moduleId) {
     return new mvinternal::MoreGamesBackendDummy(moduleId);
 }
 
 void MoreGamesManager::displayMoreGames(const std::string& moduleId) {
-    if (!isInitialized()) {
-        return;
-    }
-    if (mvinternal::MoreGamesConnector* connector = getModule(moduleId, true)) {
+    if (mvinternal::MoreGamesConnector* connector = getInitializedModule(moduleId)) {
         connector->displayMoreGames();
     }
 }

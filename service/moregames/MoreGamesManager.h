@@ -9,14 +9,21 @@
 #include "service/moregames/MoreGamesDelegate.h"
 
 #include <string>
+#include <vector>
 
 namespace mvutil {
 
 class MoreGamesManager
     : public mvinternal::AbstractManager<MoreGamesManager, mvinternal::MoreGamesConnector, MoreGamesDelegate> {
 public:
+    MoreGamesManager();
+
     // An empty identifier asks the only module. The answer reaches the delegates in a later frame.
     void displayMoreGames(const std::string& moduleId);
+
+    using AbstractManager::onNativeMessage;
+    // Code 0: the player left the screen through its play button.
+    void onNativeMessage(int32_t code, const std::string& moduleId, const std::vector<std::string>& arguments) override;
 
 protected:
     mvinternal::MoreGamesConnector* createDefaultModule(const std::string& moduleId) override;

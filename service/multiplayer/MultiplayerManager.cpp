@@ -1,6 +1,36 @@
 #include "service/multiplayer/MultiplayerManager.h"
 
+#include "service/framework/GeneratedConfiguration.h"
+#include "service/framework/StringConversion.h"
+
 namespace mvutil {
+
+MultiplayerManager::MultiplayerManager() : AbstractManager("MultiplayerManager") {
+    mvinternal::GeneratedConfiguration::apply(*this);
+}
+
+void MultiplayerManager::onNativeMessage(int32_t code, const std::string& moduleId,
+                                         const std::vector<std::string>& arguments) {
+    const bool cancelled = mvinternal::integerArgument(arguments, 0) == 1;
+    const std::string first = arguments.empty() ? std::string() : arguments[0];
+    switch (code) {
+    case 5:
+        notifyDelegates(moduleId, [&](MultiplayerDelegate* delegate) {
+            delegate->onStartTurnbasedGameFailure(moduleId, cancelled);
+        });
+        break;
+    case 11:
+        notifyDelegates(moduleId,
+                        [&](MultiplayerDelegate* delegate) { delegate->onResumeMatchFailure(moduleId, cancelled); });
+        break;
+    case 13:
+        notifyDelegates(moduleId,
+                        [&](MultiplayerDelegate* delegate) { delegate->onRequestRematchFailure(moduleId, first); });
+        break;
+    default:
+        break;
+    }
+}
 
 MultiplayerParticipant* MultiplayerManager::getParticipant(const std::string& matchId,
                                                            const std::string& participantId) const {

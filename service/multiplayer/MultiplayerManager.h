@@ -22,7 +22,7 @@ namespace mvutil {
 class MultiplayerManager
     : public mvinternal::AbstractManager<MultiplayerManager, mvinternal::MultiplayerConnector, MultiplayerDelegate> {
 public:
-    MultiplayerManager() = default;
+    MultiplayerManager();
 
     // Null when no participant is stored under the pair.
     MultiplayerParticipant* getParticipant(const std::string& matchId, const std::string& participantId) const;
@@ -35,6 +35,11 @@ public:
     void requestRematch(const std::string& matchId, const std::string& moduleId = std::string());
     // The requests made so far, oldest first, as the operation's name and its arguments.
     const std::vector<std::string>& getRequests() const { return mRequests; }
+
+    using AbstractManager::onNativeMessage;
+    // The failures that name no match record: start (5) and resume (11) with the cancelled flag ("1"), and
+    // a rematch (13) with the match id. Answers that carry matches come with the match records.
+    void onNativeMessage(int32_t code, const std::string& moduleId, const std::vector<std::string>& arguments) override;
 
 protected:
     mvinternal::MultiplayerConnector* createDefaultModule(const std::string& moduleId) override;

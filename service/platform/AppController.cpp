@@ -135,6 +135,8 @@ int AppController::run(const AppRunOptions& options) {
     const auto started = std::chrono::system_clock::now();
     const std::string program = FrameworkWrapper::getPackageName();
     auto report = [&program](const std::string& text) {
+        // After the log lines so far, as they would read on a terminal.
+        gannet::gnFlushLog();
         std::fprintf(stderr, "%s: %s\n", program.c_str(), text.c_str());
     };
     std::string error;

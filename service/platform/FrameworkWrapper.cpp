@@ -28,6 +28,15 @@ bool hasKey(gannet::GNUserDefault* defaults, const char* key) {
     return !defaults->getStringForKey(key, "").empty();
 }
 
+// Read once: a switch of the whole run.
+bool debugLinesWanted() {
+    static const bool wanted = [] {
+        const char* value = std::getenv("KM_DEBUG_LOGS");
+        return value && *value && std::string(value) != "0";
+    }();
+    return wanted;
+}
+
 bool isLetter(char c) {
     return std::isalpha(static_cast<unsigned char>(c)) != 0;
 }
@@ -38,11 +47,13 @@ void FrameworkWrapper::nativeLog(int level, const char* message) {
     if (!message) {
         return;
     }
-    // Verbose, debug and info lines are dropped.
+    // Verbose lines are dropped, and so are debug and info lines unless KM_DEBUG_LOGS asks for them.
     if (level == kLogError) {
         gannet::gnLogError("%s", message);
     } else if (level == kLogWarning) {
         gannet::gnLogWarning("%s", message);
+    } else if ((level == kLogDebug || level == kLogInfo) && debugLinesWanted()) {
+        gannet::GNLog("%s", message);
     }
 }
 

@@ -13,6 +13,8 @@
 
 namespace mvinternal {
 
+class PlatformView;
+
 class FrameworkWrapper {
 public:
     // Log levels of nativeLog.
@@ -57,6 +59,10 @@ public:
     // The window's pixels per point (1 without a window) and its size in points ((0, 0) without one).
     static double getScreenScale();
     static void getScreenSize(float* width, float* height);
+    // The root view controller's view, as large as the screen: platform views laid over the game's view.
+    static PlatformView* getRootView();
+    // Adds the view on top of the root view's children.
+    static void addSubView(PlatformView* view);
     static int32_t getViewState() { return 0; }
     // There is no status bar to show or hide here.
     static void showStatusBar(bool /*show*/) {}
@@ -140,6 +146,20 @@ public:
                                       const std::string& title, const std::string& text);
     static void saveToGalleryWithFile(int32_t receiverId, int32_t callbackId, const std::string& path,
                                       const std::string& title, const std::string& text);
+
+    // Typed reads of a backend's data, as the platform reads its strings: the default only when the key is
+    // missing. A boolean is true when its text begins, after blanks, with "Y", "y", "T", "t" or a digit 1
+    // to 9 (so "none" reads false); numbers are the leading decimal number, 0 without one.
+    static std::string getStringProperty(const std::string& key, const std::map<std::string, std::string>& data,
+                                         const std::string& defaultValue = std::string());
+    static bool getBooleanProperty(const std::string& key, const std::map<std::string, std::string>& data,
+                                   bool defaultValue);
+    static int32_t getIntegerProperty(const std::string& key, const std::map<std::string, std::string>& data,
+                                      int32_t defaultValue);
+    static int64_t getLongProperty(const std::string& key, const std::map<std::string, std::string>& data,
+                                   int64_t defaultValue);
+    static float getFloatProperty(const std::string& key, const std::map<std::string, std::string>& data,
+                                  float defaultValue);
 
     // The staging dictionary that carries a module's configuration values across to its backend.
     static void beginModuleConfiguration();

@@ -1,10 +1,28 @@
 #include "service/social/SocialGamingManager.h"
 
+#include "service/framework/GeneratedConfiguration.h"
+#include "service/social/SocialGamingBackendDummy.h"
+
 namespace mvutil {
+
+SocialGamingManager::SocialGamingManager() : AbstractManager("SocialGamingManager") {
+    mvinternal::GeneratedConfiguration::apply(*this);
+}
 
 SocialGamingPlayer* SocialGamingManager::getLocalPlayer(const std::string& moduleId) const {
     (void)moduleId;
     return mLocalPlayer;
+}
+
+void SocialGamingManager::onNativeMessage(int32_t code, const std::string& moduleId,
+                                          const std::vector<std::string>& arguments) {
+    (void)code;
+    (void)moduleId;
+    (void)arguments;
+}
+
+mvinternal::SocialGamingConnector* SocialGamingManager::createDefaultModule(const std::string& moduleId) {
+    return new mvinternal::SocialGamingBackendDummy(moduleId);
 }
 
 } // namespace mvutil

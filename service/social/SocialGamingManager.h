@@ -1,23 +1,37 @@
 #pragma once
 
-// Holds only what its callers need so far: the social gaming service's signed-in local player. Main
-// thread only.
+// Holds only what its callers need so far: the social gaming service's manager with its modules and
+// delegates, and the signed-in local player; the service's requests and the codes of its answers come with
+// the service itself. Main thread only.
 
-#include "gannet/base/GNObject.h"
 #include "gannet/base/GNRetained.h"
-#include "service/core/GNSingleton.h"
+#include "service/framework/AbstractManager.h"
+#include "service/social/SocialGamingConnector.h"
+#include "service/social/SocialGamingDelegate.h"
 #include "service/social/SocialGamingPlayer.h"
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace mvutil {
 
-class SocialGamingManager : public GNSingleton<SocialGamingManager, false>, public gannet::GNObject {
+class SocialGamingManager : public mvinternal::AbstractManager<SocialGamingManager, mvinternal::SocialGamingConnector,
+                                                               SocialGamingDelegate> {
 public:
+    SocialGamingManager();
+
     // The signed-in player, or null while nobody is signed in; the module id is not used.
     SocialGamingPlayer* getLocalPlayer(const std::string& moduleId = std::string()) const;
     // What a sign-in (a player) or a sign-out (null) answer of the platform records; retained.
     void setLocalPlayer(SocialGamingPlayer* player) { mLocalPlayer = player; }
+
+    using AbstractManager::onNativeMessage;
+    // No answer of this service is passed on yet.
+    void onNativeMessage(int32_t code, const std::string& moduleId, const std::vector<std::string>& arguments) override;
+
+protected:
+    mvinternal::SocialGamingConnector* createDefaultModule(const std::string& moduleId) override;
 
 private:
     gannet::GNRetained<SocialGamingPlayer> mLocalPlayer;

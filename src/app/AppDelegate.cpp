@@ -5,19 +5,25 @@
 #include "gannet/support/GNConfiguration.h"
 #include "gannet/support/GNFileUtils.h"
 #include "gannet/support/GNLog.h"
+#include "service/audio/SoundEngine.h"
 #include "service/core/Framework.h"
 #include "service/core/PluginRegistry.h"
 #include "service/expansion/ExpansionFileManager.h"
+#include "service/input/InputManager.h"
 #include "service/moregames/MoreGamesManager.h"
 #include "service/audio/SoundEngine.h"
 #include "src/app/GameLayerReset.h"
 #include "src/app/Resolution.h"
+#include "src/app/ResourceManager.h"
 #include "src/app/SharedData.h"
 #include "src/hud/NotificationManager.h"
 #include "src/hud/PauseOverlay.h"
+#include "src/level/CampaignData.h"
+#include "src/level/LevelData.h"
 #include "src/menus/SplashScene.h"
 #include "src/object/GameEventDispatcher.h"
 #include "src/object/Message.h"
+#include "src/object/MessageAndTaskIds.h"
 #include "src/players/TurnHandler.h"
 #include "src/scenes/GameScene.h"
 #include "src/util/FontTable.h"
@@ -39,8 +45,6 @@ constexpr int64_t kLeastRefusedMemoryMiB = 11;
 constexpr int64_t kMostRefusedMemoryMiB = 512;
 constexpr int kLargestRefusedTextureSize = 2047;
 
-constexpr int32_t kBackgroundEvent = 97;
-constexpr int32_t kForegroundEvent = 98;
 
 void dispatchNow(int32_t id) {
     Message message(id, 0, 0);

@@ -11,7 +11,7 @@
 #include "src/hud/TouchTimer.h"
 #include "src/level/LevelData.h"
 #include "src/map/FogOfWarTile.h"
-#include "src/menus/CampaignData.h"
+#include "src/level/CampaignData.h"
 #include "src/object/Context.h"
 #include "src/profile/DeepLinkHandler.h"
 #include "src/profile/PlayerProfile.h"

@@ -5,6 +5,7 @@
 #include "gannet/actions/GNSequence.h"
 #include "gannet/base/GNString.h"
 #include "src/audio/SoundSystem.h"
+#include "src/object/MessageAndTaskIds.h"
 #include "src/object/TaskData.h"
 #include "src/units/Unit.h"
 #include "src/units/UnitDeath.h"

@@ -11,8 +11,6 @@ class Unit;
 // animation speed is 0 or the unit is hidden. Main thread only.
 class DeathSound : public Component {
 public:
-    static constexpr int32_t kCombatDeathTask = 19;
-    static constexpr int32_t kTimedDeathTask = 58;
 
     // False without an owner or when the owner is not a unit.
     bool init(GameObject* owner, int32_t priority, const char* name, int32_t id) override;

@@ -2,6 +2,7 @@
 
 #include "src/level/UnitTemplate.h"
 #include "src/object/Component.h"
+#include "src/object/ComponentTypeIds.h"
 
 #include <cstdint>
 
@@ -14,7 +15,7 @@ class HexTile;
 class AbstractAttack : public Component {
 public:
     // Its id is the attack's index in the unit's template.
-    AbstractAttack() { mTypeId = 3; }
+    AbstractAttack() { mTypeId = kAttackTypeId; }
 
     // Above 0: the attack can hit units of the category.
     float getDamageFactor(int32_t unitCategory) const { return mRecord.getDamageFactor(unitCategory); }

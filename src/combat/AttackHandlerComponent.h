@@ -1,6 +1,7 @@
 #pragma once
 
 #include "src/object/Component.h"
+#include "src/object/ComponentTypeIds.h"
 
 #include <cstdint>
 
@@ -13,7 +14,7 @@ class Unit;
 // ammunition and the current attack). Main thread only.
 class AttackHandlerComponent : public Component {
 public:
-    AttackHandlerComponent() { mTypeId = 2; }
+    AttackHandlerComponent() { mTypeId = kAttackHandlerTypeId; }
 
     int32_t getAttacksLeft() const { return mAttacksLeft; }
     int32_t getAmmo() const { return mAmmo; }

@@ -9,6 +9,7 @@
 #include "src/map/HexTile.h"
 #include "src/map/MapState.h"
 #include "src/object/Context.h"
+#include "src/object/MessageAndTaskIds.h"
 #include "src/object/TaskData.h"
 #include "src/players/Player.h"
 #include "src/units/AirplaneComponent.h"
@@ -26,7 +27,6 @@ namespace {
 
 constexpr int32_t kSubmergedLayer = 6;
 constexpr int32_t kGroundLayer = 8;
-constexpr int32_t kFireRangeTask = 26;
 constexpr int32_t kFireRangeForAttack = 2;
 constexpr float kFortifiedFactor = 0.8f;
 constexpr const char* kBunkerCategory = "UNIT_CAT_BUNKER";

@@ -6,6 +6,7 @@
 #include "src/object/Component.h"
 #include "src/object/GameEventDispatcher.h"
 #include "src/object/Message.h"
+#include "src/object/MessageAndTaskIds.h"
 #include "src/util/PauseCounters.h"
 
 namespace kestrelmoor {

@@ -14,7 +14,6 @@ class GameScene;
 // skip and replay buttons, and the gold-pot growth it shows (message 91). Main thread only.
 class GlobalHud : public GameObject {
 public:
-    static constexpr int32_t kGoldPotGrewEvent = 91;
 
     ~GlobalHud() override;
 

@@ -6,6 +6,7 @@
 #include "src/hud/NotificationManager.h"
 #include "src/map/HexMap.h"
 #include "src/object/GameEventDispatcher.h"
+#include "src/object/MessageAndTaskIds.h"
 #include "src/util/PauseCounters.h"
 
 namespace kestrelmoor {
@@ -16,9 +17,6 @@ bool suppressed = false;
 // Overlays now shown; the sound is paused once for all of them.
 int shownOverlays = 0;
 
-constexpr int32_t kForegroundEvent = 98;
-constexpr int32_t kPausedEvent = 105;
-constexpr int32_t kResumedEvent = 106;
 
 } // namespace
 

@@ -3,15 +3,12 @@
 #include "gannet/base/GNRetained.h"
 #include "src/hud/NotificationManager.h"
 #include "src/object/GameEventDispatcher.h"
+#include "src/object/MessageAndTaskIds.h"
 
 namespace kestrelmoor {
 
 namespace {
 
-constexpr int32_t kPopupOpenedEvent = 10;
-constexpr int32_t kPopupClosedEvent = 11;
-constexpr int32_t kPausedEvent = 105;
-constexpr int32_t kResumedEvent = 106;
 
 } // namespace
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "gannet/base/GNRetained.h"
-#include "src/hud/BaseVisualComponent.h"
+#include "src/object/BaseVisualComponent.h"
 
 namespace kestrelmoor {
 

@@ -1,10 +1,10 @@
 #include "src/level/LevelData.h"
 
 #include "service/util/ReadFileData.h"
+#include "src/level/CampaignData.h"
 #include "src/level/LevelFileParser.h"
 #include "src/level/TileTemplate.h"
 #include "src/level/UnitTemplate.h"
-#include "src/menus/CampaignData.h"
 
 #include <algorithm>
 

@@ -5,6 +5,7 @@
 #include "gannet/sprite_nodes/GNSpriteFrameCache.h"
 #include "gannet/support/GNLog.h"
 #include "service/l10n/Language.h"
+#include "src/level/CampaignData.h"
 #include "src/level/FactionData.h"
 #include "src/level/LevelData.h"
 #include "src/level/SpriteLayer.h"
@@ -13,7 +14,6 @@
 #include "src/level/UnitCategories.h"
 #include "src/level/UnitTemplate.h"
 #include "src/level/UnitTemplateReader.h"
-#include "src/menus/CampaignData.h"
 
 #include <algorithm>
 #include <utility>
@@ -262,9 +262,7 @@ void LevelFileParser::readTileTypeLayer(LevelData& level, int layerPosition) {
     const size_t cellCount = static_cast<size_t>(level.mWidth) * static_cast<size_t>(level.mHeight);
     if (level.mTileTypes.empty()) {
         level.mTileTypes.resize(cellCount);
-        uint16_t* tileTypes = level.mTileTypes.data();
-        mStream.readShorts(cellCount,
-                           [tileTypes](size_t cell, uint16_t tileType) { tileTypes[cell] = tileType; });
+        mStream.readShortsInto(level.mTileTypes.data(), cellCount);
         return;
     }
     // Later "Tiles" layers only mark tiles in the overlay grid.
@@ -308,8 +306,8 @@ void LevelFileParser::readUnitLayer(LevelData& level) {
 void LevelFileParser::readTileFrameLayer(LevelData& level, const std::string& sheetName) {
     const size_t cellCount = static_cast<size_t>(level.mWidth) * static_cast<size_t>(level.mHeight);
     std::vector<int16_t> frameIds(cellCount);
-    int16_t* ids = frameIds.data();
-    mStream.readShorts(cellCount, [ids](size_t cell, uint16_t id) { ids[cell] = static_cast<int16_t>(id); });
+    // The same bits, read as signed ids.
+    mStream.readShortsInto(reinterpret_cast<uint16_t*>(frameIds.data()), cellCount);
     level.mLayers.push_back(std::make_unique<TileLayer>(
         TileNameGrid(level.mWidth, level.mHeight, gridNamesOf(sheetName), std::move(frameIds))));
 }

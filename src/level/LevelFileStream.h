@@ -85,18 +85,46 @@ public:
         }
     }
 
+    // Reads count shorts into values; those past the end read as 0. The bytes are copied as they are and
+    // turned round in place, a loop the compiler does many shorts at a time.
+    void readShortsInto(uint16_t* values, size_t count) {
+        const size_t whole = count < remaining() / 2 ? count : remaining() / 2;
+        if (whole > 0) {
+            std::memcpy(values, mBytes + mPosition, 2 * whole);
+        }
+        for (size_t i = 0; i < whole; ++i) {
+            values[i] = static_cast<uint16_t>((values[i] >> 8) | (values[i] << 8));
+        }
+        mPosition += 2 * whole;
+        for (size_t i = whole; i < count; ++i) {
+            values[i] = readBigEndianShort();
+        }
+    }
+
     // Skips up to count shorts in a row that are negative; returns how many.
     size_t skipNegativeShorts(size_t count) {
         const size_t whole = count < remaining() / 2 ? count : remaining() / 2;
         const unsigned char* at = mBytes + mPosition;
         size_t skipped = 0;
-        // Four shorts at a time while all four have their sign bit (the first byte of each) set.
+        // Shorts are tested four to a word: all four have their sign bit (the first byte of each) set.
         static const uint64_t kSignBits = [] {
             const unsigned char firstBytes[8] = {0x80, 0, 0x80, 0, 0x80, 0, 0x80, 0};
             uint64_t bits;
             std::memcpy(&bits, firstBytes, sizeof bits);
             return bits;
         }();
+        // Sixteen at a time through the long runs of empty cells, then four.
+        while (skipped + 16 <= whole) {
+            uint64_t first, second, third, fourth;
+            std::memcpy(&first, at + 2 * skipped, 8);
+            std::memcpy(&second, at + 2 * skipped + 8, 8);
+            std::memcpy(&third, at + 2 * skipped + 16, 8);
+            std::memcpy(&fourth, at + 2 * skipped + 24, 8);
+            if ((first & second & third & fourth & kSignBits) != kSignBits) {
+                break;
+            }
+            skipped += 16;
+        }
         while (skipped + 4 <= whole) {
             uint64_t word;
             std::memcpy(&word, at + 2 * skipped, sizeof word);

@@ -5,6 +5,7 @@
 #include "src/map/HexMap.h"
 #include "src/map/HexTile.h"
 #include "src/map/LineOfSight.h"
+#include "src/object/MessageAndTaskIds.h"
 #include "src/object/TaskData.h"
 #include "src/units/Unit.h"
 
@@ -13,20 +14,6 @@ namespace kestrelmoor {
 namespace {
 
 constexpr const char* kSightRangeKey = "unit.sightrange";
-
-enum SightTask : int32_t {
-    kUnitCreated = 1,
-    kUnitRemoved = 2,
-    kTurnBegins = 3,
-    kEnteredTile = 65,
-    kCaptured = 78,
-    kUnloaded = 81,
-    kCarrierChanged = 83,
-    kLoaded = 86,
-    kTransportChanged = 88,
-    kAircraftChanged = 103,
-    kReapplySight = 118,
-};
 
 } // namespace
 
@@ -41,8 +28,9 @@ bool CalculateSightRange::init(GameObject* owner, int32_t priority, const char* 
     if (!mUnit) {
         return false;
     }
-    for (const int32_t task : {kEnteredTile, kUnloaded, kLoaded, kTransportChanged, kCarrierChanged, kCaptured,
-                               kAircraftChanged, kUnitRemoved, kUnitCreated, kTurnBegins, kReapplySight}) {
+    for (const int32_t task :
+         {kEnteredTileTask, kUnloadedTask, kLoadedTask, kTransportChangedTask, kCarrierChangedTask, kCapturedTask,
+          kAircraftChangedTask, kUnitRemovedTask, kUnitCreatedTask, kTurnBeginsTask, kReapplySightTask}) {
         mUnit->subscribeTask(task, this);
     }
     mTilesInSight = gannet::GNArray::create();
@@ -62,25 +50,25 @@ void CalculateSightRange::handleTask(TaskData* task) {
         return;
     }
     switch (task->getId()) {
-    case kUnitCreated:
+    case kUnitCreatedTask:
         if (task->getParam1() == 0) {
             updateSight(false, false);
         }
         break;
-    case kUnitRemoved:
+    case kUnitRemovedTask:
         updateSight(false, true);
         break;
-    case kTurnBegins:
-    case kEnteredTile:
-    case kCaptured:
-    case kUnloaded:
-    case kCarrierChanged:
-    case kLoaded:
-    case kTransportChanged:
-    case kAircraftChanged:
+    case kTurnBeginsTask:
+    case kEnteredTileTask:
+    case kCapturedTask:
+    case kUnloadedTask:
+    case kCarrierChangedTask:
+    case kLoadedTask:
+    case kTransportChangedTask:
+    case kAircraftChangedTask:
         updateSight(false, false);
         break;
-    case kReapplySight:
+    case kReapplySightTask:
         updateSight(true, false);
         break;
     default:

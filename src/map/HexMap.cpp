@@ -20,17 +20,18 @@
 #include "service/graphics/PolygonBatchNode.h"
 #include "src/BackgroundMap/MapBorder.h"
 #include "src/app/Resolution.h"
-#include "src/hud/BaseVisualComponent.h"
-#include "src/hud/MapControlComponent.h"
-#include "src/hud/PlayerTouchInputComponent.h"
 #include "src/map/HexGrid.h"
 #include "src/level/LevelData.h"
 #include "src/level/UnitTemplate.h"
 #include "src/map/FogOfWarLayer.h"
 #include "src/map/HexTile.h"
+#include "src/map/MapControlComponent.h"
+#include "src/map/PlayerTouchInputComponent.h"
+#include "src/object/BaseVisualComponent.h"
 #include "src/map/MapState.h"
 #include "src/object/GameEventDispatcher.h"
 #include "src/object/Message.h"
+#include "src/object/MessageAndTaskIds.h"
 #include "src/object/TaskData.h"
 #include "src/object/UnitMessage.h"
 #include "src/object/UnitsMessage.h"
@@ -47,13 +48,6 @@ using gannet::GNSprite;
 namespace kestrelmoor {
 
 namespace {
-
-constexpr int32_t kUnitSpawnedEvent = 24;
-constexpr int32_t kUnitsPlacedEvent = 25;
-constexpr int32_t kNextPlayerEvent = 9;
-constexpr int32_t kUnitPlacedTask = 22;
-constexpr int32_t kDeselectTask = 6;
-constexpr int32_t kApplySightTask = 118;
 
 // The turn that takes map-space points into the parent's space, and the single-precision sine of 10 degrees.
 constexpr float kTiltRadians = -0.17453292f;
@@ -180,7 +174,7 @@ bool HexMap::init(int32_t levelId, Context* parentContext) {
     addComponent(MapControlComponent::create(this, 0, "MapControlComponent", 0));
 
     GameEventDispatcher* dispatcher = GameEventDispatcher::sharedInstance();
-    for (const int32_t event : {kUnitSpawnedEvent, kUnitsPlacedEvent, kNextPlayerEvent}) {
+    for (const int32_t event : {kUnitPlacedEvent, kUnitsPlacedEvent, kTurnEndedEvent}) {
         dispatcher->addReceiver(this, event, 0);
     }
     scheduleUpdate();
@@ -306,7 +300,7 @@ void HexMap::onGameEvent(Message* message) {
         return;
     }
     switch (message->getId()) {
-    case kUnitSpawnedEvent:
+    case kUnitPlacedEvent:
         if (auto* spawned = dynamic_cast<UnitMessage*>(message)) {
             placeUnit(dynamic_cast<Unit*>(spawned->getUnit()), message->getParam1(), message->getParam2(),
                       true);
@@ -318,7 +312,7 @@ void HexMap::onGameEvent(Message* message) {
                       false);
         }
         break;
-    case kNextPlayerEvent: {
+    case kTurnEndedEvent: {
         clearAllTileMarkers(false, false, false);
         auto* selection = dynamic_cast<GameObject*>(getContext()->getObject("active.selection"));
         if (selection) {
@@ -463,7 +457,7 @@ void HexMap::resetVisibility() {
     const std::map<int32_t, Unit*> units = Unit::getUnitRegistry();
     for (const auto& entry : units) {
         if (entry.second) {
-            TaskData applySight(kApplySightTask, 0, 0);
+            TaskData applySight(kReapplySightTask, 0, 0);
             entry.second->sendTask(&applySight);
         }
     }

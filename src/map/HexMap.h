@@ -2,6 +2,7 @@
 
 #include "gannet/base/GNRetained.h"
 #include "src/map/HexGeometry.h"
+#include "src/map/UnitRemains.h"
 #include "src/map/HexGrid.h"
 #include "src/object/GameObject.h"
 
@@ -28,20 +29,6 @@ class MapControlComponent;
 class Player;
 class PlayerTouchInputComponent;
 class Unit;
-
-// A sprite a unit left on the ground, as the battle save keeps it.
-struct UnitRemains {
-    float x = -1.0f;
-    float y = -1.0f;
-    float rotation = 0.0f;
-    std::string frameName;
-    int32_t unitId = -1;
-    int32_t templateId = -1;
-    // The unit's facing, 0 to 5.
-    int32_t direction = -1;
-    // Not retained; the remains layer holds it.
-    gannet::GNNode* sprite = nullptr;
-};
 
 // The battle map: a game object that draws the level's layers, holds the tiles of the level's W x H grid,
 // places spawned units on their tiles, keeps the sprites units leave on the ground, shows the

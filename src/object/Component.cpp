@@ -1,14 +1,13 @@
 #include "src/object/Component.h"
 
 #include "src/object/GameObject.h"
+#include "src/object/MessageAndTaskIds.h"
 #include "src/object/TaskData.h"
 
 namespace kestrelmoor {
 
 namespace {
 
-constexpr int32_t kEnableTask = 125;
-constexpr int32_t kDisableTask = 126;
 
 } // namespace
 

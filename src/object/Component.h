@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gannet/base/GNObject.h"
+#include "src/object/ComponentTypeIds.h"
 #include "src/object/ITaskHandler.h"
 
 #include <cstdint>
@@ -43,7 +44,7 @@ protected:
     int32_t mPriority = 0;
     bool mActive = false;
     int32_t mId = 0;
-    int32_t mTypeId = -1;
+    int32_t mTypeId = kNoComponentTypeId;
     GameObject* mOwner = nullptr;
 
 private:

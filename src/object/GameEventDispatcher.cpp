@@ -3,6 +3,7 @@
 #include "gannet/base/GNAssert.h"
 #include "gannet/base/GNDirector.h"
 #include "gannet/base/GNScheduler.h"
+#include "gannet/support/GNLog.h"
 #include "src/object/IGameEventReceiver.h"
 #include "src/object/Message.h"
 
@@ -205,6 +206,7 @@ void GameEventDispatcher::update(float /*dt*/) {
 }
 
 void GameEventDispatcher::dumpReceivers() {
+    gannet::gnFlushLog();
     std::printf("ReceiverList: \n");
 }
 

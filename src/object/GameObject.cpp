@@ -2,11 +2,12 @@
 
 #include "gannet/base/GNAssert.h"
 #include "gannet/sprite_nodes/GNSprite.h"
-#include "src/hud/BaseVisualComponent.h"
+#include "src/object/BaseVisualComponent.h"
 #include "src/object/Component.h"
 #include "src/object/ComponentTaskData.h"
 #include "src/object/GameEventDispatcher.h"
 #include "src/object/Message.h"
+#include "src/object/MessageAndTaskIds.h"
 #include "src/object/TaskData.h"
 
 #include <algorithm>
@@ -19,7 +20,6 @@ namespace kestrelmoor {
 
 namespace {
 
-constexpr int32_t kComponentAddedTask = 121;
 // Task walks copy up to this many handlers without allocating.
 constexpr size_t kHandlersCopiedInPlace = 32;
 // The second sprite is drawn turned this much against the main one.

@@ -1,19 +1,11 @@
 #include "src/players/ActionRecorder.h"
 
 #include "src/object/GameEventDispatcher.h"
+#include "src/object/MessageAndTaskIds.h"
 #include "src/object/PlayerMessage.h"
-#include "src/util/DataInputStream.h"
-#include "src/util/DataOutputStream.h"
+#include "src/util/SaveRecordStream.h"
 
 namespace kestrelmoor {
-
-namespace {
-
-constexpr int32_t kReplayFinishedEvent = 3;
-// A recording never holds more entries than this.
-constexpr int32_t kMostEntries = 1 << 20;
-
-} // namespace
 
 void ActionRecorder::startRecording() {
     mEntries.clear();
@@ -21,14 +13,20 @@ void ActionRecorder::startRecording() {
 }
 
 void ActionRecorder::save(DataOutputStream* stream, int32_t version) const {
-    (void)version;
-    stream->writeIntList(mEntries);
+    writeSaveRecord<RecorderSaveRecord>(*this, stream, version);
 }
 
 bool ActionRecorder::load(DataInputStream* stream, int32_t version) {
-    (void)version;
+    return readSaveRecord<RecorderSaveRecord>(*this, stream, version);
+}
+
+void ActionRecorder::getSaveData(RecorderSaveRecord* record) const {
+    record->entries = mEntries;
+}
+
+void ActionRecorder::applySaveData(const RecorderSaveRecord& record) {
+    mEntries = record.entries;
     mRecording = true;
-    return stream->readIntList(kMostEntries, &mEntries);
 }
 
 void ActionRecorder::startPlayback() {

@@ -2,6 +2,7 @@
 
 #include "gannet/base_nodes/GNNode.h"
 #include "src/object/GameSingleton.h"
+#include "src/players/RecorderSaveRecord.h"
 
 #include <cstdint>
 #include <vector>
@@ -26,6 +27,9 @@ public:
     void save(DataOutputStream* stream, int32_t version) const;
     // False, nothing recorded, when the stream fails or states more entries than it holds.
     bool load(DataInputStream* stream, int32_t version);
+    void getSaveData(RecorderSaveRecord* record) const;
+    // A restored battle goes on recording with the record's entries.
+    void applySaveData(const RecorderSaveRecord& record);
 
     bool isReplayMode() const { return mReplayMode; }
     void startPlayback();

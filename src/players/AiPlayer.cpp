@@ -2,19 +2,9 @@
 
 #include "src/object/Component.h"
 #include "src/units/Unit.h"
-
-#include "src/util/DataInputStream.h"
-#include "src/util/DataOutputStream.h"
+#include "src/util/SaveRecordStream.h"
 
 namespace kestrelmoor {
-
-namespace {
-
-// The second block exists from this version on.
-constexpr int32_t kFirstVersionWithSquads = 7;
-constexpr int32_t kMostEntries = 1 << 16;
-
-} // namespace
 
 AiPlayer* AiPlayer::create(int32_t faction, int32_t playerId, int32_t gold, int32_t mapX, int32_t mapY,
                            bool levelFlag) {
@@ -25,28 +15,40 @@ AiPlayer* AiPlayer::createFromStream(DataInputStream* stream, int32_t version) {
     return createSideFromStream<AiPlayer>(stream, version);
 }
 
+AiPlayer* AiPlayer::createFromSaveData(const PlayerSaveRecord& record) {
+    return createSideFromSaveData<AiPlayer>(record);
+}
+
 void AiPlayer::saveAiData(DataOutputStream* stream, int32_t version) const {
-    (void)version;
-    stream->writeIntList(mOrders);
+    writeSaveRecord<AiOrdersSaveRecord>(*this, stream, version);
 }
 
 void AiPlayer::saveAiDataExtra(DataOutputStream* stream, int32_t version) const {
-    if (version >= kFirstVersionWithSquads) {
-        stream->writeIntList(mSquads);
-    }
+    writeSaveRecord<AiSquadsSaveRecord>(*this, stream, version);
 }
 
 bool AiPlayer::loadAiData(DataInputStream* stream, int32_t version) {
-    (void)version;
-    return stream->readIntList(kMostEntries, &mOrders);
+    return readSaveRecord<AiOrdersSaveRecord>(*this, stream, version);
 }
 
 bool AiPlayer::loadAiDataExtra(DataInputStream* stream, int32_t version) {
-    if (version < kFirstVersionWithSquads) {
-        mSquads.clear();
-        return true;
-    }
-    return stream->readIntList(kMostEntries, &mSquads);
+    return readSaveRecord<AiSquadsSaveRecord>(*this, stream, version);
+}
+
+void AiPlayer::getSaveData(AiOrdersSaveRecord* record) const {
+    record->orders = mOrders;
+}
+
+void AiPlayer::getSaveData(AiSquadsSaveRecord* record) const {
+    record->squads = mSquads;
+}
+
+void AiPlayer::applySaveData(const AiOrdersSaveRecord& record) {
+    mOrders = record.orders;
+}
+
+void AiPlayer::applySaveData(const AiSquadsSaveRecord& record) {
+    mSquads = record.squads;
 }
 
 void resetAiScriptTables() {}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "src/players/AiOrdersSaveRecord.h"
+#include "src/players/AiSquadsSaveRecord.h"
 #include "src/players/Player.h"
 
 #include <cstdint>
@@ -16,6 +18,8 @@ public:
                             bool levelFlag);
     // From the player block of a battle save; null when the block cannot be read.
     static AiPlayer* createFromStream(DataInputStream* stream, int32_t version);
+    // From its record of a battle save; null on failure.
+    static AiPlayer* createFromSaveData(const PlayerSaveRecord& record);
 
     bool isComputer() const override { return true; }
 
@@ -24,6 +28,12 @@ public:
     // False when the stream fails or states more entries than it holds.
     bool loadAiData(DataInputStream* stream, int32_t version);
     bool loadAiDataExtra(DataInputStream* stream, int32_t version);
+    // The two blocks as records.
+    using Player::getSaveData;
+    void getSaveData(AiOrdersSaveRecord* record) const;
+    void getSaveData(AiSquadsSaveRecord* record) const;
+    void applySaveData(const AiOrdersSaveRecord& record);
+    void applySaveData(const AiSquadsSaveRecord& record);
 
     const std::vector<int32_t>& getOrders() const { return mOrders; }
     void setOrders(const std::vector<int32_t>& orders) { mOrders = orders; }

@@ -14,4 +14,8 @@ HumanPlayer* HumanPlayer::createFromStream(DataInputStream* stream, int32_t vers
     return createSideFromStream<HumanPlayer>(stream, version);
 }
 
+HumanPlayer* HumanPlayer::createFromSaveData(const PlayerSaveRecord& record) {
+    return createSideFromSaveData<HumanPlayer>(record);
+}
+
 } // namespace kestrelmoor

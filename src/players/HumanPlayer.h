@@ -13,6 +13,8 @@ public:
                                bool levelFlag);
     // From the player block of a battle save; null when the block cannot be read.
     static HumanPlayer* createFromStream(DataInputStream* stream, int32_t version);
+    // From its record of a battle save; null on failure.
+    static HumanPlayer* createFromSaveData(const PlayerSaveRecord& record);
 };
 
 } // namespace kestrelmoor

@@ -3,14 +3,16 @@
 #include "src/map/HexMap.h"
 #include "src/object/Component.h"
 #include "src/object/GameEventDispatcher.h"
+#include "src/object/MessageAndTaskIds.h"
 #include "src/object/PlayerMessage.h"
 #include "src/units/Unit.h"
-#include "src/util/DataInputStream.h"
-#include "src/util/DataOutputStream.h"
+#include "src/util/SaveRecordStream.h"
 
 #include <algorithm>
 
 namespace kestrelmoor {
+
+gannet::GNObject* getPlayerObject(Player* player) { return player; }
 
 Player::Player() = default;
 
@@ -29,34 +31,40 @@ bool Player::init(int32_t faction, int32_t playerId, int32_t gold, int32_t mapX,
 }
 
 bool Player::initFromStream(DataInputStream* stream, int32_t version) {
-    (void)version;
-    mPlayerId = stream->readByte();
-    mName = stream->readString();
-    mGold = stream->readInt();
-    mMatchGold = stream->readInt();
-    mXp = stream->readInt();
-    mUnitsKilled = stream->readShort();
-    mFaction = stream->readInt();
-    mCamera.x = stream->readFloat();
-    mCamera.y = stream->readFloat();
-    mLevelFlag = stream->readByte() == 1;
-    mParticipantId = stream->readString();
-    return !stream->hasFailed() && initWithContext(nullptr);
+    PlayerSaveRecord record;
+    return record.read(stream, version) && initFromSaveData(record);
+}
+
+bool Player::initFromSaveData(const PlayerSaveRecord& record) {
+    mPlayerId = record.playerId;
+    mName = record.name;
+    mGold = record.gold;
+    mMatchGold = record.matchGold;
+    mXp = record.xp;
+    mUnitsKilled = record.unitsKilled;
+    mFaction = record.faction;
+    mCamera = gannet::GNPoint(record.cameraX, record.cameraY);
+    mLevelFlag = record.levelFlag;
+    mParticipantId = record.participantId;
+    return initWithContext(nullptr);
 }
 
 void Player::save(DataOutputStream* stream, int32_t version) const {
-    (void)version;
-    stream->writeByte(mPlayerId);
-    stream->writeString(mName);
-    stream->writeInt(mGold);
-    stream->writeInt(mMatchGold);
-    stream->writeInt(mXp);
-    stream->writeShort(mUnitsKilled);
-    stream->writeInt(mFaction);
-    stream->writeFloat(mCamera.x);
-    stream->writeFloat(mCamera.y);
-    stream->writeByte(mLevelFlag ? 1 : 0);
-    stream->writeString(mParticipantId);
+    writeSaveRecord<PlayerSaveRecord>(*this, stream, version);
+}
+
+void Player::getSaveData(PlayerSaveRecord* record) const {
+    record->playerId = mPlayerId;
+    record->name = mName;
+    record->gold = mGold;
+    record->matchGold = mMatchGold;
+    record->xp = mXp;
+    record->unitsKilled = mUnitsKilled;
+    record->faction = mFaction;
+    record->cameraX = mCamera.x;
+    record->cameraY = mCamera.y;
+    record->levelFlag = mLevelFlag;
+    record->participantId = mParticipantId;
 }
 
 void Player::setGold(int32_t gold) {

@@ -3,6 +3,7 @@
 #include "gannet/base/GNGeometry.h"
 #include "gannet/base/GNRetained.h"
 #include "src/object/GameObject.h"
+#include "src/players/PlayerSaveRecord.h"
 
 #include <cstdint>
 #include <string>
@@ -22,7 +23,6 @@ class Unit;
 class Player : public GameObject {
 public:
     // The gold-set message: the new gold as both parameters.
-    static constexpr int32_t kGoldSetEvent = 89;
 
     Player();
     ~Player() override;
@@ -33,9 +33,12 @@ public:
     bool init(int32_t faction, int32_t playerId, int32_t gold, int32_t mapX, int32_t mapY, bool levelFlag);
     // Reads the player block of a battle save and sets the side up from it; false when the stream fails.
     bool initFromStream(DataInputStream* stream, int32_t version);
+    // Sets the side up from its record of a battle save.
+    bool initFromSaveData(const PlayerSaveRecord& record);
     // The player block: index, name, gold, match gold, experience, units killed, faction, camera and flag,
     // participant id.
     void save(DataOutputStream* stream, int32_t version) const;
+    void getSaveData(PlayerSaveRecord* record) const;
 
     // The player's index in the battle's player list.
     int32_t getId() const { return mPlayerId; }
@@ -80,6 +83,9 @@ protected:
     template <class Side> static Side* createSideFromStream(DataInputStream* stream, int32_t version) {
         return gannet::gnCreateAutoreleased<Side>(
             [&](Side* player) { return player->initFromStream(stream, version); });
+    }
+    template <class Side> static Side* createSideFromSaveData(const PlayerSaveRecord& record) {
+        return gannet::gnCreateAutoreleased<Side>([&](Side* player) { return player->initFromSaveData(record); });
     }
 
     int32_t mPlayerId = 0;

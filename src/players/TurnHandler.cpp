@@ -3,19 +3,17 @@
 #include "gannet/base/GNArray.h"
 #include "src/object/Context.h"
 #include "src/object/GameEventDispatcher.h"
+#include "src/object/MessageAndTaskIds.h"
 #include "src/object/PlayerMessage.h"
 #include "src/players/Player.h"
 #include "src/scenes/GameScene.h"
-#include "src/util/DataInputStream.h"
-#include "src/util/DataOutputStream.h"
+#include "src/util/SaveFiles.h"
+#include "src/util/SaveRecordStream.h"
 
 namespace kestrelmoor {
 
 namespace {
 
-constexpr int32_t kGameStartedEvent = 1;
-constexpr int32_t kTurnBeginsEvent = 6;
-constexpr int32_t kTurnHandedOnEvent = 9;
 
 } // namespace
 
@@ -29,7 +27,7 @@ TurnHandler* TurnHandler::create(GameScene* scene, gannet::GNArray* players) {
         handler->mPlayers = players;
         GameEventDispatcher* dispatcher = GameEventDispatcher::sharedInstance();
         dispatcher->addReceiver(handler, kGameStartedEvent, 0);
-        dispatcher->addReceiver(handler, kTurnHandedOnEvent, 0);
+        dispatcher->addReceiver(handler, kTurnEndedEvent, 0);
         return true;
     });
 }
@@ -57,7 +55,7 @@ void TurnHandler::onGameEvent(Message* message) {
         return;
     }
     auto* handedOn = dynamic_cast<PlayerMessage*>(message);
-    if (message->getId() != kTurnHandedOnEvent || !handedOn || handedOn->getPlayer() != getActivePlayer()) {
+    if (message->getId() != kTurnEndedEvent || !handedOn || handedOn->getPlayer() != getActivePlayer()) {
         return;
     }
     ++mTurn;
@@ -76,23 +74,29 @@ void TurnHandler::startTurn(int32_t firstParameter) {
 }
 
 void TurnHandler::save(DataOutputStream* stream) const {
-    stream->writeInt(mActiveIndex);
-    stream->writeInt(mTurn);
-    stream->writeInt(mRound);
+    writeSaveRecord<TurnSaveRecord>(*this, stream, kSaveVersion);
 }
 
 bool TurnHandler::load(DataInputStream* stream) {
-    const int32_t activeIndex = stream->readInt();
-    const int32_t turn = stream->readInt();
-    const int32_t round = stream->readInt();
+    TurnSaveRecord record;
+    return record.read(stream, kSaveVersion) && applySaveData(record);
+}
+
+void TurnHandler::getSaveData(TurnSaveRecord* record) const {
+    record->activeIndex = mActiveIndex;
+    record->turn = mTurn;
+    record->round = mRound;
+}
+
+bool TurnHandler::applySaveData(const TurnSaveRecord& record) {
     const uint32_t playerCount = mPlayers ? mPlayers->count() : 0;
-    if (stream->hasFailed() || activeIndex < 0 || static_cast<uint32_t>(activeIndex) >= playerCount || turn < 0 ||
-        round < 0) {
+    if (record.activeIndex < 0 || static_cast<uint32_t>(record.activeIndex) >= playerCount || record.turn < 0 ||
+        record.round < 0) {
         return false;
     }
-    mActiveIndex = activeIndex;
-    mTurn = turn;
-    mRound = round;
+    mActiveIndex = record.activeIndex;
+    mTurn = record.turn;
+    mRound = record.round;
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "gannet/base/GNObject.h"
 #include "gannet/base/GNRetained.h"
 #include "src/object/IGameEventReceiver.h"
+#include "src/players/TurnSaveRecord.h"
 
 #include <cstdint>
 
@@ -34,6 +35,9 @@ public:
     void save(DataOutputStream* stream) const;
     // False, the state unchanged, when the stream fails or the state names no player of the battle.
     bool load(DataInputStream* stream);
+    void getSaveData(TurnSaveRecord* record) const;
+    // False, the state unchanged, when the record names no player of the battle.
+    bool applySaveData(const TurnSaveRecord& record);
 
     int32_t getCurrentTurn() const { return mTurn; }
     // 0 in the first round.

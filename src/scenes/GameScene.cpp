@@ -10,7 +10,6 @@
 #include "gannet/support/GNLog.h"
 #include "gannet/support/GNUserDefault.h"
 #include "service/input/InputManager.h"
-#include "service/l10n/Language.h"
 #include "service/multiplayer/MultiplayerManager.h"
 #include "service/multiplayer/TurnbasedMatch.h"
 #include "src/app/ResourceManager.h"
@@ -21,16 +20,15 @@
 #include "src/hud/InteractionButtonHandler.h"
 #include "src/hud/NotificationManager.h"
 #include "src/hud/PausePopup.h"
-#include "src/hud/PlayerTouchInputComponent.h"
 #include "src/hud/TouchTimer.h"
-#include "src/level/FactionData.h"
 #include "src/level/LevelData.h"
 #include "src/level/UnitTemplate.h"
 #include "src/map/HexMap.h"
 #include "src/map/HexTile.h"
+#include "src/map/PlayerTouchInputComponent.h"
 #include "src/object/GameEventDispatcher.h"
-#include "src/object/GameQueries.h"
 #include "src/object/Message.h"
+#include "src/object/MessageAndTaskIds.h"
 #include "src/object/PlayerMessage.h"
 #include "src/object/TaskData.h"
 #include "src/object/UnitInteractionMessage.h"
@@ -43,6 +41,9 @@
 #include "src/players/Order.h"
 #include "src/players/TurnHandler.h"
 #include "src/profile/PlayerProfile.h"
+#include "src/scenes/BattleSave.h"
+#include "src/scenes/BattleSaveRecord.h"
+#include "src/scenes/GameQueries.h"
 #include "src/script/MPDestroyAllHandler.h"
 #include "src/script/MissionManager.h"
 #include "src/script/ScriptManager.h"
@@ -54,17 +55,13 @@
 #include "src/units/Unit.h"
 #include "src/units/UnitFactory.h"
 #include "src/units/UnitMine.h"
-#include "src/units/UnitSaveRecord.h"
 #include "src/util/DataInputStream.h"
-#include "src/util/DataOutputStream.h"
 #include "src/util/PauseCounters.h"
 #include "src/util/Ranks.h"
 #include "src/util/SaveFiles.h"
 
 #include <algorithm>
 #include <cmath>
-#include <map>
-#include <utility>
 #include <vector>
 
 using gannet::GNArray;
@@ -74,30 +71,8 @@ namespace kestrelmoor {
 
 namespace {
 
-// Message ids.
-constexpr int32_t kGameStartedEvent = 1;
-constexpr int32_t kReplayStartsEvent = 2;
-constexpr int32_t kReplayFinishedEvent = 3;
-constexpr int32_t kSequenceStartsEvent = 4;
-constexpr int32_t kSequenceEndsEvent = 5;
-constexpr int32_t kTurnBeginsEvent = 6;
-constexpr int32_t kUnitDealtEvent = 17;
-constexpr int32_t kUnitDestroyedEvent = 28;
-constexpr int32_t kUnitInteractionEvent = 30;
-constexpr int32_t kBattleOverEvent = 35;
-constexpr int32_t kLeaveBattleEvent = 36;
-constexpr int32_t kGoldPotGrewEvent = 91;
-constexpr int32_t kPausedEvent = 105;
-constexpr int32_t kResumedEvent = 106;
-constexpr int32_t kTileSelectedEvent = 116;
-constexpr int32_t kTileDeselectedEvent = 117;
 // The leave event is handled after everyone else.
 constexpr int32_t kLeaveBattlePriority = 100;
-
-// Task ids.
-constexpr int32_t kDeselectTask = 6;
-constexpr int32_t kRotationChangedTask = 72;
-constexpr int32_t kLoadedIntoTransporterTask = 108;
 
 // The action of the sound system that a battle scene stops when it leaves the screen.
 constexpr int kSoundActionTag = 10;
@@ -105,19 +80,6 @@ constexpr float kMapScale = 0.75f;
 constexpr int32_t kStartGold = 1000;
 // Saves of this size or more written in an older format are written again in the current one.
 constexpr int32_t kLargeMatchFileSize = 0x20000;
-constexpr int32_t kFirstVersionWithRemains = 10;
-
-// What a save from another device may state at most.
-constexpr int32_t kMostPlayers = 16;
-constexpr int32_t kMostRegistryEntries = 1 << 20;
-constexpr int32_t kMostDisabledComponents = 4096;
-constexpr int32_t kMostRemains = 1 << 20;
-constexpr float kLargestGoldPot = 1.0e7f;
-// Bytes the smallest record of each list takes in the file.
-constexpr int32_t kParticipantEntryBytes = 8;
-constexpr int32_t kDisabledEntryBytes = 8;
-constexpr int32_t kDisabledComponentBytes = 4;
-constexpr int32_t kRemainsEntryBytes = 23;
 
 GlobalHud* globalHud = nullptr;
 
@@ -132,10 +94,6 @@ bool isReplaying() {
 
 Player* playerAt(GNArray* players, uint32_t index) {
     return players && index < players->count() ? dynamic_cast<Player*>(players->objectAtIndex(index)) : nullptr;
-}
-
-bool isKnownFaction(int32_t factionId) {
-    return FactionData::getById(factionId) != nullptr;
 }
 
 } // namespace
@@ -851,25 +809,6 @@ void GameScene::storeBattleResult(int32_t xp, int32_t gold) {
 
 // Saving and restoring.
 
-bool GameScene::writeSaveFile(const std::string& path, int32_t version, int32_t* size) {
-    DataOutputStream* stream = path.empty() ? nullptr : DataOutputStream::create(path);
-    if (!stream) {
-        gannet::gnLogError("GameScene: cannot save the battle to %s", gannet::gnQuotedExcerpt(path).c_str());
-        return false;
-    }
-    writeSave(stream, version);
-    const int32_t written = stream->tell();
-    stream->close();
-    if (written < 0 || stream->hasFailed()) {
-        gannet::gnLogError("GameScene: the battle could not be saved to %s", gannet::gnQuotedExcerpt(path).c_str());
-        return false;
-    }
-    if (size) {
-        *size = written;
-    }
-    return true;
-}
-
 void GameScene::saveGame() {
     if (mTutorial) {
         return;
@@ -877,7 +816,7 @@ void GameScene::saveGame() {
     if (getGameMode() == GameSetup::kSinglePlayer || getGameMode() == GameSetup::kLocalMultiplayer) {
         const std::string path = gannet::GNFileUtils::sharedFileUtils()->fullPathForWritableName(
             getSavegameFileName(mLevelId, mSaveSlot));
-        if (!writeSaveFile(path, kSaveVersion, nullptr)) {
+        if (!BattleSave(this).writeFile(path, kSaveVersion, nullptr)) {
             return;
         }
         gannet::GNUserDefault* defaults = gannet::GNUserDefault::sharedUserDefault();
@@ -888,110 +827,16 @@ void GameScene::saveGame() {
     } else if (getGameMode() == GameSetup::kOnlineMatch && mMatch) {
         const std::string path = getMatchFilePath(mMatch->getMatchId());
         int32_t size = 0;
-        if (writeSaveFile(path, mSaveVersion, &size) && size >= kLargeMatchFileSize && mSaveVersion <= 10) {
-            writeSaveFile(path, kSaveVersion, nullptr);
+        if (BattleSave(this).writeFile(path, mSaveVersion, &size) && size >= kLargeMatchFileSize && mSaveVersion <= 10) {
+            BattleSave(this).writeFile(path, kSaveVersion, nullptr);
         }
     }
 }
 
 void GameScene::writeSave(DataOutputStream* stream, int32_t version) {
-    stream->writeInt(version);
-    stream->writeInt(mLevelId);
-    stream->writeByte(mGameSetup.gameMode);
-    stream->writeByte(mGameSetup.matchMode);
-    stream->writeInt(mGameSetup.faction);
-    stream->writeInt(mGameSetup.startGold);
-    stream->writeString(mWinnerParticipantId);
-    const uint32_t playerCount = mPlayers ? mPlayers->count() : 0;
-    if (getGameMode() == GameSetup::kOnlineMatch) {
-        stream->writeInt(static_cast<int32_t>(playerCount));
-        for (uint32_t i = 0; i < playerCount; ++i) {
-            stream->writeString(playerAt(mPlayers, i)->getParticipantId());
-            stream->writeInt(playerAt(mPlayers, i)->getFaction());
-        }
-    }
-    stream->writeFloat(mGoldPot);
-    stream->writeShort(mResultShown ? 1 : 0);
-    stream->writeInt(static_cast<int32_t>(playerCount));
-    AiPlayer* computer = nullptr;
-    for (uint32_t i = 0; i < playerCount; ++i) {
-        Player* player = playerAt(mPlayers, i);
-        if (getGameMode() == GameSetup::kOnlineMatch) {
-            // The other device learns the names from the service, not from the file.
-            const std::string name = player->getName();
-            player->setName(mvutil::Language::getString("T_MULTIPLAYER_PLAYER_UNKNOWN"));
-            player->save(stream, version);
-            player->setName(name);
-        } else {
-            player->save(stream, version);
-        }
-        if (auto* ai = dynamic_cast<AiPlayer*>(player)) {
-            computer = ai;
-        }
-    }
-    if (mTurnHandler) {
-        mTurnHandler->save(stream);
-    }
-
-    const std::map<int32_t, Unit*> registry = Unit::getUnitRegistry();
-    stream->writeInt(static_cast<int32_t>(registry.size()));
-    stream->writeInt(Unit::getUnitIdCounter());
-    int32_t livingUnits = 0;
-    for (const auto& entry : registry) {
-        UnitSaveRecord record;
-        if (entry.second) {
-            entry.second->getSaveData(&record);
-            ++livingUnits;
-        } else {
-            record.unitId = entry.first;
-            record.occupied = -1;
-        }
-        record.write(stream, version);
-    }
-    if (computer) {
-        computer->saveAiData(stream, version);
-        computer->saveAiDataExtra(stream, version);
-    }
-    MissionManager::sharedInstance()->save(stream, version);
-    TriggerManager::sharedInstance()->save(stream);
-    if (ScriptManager* script = ScriptManager::sharedInstance()) {
-        script->save(stream);
-    }
-    ActionRecorder::sharedInstance()->save(stream, version);
-
-    stream->writeInt(livingUnits);
-    for (const auto& entry : registry) {
-        if (!entry.second) {
-            continue;
-        }
-        std::vector<std::pair<int32_t, int32_t>> disabled;
-        for (Component* component : entry.second->getComponents()) {
-            if (!component->isEnabled() && component->getTypeId() != -1) {
-                disabled.emplace_back(component->getTypeId(), component->getId());
-            }
-        }
-        stream->writeInt(entry.first);
-        stream->writeInt(static_cast<int32_t>(disabled.size()));
-        for (const auto& pair : disabled) {
-            stream->writeShort(pair.first);
-            stream->writeShort(pair.second);
-        }
-    }
-    if (version >= kFirstVersionWithRemains) {
-        const std::vector<UnitRemains> remains = mHexMap ? mHexMap->getUnitRemains() : std::vector<UnitRemains>();
-        stream->writeInt(static_cast<int32_t>(remains.size()));
-        for (const UnitRemains& record : remains) {
-            stream->writeByte(record.direction);
-            stream->writeString(record.frameName);
-            stream->writeFloat(record.x);
-            stream->writeFloat(record.y);
-            stream->writeFloat(record.rotation);
-            stream->writeInt(record.unitId);
-            stream->writeShort(record.templateId);
-        }
-    }
-    stream->writeInt(mXpTotal);
-    stream->writeLong(static_cast<int64_t>(getRandomSeed()));
+    BattleSaveRecord record;
+    BattleSave(this).getSaveData(version, &record);
+    record.write(stream);
 }
 
 bool GameScene::initFromSave(int32_t levelId, int32_t slot, bool showAi) {
@@ -1020,241 +865,9 @@ bool GameScene::initWithMatch(mvutil::TurnbasedMatch* match) {
 }
 
 bool GameScene::loadFromStream(DataInputStream* stream, bool showAi) {
-    if (!stream) {
-        return false;
-    }
-    mPlayers = GNArray::create();
-    mSaveVersion = stream->readInt();
-    mLevelId = stream->readInt();
-    mGameSetup.gameMode = stream->readByte();
-    mGameSetup.matchMode = stream->readByte();
-    mGameSetup.faction = stream->readInt();
-    mGameSetup.startGold = stream->readInt();
-    mWinnerParticipantId = stream->readString();
-    if (stream->hasFailed() || !LevelData::getLevelById(mLevelId) ||
-        (mGameSetup.faction != -1 && !isKnownFaction(mGameSetup.faction)) || getGameMode() < GameSetup::kSinglePlayer ||
-        getGameMode() > GameSetup::kOnlineMatch) {
-        return false;
-    }
-    if (getGameMode() == GameSetup::kOnlineMatch) {
-        // Read and ignored: the participants come with the players.
-        const int32_t entries = stream->readCount(kParticipantEntryBytes, kMostPlayers);
-        for (int32_t i = 0; i < entries; ++i) {
-            stream->readString();
-            stream->readInt();
-        }
-    }
-    mGoldPot = stream->readFloat();
-    mResultShown = stream->readShort() == 1;
-    if (stream->hasFailed() || !std::isfinite(mGoldPot) || mGoldPot < 0.0f || mGoldPot > kLargestGoldPot) {
-        return false;
-    }
-
-    Context* context = getGameContext();
-    context->setInt("game.mode", getGameMode());
-    if (getGameMode() == GameSetup::kOnlineMatch && mMatch) {
-        context->setString("game.tbmp.match.id", mMatch->getMatchId());
-    }
-    context->setInt("ai.vs", isSinglePlayer() ? 1 : 0);
-    context->setInt("ai.show", showAi ? 1 : 0);
-    context->setInt("game.tutorial", 0);
-    context->setInt("game.state", 0);
-
-    if (!loadPlayers(stream)) {
-        return false;
-    }
-    context->setObject("player.list", mPlayers);
-    createMapAndHandlers();
-    if (!mHexMap || !mTurnHandler->load(stream) || !createHud()) {
-        return false;
-    }
-    if (!loadUnits(stream)) {
-        return false;
-    }
-    AiPlayer* computer = nullptr;
-    for (uint32_t i = 0; i < mPlayers->count(); ++i) {
-        if (auto* ai = dynamic_cast<AiPlayer*>(playerAt(mPlayers, i))) {
-            computer = ai;
-        }
-    }
-    if (computer && (!computer->loadAiData(stream, mSaveVersion) || !computer->loadAiDataExtra(stream, mSaveVersion))) {
-        return false;
-    }
-    if (!MissionManager::sharedInstance()->load(stream, mSaveVersion) || !TriggerManager::sharedInstance()->load(stream)) {
-        return false;
-    }
-    const LevelData* level = LevelData::getLevelById(mLevelId);
-    if (!level->getScriptName().empty()) {
-        ScriptManager::start(this, true);
-        if (!ScriptManager::sharedInstance()->load(stream)) {
-            return false;
-        }
-    }
-    if (!ActionRecorder::sharedInstance()->load(stream, mSaveVersion) || !loadDisabledComponents(stream)) {
-        return false;
-    }
-    if (mSaveVersion >= kFirstVersionWithRemains && !loadUnitRemains(stream)) {
-        return false;
-    }
-    mXpTotal = stream->readInt();
-    const int64_t seed = stream->readLong();
-    if (stream->hasFailed() || mXpTotal < 0) {
-        return false;
-    }
-    setRandomSeed(static_cast<uint64_t>(seed));
-
-    startBattle();
-    mHexMap->resetVisibility();
-    context->setInt("game.state", 1);
-    announceGameStart(1);
-    return true;
-}
-
-bool GameScene::loadPlayers(DataInputStream* stream) {
-    const int32_t playerCount = stream->readCount(1, kMostPlayers);
-    if (playerCount < 0) {
-        return false;
-    }
-    PlayerProfile* profile = PlayerProfile::sharedInstance();
-    for (int32_t i = 0; i < playerCount; ++i) {
-        Player* player = nullptr;
-        if (i > 0 && isSinglePlayer()) {
-            player = AiPlayer::createFromStream(stream, mSaveVersion);
-        } else {
-            player = HumanPlayer::createFromStream(stream, mSaveVersion);
-        }
-        if (!player || !isKnownFaction(player->getFaction())) {
-            return false;
-        }
-        if (isSinglePlayer() && i == 0) {
-            player->setGold(profile->getGold());
-            player->raiseXp(profile->getXp());
-        } else if (getGameMode() == GameSetup::kOnlineMatch && !player->isComputer() && mMatch) {
-            mvutil::MultiplayerManager* multiplayer = mvutil::MultiplayerManager::sharedInstance();
-            const std::string localId = profile->getLocalPlayerId();
-            mvutil::MultiplayerParticipant* current = mMatch->getCurrentParticipant();
-            if (current && player->getParticipantId().empty() && current->getPlayerId() == localId) {
-                player->setParticipantId(mMatch->getCurrentParticipantId());
-                player->setName(current->getDisplayName());
-            }
-            if (mvutil::MultiplayerParticipant* participant =
-                    multiplayer->getParticipant(mMatch->getMatchId(), player->getParticipantId())) {
-                player->setName(participant->getDisplayName());
-                if (participant->getPlayerId() == localId) {
-                    player->setGold(profile->getGold());
-                    player->raiseXp(profile->getXp());
-                }
-            }
-        }
-        mPlayers->addObject(player);
-    }
-    bool winnerKnown = mWinnerParticipantId.empty();
-    for (uint32_t i = 0; i < mPlayers->count(); ++i) {
-        const std::string& participantId = playerAt(mPlayers, i)->getParticipantId();
-        winnerKnown = winnerKnown || participantId == mWinnerParticipantId;
-        if (getGameMode() == GameSetup::kOnlineMatch &&
-            (participantId.empty() || (i > 0 && participantId == playerAt(mPlayers, 0)->getParticipantId()))) {
-            return false;
-        }
-    }
-    return winnerKnown;
-}
-
-bool GameScene::loadUnits(DataInputStream* stream) {
-    const int32_t entries = stream->readCount(UnitSaveRecord::kSmallestSize, kMostRegistryEntries);
-    const int32_t counter = stream->readInt();
-    if (entries < 0 || stream->hasFailed()) {
-        return false;
-    }
-    Unit::clearRegistry();
-    Unit::setUnitIdCounter(counter);
-    UnitFactory* factory = UnitFactory::sharedInstance();
-    std::vector<std::pair<int32_t, int32_t>> loaded;
-    for (int32_t i = 0; i < entries; ++i) {
-        UnitSaveRecord record;
-        if (!record.read(stream, mSaveVersion)) {
-            return false;
-        }
-        if (record.occupied == -1) {
-            Unit::registerId(record.unitId, nullptr);
-            continue;
-        }
-        bool ownerKnown = record.ownerIndex == -1;
-        for (uint32_t p = 0; p < mPlayers->count(); ++p) {
-            ownerKnown = ownerKnown || playerAt(mPlayers, p)->getId() == record.ownerIndex;
-        }
-        if (!UnitTemplate::getById(record.templateId) || !ownerKnown) {
-            return false;
-        }
-        Unit* unit = factory->spawnUnit(record.unitId, record.templateId, record.ownerIndex, record.column, record.row,
-                                        record.squadId, nullptr);
-        if (!unit) {
-            return false;
-        }
-        unit->applySaveData(record);
-        if (record.transporterId != -1) {
-            loaded.emplace_back(record.unitId, record.transporterId);
-        }
-    }
-    for (const auto& [unitId, transporterId] : loaded) {
-        Unit* unit = Unit::getUnitById(unitId);
-        Unit* transporter = Unit::getUnitById(transporterId);
-        if (!unit || !transporter) {
-            continue;
-        }
-        TransportComponent* hold = transporter->getTransportComponent();
-        if (!hold) {
-            gannet::gnLogWarning("GameScene: unit %d is saved inside unit %d, which cannot transport", unitId,
-                                 transporterId);
-            continue;
-        }
-        hold->addUnit(unit);
-        unit->setTransporter(transporter, true);
-        TaskData inside(kLoadedIntoTransporterTask);
-        unit->sendTask(&inside);
-    }
-    return true;
-}
-
-bool GameScene::loadDisabledComponents(DataInputStream* stream) {
-    const int32_t units = stream->readCount(kDisabledEntryBytes, kMostRegistryEntries);
-    for (int32_t i = 0; i < units; ++i) {
-        const int32_t unitId = stream->readInt();
-        const int32_t count = stream->readCount(kDisabledComponentBytes, kMostDisabledComponents);
-        Unit* unit = Unit::getUnitById(unitId);
-        for (int32_t j = 0; j < count; ++j) {
-            const int32_t typeId = stream->readShort();
-            const int32_t id = stream->readShort();
-            if (!unit) {
-                continue;
-            }
-            for (Component* component : unit->getComponents()) {
-                if (component->getTypeId() == typeId && component->getId() == id) {
-                    component->disable();
-                }
-            }
-        }
-    }
-    return !stream->hasFailed();
-}
-
-bool GameScene::loadUnitRemains(DataInputStream* stream) {
-    const int32_t count = stream->readCount(kRemainsEntryBytes, kMostRemains);
-    for (int32_t i = 0; i < count; ++i) {
-        UnitRemains record;
-        record.direction = stream->readByte();
-        record.frameName = stream->readString();
-        record.x = stream->readFloat();
-        record.y = stream->readFloat();
-        record.rotation = stream->readFloat();
-        record.unitId = stream->readInt();
-        record.templateId = stream->readShort();
-        if (stream->hasFailed()) {
-            return false;
-        }
-        mHexMap->restoreUnitRemains(record);
-    }
-    return !stream->hasFailed();
+    // The whole file is read and checked before anything of the battle is built.
+    BattleSaveRecord record;
+    return stream && record.read(stream) && BattleSave(this).applySaveData(record, showAi);
 }
 
 } // namespace kestrelmoor

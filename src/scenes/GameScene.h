@@ -12,6 +12,7 @@
 #include "service/input/InputDelegate.h"
 #include "src/object/IGameEventReceiver.h"
 #include "src/scenes/GameSetup.h"
+#include "src/util/SaveFiles.h"
 
 #include <cstdint>
 #include <string>
@@ -43,8 +44,6 @@ class GameScene : public gannet::GNScene,
                   public IGameEventReceiver,
                   public mvutil::InputDelegate {
 public:
-    // The save format this program writes.
-    static constexpr int32_t kSaveVersion = 11;
     // The marker of the controller cursor.
     static constexpr int32_t kControllerCursorMarker = 42;
 
@@ -143,6 +142,9 @@ public:
     const std::string& getWinnerParticipantId() const { return mWinnerParticipantId; }
 
 private:
+    // The save takes the battle's fields and builds a battle from a save record.
+    friend class BattleSave;
+
     bool initNewBattle(int32_t levelId, const GameSetup& setup, mvutil::TurnbasedMatch* match, bool showAi);
     bool initFromSave(int32_t levelId, int32_t slot, bool showAi);
     bool initWithMatch(mvutil::TurnbasedMatch* match);
@@ -154,11 +156,6 @@ private:
     void placeLevelUnits();
     void startBattle();
     void announceGameStart(int32_t restored);
-    bool loadPlayers(DataInputStream* stream);
-    bool loadUnits(DataInputStream* stream);
-    bool loadDisabledComponents(DataInputStream* stream);
-    bool loadUnitRemains(DataInputStream* stream);
-    bool writeSaveFile(const std::string& path, int32_t version, int32_t* size);
 
     void showSelectionMarker();
     void hideSelectionMarker(HexTile* tile);

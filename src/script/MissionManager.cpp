@@ -1,25 +1,23 @@
 #include "src/script/MissionManager.h"
 
-#include "src/util/DataInputStream.h"
-#include "src/util/DataOutputStream.h"
+#include "src/util/SaveRecordStream.h"
 
 namespace kestrelmoor {
 
-namespace {
-
-// A battle never holds more missions than this.
-constexpr int32_t kMostMissions = 65536;
-
-} // namespace
-
 void MissionManager::save(DataOutputStream* stream, int32_t version) const {
-    (void)version;
-    stream->writeIntList(mStates);
+    writeSaveRecord<MissionSaveRecord>(*this, stream, version);
 }
 
 bool MissionManager::load(DataInputStream* stream, int32_t version) {
-    (void)version;
-    return stream->readIntList(kMostMissions, &mStates);
+    return readSaveRecord<MissionSaveRecord>(*this, stream, version);
+}
+
+void MissionManager::getSaveData(MissionSaveRecord* record) const {
+    record->states = mStates;
+}
+
+void MissionManager::applySaveData(const MissionSaveRecord& record) {
+    mStates = record.states;
 }
 
 } // namespace kestrelmoor

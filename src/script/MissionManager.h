@@ -2,6 +2,7 @@
 
 #include "gannet/base/GNObject.h"
 #include "src/object/GameSingleton.h"
+#include "src/script/MissionSaveRecord.h"
 
 #include <cstdint>
 #include <vector>
@@ -20,6 +21,8 @@ public:
     void save(DataOutputStream* stream, int32_t version) const;
     // False, the states emptied, when the stream fails or states more missions than it holds.
     bool load(DataInputStream* stream, int32_t version);
+    void getSaveData(MissionSaveRecord* record) const;
+    void applySaveData(const MissionSaveRecord& record);
 
     const std::vector<int32_t>& getMissionStates() const { return mStates; }
     void setMissionStates(const std::vector<int32_t>& states) { mStates = states; }

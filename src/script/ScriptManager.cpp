@@ -2,8 +2,9 @@
 
 #include "src/object/GameEventDispatcher.h"
 #include "src/object/Message.h"
-#include "src/util/DataInputStream.h"
-#include "src/util/DataOutputStream.h"
+#include "src/object/MessageAndTaskIds.h"
+#include "src/util/SaveFiles.h"
+#include "src/util/SaveRecordStream.h"
 
 namespace kestrelmoor {
 
@@ -60,16 +61,24 @@ void ScriptManager::onExit() {
 }
 
 void ScriptManager::save(DataOutputStream* stream) const {
-    stream->writeString(mStoredState);
+    writeSaveRecord<ScriptSaveRecord>(*this, stream, kSaveVersion);
 }
 
 bool ScriptManager::load(DataInputStream* stream) {
-    std::string state = stream->readString();
-    if (stream->hasFailed()) {
+    ScriptSaveRecord record;
+    if (!record.read(stream, kSaveVersion)) {
         return false;
     }
-    mStoredState = std::move(state);
+    applySaveData(record);
     return true;
+}
+
+void ScriptManager::getSaveData(ScriptSaveRecord* record) const {
+    record->storedState = mStoredState;
+}
+
+void ScriptManager::applySaveData(const ScriptSaveRecord& record) {
+    mStoredState = record.storedState;
 }
 
 } // namespace kestrelmoor

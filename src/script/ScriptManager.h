@@ -2,6 +2,7 @@
 
 #include "gannet/base/GNObject.h"
 #include "src/object/IGameEventReceiver.h"
+#include "src/script/ScriptSaveRecord.h"
 
 #include <cstdint>
 #include <string>
@@ -19,8 +20,6 @@ class GameScene;
 // the controller-cursor tiles it hears of (messages 116 and 117). Main thread only.
 class ScriptManager : public gannet::GNObject, public IGameEventReceiver {
 public:
-    static constexpr int32_t kTileSelectedEvent = 116;
-    static constexpr int32_t kTileDeselectedEvent = 117;
 
     ~ScriptManager() override;
 
@@ -43,8 +42,10 @@ public:
     bool isRestoring() const { return mRestoring; }
 
     void save(DataOutputStream* stream) const;
-    // False when the stream fails.
+    // False, the state unchanged, when the stream fails.
     bool load(DataInputStream* stream);
+    void getSaveData(ScriptSaveRecord* record) const;
+    void applySaveData(const ScriptSaveRecord& record);
 
     // What the script keeps between saves.
     const std::string& getStoredState() const { return mStoredState; }

@@ -1,17 +1,10 @@
 #include "src/script/TriggerManager.h"
 
 #include "src/level/LevelData.h"
-#include "src/util/DataInputStream.h"
-#include "src/util/DataOutputStream.h"
+#include "src/util/SaveFiles.h"
+#include "src/util/SaveRecordStream.h"
 
 namespace kestrelmoor {
-
-namespace {
-
-// A level never holds more triggers than this.
-constexpr int32_t kMostTriggers = 65536;
-
-} // namespace
 
 void TriggerManager::loadLevelTriggers(int32_t levelId) {
     const LevelData* level = LevelData::getLevelById(levelId);
@@ -25,11 +18,19 @@ void TriggerManager::setTriggerState(size_t index, int32_t state) {
 }
 
 void TriggerManager::save(DataOutputStream* stream) const {
-    stream->writeIntList(mStates);
+    writeSaveRecord<TriggerSaveRecord>(*this, stream, kSaveVersion);
 }
 
 bool TriggerManager::load(DataInputStream* stream) {
-    return stream->readIntList(kMostTriggers, &mStates);
+    return readSaveRecord<TriggerSaveRecord>(*this, stream, kSaveVersion);
+}
+
+void TriggerManager::getSaveData(TriggerSaveRecord* record) const {
+    record->states = mStates;
+}
+
+void TriggerManager::applySaveData(const TriggerSaveRecord& record) {
+    mStates = record.states;
 }
 
 } // namespace kestrelmoor

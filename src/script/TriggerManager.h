@@ -2,6 +2,7 @@
 
 #include "gannet/base/GNObject.h"
 #include "src/object/GameSingleton.h"
+#include "src/script/TriggerSaveRecord.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -23,6 +24,8 @@ public:
     void save(DataOutputStream* stream) const;
     // False, the states emptied, when the stream fails or states more triggers than it holds.
     bool load(DataInputStream* stream);
+    void getSaveData(TriggerSaveRecord* record) const;
+    void applySaveData(const TriggerSaveRecord& record);
 
     const std::vector<int32_t>& getTriggerStates() const { return mStates; }
     void setTriggerState(size_t index, int32_t state);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "src/object/Component.h"
+#include "src/object/ComponentTypeIds.h"
 
 #include <vector>
 
@@ -12,7 +13,7 @@ class HexTile;
 // land in a stationary supplier's area). Main thread only.
 class SupplyComponent : public Component {
 public:
-    SupplyComponent() { mTypeId = 6; }
+    SupplyComponent() { mTypeId = kSupplyTypeId; }
 
     // Not retained.
     const std::vector<HexTile*>& getLandingTiles() const { return mLandingTiles; }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "src/object/Component.h"
+#include "src/object/ComponentTypeIds.h"
 
 #include <cstdint>
 
@@ -10,7 +11,7 @@ namespace kestrelmoor {
 // (the mode and whether it is on). Main thread only.
 class UnitCamouflage : public Component {
 public:
-    UnitCamouflage() { mTypeId = 10; }
+    UnitCamouflage() { mTypeId = kUnitCamouflageTypeId; }
 
     bool isCamouflageModeActive() const { return mModeActive; }
     // 0 to 3.

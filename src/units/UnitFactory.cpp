@@ -9,6 +9,7 @@
 #include "src/map/HexMap.h"
 #include "src/object/Context.h"
 #include "src/object/GameEventDispatcher.h"
+#include "src/object/MessageAndTaskIds.h"
 #include "src/object/UnitMessage.h"
 #include "src/players/Player.h"
 #include "src/units/CarrierComponent.h"

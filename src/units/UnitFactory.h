@@ -17,7 +17,6 @@ class Unit;
 class UnitFactory : public gannet::GNObject, public GameSingleton<UnitFactory> {
 public:
     // Unit message 24: a unit was placed (column, row).
-    static constexpr int32_t kUnitPlacedEvent = 24;
 
     // The unit, or null for an unknown template. The owner is the player of that index in "player.list"
     // (none for -1 or an index without a player); column and row -1 make a unit off the map. The level's

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "src/object/Component.h"
+#include "src/object/ComponentTypeIds.h"
 
 #include <cstdint>
 
@@ -10,7 +11,7 @@ namespace kestrelmoor {
 // and the mirrored direction a multi-tile unit takes when it steps). Main thread only.
 class UnitRotation : public Component {
 public:
-    UnitRotation() { mTypeId = 0; }
+    UnitRotation() { mTypeId = kUnitRotationTypeId; }
 
     // 0 to 5 become 4, 3, 2, 1, 0, 5; -1 for any other direction.
     static int32_t getMirroredDirection(int32_t direction) {

@@ -1,7 +1,7 @@
 #include "src/util/SaveFiles.h"
 
 #include "gannet/support/GNFileUtils.h"
-#include "src/menus/CampaignData.h"
+#include "src/level/CampaignData.h"
 
 #include <cstdio>
 #include <memory>

@@ -10,6 +10,9 @@
 
 namespace kestrelmoor {
 
+// The battle save format this program writes.
+constexpr int32_t kSaveVersion = 11;
+
 // "level" + level id + "-" + slot + ".sav".
 std::string getSavegameFileName(int32_t levelId, int32_t slot);
 // The user-defaults key that holds the saved battle's round: "level.save." + level id + "-" + slot.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gannet/support/GNLog.h"
 #include "support/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -13,14 +14,20 @@ namespace kmtest {
 // stop the test.
 class LogCapture {
 public:
-    LogCapture() { testing::internal::CaptureStdout(); }
+    // Lines logged before belong to the output, not to the capture; the taken text holds all lines so far.
+    LogCapture() {
+        gannet::gnFlushLog();
+        testing::internal::CaptureStdout();
+    }
     ~LogCapture() {
         if (!mTaken) {
+            gannet::gnFlushLog();
             testing::internal::GetCapturedStdout();
         }
     }
     std::string take() {
         mTaken = true;
+        gannet::gnFlushLog();
         return testing::internal::GetCapturedStdout();
     }
 

@@ -2,6 +2,7 @@
 
 #include "gannet/base_nodes/GNNode.h"
 #include "gannet/script_support/GNScriptEngineManager.h"
+#include "support/InstalledScriptEngine.h"
 
 #include <functional>
 #include <string>
@@ -96,12 +97,10 @@ public:
     std::vector<int> removedHandlers;
 };
 
-// Installs a recording engine for its lifetime (the engine manager owns and deletes it).
+// Installs a recording engine for its lifetime (the engine manager holds its one reference).
 class ScopedScriptEngine {
 public:
-    ScopedScriptEngine() : mEngine(new RecordingScriptEngine()) {
-        gannet::getScriptEngineManager()->setScriptEngine(mEngine);
-    }
+    ScopedScriptEngine() : mEngine(installScriptEngine<RecordingScriptEngine>()) {}
     ~ScopedScriptEngine() { gannet::getScriptEngineManager()->removeScriptEngine(); }
     ScopedScriptEngine(const ScopedScriptEngine&) = delete;
     ScopedScriptEngine& operator=(const ScopedScriptEngine&) = delete;

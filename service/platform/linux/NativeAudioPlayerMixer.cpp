@@ -6,9 +6,9 @@
 #include "gannet/support/GNLog.h"
 #include "service/audio/CafData.h"
 #include "service/core/Framework.h"
+#include "service/platform/linux/MixerLibrary.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <algorithm>
 #include <atomic>
@@ -48,19 +48,23 @@ public:
             ++mUsers;
             return true;
         }
+        mMixer = MixerLibrary::get();
+        if (!mMixer) {
+            return false;
+        }
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             reportOpenFailure();
             return false;
         }
-        if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0 ||
-            Mix_QuerySpec(&mFrequency, &mFormat, &mChannels) == 0) {
+        if (mMixer->openAudio(44100, AUDIO_S16SYS, 2, 1024) != 0 ||
+            mMixer->querySpec(&mFrequency, &mFormat, &mChannels) == 0) {
             reportOpenFailure();
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
             return false;
         }
-        Mix_ChannelFinished(&MixerOutput::onChannelFinished);
+        mMixer->channelFinished(&MixerOutput::onChannelFinished);
         mOpenFailureReported = false;
-        mAllocated = Mix_AllocateChannels(16);
+        mAllocated = mMixer->allocateChannels(16);
         mUsers = 1;
         return true;
     }
@@ -69,8 +73,8 @@ public:
         if (mUsers == 0 || --mUsers > 0) {
             return;
         }
-        Mix_ChannelFinished(nullptr);
-        Mix_CloseAudio();
+        mMixer->channelFinished(nullptr);
+        mMixer->closeAudio();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         std::lock_guard<std::mutex> lock(mMutex);
         mOwners.clear();
@@ -93,7 +97,7 @@ public:
         }
         if (channel < 0) {
             // Not under the lock: the mixer takes the audio lock, under which the callback takes ours.
-            mAllocated = Mix_AllocateChannels(std::max(16, mAllocated * 2));
+            mAllocated = mMixer->allocateChannels(std::max(16, mAllocated * 2));
             std::lock_guard<std::mutex> lock(mMutex);
             if (static_cast<int>(mOwners.size()) >= mAllocated) {
                 return -1;
@@ -114,6 +118,8 @@ public:
         }
     }
 
+    // The library, while the output is open.
+    const MixerLibrary& mixer() const { return *mMixer; }
     int frequency() const { return mFrequency; }
     Uint16 format() const { return mFormat; }
     int channels() const { return mChannels; }
@@ -155,6 +161,7 @@ private:
         });
     }
 
+    const MixerLibrary* mMixer = nullptr;
     std::mutex mMutex;
     std::vector<std::weak_ptr<PlaybackState>> mOwners;
     std::vector<int> mFree;
@@ -171,26 +178,27 @@ public:
     // Takes over the chunk; samples (when not empty) is the memory the chunk plays from.
     NativeAudioPlayerMixer(Mix_Chunk* chunk, std::vector<Uint8> samples, int channel,
                            std::shared_ptr<PlaybackState> state)
-        : mChunk(chunk), mSamples(std::move(samples)), mChannel(channel), mState(std::move(state)) {
+        : mMixer(MixerOutput::shared().mixer()), mChunk(chunk), mSamples(std::move(samples)), mChannel(channel),
+          mState(std::move(state)) {
         MixerOutput& output = MixerOutput::shared();
         const int bytesPerFrame = SDL_AUDIO_BITSIZE(output.format()) / 8 * output.channels();
         mDuration = bytesPerFrame > 0 && output.frequency() > 0
                         ? static_cast<double>(mChunk->alen) / bytesPerFrame / output.frequency()
                         : 0.0;
-        Mix_Volume(mChannel, MIX_MAX_VOLUME);
+        mMixer.volume(mChannel, MIX_MAX_VOLUME);
     }
 
     ~NativeAudioPlayerMixer() override {
         stop();
         MixerOutput& output = MixerOutput::shared();
         output.freeChannel(mChannel);
-        Mix_FreeChunk(mChunk);
+        mMixer.freeChunk(mChunk);
         output.release();
     }
 
     bool play() override {
         if (mState->paused) {
-            Mix_Resume(mChannel);
+            mMixer.resume(mChannel);
             mState->paused = false;
             return true;
         }
@@ -199,7 +207,7 @@ public:
         }
         applyPan();
         mState->sounding = true;
-        if (Mix_PlayChannel(mChannel, mChunk, mLoops) < 0) {
+        if (mMixer.playChannelTimed(mChannel, mChunk, mLoops, -1) < 0) {
             mState->sounding = false;
             return false;
         }
@@ -209,7 +217,7 @@ public:
 
     void pause() override {
         if (mState->playing && !mState->paused) {
-            Mix_Pause(mChannel);
+            mMixer.pause(mChannel);
             mState->paused = true;
         }
     }
@@ -223,7 +231,7 @@ public:
         ++mState->generation;
         mState->playing = false;
         mState->paused = false;
-        Mix_HaltChannel(mChannel);
+        mMixer.haltChannel(mChannel);
     }
 
     void rewind() override {
@@ -240,7 +248,7 @@ public:
     double getDuration() const override { return mDuration; }
 
     void setVolume(float volume) override {
-        Mix_Volume(mChannel, static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
+        mMixer.volume(mChannel, static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
     }
 
     void setPan(float pan) override {
@@ -261,9 +269,10 @@ private:
     void applyPan() {
         const auto left = static_cast<Uint8>(std::lround(255.0f * std::min(1.0f, 1.0f - mPan)));
         const auto right = static_cast<Uint8>(std::lround(255.0f * std::min(1.0f, 1.0f + mPan)));
-        Mix_SetPanning(mChannel, left, right);
+        mMixer.setPanning(mChannel, left, right);
     }
 
+    const MixerLibrary& mMixer;
     Mix_Chunk* mChunk;
     std::vector<Uint8> mSamples;
     int mChannel;
@@ -279,7 +288,7 @@ std::unique_ptr<NativeAudioPlayer> makePlayer(Mix_Chunk* chunk, std::vector<Uint
     auto state = std::make_shared<PlaybackState>();
     const int channel = output.allocateChannel(state);
     if (channel < 0) {
-        Mix_FreeChunk(chunk);
+        output.mixer().freeChunk(chunk);
         output.release();
         return nullptr;
     }
@@ -316,7 +325,7 @@ std::unique_ptr<NativeAudioPlayer> NativeAudioPlayer::createWithContentsOfFile(c
     if (!output.acquire()) {
         return nullptr;
     }
-    Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
+    Mix_Chunk* chunk = output.mixer().loadWAV_RW(SDL_RWFromFile(path.c_str(), "rb"), 1);
     if (!chunk) {
         output.release();
         return nullptr;
@@ -335,7 +344,8 @@ std::unique_ptr<NativeAudioPlayer> NativeAudioPlayer::createWithData(const std::
     }
     std::vector<Uint8> samples = convertToOutput(audio);
     Mix_Chunk* chunk =
-        samples.empty() ? nullptr : Mix_QuickLoad_RAW(samples.data(), static_cast<Uint32>(samples.size()));
+        samples.empty() ? nullptr
+                        : output.mixer().quickLoadRAW(samples.data(), static_cast<Uint32>(samples.size()));
     if (!chunk) {
         output.release();
         return nullptr;

@@ -56,9 +56,13 @@ private:
 
 class CloudSyncFixture : public CloudStorageFixture {
 protected:
-    // A manager of the module "Cloud", which the storage manager serves with the given backend type.
+    // A manager of the module "Cloud", which the storage manager serves with the given backend type. The
+    // storage manager builds its modules before the start, whose own declaration of "Cloud" with "dummy"
+    // then comes too late to replace the test's backend.
     static std::unique_ptr<TestSyncManager> startedManager(int32_t flags = 0, const std::string& backend = "scripted") {
-        mvutil::CloudStorageManager::sharedInstance()->setItemData("module.Cloud", backend);
+        mvutil::CloudStorageManager* storage = mvutil::CloudStorageManager::sharedInstance();
+        storage->setItemData("module.Cloud", backend);
+        storage->initModules();
         auto manager = std::make_unique<TestSyncManager>("Cloud", flags);
         manager->start();
         return manager;

@@ -9,6 +9,7 @@
 #include "support/FrameStepper.h"
 #include "support/ProbeNode.h"
 #include "support/RecordingAction.h"
+#include "support/InstalledScriptEngine.h"
 
 #include <gtest/gtest.h>
 
@@ -52,12 +53,12 @@ public:
         GNNode* node;
     };
 
-    int copyScriptHandler(int handler) override {
+    int reallocateScriptHandler(int handler) override {
         copiedHandlers.push_back(handler);
         return nextHandler++;
     }
-    int runCallActionHandler(GNCallFunc* action, GNNode* node) override {
-        runs.push_back({action->getScriptHandler(), node});
+    int executeCallFuncActionEvent(GNCallFunc* action, GNObject* target) override {
+        runs.push_back({action->getScriptHandler(), static_cast<GNNode*>(target)});
         if (receiver) {
             receiver->calls.push_back("script");
         }
@@ -83,9 +84,8 @@ protected:
     }
 
     CallActionScriptEngine* installEngine() {
-        auto* engine = new CallActionScriptEngine();
+        auto* engine = kmtest::installScriptEngine<CallActionScriptEngine>();
         engine->receiver = receiver;
-        getScriptEngineManager()->setScriptEngine(engine);
         return engine;
     }
 

@@ -2,6 +2,7 @@
 #include "gannet/script_support/GNScriptEngineManager.h"
 #include "support/LogCapture.h"
 #include "support/ScopedEnvironment.h"
+#include "support/InstalledScriptEngine.h"
 
 #include <gtest/gtest.h>
 
@@ -77,7 +78,7 @@ TEST(GNAssertDeathTest, TheAbortSwitchStopsAtTheFirstReportTheScriptEngineLeaves
     }
 
     kmtest::ScopedEnvironment abort("GANNET_ABORT_ON_ASSERT", "1");
-    getScriptEngineManager()->setScriptEngine(new AssertTakingEngine());
+    kmtest::installScriptEngine<AssertTakingEngine>();
     testing::internal::CaptureStderr();
     GNAssert(false, "the script engine takes it");
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");

@@ -5,6 +5,7 @@
 #include "support/LogCapture.h"
 
 #include "support/TrackedObject.h"
+#include "support/InstalledScriptEngine.h"
 
 #include <gtest/gtest.h>
 
@@ -72,8 +73,7 @@ TEST(GNObjectTest, ReleaseToZeroDestroys) {
 }
 
 TEST(GNObjectTest, AssertionGoesToScriptEngineFirst) {
-    auto* engine = new AssertTakingEngine();
-    getScriptEngineManager()->setScriptEngine(engine);
+    auto* engine = kmtest::installScriptEngine<AssertTakingEngine>();
     kmtest::LogCapture log;
     GNObject a;
     EXPECT_EQ(a.copy(), nullptr);

@@ -5,6 +5,7 @@
 #include "gannet/base/GNSet.h"
 #include "gannet/script_support/GNScriptEngineManager.h"
 #include "support/LogCapture.h"
+#include "support/InstalledScriptEngine.h"
 
 #include <gtest/gtest.h>
 
@@ -91,8 +92,7 @@ protected:
         getScriptEngineManager()->removeScriptEngine();
     }
     RecordingEngine* installEngine() {
-        auto* engine = new RecordingEngine();
-        getScriptEngineManager()->setScriptEngine(engine);
+        auto* engine = kmtest::installScriptEngine<RecordingEngine>();
         return engine;
     }
     // Entries and sets made by the scheduler are autoreleased.

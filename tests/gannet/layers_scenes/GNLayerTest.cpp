@@ -13,6 +13,7 @@
 #include "gannet/script_support/GNTouchScriptHandlerEntry.h"
 #include "support/FrameStepper.h"
 #include "support/LogCapture.h"
+#include "support/InstalledScriptEngine.h"
 
 #include <gtest/gtest.h>
 
@@ -87,8 +88,7 @@ protected:
     }
 
     RecordingEngine* installEngine(int type) {
-        auto* engine = new RecordingEngine(type, &log);
-        getScriptEngineManager()->setScriptEngine(engine);
+        auto* engine = kmtest::installScriptEngine<RecordingEngine>(type, &log);
         return engine;
     }
 

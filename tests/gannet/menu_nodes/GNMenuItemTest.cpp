@@ -21,6 +21,7 @@
 #include "gannet/textures/GNTextureCache.h"
 #include "support/LogCapture.h"
 #include "support/ResourceFolders.h"
+#include "support/InstalledScriptEngine.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -122,7 +123,7 @@ TEST_F(GNMenuItemTest, ActivationCallsTheSelectorThenTheScript) {
     for (const Case& c : cases) {
         log.clear();
         if (c.engine) {
-            getScriptEngineManager()->setScriptEngine(new MenuScriptEngine(&log));
+            kmtest::installScriptEngine<MenuScriptEngine>(&log);
         }
         GNMenuItem* item = c.withTarget ? GNMenuItem::create(&listener, tapped()) : GNMenuItem::create();
         item->setTag(7);
@@ -136,7 +137,7 @@ TEST_F(GNMenuItemTest, ActivationCallsTheSelectorThenTheScript) {
 }
 
 TEST_F(GNMenuItemTest, TapHandlersAreReleasedWhenReplacedAndWithTheItem) {
-    getScriptEngineManager()->setScriptEngine(new MenuScriptEngine(&log));
+    kmtest::installScriptEngine<MenuScriptEngine>(&log);
     auto* item = new GNMenuItem();
     item->initWithTarget(nullptr, nullptr);
     item->registerScriptTapHandler(5);

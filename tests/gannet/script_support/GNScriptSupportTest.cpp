@@ -3,11 +3,17 @@
 #include "gannet/script_support/GNScriptHandlerEntry.h"
 #include "gannet/script_support/GNTouchScriptHandlerEntry.h"
 
+#include "gannet/base/GNAssert.h"
 #include "gannet/base/GNPoolManager.h"
 #include "gannet/base/GNTimer.h"
+#include "support/FrameStepper.h"
+#include "support/LogCapture.h"
+#include "support/InstalledScriptEngine.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
 #include <vector>
 
 using namespace gannet;
@@ -24,8 +30,7 @@ class GNScriptHandlerEntryTest : public testing::Test {
 protected:
     void SetUp() override {
         GNPoolManager::sharedPoolManager()->push();
-        engine = new HandlerEngine();
-        getScriptEngineManager()->setScriptEngine(engine);
+        engine = kmtest::installScriptEngine<HandlerEngine>();
     }
     void TearDown() override {
         GNPoolManager::purgePoolManager();
@@ -87,4 +92,85 @@ TEST(GNScriptEngineProtocolTest, DefaultOperationsDoNothing) {
     EXPECT_EQ(protocol.executeAccelerometerEvent(nullptr, nullptr), 0);
     EXPECT_EQ(protocol.executeNotificationEvent(nullptr, "n"), 0);
     EXPECT_FALSE(protocol.handleAssert("m"));
+}
+
+namespace {
+
+// Logs its updates and its end, with the retain count the other engine has at that moment.
+class LoggingEngine : public GNScriptEngineProtocol {
+public:
+    LoggingEngine(std::vector<std::string>* log, std::string name) : mLog(log), mName(std::move(name)) {}
+    ~LoggingEngine() override {
+        mLog->push_back(mName + ":gone, other held " + std::to_string(other ? other->retainCount() : 0));
+    }
+    void update(float dt) override {
+        (void)dt;
+        mLog->push_back(mName + ":update");
+    }
+    GNObject* other = nullptr;
+
+private:
+    std::vector<std::string>* mLog;
+    std::string mName;
+};
+
+} // namespace
+
+TEST(GNScriptEngineManagerTest, ANewEngineReplacesTheOldOneWhichGoesBeforeTheNewOneIsHeld) {
+    kmtest::FrameStepper stepper;
+    std::vector<std::string> log;
+    auto* a = new LoggingEngine(&log, "A");
+    auto* b = new LoggingEngine(&log, "B");
+    a->other = b;
+    getScriptEngineManager()->setScriptEngine(a);
+    a->release();
+    stepper.step();
+    EXPECT_EQ(log, std::vector<std::string>{"A:update"});
+
+    log.clear();
+    getScriptEngineManager()->setScriptEngine(b);
+    // A ended while B was held by nobody but the test.
+    EXPECT_EQ(log, std::vector<std::string>{"A:gone, other held 1"});
+    b->release();
+    log.clear();
+    stepper.step(2);
+    EXPECT_EQ(log, (std::vector<std::string>{"B:update", "B:update"}));
+
+    // The current engine again changes nothing; removing twice removes once.
+    const uint32_t held = b->retainCount();
+    getScriptEngineManager()->setScriptEngine(b);
+    EXPECT_EQ(b->retainCount(), held);
+    log.clear();
+    getScriptEngineManager()->removeScriptEngine();
+    getScriptEngineManager()->removeScriptEngine();
+    EXPECT_EQ(log, std::vector<std::string>{"B:gone, other held 0"});
+    EXPECT_EQ(getScriptEngineManager()->getScriptEngine(), nullptr);
+    stepper.step();
+    EXPECT_EQ(log.size(), 1u);
+}
+
+TEST(GNScriptEngineManagerTest, TheOrderedShutdownEndsTheManagerAndItsEngine) {
+    std::vector<std::string> log;
+    {
+        kmtest::FrameStepper stepper;
+        kmtest::installScriptEngine<LoggingEngine>(&log, "A");
+        kmtest::FrameStepper::shutDownDirector();
+        EXPECT_EQ(log, std::vector<std::string>{"A:gone, other held 0"});
+        EXPECT_EQ(getScriptEngineManager()->getScriptEngine(), nullptr);
+    }
+    kmtest::installScriptEngine<LoggingEngine>(&log, "B");
+    purgeScriptEngineManager();
+    EXPECT_EQ(log.back(), "B:gone, other held 0");
+    EXPECT_EQ(getScriptEngineManager()->getScriptEngine(), nullptr);
+}
+
+TEST(GNScriptEngineManagerTest, AnAssertionWithoutAnEngineIsLoggedAndGoesOn) {
+    getScriptEngineManager()->removeScriptEngine();
+    kmtest::LogCapture log;
+    bool wentOn = false;
+    GNAssert(false, "no engine here");
+    wentOn = true;
+    EXPECT_TRUE(wentOn);
+    EXPECT_EQ(log.take(), "Gannet: Error: Assert failed: no engine here\n");
+    EXPECT_FALSE(assertScriptCompatible("m"));
 }

@@ -4,6 +4,7 @@
 #include "gannet/script_support/GNScriptEngineManager.h"
 #include "gannet/support/GNNotificationObserver.h"
 #include "support/LogCapture.h"
+#include "support/InstalledScriptEngine.h"
 
 #include <gtest/gtest.h>
 
@@ -173,8 +174,7 @@ TEST_F(GNNotificationCenterTest, HandlerByNameLooksAtFirstMatch) {
 }
 
 TEST_F(GNNotificationCenterTest, ScriptObserversGoThroughTheEngine) {
-    auto* engine = new NotificationEngine();
-    getScriptEngineManager()->setScriptEngine(engine);
+    auto* engine = kmtest::installScriptEngine<NotificationEngine>();
     Listener a(&calls, "a"), b(&calls, "b");
     center->registerScriptObserver(&a, 42, "scripted");
     center->addObserver(&b, kOnNote, "scripted", nullptr);

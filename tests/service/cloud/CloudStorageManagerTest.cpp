@@ -66,7 +66,7 @@ TEST_F(CloudStorageManagerTest, ItemsReachDeclaredModulesOfThisPlatformOnly) {
     EXPECT_THAT(capture.take(),
                 HasSubstr("Warning: Warning: no module has been configured for the identifier Other\n"));
 
-    // Declaring the module again keeps its backend and drops the items set so far.
+    // Declaring the module again gives it the new backend and drops the items set so far.
     manager()->setItemData("module.Scripted", "scripted");
     manager()->setItemData("Scripted.kept", "before");
     manager()->setItemData("module.Cloud", "scripted");
@@ -75,8 +75,8 @@ TEST_F(CloudStorageManagerTest, ItemsReachDeclaredModulesOfThisPlatformOnly) {
     EXPECT_EQ(manager()->getItemData("Scripted", "kept"), "");
     manager()->setItemData("Cloud.kept", "before");
     manager()->initModules();
-    EXPECT_EQ(manager()->getModuleBackend("Cloud"), "dummy");
-    EXPECT_EQ(manager()->getModuleBackend("Scripted"), "scripted");
+    EXPECT_EQ(manager()->getModuleBackend("Cloud"), "scripted");
+    EXPECT_EQ(manager()->getModuleBackend("Scripted"), "dummy");
 
     kmtest::LogCapture late;
     manager()->setItemData("Cloud.kept", "after");
@@ -108,32 +108,35 @@ TEST_F(CloudStorageManagerTest, InitModulesBuildsEveryConnectorOnceWithTheDummyF
     CloudStorageManager::purgeSharedInstance();
     EXPECT_EQ(ScriptedCloudStorage::last(), nullptr);
     EXPECT_FALSE(manager()->isInitialized());
+    // A new manager has only the module of the game's configuration.
     manager()->initModules();
     ASSERT_NE(manager()->getModule("", false), nullptr);
-    EXPECT_EQ(manager()->getModule("", false)->getModuleId(), "DummyModule");
+    EXPECT_EQ(manager()->getModule("", false)->getModuleId(), "CloudStoragePlugin");
+    EXPECT_EQ(manager()->getModuleBackend(""), "dummy");
 }
 
 TEST_F(CloudStorageManagerTest, RequestsReachTheModuleOnlyOnceInitialised) {
-    manager()->setItemData("module.Cloud", "scripted");
-    CloudStorageSnapshot* snapshot = CloudStorageSnapshot::create("Cloud", "slot", "first", 7, 9);
+    // The game's own module, so that it is the only one and the empty identifier names it.
+    manager()->setItemData("module.CloudStoragePlugin", "scripted");
+    CloudStorageSnapshot* snapshot = CloudStorageSnapshot::create("CloudStoragePlugin", "slot", "first", 7, 9);
     std::string bytes = "abc";
     snapshot->setData(mvutil::GNData::create(bytes.size(), reinterpret_cast<unsigned char*>(bytes.data()), true));
-    manager()->login("Cloud");
+    manager()->login("CloudStoragePlugin");
     manager()->initModules();
     ScriptedCloudStorage* storage = ScriptedCloudStorage::last();
     ASSERT_NE(storage, nullptr);
     storage->answers = false;
     EXPECT_TRUE(storage->requests.empty());
 
-    manager()->login("Cloud");
+    manager()->login("CloudStoragePlugin");
     manager()->loadSnapshots(true, "");
-    manager()->openSnapshot("slot", "Cloud");
-    manager()->reopenSnapshot(snapshot, "Cloud");
-    manager()->saveSnapshot(snapshot, "Cloud");
-    manager()->deleteSnapshot(snapshot, "Cloud");
-    manager()->resolveSnapshotConflict(snapshot, "Cloud");
+    manager()->openSnapshot("slot", "CloudStoragePlugin");
+    manager()->reopenSnapshot(snapshot, "CloudStoragePlugin");
+    manager()->saveSnapshot(snapshot, "CloudStoragePlugin");
+    manager()->deleteSnapshot(snapshot, "CloudStoragePlugin");
+    manager()->resolveSnapshotConflict(snapshot, "CloudStoragePlugin");
     snapshot->setConflictData(mvutil::CloudStorageConflictData::create("c1"));
-    manager()->resolveSnapshotConflict(snapshot, "Cloud");
+    manager()->resolveSnapshotConflict(snapshot, "CloudStoragePlugin");
     EXPECT_THAT(storage->requests, ElementsAre("login", "loadSnapshots", "open slot", "reopen slot", "save slot abc",
                                                "delete slot", "resolve slot"));
 }

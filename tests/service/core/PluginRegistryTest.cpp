@@ -34,10 +34,11 @@ TEST_F(PluginRegistryTest, EntriesKeepRegistrationOrderAndDumpListsThem) {
     EXPECT_EQ(plugins[1]->getVersion(), "2.1");
     EXPECT_EQ(plugins[1]->getInfoTextKey(), "T_INFO_BILLING");
 
-    // The listing goes to the verbose level of the native log, which drops it.
+    // The listing goes to the engine log, which the launch shows.
     kmtest::LogCapture log;
     testing::internal::CaptureStderr();
     PluginRegistry::dump();
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-    EXPECT_EQ(log.take(), "");
+    EXPECT_EQ(log.take(), "Gannet: Dump Plugin Registry: 2\n    SoundBackend-NullSound: Version 1.0.0\n"
+                          "    Billing: Version 2.1\n");
 }

@@ -44,10 +44,10 @@ HttpLimits testLimits() {
     return limits;
 }
 
-HttpTransportResponse get(const std::string& url) {
+HttpTransportResponse get(const std::string& url, const HttpLimits& limits = testLimits()) {
     HttpTransportRequest request;
     request.url = url;
-    request.limits = testLimits();
+    request.limits = limits;
     return HttpTransportSeam::get().perform(request);
 }
 
@@ -274,7 +274,11 @@ TEST(HttpTransportTest, HttpsWithACertificateNobodySignedIsRefused) {
     kmtest::TemporaryFolder folder;
     SelfSignedServer server(folder);
     ASSERT_TRUE(server.ready()) << "openssl s_server did not start";
-    const HttpTransportResponse response = get("https://127.0.0.1:" + std::to_string(server.port()) + "/");
+    // The handshake with the sanitized client on a busy machine can take longer than the other tests'
+    // whole requests may.
+    HttpLimits limits = testLimits();
+    limits.totalTimeoutMs = 10000;
+    const HttpTransportResponse response = get("https://127.0.0.1:" + std::to_string(server.port()) + "/", limits);
     EXPECT_FALSE(response.completed);
     EXPECT_EQ(response.status, 0);
     EXPECT_TRUE(response.body.empty());

@@ -4,6 +4,7 @@
 #include "src/audio/SoundComponent.h"
 #include "src/audio/SoundSystemFixture.h"
 #include "src/object/Context.h"
+#include "src/object/MessageAndTaskIds.h"
 #include "src/object/TaskData.h"
 #include "src/units/Unit.h"
 #include "src/units/UnitDeath.h"
@@ -94,10 +95,10 @@ TEST_F(ButtonAndDeathSoundTest, ClickPlaysTheNameWithItsNumberOrUnchanged) {
 }
 
 TEST_F(ButtonAndDeathSoundTest, DeathOutsideCombatSoundsAtOnceAndCombatDeathAfterTheImpact) {
-    send(unit(), DeathSound::kTimedDeathTask);
+    send(unit(), kestrelmoor::kTimedDeathTask);
     EXPECT_EQ(playingSounds(), std::vector<std::string>{"sfx_death_tank"});
 
-    send(unit("sfx_death_tank", 1.0f), DeathSound::kCombatDeathTask);
+    send(unit("sfx_death_tank", 1.0f), kestrelmoor::kCombatDeathTask);
     advance(0.75);
     EXPECT_EQ(playingSounds().size(), 1u);
     advance(0.5);
@@ -127,10 +128,10 @@ TEST_F(ButtonAndDeathSoundTest, SilentDeaths) {
             dying->addComponent(death);
             death->release();
             // Outside combat only the speed and the hiding count.
-            send(dying, DeathSound::kCombatDeathTask);
+            send(dying, kestrelmoor::kCombatDeathTask);
         } else {
-            send(dying, DeathSound::kTimedDeathTask);
-            send(dying, DeathSound::kCombatDeathTask);
+            send(dying, kestrelmoor::kTimedDeathTask);
+            send(dying, kestrelmoor::kCombatDeathTask);
         }
         advance(0.5);
         EXPECT_TRUE(playingSounds().empty()) << entry.what;

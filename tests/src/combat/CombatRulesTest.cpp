@@ -1,8 +1,8 @@
 #include "src/combat/CombatRules.h"
 
 #include "gannet/base/GNArray.h"
-#include "src/object/GameQueries.h"
 #include "src/object/TaskData.h"
+#include "src/scenes/GameQueries.h"
 #include "src/map/HexTile.h"
 #include "support/MapStateFixture.h"
 #include "support/RulesFixture.h"

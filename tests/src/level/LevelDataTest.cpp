@@ -1,13 +1,13 @@
 // Levels, their layers and the level list, and the campaign table the same chunk fills.
 #include "LevelFileFixture.h"
 
+#include "src/level/CampaignData.h"
 #include "src/level/FactionData.h"
 #include "src/level/LevelData.h"
 #include "src/level/LevelLayer.h"
 #include "src/level/TileNameGrid.h"
 #include "src/level/TileTemplate.h"
 #include "src/level/UnitTemplate.h"
-#include "src/menus/CampaignData.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>

@@ -5,12 +5,12 @@
 #include "gannet/base/GNArray.h"
 #include "gannet/sprite_nodes/GNAnimation.h"
 #include "gannet/sprite_nodes/GNAnimationCache.h"
+#include "src/level/CampaignData.h"
 #include "src/level/FactionData.h"
 #include "src/level/LevelData.h"
 #include "src/level/LevelFileStream.h"
 #include "src/level/TileTemplate.h"
 #include "src/level/UnitTemplate.h"
-#include "src/menus/CampaignData.h"
 #include "support/LogCapture.h"
 #include "support/ResourceFolders.h"
 
@@ -89,6 +89,32 @@ TEST(LevelFileStreamTest, ValuesPastTheEndReadAsZeroAndStringsStopAtTheirFirstZe
              EXPECT_EQ(in.readSignedShort(), 5);
              EXPECT_EQ(in.skipNegativeShorts(0), 0u);
              EXPECT_EQ(in.skipNegativeShorts(100), 1u);
+         }},
+        {"a run of sixteen and more, broken inside the next sixteen",
+         [] {
+             kmtest::Bytes bytes;
+             for (int i = 0; i < 16 + 5; ++i) {
+                 bytes.insert(bytes.end(), {0xFF, static_cast<unsigned char>(i)});
+             }
+             bytes.insert(bytes.end(), {0x01, 0x02});
+             for (int i = 0; i < 12; ++i) {
+                 bytes.insert(bytes.end(), {0x80, 0});
+             }
+             return bytes;
+         }(),
+         [](LevelFileStream& in) {
+             EXPECT_EQ(in.skipNegativeShorts(100), 21u);
+             EXPECT_EQ(in.readSignedShort(), 0x0102);
+             EXPECT_EQ(in.skipNegativeShorts(100), 12u);
+             EXPECT_TRUE(in.isExhausted());
+         }},
+        {"shorts into an array, those past the end as 0",
+         {0x12, 0x34, 0xFF, 0xFE, 0x56},
+         [](LevelFileStream& in) {
+             std::vector<uint16_t> values(4, 7);
+             in.readShortsInto(values.data(), values.size());
+             EXPECT_EQ(values, (std::vector<uint16_t>{0x1234, 0xFFFE, 0, 0}));
+             EXPECT_TRUE(in.isExhausted());
          }},
         {"shorts in a row past the end read as 0",
          {0x12, 0x34, 0x56},

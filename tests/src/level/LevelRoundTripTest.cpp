@@ -2,12 +2,12 @@
 // compared with what the reader made of it, and the fixtures give every field the reader keeps.
 #include "LevelFileFixture.h"
 
+#include "src/level/CampaignData.h"
 #include "src/level/FactionData.h"
 #include "src/level/LevelData.h"
 #include "src/level/TileTemplate.h"
 #include "src/level/UnitCategories.h"
 #include "src/level/UnitTemplate.h"
-#include "src/menus/CampaignData.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 
 #include "gannet/layers_scenes/LayerDrawFixture.h"
 #include "gannet/sprite_nodes/GNSprite.h"
-#include "src/hud/BaseVisualComponent.h"
+#include "src/object/BaseVisualComponent.h"
 #include "src/object/ComponentTaskData.h"
 #include "src/object/GameEventDispatcher.h"
 #include "src/object/Message.h"

@@ -16,6 +16,7 @@
 #include "src/object/UnitMessage.h"
 #include "src/object/UnitTaskData.h"
 #include "src/object/UnitsMessage.h"
+#include "src/players/Player.h"
 
 #include "src/object/ObjectModelDoubles.h"
 #include "support/LogCapture.h"

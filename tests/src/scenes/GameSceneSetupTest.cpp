@@ -2,13 +2,14 @@
 
 #include "gannet/base/GNArray.h"
 #include "service/multiplayer/MultiplayerManager.h"
-#include "src/audio/SoundSystem.h"
 #include "service/multiplayer/TurnbasedMatch.h"
+#include "src/audio/SoundSystem.h"
 #include "src/hud/GlobalHud.h"
 #include "src/map/HexMap.h"
-#include "src/object/GameQueries.h"
+#include "src/object/MessageAndTaskIds.h"
 #include "src/object/UnitMessage.h"
 #include "src/players/ActionRecorder.h"
+#include "src/scenes/GameQueries.h"
 #include "src/script/ScriptManager.h"
 #include "src/script/TriggerManager.h"
 #include "src/units/CarrierComponent.h"
@@ -119,7 +120,7 @@ TEST_F(GameSceneSetupTest, GoldAndExperienceOfTheSidesByGameMode) {
         loadBattleLevels({level});
         PlayerProfile::sharedInstance()->setGold(777);
         PlayerProfile::sharedInstance()->raiseXp(5000);
-        kmtest::MessageLog goldSet({Player::kGoldSetEvent});
+        kmtest::MessageLog goldSet({kGoldSetEvent});
         ASSERT_NE(newBattle(1, setupOf(test.gameMode, 1, 450)), nullptr);
         EXPECT_EQ(battle->isTutorial(), test.tutorial);
         EXPECT_EQ(getGameContext()->getInt("game.tutorial"), test.tutorial ? 1 : 0);

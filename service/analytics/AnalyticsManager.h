@@ -1,0 +1,28 @@
+#pragma once
+
+// Holds only what its callers need so far: the usage-analytics service's manager with its modules and delegates;
+// the service's requests and the codes of its answers come with the service itself. Main thread only.
+
+#include "gannet/base/GNObject.h"
+#include "service/analytics/AnalyticsConnector.h"
+#include "service/framework/AbstractManager.h"
+
+#include <string>
+#include <vector>
+
+namespace mvutil {
+
+class AnalyticsManager
+    : public mvinternal::AbstractManager<AnalyticsManager, mvinternal::AnalyticsConnector, gannet::GNObject> {
+public:
+    AnalyticsManager();
+
+    using AbstractManager::onNativeMessage;
+    // No answer of this service is passed on yet.
+    void onNativeMessage(int32_t code, const std::string& moduleId, const std::vector<std::string>& arguments) override;
+
+protected:
+    mvinternal::AnalyticsConnector* createDefaultModule(const std::string& moduleId) override;
+};
+
+} // namespace mvutil

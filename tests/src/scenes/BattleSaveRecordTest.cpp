@@ -1,0 +1,277 @@
+#include "src/scenes/BattleSaveRecord.h"
+
+#include "gannet/base/GNPoolManager.h"
+#include "src/level/LevelData.h"
+#include "src/util/DataInputStream.h"
+#include "src/util/DataOutputStream.h"
+#include "support/BattleLevels.h"
+#include "support/LevelDescription.h"
+#include "support/TemporaryFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <limits>
+#include <string>
+#include <vector>
+
+using namespace kestrelmoor;
+
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+
+constexpr int32_t kTank = 0;
+constexpr int32_t kShip = 1;
+
+// Save records read and written as bytes, with the level tables of the save tests' level and nothing of a
+// battle: no GL, no scene.
+class BattleSaveRecordTest : public testing::Test {
+protected:
+    void SetUp() override {
+        gannet::GNPoolManager::sharedPoolManager()->push();
+        LevelData::resetAllTablesForTesting();
+        std::string error;
+        ASSERT_TRUE(kmtest::loadLevelDescription(
+            kmtest::battleLevelsDescription({kmtest::savedBattleLevel()}), &error))
+            << error;
+    }
+    void TearDown() override {
+        LevelData::resetAllTablesForTesting();
+        gannet::GNPoolManager::purgePoolManager();
+    }
+
+    Bytes written(const BattleSaveRecord& record) {
+        DataOutputStream* stream = DataOutputStream::create(folder.path("out.sav"));
+        record.write(stream);
+        stream->close();
+        EXPECT_FALSE(stream->hasFailed());
+        return folder.read("out.sav");
+    }
+    bool read(const Bytes& bytes, BattleSaveRecord* record) {
+        return record->read(DataInputStream::create(folder.write("in.sav", bytes)));
+    }
+
+    // What the save tests' battle wrote in that version (the fuzz seeds, which a battle test keeps current).
+    static Bytes storedSave(int32_t version) {
+        std::ifstream in(std::string(KM_TEST_SOURCE_DIR) + "/../fuzz/corpus/savefile/battle-v" +
+                             std::to_string(version) + ".sav",
+                         std::ios::binary);
+        return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    // Something in every section of a save of level 1 (which has a script).
+    static BattleSaveRecord fullRecord(int32_t gameMode, int32_t version) {
+        const bool online = gameMode == GameSetup::kOnlineMatch;
+        BattleSaveRecord record;
+        record.version = version;
+        record.levelId = 1;
+        record.gameSetup.gameMode = gameMode;
+        record.gameSetup.matchMode = 1;
+        record.gameSetup.faction = 1;
+        record.gameSetup.startGold = 500;
+        record.winnerParticipantId = online ? "p-you" : "";
+        if (online) {
+            record.participants = {{"p-me", 1}, {"p-you", 2}};
+        }
+        record.goldPot = 12.5f;
+        record.resultShown = true;
+        for (const int32_t side : {0, 1}) {
+            PlayerSaveRecord player;
+            player.playerId = side;
+            player.name = side ? "Them" : "Us";
+            player.gold = 100 + side;
+            player.matchGold = 5;
+            player.xp = 7;
+            player.unitsKilled = 2;
+            player.faction = side + 1;
+            player.cameraX = 3.5f;
+            player.cameraY = -2.25f;
+            player.levelFlag = side == 0;
+            player.participantId = online ? (side ? "p-you" : "p-me") : "";
+            record.players.push_back(player);
+        }
+        record.turns = {1, 3, 1};
+        record.unitIdCounter = 9;
+        UnitSaveRecord tank;
+        tank.unitId = 1;
+        tank.templateId = kTank;
+        tank.ownerIndex = 1;
+        tank.occupied = 1;
+        tank.column = 4;
+        tank.row = 2;
+        tank.squadId = 3;
+        tank.health = 80;
+        tank.facing = 5;
+        UnitSaveRecord neutralShip = tank;
+        neutralShip.unitId = 2;
+        neutralShip.templateId = kShip;
+        neutralShip.ownerIndex = -1;
+        UnitSaveRecord cargo = tank;
+        cargo.unitId = 4;
+        cargo.transporterId = 1;
+        cargo.column = cargo.row = -1;
+        // Its unit is gone: neither template nor owner count.
+        UnitSaveRecord gone;
+        gone.unitId = 5;
+        gone.occupied = -1;
+        record.units = {tank, neutralShip, cargo, gone};
+        record.hasComputerPlayer = gameMode == GameSetup::kSinglePlayer;
+        record.aiOrders.orders = {4, 5};
+        record.aiSquads.squads = {7};
+        record.missions.states = {1, 2, 3};
+        record.triggers.states = {5};
+        record.hasScript = true;
+        record.script.storedState = "turn=2";
+        record.recorder.entries = {9, 8};
+        record.disabledComponents = {{1, {{7, 2}, {7, 3}}}, {2, {}}, {4, {}}};
+        UnitRemains wreck;
+        wreck.x = 1.5f;
+        wreck.y = 2.5f;
+        wreck.rotation = 30.0f;
+        wreck.frameName = "TankWreck";
+        wreck.unitId = 3;
+        wreck.templateId = kTank;
+        wreck.direction = 2;
+        record.remains = {wreck};
+        record.xpTotal = 33;
+        record.randomSeed = -2;
+        return record;
+    }
+
+    kmtest::TemporaryFolder folder;
+};
+
+TEST_F(BattleSaveRecordTest, TheStoredSavesOfVersionsNineTenAndElevenReadAndWriteBackByteForByte) {
+    for (const int32_t version : {9, 10, 11}) {
+        SCOPED_TRACE(version);
+        const Bytes stored = storedSave(version);
+        BattleSaveRecord record;
+        ASSERT_TRUE(read(stored, &record));
+        EXPECT_EQ(record.version, version);
+        EXPECT_EQ(record.levelId, 1);
+        EXPECT_EQ(record.gameSetup.gameMode, GameSetup::kSinglePlayer);
+        ASSERT_EQ(record.players.size(), 2u);
+        EXPECT_EQ(record.players[1].faction, 2);
+        EXPECT_FLOAT_EQ(record.goldPot, 12.5f);
+        // Units 1 to 6 and the entry 20 without a unit.
+        ASSERT_EQ(record.units.size(), 7u);
+        EXPECT_EQ(record.units.back().unitId, 20);
+        EXPECT_EQ(record.units.back().occupied, -1);
+        EXPECT_EQ(record.unitIdCounter, 6);
+        EXPECT_TRUE(record.hasComputerPlayer);
+        EXPECT_EQ(record.aiOrders.orders, (std::vector<int32_t>{4, 5}));
+        EXPECT_EQ(record.aiSquads.squads, std::vector<int32_t>{7});
+        EXPECT_EQ(record.missions.states, (std::vector<int32_t>{1, 2, 3}));
+        EXPECT_EQ(record.triggers.states, std::vector<int32_t>{5});
+        EXPECT_TRUE(record.hasScript);
+        EXPECT_EQ(record.script.storedState, "turn=2");
+        EXPECT_EQ(record.disabledComponents.size(), 6u);
+        EXPECT_EQ(record.remains.size(), version >= 10 ? 2u : 0u);
+        EXPECT_EQ(record.xpTotal, 33);
+        EXPECT_EQ(record.randomSeed, 12345);
+        EXPECT_EQ(written(record), stored);
+    }
+}
+
+TEST_F(BattleSaveRecordTest, ARecordOfEveryModeAndVersionReadsBackWhatItWrote) {
+    const struct {
+        int32_t gameMode;
+        int32_t version;
+        bool hasSquads;
+        bool hasRemains;
+    } cases[] = {
+        {GameSetup::kSinglePlayer, 11, true, true},      {GameSetup::kSinglePlayer, 10, true, true},
+        {GameSetup::kSinglePlayer, 9, true, false},      {GameSetup::kSinglePlayer, 6, false, false},
+        {GameSetup::kLocalMultiplayer, 11, false, true}, {GameSetup::kOnlineMatch, 11, false, true},
+        {GameSetup::kOnlineMatch, 9, false, false},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << test.gameMode << ", version " << test.version);
+        const Bytes bytes = written(fullRecord(test.gameMode, test.version));
+        BattleSaveRecord record;
+        ASSERT_TRUE(read(bytes, &record));
+        EXPECT_EQ(written(record), bytes);
+        EXPECT_EQ(record.participants.size(), test.gameMode == GameSetup::kOnlineMatch ? 2u : 0u);
+        EXPECT_EQ(record.hasComputerPlayer, test.gameMode == GameSetup::kSinglePlayer);
+        EXPECT_EQ(record.aiSquads.squads.size(), test.hasSquads ? 1u : 0u);
+        EXPECT_EQ(record.remains.size(), test.hasRemains ? 1u : 0u);
+        ASSERT_EQ(record.players.size(), 2u);
+        EXPECT_EQ(record.players[0].name, "Us");
+        EXPECT_FLOAT_EQ(record.players[0].cameraY, -2.25f);
+        EXPECT_TRUE(record.players[0].levelFlag);
+        ASSERT_EQ(record.units.size(), 4u);
+        EXPECT_EQ(record.units[2].transporterId, 1);
+        EXPECT_EQ(record.disabledComponents[0].components,
+                  (std::vector<std::pair<int32_t, int32_t>>{{7, 2}, {7, 3}}));
+        EXPECT_EQ(record.recorder.entries, (std::vector<int32_t>{9, 8}));
+        EXPECT_EQ(record.randomSeed, -2);
+    }
+}
+
+TEST_F(BattleSaveRecordTest, EveryTruncationOfAStoredSaveFailsTheRead) {
+    const Bytes whole = storedSave(11);
+    ASSERT_GT(whole.size(), 100u);
+    for (size_t length = 0; length < whole.size(); ++length) {
+        BattleSaveRecord record;
+        EXPECT_FALSE(read(Bytes(whole.begin(), whole.begin() + static_cast<long>(length)), &record))
+            << length << " of " << whole.size() << " bytes";
+    }
+}
+
+TEST_F(BattleSaveRecordTest, ContentThatDoesNotCheckOutFailsTheRead) {
+    // Offsets in a single-player save with an empty winner id.
+    constexpr size_t kPlayerCount = 28;
+    constexpr size_t kFirstPlayerNameLength = 33;
+    const auto putInt = [](Bytes& bytes, size_t offset, uint32_t value) {
+        for (int i = 0; i < 4; ++i) {
+            bytes[offset + static_cast<size_t>(i)] = static_cast<unsigned char>(value >> (24 - 8 * i));
+        }
+    };
+    const struct {
+        const char* name;
+        std::function<void(BattleSaveRecord&)> inRecord;
+        std::function<void(Bytes&)> inFile;
+    } cases[] = {
+        {"unknown level", [](BattleSaveRecord& r) { r.levelId = 77; }, nullptr},
+        {"unknown faction", [](BattleSaveRecord& r) { r.gameSetup.faction = 9; }, nullptr},
+        {"game mode below 0", [](BattleSaveRecord& r) { r.gameSetup.gameMode = -1; }, nullptr},
+        {"game mode above 2", [](BattleSaveRecord& r) { r.gameSetup.gameMode = 3; }, nullptr},
+        {"gold pot not a number",
+         [](BattleSaveRecord& r) { r.goldPot = std::numeric_limits<float>::quiet_NaN(); }, nullptr},
+        {"gold pot too large", [](BattleSaveRecord& r) { r.goldPot = 2.0e7f; }, nullptr},
+        {"gold pot below zero", [](BattleSaveRecord& r) { r.goldPot = -20.0f; }, nullptr},
+        {"more players than bytes", nullptr, [&](Bytes& bytes) { putInt(bytes, kPlayerCount, 1000); }},
+        {"more players than a battle holds", [](BattleSaveRecord& r) { r.players.resize(17, r.players[0]); },
+         nullptr},
+        {"a negative string length", nullptr,
+         [&](Bytes& bytes) { putInt(bytes, kFirstPlayerNameLength, 0xFFFFFFFFu); }},
+        {"a player of an unknown faction", [](BattleSaveRecord& r) { r.players[1].faction = 9; }, nullptr},
+        {"the active player beyond the players", [](BattleSaveRecord& r) { r.turns.activeIndex = 2; },
+         nullptr},
+        {"a negative round", [](BattleSaveRecord& r) { r.turns.round = -1; }, nullptr},
+        {"a unit of an unknown type", [](BattleSaveRecord& r) { r.units[0].templateId = 99; }, nullptr},
+        {"a unit of an unknown owner", [](BattleSaveRecord& r) { r.units[0].ownerIndex = 5; }, nullptr},
+        {"too many disabled components",
+         [](BattleSaveRecord& r) { r.disabledComponents[1].components.resize(4097); }, nullptr},
+        {"negative experience", [](BattleSaveRecord& r) { r.xpTotal = -1; }, nullptr},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        BattleSaveRecord record = fullRecord(GameSetup::kSinglePlayer, 11);
+        if (test.inRecord) {
+            test.inRecord(record);
+        }
+        Bytes bytes = written(record);
+        if (test.inFile) {
+            test.inFile(bytes);
+        }
+        BattleSaveRecord readBack;
+        EXPECT_FALSE(read(bytes, &readBack));
+    }
+}
+
+} // namespace
