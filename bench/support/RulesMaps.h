@@ -6,8 +6,8 @@
 // sets. Main thread only.
 
 #include "gannet/base/GNPoolManager.h"
-#include "src/map/HexGrid.h"
 #include "src/level/LevelData.h"
+#include "src/map/HexGrid.h"
 #include "src/map/HexMap.h"
 #include "src/map/HexTile.h"
 #include "src/map/MapState.h"
