@@ -2,8 +2,8 @@
 // tiles, lines traced, new sight on) against the same tile bookkeeping with each unit's tiles taken from
 // a table of the lines' tiles per row parity, made once (the floor). Both give the same tiles.
 #include "gannet/base/GNArray.h"
-#include "src/map/HexGrid.h"
 #include "src/map/CalculateSightRange.h"
+#include "src/map/HexGrid.h"
 #include "src/map/LineOfSight.h"
 #include "src/players/Player.h"
 

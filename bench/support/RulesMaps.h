@@ -6,8 +6,8 @@
 // sets. Main thread only.
 
 #include "gannet/base/GNPoolManager.h"
-#include "src/map/HexGrid.h"
 #include "src/level/LevelData.h"
+#include "src/map/HexGrid.h"
 #include "src/map/HexMap.h"
 #include "src/map/HexTile.h"
 #include "src/map/MapState.h"
@@ -122,12 +122,15 @@ inline kestrelmoor::HexMap* rulesMap(int level, bool openGround = false) {
     return map;
 }
 
-// A tank whose health, action points and place the benchmark gives.
+// A tank whose health, action points and place the benchmark gives, with a registered id of its own (tiles
+// know units by id).
 class BenchUnit : public kestrelmoor::Unit {
 public:
     static BenchUnit* make(int column, int row, int actionPoints) {
         auto* unit = new BenchUnit();
         unit->initWithContext(nullptr);
+        unit->setId(kestrelmoor::Unit::nextUnitId());
+        kestrelmoor::Unit::registerId(unit->getId(), unit);
         unit->setTemplateId(0);
         unit->setLayer(8);
         unit->setMapPosition(column, row);

@@ -41,8 +41,8 @@ enum gnNodeScriptEvent : int {
 using gnTouchScriptEvent = GNTouchDispatcher::gnTouchEvent;
 
 // A script engine, reference counted like every engine object. A handler id is a positive number that
-// names a script function the engine keeps; 0 means no handler. Every operation does nothing (or returns
-// 0, or false) unless a script engine overrides it. Main thread only.
+// names a script function the engine keeps; 0 means no handler. Unless a script engine overrides them the
+// operations do nothing and report that nothing ran (0 or false; -1 and 1 where noted). Main thread only.
 class GNScriptEngineProtocol : public GNObject {
 public:
     virtual gnScriptType getScriptType() { return kGNScriptTypeNone; }

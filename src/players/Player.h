@@ -85,7 +85,8 @@ protected:
             [&](Side* player) { return player->initFromStream(stream, version); });
     }
     template <class Side> static Side* createSideFromSaveData(const PlayerSaveRecord& record) {
-        return gannet::gnCreateAutoreleased<Side>([&](Side* player) { return player->initFromSaveData(record); });
+        return gannet::gnCreateAutoreleased<Side>(
+            [&](Side* player) { return player->initFromSaveData(record); });
     }
 
     int32_t mPlayerId = 0;

@@ -90,8 +90,8 @@ void TurnHandler::getSaveData(TurnSaveRecord* record) const {
 
 bool TurnHandler::applySaveData(const TurnSaveRecord& record) {
     const uint32_t playerCount = mPlayers ? mPlayers->count() : 0;
-    if (record.activeIndex < 0 || static_cast<uint32_t>(record.activeIndex) >= playerCount || record.turn < 0 ||
-        record.round < 0) {
+    if (record.activeIndex < 0 || static_cast<uint32_t>(record.activeIndex) >= playerCount ||
+        record.turn < 0 || record.round < 0) {
         return false;
     }
     mActiveIndex = record.activeIndex;

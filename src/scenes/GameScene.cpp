@@ -828,7 +828,8 @@ void GameScene::saveGame() {
     } else if (getGameMode() == GameSetup::kOnlineMatch && mMatch) {
         const std::string path = getMatchFilePath(mMatch->getMatchId());
         int32_t size = 0;
-        if (BattleSave(this).writeFile(path, mSaveVersion, &size) && size >= kLargeMatchFileSize && mSaveVersion <= 10) {
+        if (BattleSave(this).writeFile(path, mSaveVersion, &size) && size >= kLargeMatchFileSize &&
+            mSaveVersion <= 10) {
             BattleSave(this).writeFile(path, kSaveVersion, nullptr);
         }
     }

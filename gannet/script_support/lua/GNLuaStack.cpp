@@ -221,6 +221,25 @@ void appendResult(lua_State* L, int index, GNArray* results) {
     element->release();
 }
 
+// Outside a protected call a metamethod that raises an error would end the program: what scripts may
+// change is read raw.
+void pushRawGlobal(lua_State* L, const char* name) {
+    lua_pushstring(L, name);
+    lua_rawget(L, LUA_GLOBALSINDEX);
+}
+
+// Pushes the package table and its field; false, with nothing pushed, when a script replaced the table.
+bool pushPackageField(lua_State* L, const char* field) {
+    pushRawGlobal(L, LUA_LOADLIBNAME);
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 1);
+        return false;
+    }
+    lua_pushstring(L, field);
+    lua_rawget(L, -2);
+    return true;
+}
+
 } // namespace
 
 GNLuaStack* GNLuaStack::create() {
@@ -266,20 +285,20 @@ bool GNLuaStack::initWithLuaState(lua_State* L) {
 }
 
 void GNLuaStack::addSearchPath(const char* path) {
-    lua_getfield(mState, LUA_GLOBALSINDEX, LUA_LOADLIBNAME);
-    lua_getfield(mState, -1, "path");
+    if (!pushPackageField(mState, "path")) {
+        return;
+    }
     const char* current = lua_tostring(mState, -1);
+    lua_pushstring(mState, "path");
     lua_pushfstring(mState, "%s;%s/?.lua", current ? current : "", path ? path : "");
-    lua_setfield(mState, -3, "path");
+    lua_rawset(mState, -4);
     lua_pop(mState, 2);
 }
 
 void GNLuaStack::addLuaLoader(lua_CFunction func) {
-    if (!func) {
+    if (!func || !pushPackageField(mState, "loaders")) {
         return;
     }
-    lua_getfield(mState, LUA_GLOBALSINDEX, LUA_LOADLIBNAME);
-    lua_getfield(mState, -1, "loaders");
     if (lua_istable(mState, -1)) {
         // Moves the loaders from position 2 on one place up, then puts the new one at 2.
         for (int i = static_cast<int>(lua_objlen(mState, -1)); i >= 2; --i) {
@@ -344,7 +363,7 @@ int GNLuaStack::executeScriptFile(const char* filename) {
 }
 
 int GNLuaStack::executeGlobalFunction(const char* functionName) {
-    lua_getfield(mState, LUA_GLOBALSINDEX, functionName ? functionName : "");
+    pushRawGlobal(mState, functionName ? functionName : "");
     if (!lua_isfunction(mState, -1)) {
         lua_pop(mState, 1);
         return 0;
@@ -440,7 +459,7 @@ bool GNLuaStack::pushFunctionByHandler(int handler) {
 int GNLuaStack::runProtected(int numArgs, int numResults, int functionIndex) {
     // The message handler scripts may install goes below the function.
     int handlerIndex = 0;
-    lua_getfield(mState, LUA_GLOBALSINDEX, "__G__TRACKBACK__");
+    pushRawGlobal(mState, "__G__TRACKBACK__");
     if (lua_isfunction(mState, -1)) {
         lua_insert(mState, functionIndex);
         handlerIndex = functionIndex;

@@ -331,6 +331,14 @@ TEST_F(GNLuaEngineTest, LayerInputReachesItsScriptHandlers) {
     EXPECT_EQ(eval("return got[#got]"), "1 2 3 4");
 }
 
+TEST_F(GNLuaEngineTest, AGlobalsMetatableRaisesNothingWhenAFunctionIsLookedUp) {
+    run("setmetatable(_G, {__index = function() error('no such global') end})");
+    kmtest::LogCapture log;
+    EXPECT_FALSE(engine->executeFunctionInThread("missing"));
+    EXPECT_FALSE(engine->parseConfig(1, "x"));
+    EXPECT_EQ(log.take(), "Gannet: Error: Error executing function missing: attempt to call a nil value\n");
+}
+
 TEST_F(GNLuaEngineTest, ConfigurationGoesToTheScriptsParserWhenThereIsOne) {
     EXPECT_FALSE(engine->parseConfig(2, "abc"));
     run("function __onParseConfig(kind, text) return kind == 2 and text == 'abc' end");

@@ -5,6 +5,7 @@
 #include "gannet/base/GNDouble.h"
 #include "gannet/base/GNString.h"
 #include "gannet/base_nodes/GNNode.h"
+#include "gannet/script_support/lua/EngineLuaLoader.h"
 #include "gannet/script_support/lua/ToluaFixups.h"
 #include "support/LogCapture.h"
 #include "support/LuaScripts.h"
@@ -216,6 +217,15 @@ TEST_F(GNLuaStackTest, AChunkThatDoesNotLoadIsLoggedWithItsName) {
               "Gannet: Error: [LUA ERROR] load \"lua/broken.lua\", error: syntax error during pre-compilation.\n");
     EXPECT_EQ(GNLuaStack::luaLoadBuffer(L, "return 1", 8, "fine"), 0);
     lua_pop(L, 1);
+}
+
+TEST_F(GNLuaStackTest, WhatAScriptDidToTheGlobalsRaisesNothingOutsideAProtectedCall) {
+    ASSERT_EQ(run("setmetatable(_G, {__index = function() error('no such global') end}) package = nil"), "");
+    stack->addSearchPath("lua");
+    stack->addLuaLoader(engineLuaLoader);
+    EXPECT_EQ(stack->executeGlobalFunction("missing"), 0);
+    EXPECT_EQ(stack->executeString("return 5"), 5);
+    EXPECT_EQ(lua_gettop(L), 0);
 }
 
 TEST_F(GNLuaStackTest, AnAssertionOutsideAnyCallIsNotTaken) {

@@ -2,6 +2,7 @@
 
 #include "gannet/base_nodes/GNNode.h"
 #include "gannet/script_support/lua/GNLuaBinding.h"
+#include "support/LogCapture.h"
 #include "support/LuaScripts.h"
 
 #include <gtest/gtest.h>
@@ -97,9 +98,9 @@ TEST_F(ToluaFixupsTest, TheStackDumpListsTheValuesFromTheTop) {
     lua_pushnumber(L, 2.5);
     lua_pushstring(L, "text");
     lua_newtable(L);
-    testing::internal::CaptureStdout();
+    kmtest::LogCapture log;
     toluafix_stack_dump(L, "here");
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+    EXPECT_EQ(log.take(),
               "Total [4] in lua stack: here\n  [-1] table\n  [-2] string text\n  [-3] number 2.5\n"
               "  [-4] boolean true\n\n");
     lua_settop(L, 0);
