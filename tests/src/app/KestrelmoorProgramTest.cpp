@@ -25,6 +25,18 @@ using kmtest::readPicture;
 using kmtest::runProgram;
 using kmtest::scratchFolder;
 
+namespace {
+
+// The sample level's battle, headless, with the given play as its --input and its last frame saved.
+ProgramRun runBattle(const fs::path& folder, const std::string& play, const fs::path& picture) {
+    const fs::path input = folder / "play.txt";
+    std::ofstream(input) << play;
+    return runProgram("--headless --battle 101 --frames 80 --fixed-dt 0.25 --input '" + input.string() +
+                      "' --data-dir '" + (folder / "data").string() + "' --screenshot '" + picture.string() + "'");
+}
+
+} // namespace
+
 TEST(KestrelmoorProgramTest, HeadlessRunSavesALastFrameOfTheClearColour) {
     const fs::path folder = scratchFolder("screenshot");
     const fs::path picture = folder / "out.png";
