@@ -5,6 +5,7 @@
 #include "src/map/HexMap.h"
 #include "src/map/HexTile.h"
 #include "src/map/LineOfSight.h"
+#include "src/map/MapState.h"
 #include "src/object/MessageAndTaskIds.h"
 #include "src/object/TaskData.h"
 #include "src/units/Unit.h"
@@ -94,6 +95,8 @@ void CalculateSightRange::updateSight(bool reapply, bool clearOnly) {
     }
     mTilesInSight->removeAllObjects();
     const bool owned = mUnit->isOwnedByActivePlayer();
+    // The owner's place in the player list, looked up once for every tile it explores.
+    const int32_t explorer = owned ? TileState::getPlayerListIndex(mUnit->getPlayer()) : -1;
     if (!clearOnly && canSee() && mMap) {
         const int32_t column = mUnit->getColumn();
         const int32_t row = mUnit->getRow();
@@ -105,12 +108,13 @@ void CalculateSightRange::updateSight(bool reapply, bool clearOnly) {
         const std::vector<int> ring = getTileRing(column, row, range, 0);
         const std::vector<int32_t> sight = kestrelmoor::getTilesInSight(mUnit, range, static_cast<float>(column),
                                                            static_cast<float>(row), ring, false, 0, &mSightMemo);
-        const auto see = [this, owned](HexTile* tile) {
+        MapState& state = mMap->getState();
+        const auto see = [this, owned, explorer, &state](HexTile* tile) {
             mTilesInSight->addObject(tile);
             tile->addViewer(mUnit, true);
             if (owned) {
                 tile->changeViewers(false, true);
-                tile->setExploredBy(mUnit->getPlayer(), true);
+                state.getTile(tile->getMapPositionX(), tile->getMapPositionY())->setExploredByIndex(explorer, true);
             }
         };
         if (range >= 0 && own) {

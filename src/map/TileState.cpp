@@ -36,23 +36,6 @@ template <typename Value> Value terrainField(const TileTemplate* terrain, Value 
     return terrain ? terrain->*field : Value{};
 }
 
-// The index of the player in the battle's player list, or -1.
-int32_t playerIndex(const Player* player) {
-    if (!player) {
-        return -1;
-    }
-    auto* players = dynamic_cast<gannet::GNArray*>(getGameContext()->getObject("player.list"));
-    if (!players) {
-        return -1;
-    }
-    for (uint32_t i = 0; i < players->count(); ++i) {
-        if (players->objectAtIndex(i) == player) {
-            return static_cast<int32_t>(i);
-        }
-    }
-    return -1;
-}
-
 } // namespace
 
 std::vector<Unit*> TileState::unitsOf(const std::vector<int32_t>& ids) {
@@ -213,17 +196,36 @@ bool TileState::blocksHumanUnits() const {
     return terrainField(getTerrain(), &TileTemplate::blocksHumanUnits);
 }
 
+int32_t TileState::getPlayerListIndex(const Player* player) {
+    if (!player) {
+        return -1;
+    }
+    auto* players = dynamic_cast<gannet::GNArray*>(getGameContext()->getObject("player.list"));
+    if (!players) {
+        return -1;
+    }
+    for (uint32_t i = 0; i < players->count(); ++i) {
+        if (players->objectAtIndex(i) == player) {
+            return static_cast<int32_t>(i);
+        }
+    }
+    return -1;
+}
+
 void TileState::setExploredBy(const Player* player, bool explored) {
-    const int32_t index = playerIndex(player);
-    if (index < 0 || index >= 32) {
+    setExploredByIndex(getPlayerListIndex(player), explored);
+}
+
+void TileState::setExploredByIndex(int32_t playerIndex, bool explored) {
+    if (playerIndex < 0 || playerIndex >= 32) {
         return;
     }
-    const uint32_t bit = uint32_t{1} << index;
+    const uint32_t bit = uint32_t{1} << playerIndex;
     exploredBits = explored ? (exploredBits | bit) : (exploredBits & ~bit);
 }
 
 bool TileState::isExploredBy(const Player* player) const {
-    const int32_t index = playerIndex(player);
+    const int32_t index = getPlayerListIndex(player);
     return index >= 0 && index < 32 && (exploredBits & (uint32_t{1} << index)) != 0;
 }
 

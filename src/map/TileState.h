@@ -87,6 +87,11 @@ struct TileState {
 
     // A player outside the battle's player list is ignored.
     void setExploredBy(const Player* player, bool explored);
+    // By the player's index in the list (getPlayerListIndex), for a caller marking many tiles; an index
+    // outside 0 to 31 is ignored.
+    void setExploredByIndex(int32_t playerIndex, bool explored);
+    // The index of the player in the battle's "player.list", or -1.
+    static int32_t getPlayerListIndex(const Player* player);
     bool isExploredBy(const Player* player) const;
     // 2 seen, 1 explored by the player, 0 unknown.
     int32_t getVisibilityState(const Player* player) const;
