@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -20,9 +22,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// How much more a long headless battle may take than a short one: allocator and driver caches settling.
+// Frames that never reach the driver leave far more behind.
+constexpr long kMemoryMarginKilobytes = 24 * 1024;
+
 struct ProgramRun {
     int exitCode = -1;
     std::string output;
+    // The largest resident set the run reached, in kilobytes.
+    long peakKilobytes = 0;
 };
 
 // Decodes a saved screenshot; the caller frees its pixels.
@@ -37,17 +45,43 @@ bool readPicture(const fs::path& path, gannet::GNDecodedPixels* decoded) {
 ProgramRun runProgram(const std::string& arguments, const std::string& environment = "") {
     const std::string command = environment + " '" KM_KESTRELMOOR_PATH "' " + arguments + " 2>&1";
     ProgramRun run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) {
+    int output[2];
+    if (pipe(output) != 0) {
         return run;
     }
-    std::array<char, 4096> buffer;
-    size_t read = 0;
-    while ((read = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) {
-        run.output.append(buffer.data(), read);
+    const pid_t child = fork();
+    if (child < 0) {
+        close(output[0]);
+        close(output[1]);
+        return run;
     }
-    const int status = pclose(pipe);
+    if (child == 0) {
+        dup2(output[1], STDOUT_FILENO);
+        close(output[0]);
+        close(output[1]);
+        execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(output[1]);
+    std::array<char, 4096> buffer;
+    ssize_t got = 0;
+    while ((got = read(output[0], buffer.data(), buffer.size())) != 0) {
+        if (got > 0) {
+            run.output.append(buffer.data(), static_cast<size_t>(got));
+        } else if (errno != EINTR) {
+            break;
+        }
+    }
+    close(output[0]);
+    int status = 0;
+    struct rusage usage {};
+    while (wait4(child, &status, 0, &usage) < 0) {
+        if (errno != EINTR) {
+            return run;
+        }
+    }
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.peakKilobytes = usage.ru_maxrss;
     return run;
 }
 
@@ -125,6 +159,31 @@ TEST(KestrelmoorProgramTest, TheBattleOptionOpensTheSampleLevelsBattleThroughIts
     EXPECT_GT(grass, count / 10);
     EXPECT_GT(sea, count / 5);
     EXPECT_LT(bright, count / 20);
+    fs::remove_all(folder);
+}
+
+TEST(KestrelmoorProgramTest, AHeadlessBattleUsesNoMoreMemoryAfterManyFramesThanAfterAFew) {
+    // Every frame must reach the GL driver: frames left waiting in it hold memory, over 100 KB a frame at
+    // this size. The rasteriser must run on threads of its own for frames to wait; freed memory is handed
+    // back at once (no quarantine of the address sanitizer) and the leak check, which cannot stop those
+    // threads reliably, is left to the other runs.
+    const fs::path folder = scratchFolder("memory");
+    const fs::path input = folder / "play.txt";
+    std::ofstream(input) << "60 key back\n";
+    const std::string environment =
+        "env LP_NUM_THREADS=2 ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0:quarantine_size_mb=0\"";
+    long peaks[2] = {0, 0};
+    const int frames[2] = {300, 1200};
+    for (int i = 0; i < 2; ++i) {
+        const ProgramRun run = runProgram("--headless --size 240x160 --battle 101 --frames " +
+                                              std::to_string(frames[i]) + " --fixed-dt 0.25 --input '" +
+                                              input.string() + "' --data-dir '" + (folder / "data").string() + "'",
+                                          environment);
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        ASSERT_GT(run.peakKilobytes, 0);
+        peaks[i] = run.peakKilobytes;
+    }
+    EXPECT_LT(peaks[1], peaks[0] + kMemoryMarginKilobytes) << peaks[0] << " KB after " << frames[0] << " frames";
     fs::remove_all(folder);
 }
 
