@@ -27,12 +27,14 @@ class HeadlessFramePacer {
 public:
     HeadlessFramePacer() {
         mDisplay = eglGetCurrentDisplay();
-        const char* extensions = mDisplay == EGL_NO_DISPLAY ? nullptr : eglQueryString(mDisplay, EGL_EXTENSIONS);
+        const char* extensions =
+            mDisplay == EGL_NO_DISPLAY ? nullptr : eglQueryString(mDisplay, EGL_EXTENSIONS);
         if (!extensions || !hasExtension(extensions, "EGL_KHR_fence_sync")) {
             return;
         }
         mCreateFence = reinterpret_cast<PFNEGLCREATESYNCKHRPROC>(eglGetProcAddress("eglCreateSyncKHR"));
-        mWaitForFence = reinterpret_cast<PFNEGLCLIENTWAITSYNCKHRPROC>(eglGetProcAddress("eglClientWaitSyncKHR"));
+        mWaitForFence =
+            reinterpret_cast<PFNEGLCLIENTWAITSYNCKHRPROC>(eglGetProcAddress("eglClientWaitSyncKHR"));
         mDestroyFence = reinterpret_cast<PFNEGLDESTROYSYNCKHRPROC>(eglGetProcAddress("eglDestroySyncKHR"));
         if (!mCreateFence || !mWaitForFence || !mDestroyFence) {
             mCreateFence = nullptr;
@@ -52,7 +54,8 @@ public:
 
     // With the frame's drawing done, before the swap.
     void submitFrame() {
-        EGLSyncKHR frame = mCreateFence ? mCreateFence(mDisplay, EGL_SYNC_FENCE_KHR, nullptr) : EGL_NO_SYNC_KHR;
+        EGLSyncKHR frame =
+            mCreateFence ? mCreateFence(mDisplay, EGL_SYNC_FENCE_KHR, nullptr) : EGL_NO_SYNC_KHR;
         glFlush();
         if (mPreviousFrame != EGL_NO_SYNC_KHR) {
             mWaitForFence(mDisplay, mPreviousFrame, EGL_SYNC_FLUSH_COMMANDS_BIT_KHR, EGL_FOREVER_KHR);

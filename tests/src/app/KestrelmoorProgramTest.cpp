@@ -171,19 +171,22 @@ TEST(KestrelmoorProgramTest, AHeadlessBattleUsesNoMoreMemoryAfterManyFramesThanA
     const fs::path input = folder / "play.txt";
     std::ofstream(input) << "60 key back\n";
     const std::string environment =
-        "env LP_NUM_THREADS=2 ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0:quarantine_size_mb=0\"";
+        "env LP_NUM_THREADS=2 "
+        "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0:quarantine_size_mb=0\"";
     long peaks[2] = {0, 0};
     const int frames[2] = {300, 1200};
     for (int i = 0; i < 2; ++i) {
-        const ProgramRun run = runProgram("--headless --size 240x160 --battle 101 --frames " +
-                                              std::to_string(frames[i]) + " --fixed-dt 0.25 --input '" +
-                                              input.string() + "' --data-dir '" + (folder / "data").string() + "'",
-                                          environment);
+        const ProgramRun run =
+            runProgram("--headless --size 240x160 --battle 101 --frames " + std::to_string(frames[i]) +
+                           " --fixed-dt 0.25 --input '" + input.string() + "' --data-dir '" +
+                           (folder / "data").string() + "'",
+                       environment);
         ASSERT_EQ(run.exitCode, 0) << run.output;
         ASSERT_GT(run.peakKilobytes, 0);
         peaks[i] = run.peakKilobytes;
     }
-    EXPECT_LT(peaks[1], peaks[0] + kMemoryMarginKilobytes) << peaks[0] << " KB after " << frames[0] << " frames";
+    EXPECT_LT(peaks[1], peaks[0] + kMemoryMarginKilobytes)
+        << peaks[0] << " KB after " << frames[0] << " frames";
     fs::remove_all(folder);
 }
 
