@@ -7,6 +7,7 @@
 // threads (LP_NUM_THREADS=2 unless set otherwise). After the runs it prints the milliseconds a frame, the
 // frames a second and the draw calls a frame.
 #include "gannet/base/GNArray.h"
+#include "gannet/base/GNClock.h"
 #include "gannet/base/GNDirector.h"
 #include "gannet/base/GNPoolManager.h"
 #include "gannet/platform/GNEGLView.h"
@@ -26,16 +27,18 @@
 #include <GLES2/gl2.h>
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
+#include <time.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
-#include <chrono>
-#include <utility>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 using kestrelmoor::GameScene;
@@ -55,6 +58,23 @@ constexpr double kGoalFramesPerSecond = 90;
 constexpr int32_t kHighlightMarker = 9;
 constexpr int32_t kOrangeAreaMarker = 36;
 constexpr int32_t kTargetMarker = 11;
+
+// The battle's clock: a sixtieth of a second a frame, however long drawing takes, so that every run draws
+// the same frames.
+class FrameClock : public gannet::GNClock {
+public:
+    void advance() { mMicroseconds += kFrameMicroseconds; }
+    bool now(gannet::gn_timeval* time) override {
+        time->tv_sec = mMicroseconds / 1000000;
+        time->tv_usec = static_cast<int32_t>(mMicroseconds % 1000000);
+        return true;
+    }
+
+private:
+    static constexpr int64_t kFrameMicroseconds = 16667;
+    int64_t mMicroseconds = int64_t{1000} * 1000000;
+};
+FrameClock frameClock;
 
 // The terrain of a position: land on both sides of a sea whose coasts wind down the map, a deep channel
 // in its middle, forests, hills and towns scattered on the land.
@@ -99,20 +119,19 @@ Terrain terrainAt(int column, int row) {
     return {"sea", scatter % 2 ? "Sea1" : "Sea2", nullptr};
 }
 
-std::string quoted(const std::string& text) {
+std::string jsonString(const std::string& text) {
     return "\"" + text + "\"";
 }
 
 // Rows of a grid layer, top row first, as the level writer reads them.
-template <typename Cell>
-std::string gridRows(Cell cell) {
+template <typename Cell> std::string gridRows(Cell cell) {
     std::string rows;
     for (int row = kSide - 1; row >= 0; --row) {
         std::string line;
         for (int column = 0; column < kSide; ++column) {
             line += (column ? " " : "") + std::string(cell(column, row));
         }
-        rows += (rows.empty() ? "" : ", ") + quoted(line);
+        rows += (rows.empty() ? "" : ", ") + jsonString(line);
     }
     return rows;
 }
@@ -136,7 +155,7 @@ std::string unitList() {
             }
             ++unitId;
             units += std::string(units.empty() ? "" : ", ") + "{\"column\": " + std::to_string(column) +
-                     ", \"row\": " + std::to_string(row) + ", \"templateId\": " + quoted(type) +
+                     ", \"row\": " + std::to_string(row) + ", \"templateId\": " + jsonString(type) +
                      ", \"ownerIndex\": " + std::to_string(side) + ", \"unitId\": " + std::to_string(unitId) +
                      ", \"placementValue\": -1}";
         }
@@ -204,6 +223,7 @@ void prepareOnce() {
     gannet::GNFileUtils::purgeFileUtils();
 
     // As the launch sets up the high-resolution set.
+    gannet::GNDirector::setClock(&frameClock);
     gannet::GNDirector* director = gannet::GNDirector::sharedDirector();
     director->setOpenGLView(gannet::GNEGLView::sharedOpenGLView());
     kestrelmoor::resolutionLevel = 2;
@@ -243,7 +263,8 @@ void showMarkers(HexMap* map) {
             tile->addMarker(kHighlightMarker);
             range->addObject(tile);
         }
-        kestrelmoor::HexTileMesh* mesh = kestrelmoor::HexTileMesh::createOutline(range, 0x960019ffu, 0x00ffffffu, 15);
+        kestrelmoor::HexTileMesh* mesh =
+            kestrelmoor::HexTileMesh::createOutline(range, 0x960019ffu, 0x00ffffffu, 15);
         for (kestrelmoor::HexTile* tile : tiles) {
             tile->removeMarker(kHighlightMarker);
         }
@@ -259,6 +280,11 @@ void showMarkers(HexMap* map) {
         }
         map->getTileAt(centre.first + 2, centre.second)->addMarker(kTargetMarker);
     }
+}
+
+void nextFrame() {
+    frameClock.advance();
+    gannet::GNDirector::sharedDirector()->mainLoop();
 }
 
 // The battle scene, running; the map's view where the battle puts it, or centred on the map.
@@ -288,44 +314,58 @@ GameScene* runningBattle(bool centred) {
         map->setPosition(gannet::GNPointZero);
     }
     for (int frame = 0; frame < kWarmUpFrames; ++frame) {
-        gannet::GNDirector::sharedDirector()->mainLoop();
+        nextFrame();
     }
     glFinish();
     return battle;
 }
 
-// By view: the last run's milliseconds a frame, draw calls a frame.
+// CPU time of every thread of the process: the rasteriser's threads with the program's own.
+double processCpuMilliseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// One run of a view: milliseconds a frame, of the wall clock and of CPU, and draw calls a frame.
 struct FrameFigures {
     double milliseconds = 0;
+    double cpuMilliseconds = 0;
     double draws = 0;
 };
-std::map<std::string, FrameFigures> figures;
+std::map<std::string, std::vector<FrameFigures>> figures;
 
 void BM_BattleFrame(benchmark::State& state) {
     const bool centred = state.range(0) != 0;
     const char* view = centred ? "map centre" : "battle start";
     runningBattle(centred);
-    gannet::GNDirector* director = gannet::GNDirector::sharedDirector();
     uint64_t draws = 0;
+    const double cpuStart = processCpuMilliseconds();
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         const uint32_t before = gannet::g_uNumberOfDraws;
-        director->mainLoop();
+        nextFrame();
         draws += gannet::g_uNumberOfDraws - before;
     }
-    // The frames are only drawn when the rasteriser is done with them.
+    // A frame is only drawn when the rasteriser is done with it.
     glFinish();
     const std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - start;
     const auto frames = static_cast<double>(state.iterations());
-    figures[view] = {elapsed.count() / frames, static_cast<double>(draws) / frames};
+    figures[view].push_back({elapsed.count() / frames, (processCpuMilliseconds() - cpuStart) / frames,
+                             static_cast<double>(draws) / frames});
     state.SetLabel(view);
 }
 
 } // namespace
 
-} // namespace
-
-BENCHMARK(BM_BattleFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+BENCHMARK(BM_BattleFrame)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2.0)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
 
 int main(int argc, char** argv) {
     // The rasteriser's threads are counted when the driver loads.
@@ -333,12 +373,19 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::printf("\nBattle frame, %d x %d, LP_NUM_THREADS=%s (goal: %.0f frames a second)\n", kWindowWidth,
-                kWindowHeight, std::getenv("LP_NUM_THREADS"), kGoalFramesPerSecond);
-    for (const auto& [view, figure] : figures) {
-        std::printf("  %-13s %6.2f ms a frame  %6.1f fps  %5.0f draw calls a frame%s\n", view.c_str(),
-                    figure.milliseconds, 1000.0 / figure.milliseconds, figure.draws,
-                    1000.0 / figure.milliseconds >= kGoalFramesPerSecond ? "" : "  (below the goal)");
+    std::printf(
+        "\nBattle frame, %d x %d, LP_NUM_THREADS=%s, median of %zu runs (goal: %.0f frames a second)\n",
+        kWindowWidth, kWindowHeight, std::getenv("LP_NUM_THREADS"),
+        figures.empty() ? size_t{0} : figures.begin()->second.size(), kGoalFramesPerSecond);
+    for (auto& [view, runs] : figures) {
+        std::sort(runs.begin(), runs.end(), [](const FrameFigures& a, const FrameFigures& b) {
+            return a.milliseconds < b.milliseconds;
+        });
+        const FrameFigures& median = runs[runs.size() / 2];
+        std::printf(
+            "  %-13s %6.2f ms a frame  %6.1f fps  %6.2f ms of CPU a frame  %5.0f draw calls a frame%s\n",
+            view.c_str(), median.milliseconds, 1000.0 / median.milliseconds, median.cpuMilliseconds,
+            median.draws, 1000.0 / median.milliseconds >= kGoalFramesPerSecond ? "" : "  (below the goal)");
     }
     return 0;
 }

@@ -73,7 +73,17 @@ float spriteY(size_t i) {
     return static_cast<float>((i * 53) % (kHeight - kSpriteSide));
 }
 
-double secondsSince(std::chrono::steady_clock::time_point start) {
+// The seconds of the timed frames after the warm-up, the last one waited for; frame(n) draws frame n.
+template <typename Frame> double timeFrames(const Frame& frame) {
+    for (int number = 0; number < kWarmUpFrames; ++number) {
+        frame(number);
+    }
+    glFinish();
+    const auto start = std::chrono::steady_clock::now();
+    for (int number = 0; number < kFrames; ++number) {
+        frame(number);
+    }
+    glFinish();
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
@@ -119,16 +129,7 @@ double runEngine(size_t count) {
         }
         director->mainLoop();
     };
-    for (int number = 0; number < kWarmUpFrames; ++number) {
-        frame(number);
-    }
-    glFinish();
-    const auto start = std::chrono::steady_clock::now();
-    for (int number = 0; number < kFrames; ++number) {
-        frame(number);
-    }
-    glFinish();
-    return secondsSince(start);
+    return timeFrames(frame);
 }
 
 double runPeer(size_t count, Side side) {
@@ -168,16 +169,7 @@ double runPeer(size_t count, Side side) {
         }
         window.display();
     };
-    for (int number = 0; number < kWarmUpFrames; ++number) {
-        frame(number);
-    }
-    glFinish();
-    const auto start = std::chrono::steady_clock::now();
-    for (int number = 0; number < kFrames; ++number) {
-        frame(number);
-    }
-    glFinish();
-    return secondsSince(start);
+    return timeFrames(frame);
 }
 
 // Runs one side in a child process; the seconds of its timed frames, or a negative number when it failed.
@@ -261,6 +253,9 @@ BENCHMARK(BM_BatchAgainstPeerSprites)
     ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
+    // Two rasteriser threads on either side, unless set otherwise: the figures of a shared machine move
+    // less.
+    setenv("LP_NUM_THREADS", "2", 0);
     // Both sides draw on the same virtual display, started for this run.
     if (!std::getenv(kUnderXvfb)) {
         if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) {

@@ -30,13 +30,9 @@ bool meetsViewport(float offset, float low, float high) {
 } // namespace
 
 GNClipBounds::GNClipBounds() {
-    mxMat4 projection;
-    mxMat4 modelView;
-    mxMat4 both;
-    mxGLGetMatrix(KM_GL_PROJECTION, &projection);
-    mxGLGetMatrix(KM_GL_MODELVIEW, &modelView);
-    mxMat4Multiply(&both, &projection, &modelView);
-    const float* m = both.mat;
+    mxMat4 toClip;
+    mxGLGetModelViewProjection(&toClip);
+    const float* m = toClip.mat;
     // Column-major: clip w = m[3] x + m[7] y + m[11] z + m[15], with z = 0.
     const float w = m[15];
     if (m[3] != 0.0f || m[7] != 0.0f || !(w > 0.0f) || !std::isfinite(w)) {

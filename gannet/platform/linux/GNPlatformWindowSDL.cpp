@@ -9,6 +9,8 @@
 #include <GLES2/gl2.h>
 #include <SDL2/SDL.h>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -83,6 +85,12 @@ private:
     EGLSyncKHR mPreviousFrame = EGL_NO_SYNC_KHR;
 };
 
+#ifdef __GLIBC__
+// glibc's largest mmap threshold; blocks up to it come from the heap.
+constexpr int kLargestHeapBlock = 32 << 20;
+// Free memory the heap keeps before it gives some back.
+constexpr int kHeapKeptFree = 256 << 20;
+#endif
 // More samples than any GL driver offers; asking beyond it only costs failed attempts.
 constexpr int kMaxSamples = 64;
 // The mouse plays as one finger.
@@ -342,6 +350,20 @@ void setContextAttributes(const GNWindowOptions& options, int samples) {
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
 }
 
+// A frame allocates and frees the same large blocks in the GL driver every time (the vertices of large
+// draws, the binned commands of the software rasteriser). glibc would hand them back to the kernel and
+// fault them in again the next frame; kept in the heap, they are reused. Set once, before the first frame.
+void keepFrameMemoryInTheHeap() {
+#ifdef __GLIBC__
+    static const bool kept = [] {
+        mallopt(M_MMAP_THRESHOLD, kLargestHeapBlock);
+        mallopt(M_TRIM_THRESHOLD, kHeapKeptFree);
+        return true;
+    }();
+    (void)kept;
+#endif
+}
+
 // The GL driver stays loaded until the process ends: unloading it with the last window would leave the
 // driver's own allocations behind, and a later window would load it all again.
 void keepVideoLoaded() {
@@ -375,6 +397,7 @@ std::unique_ptr<GNPlatformWindow> GNPlatformWindow::create(const GNWindowOptions
     if (options.width <= 0 || options.height <= 0) {
         return fail("the window size must be positive");
     }
+    keepFrameMemoryInTheHeap();
     if (options.headless) {
         // Stronger than a SDL_VIDEODRIVER in the environment: headless must never need a screen or a sound
         // card.
