@@ -156,7 +156,7 @@ case "${1:-run}" in
     fuzz
     ;;
   bench)
-    tools/setup.sh
+    tools/setup.sh bench
     configure build/bench -DCMAKE_BUILD_TYPE=Release -DKM_BUILD_TESTS=OFF
     cmake --build build/bench -j "$jobs"
     for b in build/bench/bench/*; do [ -x "$b" ] && [ -f "$b" ] && "$b"; done

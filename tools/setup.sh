@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the game and the tests need. Quiet when all are present.
+# `tools/setup.sh bench` adds what only the benchmarks use: the peer engine the sprite batch is compared
+# with, and a virtual X display for it.
 set -euo pipefail
 
 packages=(
@@ -14,6 +16,9 @@ packages=(
   librsvg2-bin sox vorbis-tools fonts-noto-core
   libsdl2-mixer-dev libvorbis-dev
 )
+if [ "${1:-}" = bench ]; then
+  packages+=(libsfml-dev xvfb xauth)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

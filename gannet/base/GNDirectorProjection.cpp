@@ -26,12 +26,8 @@ namespace {
 constexpr float kZEyeFactor = 1.1566f;
 
 mxMat4 projectionTimesModelView() {
-    mxMat4 projection;
-    mxMat4 modelView;
-    mxGLGetMatrix(KM_GL_PROJECTION, &projection);
-    mxGLGetMatrix(KM_GL_MODELVIEW, &modelView);
     mxMat4 product;
-    mxMat4Multiply(&product, &projection, &modelView);
+    mxGLGetModelViewProjection(&product);
     return product;
 }
 

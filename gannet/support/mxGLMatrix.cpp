@@ -117,6 +117,14 @@ void mxGLGetMatrix(unsigned int mode, mxMat4* out) {
     }
 }
 
+void mxGLGetModelViewProjection(mxMat4* out) {
+    mxMat4 projection;
+    mxMat4 modelView;
+    mxGLGetMatrix(KM_GL_PROJECTION, &projection);
+    mxGLGetMatrix(KM_GL_MODELVIEW, &modelView);
+    mxMat4Multiply(out, &projection, &modelView);
+}
+
 void mxGLFreeAll() {
     mx_mat4_stack_release(&modelviewStack);
     mx_mat4_stack_release(&projectionStack);

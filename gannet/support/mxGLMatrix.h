@@ -28,6 +28,8 @@ void mxGLRotatef(float angleDegrees, float x, float y, float z);
 void mxGLScalef(float x, float y, float z);
 // Reads the top of the given mode's stack, whatever the current one; any other mode leaves out untouched.
 void mxGLGetMatrix(unsigned int mode, mxMat4* out);
+// projection x model-view: what takes a vertex of the current node's space to clip space.
+void mxGLGetModelViewProjection(mxMat4* out);
 // Frees all three stacks; the next operation creates them afresh.
 void mxGLFreeAll();
 

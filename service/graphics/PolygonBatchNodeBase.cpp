@@ -126,7 +126,7 @@ void PolygonBatchNodeBase::uploadArrays(const void* vertices, size_t vertexBytes
     }
 }
 
-void PolygonBatchNodeBase::drawArrays(uint32_t indexCount, uint32_t glIndexType) {
+void PolygonBatchNodeBase::drawArrays(uint32_t indexCount, uint32_t glIndexType, size_t firstIndexOffset) {
     if (!beginNodeDraw()) {
         return;
     }
@@ -143,7 +143,8 @@ void PolygonBatchNodeBase::drawArrays(uint32_t indexCount, uint32_t glIndexType)
     glVertexAttribPointer(kGNVertexAttrib_TexCoords, 2, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<const void*>(offsetof(gnV3F_C4B_T2F, texCoords)));
 
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indexCount), glIndexType, nullptr);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indexCount), glIndexType,
+                   reinterpret_cast<const void*>(firstIndexOffset));
     const GLenum error = glGetError();
     if (error != GL_NO_ERROR) {
         gnLogError("PolygonBatchNode GL error 0x%08x", static_cast<unsigned int>(error));

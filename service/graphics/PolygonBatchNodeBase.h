@@ -76,8 +76,8 @@ public:
 
 protected:
     void uploadArrays(const void* vertices, size_t vertexBytes, const void* indices, size_t indexBytes);
-    // Uploads the arrays when dirty and draws every index as triangles.
-    void drawArrays(uint32_t indexCount, uint32_t glIndexType);
+    // Uploads the arrays when dirty and draws indexCount indices from the byte offset as triangles.
+    void drawArrays(uint32_t indexCount, uint32_t glIndexType, size_t firstIndexOffset);
     // The outline of every triangle, for the debug switch.
     virtual void drawTriangleOutlines() = 0;
     static void reportOutside(const char* what);

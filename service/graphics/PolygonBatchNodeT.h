@@ -2,10 +2,12 @@
 
 // A polygon batch's vertex and index arrays, growable, of the given types. Main thread only.
 
+#include "gannet/base/GNClipBounds.h"
 #include "gannet/base/GNTypes.h"
 #include "gannet/support/GNLog.h"
 #include "service/graphics/PolygonBatchNodeBase.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <vector>
@@ -93,7 +95,31 @@ public:
         uploadArrays(mVertices.data(), mVertices.size() * sizeof(Vertex), mIndices.data(),
                      mIndices.size() * sizeof(Index));
     }
-    void draw() override { drawArrays(static_cast<uint32_t>(mIndices.size()), glIndexType()); }
+    void draw() override {
+        const PolygonBatchRange shown = getShownIndexRange(gannet::GNClipBounds());
+        drawArrays(shown.count, glIndexType(), shown.start * sizeof(Index));
+    }
+
+    // What a draw under these bounds draws: the run of whole triangles from the first to the last that can
+    // show (one run, so still one draw call); every index when nothing is culled.
+    PolygonBatchRange getShownIndexRange(const gannet::GNClipBounds& screen) const {
+        if (!screen.culls()) {
+            return {0, static_cast<uint32_t>(mIndices.size())};
+        }
+        const size_t triangles = mIndices.size() / 3;
+        size_t first = 0;
+        while (first < triangles && !triangleMayShow(screen, first)) {
+            ++first;
+        }
+        if (first == triangles) {
+            return {0, 0};
+        }
+        size_t end = triangles;
+        while (end > first && !triangleMayShow(screen, end - 1)) {
+            --end;
+        }
+        return {static_cast<uint32_t>(first * 3), static_cast<uint32_t>((end - first) * 3)};
+    }
 
     const std::vector<Vertex>& getVertices() const { return mVertices; }
     const std::vector<Index>& getIndices() const { return mIndices; }
@@ -115,6 +141,23 @@ protected:
         }
         mIndices[position] = value;
         mDirty = true;
+    }
+
+    // A triangle with an index outside the vertices is kept: what it draws is the GL's business.
+    bool triangleMayShow(const gannet::GNClipBounds& screen, size_t triangle) const {
+        const Vertex* corners[3];
+        for (size_t k = 0; k < 3; ++k) {
+            const size_t index = mIndices[triangle * 3 + k];
+            if (index >= mVertices.size()) {
+                return true;
+            }
+            corners[k] = &mVertices[index];
+        }
+        const auto [minX, maxX] = std::minmax(
+            {corners[0]->vertices.x, corners[1]->vertices.x, corners[2]->vertices.x});
+        const auto [minY, maxY] = std::minmax(
+            {corners[0]->vertices.y, corners[1]->vertices.y, corners[2]->vertices.y});
+        return screen.mayShow(minX, minY, maxX, maxY);
     }
 
     // GL_UNSIGNED_SHORT or GL_UNSIGNED_BYTE; the only types GL ES 2 draws.

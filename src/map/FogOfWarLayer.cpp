@@ -1,6 +1,7 @@
 #include "src/map/FogOfWarLayer.h"
 
 #include "gannet/base/GNAssert.h"
+#include "gannet/base/GNClipBounds.h"
 #include "gannet/base/GNDirector.h"
 #include "gannet/shaders/GNGLProgram.h"
 #include "gannet/shaders/GNGLStateCache.h"
@@ -186,7 +187,7 @@ void FogOfWarLayer::buildMesh() {
     mRecords.reserve(static_cast<size_t>(countMeshVertices(mWidth, mHeight)));
     mVertexInputs.reserve(mRecords.capacity());
     mVertices.reserve(mRecords.capacity());
-    mIndices.reserve(tileCount * 36);
+    mIndices.reserve(tileCount * kIndicesPerTile);
     for (int32_t column = 0; column < mWidth; ++column) {
         for (int32_t row = 0; row < mHeight; ++row) {
             FogOfWarTile& tile = tileAt(column, row);
@@ -437,6 +438,38 @@ void FogOfWarLayer::uploadChangedVertices() {
     mChangedEnd = 0;
 }
 
+const std::vector<FogOfWarLayer::IndexRun>& FogOfWarLayer::collectShownRuns(const gannet::GNClipBounds& screen) {
+    mShownRuns.clear();
+    const auto addTriangle = [this](size_t first) {
+        if (!mShownRuns.empty() && mShownRuns.back().start + mShownRuns.back().count == first) {
+            mShownRuns.back().count += 3;
+        } else {
+            mShownRuns.push_back({first, 3});
+        }
+    };
+    // The index list holds each tile's triangles together, in the order of the tiles.
+    const float halfWidth = mMetrics.columnWidth / 2;
+    const float halfHeight = mMetrics.tileHeight / 2;
+    for (int32_t column = 0; column < mWidth; ++column) {
+        for (int32_t row = 0; row < mHeight; ++row) {
+            const gannet::GNPoint centre = getHexTilePosition(mMetrics, column, row);
+            if (!screen.mayShow(centre.x - halfWidth, centre.y - halfHeight, centre.x + halfWidth,
+                                centre.y + halfHeight)) {
+                continue;
+            }
+            const size_t tileStart = indexOf(tileAt(column, row)) * kIndicesPerTile;
+            for (size_t first = tileStart; first < tileStart + kIndicesPerTile; first += 3) {
+                // Clear at all three corners, a triangle leaves every pixel as it is.
+                if (mRecords[mIndices[first]].a != 0 || mRecords[mIndices[first + 1]].a != 0 ||
+                    mRecords[mIndices[first + 2]].a != 0) {
+                    addTriangle(first);
+                }
+            }
+        }
+    }
+    return mShownRuns;
+}
+
 void FogOfWarLayer::draw() {
     if (mIndices.empty() || !beginNodeDraw()) {
         return;
@@ -467,7 +500,10 @@ void FogOfWarLayer::draw() {
     glVertexAttribPointer(gannet::kGNVertexAttrib_Color, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
                           reinterpret_cast<const void*>(offsetof(FogVertexRecord, r)));
     glLineWidth(kLineWidth);
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(mIndices.size()), GL_UNSIGNED_SHORT, nullptr);
+    for (const IndexRun& run : collectShownRuns(gannet::GNClipBounds())) {
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(run.count), GL_UNSIGNED_SHORT,
+                       reinterpret_cast<const void*>(run.start * sizeof(uint16_t)));
+    }
     const GLenum error = glGetError();
     if (error != GL_NO_ERROR) {
         gannet::gnLogError("GL error: %d", static_cast<int>(error));

@@ -18,6 +18,7 @@
 #include <vector>
 
 namespace gannet {
+class GNClipBounds;
 class GNGLProgram;
 class GNTexture2D;
 } // namespace gannet
@@ -38,6 +39,8 @@ public:
     static constexpr float kNoiseScale = 0.3f;
     // Levels 0 to 3 have colours of their own; all above share colour B.
     static constexpr int32_t kLevelColourCount = 5;
+    // Twelve triangles fan round each tile's centre.
+    static constexpr size_t kIndicesPerTile = 36;
 
     ~FogOfWarLayer() override;
 
@@ -94,6 +97,15 @@ public:
     // Binds the vertex and index buffers (made on first use) and sends the changed records.
     void uploadChangedVertices();
 
+    // A run of the index list, in indices.
+    struct IndexRun {
+        size_t start;
+        size_t count;
+    };
+    // What a draw under these bounds draws, in the list's order: the triangles of the tiles that can show,
+    // less those clear at all three corners, which would leave every pixel as it is.
+    const std::vector<IndexRun>& collectShownRuns(const gannet::GNClipBounds& screen);
+
 private:
     friend class FogVertex;
 
@@ -122,6 +134,8 @@ private:
     // By vertex index, like the records.
     std::vector<FogVertexLevelInputs> mVertexInputs;
     std::vector<uint16_t> mIndices;
+    // The last draw's runs; kept to draw the next without allocating.
+    std::vector<IndexRun> mShownRuns;
     // row + column x height, the order in which the fog is built and recomputed, so that the vertices of
     // neighbouring tiles read nearby memory; the map's tiles point into it, so it is sized once.
     std::vector<FogOfWarTile> mTiles;

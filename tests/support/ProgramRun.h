@@ -2,14 +2,17 @@
 
 // Runs of the built game (KM_KESTRELMOOR_PATH) for the tests that check what a whole run does: exit status
 // and the text of both output streams. A run that does not end within two minutes is stopped and counts as
-// failed (exit status 124), so that a hang fails its test instead of the whole suite.
+// failed (exit status 124), so that a hang fails its test instead of the whole suite. The largest resident
+// set of the run (the program and the shell and timer around it) comes back too.
 
 #include "gannet/support/GNImageCodecs.h"
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -22,6 +25,8 @@ namespace kmtest {
 struct ProgramRun {
     int exitCode = -1;
     std::string output;
+    // The largest resident set the run reached, in kilobytes.
+    long peakKilobytes = 0;
 };
 
 // Runs the program through the shell with both output streams caught; environment goes before it (as
@@ -30,17 +35,44 @@ inline ProgramRun runProgram(const std::string& arguments, const std::string& en
     const std::string command =
         environment + " timeout -k 10 120 '" KM_KESTRELMOOR_PATH "' " + arguments + " 2>&1";
     ProgramRun run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) {
+    int output[2];
+    if (pipe(output) != 0) {
         return run;
     }
-    std::array<char, 4096> buffer;
-    size_t read = 0;
-    while ((read = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) {
-        run.output.append(buffer.data(), read);
+    const pid_t child = fork();
+    if (child < 0) {
+        close(output[0]);
+        close(output[1]);
+        return run;
     }
-    const int status = pclose(pipe);
+    if (child == 0) {
+        dup2(output[1], STDOUT_FILENO);
+        close(output[0]);
+        close(output[1]);
+        execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(output[1]);
+    std::array<char, 4096> buffer;
+    ssize_t got = 0;
+    while ((got = read(output[0], buffer.data(), buffer.size())) != 0) {
+        if (got > 0) {
+            run.output.append(buffer.data(), static_cast<size_t>(got));
+        } else if (errno != EINTR) {
+            break;
+        }
+    }
+    close(output[0]);
+    int status = 0;
+    struct rusage usage {};
+    // The usage of a reaped child covers the children it reaped itself: the timer and the program.
+    while (wait4(child, &status, 0, &usage) < 0) {
+        if (errno != EINTR) {
+            return run;
+        }
+    }
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.peakKilobytes = usage.ru_maxrss;
     return run;
 }
 

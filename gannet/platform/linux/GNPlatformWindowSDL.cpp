@@ -4,18 +4,93 @@
 #include "gannet/platform/GNPlatformWindow.h"
 #include "gannet/support/GNLog.h"
 
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
 #include <GLES2/gl2.h>
 #include <SDL2/SDL.h>
+
+#include <malloc.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <unordered_map>
 
 namespace gannet {
 
 namespace {
 
+// Headless frames go to the driver at every swap (the offscreen surface is a pbuffer, whose swap submits
+// nothing), and a swap waits until the frame before is drawn, as the swap of a window on a screen does:
+// the next frame is made while one is drawn, but frames never pile up in the driver, memory and all.
+// Without EGL fences (a context that is not EGL's) only the flush is left.
+class HeadlessFramePacer {
+public:
+    HeadlessFramePacer() {
+        mDisplay = eglGetCurrentDisplay();
+        const char* extensions =
+            mDisplay == EGL_NO_DISPLAY ? nullptr : eglQueryString(mDisplay, EGL_EXTENSIONS);
+        if (!extensions || !hasExtension(extensions, "EGL_KHR_fence_sync")) {
+            return;
+        }
+        mCreateFence = reinterpret_cast<PFNEGLCREATESYNCKHRPROC>(eglGetProcAddress("eglCreateSyncKHR"));
+        mWaitForFence =
+            reinterpret_cast<PFNEGLCLIENTWAITSYNCKHRPROC>(eglGetProcAddress("eglClientWaitSyncKHR"));
+        mDestroyFence = reinterpret_cast<PFNEGLDESTROYSYNCKHRPROC>(eglGetProcAddress("eglDestroySyncKHR"));
+        if (!mCreateFence || !mWaitForFence || !mDestroyFence) {
+            mCreateFence = nullptr;
+        }
+    }
+
+    HeadlessFramePacer(const HeadlessFramePacer&) = delete;
+    HeadlessFramePacer& operator=(const HeadlessFramePacer&) = delete;
+
+    // Run with the context current, before the context goes.
+    void forgetFrames() {
+        if (mPreviousFrame != EGL_NO_SYNC_KHR) {
+            mDestroyFence(mDisplay, mPreviousFrame);
+            mPreviousFrame = EGL_NO_SYNC_KHR;
+        }
+    }
+
+    // With the frame's drawing done, before the swap.
+    void submitFrame() {
+        EGLSyncKHR frame =
+            mCreateFence ? mCreateFence(mDisplay, EGL_SYNC_FENCE_KHR, nullptr) : EGL_NO_SYNC_KHR;
+        glFlush();
+        if (mPreviousFrame != EGL_NO_SYNC_KHR) {
+            mWaitForFence(mDisplay, mPreviousFrame, EGL_SYNC_FLUSH_COMMANDS_BIT_KHR, EGL_FOREVER_KHR);
+            mDestroyFence(mDisplay, mPreviousFrame);
+        }
+        mPreviousFrame = frame;
+    }
+
+private:
+    static bool hasExtension(const char* extensions, const char* name) {
+        const size_t length = std::strlen(name);
+        for (const char* found = std::strstr(extensions, name); found; found = std::strstr(found + 1, name)) {
+            const bool starts = found == extensions || found[-1] == ' ';
+            if (starts && (found[length] == ' ' || found[length] == '\0')) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    EGLDisplay mDisplay = EGL_NO_DISPLAY;
+    PFNEGLCREATESYNCKHRPROC mCreateFence = nullptr;
+    PFNEGLCLIENTWAITSYNCKHRPROC mWaitForFence = nullptr;
+    PFNEGLDESTROYSYNCKHRPROC mDestroyFence = nullptr;
+    EGLSyncKHR mPreviousFrame = EGL_NO_SYNC_KHR;
+};
+
+#ifdef __GLIBC__
+// glibc's largest mmap threshold; blocks up to it come from the heap.
+constexpr int kLargestHeapBlock = 32 << 20;
+// Free memory the heap keeps before it gives some back.
+constexpr int kHeapKeptFree = 256 << 20;
+#endif
 // More samples than any GL driver offers; asking beyond it only costs failed attempts.
 constexpr int kMaxSamples = 64;
 // The mouse plays as one finger.
@@ -26,10 +101,16 @@ public:
     SDLWindow(const GNWindowOptions& options, SDL_Window* window, SDL_GLContext context)
         : GNPlatformWindow(options), mWindow(window), mContext(context), mHeadless(options.headless) {
         rememberOriginalFrame();
+        if (mHeadless) {
+            mFramePacer = std::make_unique<HeadlessFramePacer>();
+        }
     }
 
     ~SDLWindow() override {
         GNLog("gannet: deallocing %s", description().c_str());
+        if (mFramePacer && makeCurrent()) {
+            mFramePacer->forgetFrames();
+        }
         if (SDL_GL_GetCurrentContext() == mContext) {
             SDL_GL_MakeCurrent(mWindow, nullptr);
         }
@@ -70,7 +151,12 @@ public:
     void* nativeWindow() const override { return mWindow; }
 
 protected:
-    void presentRenderbuffer() override { SDL_GL_SwapWindow(mWindow); }
+    void presentRenderbuffer() override {
+        if (mFramePacer) {
+            mFramePacer->submitFrame();
+        }
+        SDL_GL_SwapWindow(mWindow);
+    }
     void startTextInput() override { SDL_StartTextInput(); }
     void stopTextInput() override { SDL_StopTextInput(); }
     void hideWindow() override { SDL_HideWindow(mWindow); }
@@ -241,6 +327,7 @@ private:
     SDL_Window* mWindow;
     SDL_GLContext mContext;
     bool mHeadless;
+    std::unique_ptr<HeadlessFramePacer> mFramePacer;
     bool mMinimized = false;
     bool mMouseDown = false;
     // Finger ids from 1 up, so that they never meet the mouse's 0.
@@ -261,6 +348,20 @@ void setContextAttributes(const GNWindowOptions& options, int samples) {
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
+}
+
+// A frame allocates and frees the same large blocks in the GL driver every time (the vertices of large
+// draws, the binned commands of the software rasteriser). glibc would hand them back to the kernel and
+// fault them in again the next frame; kept in the heap, they are reused. Set once, before the first frame.
+void keepFrameMemoryInTheHeap() {
+#ifdef __GLIBC__
+    static const bool kept = [] {
+        mallopt(M_MMAP_THRESHOLD, kLargestHeapBlock);
+        mallopt(M_TRIM_THRESHOLD, kHeapKeptFree);
+        return true;
+    }();
+    (void)kept;
+#endif
 }
 
 // The GL driver stays loaded until the process ends: unloading it with the last window would leave the
@@ -296,6 +397,7 @@ std::unique_ptr<GNPlatformWindow> GNPlatformWindow::create(const GNWindowOptions
     if (options.width <= 0 || options.height <= 0) {
         return fail("the window size must be positive");
     }
+    keepFrameMemoryInTheHeap();
     if (options.headless) {
         // Stronger than a SDL_VIDEODRIVER in the environment: headless must never need a screen or a sound
         // card.

@@ -1,6 +1,7 @@
 #include "service/graphics/PolygonBatchNode.h"
 
 #include "gannet/base/GNArray.h"
+#include "gannet/base/GNClipBounds.h"
 #include "gannet/base/GNDirector.h"
 #include "gannet/layers_scenes/GNScene.h"
 #include "gannet/sprite_nodes/GNAnimation.h"
@@ -13,6 +14,7 @@
 #include "support/GLTestContext.h"
 #include "support/LogCapture.h"
 #include "support/ReferenceImage.h"
+#include "support/ScopedMatrices.h"
 
 #include <GLES2/gl2.h>
 #include <gmock/gmock.h>
@@ -332,6 +334,35 @@ TEST_F(PolygonBatchNodeTest, EmptyBatchDrawsOneCallOfNoIndices) {
     EXPECT_EQ(log.take(), "");
     EXPECT_EQ(g_uNumberOfDraws, draws + 2);
     EXPECT_FALSE(batch->isDirty());
+}
+
+TEST_F(PolygonBatchNodeTest, DrawsTheRunOfTrianglesFromTheFirstToTheLastThatCanShow) {
+    GNTexture2D* texture = quartersTexture();
+    GNSpriteFrame* frame =
+        GNSpriteFrame::createWithTexture(texture, GNRect(0, 0, 64, 64), false, GNPoint(0, 0), GNSize(64, 64));
+    struct Case {
+        std::vector<float> quadsAtX;
+        float movedBy;
+        PolygonBatchRange shown;
+    };
+    // 64-point quads along a 480 x 320 window; one off the window between two on it stays in the run.
+    const Case cases[] = {
+        {{-200, 100, 600, 300, 900}, 0, {6, 18}},
+        {{100}, 0, {0, 6}},
+        {{-200, 600}, 0, {0, 0}},
+        {{-200, 600}, 300, {0, 6}},
+    };
+    for (const Case& c : cases) {
+        PolygonBatchNode* batch = PolygonBatchNode::create(texture);
+        for (const float x : c.quadsAtX) {
+            batch->addSpriteFrame(frame, GNPoint(x, 20));
+        }
+        const kmtest::ScopedMatrices matrices(kmtest::ScopedMatrices::window(480, 320),
+                                              kmtest::ScopedMatrices::moved(c.movedBy, 0));
+        const PolygonBatchRange shown = batch->getShownIndexRange(GNClipBounds());
+        EXPECT_EQ(shown.start, c.shown.start) << c.quadsAtX.size() << " quads, moved by " << c.movedBy;
+        EXPECT_EQ(shown.count, c.shown.count) << c.quadsAtX.size() << " quads, moved by " << c.movedBy;
+    }
 }
 
 // A batch of quad and mesh frames and index nodes turned, tinted, faded and hidden, and a second batch

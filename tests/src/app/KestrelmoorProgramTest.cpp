@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstdio>
@@ -26,6 +28,10 @@ using kmtest::runProgram;
 using kmtest::scratchFolder;
 
 namespace {
+
+// How much more a long headless battle may take than a short one: allocator and driver caches settling.
+// Frames that never reach the driver leave far more behind.
+constexpr long kMemoryMarginKilobytes = 24 * 1024;
 
 // The sample level's battle, headless, with the given play as its --input and its last frame saved.
 ProgramRun runBattle(const fs::path& folder, const std::string& play, const fs::path& picture) {
@@ -124,6 +130,34 @@ TEST(KestrelmoorProgramTest, AMouseDragInTheBattleMovesTheMap) {
         changed += std::abs(pictures[0][i] - pictures[1][i]) + std::abs(pictures[0][i + 2] - pictures[1][i + 2]) > 40;
     }
     EXPECT_GT(changed, pictures[0].size() / 4 / 10) << "the map moved under the drag";
+    fs::remove_all(folder);
+}
+
+TEST(KestrelmoorProgramTest, AHeadlessBattleUsesNoMoreMemoryAfterManyFramesThanAfterAFew) {
+    // Every frame must reach the GL driver: frames left waiting in it hold memory, over 100 KB a frame at
+    // this size. The rasteriser must run on threads of its own for frames to wait; freed memory is handed
+    // back at once (no quarantine of the address sanitizer) and the leak check, which cannot stop those
+    // threads reliably, is left to the other runs.
+    const fs::path folder = scratchFolder("memory");
+    const fs::path input = folder / "play.txt";
+    std::ofstream(input) << "60 key back\n";
+    const std::string environment =
+        "env LP_NUM_THREADS=2 "
+        "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0:quarantine_size_mb=0\"";
+    long peaks[2] = {0, 0};
+    const int frames[2] = {300, 1200};
+    for (int i = 0; i < 2; ++i) {
+        const ProgramRun run =
+            runProgram("--headless --size 240x160 --battle 101 --frames " + std::to_string(frames[i]) +
+                           " --fixed-dt 0.25 --input '" + input.string() + "' --data-dir '" +
+                           (folder / "data").string() + "'",
+                       environment);
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        ASSERT_GT(run.peakKilobytes, 0);
+        peaks[i] = run.peakKilobytes;
+    }
+    EXPECT_LT(peaks[1], peaks[0] + kMemoryMarginKilobytes)
+        << peaks[0] << " KB after " << frames[0] << " frames";
     fs::remove_all(folder);
 }
 

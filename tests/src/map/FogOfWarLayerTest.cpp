@@ -1,6 +1,7 @@
 #include "src/map/FogOfWarLayer.h"
 
 #include "gannet/base/GNArray.h"
+#include "gannet/base/GNClipBounds.h"
 #include "gannet/platform/GNFileFolders.h"
 #include "gannet/support/GNFileUtils.h"
 #include "src/BackgroundMap/MapBorder.h"
@@ -12,12 +13,14 @@
 #include "support/LogCapture.h"
 #include "support/MapFixture.h"
 #include "support/ReferenceImage.h"
+#include "support/ScopedMatrices.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <utility>
@@ -405,6 +408,57 @@ TEST_F(FogOfWarTest, OnlyTheChangedRecordsWaitForUploadAndAStillFrameSendsNothin
     visitFog();
     runFor(1.0f / 60.0f);
     EXPECT_EQ(fog()->getPendingRecordRange().first, fog()->getPendingRecordRange().second);
+}
+
+TEST_F(FogOfWarTest, DrawsTheTilesThatCanShowLessTrianglesClearAtEveryCorner) {
+    makeMap();
+    std::map<std::pair<float, float>, std::pair<int32_t, int32_t>> tileAtCentre;
+    for (int32_t column = 0; column < 10; ++column) {
+        for (int32_t row = 0; row < 8; ++row) {
+            const gannet::GNPoint centre = fog()->getVertexPosition(column, row, 12);
+            tileAtCentre[{centre.x, centre.y}] = {column, row};
+        }
+    }
+    // Drawn triangles by tile: every triangle of a tile's fan ends at the tile's centre.
+    const auto drawnTriangles = [&] {
+        // The fog's own space in a 480 x 320 window moved 300 points left: x from 300 to 780 shows.
+        const kmtest::ScopedMatrices matrices(kmtest::ScopedMatrices::window(480, 320),
+                                              kmtest::ScopedMatrices::moved(-300, 0));
+        const std::vector<FogVertexRecord>& records = fog()->getVertexRecords();
+        const std::vector<uint16_t>& indices = fog()->getIndices();
+        std::map<std::pair<int32_t, int32_t>, int> triangles;
+        for (const FogOfWarLayer::IndexRun& run : fog()->collectShownRuns(gannet::GNClipBounds())) {
+            for (size_t first = run.start; first < run.start + run.count; first += 3) {
+                const FogVertexRecord& centre = records[indices[first + 2]];
+                ++triangles[tileAtCentre.at({centre.x, centre.y})];
+            }
+        }
+        return triangles;
+    };
+
+    std::map<std::pair<int32_t, int32_t>, int> onScreen;
+    const float halfWidth = map->getColumnWidth() / 2;
+    for (const auto& [centre, tile] : tileAtCentre) {
+        if (centre.first + halfWidth >= 300 && centre.first - halfWidth <= 780) {
+            onScreen[tile] = 12;
+        }
+    }
+    ASSERT_GT(onScreen.size(), 8u);
+    ASSERT_LT(onScreen.size(), 80u);
+    EXPECT_EQ(drawnTriangles(), onScreen);
+
+    // Seen with all its neighbours, a tile's fog fades to clear at all its corners.
+    for (kestrelmoor::HexTile* tile : map->getTilesInRange(map->getTileAt(7, 4), 1, true)) {
+        see(tile->getMapPositionX(), tile->getMapPositionY());
+    }
+    visitFog();
+    runFor(0.6f);
+    onScreen.erase({7, 4});
+    const std::map<std::pair<int32_t, int32_t>, int> drawn = drawnTriangles();
+    EXPECT_EQ(drawn.count({7, 4}), 0u);
+    for (const auto& [tile, count] : onScreen) {
+        EXPECT_GT(drawn.count(tile), 0u) << tile.first << ", " << tile.second;
+    }
 }
 
 TEST_F(FogOfWarTest, AMapBeyondSixteenBitIndicesGetsFogTilesButNoMesh) {
