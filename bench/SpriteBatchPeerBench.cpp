@@ -39,7 +39,9 @@ namespace {
 constexpr int kWidth = 960;
 constexpr int kHeight = 640;
 constexpr int kSpriteSide = 16;
-constexpr int kFrames = 300;
+// Enough frames to average out the driver's per-frame work; at 50,000 sprites drawn one by one a frame
+// takes most of a second, so more would keep the whole set running for the better part of an hour.
+constexpr int kFrames = 60;
 // Frames before the timed ones: the driver compiles its code for the draw states first.
 constexpr int kWarmUpFrames = 20;
 constexpr size_t kSpritesPerBatch = 16000;
@@ -239,7 +241,7 @@ BENCHMARK(BM_BatchAgainstPeerVertexArray)
     ->Arg(1000)
     ->Arg(10000)
     ->Arg(50000)
-    ->Iterations(2)
+    ->Iterations(1)
     ->Repetitions(3)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
@@ -247,7 +249,7 @@ BENCHMARK(BM_BatchAgainstPeerSprites)
     ->Arg(1000)
     ->Arg(10000)
     ->Arg(50000)
-    ->Iterations(2)
+    ->Iterations(1)
     ->Repetitions(3)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
