@@ -4,7 +4,9 @@
 #include "gannet/textures/GNTextureCache.h"
 #include "service/l10n/Language.h"
 #include "src/app/Resolution.h"
+#include "src/menus/MenuStatusBarTop.h"
 #include "src/menus/RankSprite.h"
+#include "src/profile/PlayerProfile.h"
 #include "support/MapFixture.h"
 
 #include <gtest/gtest.h>
@@ -132,6 +134,24 @@ TEST_F(NumberLabelTest, TheRankInsigniaAndItsStars) {
         EXPECT_FLOAT_EQ(star->getPosition().x, 216.0f * k);
         EXPECT_FLOAT_EQ(star->getPosition().y, 101.0f * k);
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(NumberLabelTest, TheStatusBarShowsTheProfilesNameAndGoldAfterARefresh) {
+    kestrelmoor::PlayerProfile* profile = kestrelmoor::PlayerProfile::sharedInstance();
+    profile->setPlayerName("Ann");
+    profile->setGold(1500);
+    MenuStatusBarTop* bar = MenuStatusBarTop::create();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_STREQ(bar->getNameLabel()->getString(), "Ann");
+    EXPECT_EQ(bar->getGoldLabel()->getNumber(), 1500);
+    profile->setGold(250000);
+    bar->refresh();
+    EXPECT_EQ(bar->getGoldLabel()->getNumber(), 250000);
+    EXPECT_FLOAT_EQ(bar->getContentSize().width, 380.0f);
 }
 
 } // namespace
