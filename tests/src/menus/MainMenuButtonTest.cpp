@@ -5,6 +5,8 @@
 #include "src/menus/PlayMoreButton.h"
 #include "support/MapFixture.h"
 
+#include "support/PlaceholderMapFrames.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -19,11 +21,11 @@ protected:
     void SetUp() override {
         MapFixture::SetUp();
         for (const char* name : {"ButtonNewPlay", "ButtonNewPlayPressed", "ButtonNewPlaySelect"}) {
-            addFrame(name, 200.0f, 60.0f);
+            kmtest::addSizedFrame(name, 200.0f, 60.0f);
         }
-        addFrame("IconCampaign", 40.0f, 40.0f);
-        addFrame("Logo", 80.0f, 30.0f);
-        addFrame("Plate", 100.0f, 50.0f);
+        kmtest::addSizedFrame("IconCampaign", 40.0f, 40.0f);
+        kmtest::addSizedFrame("Logo", 80.0f, 30.0f);
+        kmtest::addSizedFrame("Plate", 100.0f, 50.0f);
         mvinternal::UrlOpenerSeam::replace(&opener);
     }
     void TearDown() override {
@@ -37,13 +39,6 @@ protected:
         }
         std::vector<std::string> opened;
     } opener;
-    static void addFrame(const char* name, float width, float height) {
-        gannet::GNSpriteFrameCache* cache = gannet::GNSpriteFrameCache::sharedSpriteFrameCache();
-        gannet::GNTexture2D* texture = cache->spriteFrameByName("Grass1")->getTexture();
-        const gannet::GNRect rect(0.0f, 0.0f, width, height);
-        cache->addSpriteFrame(
-            gannet::GNSpriteFrame::createWithTexture(texture, rect, false, gannet::GNPointZero, rect.size), name);
-    }
 };
 
 TEST_F(MainMenuButtonTest, TheCaptionSitsRightOfTheIconAndShrinksOnlyWhenTooWide) {

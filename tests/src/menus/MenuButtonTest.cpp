@@ -18,6 +18,8 @@
 #include "support/MapFixture.h"
 #include "support/TouchFingers.h"
 
+#include "support/PlaceholderMapFrames.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -82,13 +84,6 @@ protected:
             scene->onEnter();
         }
         scene->addChild(node);
-    }
-    static void addFrame(const char* name, float width, float height) {
-        gannet::GNSpriteFrameCache* cache = gannet::GNSpriteFrameCache::sharedSpriteFrameCache();
-        gannet::GNTexture2D* texture = cache->spriteFrameByName(kNormal)->getTexture();
-        const gannet::GNRect rect(0.0f, 0.0f, width, height);
-        cache->addSpriteFrame(
-            gannet::GNSpriteFrame::createWithTexture(texture, rect, false, gannet::GNPointZero, rect.size), name);
     }
 
     std::vector<std::string> log;
@@ -305,10 +300,10 @@ TEST_F(MenuButtonTest, TurningOnAGroupMemberTurnsTheOtherOffFirst) {
 }
 
 TEST_F(MenuButtonTest, ThreePieceLayoutFollowsTheEdgesAndTheLabel) {
-    addFrame("EdgeNormal", 10.0f, 30.0f);
-    addFrame("EdgeSelect", 14.0f, 30.0f);
-    addFrame("Body", 20.0f, 30.0f);
-    addFrame("Icon", 16.0f, 16.0f);
+    kmtest::addSizedFrame("EdgeNormal", 10.0f, 30.0f);
+    kmtest::addSizedFrame("EdgeSelect", 14.0f, 30.0f);
+    kmtest::addSizedFrame("Body", 20.0f, 30.0f);
+    kmtest::addSizedFrame("Icon", 16.0f, 16.0f);
     const MenuButtonSpriteWithLabel::Look normal{"EdgeNormal", "Body"};
     const MenuButtonSpriteWithLabel::Look select{"EdgeSelect", "Body"};
     auto* label = gannet::GNNode::create();
@@ -337,11 +332,11 @@ TEST_F(MenuButtonTest, ThreePieceLayoutFollowsTheEdgesAndTheLabel) {
 }
 
 TEST_F(MenuButtonTest, ThreePieceFramesFollowTheHooksAndAnIconWithoutPressedFrameStays) {
-    addFrame("EdgeNormal", 10.0f, 30.0f);
-    addFrame("EdgePressed", 10.0f, 30.0f);
-    addFrame("Body", 20.0f, 30.0f);
-    addFrame("BodyPressed", 20.0f, 30.0f);
-    addFrame("Icon", 16.0f, 16.0f);
+    kmtest::addSizedFrame("EdgeNormal", 10.0f, 30.0f);
+    kmtest::addSizedFrame("EdgePressed", 10.0f, 30.0f);
+    kmtest::addSizedFrame("Body", 20.0f, 30.0f);
+    kmtest::addSizedFrame("BodyPressed", 20.0f, 30.0f);
+    kmtest::addSizedFrame("Icon", 16.0f, 16.0f);
     const MenuButtonSpriteWithLabel::Look normal{"EdgeNormal", "Body"};
     const MenuButtonSpriteWithLabel::Look pressed{"EdgePressed", "BodyPressed"};
     MenuButtonSpriteWithLabelAndIcon* button =

@@ -10,6 +10,8 @@
 #include "support/BattleFixture.h"
 #include "support/TouchFingers.h"
 
+#include "support/PlaceholderMapFrames.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -25,34 +27,22 @@ protected:
     void SetUp() override {
         BattleFixture::SetUp();
         // A small frame of 200 x 80 points: margins 20 and 16, 48 points of room for the content.
-        addFrame("PopupSmall_01", 200.0f, 40.0f);
-        addFrame("PopupSmall_04", 200.0f, 40.0f);
-        addFrame("PopupSmall_02", 200.0f, 20.0f);
-        addFrame("PopupSmall_03", 200.0f, 20.0f);
-        addFrame("PopupScroHandle", 8.0f, 30.0f);
-        addFrame("PopupScrollHandleBottom", 8.0f, 4.0f);
-        addFrame("PopupScrollBar", 8.0f, 10.0f);
-        addFrame("ButtonRight1", 48.0f, 40.0f);
-        addFrame("ButtonLeft1", 48.0f, 40.0f);
-        addFrame("IconConfirm", 32.0f, 32.0f);
-        addFrame("IconCancel", 32.0f, 32.0f);
-    }
-    static void addFrame(const char* name, float width, float height) {
-        gannet::GNSpriteFrameCache* cache = gannet::GNSpriteFrameCache::sharedSpriteFrameCache();
-        gannet::GNTexture2D* texture = cache->spriteFrameByName("Grass1")->getTexture();
-        const gannet::GNRect rect(0.0f, 0.0f, width, height);
-        cache->addSpriteFrame(
-            gannet::GNSpriteFrame::createWithTexture(texture, rect, false, gannet::GNPointZero, rect.size), name);
+        kmtest::addSizedFrame("PopupSmall_01", 200.0f, 40.0f);
+        kmtest::addSizedFrame("PopupSmall_04", 200.0f, 40.0f);
+        kmtest::addSizedFrame("PopupSmall_02", 200.0f, 20.0f);
+        kmtest::addSizedFrame("PopupSmall_03", 200.0f, 20.0f);
+        kmtest::addSizedFrame("PopupScroHandle", 8.0f, 30.0f);
+        kmtest::addSizedFrame("PopupScrollHandleBottom", 8.0f, 4.0f);
+        kmtest::addSizedFrame("PopupScrollBar", 8.0f, 10.0f);
+        kmtest::addSizedFrame("ButtonRight1", 48.0f, 40.0f);
+        kmtest::addSizedFrame("ButtonLeft1", 48.0f, 40.0f);
+        kmtest::addSizedFrame("IconConfirm", 32.0f, 32.0f);
+        kmtest::addSizedFrame("IconCancel", 32.0f, 32.0f);
     }
     static gannet::GNNode* contentOfHeight(float height) {
         gannet::GNNode* content = gannet::GNNodeRGBA::create();
         content->setContentSize(gannet::GNSize(100.0f, height));
         return content;
-    }
-    static void run(float seconds) {
-        for (float passed = 0.0f; passed < seconds; passed += 1.0f / 60.0f) {
-            gannet::GNDirector::sharedDirector()->getScheduler()->update(1.0f / 60.0f);
-        }
     }
     static NotificationManager* layer() { return NotificationManager::sharedInstance(); }
 };
@@ -107,7 +97,7 @@ TEST_F(PopupTest, SideButtonsSpreadOverTheFrameHeight) {
     popup->addRightButton(nullptr, "IconConfirm");
     popup->addCancelButton(nullptr);
     popup->open();
-    run(0.5f);
+    runFor(0.5f);
     const auto& right = popup->getRightButtons();
     ASSERT_EQ(right.size(), 2u);
     // A third and two thirds of 80, in whole points.
@@ -121,7 +111,7 @@ TEST_F(PopupTest, SideButtonsSpreadOverTheFrameHeight) {
         EXPECT_EQ(button->getTouchPriority(), Popup::kButtonTouchPriority);
     }
     popup->close();
-    run(0.5f);
+    runFor(0.5f);
 }
 
 TEST_F(PopupTest, MessagesOfOpeningAndClosingAndTheBackKey) {
@@ -133,7 +123,7 @@ TEST_F(PopupTest, MessagesOfOpeningAndClosingAndTheBackKey) {
     ASSERT_EQ(log.entries.size(), 2u);
     EXPECT_EQ(log.entries[0][0], 105);
     EXPECT_EQ(log.entries[1][0], 10);
-    run(0.5f);
+    runFor(0.5f);
     EXPECT_FLOAT_EQ(popup->getFrameNode()->getScale(), 1.0f);
     EXPECT_EQ(popup->getBackground()->getOpacity(), Popup::kBackgroundOpacity);
     EXPECT_TRUE(popup->onBack()) << "consumed though nothing is set";
@@ -147,7 +137,7 @@ TEST_F(PopupTest, MessagesOfOpeningAndClosingAndTheBackKey) {
     ASSERT_EQ(log.entries.size(), 3u);
     EXPECT_EQ(log.entries[2][0], 11);
     EXPECT_EQ(layer()->getTopPopup(), popup) << "on the layer until the animation ends";
-    run(0.5f);
+    runFor(0.5f);
     ASSERT_EQ(log.entries.size(), 4u);
     EXPECT_EQ(log.entries[3][0], 106);
     EXPECT_EQ(layer()->getTopPopup(), nullptr);
@@ -158,7 +148,7 @@ TEST_F(PopupTest, TheBackgroundSwallowsTouchesWhileItsButtonsStillTakeThem) {
     int confirmed = 0;
     MenuButton* confirm = popup->addConfirmButton([&confirmed] { ++confirmed; });
     popup->open(true);
-    run(0.5f);
+    runFor(0.5f);
     // A low-priority watcher stands for the scene below.
     struct Below : gannet::GNTargetedTouchDelegate {
         int touches = 0;
@@ -179,7 +169,7 @@ TEST_F(PopupTest, TheBackgroundSwallowsTouchesWhileItsButtonsStillTakeThem) {
     fingers.down({{1, view.x, view.y}});
     fingers.up({1});
     EXPECT_EQ(confirmed, 1);
-    run(0.5f);
+    runFor(0.5f);
     fingers.down({{2, 1.0f, 1.0f}});
     fingers.up({2});
     EXPECT_EQ(below.touches, 1) << "gone with the popup";

@@ -8,6 +8,8 @@
 #include "src/profile/PlayerProfile.h"
 #include "support/BattleFixture.h"
 
+#include "support/PlaceholderMapFrames.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -23,23 +25,11 @@ protected:
         for (const char* name : {"ButtonLongSmallEdgeLeft", "ButtonLongSmallBody", "ButtonLongSmallEdgeLeftSelect",
                                  "ButtonLongSmallBodySelect", "ButtonLongSmallEdgeLeftPressed",
                                  "ButtonLongSmallBodyPressed"}) {
-            addFrame(name, 16.0f, 30.0f);
+            kmtest::addSizedFrame(name, 16.0f, 30.0f);
         }
         profile()->setPlayerName("Ann");
     }
-    static void addFrame(const char* name, float width, float height) {
-        gannet::GNSpriteFrameCache* cache = gannet::GNSpriteFrameCache::sharedSpriteFrameCache();
-        gannet::GNTexture2D* texture = cache->spriteFrameByName("Grass1")->getTexture();
-        const gannet::GNRect rect(0.0f, 0.0f, width, height);
-        cache->addSpriteFrame(
-            gannet::GNSpriteFrame::createWithTexture(texture, rect, false, gannet::GNPointZero, rect.size), name);
-    }
     static PlayerProfile* profile() { return PlayerProfile::sharedInstance(); }
-    static void run(float seconds) {
-        for (float passed = 0.0f; passed < seconds; passed += 1.0f / 60.0f) {
-            gannet::GNDirector::sharedDirector()->getScheduler()->update(1.0f / 60.0f);
-        }
-    }
 };
 
 TEST_F(RenamePlayerPopupTest, TheNameIsTrimmedAndABlankAnswerKeepsTheOldOne) {
@@ -84,7 +74,7 @@ TEST_F(RenamePlayerPopupTest, CancellingKeepsTheNameAndTheFirstStartSavesBeforeT
     ASSERT_NE(settings, nullptr);
     EXPECT_FLOAT_EQ(settings->getRenameButton()->getAnchorPoint().x, 0.5f) << "no voices checkbox: centred";
     settings->open(true);
-    run(0.5f);
+    runFor(0.5f);
     profile()->setFirstStart(true);
     const int saves = profile()->getSaveCount();
     settings->openRenamePopup();
@@ -94,17 +84,17 @@ TEST_F(RenamePlayerPopupTest, CancellingKeepsTheNameAndTheFirstStartSavesBeforeT
     ASSERT_NE(rename, nullptr);
     EXPECT_EQ(NotificationManager::sharedInstance()->getTopPopup(), rename) << "stacked above the settings";
     rename->getTextField()->setString("Zed");
-    run(0.5f);
+    runFor(0.5f);
     rename->cancel(rename->getLeftButtons().front().get());
-    run(0.5f);
+    runFor(0.5f);
     EXPECT_EQ(profile()->getPlayerName(), "Ann");
     EXPECT_EQ(NotificationManager::sharedInstance()->getTopPopup(), settings);
     settings->openRenamePopup();
     EXPECT_EQ(profile()->getSaveCount(), saves + 1) << "saved only at the first start";
-    run(0.5f);
+    runFor(0.5f);
     settings->getRenamePopup()->close();
     settings->close();
-    run(0.5f);
+    runFor(0.5f);
     EXPECT_EQ(NotificationManager::sharedInstance()->getTopPopup(), nullptr);
 }
 

@@ -11,6 +11,8 @@
 #include "support/MapFixture.h"
 #include "support/TouchFingers.h"
 
+#include "support/PlaceholderMapFrames.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -31,11 +33,11 @@ protected:
     void SetUp() override {
         MapFixture::SetUp();
         // A 200-point track and a 20-point knob: the knob's centre keeps 9 points from each end.
-        addFrame("Slider", 200.0f, 20.0f);
-        addFrame("ButtonOpt", 20.0f, 20.0f);
-        addFrame("ButtonOptPressed", 20.0f, 20.0f);
-        addFrame("ButtonOptSelect", 20.0f, 20.0f);
-        addFrame("IconMusic", 12.0f, 12.0f);
+        kmtest::addSizedFrame("Slider", 200.0f, 20.0f);
+        kmtest::addSizedFrame("ButtonOpt", 20.0f, 20.0f);
+        kmtest::addSizedFrame("ButtonOptPressed", 20.0f, 20.0f);
+        kmtest::addSizedFrame("ButtonOptSelect", 20.0f, 20.0f);
+        kmtest::addSizedFrame("IconMusic", 12.0f, 12.0f);
         std::vector<unsigned char> pixels(64 * 8 * 4, 255);
         auto* image = new gannet::GNImage();
         ASSERT_TRUE(image->initWithImageData(pixels.data(), static_cast<int>(pixels.size()),
@@ -46,13 +48,6 @@ protected:
     void TearDown() override {
         mvutil::InputManager::purgeSharedInstance();
         MapFixture::TearDown();
-    }
-    static void addFrame(const char* name, float width, float height) {
-        gannet::GNSpriteFrameCache* cache = gannet::GNSpriteFrameCache::sharedSpriteFrameCache();
-        gannet::GNTexture2D* texture = cache->spriteFrameByName("Grass1")->getTexture();
-        const gannet::GNRect rect(0.0f, 0.0f, width, height);
-        cache->addSpriteFrame(
-            gannet::GNSpriteFrame::createWithTexture(texture, rect, false, gannet::GNPointZero, rect.size), name);
     }
     static bool shows(gannet::GNSprite* sprite, const char* name) {
         return sprite->isFrameDisplayed(gannet::GNSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName(name));
