@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 namespace kestrelmoor {
 
@@ -93,12 +94,17 @@ gannet::GNLabelAtlas* NumberLabel::makeLabel(const char* text) const {
                                      static_cast<uint32_t>(mCellHeight * scale), '0');
     if (label) {
         label->setScale(1.0f / static_cast<float>(scale));
+        label->setContentSize(gannet::GNSize(0.0f, static_cast<float>(mCellHeight)));
         write(label, text);
     }
     return label;
 }
 
 float NumberLabel::write(gannet::GNLabelAtlas* label, const char* text) const {
+    // Counting up mostly changes the last group: the others keep their quads.
+    if (std::strcmp(label->getString(), text) == 0) {
+        return label->getContentSize().width;
+    }
     label->setString(text);
     const auto inverse = 1.0f / static_cast<float>(sheetScale());
     // The atlas sizes itself in scaled cells; the layout works in points.
