@@ -1,12 +1,17 @@
 #pragma once
 
+#include <string>
+
 namespace mvutil {
 
-// Holds only what its callers need so far: the social gaming service's answers, none of which reaches the
-// game yet. Called on the main thread.
+// Holds only what its callers need so far: the social gaming service's answers, of which the closing of
+// the platform's game-centre screen reaches the game. Called on the main thread.
 class SocialGamingDelegate {
 public:
     virtual ~SocialGamingDelegate() = default;
+
+    // The platform's social gaming screen closed.
+    virtual void onSocialGamingUIClosed(const std::string& moduleId) = 0;
 };
 
 } // namespace mvutil

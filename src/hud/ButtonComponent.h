@@ -20,6 +20,8 @@ public:
     // The button fired: components of priority 0 or below before the button's own callback, the others
     // after it.
     virtual void onActivated() = 0;
+    // The button's toggle state changed.
+    virtual void onToggled(bool toggled) { (void)toggled; }
     virtual void onControllerConnectionChanged(bool connected) { (void)connected; }
 
     int getPriority() const { return mPriority; }

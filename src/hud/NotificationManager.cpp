@@ -135,7 +135,7 @@ bool NotificationManager::onBackKey() {
         overlay->resume();
         return true;
     }
-    if (Popup* top = getTopPopup(); top && top->handleBackKey()) {
+    if (Popup* top = getTopPopup(); top && top->onBack()) {
         return true;
     }
     if (auto* screen = dynamic_cast<FullscreenOverlay*>(mOverlay.get()); screen && screen->getParent() == this) {

@@ -5,7 +5,14 @@ namespace kestrelmoor {
 PausePopup* PausePopup::create(int32_t kind) {
     (void)kind;
     return gannet::gnCreateAutoreleased<PausePopup>(
-        [](PausePopup* popup) { return popup->initWithContent(nullptr); });
+        [](PausePopup* popup) {
+            if (!popup->initWithContent(nullptr)) {
+                return false;
+            }
+            // The back key closes the pause menu.
+            popup->setBackCancels(true);
+            return true;
+        });
 }
 
 } // namespace kestrelmoor

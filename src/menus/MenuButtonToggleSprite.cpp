@@ -2,6 +2,8 @@
 
 #include "src/hud/SpriteFrameToggleComponent.h"
 
+#include <algorithm>
+
 namespace kestrelmoor {
 
 MenuButtonToggleSprite* MenuButtonToggleSprite::create(const char* normalFrame, const char* pressedFrame,
@@ -23,7 +25,35 @@ bool MenuButtonToggleSprite::isToggled() const {
 }
 
 void MenuButtonToggleSprite::setToggled(bool toggled) {
-    getToggleComponent()->setToggled(toggled);
+    if (toggled == isToggled()) {
+        return;
+    }
+    for (const auto& component : componentsSnapshot()) {
+        component->onActivated();
+    }
+}
+
+void MenuButtonToggleSprite::setGroup(ToggleGroup* group) {
+    if (group == mGroup) {
+        return;
+    }
+    mGroup = group;
+    if (mGroup) {
+        mGroup->push_back(this);
+    }
+}
+
+void MenuButtonToggleSprite::activate() {
+    if (!isToggled() && mGroup) {
+        // A copy: a member's callback may change the group.
+        for (MenuButtonToggleSprite* other : ToggleGroup(*mGroup)) {
+            if (other != this && other->isToggled()) {
+                other->activate();
+            }
+        }
+    }
+    // The toggle component flips the state as the components are told of the activation.
+    MenuButtonSprite::activate();
 }
 
 } // namespace kestrelmoor

@@ -43,7 +43,16 @@ public:
     // The localised "T_LOADING_HINT_" text of the next two-digit number, from 01 to 99 and round again.
     std::string getNextLoadingHint();
 
-    void save() { ++mSaveCount; }
+    // A stick axis counts only beyond this, either way.
+    float getStickThreshold() const { return mStickThreshold; }
+    // No player file existed at start and nothing has been saved since.
+    bool isFirstStart() const { return mFirstStart; }
+    void setFirstStart(bool firstStart) { mFirstStart = firstStart; }
+
+    void save() {
+        ++mSaveCount;
+        mFirstStart = false;
+    }
     int32_t getSaveCount() const { return mSaveCount; }
 
 protected:
@@ -65,6 +74,8 @@ private:
     int32_t mLastLevel = -1;
     int32_t mLoadingHint = 0;
     int32_t mSaveCount = 0;
+    float mStickThreshold = 0.1f;
+    bool mFirstStart = true;
 };
 
 } // namespace kestrelmoor

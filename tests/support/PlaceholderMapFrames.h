@@ -156,4 +156,14 @@ inline bool registerPlaceholderMapFrames() {
     return digitsMade;
 }
 
+// A frame of the given size in points over the texture of "Grass1" (registered first), for widgets
+// whose layout depends on their frames' sizes.
+inline void addSizedFrame(const char* name, float width, float height) {
+    gannet::GNSpriteFrameCache* cache = gannet::GNSpriteFrameCache::sharedSpriteFrameCache();
+    gannet::GNTexture2D* texture = cache->spriteFrameByName("Grass1")->getTexture();
+    const gannet::GNRect rect(0.0f, 0.0f, width, height);
+    cache->addSpriteFrame(gannet::GNSpriteFrame::createWithTexture(texture, rect, false, gannet::GNPointZero, rect.size),
+                          name);
+}
+
 } // namespace kmtest

@@ -1,6 +1,8 @@
 #include "src/hud/NotificationManager.h"
 
 #include "gannet/base/GNArray.h"
+#include "gannet/base/GNDirector.h"
+#include "gannet/base/GNScheduler.h"
 #include "gannet/base/GNPoolManager.h"
 #include "service/core/Framework.h"
 #include "service/platform/LocalNotificationCenter.h"
@@ -24,9 +26,15 @@ class NotificationManagerTest : public kmtest::BattleFixture {
 protected:
     NotificationManager* layer() { return NotificationManager::sharedInstance(); }
     // Adds the number of the top popup when it is a new one.
+    // Lets a closing popup's animation run out.
+    static void finishClosing() {
+        for (int frame = 0; frame < 24; ++frame) {
+            gannet::GNDirector::sharedDirector()->getScheduler()->update(1.0f / 60.0f);
+        }
+    }
     void noteTop(std::vector<int>& shown) {
         if (Popup* top = layer()->getTopPopup()) {
-            const int number = static_cast<gannet::GNNode*>(top->getChildren()->objectAtIndex(0))->getTag();
+            const int number = top->getContent()->getTag();
             if (shown.empty() || shown.back() != number) {
                 shown.push_back(number);
             }
@@ -41,16 +49,18 @@ TEST_F(NotificationManagerTest, TheBackKeyGoesToThePauseOverlayThenThePopupThenT
         layer(), [&taps](gannet::GNTouch*, gannet::GNEvent*) { ++taps; }, nullptr, nullptr);
     layer()->setOverlay(screen);
     Popup* popup = Popup::create(nullptr);
+    popup->setBackCancels(true);
     popup->open();
     PauseOverlay* overlay = PauseOverlay::create();
     overlay->show();
     EXPECT_TRUE(PauseOverlay::isShown());
-    EXPECT_FALSE(popup->handleBackKey()) << "popups ignore the key under the pause overlay";
+    EXPECT_FALSE(popup->onBack()) << "popups ignore the key under the pause overlay";
 
     EXPECT_TRUE(layer()->onBackKey());
     EXPECT_FALSE(PauseOverlay::isShown());
     EXPECT_EQ(layer()->getTopPopup(), popup) << "the overlay resumes, the popup stays";
     EXPECT_TRUE(layer()->onBackKey());
+    finishClosing();
     EXPECT_EQ(layer()->getTopPopup(), nullptr);
     EXPECT_EQ(taps, 0);
     EXPECT_TRUE(layer()->onBackKey());
@@ -70,13 +80,16 @@ TEST_F(NotificationManagerTest, AQueuedPopupWaitsForTheShownOneAndTheSyncPopupIs
     layer()->showSyncPopup(sync);
     EXPECT_EQ(layer()->getTopPopup(), first) << "tag 104 is not a top popup";
     first->close();
+    finishClosing();
     EXPECT_TRUE(layer()->isPopupShown());
     EXPECT_EQ(layer()->getTopPopup(), second);
     second->close();
+    finishClosing();
     EXPECT_FALSE(layer()->isPopupShown());
     EXPECT_EQ(layer()->getTopPopup(), nullptr);
     EXPECT_TRUE(layer()->hasNotifications()) << "the sync popup";
     sync->close();
+    finishClosing();
     EXPECT_FALSE(layer()->hasNotifications());
 }
 
@@ -96,16 +109,19 @@ TEST_F(NotificationManagerTest, PopupsOpenedQueuedAndClosedAtRandomEachShowOnceI
             content->setTag(next);
             queued.push_back(next++);
             Popup* popup = Popup::create(content);
+            popup->setBackCancels(true);
             popup->queue();
             break;
         }
         case 2:
             if (top) {
                 top->close();
+                finishClosing();
             }
             break;
         default:
             layer()->onBackKey();
+            finishClosing();
             break;
         }
         noteTop(shown);
@@ -115,6 +131,7 @@ TEST_F(NotificationManagerTest, PopupsOpenedQueuedAndClosedAtRandomEachShowOnceI
     }
     while (Popup* top = layer()->getTopPopup()) {
         top->close();
+        finishClosing();
         noteTop(shown);
     }
     EXPECT_EQ(shown, queued) << "each queued popup showed once, in order";

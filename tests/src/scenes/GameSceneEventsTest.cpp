@@ -28,6 +28,14 @@ using namespace kestrelmoor;
 
 namespace {
 
+// Lets a closing popup's animation run out.
+void finishClosing() {
+    for (int frame = 0; frame < 24; ++frame) {
+        gannet::GNDirector::sharedDirector()->getScheduler()->update(1.0f / 60.0f);
+    }
+}
+
+
 using Entries = std::vector<std::array<int32_t, 3>>;
 
 class GameSceneEventsTest : public kmtest::BattleFixture {
@@ -226,6 +234,7 @@ TEST_F(GameSceneEventsTest, TheBackKeyPausesOrPressesWhatTheBlockedHudOffers) {
     ASSERT_NE(notifications->getTopPopup(), nullptr) << "free input: the pause popup";
     EXPECT_TRUE(battle->isPaused());
     battle->keyBackClicked();
+    finishClosing();
     EXPECT_EQ(notifications->getTopPopup(), nullptr) << "the popup takes the key and closes";
     EXPECT_FALSE(battle->isPaused());
 
@@ -255,6 +264,7 @@ TEST_F(GameSceneEventsTest, TheControllersPauseButtonTogglesThePausePopupWhenAll
     battle->onPauseButtonPressed("", nullptr);
     EXPECT_NE(notifications->getTopPopup(), nullptr);
     battle->onPauseButtonPressed("", nullptr);
+    finishClosing();
     EXPECT_EQ(notifications->getTopPopup(), nullptr);
     blockInput();
     battle->onPauseButtonPressed("", nullptr);
