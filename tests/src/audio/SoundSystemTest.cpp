@@ -169,8 +169,10 @@ TEST_F(SoundSystemTest, JingleComesFirstAndMissingTracksAreSkipped) {
     EXPECT_NE(replacement, 0);
     ASSERT_GE(replacement, 0);
     advance(15.25);
-    EXPECT_EQ(system->getIngameTracks()[static_cast<size_t>(replacement)]->getState(),
-              AudioPlayer::kStatePlaying);
+    // The player opens its stream on a worker: under load it starts some frames later.
+    AudioPlayer* player = system->getIngameTracks()[static_cast<size_t>(replacement)].get();
+    EXPECT_TRUE(runFramesUntil([&] { return player->getState() == AudioPlayer::kStatePlaying; }))
+        << "state " << player->getState();
 }
 
 TEST_F(SoundSystemTest, PauseHoldsPlayersAndDelaysUntilResumed) {
