@@ -13,14 +13,7 @@ const char* const kLibraryName = "libcurl.so.4";
 
 const CurlLibrary* CurlLibrary::get() {
     // Never closed: transfers may still be let go while the program ends.
-    static const CurlLibrary* library = [] {
-        auto* opened = new CurlLibrary();
-        if (opened->open()) {
-            return static_cast<const CurlLibrary*>(opened);
-        }
-        delete opened;
-        return static_cast<const CurlLibrary*>(nullptr);
-    }();
+    static const CurlLibrary* library = keepIfOpened(new CurlLibrary(), &CurlLibrary::open);
     return library;
 }
 

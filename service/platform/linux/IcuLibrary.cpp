@@ -20,14 +20,7 @@ const char* const kLibraryName = "libicui18n.so." U_ICU_VERSION_SHORT;
 } // namespace
 
 const IcuLibrary* IcuLibrary::get() {
-    static const IcuLibrary* library = [] {
-        auto* opened = new IcuLibrary();
-        if (opened->open()) {
-            return static_cast<const IcuLibrary*>(opened);
-        }
-        delete opened;
-        return static_cast<const IcuLibrary*>(nullptr);
-    }();
+    static const IcuLibrary* library = keepIfOpened(new IcuLibrary(), &IcuLibrary::open);
     return library;
 }
 

@@ -36,4 +36,14 @@ private:
     bool mComplete = true;
 };
 
+// The library object when its open succeeds; otherwise it is deleted and null comes back. For a layer's
+// one-time open of its library.
+template <typename Library> const Library* keepIfOpened(Library* library, bool (Library::*open)()) {
+    if ((library->*open)()) {
+        return library;
+    }
+    delete library;
+    return nullptr;
+}
+
 } // namespace mvinternal

@@ -14,14 +14,7 @@ const char* const kLibraryName = "libSDL2_mixer-2.0.so.0";
 
 const MixerLibrary* MixerLibrary::get() {
     // Never closed: the audio thread may call into it while the program ends.
-    static const MixerLibrary* library = [] {
-        auto* opened = new MixerLibrary();
-        if (opened->open()) {
-            return static_cast<const MixerLibrary*>(opened);
-        }
-        delete opened;
-        return static_cast<const MixerLibrary*>(nullptr);
-    }();
+    static const MixerLibrary* library = keepIfOpened(new MixerLibrary(), &MixerLibrary::open);
     return library;
 }
 
