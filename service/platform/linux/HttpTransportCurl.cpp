@@ -2,11 +2,11 @@
 // that runs them side by side.
 
 #include "service/platform/HttpTransport.h"
-
-#include <curl/curl.h>
+#include "service/platform/linux/CurlLibrary.h"
 
 #include <algorithm>
 #include <cctype>
+#include <condition_variable>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -16,10 +16,7 @@ namespace mvinternal {
 
 namespace {
 
-void initialiseCurlOnce() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
+const char* const kNoLibrary = "no HTTP library";
 
 bool isHttpsAddress(const std::string& url) {
     static const std::string scheme = "https://";
@@ -44,10 +41,12 @@ public:
     explicit Transfer(HttpTransportRequest request) : mRequest(std::move(request)) {}
     ~Transfer() {
         if (mEasy) {
-            curl_easy_cleanup(mEasy);
+            mCurl->easyCleanup(mEasy);
         }
-        curl_mime_free(mMime);
-        curl_slist_free_all(mHeaders);
+        if (mCurl) {
+            mCurl->mimeFree(mMime);
+            mCurl->slistFreeAll(mHeaders);
+        }
     }
     Transfer(const Transfer&) = delete;
     Transfer& operator=(const Transfer&) = delete;
@@ -55,7 +54,7 @@ public:
     CURL* handle() const { return mEasy; }
 
     // False, with the reason in error, when the request cannot be sent as asked.
-    bool prepare(std::string* error) {
+    bool prepare(const CurlLibrary& curl, std::string* error) {
         if (!isToken(mRequest.method)) {
             *error = "not a request method: " + mRequest.method;
             return false;
@@ -66,43 +65,45 @@ public:
                 return false;
             }
         }
-        mEasy = curl_easy_init();
+        mCurl = &curl;
+        mEasy = curl.easyInit();
         if (!mEasy) {
             *error = "no transfer handle";
             return false;
         }
-        curl_easy_setopt(mEasy, CURLOPT_URL, mRequest.url.c_str());
-        curl_easy_setopt(mEasy, CURLOPT_ERRORBUFFER, mErrorText);
-        curl_easy_setopt(mEasy, CURLOPT_NOSIGNAL, 1L);
+        mCurl->easySetopt(mEasy, CURLOPT_URL, mRequest.url.c_str());
+        mCurl->easySetopt(mEasy, CURLOPT_ERRORBUFFER, mErrorText);
+        mCurl->easySetopt(mEasy, CURLOPT_NOSIGNAL, 1L);
         // libcurl would read file:// and a dozen other schemes; the library speaks HTTP only, and a
         // request that began on https never follows a redirect down to http.
-        curl_easy_setopt(mEasy, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(mEasy, CURLOPT_REDIR_PROTOCOLS_STR,
-                         isHttpsAddress(mRequest.url) ? "https" : "http,https");
-        curl_easy_setopt(mEasy, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(mEasy, CURLOPT_MAXREDIRS, 5L);
-        curl_easy_setopt(mEasy, CURLOPT_SSL_VERIFYPEER, 1L);
-        curl_easy_setopt(mEasy, CURLOPT_SSL_VERIFYHOST, 2L);
-        curl_easy_setopt(mEasy, CURLOPT_NOPROXY, "127.0.0.1,localhost,::1");
-        curl_easy_setopt(mEasy, CURLOPT_ACCEPT_ENCODING, "");
-        curl_easy_setopt(mEasy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(mRequest.limits.connectTimeoutMs));
-        curl_easy_setopt(mEasy, CURLOPT_TIMEOUT_MS, static_cast<long>(mRequest.limits.totalTimeoutMs));
+        mCurl->easySetopt(mEasy, CURLOPT_PROTOCOLS_STR, "http,https");
+        mCurl->easySetopt(mEasy, CURLOPT_REDIR_PROTOCOLS_STR,
+                          isHttpsAddress(mRequest.url) ? "https" : "http,https");
+        mCurl->easySetopt(mEasy, CURLOPT_FOLLOWLOCATION, 1L);
+        mCurl->easySetopt(mEasy, CURLOPT_MAXREDIRS, 5L);
+        mCurl->easySetopt(mEasy, CURLOPT_SSL_VERIFYPEER, 1L);
+        mCurl->easySetopt(mEasy, CURLOPT_SSL_VERIFYHOST, 2L);
+        mCurl->easySetopt(mEasy, CURLOPT_NOPROXY, "127.0.0.1,localhost,::1");
+        mCurl->easySetopt(mEasy, CURLOPT_ACCEPT_ENCODING, "");
+        mCurl->easySetopt(mEasy, CURLOPT_CONNECTTIMEOUT_MS,
+                          static_cast<long>(mRequest.limits.connectTimeoutMs));
+        mCurl->easySetopt(mEasy, CURLOPT_TIMEOUT_MS, static_cast<long>(mRequest.limits.totalTimeoutMs));
         // A length announced beyond the cap fails before any byte is read; the write step checks the rest.
-        curl_easy_setopt(mEasy, CURLOPT_MAXFILESIZE_LARGE,
-                         static_cast<curl_off_t>(mRequest.limits.maxResponseBytes));
-        curl_easy_setopt(mEasy, CURLOPT_WRITEFUNCTION, &Transfer::receive);
-        curl_easy_setopt(mEasy, CURLOPT_WRITEDATA, this);
-        curl_easy_setopt(mEasy, CURLOPT_NOPROGRESS, 0L);
-        curl_easy_setopt(mEasy, CURLOPT_XFERINFOFUNCTION, &Transfer::reportProgress);
-        curl_easy_setopt(mEasy, CURLOPT_XFERINFODATA, this);
+        mCurl->easySetopt(mEasy, CURLOPT_MAXFILESIZE_LARGE,
+                          static_cast<curl_off_t>(mRequest.limits.maxResponseBytes));
+        mCurl->easySetopt(mEasy, CURLOPT_WRITEFUNCTION, &Transfer::receive);
+        mCurl->easySetopt(mEasy, CURLOPT_WRITEDATA, this);
+        mCurl->easySetopt(mEasy, CURLOPT_NOPROGRESS, 0L);
+        mCurl->easySetopt(mEasy, CURLOPT_XFERINFOFUNCTION, &Transfer::reportProgress);
+        mCurl->easySetopt(mEasy, CURLOPT_XFERINFODATA, this);
 
         for (const auto& [name, value] : mRequest.headers) {
             // "Name;" is how libcurl sends a header with an empty value.
             const std::string line = value.empty() ? name + ";" : name + ": " + value;
-            mHeaders = curl_slist_append(mHeaders, line.c_str());
+            mHeaders = mCurl->slistAppend(mHeaders, line.c_str());
         }
         if (mHeaders) {
-            curl_easy_setopt(mEasy, CURLOPT_HTTPHEADER, mHeaders);
+            mCurl->easySetopt(mEasy, CURLOPT_HTTPHEADER, mHeaders);
         }
         setMethodAndBody();
         return true;
@@ -113,11 +114,11 @@ public:
         if (result != CURLE_OK) {
             response.error = mTooLarge ? "the answer is larger than " +
                                              std::to_string(mRequest.limits.maxResponseBytes) + " bytes"
-                                       : (mErrorText[0] ? mErrorText : curl_easy_strerror(result));
+                                       : (mErrorText[0] ? mErrorText : mCurl->easyStrerror(result));
             return response;
         }
         long status = 0;
-        curl_easy_getinfo(mEasy, CURLINFO_RESPONSE_CODE, &status);
+        mCurl->easyGetinfo(mEasy, CURLINFO_RESPONSE_CODE, &status);
         response.completed = true;
         response.status = status > 0 ? static_cast<int32_t>(status) : 200;
         response.body = std::move(mBody);
@@ -128,39 +129,41 @@ private:
     void setMethodAndBody() {
         const std::string& method = mRequest.method;
         if (!mRequest.parts.empty()) {
-            mMime = curl_mime_init(mEasy);
+            mMime = mCurl->mimeInit(mEasy);
             for (const HttpFormPart& part : mRequest.parts) {
-                curl_mimepart* field = curl_mime_addpart(mMime);
-                curl_mime_name(field, part.name.c_str());
-                curl_mime_data(field, reinterpret_cast<const char*>(part.data.data()), part.data.size());
+                curl_mimepart* field = mCurl->mimeAddpart(mMime);
+                mCurl->mimeName(field, part.name.c_str());
+                mCurl->mimeData(field, reinterpret_cast<const char*>(part.data.data()), part.data.size());
                 if (!part.fileName.empty()) {
-                    curl_mime_filename(field, part.fileName.c_str());
+                    mCurl->mimeFilename(field, part.fileName.c_str());
                 }
                 if (!part.contentType.empty()) {
-                    curl_mime_type(field, part.contentType.c_str());
+                    mCurl->mimeType(field, part.contentType.c_str());
                 }
             }
-            curl_easy_setopt(mEasy, CURLOPT_MIMEPOST, mMime);
+            mCurl->easySetopt(mEasy, CURLOPT_MIMEPOST, mMime);
             if (method != "POST") {
-                curl_easy_setopt(mEasy, CURLOPT_CUSTOMREQUEST, method.c_str());
+                mCurl->easySetopt(mEasy, CURLOPT_CUSTOMREQUEST, method.c_str());
             }
             return;
         }
         if (method == "GET" && mRequest.body.empty()) {
-            curl_easy_setopt(mEasy, CURLOPT_HTTPGET, 1L);
+            mCurl->easySetopt(mEasy, CURLOPT_HTTPGET, 1L);
             return;
         }
         if (method == "HEAD") {
-            curl_easy_setopt(mEasy, CURLOPT_NOBODY, 1L);
+            mCurl->easySetopt(mEasy, CURLOPT_NOBODY, 1L);
             return;
         }
         if (method == "POST" || !mRequest.body.empty()) {
-            curl_easy_setopt(mEasy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(mRequest.body.size()));
-            curl_easy_setopt(mEasy, CURLOPT_POSTFIELDS,
-                             mRequest.body.empty() ? "" : reinterpret_cast<const char*>(mRequest.body.data()));
+            mCurl->easySetopt(mEasy, CURLOPT_POSTFIELDSIZE_LARGE,
+                              static_cast<curl_off_t>(mRequest.body.size()));
+            mCurl->easySetopt(mEasy, CURLOPT_POSTFIELDS,
+                              mRequest.body.empty() ? ""
+                                                    : reinterpret_cast<const char*>(mRequest.body.data()));
         }
         if (method != "POST") {
-            curl_easy_setopt(mEasy, CURLOPT_CUSTOMREQUEST, method.c_str());
+            mCurl->easySetopt(mEasy, CURLOPT_CUSTOMREQUEST, method.c_str());
         }
     }
 
@@ -175,8 +178,8 @@ private:
         return length;
     }
 
-    static int reportProgress(void* self, curl_off_t downloadTotal, curl_off_t downloaded, curl_off_t uploadTotal,
-                              curl_off_t uploaded) {
+    static int reportProgress(void* self, curl_off_t downloadTotal, curl_off_t downloaded,
+                              curl_off_t uploadTotal, curl_off_t uploaded) {
         auto* transfer = static_cast<Transfer*>(self);
         if (transfer->mRequest.progress &&
             !transfer->mRequest.progress(downloadTotal, downloaded, uploadTotal, uploaded)) {
@@ -186,6 +189,8 @@ private:
     }
 
     HttpTransportRequest mRequest;
+    // Set by prepare.
+    const CurlLibrary* mCurl = nullptr;
     CURL* mEasy = nullptr;
     curl_slist* mHeaders = nullptr;
     curl_mime* mMime = nullptr;
@@ -202,31 +207,35 @@ HttpTransportResponse refused(const std::string& reason) {
 
 class CurlHttpTransport : public HttpTransport {
 public:
-    CurlHttpTransport() {
-        initialiseCurlOnce();
-        mMulti = curl_multi_init();
-    }
-
     // Requests still running are dropped unanswered: nobody is left to hear them.
     ~CurlHttpTransport() override {
         {
             std::lock_guard<std::mutex> lock(mMutex);
             mStopping = true;
         }
+        mJobArrived.notify_one();
         if (mThread.joinable()) {
-            curl_multi_wakeup(mMulti);
+            if (mMulti) {
+                mCurl->multiWakeup(mMulti);
+            }
             mThread.join();
         }
-        curl_multi_cleanup(mMulti);
+        if (mMulti) {
+            mCurl->multiCleanup(mMulti);
+        }
     }
 
     HttpTransportResponse perform(const HttpTransportRequest& request) override {
+        const CurlLibrary* curl = CurlLibrary::get();
+        if (!curl) {
+            return refused(kNoLibrary);
+        }
         Transfer transfer(request);
         std::string error;
-        if (!transfer.prepare(&error)) {
+        if (!transfer.prepare(*curl, &error)) {
             return refused(error);
         }
-        return transfer.finish(curl_easy_perform(transfer.handle()));
+        return transfer.finish(curl->easyPerform(transfer.handle()));
     }
 
     void send(HttpTransportRequest request, Completion completion) override {
@@ -234,10 +243,16 @@ public:
             std::lock_guard<std::mutex> lock(mMutex);
             mIncoming.push_back(Job{std::make_unique<Transfer>(std::move(request)), std::move(completion)});
             if (!mThread.joinable()) {
+                // The library is opened with the first request, not with the program.
+                mCurl = CurlLibrary::get();
+                mMulti = mCurl ? mCurl->multiInit() : nullptr;
                 mThread = std::thread(&CurlHttpTransport::run, this);
             }
         }
-        curl_multi_wakeup(mMulti);
+        mJobArrived.notify_one();
+        if (mMulti) {
+            mCurl->multiWakeup(mMulti);
+        }
     }
 
 private:
@@ -252,7 +267,29 @@ private:
         }
     }
 
+    // Without the library every request fails, still on the transport thread as the completion promises.
+    void refuseAll() {
+        for (;;) {
+            std::vector<Job> incoming;
+            {
+                std::unique_lock<std::mutex> lock(mMutex);
+                mJobArrived.wait(lock, [this] { return mStopping || !mIncoming.empty(); });
+                if (mStopping) {
+                    return;
+                }
+                incoming.swap(mIncoming);
+            }
+            for (Job& job : incoming) {
+                complete(job, refused(kNoLibrary));
+            }
+        }
+    }
+
     void run() {
+        if (!mMulti) {
+            refuseAll();
+            return;
+        }
         std::map<CURL*, Job> running;
         for (;;) {
             std::vector<Job> incoming;
@@ -265,24 +302,24 @@ private:
             }
             for (Job& job : incoming) {
                 std::string error;
-                if (!job.transfer->prepare(&error)) {
+                if (!job.transfer->prepare(*mCurl, &error)) {
                     complete(job, refused(error));
                     continue;
                 }
                 CURL* handle = job.transfer->handle();
-                curl_multi_add_handle(mMulti, handle);
+                mCurl->multiAddHandle(mMulti, handle);
                 running.emplace(handle, std::move(job));
             }
             int active = 0;
-            curl_multi_perform(mMulti, &active);
+            mCurl->multiPerform(mMulti, &active);
             int left = 0;
-            while (CURLMsg* message = curl_multi_info_read(mMulti, &left)) {
+            while (CURLMsg* message = mCurl->multiInfoRead(mMulti, &left)) {
                 if (message->msg != CURLMSG_DONE) {
                     continue;
                 }
                 auto found = running.find(message->easy_handle);
                 const CURLcode result = message->data.result;
-                curl_multi_remove_handle(mMulti, message->easy_handle);
+                mCurl->multiRemoveHandle(mMulti, message->easy_handle);
                 if (found == running.end()) {
                     continue;
                 }
@@ -290,15 +327,18 @@ private:
                 running.erase(found);
                 complete(job, job.transfer->finish(result));
             }
-            curl_multi_poll(mMulti, nullptr, 0, 1000, nullptr);
+            mCurl->multiPoll(mMulti, nullptr, 0, 1000, nullptr);
         }
         for (auto& [handle, job] : running) {
-            curl_multi_remove_handle(mMulti, handle);
+            mCurl->multiRemoveHandle(mMulti, handle);
         }
     }
 
+    // Both set with the thread, before it starts.
+    const CurlLibrary* mCurl = nullptr;
     CURLM* mMulti = nullptr;
     std::mutex mMutex;
+    std::condition_variable mJobArrived;
     std::vector<Job> mIncoming;
     bool mStopping = false;
     std::thread mThread;

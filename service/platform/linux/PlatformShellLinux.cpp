@@ -3,10 +3,9 @@
 
 #include "service/platform/PlatformShell.h"
 #include "service/platform/UrlOpener.h"
+#include "service/platform/linux/IcuLibrary.h"
 
 #include <SDL2/SDL.h>
-#include <unicode/udat.h>
-#include <unicode/ustring.h>
 
 namespace mvinternal {
 
@@ -19,21 +18,26 @@ public:
 
 std::string formatDate(int64_t secondsSince1970, const std::string& locale, UDateFormatStyle dateStyle,
                        UDateFormatStyle timeStyle) {
+    const IcuLibrary* icu = IcuLibrary::get();
+    if (!icu) {
+        return std::string();
+    }
     UErrorCode status = U_ZERO_ERROR;
-    UDateFormat* format = udat_open(timeStyle, dateStyle, locale.c_str(), nullptr, -1, nullptr, -1, &status);
+    UDateFormat* format =
+        icu->dateFormatOpen(timeStyle, dateStyle, locale.c_str(), nullptr, -1, nullptr, -1, &status);
     if (U_FAILURE(status)) {
         return std::string();
     }
     UChar text[256];
-    const int32_t length = udat_format(format, static_cast<UDate>(secondsSince1970) * 1000.0, text,
-                                       sizeof(text) / sizeof(text[0]), nullptr, &status);
-    udat_close(format);
+    const int32_t length = icu->dateFormatFormat(format, static_cast<UDate>(secondsSince1970) * 1000.0, text,
+                                                 sizeof(text) / sizeof(text[0]), nullptr, &status);
+    icu->dateFormatClose(format);
     if (U_FAILURE(status)) {
         return std::string();
     }
     char utf8[1024];
     int32_t utf8Length = 0;
-    u_strToUTF8(utf8, sizeof(utf8), &utf8Length, text, length, &status);
+    icu->stringToUtf8(utf8, sizeof(utf8), &utf8Length, text, length, &status);
     if (U_FAILURE(status) || utf8Length > static_cast<int32_t>(sizeof(utf8))) {
         return std::string();
     }
