@@ -1,5 +1,5 @@
 // The "CAMP" chunk of the level data: the input follows the tag, so every byte lands in the campaign
-// reader and its levels. The seed is the chunk of the kit's "data/level.dat".
+// reader and its levels. The seed is the start of that chunk in the kit's "data/level.dat".
 #include "gannet/base/GNAutoreleasePool.h"
 #include "gannet/base/GNPoolManager.h"
 #include "src/level/CampaignData.h"
