@@ -2,6 +2,8 @@
 // ticker, each against a flat loop of the same arithmetic on plain floats (goal: at most 2x), with the
 // allocations per step (goal: 0). Creating 50 level buttons against creating their plate, number and lock
 // sprites raw (goal: at most 1.5x).
+#include "gannet/base/GNAutoreleasePool.h"
+#include "gannet/base/GNPoolManager.h"
 #include "gannet/label_nodes/GNLabelAtlas.h"
 #include "gannet/input/GNTouch.h"
 #include "gannet/sprite_nodes/GNSprite.h"

@@ -36,15 +36,16 @@ bool AutoScrollNode::initWithItem(const gannet::GNSize& viewSize, bool clipToVie
 }
 
 void AutoScrollNode::update(float dt) {
-    if (!isVisible()) {
+    // Runs every frame for every ticker on screen: fields, not virtual getters.
+    if (!mVisible) {
         return;
     }
     mElapsed += dt;
-    if (mElapsed < kDelaySeconds || !isWiderThanBox()) {
+    const float width = getScrolledSize().width;
+    if (mElapsed < kDelaySeconds || width <= mContentSize.width) {
         return;
     }
     gannet::GNNode* content = getContentNode();
-    const float width = getScrolledSize().width;
     float x = content->getPositionX() - kStepPerFrame;
     // Once the first copy's right edge is past the box's left edge, the following copy takes its place.
     if (x < -(width * 0.5f + kWrapGap)) {

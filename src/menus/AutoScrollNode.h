@@ -8,7 +8,7 @@
 
 namespace kestrelmoor {
 
-class AutoScrollNode : public GNScrollLayer {
+class AutoScrollNode final : public GNScrollLayer {
 public:
     static constexpr float kDelaySeconds = 2.5f;
     // A fixed step per frame, not scaled by the frame time.

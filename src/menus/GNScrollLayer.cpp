@@ -351,8 +351,9 @@ bool GNScrollLayer::beginClipping() {
         std::max(y, 0.0f) > scale * window.height) {
         return false;
     }
-    glEnable(GL_SCISSOR_TEST);
+    // Without a view there is no box to set: the test stays off rather than clip to a stale box.
     if (gannet::GNEGLView* view = director->getOpenGLView()) {
+        glEnable(GL_SCISSOR_TEST);
         view->setScissorInPoints(std::max(x, 0.0f), std::max(y, 0.0f), w, h);
     }
     return true;
@@ -360,8 +361,8 @@ bool GNScrollLayer::beginClipping() {
 
 void GNScrollLayer::endClipping() {
     gannet::GNDirector* director = gannet::GNDirector::sharedDirector();
-    glDisable(GL_SCISSOR_TEST);
     if (gannet::GNEGLView* view = director->getOpenGLView()) {
+        glDisable(GL_SCISSOR_TEST);
         const gannet::GNSize window = director->getWinSize();
         view->setScissorInPoints(0.0f, 0.0f, window.width, window.height);
     }
