@@ -411,7 +411,7 @@ int GNScrollLayer::getItemCount() {
 }
 
 gannet::GNArray* GNScrollLayer::getItems() {
-    return mContentNode->getChildren();
+    return mContentNode->getChildrenCount() > 0 ? mContentNode->getChildren() : nullptr;
 }
 
 } // namespace kestrelmoor

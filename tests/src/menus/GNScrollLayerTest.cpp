@@ -299,6 +299,29 @@ TEST_F(GNScrollLayerTest, AClippedLayerOffScreenDrawsNothing) {
     scene.reset();
 }
 
+TEST_F(GNScrollLayerTest, ARemovedItemLeavesAGapThatTheItemsAboveCloseInAboutASecond) {
+    // Four 50-point items, 10 apart: 230 points in a 100-point view.
+    GNScrollLayer* column = layerOf(GNScrollLayer::kVertical, gannet::GNSize(100.0f, 100.0f), 4,
+                                    gannet::GNSize(50.0f, 50.0f), 10);
+    auto* above = static_cast<gannet::GNNode*>(column->getItems()->objectAtIndex(0));
+    const float start = above->getPositionY();
+    column->removeItemAt(1);
+    EXPECT_EQ(column->getItemCount(), 3);
+    EXPECT_FLOAT_EQ(column->getScrolledSize().height, 170.0f);
+    for (int i = 0; i < 30; ++i) {
+        frame();
+    }
+    EXPECT_LT(above->getPositionY(), start) << "half-way down";
+    EXPECT_GT(above->getPositionY(), start - 60.0f);
+    for (int i = 0; i < 40; ++i) {
+        frame();
+    }
+    EXPECT_NEAR(above->getPositionY(), start - 60.0f, 1.0f) << "the gap is closed";
+    column->removeAllItems();
+    EXPECT_EQ(column->getItemCount(), 0);
+    EXPECT_EQ(column->getItems(), nullptr);
+}
+
 // Random fingers on a row of buttons: the content never passes an end, a touch is taken over at most once
 // and a taken touch never fires a button.
 TEST_F(GNScrollLayerTest, SeededRandomTouchesKeepTheContentInsideAndNeverFireATakenTouch) {

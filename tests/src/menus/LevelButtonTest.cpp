@@ -7,6 +7,7 @@
 #include "gannet/sprite_nodes/GNSpriteFrameCache.h"
 #include "gannet/support/GNImage.h"
 #include "gannet/textures/GNTextureCache.h"
+#include "service/input/InputManager.h"
 #include "src/app/Resolution.h"
 #include "src/profile/PlayerProfile.h"
 #include "support/LogCapture.h"
@@ -55,6 +56,7 @@ protected:
         image->release();
     }
     void TearDown() override {
+        mvutil::InputManager::purgeSharedInstance();
         PlayerProfile::purgeSharedInstance();
         MapFixture::TearDown();
     }
@@ -185,6 +187,36 @@ TEST_F(LevelButtonTest, TheUnlockAnimationEndsAfterThreeSecondsEnabledAndPulsing
     EXPECT_TRUE(skipped->getNumberLabel()->isVisible());
     EXPECT_EQ(skipped->getNumberLabel()->getOpacity(), 255);
     EXPECT_TRUE(skipped->isPulsing());
+}
+
+TEST_F(LevelButtonTest, WithAControllerConnectedAReleaseLeavesThePulseOffUntilTheFocusGoes) {
+    LevelButton* button = running(buttonFor(11, false));
+    button->startPulsing();
+    mvutil::InputManager::sharedInstance()->addDevice(mvutil::InputDevice::create("", "pad"));
+    button->onPressed();
+    button->onReleased(true);
+    runFor(1.0f);
+    EXPECT_FLOAT_EQ(button->getScale(), 1.0f) << "back from the press, not pulsing";
+    button->onControllerSelect();
+    EXPECT_TRUE(shows(button->getPlateSprite(), "LSMissionSelectUS"));
+    button->onControllerUnselect();
+    EXPECT_TRUE(shows(button->getPlateSprite(), "LSMissionUS"));
+    float largest = 1.0f;
+    for (int i = 0; i < 90; ++i) {
+        runFor(1.0f / 60.0f);
+        largest = std::max(largest, button->getScale());
+    }
+    EXPECT_GT(largest, 1.03f) << "pulsing again";
+
+    mvutil::InputManager::sharedInstance()->removeDevice("pad");
+    button->onPressed();
+    button->onReleased(true);
+    largest = 1.0f;
+    for (int i = 0; i < 90; ++i) {
+        runFor(1.0f / 60.0f);
+        largest = std::max(largest, button->getScale());
+    }
+    EXPECT_GT(largest, 1.03f) << "without a controller the release pulses again";
 }
 
 } // namespace
