@@ -36,6 +36,7 @@ public:
     static GNScrollLayer* create(const gannet::GNSize& viewSize, int direction, bool clipToView, int spacing,
                                  int count, gannet::GNNode* const* items, const gannet::GNPoint& startOffset,
                                  const gannet::GNSize& endPadding);
+    using gannet::GNLayer::init;
     // Always true.
     virtual bool init(const gannet::GNSize& viewSize, int direction, bool clipToView, int spacing, int count,
                       gannet::GNNode* const* items, const gannet::GNPoint& startOffset,
