@@ -10,7 +10,11 @@
 #include "src/audio/SoundSystem.h"
 #include "src/object/Context.h"
 #include "src/profile/PlayerProfile.h"
+#include "gannet/base/GNDirector.h"
+#include "gannet/input/GNTouchDispatcher.h"
+#include "gannet/layers_scenes/GNScene.h"
 #include "support/MapFixture.h"
+#include "support/TouchFingers.h"
 #include "support/PlaceholderMapFrames.h"
 
 #include <gtest/gtest.h>
@@ -127,6 +131,27 @@ TEST_F(BasicSettingsNodeTest, VolumesAreHeardWhileDraggingAndStoredOnRelease) {
     EXPECT_FLOAT_EQ(profile()->getAnimationSpeed(), 0.0f) << "nor stores anything while dragged";
     node->onSliderStepped(node->getSoundSlider(), 1);
     EXPECT_FLOAT_EQ(profile()->getSoundVolume(), 0.25f) << "a step stores like a release";
+}
+
+TEST_F(BasicSettingsNodeTest, AFingerDraggingMusicToZeroSilencesItAtOnceAndStoresItOnRelease) {
+    engine()->setVolume(0, 0.8f);
+    profile()->setMusicVolume(0.8f);
+    BasicSettingsNode* node = BasicSettingsNode::create(false);
+    // The music slider's track spans x 0 to 200 and y 185 to 205 of the window.
+    node->setPosition(gannet::GNPoint(0.0f, 50.0f));
+    scene = gannet::GNScene::create();
+    scene->addChild(node);
+    scene->onEnter();
+    kmtest::TouchFingers fingers(
+        static_cast<gannet::EGLTouchDelegate*>(gannet::GNDirector::sharedDirector()->getTouchDispatcher()));
+    const float height = gannet::GNDirector::sharedDirector()->getWinSize().height;
+    fingers.down({{0, 150.0f, height - 195.0f}});
+    fingers.move({{0, 0.0f, height - 195.0f}});
+    EXPECT_FLOAT_EQ(node->getMusicSlider()->getValue(), 0.0f);
+    EXPECT_FLOAT_EQ(engine()->getVolume(0), 0.0f) << "silent while the finger is down";
+    EXPECT_FLOAT_EQ(profile()->getMusicVolume(), 0.8f) << "the profile waits for the release";
+    fingers.up({0});
+    EXPECT_FLOAT_EQ(profile()->getMusicVolume(), 0.0f);
 }
 
 TEST_F(BasicSettingsNodeTest, TheSpeedSliderShowsTwiceTheProfileValueAndStoresHalfItsOwn) {
