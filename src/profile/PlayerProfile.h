@@ -3,13 +3,14 @@
 #include "gannet/base/GNObject.h"
 
 #include <cstdint>
+#include <map>
 #include <string>
 
 namespace kestrelmoor {
 
 // The player's profile; holds only what its callers need so far: the signed-in player's id, the name, gold
-// and experience, the settings the battle reads (ads, volumes, the no-controller flag), the last level
-// played and the loading hints. Saving is counted, not yet written. Main thread only.
+// and experience, the settings the battle and the settings node read (ads, volumes, animation speed,
+// voices, the no-controller flag), the level medals, the last level played and the loading hints. Saving is counted, not yet written. Main thread only.
 class PlayerProfile : public gannet::GNObject {
 public:
     // Made on first use.
@@ -35,6 +36,17 @@ public:
     void setMusicVolume(float volume) { mMusicVolume = volume; }
     float getSoundVolume() const { return mSoundVolume; }
     void setSoundVolume(float volume) { mSoundVolume = volume; }
+    // Kept below 1: the shared context's "animation.speed" is 1 minus this.
+    float getAnimationSpeed() const { return mAnimationSpeed; }
+    // 1 or more stores 0.9999.
+    void setAnimationSpeed(float speed) { mAnimationSpeed = speed >= 1.0f ? 0.9999f : speed; }
+    // Unit voices on selection.
+    bool isVoicesEnabled() const { return mVoicesEnabled; }
+    void setVoicesEnabled(bool enabled) { mVoicesEnabled = enabled; }
+    // A finished level has an entry; its medal is the entry's value.
+    bool hasLevelResult(int32_t levelId) const { return mLevelMedals.count(levelId) != 0; }
+    bool hasLevelMedal(int32_t levelId) const;
+    void setLevelMedal(int32_t levelId, bool medal) { mLevelMedals[levelId] = medal; }
     // Set until a game controller has been seen.
     bool hasNoControllerFlag() const { return mNoControllerFlag; }
     void clearNoControllerFlag() { mNoControllerFlag = false; }
@@ -70,6 +82,9 @@ private:
     bool mAdsEnabled = true;
     float mMusicVolume = 1.0f;
     float mSoundVolume = 1.0f;
+    float mAnimationSpeed = 0.0f;
+    bool mVoicesEnabled = true;
+    std::map<int32_t, bool> mLevelMedals;
     bool mNoControllerFlag = true;
     int32_t mLastLevel = -1;
     int32_t mLoadingHint = 0;

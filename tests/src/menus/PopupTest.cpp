@@ -83,8 +83,9 @@ TEST_F(PopupTest, ContentTallerThanTheWindowIsScrolledInAFrameCappedAtTheWindow)
     EXPECT_GE(popup->getScrollHandle()->getContentSize().height, 30.0f);
     gannet::GNNode* handle = popup->getScrollHandle();
     const float top = handle->getPositionY();
+    EXPECT_FLOAT_EQ(popup->getScrollLayer()->getScrollRatio(), 1.0f) << "a column reads 1 at its top";
     popup->getScrollLayer()->moveContentBy(1.0e6f);
-    EXPECT_FLOAT_EQ(popup->getScrollLayer()->getScrollRatio(), 1.0f);
+    EXPECT_FLOAT_EQ(popup->getScrollLayer()->getScrollRatio(), 0.0f) << "and 0 at its bottom";
     EXPECT_LT(handle->getPositionY(), top) << "the handle follows to the bottom";
     EXPECT_GE(handle->getPositionY() - handle->getContentSize().height, 0.0f) << "inside the frame";
     popup->getScrollLayer()->moveContentBy(-1.0e6f);
