@@ -44,7 +44,7 @@ void DeathSound::handleTask(TaskData* task) {
             return;
         }
         const auto* death = dynamic_cast<UnitDeath*>(mUnit->getComponentByName("UnitDeath"));
-        if (death && death->isDeathHandled()) {
+        if (death && death->isDeathRunning()) {
             return;
         }
         const float delay = mUnit->getContext()->getFloat(Context::kImpactDuration);

@@ -8,9 +8,16 @@ namespace kestrelmoor {
 
 namespace {
 
+// The overlay is drawn upright on the map, which is turned the other way.
+constexpr float kHighlightTurn = -10.0f;
+
+gannet::GNSpriteFrame* frameOfName(const std::string& name) {
+    return name.empty() ? nullptr
+                        : gannet::GNSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName(name.c_str());
+}
+
 gannet::GNSprite* spriteOfFrame(const std::string& name) {
-    gannet::GNSpriteFrame* frame =
-        name.empty() ? nullptr : gannet::GNSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName(name.c_str());
+    gannet::GNSpriteFrame* frame = frameOfName(name);
     return frame ? gannet::GNSprite::createWithSpriteFrame(frame) : nullptr;
 }
 
@@ -25,9 +32,25 @@ SingleSpriteComponent* SingleSpriteComponent::create(GameObject* owner, const st
         gannet::GNSprite* sprite = spriteOfFrame(frameName);
         visual->mSprite = sprite ? sprite : gannet::GNSprite::create();
         owner->addChild(visual->mSprite);
+        visual->mHighlightSprite = HighlightShaderSprite::createWithSpriteFrame(frameOfName(frameName));
+        if (visual->mHighlightSprite) {
+            visual->mHighlightSprite->setRotation(kHighlightTurn);
+        }
         visual->mGroundSprite = spriteOfFrame(groundFrameName);
         return true;
     });
+}
+
+gannet::GNSprite* SingleSpriteComponent::getHighlightSprite() {
+    return mHighlightSprite.get();
+}
+
+void SingleSpriteComponent::cleanup() {
+    if (mHighlightSprite && mHighlightSprite->getParent()) {
+        mHighlightSprite->unscheduleUpdate();
+        mHighlightSprite->removeFromParentAndCleanup(true);
+    }
+    BaseVisualComponent::cleanup();
 }
 
 } // namespace kestrelmoor

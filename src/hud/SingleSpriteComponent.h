@@ -2,13 +2,15 @@
 
 #include "gannet/base/GNRetained.h"
 #include "src/object/BaseVisualComponent.h"
+#include "src/sprite/HighlightShaderSprite.h"
 
 namespace kestrelmoor {
 
 // The visual component of a unit drawn from plain sprite frames; holds only what its callers need so far:
-// the template's frame as the main sprite (a child of the unit) and its ground frame as the ground sprite
-// the map lays under the unit. A main frame that is not loaded leaves the main sprite empty, a ground
-// frame that is not loaded leaves no ground sprite. Main thread only.
+// the template's frame as the main sprite (a child of the unit), the highlight overlay made from the same
+// frame (never attached here) and its ground frame as the ground sprite the map lays under the unit. A
+// main frame that is not loaded leaves the main sprite empty and no overlay, a ground frame that is not
+// loaded leaves no ground sprite. Main thread only.
 class SingleSpriteComponent : public BaseVisualComponent {
 public:
     // Autoreleased, named "drawable" with priority -1; null without an owner.
@@ -16,12 +18,15 @@ public:
                                          const std::string& groundFrameName);
 
     gannet::GNSprite* getSprite() override { return mSprite.get(); }
-    gannet::GNSprite* getHighlightSprite() override { return nullptr; }
+    gannet::GNSprite* getHighlightSprite() override;
     gannet::GNSprite* getGroundSprite() override { return mGroundSprite.get(); }
     float getRotation() const override { return 0.0f; }
+    // Takes the overlay off the map.
+    void cleanup() override;
 
 private:
     gannet::GNRetained<gannet::GNSprite> mSprite;
+    gannet::GNRetained<HighlightShaderSprite> mHighlightSprite;
     gannet::GNRetained<gannet::GNSprite> mGroundSprite;
 };
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gannet/base/GNTypes.h"
 #include "src/object/GameObject.h"
 
 #include <cstdint>
@@ -41,6 +42,8 @@ public:
     Player* getPlayer() const { return mPlayer; }
     void setPlayer(Player* player) { mPlayer = player; }
     int32_t getHealth() const { return mHealth; }
+    // Kept between 0 and the template's full health.
+    void setHealth(int32_t health);
     int32_t getSquadId() const { return mSquadId; }
     void setSquadId(int32_t squadId) { mSquadId = squadId; }
     // The facing, a hex direction 0 to 5 (the scripts' "Unit.getRotation()"); the node's own rotation
@@ -85,13 +88,41 @@ public:
     void getSaveData(UnitSaveRecord* record) const;
     void applySaveData(const UnitSaveRecord& record);
 
-    bool isInvisible() const { return mHiddenByFog || mHiddenByCamouflage; }
-    bool isHiddenByCamouflage() const { return mHiddenByCamouflage; }
-    // Hides or shows the unit because of fog of war; the fade is not drawn yet.
+    // Visibility and highlight: five independent reasons hide the unit, one flag keeps it shown; every
+    // change fades the main node, moves a static unit between layers 2 and 8 and tells the components
+    // (tasks 113, 114, 24). A unit without movement record is static: fog, a script or a transport leave it
+    // drawn on layer 2.
+    // False while forced visible; else whether any reason hides the unit.
+    bool isInvisible() const;
+    // Each does nothing when the flag already has the value.
     void setHiddenByFog(bool hidden, float fadeSeconds);
+    void setHiddenByCamouflage(bool hidden, float fadeSeconds);
+    void setHiddenByScript(bool hidden, float fadeSeconds);
+    void setHiddenByTransport(bool hidden, float fadeSeconds);
+    void setHiddenAsMine(bool hidden, float fadeSeconds);
+    void setForcedVisible(bool visible, float fadeSeconds);
+    bool isHiddenByFog() const { return mHiddenByFog; }
+    bool isHiddenByCamouflage() const { return mHiddenByCamouflage; }
+    bool isHiddenByScript() const { return mHiddenByScript; }
+    bool isHiddenByTransport() const { return mHiddenByTransport; }
+    bool isHiddenAsMine() const { return mHiddenAsMine; }
+    bool isForcedVisible() const { return mForcedVisible; }
+    bool isStatic() const;
+    void applyHiddenState(float fadeSeconds);
+    void applyVisibleState(float fadeSeconds);
+    // A fade cuts the other's unfinished one; 0 seconds changes the main node at once.
+    void fadeIn(uint8_t opacity, float fadeSeconds);
+    void fadeOut(float fadeSeconds);
     // How many tiles of the footprint lie in fog; kept between 0 and the footprint size.
     int32_t getFogCoveredTiles() const { return mFogCoveredTiles; }
     void setFogCoveredTiles(int32_t count);
+    // Puts the drawable's highlight node on the map on the layer (or takes it off); the colour is packed
+    // with red in the lowest byte, its alpha is forced to 255.
+    void setHighlight(bool visible, gannet::gnColor3B tint, uint32_t color, int32_t borderWidth, int32_t pulsing,
+                      int32_t layer, float innerBorderShare);
+    bool isHighlightShown() const { return mHighlightShown; }
+    // While the highlight is shown: it follows the main node's visibility and opacity and the unit's place.
+    void update(float dt) override;
 
     // Null while the unit has no such component.
     AirplaneComponent* getAirplaneComponent() const { return mAirplane; }
@@ -138,7 +169,19 @@ protected:
     Unit* mTransporter = nullptr;
     bool mInsideTransporter = false;
 
+    // Visibility (mHiddenByFog and mHiddenByCamouflage above belong with these).
+    bool mHiddenByScript = false;
+    bool mHiddenByTransport = false;
+    bool mHiddenAsMine = false;
+    bool mForcedVisible = false;
+    bool mHighlightShown = false;
+
 private:
+    // Visibility: stores a changed flag and hides or shows the unit as its new value says.
+    void changeVisibilityFlag(bool& flag, bool value, bool setHides, float fadeSeconds);
+    void sendFadeTask(int32_t taskId, float fadeSeconds);
+    void moveToLayer(int32_t layer);
+
     int32_t mUnitId = 0;
     int32_t mSquadId = 0;
     int32_t mTemplateId = 0;

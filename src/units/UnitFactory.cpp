@@ -1,20 +1,27 @@
 #include "src/units/UnitFactory.h"
 
 #include "gannet/base/GNArray.h"
+#include "gannet/base/GNDirector.h"
+#include "gannet/input/GNTouchDispatcher.h"
 #include "gannet/support/GNLog.h"
 #include "src/audio/DeathSound.h"
 #include "src/hud/SingleSpriteComponent.h"
 #include "src/level/UnitTemplate.h"
 #include "src/map/CalculateSightRange.h"
+#include "src/map/HexGeometry.h"
 #include "src/map/HexMap.h"
+#include "src/map/ReorderComponent.h"
 #include "src/object/Context.h"
 #include "src/object/GameEventDispatcher.h"
 #include "src/object/MessageAndTaskIds.h"
+#include "src/object/TaskData.h"
 #include "src/object/UnitMessage.h"
 #include "src/players/Player.h"
 #include "src/units/CarrierComponent.h"
 #include "src/units/TransportComponent.h"
 #include "src/units/Unit.h"
+#include "src/sprite/DeathAnimation.h"
+#include "src/units/UnitDeath.h"
 #include "src/units/UnitMine.h"
 
 namespace kestrelmoor {
@@ -56,6 +63,14 @@ template <typename Made> Made* attachNew(Unit* unit, int32_t priority) {
     return made ? component : nullptr;
 }
 
+// The parts that draw the unit and take it off the map when it dies.
+void attachVisualParts(Unit* unit) {
+    attachNew<DeathSound>(unit, 0);
+    attach(unit, UnitDeath::create(unit, 0));
+    attach(unit, DeathAnimation::create(unit, 2, "DeathAnimation"));
+    attach(unit, ReorderComponent::create(unit));
+}
+
 } // namespace
 
 int32_t UnitFactory::getLayerOfTemplate(int32_t templateId) {
@@ -70,6 +85,21 @@ int32_t UnitFactory::getLayerOfTemplate(int32_t templateId) {
         return kAircraftLayer;
     }
     return unitTemplate->movements.empty() ? kStationaryLayer : kGroundLayer;
+}
+
+void UnitFactory::destroyUnit(Unit* unit) {
+    if (!unit) {
+        return;
+    }
+    const gannet::GNRetained<Unit> keep(unit);
+    Unit::registerId(unit->getId(), nullptr);
+    TaskData gone(kUnitRemovedTask, 0, 0);
+    unit->sendTask(&gone);
+    UnitMessage destroyed(kUnitDestroyedByFactoryEvent, 0, 0, unit);
+    GameEventDispatcher::sharedInstance()->dispatchEvent(&destroyed);
+    if (gannet::GNTouchDispatcher* touches = gannet::GNDirector::sharedDirector()->getTouchDispatcher()) {
+        touches->setDispatchEvents(true);
+    }
 }
 
 Unit* UnitFactory::spawnUnit(int32_t unitId, int32_t templateId, int32_t ownerIndex, int32_t column, int32_t row,
@@ -89,8 +119,9 @@ Unit* UnitFactory::spawnUnit(int32_t unitId, int32_t templateId, int32_t ownerIn
     unit->setMapPosition(column, row);
     unit->setLayer(getLayerOfTemplate(templateId));
 
+    // Upright on the map, which is turned the other way.
+    unit->setRotation(kUprightRotation);
     attachNew<CalculateSightRange>(unit, -1);
-    attachNew<DeathSound>(unit, 0);
     SingleSpriteComponent* drawable =
         attach(unit, SingleSpriteComponent::create(unit, unitTemplate->spriteName, unitTemplate->groundSpriteName));
     unit->setDrawable(drawable);
@@ -103,6 +134,7 @@ Unit* UnitFactory::spawnUnit(int32_t unitId, int32_t templateId, int32_t ownerIn
     if (!unitTemplate->mines.empty()) {
         unit->setMineComponent(attach(unit, UnitMine::create(unit)));
     }
+    attachVisualParts(unit);
 
     Unit::registerId(unitId, unit);
     if (owner) {

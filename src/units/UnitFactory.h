@@ -24,6 +24,10 @@ public:
     Unit* spawnUnit(int32_t unitId, int32_t templateId, int32_t ownerIndex, int32_t column, int32_t row,
                     int32_t squadId, const UnitPlacement* placement);
 
+    // The unit leaves play: its id stays taken without a unit, it gets task 2 and unit message 27 goes
+    // out; touches reach the game again.
+    void destroyUnit(Unit* unit);
+
     // The layer a unit of the template is drawn in on the map.
     static int32_t getLayerOfTemplate(int32_t templateId);
 
