@@ -153,6 +153,10 @@ void UnitDeath::startTimedDeath() {
     mUnit->sendTask(&visuals);
     sendPlainTask(mUnit, kHideWarningTask);
     const float delay = mUnit->isInvisible() ? 0.0f : impact * mUnit->getContext()->getFloat("animation.speed");
+    if (delay <= 0.0f) {
+        deathDelayFinished();
+        return;
+    }
     gannet::GNAction* wait = gannet::GNSequence::createWithTwoActions(
         gannet::GNDelayTime::create(delay),
         gannet::GNCallFunc::create(this, gannet::gnCallFuncSelector(&UnitDeath::deathDelayFinished)));

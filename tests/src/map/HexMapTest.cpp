@@ -20,7 +20,7 @@
 #include "src/object/ZoomTaskData.h"
 #include "support/LogCapture.h"
 #include "support/MapFixture.h"
-#include "support/TaskLog.h"
+#include "support/ComponentTaskLog.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -35,7 +35,7 @@ using testing::HasSubstr;
 
 namespace {
 
-using kmtest::TaskLog;
+using TaskLog = kmtest::ComponentTaskLog;
 
 // A unit's sprites: a main sprite and a ground sprite from the placeholder frames.
 class TestVisual : public kestrelmoor::BaseVisualComponent {

@@ -3,16 +3,11 @@
 // the unit factory makes; pixels are read back from the headless context.
 #include "src/units/Unit.h"
 
-#include "gannet/base/GNDirector.h"
-#include "src/map/FogOfWarLayer.h"
 #include "src/object/BaseVisualComponent.h"
 #include "src/object/MessageAndTaskIds.h"
 #include "src/sprite/HighlightShaderSprite.h"
-#include "src/units/UnitFactory.h"
-#include "support/GLTestContext.h"
-#include "support/MapFixture.h"
-#include "support/TaskLog.h"
-#include "support/UnitViewTables.h"
+#include "support/ComponentTaskLog.h"
+#include "support/UnitViewFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -21,43 +16,14 @@
 #include <vector>
 
 using kestrelmoor::Unit;
-using kmtest::TaskLog;
+using TaskLog = kmtest::ComponentTaskLog;
 
 namespace {
 
-class UnitVisibilityTest : public kmtest::MapFixture, public kmtest::UnitViewTables {
+class UnitVisibilityTest : public kmtest::UnitViewFixture {
 protected:
-    void SetUp() override {
-        MapFixture::SetUp();
-        const std::vector<std::string> rows = uniformRows(3, 3);
-        loadLevels({{1, rows}}, groundLayer(rows), kGroundSheets, kViewTypes);
-        setTwoSides(false);
-        makeMap();
-    }
-
-    // Of the side that is not active, whose sight leaves the fog as it is.
-    Unit* spawn(int32_t templateId, int32_t column = 1, int32_t row = 1) {
-        Unit* unit = kestrelmoor::UnitFactory::sharedInstance()->spawnUnit(Unit::nextUnitId(), templateId, 1, column,
-                                                                          row, 0, nullptr);
-        EXPECT_NE(unit, nullptr);
-        return unit;
-    }
-
     static gannet::GNNodeRGBA* mainNode(Unit* unit) { return unit->getDrawable()->getMainNode(); }
     static gannet::GNNodeRGBA* highlightNode(Unit* unit) { return unit->getDrawable()->getHighlightNode(); }
-
-    // The colour drawn at the centre of the tile (the fog not drawn).
-    std::array<uint8_t, 3> pixelAtTile(int32_t column, int32_t row) {
-        map->getFogLayer()->setVisible(false);
-        const std::vector<uint8_t> pixels = kmtest::drawnOnBlack(scene.get());
-        const gannet::GNPoint place = map->convertToWorldSpace(map->getTilePosition(column, row));
-        const gannet::GNSize window = gannet::GNDirector::sharedDirector()->getWinSizeInPixels();
-        const auto width = static_cast<size_t>(window.width);
-        const auto x = static_cast<size_t>(place.x);
-        const auto y = static_cast<size_t>(window.height - 1.0f - place.y);
-        const uint8_t* p = &pixels[(y * width + x) * 4];
-        return {p[0], p[1], p[2]};
-    }
 };
 
 TEST_F(UnitVisibilityTest, HidingReasonsCombineAndOnlyChangesTellTheComponents) {

@@ -1,18 +1,30 @@
 #pragma once
 
-// Unit types whose units the unit factory draws from the placeholder frames: a mobile "tank" and a static
+// A drawn 3 x 3 grass map with two sides, and unit types whose units the unit factory draws from the
+// placeholder frames: a mobile "tank" and a static
 // "bunker" (no movement record), both drawn with the purple "SpawnEntrance" frame, and a "wreck" tank whose
 // template names the death animation "TestDeath" (three placeholder frames of 0.1 s that
 // addTestDeathAnimation registers). Game tests only.
 
 #include "gannet/base/GNArray.h"
+#include "gannet/base/GNDirector.h"
 #include "gannet/sprite_nodes/GNAnimation.h"
 #include "gannet/sprite_nodes/GNAnimationCache.h"
 #include "gannet/sprite_nodes/GNSpriteFrameCache.h"
+#include "src/map/FogOfWarLayer.h"
+#include "src/units/Unit.h"
+#include "src/units/UnitFactory.h"
+#include "support/DrawnOnBlack.h"
+#include "support/MapFixture.h"
+
+#include <array>
+#include <string>
+#include <vector>
 
 namespace kmtest {
 
-struct UnitViewTables {
+class UnitViewFixture : public MapFixture {
+protected:
     static constexpr const char* kViewTypes = R"(
       "tiles": [{"key": "grass", "baseCost": 1, "name": "Occupied"}],
       "units": {
@@ -42,6 +54,35 @@ struct UnitViewTables {
         }
         gannet::GNAnimationCache::sharedAnimationCache()->addAnimation(
             gannet::GNAnimation::createWithSpriteFrames(frames, kTestDeathSeconds / 3.0f), "TestDeath");
+    }
+
+    void SetUp() override {
+        MapFixture::SetUp();
+        const std::vector<std::string> rows = uniformRows(3, 3);
+        loadLevels({{1, rows}}, groundLayer(rows), kGroundSheets, kViewTypes);
+        setTwoSides(false);
+        makeMap();
+    }
+
+    // Of the side that is not active, whose sight leaves the fog as it is.
+    kestrelmoor::Unit* spawn(int32_t templateId, int32_t column = 1, int32_t row = 1) {
+        kestrelmoor::Unit* unit = kestrelmoor::UnitFactory::sharedInstance()->spawnUnit(
+            kestrelmoor::Unit::nextUnitId(), templateId, 1, column, row, 0, nullptr);
+        EXPECT_NE(unit, nullptr);
+        return unit;
+    }
+
+    // The colour drawn at the centre of the tile (the fog not drawn).
+    std::array<uint8_t, 3> pixelAtTile(int32_t column, int32_t row) {
+        map->getFogLayer()->setVisible(false);
+        const std::vector<uint8_t> pixels = drawnOnBlack(scene.get());
+        const gannet::GNPoint place = map->convertToWorldSpace(map->getTilePosition(column, row));
+        const gannet::GNSize window = gannet::GNDirector::sharedDirector()->getWinSizeInPixels();
+        const auto width = static_cast<size_t>(window.width);
+        const auto x = static_cast<size_t>(place.x);
+        const auto y = static_cast<size_t>(window.height - 1.0f - place.y);
+        const uint8_t* p = &pixels[(y * width + x) * 4];
+        return {p[0], p[1], p[2]};
     }
 };
 

@@ -1,6 +1,6 @@
 #pragma once
 
-// A component that records the tasks its object receives, for tests that check what a game object was
+// A component that records the tasks (with their parameters) its object receives, for tests that check what a game object was
 // told. Game tests only.
 
 #include "src/object/Component.h"
@@ -13,10 +13,10 @@
 
 namespace kmtest {
 
-class TaskLog : public kestrelmoor::Component {
+class ComponentTaskLog : public kestrelmoor::Component {
 public:
-    static TaskLog* addTo(kestrelmoor::GameObject* owner, std::initializer_list<int32_t> taskIds) {
-        auto* log = new TaskLog();
+    static ComponentTaskLog* addTo(kestrelmoor::GameObject* owner, std::initializer_list<int32_t> taskIds) {
+        auto* log = new ComponentTaskLog();
         log->init(owner, 0, "taskLog", 0);
         for (const int32_t id : taskIds) {
             owner->subscribeTask(id, log);
