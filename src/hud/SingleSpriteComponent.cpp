@@ -45,6 +45,17 @@ gannet::GNSprite* SingleSpriteComponent::getHighlightSprite() {
     return mHighlightSprite.get();
 }
 
+void SingleSpriteComponent::setSpriteFrame(gannet::GNSpriteFrame* frame) {
+    if (!frame || !mSprite) {
+        return;
+    }
+    // Opacity and visibility stay the unit's: a unit hidden by fog must not show with its new frame.
+    mSprite->setDisplayFrame(frame);
+    if (mHighlightSprite) {
+        mHighlightSprite->setDisplayFrame(frame);
+    }
+}
+
 void SingleSpriteComponent::cleanup() {
     if (mHighlightSprite && mHighlightSprite->getParent()) {
         mHighlightSprite->unscheduleUpdate();

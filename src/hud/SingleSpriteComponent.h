@@ -21,6 +21,8 @@ public:
     gannet::GNSprite* getHighlightSprite() override;
     gannet::GNSprite* getGroundSprite() override { return mGroundSprite.get(); }
     float getRotation() const override { return 0.0f; }
+    // Shows the frame on the main sprite at once (the overlay follows it).
+    void setSpriteFrame(gannet::GNSpriteFrame* frame);
     // Takes the overlay off the map.
     void cleanup() override;
 

@@ -121,6 +121,9 @@ public:
     void setHighlight(bool visible, gannet::gnColor3B tint, uint32_t color, int32_t borderWidth, int32_t pulsing,
                       int32_t layer, float innerBorderShare);
     bool isHighlightShown() const { return mHighlightShown; }
+    // The overlay marks the unit as a supply or interaction target.
+    bool isTargetMarked() const { return mTargetMarked; }
+    void setTargetMarked(bool marked) { mTargetMarked = marked; }
     // While the highlight is shown: it follows the main node's visibility and opacity and the unit's place.
     void update(float dt) override;
 
@@ -175,6 +178,7 @@ protected:
     bool mHiddenAsMine = false;
     bool mForcedVisible = false;
     bool mHighlightShown = false;
+    bool mTargetMarked = false;
 
 private:
     // Visibility: stores a changed flag and hides or shows the unit as its new value says.

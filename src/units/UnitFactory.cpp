@@ -5,11 +5,15 @@
 #include "gannet/input/GNTouchDispatcher.h"
 #include "gannet/support/GNLog.h"
 #include "src/audio/DeathSound.h"
+#include "src/hud/FractionFlag.h"
+#include "src/hud/GoldAnimation.h"
+#include "src/hud/HUDComponent.h"
 #include "src/hud/SingleSpriteComponent.h"
 #include "src/level/UnitTemplate.h"
 #include "src/map/CalculateSightRange.h"
 #include "src/map/HexGeometry.h"
 #include "src/map/HexMap.h"
+#include "src/map/HandleNewMapSelection.h"
 #include "src/map/ReorderComponent.h"
 #include "src/object/Context.h"
 #include "src/object/GameEventDispatcher.h"
@@ -21,6 +25,8 @@
 #include "src/units/TransportComponent.h"
 #include "src/units/Unit.h"
 #include "src/sprite/DeathAnimation.h"
+#include "src/sprite/GenericAnimation.h"
+#include "src/sprite/SpriteTileComponent.h"
 #include "src/units/UnitDeath.h"
 #include "src/units/UnitMine.h"
 
@@ -63,11 +69,30 @@ template <typename Made> Made* attachNew(Unit* unit, int32_t priority) {
     return made ? component : nullptr;
 }
 
-// The parts that draw the unit and take it off the map when it dies.
-void attachVisualParts(Unit* unit) {
+// The parts that draw the unit, show its overlay and take it off the map when it dies, in the factory's
+// order; the reorder component comes last.
+void attachVisualParts(Unit* unit, const UnitTemplate& unitTemplate) {
+    if (!unitTemplate.animations.empty() && !unitTemplate.animations.front().frameNames.empty()) {
+        if (GenericAnimation* animation = attach(unit, GenericAnimation::create(unit, 0, "generic_animation"))) {
+            const AnimationRecord& record = unitTemplate.animations.front();
+            for (size_t i = 0; i < record.frameNames.size(); ++i) {
+                animation->addEntry(record.frameNames[i], i < record.frameValues1.size() ? record.frameValues1[i] : 0,
+                                    i < record.frameValues2.size() ? record.frameValues2[i] : 0);
+            }
+        }
+    }
+    attach(unit, HUDComponent::create(unit, 0, "hud"));
+    attach(unit, GoldAnimation::create(unit, 0));
     attachNew<DeathSound>(unit, 0);
     attach(unit, UnitDeath::create(unit, 0));
     attach(unit, DeathAnimation::create(unit, 2, "DeathAnimation"));
+    attach(unit, HandleNewMapSelection::create(unit, 1));
+    if (unit->isStationarySupplier()) {
+        attach(unit, FractionFlag::create(unit, 0, "fraction_flag"));
+    }
+    if (!unitTemplate.spriteTiles.empty()) {
+        attach(unit, SpriteTileComponent::create(unit, 0, "spriteTile", 0));
+    }
     attach(unit, ReorderComponent::create(unit));
 }
 
@@ -134,7 +159,7 @@ Unit* UnitFactory::spawnUnit(int32_t unitId, int32_t templateId, int32_t ownerIn
     if (!unitTemplate->mines.empty()) {
         unit->setMineComponent(attach(unit, UnitMine::create(unit)));
     }
-    attachVisualParts(unit);
+    attachVisualParts(unit, *unitTemplate);
 
     Unit::registerId(unitId, unit);
     if (owner) {
