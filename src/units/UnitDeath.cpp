@@ -35,8 +35,9 @@ void sendPlainTask(GameObject* object, int32_t taskId, int32_t param1 = 0) {
     object->sendTask(&task);
 }
 
-Unit* selectedUnit(const Unit* unit) {
-    return dynamic_cast<Unit*>(unit->getContext()->getObject("active.selection"));
+// The battle's keys live in the game context; a unit's own context has no parent.
+Unit* selectedUnit() {
+    return dynamic_cast<Unit*>(getGameContext()->getObject("active.selection"));
 }
 
 // The second sprite the template shows once the unit is dead, or null.
@@ -152,7 +153,7 @@ void UnitDeath::startTimedDeath() {
     CombatTaskData visuals(kCombatDeathTask, mUnit, mUnit, false, false, 0, 0);
     mUnit->sendTask(&visuals);
     sendPlainTask(mUnit, kHideWarningTask);
-    const float delay = mUnit->isInvisible() ? 0.0f : impact * mUnit->getContext()->getFloat("animation.speed");
+    const float delay = mUnit->isInvisible() ? 0.0f : impact * getGameContext()->getFloat("animation.speed");
     if (delay <= 0.0f) {
         deathDelayFinished();
         return;
@@ -223,13 +224,13 @@ void UnitDeath::leaveTile() {
 }
 
 void UnitDeath::deselectIfSelected() {
-    if (selectedUnit(mUnit) == mUnit) {
+    if (selectedUnit() == mUnit) {
         sendPlainTask(mUnit, kDeselectTask);
     }
 }
 
 void UnitDeath::refreshSelection() {
-    if (Unit* selected = selectedUnit(mUnit)) {
+    if (Unit* selected = selectedUnit()) {
         sendPlainTask(selected, kMovementRangeTask, 1);
     }
 }
