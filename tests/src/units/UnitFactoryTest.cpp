@@ -71,9 +71,14 @@ TEST_F(UnitFactoryTest, ASpawnedUnitIsRegisteredOwnedPlacedAndBuiltByItsTemplate
         const char* name;
         bool named;
     } parts[] = {
-        {kTransporter, "transport", true}, {kTransporter, "transporter", true}, {kCarrier, "transporter", true},
-        {kPlane, "airplane", true},        {kMine, "mine", true},               {kTank, "transport", false},
-        {kCruiser, "rotation", true},      {kTank, "rotation", false},
+        {kTransporter, "transport", true},
+        {kTransporter, "transporter", true},
+        {kCarrier, "transporter", true},
+        {kPlane, "airplane", true},
+        {kMine, "mine", true},
+        {kTank, "transport", false},
+        {kCruiser, "rotation", true},
+        {kTank, "rotation", false},
     };
     for (const auto& part : parts) {
         SCOPED_TRACE(part.name);
@@ -122,7 +127,8 @@ TEST_F(UnitFactoryTest, CargoIsLoadedAsFarAsTheCapacityReachesAndPairsItCannotCa
         std::vector<int32_t> messaged;
         kmtest::MessageLog placed({kestrelmoor::kUnitsPlacedEvent});
         placed.action = [&messaged](kestrelmoor::Message* message) {
-            for (kestrelmoor::GameObject* unit : static_cast<kestrelmoor::UnitsMessage*>(message)->getUnits()) {
+            for (kestrelmoor::GameObject* unit :
+                 static_cast<kestrelmoor::UnitsMessage*>(message)->getUnits()) {
                 messaged.push_back(static_cast<Unit*>(unit)->getId());
             }
         };
@@ -186,7 +192,8 @@ TEST_F(UnitFactoryTest, FreeTileSearchesTakeTheNearestFreeTileAndFailOnAFullMap)
     const std::vector<Unit*> many = factory->spawnUnitsFreeTileSearch(40, kTank, 0, 0, 5, 0);
     EXPECT_EQ(many.size(), 24u - 5u);
     EXPECT_EQ(factory->spawnUnitFreeTileSearch(Unit::nextUnitId(), kTank, 0, 0, 5, 0), nullptr);
-    EXPECT_EQ(factory->spawnUnitWithCargoFreeTileSearch({}, Unit::nextUnitId(), kTransporter, 0, 0, 5, 0), nullptr);
+    EXPECT_EQ(factory->spawnUnitWithCargoFreeTileSearch({}, Unit::nextUnitId(), kTransporter, 0, 0, 5, 0),
+              nullptr);
 }
 
 TEST_F(UnitFactoryTest, ADestroyedUnitKeepsItsIdAndLetsGoOfItsMapAFrameLater) {
