@@ -355,6 +355,8 @@ protected:
 
 private:
     void releaseHeldState();
+    // The read of the unit's template, or the fallback outside the template table.
+    template <typename Value, typename Read> Value fromTemplate(Value fallback, Read&& read) const;
     // Visibility: stores a changed flag and hides or shows the unit as its new value says.
     void changeVisibilityFlag(bool& flag, bool value, bool setHides, float fadeSeconds);
     void sendFadeTask(int32_t taskId, float fadeSeconds);

@@ -89,8 +89,10 @@ protected:
         EXPECT_FALSE(stream->hasFailed());
         return folder.read("out.bin");
     }
-    bool readSection(const Bytes& bytes, int32_t version, int32_t* counter, std::vector<UnitSaveData>* records) {
-        kestrelmoor::DataInputStream* stream = kestrelmoor::DataInputStream::create(folder.write("in.bin", bytes));
+    bool readSection(const Bytes& bytes, int32_t version, int32_t* counter,
+                     std::vector<UnitSaveData>* records) {
+        kestrelmoor::DataInputStream* stream =
+            kestrelmoor::DataInputStream::create(folder.write("in.bin", bytes));
         return kestrelmoor::readUnitSection(stream, version, kMapWidth, kMapHeight, counter, records);
     }
 
@@ -169,12 +171,14 @@ TEST_F(UnitSaveDataTest, RecordsThatDoNotCheckOutFailTheSectionWithALineNamingTh
         void (*spoil)(std::vector<UnitSaveData>&);
         const char* report;
     } cases[] = {
-        {"a repeated id", [](std::vector<UnitSaveData>& r) { r[1].unitId = 2; }, "record 1 repeats unit id 2"},
+        {"a repeated id", [](std::vector<UnitSaveData>& r) { r[1].unitId = 2; },
+         "record 1 repeats unit id 2"},
         {"a unit left of the map", [](std::vector<UnitSaveData>& r) { r[0].column = -1; },
          "record 0 (unit 2) stands off the map"},
         {"a unit below the map", [](std::vector<UnitSaveData>& r) { r[0].row = kMapHeight; },
          "record 0 (unit 2) stands off the map"},
-        {"a negative discovered count", [](std::vector<UnitSaveData>& r) { r[0].discoveredByPlayerIds.resize(200); },
+        {"a negative discovered count",
+         [](std::vector<UnitSaveData>& r) { r[0].discoveredByPlayerIds.resize(200); },
          "record 0 of 3 does not read"},
     };
     for (const auto& test : cases) {
