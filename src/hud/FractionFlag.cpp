@@ -26,7 +26,7 @@ constexpr int kFadeOutTag = 1;
 constexpr int kFadeInTag = 2;
 
 bool deathAnimationStarted(Unit* unit) {
-    const auto* animation = dynamic_cast<DeathAnimation*>(unit->getComponentByName("DeathAnimation"));
+    const DeathAnimation* animation = unit->getDeathAnimation();
     return animation && animation->hasStarted();
 }
 
@@ -68,6 +68,7 @@ void FractionFlag::setFaction(int32_t faction) {
         return;
     }
     mFlagSprite = gannet::GNSprite::createWithSpriteFrame(first->getSpriteFrame());
+    mFlagSprite->setPosition(static_cast<float>(mUnit->getFlagPositionX()), static_cast<float>(mUnit->getFlagPositionY()));
     BaseVisualComponent* drawable = mUnit->getDrawable();
     if (gannet::GNSprite* unitSprite = drawable ? drawable->getSprite() : nullptr) {
         unitSprite->addChild(mFlagSprite);
@@ -87,8 +88,7 @@ void FractionFlag::handleTask(TaskData* task) {
     }
     switch (task->getId()) {
     case kCombatDeathTask:
-        if (auto* animation = dynamic_cast<DeathAnimation*>(mUnit->getComponentByName("DeathAnimation"));
-            animation && animation->hasStarted()) {
+        if (DeathAnimation* animation = mUnit->getDeathAnimation(); animation && animation->hasStarted()) {
             stopFades();
             const float seconds =
                 animation->getDuration() + mUnit->getContext()->getFloat(Context::kImpactDuration);

@@ -6,6 +6,8 @@
 
 namespace kestrelmoor {
 
+struct UnitSaveData;
+
 // The visual component of a unit drawn from plain sprite frames; holds only what its callers need so far:
 // the template's frame as the main sprite (a child of the unit), the highlight overlay made from the same
 // frame (never attached here) and its ground frame as the ground sprite the map lays under the unit. A
@@ -17,6 +19,11 @@ public:
     static SingleSpriteComponent* create(GameObject* owner, const std::string& frameName,
                                          const std::string& groundFrameName);
 
+    // Tasks 4 and 5: the placement (rotation and offsets) into the unit's save record and back.
+    void handleTask(TaskData* task) override;
+    void saveState(UnitSaveData* record) const;
+    void restoreState(const UnitSaveData& record);
+
     gannet::GNSprite* getSprite() override { return mSprite.get(); }
     gannet::GNSprite* getHighlightSprite() override;
     gannet::GNSprite* getGroundSprite() override { return mGroundSprite.get(); }
@@ -27,6 +34,12 @@ public:
     void cleanup() override;
 
 private:
+    // The main sprite at the placement, centred on the owner; the overlay and the ground sprite upright.
+    void updatePlacement();
+
+    float mPlacementRotation = 0.0f;
+    int32_t mOffsetX = 0;
+    int32_t mOffsetY = 0;
     gannet::GNRetained<gannet::GNSprite> mSprite;
     gannet::GNRetained<HighlightShaderSprite> mHighlightSprite;
     gannet::GNRetained<gannet::GNSprite> mGroundSprite;

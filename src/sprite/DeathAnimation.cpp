@@ -56,6 +56,7 @@ bool DeathAnimation::init(GameObject* owner, int32_t priority, const char* name,
     for (const int32_t taskId : {kDestroyedTask, kCombatDeathTask, kAppearanceTask, kFinishNowTask}) {
         owner->subscribeTask(taskId, this);
     }
+    unit->setDeathAnimation(this);
     return true;
 }
 
@@ -175,6 +176,9 @@ void DeathAnimation::cleanup() {
     }
     mDeathSprite.reset();
     mFrames.reset();
+    if (mUnit && mUnit->getDeathAnimation() == this) {
+        mUnit->setDeathAnimation(nullptr);
+    }
     mUnit = nullptr;
     Component::cleanup();
 }

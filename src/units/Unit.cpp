@@ -184,6 +184,11 @@ void Unit::releaseHeldState() {
     mMap = nullptr;
 }
 
+void Unit::cleanup() {
+    mMap = nullptr;
+    GameObject::cleanup();
+}
+
 void Unit::update(float dt) {
     (void)dt;
     BaseVisualComponent* drawable = getDrawable();

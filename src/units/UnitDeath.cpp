@@ -133,7 +133,7 @@ void UnitDeath::startDeathVisuals() {
 }
 
 bool UnitDeath::deathAnimationRunning() const {
-    const auto* animation = dynamic_cast<DeathAnimation*>(mUnit->getComponentByName("DeathAnimation"));
+    const DeathAnimation* animation = mUnit->getDeathAnimation();
     return animation && animation->hasStarted() && !mAnimationFinished;
 }
 

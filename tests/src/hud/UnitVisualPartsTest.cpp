@@ -14,6 +14,8 @@
 #include "src/object/BaseVisualComponent.h"
 #include "src/object/MessageAndTaskIds.h"
 #include "src/object/TaskData.h"
+#include "src/object/UnitSorageTaskData.h"
+#include "src/units/UnitSaveData.h"
 #include "src/units/Unit.h"
 #include "support/ComponentTaskLog.h"
 #include "support/UnitViewFixture.h"
@@ -48,6 +50,28 @@ TEST_F(UnitVisualPartsTest, EveryUnitGetsItsOverlayAndDeathPartsAndStandsUpright
     EXPECT_EQ(tank->getComponentByName("spriteTile"), nullptr);
     EXPECT_FLOAT_EQ(tank->getRotation(), -10.0f) << "upright on the turned map";
     EXPECT_NE(spawn(kViewWreck, 0, 1)->getComponentByName("DeathAnimation"), nullptr);
+}
+
+TEST_F(UnitVisualPartsTest, TheSpritesPlacementGoesIntoTheSaveRecordAndBack) {
+    Unit* tank = spawn(kViewTank);
+    kestrelmoor::UnitSaveData restored;
+    restored.drawableValue = 30.0f;
+    restored.drawableInt1 = 4;
+    restored.drawableInt2 = -6;
+    kestrelmoor::UnitSorageTaskData apply(kestrelmoor::kApplySaveDataTask, &restored);
+    tank->sendTask(&apply);
+    gannet::GNSprite* sprite = tank->getDrawable()->getSprite();
+    EXPECT_FLOAT_EQ(sprite->getRotation(), 30.0f);
+    EXPECT_FLOAT_EQ(sprite->getPositionX(), tank->getContentSize().width * 0.5f + 4.0f);
+    EXPECT_FLOAT_EQ(sprite->getPositionY(), tank->getContentSize().height * 0.5f - 6.0f);
+    EXPECT_FLOAT_EQ(tank->getDrawable()->getHighlightSprite()->getRotation(), 20.0f);
+
+    kestrelmoor::UnitSaveData saved;
+    kestrelmoor::UnitSorageTaskData write(kestrelmoor::kWriteSaveDataTask, &saved);
+    tank->sendTask(&write);
+    EXPECT_EQ(saved.drawableValue, 30.0f);
+    EXPECT_EQ(saved.drawableInt1, 4);
+    EXPECT_EQ(saved.drawableInt2, -6);
 }
 
 TEST_F(UnitVisualPartsTest, TheOverlayMarksTheUnitsTileAndKeepsItsWarning) {
