@@ -49,7 +49,8 @@ protected:
             HexTile* tile = unit->getTile();
             ASSERT_NE(tile, nullptr);
             EXPECT_TRUE(tile->containsUnit(unit));
-            for (HexTile* covered : map->getLineTiles(tile, unit->getFootprintRadius(), unit->getFacing(), false)) {
+            for (HexTile* covered :
+                 map->getLineTiles(tile, unit->getFootprintRadius(), unit->getFacing(), false)) {
                 EXPECT_TRUE(covered->hasFootprintUnit(unit));
             }
         }
