@@ -200,9 +200,17 @@ void Unit::update(float dt) {
     if (!main || !highlight) {
         return;
     }
-    highlight->setVisible(main->isVisible());
-    highlight->setOpacity(main->getOpacity());
-    highlight->setPosition(getPosition());
+    // Set only on a change: each set marks the overlay's transform or colour for recomputing.
+    if (highlight->isVisible() != main->isVisible()) {
+        highlight->setVisible(main->isVisible());
+    }
+    if (highlight->getOpacity() != main->getOpacity()) {
+        highlight->setOpacity(main->getOpacity());
+    }
+    const gannet::GNPoint& position = getPosition();
+    if (!highlight->getPosition().equals(position)) {
+        highlight->setPosition(position);
+    }
 }
 
 int32_t Unit::nextUnitId() {
