@@ -124,8 +124,10 @@ void Unit::onGameEvent(Message* message) {
             break;
         }
         startTurn();
-        // The aircraft's own turn count follows with the airplane component.
-        (void)turn;
+        if (turn && turn->getPlayer() == mPlayer && mPlayer && message->getParam1() <= 0 && mAirplane &&
+            message->getParam2() >= 1) {
+            mAirplane->spendPlaneTurns();
+        }
         break;
     }
     case kTurnEndedEvent:
@@ -158,7 +160,6 @@ void Unit::onGameEvent(Message* message) {
     case kUnitCleanupEvent: {
         auto* named = dynamic_cast<UnitMessage*>(message);
         if (named && named->getUnit() == this) {
-            releaseHeldState();
             cleanup();
         }
         break;
@@ -168,9 +169,11 @@ void Unit::onGameEvent(Message* message) {
     }
 }
 
-void Unit::releaseHeldState() {
+void Unit::cleanup() {
+    // The map holds the unit as its child: the unit lets the map go when it is cleaned up with it.
     mImpactPoints.clear();
     mMap = nullptr;
+    GameObject::cleanup();
 }
 
 void Unit::update(float dt) {

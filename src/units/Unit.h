@@ -51,6 +51,8 @@ public:
     // The copy of the main node's look onto the highlight node, while that is shown.
     void update(float dt) override;
     void onGameEvent(Message* message) override;
+    // Also lets go of the map and the impact points.
+    void cleanup() override;
     // The game messages a unit answers; called once by the factory.
     void subscribeEvents();
 
@@ -330,7 +332,6 @@ protected:
     int32_t mFogCoveredTiles = 100;
 
 private:
-    void releaseHeldState();
     // The read of the unit's template, or the fallback outside the template table.
     template <typename Value, typename Read> Value fromTemplate(Value fallback, Read&& read) const;
 
