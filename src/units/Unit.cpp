@@ -160,6 +160,7 @@ void Unit::onGameEvent(Message* message) {
     case kUnitCleanupEvent: {
         auto* named = dynamic_cast<UnitMessage*>(message);
         if (named && named->getUnit() == this) {
+            releaseHeldState();
             cleanup();
         }
         break;
@@ -169,9 +170,12 @@ void Unit::onGameEvent(Message* message) {
     }
 }
 
-void Unit::cleanup() {
-    // The map holds the unit as its child: the unit lets the map go when it is cleaned up with it.
+void Unit::releaseHeldState() {
     mImpactPoints.clear();
+    mMap = nullptr;
+}
+
+void Unit::cleanup() {
     mMap = nullptr;
     GameObject::cleanup();
 }

@@ -50,9 +50,10 @@ public:
     bool init() override;
     // The copy of the main node's look onto the highlight node, while that is shown.
     void update(float dt) override;
-    void onGameEvent(Message* message) override;
-    // Also lets go of the map and the impact points.
+    // Also lets the map go: the map holds the unit as a child, so a unit cleaned up with its map must not
+    // keep it alive.
     void cleanup() override;
+    void onGameEvent(Message* message) override;
     // The game messages a unit answers; called once by the factory.
     void subscribeEvents();
 
@@ -332,6 +333,7 @@ protected:
     int32_t mFogCoveredTiles = 100;
 
 private:
+    void releaseHeldState();
     // The read of the unit's template, or the fallback outside the template table.
     template <typename Value, typename Read> Value fromTemplate(Value fallback, Read&& read) const;
 
