@@ -135,8 +135,10 @@ void Unit::onGameEvent(Message* message) {
             break;
         }
         startTurn();
-        // The aircraft's own turn count follows with the airplane component.
-        (void)turn;
+        if (turn && turn->getPlayer() == mPlayer && mPlayer && message->getParam1() <= 0 && mAirplane &&
+            message->getParam2() >= 1) {
+            mAirplane->spendPlaneTurns();
+        }
         break;
     }
     case kTurnEndedEvent:
