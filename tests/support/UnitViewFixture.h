@@ -2,8 +2,9 @@
 
 // A drawn 3 x 3 grass map with two sides, and unit types whose units the unit factory draws from the
 // placeholder frames: a mobile "tank" and a static
-// "bunker" (no movement record), both drawn with the purple "SpawnEntrance" frame, and a "wreck" tank whose
-// template names the death animation "TestDeath" (three placeholder frames of 0.1 s that
+// "bunker" (no movement record), both drawn with the purple "SpawnEntrance" frame, a "wreck" tank whose
+// template names the death animation "TestDeath", and a "ruin" tank whose ground sprite shows only once it
+// is dead (three placeholder frames of 0.1 s that
 // addTestDeathAnimation registers). Game tests only.
 
 #include "gannet/base/GNArray.h"
@@ -39,12 +40,16 @@ protected:
           {"key": "wreck", "unitCategory": 0, "footprintSize": 1, "maxHealth": 100,
            "spriteName": "SpawnEntrance",
            "components": [{"kind": "movement", "costs": [["grass", 1]]},
-                          {"kind": "animation", "animationName": "TestDeath"}]}
+                          {"kind": "animation", "animationName": "TestDeath"}]},
+          {"key": "ruin", "unitCategory": 0, "footprintSize": 1, "maxHealth": 100,
+           "spriteName": "SpawnEntrance", "groundSpriteName": "TankWreck", "groundSpriteOnDeath": true,
+           "components": [{"kind": "movement", "costs": [["grass", 1]]}]}
         ]
       })";
     static constexpr int32_t kViewTank = 0;
     static constexpr int32_t kViewBunker = 1;
     static constexpr int32_t kViewWreck = 2;
+    static constexpr int32_t kViewRuin = 3;
     static constexpr float kTestDeathSeconds = 0.3f;
 
     static void addTestDeathAnimation() {

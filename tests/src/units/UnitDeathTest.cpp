@@ -1,7 +1,10 @@
 // When a dead unit leaves the map: in combat at task 54 or at the end of its death animation, outside
-// combat through the timed sequence (task 58 to task 59 and message 43), at once on task 90, with its cargo.
+// combat through the timed sequence (task 58 to task 59 and message 43), at once on task 90, with its cargo;
+// the ground sprite a template shows on death.
 #include "src/units/UnitDeath.h"
 
+#include "gannet/sprite_nodes/GNSprite.h"
+#include "src/object/BaseVisualComponent.h"
 #include "src/object/CombatTaskData.h"
 #include "src/object/Context.h"
 #include "src/object/GameEventDispatcher.h"
@@ -136,6 +139,27 @@ TEST_F(UnitDeathTest, TimedDeaths) {
         }
         EXPECT_TRUE(removed(id, map->getTileAt(1, 1))) << entry.what;
         kestrelmoor::GameEventDispatcher::sharedInstance()->removeReceiver(steps);
+    }
+}
+
+TEST_F(UnitDeathTest, TheGroundSpriteShowsAfterTheImpactOrAtOnceOnTask90) {
+    for (const bool finishAtOnce : {false, true}) {
+        Unit* ruin = spawn(kViewRuin, 1, 1);
+        gannet::GNSprite* ground = ruin->getDrawable()->getGroundSprite();
+        ASSERT_NE(ground, nullptr);
+        EXPECT_FALSE(ground->isVisible()) << "hidden while the unit lives";
+        ruin->getContext()->setFloat(kestrelmoor::Context::kImpactDuration, 0.5f);
+        killInCombat(ruin);
+        runFor(0.3f);
+        EXPECT_FALSE(ground->isVisible()) << finishAtOnce;
+        if (finishAtOnce) {
+            send(ruin, kestrelmoor::kFinishNowTask);
+        } else {
+            runFor(0.3f);
+        }
+        EXPECT_TRUE(ground->isVisible()) << finishAtOnce;
+        endCombat(ruin);
+        send(ruin, kestrelmoor::kCombatClosingTask);
     }
 }
 
