@@ -77,7 +77,9 @@ void HUDComponent::handleTask(TaskData* task) {
         break;
     case kRemoveMarksTask:
         unmarkTiles({kPossibleTargetMark, kChosenTargetMark});
-        mOverlayHidden = mOverlayHidden && task->getParam1() == 1;
+        if (task->getParam1() != 1) {
+            mOverlayHidden = true;
+        }
         break;
     case kShowPredictionTask:
         if (dynamic_cast<CombatTaskData*>(task)) {

@@ -88,9 +88,12 @@ TEST_F(UnitVisualPartsTest, TheOverlayMarksTheUnitsTileAndKeepsItsWarning) {
     // Marks fade in and out.
     runFor(1.0f);
     EXPECT_TRUE(shown(HexTile::Marker::Target));
-    send(tank, kestrelmoor::kRemoveMarksTask);
+    send(tank, kestrelmoor::kRemoveMarksTask, 1, 0);
     runFor(1.0f);
     EXPECT_FALSE(shown(HexTile::Marker::Target));
+    EXPECT_FALSE(hud->isOverlayHidden()) << "first int 1 keeps the overlay";
+    send(tank, kestrelmoor::kRemoveMarksTask);
+    EXPECT_TRUE(hud->isOverlayHidden());
 
     send(tank, kestrelmoor::kMarkSupplyTargetTask, 1, 0);
     runFor(1.0f);
