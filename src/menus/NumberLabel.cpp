@@ -5,7 +5,6 @@
 #include "src/app/Resolution.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 
 namespace kestrelmoor {
@@ -38,6 +37,20 @@ const DigitSheet* findSheet(const std::string& name) {
 
 int sheetScale() {
     return std::max(atlasScaleFactor, 1);
+}
+
+// One group of three digits (0 to 999) in decimal, zero-padded to three when more groups follow. By hand:
+// formatting is most of a count-up step otherwise.
+void groupText(char (&text)[4], int group, bool padded) {
+    char* out = text;
+    if (padded || group >= 100) {
+        *out++ = static_cast<char>('0' + group / 100);
+    }
+    if (padded || group >= 10) {
+        *out++ = static_cast<char>('0' + group / 10 % 10);
+    }
+    *out++ = static_cast<char>('0' + group % 10);
+    *out = '\0';
 }
 
 } // namespace
@@ -131,10 +144,10 @@ void NumberLabel::rebuild() {
     int n = std::max(mTargetValue, 0);
     float cursor = 0.0f;
     size_t used = 0;
-    char group[8];
+    char group[4];
     for (;;) {
         const bool more = n >= 1000;
-        std::snprintf(group, sizeof group, more ? "%03d" : "%d", n % 1000);
+        groupText(group, n % 1000, more);
         gannet::GNLabelAtlas* digits = poolLabel(used);
         if (!digits) {
             break;

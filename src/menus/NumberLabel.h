@@ -55,8 +55,6 @@ private:
     int mCellWidth = 0;
     int mCellHeight = 0;
     std::string mSeparator;
-    // Reused between rebuilds so that a warm label allocates nothing.
-    std::string mGroupText;
 };
 
 } // namespace kestrelmoor

@@ -64,6 +64,27 @@ TEST_F(NumberLabelTest, GroupsOfThreeWithTheSheetsSeparatorGlyph) {
     }
 }
 
+TEST_F(NumberLabelTest, GroupsKeepTheirZerosUpToTheLargestNumber) {
+    struct Case {
+        int number;
+        std::vector<std::string> texts;
+    };
+    const Case cases[] = {
+        {7, {"7"}},
+        {42, {"42"}},
+        {100, {"100"}},
+        {20304, {"20", "=", "304"}},
+        {1000050, {"1", "=", "000", "=", "050"}},
+        {2147483647, {"2", "=", "147", "=", "483", "=", "647"}},
+    };
+    for (const Case& c : cases) {
+        NumberLabel* label = NumberLabel::create("gfx/numbers.PNG", "");
+        ASSERT_NE(label, nullptr);
+        label->setNumber(c.number);
+        EXPECT_EQ(drawn(label), c.texts) << c.number;
+    }
+}
+
 TEST_F(NumberLabelTest, TheGroupsAndTheSeparatorOverlappingThemByAQuarterCell) {
     NumberLabel* label = NumberLabel::create("gfx/numbers.PNG", "");
     label->setNumber(12345);
