@@ -58,6 +58,16 @@ inline void addLevelSelectionFrames() {
     for (const char* name : {"ButtonRight1", "ButtonLeft1"}) {
         addSizedFrame(name, 48.0f, 40.0f);
     }
+    // The online army choice.
+    for (const char* name : {"ToggleFlagUSInactive", "ToggleFlagUSActive", "ToggleFlagJPInactive", "ToggleFlagJPActive",
+                             "ToggleFlagRandomInactive", "ToggleFlagRandomActive"}) {
+        addSizedFrame(name, 40.0f, 30.0f);
+    }
+    addSizedFrame("ToggleSelector", 50.0f, 40.0f);
+    addSizedFrame("ToggleSelectorPressed", 50.0f, 40.0f);
+    addSizedFrame("LSmenuArrow", 20.0f, 30.0f);
+    addSizedFrame("numberBackground", 40.0f, 16.0f);
+    addSizedFrame("PopupComment", 100.0f, 40.0f);
     addSizedFrame("Lock", 20.0f, 32.0f);
     addSizedFrame("Medal", 32.0f, 40.0f);
     addSizedFrame("IconGoldSlider", 20.0f, 20.0f);
