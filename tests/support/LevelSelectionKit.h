@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -68,6 +69,22 @@ inline void addLevelSelectionFrames() {
     addSizedFrame("LSmenuArrow", 20.0f, 30.0f);
     addSizedFrame("numberBackground", 40.0f, 16.0f);
     addSizedFrame("PopupComment", 100.0f, 40.0f);
+    // The faction screen and the scene's frame.
+    for (const char* name : {"FactionTileLeft", "FactionTileLeftPressed", "FactionTileLeftSelect"}) {
+        addSizedFrame(name, 200.0f, 180.0f);
+    }
+    for (const char* name : {"FactionTileMiddle", "FactionTileMiddlePressed", "FactionTileMiddleSelect"}) {
+        addSizedFrame(name, 120.0f, 60.0f);
+    }
+    for (const char* name : {"ButtonLeftPressed1", "ButtonLeft1Select", "ButtonRightPressed1", "ButtonRight1Select"}) {
+        addSizedFrame(name, 48.0f, 40.0f);
+    }
+    addSizedFrame("LSmenuHeader", 480.0f, 80.0f);
+    for (const char* icon : {"IconMenu", "IconBack", "IconShop", "IconPlay", "IconRestart"}) {
+        addSizedFrame(icon, 24.0f, 24.0f);
+        addSizedFrame((std::string(icon) + "Pressed").c_str(), 24.0f, 24.0f);
+    }
+    addSizedFrame("IconContinue", 24.0f, 24.0f);
     addSizedFrame("Lock", 20.0f, 32.0f);
     addSizedFrame("Medal", 32.0f, 40.0f);
     addSizedFrame("IconGoldSlider", 20.0f, 20.0f);
