@@ -12,7 +12,10 @@
 #include "gannet/base/GNDirector.h"
 #include "gannet/input/GNKeypadDispatcher.h"
 #include "gannet/layers_scenes/GNTransitionFade.h"
+#include "gannet/textures/GNTextureCache.h"
 #include "service/input/InputManager.h"
+#include "src/app/Resolution.h"
+#include "src/app/SpriteSheets.h"
 #include "src/audio/SoundSystem.h"
 #include "src/hud/ControllerButtonComponent.h"
 #include "src/hud/NotificationManager.h"
@@ -77,6 +80,26 @@ SpriteFrameComponent* iconOn(MenuButtonSprite* button, const std::string& icon, 
 
 AbstractLevelSelectionScene::~AbstractLevelSelectionScene() {
     removeAllChildrenWithCleanup(true);
+    unloadMissionSheets();
+}
+
+void AbstractLevelSelectionScene::loadMissionSheets() {
+    for (const SpriteSheetEntry& entry : getMissionSpriteSheets(resolutionLevel)) {
+        if (!gannet::GNTextureCache::sharedTextureCache()->textureForKey((entry.name + ".png").c_str())) {
+            loadSpriteSheetEntry(entry);
+        }
+    }
+}
+
+void AbstractLevelSelectionScene::unloadMissionSheets() {
+    for (const SpriteSheetEntry& entry : getMissionSpriteSheets(resolutionLevel)) {
+        gannet::GNTexture2D* texture =
+            gannet::GNTextureCache::sharedTextureCache()->textureForKey((entry.name + ".png").c_str());
+        // A texture still used elsewhere keeps its frames.
+        if (texture && texture->isSingleReference()) {
+            unloadSpriteSheetEntry(entry);
+        }
+    }
 }
 
 bool AbstractLevelSelectionScene::init(int gameMode) {
@@ -84,6 +107,7 @@ bool AbstractLevelSelectionScene::init(int gameMode) {
         return false;
     }
     mGameMode = gameMode;
+    loadMissionSheets();
     const gannet::GNSize window = windowSize();
     addChild(MenuBackground::create(false, false), 0);
 

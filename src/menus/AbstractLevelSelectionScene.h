@@ -84,6 +84,9 @@ public:
     virtual void enableInput();
     virtual void prepareLeave();
     virtual void gotoNextScene();
+    // The level pictures' sheets, loaded when the scene is made and let go with it.
+    virtual void loadMissionSheets();
+    virtual void unloadMissionSheets();
 
     void onControllerConnected(const std::string& moduleId, mvutil::InputDevice* device) override;
     void onControllerDisconnected(const std::string& moduleId, mvutil::InputDevice* device) override;

@@ -8,7 +8,14 @@
 #include "gannet/textures/GNTextureCache.h"
 #include "src/app/Resolution.h"
 #include "src/menus/AbstractLevelSelectionScene.h"
+#include "service/input/InputManager.h"
+#include "src/app/SharedData.h"
+#include "src/profile/PlayerProfile.h"
+#include "support/BattleFixture.h"
+#include "support/LevelSelectionLevels.h"
+#include "support/MapFixture.h"
 #include "support/PlaceholderMapFrames.h"
+#include "support/ResourceFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -120,6 +127,32 @@ public:
     bool hasSave = false;
     bool startsNewGames = true;
     bool buttonsEnabled = true;
+};
+
+// The selection's campaigns, frames and the menu backdrop's skeletons, without a director of its own; the
+// profile, the input service and the shared data go afterwards.
+class LevelSelectionFixture : public MapFixture {
+protected:
+    void SetUp() override {
+        MapFixture::SetUp();
+        addMenuBackdropSkeletons(folders);
+        loadDescription(kSelectionLevels);
+        addLevelSelectionFrames();
+    }
+    void TearDown() override {
+        owner.reset();
+        MapFixture::TearDown();
+        mvutil::InputManager::purgeSharedInstance();
+        kestrelmoor::PlayerProfile::purgeSharedInstance();
+        moorshare::SharedData::purgeSharedInstance();
+    }
+    RecordingSelectionScene* sceneOf(int mode) {
+        owner = RecordingSelectionScene::create(mode);
+        return owner.get();
+    }
+
+    ResourceFolders folders;
+    gannet::GNRetained<RecordingSelectionScene> owner;
 };
 
 } // namespace kmtest

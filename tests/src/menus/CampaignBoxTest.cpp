@@ -26,27 +26,11 @@ using namespace kestrelmoor;
 
 namespace {
 
-class CampaignBoxTest : public kmtest::MapFixture {
+class CampaignBoxTest : public kmtest::LevelSelectionFixture {
 protected:
-    void SetUp() override {
-        MapFixture::SetUp();
-        loadDescription(kmtest::kSelectionLevels);
-        kmtest::addLevelSelectionFrames();
-    }
-    void TearDown() override {
-        MapFixture::TearDown();
-        mvutil::InputManager::purgeSharedInstance();
-        PlayerProfile::purgeSharedInstance();
-        moorshare::SharedData::purgeSharedInstance();
-    }
-
     // The plate of the campaign in a running scene of the mode.
     CampaignBox* plateOf(int campaignId, int mode = 0, int levelToMark = -1) {
         return running(CampaignBox::create(*CampaignData::getById(campaignId), sceneOf(mode), levelToMark));
-    }
-    kmtest::RecordingSelectionScene* sceneOf(int mode) {
-        owner = kmtest::RecordingSelectionScene::create(mode);
-        return owner.get();
     }
     CampaignBox* running(CampaignBox* plate) {
         if (scene) {
@@ -62,8 +46,6 @@ protected:
     }
     static void unlockTutorialQuestion() { PlayerProfile::sharedInstance()->clearTutorialQuestion(); }
 
-    gannet::GNRetained<kmtest::RecordingSelectionScene> owner;
-    kmtest::ResourceFolders folders;
 };
 
 TEST_F(CampaignBoxTest, SevenLevelsShowFiveButtonsInTheLowRowTwoInTheHighRow) {

@@ -22,18 +22,11 @@ using namespace kestrelmoor;
 
 namespace {
 
-class FactionSelectorTest : public kmtest::MapFixture {
+class FactionSelectorTest : public kmtest::LevelSelectionFixture {
 protected:
-    void SetUp() override {
-        MapFixture::SetUp();
-        loadDescription(kmtest::kSelectionLevels);
-        kmtest::addLevelSelectionFrames();
-    }
     void TearDown() override {
         fingers.reset();
-        MapFixture::TearDown();
-        mvutil::InputManager::purgeSharedInstance();
-        PlayerProfile::purgeSharedInstance();
+        LevelSelectionFixture::TearDown();
     }
 
     // The selector of level 601's online popup, enabled, at the window's origin in a running scene.

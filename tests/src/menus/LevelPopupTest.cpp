@@ -22,19 +22,8 @@ using namespace kestrelmoor;
 
 namespace {
 
-class LevelPopupTest : public kmtest::MapFixture {
+class LevelPopupTest : public kmtest::LevelSelectionFixture {
 protected:
-    void SetUp() override {
-        MapFixture::SetUp();
-        loadDescription(kmtest::kSelectionLevels);
-        kmtest::addLevelSelectionFrames();
-    }
-    void TearDown() override {
-        MapFixture::TearDown();
-        mvutil::InputManager::purgeSharedInstance();
-        PlayerProfile::purgeSharedInstance();
-    }
-
     LevelPopup* popupOf(int levelId, int mode) {
         LevelPopup* popup = LevelPopup::create(levelId, mode, nullptr, [this](int action) { actions.push_back(action); });
         if (popup) {
@@ -51,7 +40,6 @@ protected:
     }
 
     std::vector<int> actions;
-    kmtest::ResourceFolders folders;
 };
 
 TEST_F(LevelPopupTest, RefusesUnknownLevelsModesAndOnlineLevelsWithoutTwoArmies) {

@@ -51,24 +51,13 @@ protected:
     void playPageSound(const char* name) override { sounds.emplace_back(name); }
 };
 
-class LevelSelectorTest : public kmtest::MapFixture {
+class LevelSelectorTest : public kmtest::LevelSelectionFixture {
 protected:
-    void SetUp() override {
-        MapFixture::SetUp();
-        loadDescription(kmtest::kSelectionLevels);
-        kmtest::addLevelSelectionFrames();
-    }
     void TearDown() override {
         fingers.reset();
-        MapFixture::TearDown();
-        mvutil::InputManager::purgeSharedInstance();
-        PlayerProfile::purgeSharedInstance();
+        LevelSelectionFixture::TearDown();
     }
 
-    kmtest::RecordingSelectionScene* sceneOf(int mode) {
-        owner = kmtest::RecordingSelectionScene::create(mode);
-        return owner.get();
-    }
     // The selector at the window's left edge in a running scene.
     template <typename Selector> Selector* running(Selector* selector) {
         if (scene) {
@@ -101,7 +90,6 @@ protected:
         fingers->up({1});
     }
 
-    gannet::GNRetained<kmtest::RecordingSelectionScene> owner;
     std::unique_ptr<kmtest::TouchFingers> fingers;
 };
 
