@@ -39,6 +39,14 @@ inline void addDigitSheet(const char* name, int glyphWidth, int glyphHeight) {
     image->release();
 }
 
+// The digit sheets and the slider fill stand in for the kit's own: they leave the texture cache again, so
+// that later tests load the real ones.
+inline void removeLevelSelectionTextures() {
+    for (const char* name : {"gfx/numbersBig.PNG", "gfx/numbers.PNG", "gfx/SliderFill.PNG"}) {
+        gannet::GNTextureCache::sharedTextureCache()->removeTextureForKey(name);
+    }
+}
+
 // Needs the placeholder map frames.
 inline void addLevelSelectionFrames() {
     addSizedFrame("LSmenuPlate", kPlateWidth, kPlateHeight);
@@ -142,6 +150,7 @@ protected:
     void TearDown() override {
         owner.reset();
         MapFixture::TearDown();
+        removeLevelSelectionTextures();
         mvutil::InputManager::purgeSharedInstance();
         kestrelmoor::PlayerProfile::purgeSharedInstance();
         moorshare::SharedData::purgeSharedInstance();

@@ -48,6 +48,7 @@ protected:
         PlayerProfile::purgeSharedInstance();
         moorshare::SharedData::purgeSharedInstance();
         BattleFixture::TearDown();
+        kmtest::removeLevelSelectionTextures();
     }
 
     // The scene runs as the director's scene and its enter transition has finished.
