@@ -356,7 +356,16 @@ void Popup::onEnter() {
     gannet::GNNodeRGBA::onEnter();
     if (!mPresented) {
         present();
+    } else if (!mClosing) {
+        mvutil::SocialGamingManager::sharedInstance()->addDelegate(this, "");
     }
+}
+
+void Popup::onExit() {
+    // A popup taken off the stage open (its scene replaced) would otherwise stay with the social service
+    // for good, and be released only at program exit, after the game's singletons it still calls.
+    mvutil::SocialGamingManager::sharedInstance()->removeDelegate(this, "");
+    gannet::GNNodeRGBA::onExit();
 }
 
 void Popup::present() {

@@ -5,6 +5,7 @@
 #include "gannet/base/GNScheduler.h"
 #include "gannet/input/GNTouchDispatcher.h"
 #include "gannet/sprite_nodes/GNSpriteFrameCache.h"
+#include "service/social/SocialGamingManager.h"
 #include "src/hud/NotificationManager.h"
 #include "src/menus/GNScrollLayer.h"
 #include "support/BattleFixture.h"
@@ -178,3 +179,19 @@ TEST_F(PopupTest, TheBackgroundSwallowsTouchesWhileItsButtonsStillTakeThem) {
 }
 
 } // namespace
+
+TEST_F(PopupTest, APopupTakenOffTheStageOpenIsNoLongerHeldByTheSocialService) {
+    gannet::GNRetained<Popup> popup(Popup::create(contentOfHeight(30.0f)));
+    const auto listened = [&popup] {
+        bool found = false;
+        mvutil::SocialGamingManager::sharedInstance()->notifyDelegates(
+            "", [&](mvutil::SocialGamingDelegate* delegate) { found |= delegate == popup.get(); });
+        return found;
+    };
+    popup->open(true);
+    runFor(0.5f);
+    ASSERT_TRUE(listened());
+    // Its scene replaced, the popup leaves the stage without closing.
+    popup->removeFromParentAndCleanup(true);
+    EXPECT_FALSE(listened());
+}
