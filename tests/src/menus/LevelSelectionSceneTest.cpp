@@ -24,7 +24,13 @@
 #include "support/LevelSelectionKit.h"
 #include "support/LevelSelectionLevels.h"
 
+#include "gannet/input/GNTouchDispatcher.h"
+#include "support/TouchFingers.h"
+
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <random>
 
 using namespace kestrelmoor;
 
@@ -197,6 +203,72 @@ TEST_F(LevelSelectionSceneTest, TheBackKeyTwiceOnTheFactionScreenLeavesOnce) {
     scene->keyBackClicked();
     runSeconds(1.0f);
     EXPECT_NE(dynamic_cast<MainMenu*>(running()), nullptr);
+}
+
+// Seeded random taps, flicks, back keys and controller buttons until the scene is left or the events run out.
+TEST_F(LevelSelectionSceneTest, RandomInputKeepsOnePlateActiveLeavesNoPopupAndReleasesTheInputBlock) {
+    for (unsigned seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
+        SCOPED_TRACE(seed);
+        std::mt19937 random(seed);
+        PlayerProfile::purgeSharedInstance();
+        AbstractLevelSelectionScene* scene =
+            seed % 3 == 0 ? static_cast<AbstractLevelSelectionScene*>(show(LevelSelectionSceneLocalMP::create(false)))
+                          : show(LevelSelectionSceneSP::create(-1, -1, static_cast<int>(seed % 2) * 2, false));
+        kmtest::TouchFingers fingers(
+            static_cast<gannet::EGLTouchDelegate*>(gannet::GNDirector::sharedDirector()->getTouchDispatcher()));
+        std::uniform_real_distribution<float> x(0.0f, 480.0f);
+        std::uniform_real_distribution<float> y(0.0f, 320.0f);
+        for (int event = 0; event < 150 && running() == scene; ++event) {
+            switch (random() % 6) {
+            case 0:
+                scene->keyBackClicked();
+                break;
+            case 1:
+                scene->onButtonPressed("", nullptr, static_cast<int>(random() % 10) + 1);
+                break;
+            case 2: {
+                const float startX = x(random);
+                const float atY = y(random);
+                fingers.down({{1, startX, atY}});
+                fingers.move({{1, startX + (random() % 2 ? 80.0f : -80.0f), atY}});
+                fingers.up({1});
+                break;
+            }
+            default: {
+                const float atX = x(random);
+                const float atY = y(random);
+                fingers.down({{1, atX, atY}});
+                fingers.up({1});
+                break;
+            }
+            }
+            runFrames(static_cast<int>(random() % 20) + 1);
+            AbstractLevelSelectorNode* selector = running() == scene ? scene->getSelector() : nullptr;
+            if (!selector || selector->getPageCount() == 0) {
+                continue;
+            }
+            int active = 0;
+            int popups = 0;
+            for (int page = 0; page < selector->getPageCount(); ++page) {
+                active += selector->getPlate(page)->isActive() ? 1 : 0;
+                popups += selector->getPlate(page)->getLevelPopup() ? 1 : 0;
+            }
+            EXPECT_EQ(active, 1) << "event " << event;
+            EXPECT_LE(popups, 1) << "event " << event;
+        }
+        runSeconds(3.0f);
+        if (running() == scene) {
+            EXPECT_FALSE(isInputBlocked() && !NotificationManager::sharedInstance()->hasNotifications());
+        } else if (dynamic_cast<MainMenu*>(running())) {
+            EXPECT_FALSE(NotificationManager::sharedInstance()->hasNotifications());
+            EXPECT_FALSE(isInputBlocked());
+        }
+        nextBattle();
+        startDirector();
+        kmtest::addLevelSelectionFrames();
+        loadDescription(kmtest::kSelectionLevels);
+        resetInputBlock();
+    }
 }
 
 } // namespace
