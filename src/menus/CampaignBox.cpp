@@ -266,7 +266,11 @@ void CampaignBox::onEnter() {
     if (controllerConnected()) {
         stopAnimations();
     }
-    scheduleUpdate();
+    // Once: a scene entered again after a pushed one would otherwise schedule the plate twice.
+    if (!mUpdateScheduled) {
+        scheduleUpdate();
+        mUpdateScheduled = true;
+    }
 }
 
 void CampaignBox::update(float /*dt*/) {

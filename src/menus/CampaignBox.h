@@ -82,6 +82,7 @@ private:
     bool mActive = false;
     bool mOpenFromStart = false;
     bool mPagedByController = false;
+    bool mUpdateScheduled = false;
     Popup* mConfirmPopup = nullptr;
     gannet::GNRetained<ControlHandler> mControlHandler;
 };

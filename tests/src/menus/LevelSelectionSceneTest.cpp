@@ -15,6 +15,8 @@
 #include "src/menus/LevelSelectionSceneOnlineMP.h"
 #include "src/menus/MainMenu.h"
 #include "src/menus/Popup.h"
+#include "src/menus/RankSprite.h"
+#include "src/menus/ShopScene.h"
 #include "src/profile/PlayerProfile.h"
 #include "src/scenes/LoadingSceneGame.h"
 #include "gannet/layers_scenes/GNTransitionFade.h"
@@ -61,7 +63,11 @@ protected:
     template <typename Scene> Scene* show(Scene* scene) {
         shown = scene;
         EXPECT_NE(scene, nullptr);
-        gannet::GNDirector::sharedDirector()->runWithScene(scene);
+        if (running()) {
+            gannet::GNDirector::sharedDirector()->replaceScene(scene);
+        } else {
+            gannet::GNDirector::sharedDirector()->runWithScene(scene);
+        }
         runFrames(2);
         return scene;
     }
@@ -203,6 +209,55 @@ TEST_F(LevelSelectionSceneTest, TheBackKeyTwiceOnTheFactionScreenLeavesOnce) {
     scene->keyBackClicked();
     runSeconds(1.0f);
     EXPECT_NE(dynamic_cast<MainMenu*>(running()), nullptr);
+}
+
+TEST_F(LevelSelectionSceneTest, ArrowsComeWithTwoPlatesAndTheShopButtonLeavesForTheShop) {
+    // Pass and play lists two campaigns, the JP faction one.
+    LevelSelectionSceneLocalMP* multi = show(LevelSelectionSceneLocalMP::create(false));
+    EXPECT_NE(multi->getLeftArrow(), nullptr);
+    EXPECT_EQ(multi->getLeftArrow()->getOpacity(), 0);
+    runSeconds(1.5f);
+    CampaignBox* plate = multi->getSelector()->getCurrentPlate();
+    plate->openFirstLevelPopup();
+    // Controller buttons other than B change nothing.
+    for (int button : {1, 2, 3, 4, 5, 6, 7, 9, 10}) {
+        multi->onButtonPressed("", nullptr, button);
+    }
+    EXPECT_NE(plate->getLevelPopup(), nullptr);
+    multi->onRightButton();
+    runSeconds(1.0f);
+    EXPECT_NE(dynamic_cast<ShopScene*>(running()), nullptr);
+
+    LevelSelectionSceneSP* single = show(LevelSelectionSceneSP::create(-1, -1, LevelSelectionSceneSP::kChoiceSecondFaction, false));
+    EXPECT_EQ(single->getSelector()->getPageCount(), 1);
+    EXPECT_EQ(single->getLeftArrow(), nullptr);
+}
+
+TEST_F(LevelSelectionSceneTest, TheRankSlidesInOnTheFirstEnterAndStandsInPlaceLater) {
+    // A new profile's rank, the first.
+    kmtest::addSizedFrame("Corporal", 60.0f, 60.0f);
+    LevelSelectionSceneSP* scene = show(LevelSelectionSceneSP::create(-1, -1, LevelSelectionSceneSP::kChoiceFirstFaction, false));
+    ASSERT_NE(scene->getRankSprite(), nullptr);
+    EXPECT_GT(scene->getRankSprite()->getPositionY(), 320.0f - 85.0f);
+    runSeconds(1.0f);
+    EXPECT_FLOAT_EQ(scene->getRankSprite()->getPositionY(), 320.0f - 85.0f);
+    scene->onExit();
+    scene->onEnter();
+    EXPECT_FLOAT_EQ(scene->getRankSprite()->getPositionY(), 320.0f - 85.0f);
+    scene->onEnterTransitionDidFinish();
+    runSeconds(1.0f);
+    EXPECT_FLOAT_EQ(scene->getRankSprite()->getPositionY(), 320.0f - 85.0f);
+}
+
+TEST_F(LevelSelectionSceneTest, ContinueResumesTheLastLevelsSave) {
+    folders->writable.write("level201-0.sav", "x");
+    PlayerProfile::sharedInstance()->setLastPlayedLevel(201);
+    LevelSelectionSceneSP* scene = show(LevelSelectionSceneSP::create(-1, -1, 0, false));
+    runSeconds(1.5f);
+    EXPECT_EQ(scene->getFactionSelection()->getContinueButton()->getOpacity(), 255);
+    scene->getFactionSelection()->getContinueButton()->activate();
+    runFrames(70);
+    EXPECT_NE(dynamic_cast<LoadingSceneGame*>(running()), nullptr);
 }
 
 // Seeded random taps, flicks, back keys and controller buttons until the scene is left or the events run out.
