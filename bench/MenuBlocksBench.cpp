@@ -21,6 +21,7 @@
 #include "support/AllocationCounter.h"
 #include "support/FloorRatio.h"
 #include "support/HeadlessGL.h"
+#include "support/WhiteTexture.h"
 
 #include <benchmark/benchmark.h>
 
@@ -39,28 +40,18 @@ constexpr float kDt = 1.0f / 60.0f;
 // A flick is given again this often, so that the layer always glides.
 constexpr int kFramesPerFlick = 120;
 
-gannet::GNTexture2D* whiteTexture(const char* key, int width, int height) {
-    std::vector<unsigned char> pixels(static_cast<size_t>(width * height * 4), 255);
-    auto* image = new gannet::GNImage();
-    image->initWithImageData(pixels.data(), static_cast<int>(pixels.size()), gannet::GNImage::kFmtRawData, width,
-                             height, 8);
-    gannet::GNTexture2D* texture = gannet::GNTextureCache::sharedTextureCache()->addUIImage(image, key);
-    image->release();
-    return texture;
-}
-
 // The frames, the digit sheet and 50 levels of one faction, once.
 void menuKit() {
     static const bool made = [] {
         kmbench::headlessDrawingContext();
-        gannet::GNTexture2D* texture = whiteTexture("bench_frames", 64, 64);
+        gannet::GNTexture2D* texture = kmbench::whiteTexture("bench_frames", 64, 64);
         for (const char* name : {"LSMissionUS", "Lock", "Medal"}) {
             const gannet::GNRect rect(0.0f, 0.0f, 64.0f, 64.0f);
             gannet::GNSpriteFrameCache::sharedSpriteFrameCache()->addSpriteFrame(
                 gannet::GNSpriteFrame::createWithTexture(texture, rect, false, gannet::GNPointZero, rect.size), name);
         }
         const int k = kestrelmoor::atlasScaleFactor;
-        whiteTexture("gfx/numbersBig.PNG", 34 * 10 * k, 46 * k);
+        kmbench::whiteTexture("gfx/numbersBig.PNG", 34 * 10 * k, 46 * k);
         std::string json = R"({"factions": [{"id": 1, "name": "US"}], "campaigns": [{"id": 1, "levels": [)";
         for (int i = 0; i < kItems; ++i) {
             json += (i ? "," : "") + std::string(R"({"id": )") + std::to_string(100 + i) +
@@ -228,18 +219,10 @@ static void BM_CreateLevelButtons(benchmark::State& state) {
 BENCHMARK(BM_CreateLevelButtons)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 
 int main(int argc, char** argv) {
-    return kmbench::runWithFloorRatios(argc, argv, [](const std::string& name) -> std::string {
-        const std::pair<const char*, const char*> pairs[] = {
-            {"BM_ScrollLayerGlideStep", "BM_Floor_GlideArithmetic"},
-            {"BM_TickerStep", "BM_Floor_TickerArithmetic"},
-            {"BM_CreateLevelButtons", "BM_Floor_RawPlateNumberAndLock"},
-        };
-        for (const auto& [measured, floor] : pairs) {
-            const std::string prefix = measured;
-            if (name.compare(0, prefix.size(), prefix) == 0) {
-                return floor + name.substr(prefix.size());
-            }
-        }
-        return std::string();
-    });
+    return kmbench::runWithFloorRatios(argc, argv,
+                                       kmbench::floorsByPrefix({
+                                           {"BM_ScrollLayerGlideStep", "BM_Floor_GlideArithmetic"},
+                                           {"BM_TickerStep", "BM_Floor_TickerArithmetic"},
+                                           {"BM_CreateLevelButtons", "BM_Floor_RawPlateNumberAndLock"},
+                                       }));
 }

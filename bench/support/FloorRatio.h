@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kmbench {
@@ -191,6 +192,19 @@ inline int runBenchmarksWithFloorRatios(int argc, char** argv, FloorOf floorOf) 
 // For programs that time the engine and its floor as separate benchmarks ("apart"). Unless the command line
 // says otherwise, every benchmark is repeated and the repetitions of all run in a random order, so that
 // load that comes and goes on a shared machine falls on both sides alike; medians are compared.
+// A measured benchmark whose name starts with a pair's first name has the second as its floor, with the same
+// arguments.
+inline FloorOf floorsByPrefix(std::vector<std::pair<std::string, std::string>> pairs) {
+    return [pairs = std::move(pairs)](const std::string& name) -> std::string {
+        for (const auto& [measured, floor] : pairs) {
+            if (name.compare(0, measured.size(), measured) == 0) {
+                return floor + name.substr(measured.size());
+            }
+        }
+        return std::string();
+    };
+}
+
 inline int runWithFloorRatios(int argc, char** argv, FloorOf floorOf) {
     static char repetitions[] = "--benchmark_repetitions=5";
     static char interleaving[] = "--benchmark_enable_random_interleaving=true";

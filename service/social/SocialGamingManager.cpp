@@ -14,6 +14,11 @@ SocialGamingPlayer* SocialGamingManager::getLocalPlayer(const std::string& modul
     return mLocalPlayer;
 }
 
+void SocialGamingManager::login(const std::string& moduleId) {
+    (void)moduleId;
+    ++mLoginRequests;
+}
+
 void SocialGamingManager::onNativeMessage(int32_t code, const std::string& moduleId,
                                           const std::vector<std::string>& arguments) {
     (void)code;

@@ -25,6 +25,10 @@ public:
     SocialGamingPlayer* getLocalPlayer(const std::string& moduleId = std::string()) const;
     // What a sign-in (a player) or a sign-out (null) answer of the platform records; retained.
     void setLocalPlayer(SocialGamingPlayer* player) { mLocalPlayer = player; }
+    // Asks the module to sign the player in; the answer comes back as a native message. Without a platform
+    // side the request is only counted.
+    void login(const std::string& moduleId = std::string());
+    int getLoginRequestCount() const { return mLoginRequests; }
 
     using AbstractManager::onNativeMessage;
     // No answer of this service is passed on yet.
@@ -35,6 +39,7 @@ protected:
 
 private:
     gannet::GNRetained<SocialGamingPlayer> mLocalPlayer;
+    int mLoginRequests = 0;
 };
 
 } // namespace mvutil

@@ -1,5 +1,7 @@
 #include "src/menus/GNScrollLayer.h"
 
+#include "src/menus/ClaimTouch.h"
+
 #include "gannet/actions/GNDelayTime.h"
 #include "gannet/actions/GNSequence.h"
 #include "gannet/base/GNArray.h"
@@ -274,15 +276,7 @@ void GNScrollLayer::gnTouchEnded(gannet::GNTouch* /*touch*/, gannet::GNEvent* /*
 }
 
 void GNScrollLayer::claimTouch(gannet::GNTouch* touch, gannet::GNEvent* event) {
-    gannet::GNTouchDispatcher* dispatcher = gannet::GNDirector::sharedDirector()->getTouchDispatcher();
-    gannet::GNRetained<gannet::GNTouch> kept(touch);
-    gannet::GNSet* touches = gannet::GNSet::create();
-    touches->addObject(touch);
-    dispatcher->touchesCancelled(touches, event);
-    auto* own = dynamic_cast<gannet::GNTargetedTouchHandler*>(dispatcher->findHandler(this));
-    if (own && !own->getClaimedTouches()->containsObject(touch)) {
-        own->getClaimedTouches()->addObject(touch);
-    }
+    claimTouchFor(this, touch, event);
 }
 
 void GNScrollLayer::update(float dt) {

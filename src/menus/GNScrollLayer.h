@@ -101,6 +101,7 @@ protected:
     const gannet::GNPoint& getStartOffset() const { return mStartOffset; }
     void setScrolledSize(const gannet::GNSize& size) { mScrolledSize = size; }
     bool isClippedToView() const { return mClipToView; }
+    void setPendingScroll(const gannet::GNPoint& pending) { mPendingScroll = pending; }
 
 private:
     void closeGaps(float dt);

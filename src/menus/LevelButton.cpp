@@ -192,6 +192,11 @@ void LevelButton::startPulsing() {
         gannet::GNEaseSineInOut::create(gannet::GNScaleTo::create(kPulseSeconds, 1.0f)))));
 }
 
+void LevelButton::stopFeedback() {
+    mPulsing = false;
+    stopPressActions();
+}
+
 void LevelButton::playUnlockAnimation() {
     mUnlockAnimating = true;
     mLockSprite->setVisible(true);

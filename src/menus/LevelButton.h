@@ -36,6 +36,8 @@ public:
     // Skips a running unlock animation to its end; nothing when none runs.
     void finishUnlockAnimation();
     void startPulsing();
+    // Ends the pulse and any press feedback; the scale is 1 again.
+    void stopFeedback();
     bool isPulsing() const { return mPulsing; }
     bool isUnlockAnimating() const { return mUnlockAnimating; }
 

@@ -11,6 +11,7 @@
 #include "src/app/Resolution.h"
 #include "src/audio/SoundSystem.h"
 #include "src/level/LevelData.h"
+#include "src/menus/MainMenu.h"
 #include "src/profile/OnlineGameIds.h"
 #include "src/scenes/GameSetup.h"
 #include "src/scenes/LoadingSceneGame.h"
@@ -70,6 +71,13 @@ void SplashScene::openBattle() {
     }
 }
 
+void SplashScene::openMainMenu() {
+    if (MainMenu* menu = MainMenu::create(0, 0, 0)) {
+        gannet::GNDirector::sharedDirector()->replaceScene(
+            gannet::GNTransitionFade::create(kFadeSeconds, menu, gannet::gnColor3B{255, 255, 255}));
+    }
+}
+
 void SplashScene::update(float /*dt*/) {
     switch (getStep()) {
     case kStart:
@@ -103,6 +111,8 @@ void SplashScene::update(float /*dt*/) {
     case kSceneSwitch:
         if (mBattleLevelId >= 0) {
             openBattle();
+        } else {
+            openMainMenu();
         }
         setStep(kFinished);
         break;

@@ -22,12 +22,13 @@ public:
     void onExit() override;
 
     // Once the start-up data is loaded, the battle of the level opens through the battle loading scene
-    // (a launch option; the main menu does so otherwise).
+    // (a launch option); without one the main menu opens.
     void openBattleWhenLoaded(int levelId) { mBattleLevelId = levelId; }
 
 private:
     // Through a two-second fade through white, as the main menu would.
     void openBattle();
+    void openMainMenu();
     // One line "time <tag>: <seconds spent in the step> sec".
     void logStep(const char* tag);
 

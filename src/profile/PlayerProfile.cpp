@@ -36,6 +36,30 @@ bool PlayerProfile::hasLevelMedal(int32_t levelId) const {
     return found != mLevelMedals.end() && found->second;
 }
 
+namespace {
+void appendAbsent(std::vector<int32_t>& ids, int32_t id) {
+    if (std::find(ids.begin(), ids.end(), id) == ids.end()) {
+        ids.push_back(id);
+    }
+}
+} // namespace
+
+bool PlayerProfile::isCampaignUnlocked(int32_t campaignId) const {
+    return std::find(mUnlockedCampaigns.begin(), mUnlockedCampaigns.end(), campaignId) != mUnlockedCampaigns.end();
+}
+
+void PlayerProfile::unlockCampaign(int32_t campaignId) {
+    appendAbsent(mUnlockedCampaigns, campaignId);
+}
+
+bool PlayerProfile::isLevelUnlocked(int32_t levelId) const {
+    return std::find(mUnlockedLevels.begin(), mUnlockedLevels.end(), levelId) != mUnlockedLevels.end();
+}
+
+void PlayerProfile::unlockLevel(int32_t levelId) {
+    appendAbsent(mUnlockedLevels, levelId);
+}
+
 std::string PlayerProfile::getNextLoadingHint() {
     mLoadingHint = mLoadingHint % 99 + 1;
     char key[32];

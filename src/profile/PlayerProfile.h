@@ -5,12 +5,14 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace kestrelmoor {
 
 // The player's profile; holds only what its callers need so far: the signed-in player's id, the name, gold
 // and experience, the settings the battle and the settings node read (ads, volumes, animation speed,
-// voices, the no-controller flag), the level medals, the last level played and the loading hints. Saving is counted, not yet written. Main thread only.
+// voices, the no-controller flag), the level medals, the unlocks, the last level and campaigns shown, the tutorial question and the loading
+// hints. Saving is counted, not yet written. Main thread only.
 class PlayerProfile : public gannet::GNObject {
 public:
     // Made on first use.
@@ -50,8 +52,22 @@ public:
     // Set until a game controller has been seen.
     bool hasNoControllerFlag() const { return mNoControllerFlag; }
     void clearNoControllerFlag() { mNoControllerFlag = false; }
-    int32_t getLastLevel() const { return mLastLevel; }
-    void setLastLevel(int32_t levelId) { mLastLevel = levelId; }
+    // The last single-player level whose battle was built; 0 or less: none.
+    int32_t getLastPlayedLevel() const { return mLastLevel; }
+    void setLastPlayedLevel(int32_t levelId) { mLastLevel = levelId; }
+    // The campaign shown last in the single-player and the local-multiplayer level selection; -1: none.
+    int32_t getLastCampaign() const { return mLastCampaign; }
+    void setLastCampaign(int32_t campaignId) { mLastCampaign = campaignId; }
+    int32_t getLastMultiplayerCampaign() const { return mLastMultiplayerCampaign; }
+    void setLastMultiplayerCampaign(int32_t campaignId) { mLastMultiplayerCampaign = campaignId; }
+    // Set for a new profile until the level selection has asked whether to play the tutorial.
+    bool isTutorialQuestionPending() const { return mTutorialQuestionPending; }
+    void clearTutorialQuestion() { mTutorialQuestionPending = false; }
+    bool isCampaignUnlocked(int32_t campaignId) const;
+    // Appends only when absent.
+    void unlockCampaign(int32_t campaignId);
+    bool isLevelUnlocked(int32_t levelId) const;
+    void unlockLevel(int32_t levelId);
     // The localised "T_LOADING_HINT_" text of the next two-digit number, from 01 to 99 and round again.
     std::string getNextLoadingHint();
 
@@ -87,6 +103,11 @@ private:
     std::map<int32_t, bool> mLevelMedals;
     bool mNoControllerFlag = true;
     int32_t mLastLevel = -1;
+    int32_t mLastCampaign = -1;
+    int32_t mLastMultiplayerCampaign = -1;
+    bool mTutorialQuestionPending = true;
+    std::vector<int32_t> mUnlockedCampaigns;
+    std::vector<int32_t> mUnlockedLevels;
     int32_t mLoadingHint = 0;
     int32_t mSaveCount = 0;
     float mStickThreshold = 0.1f;

@@ -263,7 +263,7 @@ void LoadingSceneGame::update(float /*dt*/) {
         }
         removeSpinner();
         if (getGameMode() == GameSetup::kSinglePlayer) {
-            PlayerProfile::sharedInstance()->setLastLevel(mLevelId);
+            PlayerProfile::sharedInstance()->setLastPlayedLevel(mLevelId);
         }
         setStep(3);
         break;

@@ -337,3 +337,84 @@ TEST(KestrelmoorProgramTest, StartingSweepsLeftoverWritesAndKeepsDamagedSettings
     EXPECT_TRUE(fs::exists(data / "UserDefaults.plist"));
     fs::remove_all(folder);
 }
+
+namespace {
+
+// From the splash through the main menu's campaign button, the faction screen's first tile, the tutorial
+// question (declined), the US campaign's plate and level 101's popup to its play button, on 0.1 s frames; the
+// battle's loading screen then waits for the back key.
+constexpr const char* kCampaignPlay = "60 down 0 240 211\n61 up 0 240 211\n"
+                                      "90 down 0 100 200\n91 up 0 100 200\n"
+                                      "105 down 0 380 160\n106 up 0 380 160\n"
+                                      "135 down 0 184 268\n136 up 0 184 268\n"
+                                      "145 down 0 317 271\n146 up 0 317 271\n"
+                                      "230 key back\n";
+
+struct Blank {
+    int left;
+    int top;
+    int right;
+    int bottom;
+};
+
+// The last frame of the campaign play after the frames, with the rectangles (from the top) cleared.
+std::vector<uint8_t> campaignFrame(const fs::path& folder, int frames, std::vector<Blank> blanks) {
+    const fs::path input = folder / "play.txt";
+    const fs::path picture = folder / "frame.png";
+    std::ofstream(input) << kCampaignPlay;
+    fs::remove_all(folder / "data");
+    const ProgramRun run = runProgram("--headless --frames " + std::to_string(frames) + " --fixed-dt 0.1 --input '" +
+                                      input.string() + "' --data-dir '" + (folder / "data").string() +
+                                      "' --screenshot '" + picture.string() + "'");
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    gannet::GNDecodedPixels decoded;
+    if (!readPicture(picture, &decoded)) {
+        ADD_FAILURE() << "no picture after " << frames << " frames";
+        return {};
+    }
+    std::vector<uint8_t> pixels(decoded.pixels, decoded.pixels + static_cast<size_t>(decoded.width) * decoded.height * 4);
+    const int width = static_cast<int>(decoded.width);
+    delete[] decoded.pixels;
+    for (const Blank& blank : blanks) {
+        for (int y = blank.top; y < blank.bottom; ++y) {
+            std::fill(pixels.begin() + (static_cast<std::ptrdiff_t>(y) * width + blank.left) * 4,
+                      pixels.begin() + (static_cast<std::ptrdiff_t>(y) * width + blank.right) * 4, 0);
+        }
+    }
+    return pixels;
+}
+
+} // namespace
+
+TEST(KestrelmoorProgramTest, TheCampaignGoesFromTheMainMenuThroughTheFactionScreenAndAPlateToTheBattle) {
+    const fs::path folder = scratchFolder("campaign");
+    // The texts are left out: fonts differ between machines. The rank's name heads every picture.
+    const Blank rank{170, 0, 310, 45};
+    const struct {
+        const char* name;
+        int frames;
+        std::vector<Blank> blanks;
+    } pictures[] = {
+        {"level_selection_factions", 85, {rank, {150, 86, 330, 114}, {0, 260, 480, 292}}},
+        {"level_selection_plate", 130, {rank, {90, 78, 390, 112}, {160, 118, 330, 192}}},
+        {"level_selection_popup", 142, {rank, {90, 78, 390, 112}, {100, 142, 390, 200}}},
+    };
+    for (const auto& picture : pictures) {
+        SCOPED_TRACE(picture.name);
+        const std::vector<uint8_t> pixels = campaignFrame(folder, picture.frames, picture.blanks);
+        ASSERT_EQ(pixels.size(), 480u * 320u * 4u);
+        EXPECT_TRUE(kmtest::matchesReference(picture.name, pixels, 480, 320, 2));
+    }
+    // The battle of level 101: its map fills the screen.
+    const std::vector<uint8_t> battle = campaignFrame(folder, 270, {});
+    ASSERT_EQ(battle.size(), 480u * 320u * 4u);
+    size_t grass = 0;
+    size_t sea = 0;
+    for (size_t i = 0; i < battle.size(); i += 4) {
+        grass += battle[i + 1] > battle[i] + 10 && battle[i + 1] > battle[i + 2];
+        sea += battle[i + 2] > battle[i] + 30 && battle[i + 2] >= battle[i + 1];
+    }
+    EXPECT_GT(grass, battle.size() / 4 / 10);
+    EXPECT_GT(sea, battle.size() / 4 / 5);
+    fs::remove_all(folder);
+}

@@ -93,7 +93,7 @@ TEST_F(LoadingSceneGameTest, ANewBattleIsBuiltAfterTheSheetsAndWaitsForPlayWhich
     ASSERT_TRUE(runUntilStep(LoadingSceneGame::kStepBattleReady));
     ASSERT_NE(loading->getGameScene(), nullptr);
     ASSERT_NE(loading->getActionButton(), nullptr);
-    EXPECT_EQ(PlayerProfile::sharedInstance()->getLastLevel(), 1);
+    EXPECT_EQ(PlayerProfile::sharedInstance()->getLastPlayedLevel(), 1);
     runFrames(60);
     EXPECT_EQ(loading->getActionButton()->getOpacity(), 255);
 
