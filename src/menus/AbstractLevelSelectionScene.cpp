@@ -11,6 +11,7 @@
 #include "gannet/base/GNAssert.h"
 #include "gannet/base/GNDirector.h"
 #include "gannet/input/GNKeypadDispatcher.h"
+#include "gannet/input/GNTouchDispatcher.h"
 #include "gannet/layers_scenes/GNTransitionFade.h"
 #include "gannet/textures/GNTextureCache.h"
 #include "service/input/InputManager.h"
@@ -340,6 +341,7 @@ void AbstractLevelSelectionScene::updateArrows(bool hide) {
 void AbstractLevelSelectionScene::onEnter() {
     GNScene::onEnter();
     gannet::GNDirector::sharedDirector()->getKeypadDispatcher()->addDelegate(this);
+    gannet::GNDirector::sharedDirector()->getTouchDispatcher()->setMultiTouchEnabled(false);
     mvutil::InputManager::sharedInstance()->addDelegate(this, "");
     const gannet::GNSize window = windowSize();
     if (mRankSprite) {

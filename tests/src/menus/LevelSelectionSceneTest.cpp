@@ -4,6 +4,7 @@
 #include "src/menus/LevelSelectionSceneSP.h"
 
 #include "gannet/base/GNDirector.h"
+#include "gannet/input/GNTouchDispatcher.h"
 #include "service/social/SocialGamingManager.h"
 #include "src/app/SharedData.h"
 #include "src/hud/NotificationManager.h"
@@ -91,6 +92,7 @@ TEST_F(LevelSelectionSceneTest, TheFactionScreenWaitsForItsEntryAndHidesContinue
     FactionSelectionNode* selection = scene->getFactionSelection();
     ASSERT_NE(selection, nullptr);
     EXPECT_TRUE(isInputBlocked());
+    EXPECT_FALSE(gannet::GNDirector::sharedDirector()->getTouchDispatcher()->isMultiTouchEnabled());
     runSeconds(0.4f + 0.5f);
     EXPECT_FALSE(selection->getLeftTile()->isEnabled());
     runSeconds(0.5f);
