@@ -16,10 +16,13 @@ public:
     bool isCamouflageModeActive() const { return mModeActive; }
     // 0 to 3.
     int32_t getCamouflageMode() const { return mMode; }
+    // The template record's flag: an aircraft next to the unit on air-cover terrain does not find it.
+    bool isHiddenFromAircraft() const { return mHiddenFromAircraft; }
 
 protected:
     bool mModeActive = false;
     int32_t mMode = 0;
+    bool mHiddenFromAircraft = false;
 };
 
 } // namespace kestrelmoor
