@@ -108,6 +108,7 @@ constexpr int32_t kMoveStartedTask = 64;
 constexpr int32_t kEnteredTileTask = 65;
 constexpr int32_t kMoveEndedTask = 66;   // the result: -1, 0, 1, 3 or 5
 constexpr int32_t kStopMoveTask = 67;    // 1: at the next tile, else where the unit stands alone
+constexpr int32_t kSecondArrowsTask = 68;
 constexpr int32_t kRotationPreviewTask = 69;
 constexpr int32_t kTurnTask = 70;        // (steps, rotation)
 constexpr int32_t kTurnFinishedTask = 71;
