@@ -86,6 +86,9 @@ public:
     bool isScriptMoving() const { return mScriptMoving; }
     void setScriptMoving(bool moving) { mScriptMoving = moving; }
     bool isAttackable() const { return mAttackable; }
+    // Shown as the chosen target of an interaction.
+    bool isTargetMarked() const { return mTargetMarked; }
+    void setTargetMarked(bool marked) { mTargetMarked = marked; }
     // Whether the owner is the game context's "active.player"; false for a neutral unit.
     bool isOwnedByActivePlayer() const;
     // The transporter the unit is loaded in, or null; not retained.
@@ -169,6 +172,7 @@ protected:
     bool mCamouflaged = false;
     bool mSubmerged = false;
     bool mScriptMoving = false;
+    bool mTargetMarked = false;
     std::vector<int32_t> mDiscoveredBy;
 
 private:
