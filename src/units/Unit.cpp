@@ -139,6 +139,10 @@ Component* Unit::getShipComponent() const {
     return getComponentByName("ship");
 }
 
+int32_t Unit::getOwnerIndex() const {
+    return mPlayer ? mPlayer->getId() : mOwnerIndex;
+}
+
 int32_t Unit::getMaxActionPoints() const {
     const UnitTemplate* unitTemplate = UnitTemplate::getById(mTemplateId);
     return unitTemplate ? unitTemplate->actionPoints : 0;

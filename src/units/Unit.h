@@ -41,6 +41,9 @@ public:
     void setTemplateId(int32_t templateId) { mTemplateId = templateId; }
     // Null for a neutral unit; not retained.
     Player* getPlayer() const { return mPlayer; }
+    // The owner's player index, also for a unit whose owner object is missing; -1 for a neutral unit.
+    int32_t getOwnerIndex() const;
+    void setOwnerIndex(int32_t index) { mOwnerIndex = index; }
     void setPlayer(Player* player) { mPlayer = player; }
     int32_t getHealth() const { return mHealth; }
     int32_t getSquadId() const { return mSquadId; }
@@ -173,6 +176,7 @@ protected:
     bool mSubmerged = false;
     bool mScriptMoving = false;
     bool mTargetMarked = false;
+    int32_t mOwnerIndex = -1;
     std::vector<int32_t> mDiscoveredBy;
 
 private:
