@@ -100,8 +100,7 @@ UnitCamouflage::~UnitCamouflage() {
 }
 
 bool UnitCamouflage::init(GameObject* owner, int32_t priority, const char* name, int32_t id) {
-    (void)id;
-    if (!Component::init(owner, priority, name, 0)) {
+    if (!Component::init(owner, priority, name, id)) {
         return false;
     }
     mMap = HexMap::currentMap;

@@ -116,6 +116,8 @@ TEST_F(ComponentTest, ClassesScriptsCanAddressCarryTheirTypeIds) {
         TaskData enable(125, c.typeId, 4);
         owner->sendTask(&enable);
         EXPECT_TRUE(component->isEnabled()) << c.name;
+        // A camouflage switched on starts at once; its pending step must not keep the unit.
+        owner->cleanup();
     }
 }
 
