@@ -8,6 +8,7 @@
 #include "src/units/SupplyComponent.h"
 #include "src/units/UnitCamouflage.h"
 #include "src/units/Unit.h"
+#include "src/units/UnitFortify.h"
 #include "src/units/UnitMovement.h"
 #include "src/units/UnitRotation.h"
 
@@ -101,6 +102,7 @@ TEST_F(ComponentTest, ClassesScriptsCanAddressCarryTheirTypeIds) {
         {"AttackHandlerComponent", [] { return new AttackHandlerComponent(); }, 2},
         {"AbstractAttack", [] { return new AbstractAttack(); }, 3},
         {"SupplyComponent", [] { return new SupplyComponent(); }, 6},
+        {"UnitFortify", [] { return new UnitFortify(); }, 9},
         {"UnitCamouflage", [] { return new UnitCamouflage(); }, 10},
     };
     for (const Case& c : cases) {
