@@ -27,6 +27,17 @@ struct UnitSaveRecord;
 // template's footprint, sight, step costs and combat values, the visibility, fortification and transport
 // state, the component references that the unit factory fills, the record of the battle save and the
 // registry of unit ids. Main thread only.
+// The outline overlay's look as setHighlight last set it.
+struct UnitHighlight {
+    bool visible = false;
+    uint32_t tint = 0;
+    uint32_t colour = 0;
+    int32_t first = 0;
+    int32_t second = 0;
+    int32_t layer = 0;
+    float amount = 0.0f;
+};
+
 class Unit : public GameObject {
 public:
     ~Unit() override;
@@ -120,6 +131,12 @@ public:
     void setSubmerged(bool submerged) { mSubmerged = submerged; }
     // Hides or shows the unit because of fog of war; the fade is not drawn yet.
     void setHiddenByFog(bool hidden, float fadeSeconds);
+    // Shows or removes the outline overlay; the overlay is not drawn yet.
+    void setHighlight(bool visible, uint32_t tint, uint32_t colour, int32_t first, int32_t second, int32_t layer,
+                      float amount) {
+        mHighlight = {visible, tint, colour, first, second, layer, amount};
+    }
+    const UnitHighlight& getHighlight() const { return mHighlight; }
     // How many tiles of the footprint lie in fog; kept between 0 and the footprint size.
     int32_t getFogCoveredTiles() const { return mFogCoveredTiles; }
     void setFogCoveredTiles(int32_t count);
@@ -177,6 +194,7 @@ protected:
     bool mScriptMoving = false;
     bool mTargetMarked = false;
     int32_t mOwnerIndex = -1;
+    UnitHighlight mHighlight;
     std::vector<int32_t> mDiscoveredBy;
 
 private:
