@@ -2,6 +2,7 @@
 
 #include "src/object/GameObject.h"
 #include "src/object/MessageAndTaskIds.h"
+#include "src/units/Unit.h"
 
 namespace kestrelmoor {
 
@@ -10,6 +11,9 @@ bool ShipComponent::initShip(GameObject* owner, int32_t priority, const char* na
         return false;
     }
     mUnit = owner;
+    if (auto* unit = dynamic_cast<Unit*>(owner)) {
+        unit->setShipComponent(this);
+    }
     owner->subscribeTask(kSelectedTask, this);
     return true;
 }

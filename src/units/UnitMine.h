@@ -4,7 +4,7 @@
 
 namespace kestrelmoor {
 
-// What makes a unit a mine; holds only what its callers need so far (whether it has been detected). Main
+// What makes a unit a mine; holds only what its callers need so far (whether it has been detected, that is revealed). Main
 // thread only.
 class UnitMine : public Component {
 public:
@@ -12,6 +12,7 @@ public:
     static UnitMine* create(GameObject* owner);
 
     bool isDetected() const { return mDetected; }
+    void setDetected(bool detected) { mDetected = detected; }
 
 protected:
     bool mDetected = false;
