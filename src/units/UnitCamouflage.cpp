@@ -149,7 +149,8 @@ void UnitCamouflage::disable() {
     if (!mActive) {
         return;
     }
-    if (!mDestroying && mUnit) {
+    // A unit in its own teardown (no references left) is gone already: nothing may hold it again.
+    if (!mDestroying && mUnit && mUnit->retainCount() > 0) {
         endCamouflage(true);
     }
     if (mUnit) {

@@ -31,7 +31,12 @@
 #include "src/units/UnitCamouflage.h"
 #include "src/units/UnitDeath.h"
 #include "src/units/UnitMine.h"
+#include "src/units/UnitFortify.h"
+#include "src/units/UnitMovement.h"
 #include "src/units/UnitRotation.h"
+#include "src/units/UnitSelection.h"
+#include "src/units/ShipComponent.h"
+#include "src/units/SubmarineComponent.h"
 #include "src/units/UnitSpawnPool.h"
 #include "src/units/UnitTransporter.h"
 
@@ -146,11 +151,23 @@ Unit* UnitFactory::buildBaseUnit(int32_t templateId, const UnitPlacement* placem
     attachNew<CalculateSightRange>(unit, -1, nullptr);
     if (movement) {
         unit->setLayer(kMobileLayer);
+        attachNew<UnitMovement>(unit, 0, "move");
     } else {
         unit->setLayer(kStaticLayer);
     }
     unit->setKnownWhenHidden(unitTemplate->templateFlag1);
     unit->buildImpactPoints();
+    const std::string category = unit->getUnitCategoryName();
+    ShipComponent* ship = category == "UNIT_CAT_SUBMARINE" ? new SubmarineComponent()
+                          : category == "UNIT_CAT_SHIP"    ? new ShipComponent()
+                                                           : nullptr;
+    if (ship) {
+        if (ship->initShip(unit, 0, "ship")) {
+            unit->addComponent(ship);
+            unit->setShipComponent(ship);
+        }
+        ship->release();
+    }
     if (unitTemplate->footprintSize >= 3) {
         attachNew<UnitRotation>(unit, 0, "rotation");
     }
@@ -235,6 +252,12 @@ Unit* UnitFactory::createUnit(int32_t unitId, int32_t templateId, int32_t player
     }
     attachNew<DeathSound>(unit, 0, nullptr);
     attachNew<UnitDeath>(unit, 0, "UnitDeath");
+    if (UnitSelection* selection = attachNew<UnitSelection>(unit, 0, nullptr)) {
+        selection->setVoices(unitTemplate.nameList);
+    }
+    if (unitTemplate.canFortify) {
+        attachNew<UnitFortify>(unit, 0, "fortify");
+    }
     attachVisualParts(unit);
     unit->setOwnerIndex(ownerIndex);
     sendTask(unit, kUnitCreatedTask, start ? 1 : 0, 0);
