@@ -17,18 +17,18 @@
 #include "src/object/PlayerMessage.h"
 #include "src/object/TaskData.h"
 #include "src/object/UnitMessage.h"
+#include "src/object/UnitSorageTaskData.h"
 #include "src/players/Player.h"
 #include "src/units/AirplaneComponent.h"
 #include "src/units/BuilderComponent.h"
-#include "src/units/SupplyComponent.h"
-#include "src/units/TransportComponent.h"
 #include "src/units/CarrierComponent.h"
 #include "src/units/SonarComponent.h"
+#include "src/units/SupplyComponent.h"
+#include "src/units/TransportComponent.h"
 #include "src/units/UnitCamouflage.h"
 #include "src/units/UnitMovement.h"
 #include "src/units/UnitMine.h"
 #include "src/units/UnitSaveData.h"
-#include "src/object/UnitSorageTaskData.h"
 #include "src/units/UnitTransporter.h"
 
 #include <algorithm>
@@ -60,6 +60,11 @@ void sendSimpleTask(Unit* unit, int32_t taskId, int32_t param1 = 0, int32_t para
 
 } // namespace
 
+template <typename Value, typename Read> Value Unit::fromTemplate(Value fallback, Read&& read) const {
+    const UnitTemplate* unitTemplate = getTemplate();
+    return unitTemplate ? read(*unitTemplate) : fallback;
+}
+
 Unit::Unit() = default;
 
 Unit::~Unit() {
@@ -82,9 +87,9 @@ bool Unit::init() {
 
 void Unit::subscribeEvents() {
     static constexpr std::pair<int32_t, int32_t> kEvents[] = {
-        {kGameStartedEvent, 1000},    {kLeaveBattleEvent, 1000},  {kAttackEndsEvent, 1},
-        {kAreaAttackEndsEvent, 1},    {kTurnBeginsEvent, 0},      {kTurnEndedEvent, 0},
-        {kSequenceStartsEvent, -100}, {kUnitRemovedEvent, 0},     {kUnitKilledEvent, 0},
+        {kGameStartedEvent, 1000},    {kLeaveBattleEvent, 1000}, {kAttackEndsEvent, 1},
+        {kAreaAttackEndsEvent, 1},    {kTurnBeginsEvent, 0},     {kTurnEndedEvent, 0},
+        {kSequenceStartsEvent, -100}, {kUnitRemovedEvent, 0},    {kUnitKilledEvent, 0},
         {kUnitCleanupEvent, 0},       {kUnitDeselectedEvent, 0}, {kMoveEndsEvent, 0}};
     GameEventDispatcher* dispatcher = GameEventDispatcher::sharedInstance();
     for (const auto& [id, priority] : kEvents) {
@@ -353,49 +358,46 @@ void Unit::buildImpactPoints() {
     for (const gannet::GNPoint& point : unitTemplate->points) {
         mImpactPoints.emplace_back(corner.x + point.x, corner.y + point.y);
     }
-    std::sort(mImpactPoints.begin(), mImpactPoints.end(), [](const gannet::GNPoint& a, const gannet::GNPoint& b) {
-        return a.x * a.x + a.y * a.y < b.x * b.x + b.y * b.y;
-    });
+    std::sort(mImpactPoints.begin(), mImpactPoints.end(),
+              [](const gannet::GNPoint& a, const gannet::GNPoint& b) {
+                  return a.x * a.x + a.y * a.y < b.x * b.x + b.y * b.y;
+              });
     for (gannet::GNPoint& point : mImpactPoints) {
         point.x -= corner.x;
         point.y -= corner.y;
     }
 }
 
-#define KM_TEMPLATE_VALUE(expression, fallback)                                                                      \
-    const UnitTemplate* unitTemplate = getTemplate();                                                                \
-    return unitTemplate ? (expression) : (fallback)
-
 bool Unit::canFortify() const {
-    KM_TEMPLATE_VALUE(unitTemplate->canFortify, false);
+    return fromTemplate(false, [](const UnitTemplate& t) { return t.canFortify; });
 }
 
 bool Unit::isCapturable() const {
-    KM_TEMPLATE_VALUE(unitTemplate->isCapturable, false);
+    return fromTemplate(false, [](const UnitTemplate& t) { return t.isCapturable; });
 }
 
 bool Unit::canCapture() const {
-    KM_TEMPLATE_VALUE(unitTemplate->canCapture, false);
+    return fromTemplate(false, [](const UnitTemplate& t) { return t.canCapture; });
 }
 
 bool Unit::isOccupyable() const {
-    KM_TEMPLATE_VALUE(unitTemplate->isOccupyable, false);
+    return fromTemplate(false, [](const UnitTemplate& t) { return t.isOccupyable; });
 }
 
 bool Unit::canOccupy() const {
-    KM_TEMPLATE_VALUE(unitTemplate->canOccupy, false);
+    return fromTemplate(false, [](const UnitTemplate& t) { return t.canOccupy; });
 }
 
 bool Unit::isAntiTankInfantry() const {
-    KM_TEMPLATE_VALUE(unitTemplate->isAntiTankInfantry, false);
+    return fromTemplate(false, [](const UnitTemplate& t) { return t.isAntiTankInfantry; });
 }
 
 bool Unit::ignoresSightBlocking() const {
-    KM_TEMPLATE_VALUE(unitTemplate->ignoresSightBlocking, false);
+    return fromTemplate(false, [](const UnitTemplate& t) { return t.ignoresSightBlocking; });
 }
 
 int32_t Unit::getFootprintSize() const {
-    KM_TEMPLATE_VALUE(unitTemplate->footprintSize, 0);
+    return fromTemplate(0, [](const UnitTemplate& t) { return t.footprintSize; });
 }
 
 int32_t Unit::getFootprintRadius() const {
@@ -404,75 +406,86 @@ int32_t Unit::getFootprintRadius() const {
 }
 
 std::string Unit::getRotationSheet() const {
-    KM_TEMPLATE_VALUE(unitTemplate->rotationSkeletonName, std::string());
+    return fromTemplate(std::string(), [](const UnitTemplate& t) { return t.rotationSkeletonName; });
 }
 
 int32_t Unit::getFortifyOffsetX() const {
-    KM_TEMPLATE_VALUE(unitTemplate->fortifyValue1, 0);
+    return fromTemplate(0, [](const UnitTemplate& t) { return t.fortifyValue1; });
 }
 
 int32_t Unit::getFortifyOffsetY() const {
-    KM_TEMPLATE_VALUE(unitTemplate->fortifyValue2, 0);
+    return fromTemplate(0, [](const UnitTemplate& t) { return t.fortifyValue2; });
 }
 
 int32_t Unit::getFlagPositionX() const {
-    KM_TEMPLATE_VALUE(unitTemplate->animations.empty() ? 0 : unitTemplate->animations.front().animationValue1, 0);
+    return fromTemplate(0, [](const UnitTemplate& t) {
+        return t.animations.empty() ? 0 : t.animations.front().animationValue1;
+    });
 }
 
 int32_t Unit::getFlagPositionY() const {
-    KM_TEMPLATE_VALUE(unitTemplate->animations.empty() ? 0 : unitTemplate->animations.front().animationValue2, 0);
+    return fromTemplate(0, [](const UnitTemplate& t) {
+        return t.animations.empty() ? 0 : t.animations.front().animationValue2;
+    });
 }
 
 bool Unit::canCamouflage() const {
-    KM_TEMPLATE_VALUE(!unitTemplate->camouflages.empty() && unitTemplate->camouflages.front().camouflageType >= 0,
-                      false);
+    return fromTemplate(false, [](const UnitTemplate& t) {
+        return !t.camouflages.empty() && t.camouflages.front().camouflageType >= 0;
+    });
 }
 
 bool Unit::isCarrier() const {
-    KM_TEMPLATE_VALUE(!unitTemplate->transports.empty() && unitTemplate->transports.front().isCarrier, false);
+    return fromTemplate(
+        false, [](const UnitTemplate& t) { return !t.transports.empty() && t.transports.front().isCarrier; });
 }
 
 float Unit::getMoveSpeed() const {
-    KM_TEMPLATE_VALUE(unitTemplate->movements.empty() ? 0.0f : unitTemplate->movements.front().movementFloat, 0.0f);
+    return fromTemplate(0.0f, [](const UnitTemplate& t) {
+        return t.movements.empty() ? 0.0f : t.movements.front().movementFloat;
+    });
 }
 
 int32_t Unit::getAttackType() const {
-    KM_TEMPLATE_VALUE(unitTemplate->attacks.empty() ? 0 : unitTemplate->attacks.front().attackType, 0);
+    return fromTemplate(
+        0, [](const UnitTemplate& t) { return t.attacks.empty() ? 0 : t.attacks.front().attackType; });
 }
 
 float Unit::getDamageModifier() const {
-    KM_TEMPLATE_VALUE(static_cast<float>(unitTemplate->healthLossWeight), 0.0f);
+    return fromTemplate(0.0f, [](const UnitTemplate& t) { return static_cast<float>(t.healthLossWeight); });
 }
 
 int32_t Unit::getMaxHealth() const {
-    KM_TEMPLATE_VALUE(unitTemplate->maxHealth, 0);
+    return fromTemplate(0, [](const UnitTemplate& t) { return t.maxHealth; });
 }
 
 int32_t Unit::getMaxActionPoints() const {
-    KM_TEMPLATE_VALUE(unitTemplate->actionPoints, 0);
+    return fromTemplate(0, [](const UnitTemplate& t) { return t.actionPoints; });
 }
 
 bool Unit::usesFuel() const {
-    KM_TEMPLATE_VALUE(!unitTemplate->movements.empty() && unitTemplate->movements.front().usesFuel, false);
+    return fromTemplate(
+        false, [](const UnitTemplate& t) { return !t.movements.empty() && t.movements.front().usesFuel; });
 }
 
 int32_t Unit::getMaxFuel() const {
-    KM_TEMPLATE_VALUE(unitTemplate->movements.empty() ? 0 : unitTemplate->movements.front().maxFuel, 0);
+    return fromTemplate(
+        0, [](const UnitTemplate& t) { return t.movements.empty() ? 0 : t.movements.front().maxFuel; });
 }
 
 int32_t Unit::getFuelResupplyStep() const {
-    KM_TEMPLATE_VALUE(unitTemplate->movements.empty() ? 0 : unitTemplate->movements.front().fuelStep, 0);
+    return fromTemplate(
+        0, [](const UnitTemplate& t) { return t.movements.empty() ? 0 : t.movements.front().fuelStep; });
 }
 
 int32_t Unit::getSupplyLoadResupplyStep() const {
-    KM_TEMPLATE_VALUE(unitTemplate->supplyStep, 0);
+    return fromTemplate(0, [](const UnitTemplate& t) { return t.supplyStep; });
 }
-
-#undef KM_TEMPLATE_VALUE
 
 int32_t Unit::getMovementCost(int32_t tileType) const {
     const UnitTemplate* unitTemplate = getTemplate();
-    if (!unitTemplate || unitTemplate->movements.empty() || tileType < 0 || tileType >= TileTemplate::getCount()) {
+    if (!unitTemplate || unitTemplate->movements.empty() || tileType < 0 ||
+        tileType >= TileTemplate::getCount()) {
         return -1;
     }
     const std::vector<int>& costs = unitTemplate->movements.front().costTable;
@@ -617,7 +630,8 @@ void Unit::supplyFully() {
 }
 
 bool Unit::needSupplys(bool includeSupplyLoad) const {
-    return mHealth < getMaxHealth() || (mAttackHandler && mAttackHandler->getAmmo() < mAttackHandler->getMaxAmmo()) ||
+    return mHealth < getMaxHealth() ||
+           (mAttackHandler && mAttackHandler->getAmmo() < mAttackHandler->getMaxAmmo()) ||
            (usesFuel() && mFuel < getMaxFuel()) ||
            (includeSupplyLoad && mSupply && mSupply->getSupplyLoad() < mSupply->getMaxSupplyLoad()) ||
            (mAirplane && mAirplane->getPlaneTurns() < mAirplane->getMaxPlaneTurns());
@@ -659,10 +673,12 @@ std::vector<int> tilesInFireRange(const Unit* unit, const AbstractAttack* attack
     if (attack->getMaxRange() <= 0 || unit->getColumn() == -1 || unit->getRow() == -1) {
         return {};
     }
-    std::vector<int> tiles = getTileRing(unit->getColumn(), unit->getRow(), attack->getMaxRange(), attack->getMinRange());
+    std::vector<int> tiles =
+        getTileRing(unit->getColumn(), unit->getRow(), attack->getMaxRange(), attack->getMinRange());
     if (attack->isDirectFire()) {
-        tiles = getTilesInLineOfSight(unit, attack->getMaxRange(), static_cast<float>(unit->getColumn()),
-                                      static_cast<float>(unit->getRow()), tiles, false, attack->getMinRange());
+        tiles =
+            getTilesInLineOfSight(unit, attack->getMaxRange(), static_cast<float>(unit->getColumn()),
+                                  static_cast<float>(unit->getRow()), tiles, false, attack->getMinRange());
     }
     return tiles;
 }
@@ -691,16 +707,18 @@ bool Unit::canFireAt(const Unit* target) const {
         return false;
     }
     HexTile* own = getTile();
-    return anyTileOf(tilesInFireRange(this, attack), own ? own->getMap() : HexMap::currentMap, [&](HexTile* tile) {
-        const std::vector<Unit*> units = tile->getFootprintUnits().empty() ? tile->getUnits() : tile->getFootprintUnits();
-        for (const Unit* unit : units) {
-            if (unit && unit->getLayer() == target->getLayer() && unit->getId() == target->getId() &&
-                unit->getPlayer() != mPlayer) {
-                return true;
-            }
-        }
-        return false;
-    });
+    return anyTileOf(tilesInFireRange(this, attack), own ? own->getMap() : HexMap::currentMap,
+                     [&](HexTile* tile) {
+                         const std::vector<Unit*> units =
+                             tile->getFootprintUnits().empty() ? tile->getUnits() : tile->getFootprintUnits();
+                         for (const Unit* unit : units) {
+                             if (unit && unit->getLayer() == target->getLayer() &&
+                                 unit->getId() == target->getId() && unit->getPlayer() != mPlayer) {
+                                 return true;
+                             }
+                         }
+                         return false;
+                     });
 }
 
 bool Unit::hasEnemyInFireRange() const {
@@ -712,10 +730,11 @@ bool Unit::hasEnemyInFireRange() const {
         return false;
     }
     HexTile* own = getTile();
-    return anyTileOf(tilesInFireRange(this, attack), own ? own->getMap() : HexMap::currentMap, [&](HexTile* tile) {
-        const Unit* unit = tile->getUnit();
-        return unit && unit != this && unit->getPlayer() != mPlayer;
-    });
+    return anyTileOf(tilesInFireRange(this, attack), own ? own->getMap() : HexMap::currentMap,
+                     [&](HexTile* tile) {
+                         const Unit* unit = tile->getUnit();
+                         return unit && unit != this && unit->getPlayer() != mPlayer;
+                     });
 }
 
 bool Unit::hasAdjacentUnit(bool sameOwner, bool skipFlyingAircraft, bool skipCapturable) const {
@@ -771,7 +790,8 @@ bool Unit::canBeTransported() const {
 
 std::vector<Unit*> Unit::getEnemiesInSight() const {
     std::vector<Unit*> enemies;
-    auto* seen = dynamic_cast<gannet::GNArray*>(getContext() ? getContext()->getObject("unit.sightrange") : nullptr);
+    auto* seen =
+        dynamic_cast<gannet::GNArray*>(getContext() ? getContext()->getObject("unit.sightrange") : nullptr);
     for (uint32_t i = 0; seen && i < seen->count(); ++i) {
         auto* tile = dynamic_cast<HexTile*>(seen->objectAtIndex(i));
         if (!tile) {
@@ -916,7 +936,8 @@ void Unit::applySaveData(const UnitSaveData& record) {
         mTransporter = nullptr;
     }
     addFootprint();
-    if (UnitCamouflage* camouflage = getCamouflageComponent(); camouflage && camouflage->getCamouflageType() == 1) {
+    if (UnitCamouflage* camouflage = getCamouflageComponent();
+        camouflage && camouflage->getCamouflageType() == 1) {
         mDiscoveredByPlayerIds = record.discoveredByPlayerIds;
     }
     mExcludedReinforcements = record.excludedReinforcements;

@@ -353,6 +353,8 @@ protected:
 
 private:
     void releaseHeldState();
+    // The read of the unit's template, or the fallback outside the template table.
+    template <typename Value, typename Read> Value fromTemplate(Value fallback, Read&& read) const;
 
     int32_t mUnitId = 0;
     int32_t mTemplateId = 0;

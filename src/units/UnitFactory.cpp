@@ -129,7 +129,8 @@ Unit* UnitFactory::buildBaseUnit(int32_t templateId, const UnitPlacement* placem
         return nullptr;
     }
     Context* context = unit->getContext();
-    const MovementRecord* movement = unitTemplate->movements.empty() ? nullptr : &unitTemplate->movements.front();
+    const MovementRecord* movement =
+        unitTemplate->movements.empty() ? nullptr : &unitTemplate->movements.front();
     const AttackRecord* attack = unitTemplate->attacks.empty() ? nullptr : &unitTemplate->attacks.front();
     context->setString("movement.sound", movement ? movement->movementSound : std::string());
     context->setString("movement.end.sound", movement ? movement->movementEndSound : std::string());
@@ -145,8 +146,8 @@ Unit* UnitFactory::buildBaseUnit(int32_t templateId, const UnitPlacement* placem
     unit->setRotation(kUnitAngle);
     (void)placement;
 
-    SingleSpriteComponent* drawable =
-        attachMade(unit, SingleSpriteComponent::create(unit, unitTemplate->spriteName, unitTemplate->groundSpriteName));
+    SingleSpriteComponent* drawable = attachMade(
+        unit, SingleSpriteComponent::create(unit, unitTemplate->spriteName, unitTemplate->groundSpriteName));
     unit->setDrawable(drawable);
     attachNew<CalculateSightRange>(unit, -1, nullptr);
     if (movement) {
@@ -174,8 +175,9 @@ Unit* UnitFactory::buildBaseUnit(int32_t templateId, const UnitPlacement* placem
     return unit;
 }
 
-Unit* UnitFactory::createUnit(int32_t unitId, int32_t templateId, int32_t playerIndex, int32_t column, int32_t row,
-                              int32_t squadId, int32_t ownerIndex, bool start, const UnitPlacement* placement) {
+Unit* UnitFactory::createUnit(int32_t unitId, int32_t templateId, int32_t playerIndex, int32_t column,
+                              int32_t row, int32_t squadId, int32_t ownerIndex, bool start,
+                              const UnitPlacement* placement) {
     Unit* unit = mSpawnPool->takeUnit(templateId);
     if (unit) {
         unit->retain();
@@ -224,7 +226,8 @@ Unit* UnitFactory::createUnit(int32_t unitId, int32_t templateId, int32_t player
         }
     }
     if (!unitTemplate.transports.empty()) {
-        unit->setTransportComponent(attachMade(unit, TransportComponent::create(unit, unitTemplate.transports.front())));
+        unit->setTransportComponent(
+            attachMade(unit, TransportComponent::create(unit, unitTemplate.transports.front())));
         if (unitTemplate.transports.front().isCarrier) {
             unit->setCarrierComponent(attachMade(unit, CarrierComponent::create(unit)));
         } else {
@@ -268,8 +271,8 @@ void UnitFactory::attachVisualParts(Unit* unit) {
     (void)unit;
 }
 
-Unit* UnitFactory::spawnUnit(int32_t unitId, int32_t templateId, int32_t playerIndex, int32_t column, int32_t row,
-                             int32_t squadId, const UnitPlacement* placement) {
+Unit* UnitFactory::spawnUnit(int32_t unitId, int32_t templateId, int32_t playerIndex, int32_t column,
+                             int32_t row, int32_t squadId, const UnitPlacement* placement) {
     Unit* unit = createUnit(unitId, templateId, playerIndex, column, row, squadId, -1, false, placement);
     if (unit) {
         UnitMessage placed(kUnitPlacedEvent, column, row, unit);
@@ -284,12 +287,13 @@ Unit* UnitFactory::spawnUnitOrLoad(int32_t unitId, int32_t templateId, int32_t p
     if (transporterId != -1) {
         transporter = Unit::getUnitById(transporterId);
         if (!transporter || !transporter->getTransportComponent()) {
-            gannet::gnLogError("UnitFactory: unit %d cannot be loaded into unit %d, which holds no cargo", unitId,
-                               transporterId);
+            gannet::gnLogError("UnitFactory: unit %d cannot be loaded into unit %d, which holds no cargo",
+                               unitId, transporterId);
             return nullptr;
         }
     }
-    Unit* unit = createUnit(unitId, templateId, playerIndex, column, row, squadId, ownerIndex, false, nullptr);
+    Unit* unit =
+        createUnit(unitId, templateId, playerIndex, column, row, squadId, ownerIndex, false, nullptr);
     if (!unit) {
         return nullptr;
     }
@@ -317,8 +321,8 @@ Unit* UnitFactory::spawnUnitWithCargo(const std::vector<int32_t>& cargo, int32_t
             if (!hold->canTransport(cargo[2 * k + 1])) {
                 continue;
             }
-            if (Unit* loaded =
-                    createUnit(cargo[2 * k], cargo[2 * k + 1], playerIndex, column, row, squadId, -1, true, nullptr)) {
+            if (Unit* loaded = createUnit(cargo[2 * k], cargo[2 * k + 1], playerIndex, column, row, squadId,
+                                          -1, true, nullptr)) {
                 made.push_back(loaded);
             }
         }
@@ -352,7 +356,8 @@ int32_t UnitFactory::findFootprintRotation(int32_t templateId, HexTile* tile) co
     for (const int32_t facing : {0, 5, 1}) {
         bool fails = !terrainTakes(tile, templateId);
         for (HexTile* covered : map->getLineTiles(tile, radius, facing, true)) {
-            fails = fails || !covered || sameCategory(covered->getUnits()) || sameCategory(covered->getFootprintUnits());
+            fails = fails || !covered || sameCategory(covered->getUnits()) ||
+                    sameCategory(covered->getFootprintUnits());
         }
         if (!fails) {
             return facing;
@@ -393,15 +398,15 @@ HexTile* UnitFactory::freeTileSearch(int32_t templateId, HexTile* start) const {
     return nullptr;
 }
 
-Unit* UnitFactory::spawnUnitFreeTileSearch(int32_t unitId, int32_t templateId, int32_t playerIndex, int32_t column,
-                                           int32_t row, int32_t squadId) {
+Unit* UnitFactory::spawnUnitFreeTileSearch(int32_t unitId, int32_t templateId, int32_t playerIndex,
+                                           int32_t column, int32_t row, int32_t squadId) {
     HexTile* start = currentMap() ? currentMap()->getTileAt(column, row) : nullptr;
     HexTile* tile = freeTileSearch(templateId, start);
     if (!tile) {
         return nullptr;
     }
-    return spawnUnit(unitId, templateId, playerIndex, tile->getMapPositionX(), tile->getMapPositionY(), squadId,
-                     nullptr);
+    return spawnUnit(unitId, templateId, playerIndex, tile->getMapPositionX(), tile->getMapPositionY(),
+                     squadId, nullptr);
 }
 
 Unit* UnitFactory::spawnUnitWithCargoFreeTileSearch(const std::vector<int32_t>& cargo, int32_t unitId,
@@ -416,8 +421,9 @@ Unit* UnitFactory::spawnUnitWithCargoFreeTileSearch(const std::vector<int32_t>& 
                               tile->getMapPositionY(), squadId);
 }
 
-std::vector<Unit*> UnitFactory::spawnUnitsFreeTileSearch(int32_t count, int32_t templateId, int32_t playerIndex,
-                                                         int32_t column, int32_t row, int32_t squadId) {
+std::vector<Unit*> UnitFactory::spawnUnitsFreeTileSearch(int32_t count, int32_t templateId,
+                                                         int32_t playerIndex, int32_t column, int32_t row,
+                                                         int32_t squadId) {
     std::vector<Unit*> units;
     const UnitTemplate* unitTemplate = UnitTemplate::getById(templateId);
     HexMap* map = currentMap();
@@ -447,13 +453,14 @@ std::vector<Unit*> UnitFactory::spawnUnitsFreeTileSearch(int32_t count, int32_t 
             }
         }
         if (!tile) {
-            gannet::gnLogWarning("UnitFactory: no free tile for template %d near (%d, %d)", templateId, column, row);
+            gannet::gnLogWarning("UnitFactory: no free tile for template %d near (%d, %d)", templateId,
+                                 column, row);
             break;
         }
         Unit* unit = intoHost ? spawnUnitOrLoad(Unit::nextUnitId(), templateId, playerIndex, -1, -1, squadId,
                                                 host->getId(), -1)
-                              : spawnUnit(Unit::nextUnitId(), templateId, playerIndex, tile->getMapPositionX(),
-                                          tile->getMapPositionY(), squadId, nullptr);
+                              : spawnUnit(Unit::nextUnitId(), templateId, playerIndex,
+                                          tile->getMapPositionX(), tile->getMapPositionY(), squadId, nullptr);
         if (!unit) {
             break;
         }

@@ -31,14 +31,15 @@ public:
                     int32_t squadId, const UnitPlacement* placement);
     // Transporter id -1 places the unit (message 24); otherwise it is loaded into that transporter (message
     // 26). Null, and nothing made, when the id names no live unit with a transport component.
-    Unit* spawnUnitOrLoad(int32_t unitId, int32_t templateId, int32_t playerIndex, int32_t column, int32_t row,
-                          int32_t squadId, int32_t transporterId, int32_t ownerIndex);
+    Unit* spawnUnitOrLoad(int32_t unitId, int32_t templateId, int32_t playerIndex, int32_t column,
+                          int32_t row, int32_t squadId, int32_t transporterId, int32_t ownerIndex);
     // cargo: (unit id, template id) pairs loaded as far as the capacity reaches; message 25.
     Unit* spawnUnitWithCargo(const std::vector<int32_t>& cargo, int32_t unitId, int32_t templateId,
                              int32_t playerIndex, int32_t column, int32_t row, int32_t squadId);
     // The same on the nearest tile that takes the unit; null when no tile of the map does.
-    Unit* spawnUnitWithCargoFreeTileSearch(const std::vector<int32_t>& cargo, int32_t unitId, int32_t templateId,
-                                           int32_t playerIndex, int32_t column, int32_t row, int32_t squadId);
+    Unit* spawnUnitWithCargoFreeTileSearch(const std::vector<int32_t>& cargo, int32_t unitId,
+                                           int32_t templateId, int32_t playerIndex, int32_t column,
+                                           int32_t row, int32_t squadId);
     Unit* spawnUnitFreeTileSearch(int32_t unitId, int32_t templateId, int32_t playerIndex, int32_t column,
                                   int32_t row, int32_t squadId);
     // count units of the template on the nearest tiles that take them (or into the transporter on the

@@ -4,8 +4,8 @@
 
 namespace kestrelmoor {
 
-// What makes a unit a mine; holds only what its callers need so far (whether it has been detected, that is revealed). Main
-// thread only.
+// What makes a unit a mine; holds only what its callers need so far (whether it has been detected, that
+// is revealed). Main thread only.
 class UnitMine : public Component {
 public:
     // Autoreleased, named "mine"; null without an owner.

@@ -176,10 +176,11 @@ bool readUnitSection(DataInputStream* stream, int32_t version, int32_t mapWidth,
             gannet::gnLogError("UnitSaveData: record %d repeats unit id %d", i, record.unitId);
             return false;
         }
-        const bool offMap = record.column < 0 || record.row < 0 || record.column >= mapWidth || record.row >= mapHeight;
+        const bool offMap =
+            record.column < 0 || record.row < 0 || record.column >= mapWidth || record.row >= mapHeight;
         if (!record.isGone() && record.transporterId == -1 && offMap) {
-            gannet::gnLogError("UnitSaveData: record %d (unit %d) stands off the map at (%d, %d)", i, record.unitId,
-                               record.column, record.row);
+            gannet::gnLogError("UnitSaveData: record %d (unit %d) stands off the map at (%d, %d)", i,
+                               record.unitId, record.column, record.row);
             return false;
         }
         // A new unit must not take an id that a record holds.
