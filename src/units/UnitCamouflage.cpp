@@ -18,10 +18,12 @@
 #include "src/object/MessageAndTaskIds.h"
 #include "src/object/TaskData.h"
 #include "src/object/UnitMessage.h"
+#include "src/object/UnitSorageTaskData.h"
 #include "src/object/UnitsMessage.h"
 #include "src/players/ActionRecorder.h"
 #include "src/players/Player.h"
 #include "src/units/Unit.h"
+#include "src/units/UnitSaveData.h"
 
 #include <algorithm>
 #include <vector>
@@ -35,8 +37,8 @@ constexpr int32_t kFlyingLayer = 12;
 constexpr int32_t kCamouflageMode = 1;
 constexpr float kFadeSeconds = 0.3f;
 
-const int32_t kSubscribedTasks[] = {kFinishNowTask, kCamouflageTask, kRevealTask,     4,
-                                    5,              kCombatOverTask, kDealDamageTask, kMoveStartedTask,
+const int32_t kSubscribedTasks[] = {kFinishNowTask, kCamouflageTask, kRevealTask, kWriteSaveDataTask,
+                                    kApplySaveDataTask, kCombatOverTask, kDealDamageTask, kMoveStartedTask,
                                     kMoveEndedTask, kEnteredTileTask, kButtonOnTask};
 const int32_t kMessages[] = {kUnitPlacedEvent,  kUnitsPlacedEvent, kUnloadingEndsEvent, kLoadingEndsEvent,
                              kCaptureEndsEvent, kMoveStepEvent,    kTurnEndedEvent,     kGameStartedEvent,
@@ -181,6 +183,17 @@ void UnitCamouflage::handleTask(TaskData* task) {
         return;
     }
     switch (task->getId()) {
+    case kWriteSaveDataTask:
+        if (auto* save = dynamic_cast<UnitSorageTaskData*>(task); save && save->getSaveData()) {
+            save->getSaveData()->attackedThisTurn = mAttackedThisTurn;
+        }
+        break;
+    case kApplySaveDataTask:
+        showFrame(mUnit->isCamouflaged());
+        if (auto* restore = dynamic_cast<UnitSorageTaskData*>(task); restore && restore->getSaveData()) {
+            mAttackedThisTurn = restore->getSaveData()->attackedThisTurn;
+        }
+        break;
     case kCombatOverTask: {
         auto* combat = dynamic_cast<InteractingUnits*>(task);
         if (combat && combat->getUnit() == mUnit) {

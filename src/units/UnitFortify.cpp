@@ -14,7 +14,9 @@
 #include "src/object/MessageAndTaskIds.h"
 #include "src/object/TaskData.h"
 #include "src/object/UnitMessage.h"
+#include "src/object/UnitSorageTaskData.h"
 #include "src/units/Unit.h"
+#include "src/units/UnitSaveData.h"
 
 namespace kestrelmoor {
 
@@ -27,8 +29,8 @@ const int32_t kSubscribedTasks[] = {kFinishNowTask,   kFortifyNowTask,    kUnfor
                                     kUnfortifyTask,   kMoveStartedTask,   kFortifyDoneTask,  kUnfortifyDoneTask,
                                     kButtonOnTask,    kCombatDeathTask,   kBecameVisibleTask, kBecameHiddenTask};
 // The save record's tasks stay subscribed while the component is off.
-constexpr int32_t kSaveTask = 4;
-constexpr int32_t kRestoreTask = 5;
+constexpr int32_t kSaveTask = kWriteSaveDataTask;
+constexpr int32_t kRestoreTask = kApplySaveDataTask;
 
 void sendTask(Unit* unit, int32_t id, int32_t param1 = 0, int32_t param2 = 0) {
     TaskData task(id, param1, param2);
@@ -158,14 +160,16 @@ void UnitFortify::handleTask(TaskData* task) {
     }
     gannet::GNRetained<UnitFortify> keepSelf(this);
     switch (task->getId()) {
-    case kRestoreTask:
-        // The save record's flag has been applied to the unit by now.
-        if (mUnit->isFortified()) {
+    case kRestoreTask: {
+        auto* restore = dynamic_cast<UnitSorageTaskData*>(task);
+        const UnitSaveData* record = restore ? restore->getSaveData() : nullptr;
+        if (record ? record->fortified != 0 : mUnit->isFortified()) {
             showSprites();
         } else {
             hideSprites();
         }
         break;
+    }
     case kCombatDeathTask:
         for (gannet::GNSprite* sprite : {mFrontSprite.get(), mBelowSprite.get()}) {
             if (sprite) {
