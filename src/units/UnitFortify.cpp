@@ -8,6 +8,8 @@
 #include "gannet/sprite_nodes/GNSpriteFrameCache.h"
 #include "service/audio/AudioPlayer.h"
 #include "src/audio/SoundSystem.h"
+#include "src/hud/InteractionButton.h"
+#include "src/hud/InteractionButtonHandler.h"
 #include "src/level/UnitTemplate.h"
 #include "src/object/BaseVisualComponent.h"
 #include "src/object/GameEventDispatcher.h"
@@ -32,6 +34,21 @@ const int32_t kSubscribedTasks[] = {kFinishNowTask,   kFortifyNowTask,    kUnfor
 constexpr int32_t kSaveTask = kWriteSaveDataTask;
 constexpr int32_t kRestoreTask = kApplySaveDataTask;
 
+InteractionButton::Shared sharedButton;
+
+MenuButtonToggleSprite* buildButton() {
+    InteractionButton::Look look;
+    look.tag = kFortifyMode;
+    look.inactiveFrame = "iconFortifyInactive";
+    look.activeFrame = "iconFortifyActive";
+    look.silent = true;
+    look.badge = InteractionButton::Badge::Gold;
+    look.price = InteractionButtonHandler::kFortifyPrice;
+    return InteractionButton::create(look, [](MenuButton* sender) {
+        InteractionButtonHandler::sharedInstance()->onFortifyButton(sender);
+    });
+}
+
 void sendTask(Unit* unit, int32_t id, int32_t param1 = 0, int32_t param2 = 0) {
     TaskData task(id, param1, param2);
     unit->sendTask(&task);
@@ -43,7 +60,20 @@ UnitFortify::UnitFortify() {
     mTypeId = kUnitFortifyTypeId;
 }
 
+MenuButtonToggleSprite* UnitFortify::getSharedButton() {
+    return sharedButton.button;
+}
+
+MenuButtonToggleSprite* UnitFortify::getActiveSelectionButton() {
+    auto* unit = dynamic_cast<Unit*>(getGameContext()->getObject("active.selection"));
+    Component* fortify = unit ? unit->getComponentByName("fortify") : nullptr;
+    return fortify && fortify->isEnabled() ? sharedButton.button : nullptr;
+}
+
 UnitFortify::~UnitFortify() {
+    if (mHoldsButton) {
+        InteractionButton::releaseShared(sharedButton);
+    }
     if (mSound) {
         mSound->setCompletionListener(nullptr, nullptr);
     }
@@ -89,6 +119,10 @@ void UnitFortify::enable() {
     for (const int32_t taskId : kSubscribedTasks) {
         mUnit->subscribeTask(taskId, this);
     }
+    if (!mHoldsButton) {
+        InteractionButton::retainShared(sharedButton, buildButton);
+        mHoldsButton = true;
+    }
     Component::enable();
 }
 
@@ -97,6 +131,10 @@ void UnitFortify::disable() {
         return;
     }
     mUnit->removeTaskHandler(this);
+    if (mHoldsButton) {
+        InteractionButton::releaseShared(sharedButton);
+        mHoldsButton = false;
+    }
     mUnit->subscribeTask(kSaveTask, this);
     mUnit->subscribeTask(kRestoreTask, this);
     Component::disable();
