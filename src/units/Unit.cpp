@@ -125,8 +125,10 @@ void Unit::onGameEvent(Message* message) {
             break;
         }
         startTurn();
-        // The aircraft's own turn count follows with the airplane component.
-        (void)turn;
+        if (turn && turn->getPlayer() == mPlayer && mPlayer && message->getParam1() <= 0 && mAirplane &&
+            message->getParam2() >= 1) {
+            mAirplane->spendPlaneTurns();
+        }
         break;
     }
     case kTurnEndedEvent:
@@ -174,6 +176,11 @@ void Unit::releaseHeldState() {
     mMap = nullptr;
 }
 
+void Unit::cleanup() {
+    mMap = nullptr;
+    GameObject::cleanup();
+}
+
 void Unit::update(float dt) {
     (void)dt;
     BaseVisualComponent* drawable = getDrawable();
@@ -185,9 +192,17 @@ void Unit::update(float dt) {
     if (!main || !highlight) {
         return;
     }
-    highlight->setVisible(main->isVisible());
-    highlight->setOpacity(main->getOpacity());
-    highlight->setPosition(getPosition());
+    // Set only on a change: each set marks the overlay's transform or colour for recomputing.
+    if (highlight->isVisible() != main->isVisible()) {
+        highlight->setVisible(main->isVisible());
+    }
+    if (highlight->getOpacity() != main->getOpacity()) {
+        highlight->setOpacity(main->getOpacity());
+    }
+    const gannet::GNPoint& position = getPosition();
+    if (!highlight->getPosition().equals(position)) {
+        highlight->setPosition(position);
+    }
 }
 
 int32_t Unit::nextUnitId() {

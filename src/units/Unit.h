@@ -62,6 +62,9 @@ public:
     bool init() override;
     // The copy of the main node's look onto the highlight node, while that is shown.
     void update(float dt) override;
+    // Also lets the map go: the map holds the unit as a child, so a unit cleaned up with its map must not
+    // keep it alive.
+    void cleanup() override;
     void onGameEvent(Message* message) override;
     // The game messages a unit answers; called once by the factory.
     void subscribeEvents();
