@@ -81,7 +81,7 @@ bool FullscreenOverlay::initFull(gannet::GNObject* target, TouchCallback tap, To
     mFlashLayer = gannet::GNLayerColor::create(gannet::gnColor4B{0, 0, 0, 255}, window.width, window.height);
     mFlashLayer->setOpacity(0);
     addChild(mFlashLayer.get(), kFlashLayerZ);
-    mBackground = MenuBackground::create(0);
+    mBackground = MenuBackground::create(false, false);
     if (mBackground) {
         mBackground->setOpacity(0);
         addChild(mBackground, 0);

@@ -45,7 +45,7 @@ bool PauseOverlay::initOverlay() {
                    nullptr, nullptr)) {
         return false;
     }
-    if (MenuBackground* background = MenuBackground::create(0)) {
+    if (MenuBackground* background = MenuBackground::create(false, false)) {
         addChild(background, -1);
     }
     makeTexts();

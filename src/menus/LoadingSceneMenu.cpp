@@ -31,7 +31,7 @@ bool LoadingSceneMenu::init() {
     }
     setSheetsToUnload(getBattleSpriteSheets(resolutionLevel));
     setSheetsToLoad(getMenuSpriteSheets());
-    addChild(MenuBackground::create(0), 0);
+    addChild(MenuBackground::create(false, false), 0);
     return true;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 // The busy indicator: an outer ring that turns smoothly and an inner ring that turns a quarter each
-// second. Holds only what its callers need so far. Main thread only.
+// second. Main thread only.
 
 #include "gannet/base_nodes/GNNodeRGBA.h"
 

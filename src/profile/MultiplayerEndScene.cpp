@@ -31,7 +31,7 @@ bool MultiplayerEndScene::initWithResult(mvutil::TurnbasedMatch* match, bool loc
     mGameSetup = setup;
     mAlreadyRewarded = alreadyRewarded;
     mGoldPot = static_cast<int32_t>(goldPot + 0.5f);
-    addChild(MenuBackground::create(0));
+    addChild(MenuBackground::create(false, false));
     const gannet::GNSize window = gannet::GNDirector::sharedDirector()->getWinSize();
     const std::string& title =
         mvutil::Language::getString(localWon ? "T_MULTIPLAYER_ENDSCREEN_WON" : "T_MULTIPLAYER_ENDSCREEN_LOST");

@@ -175,7 +175,7 @@ bool LoadingSceneGame::init() {
 
 void LoadingSceneGame::buildScreen() {
     const gannet::GNSize window = windowSize();
-    addChild(MenuBackground::create(0));
+    addChild(MenuBackground::create(false, false));
     refreshBanner(false);
     std::string status;
     if (getGameMode() == GameSetup::kOnlineMatch) {

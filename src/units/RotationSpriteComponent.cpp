@@ -38,12 +38,11 @@ RotationSpriteComponent* RotationSpriteComponent::create(GameObject* owner, cons
             // A missing second frame keeps its facing's slot, so the list never shifts.
             visual->mSecondFrames.emplace_back(facingFrame(secondFrameName, number));
         }
-        if (!visual->initSprites(owner, frameName, groundFrameName)) {
+        // The sprites start from the first facing's frame.
+        if (!visual->initSprites(owner, frameName.substr(0, frameName.size() - 1) + "1", groundFrameName)) {
             return false;
         }
-        if (gannet::GNSprite* sprite = visual->getSprite()) {
-            sprite->setDisplayFrame(visual->getCurrentFrame());
-        }
+        visual->setSpriteFrame(visual->getCurrentFrame());
         return true;
     });
 }
@@ -60,14 +59,6 @@ gannet::GNSpriteFrame* RotationSpriteComponent::getCurrentSecondFrame() const {
                : nullptr;
 }
 
-void RotationSpriteComponent::enable() {
-    if (!mActive && mOwner) {
-        mOwner->subscribeTask(kRotationChangedTask, this);
-        mOwner->subscribeTask(kUnitPlacedTask, this);
-    }
-    SingleSpriteComponent::enable();
-}
-
 void RotationSpriteComponent::handleTask(TaskData* task) {
     Component::handleTask(task);
     if (task->getId() != kRotationChangedTask && task->getId() != kUnitPlacedTask) {
@@ -78,9 +69,8 @@ void RotationSpriteComponent::handleTask(TaskData* task) {
         return;
     }
     mRotationIndex = unit->getFacing();
-    gannet::GNSprite* sprite = getSprite();
-    if (sprite && getCurrentFrame()) {
-        sprite->setDisplayFrame(getCurrentFrame());
+    if (getCurrentFrame()) {
+        setSpriteFrame(getCurrentFrame());
     }
 }
 

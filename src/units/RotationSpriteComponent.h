@@ -22,7 +22,6 @@ public:
     static RotationSpriteComponent* create(GameObject* owner, const std::string& frameName,
                                            const std::string& secondFrameName, const std::string& groundFrameName);
 
-    void enable() override;
     void handleTask(TaskData* task) override;
     void cleanup() override;
 

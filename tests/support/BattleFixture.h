@@ -36,12 +36,25 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace kmtest {
+
+// The kit's skeletons of the menu backdrop, which the loading scenes and the pause overlay show, with
+// their atlas and its page.
+inline void addMenuBackdropSkeletons(const ResourceFolders& folders) {
+    for (const char* name : {"artwork.txt", "artwork.png", "Clouds.json", "Reflection1.json", "Reflection2.json",
+                             "Planes1.json", "Planes2.json", "Water.json", "Ship1.json", "Ship2.json",
+                             "WaterImpact.json"}) {
+        const std::string file = std::string("gfx/") + name;
+        std::filesystem::create_directories(std::filesystem::path(folders.resourcePath(file)).parent_path());
+        std::filesystem::copy_file(std::string(KM_RESOURCE_KIT_DIR) + "/" + file, folders.resourcePath(file));
+    }
+}
 
 // Records the messages of the ids it listens to as (id, param1, param2), oldest first, and runs a test's
 // action on each; unregisters when it goes.
@@ -87,6 +100,7 @@ protected:
     void SetUp() override {
         MapFixture::SetUp();
         folders = std::make_unique<ResourceFolders>();
+        addMenuBackdropSkeletons(*folders);
         startDirector();
         resetBattleSingletons();
     }

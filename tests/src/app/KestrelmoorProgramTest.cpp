@@ -1,6 +1,7 @@
 #include "gannet/support/GNImageCodecs.h"
 #include "src/app/AppDelegate.h"
 #include "support/ProgramRun.h"
+#include "support/ReferenceImage.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <chrono>
@@ -34,10 +36,11 @@ namespace {
 constexpr long kMemoryMarginKilobytes = 24 * 1024;
 
 // The sample level's battle, headless, with the given play as its --input and its last frame saved.
-ProgramRun runBattle(const fs::path& folder, const std::string& play, const fs::path& picture) {
+ProgramRun runBattle(const fs::path& folder, const std::string& play, const fs::path& picture, int frames = 80) {
     const fs::path input = folder / "play.txt";
     std::ofstream(input) << play;
-    return runProgram("--headless --battle 101 --frames 80 --fixed-dt 0.25 --input '" + input.string() +
+    return runProgram("--headless --battle 101 --frames " + std::to_string(frames) +
+                      " --fixed-dt 0.25 --input '" + input.string() +
                       "' --data-dir '" + (folder / "data").string() + "' --screenshot '" + picture.string() + "'");
 }
 
@@ -104,6 +107,26 @@ TEST(KestrelmoorProgramTest, TheBattleOptionOpensTheSampleLevelsBattleThroughIts
     EXPECT_GT(grass, count / 10);
     EXPECT_GT(sea, count / 5);
     EXPECT_LT(bright, count / 20);
+    fs::remove_all(folder);
+}
+
+TEST(KestrelmoorProgramTest, TheBattlesLoadingScreenShowsTheStillMenuBackgroundBehindThePlayButton) {
+    const fs::path folder = scratchFolder("loading-screen");
+    const fs::path picture = folder / "loading.png";
+    // Frame 40: the loading is done and the play button waits; the back key would press it at 60.
+    const ProgramRun run = runBattle(folder, "60 key back\n", picture, 40);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    gannet::GNDecodedPixels decoded;
+    ASSERT_TRUE(readPicture(picture, &decoded));
+    std::vector<uint8_t> pixels(decoded.pixels, decoded.pixels + static_cast<size_t>(decoded.width) * decoded.height * 4);
+    delete[] decoded.pixels;
+    ASSERT_EQ(decoded.height, 320u);
+    // The loading hint's plate and text are left out: fonts differ between machines.
+    const size_t rowBytes = static_cast<size_t>(decoded.width) * 4;
+    std::fill(pixels.begin() + static_cast<std::ptrdiff_t>(236 * rowBytes),
+              pixels.begin() + static_cast<std::ptrdiff_t>(300 * rowBytes), 0);
+    EXPECT_TRUE(kmtest::matchesReference("battle_loading_screen", pixels, static_cast<int>(decoded.width),
+                                         static_cast<int>(decoded.height), 2));
     fs::remove_all(folder);
 }
 
