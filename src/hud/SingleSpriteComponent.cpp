@@ -28,23 +28,27 @@ gannet::GNSprite* spriteOfFrame(const std::string& name) {
 
 SingleSpriteComponent* SingleSpriteComponent::create(GameObject* owner, const std::string& frameName,
                                                      const std::string& groundFrameName) {
-    return gannet::gnCreateAutoreleased<SingleSpriteComponent>([&](SingleSpriteComponent* visual) {
-        if (!visual->init(owner, -1, "drawable", 0)) {
-            return false;
-        }
-        gannet::GNSprite* sprite = spriteOfFrame(frameName);
-        visual->mSprite = sprite ? sprite : gannet::GNSprite::create();
-        owner->addChild(visual->mSprite);
-        for (const int32_t taskId : {kUnitPlacedTask, kRotationChangedTask, kWriteSaveDataTask, kApplySaveDataTask}) {
-            owner->subscribeTask(taskId, visual);
-        }
-        visual->mHighlightSprite = HighlightShaderSprite::createWithSpriteFrame(frameOfName(frameName));
-        if (visual->mHighlightSprite) {
-            visual->mHighlightSprite->setRotation(kHighlightTurn);
-        }
-        visual->mGroundSprite = spriteOfFrame(groundFrameName);
-        return true;
-    });
+    return gannet::gnCreateAutoreleased<SingleSpriteComponent>(
+        [&](SingleSpriteComponent* visual) { return visual->initSprites(owner, frameName, groundFrameName); });
+}
+
+bool SingleSpriteComponent::initSprites(GameObject* owner, const std::string& frameName,
+                                        const std::string& groundFrameName) {
+    if (!init(owner, -1, "drawable", 0)) {
+        return false;
+    }
+    gannet::GNSprite* sprite = spriteOfFrame(frameName);
+    mSprite = sprite ? sprite : gannet::GNSprite::create();
+    owner->addChild(mSprite);
+    for (const int32_t taskId : {kUnitPlacedTask, kRotationChangedTask, kWriteSaveDataTask, kApplySaveDataTask}) {
+        owner->subscribeTask(taskId, this);
+    }
+    mHighlightSprite = HighlightShaderSprite::createWithSpriteFrame(frameOfName(frameName));
+    if (mHighlightSprite) {
+        mHighlightSprite->setRotation(kHighlightTurn);
+    }
+    mGroundSprite = spriteOfFrame(groundFrameName);
+    return true;
 }
 
 void SingleSpriteComponent::handleTask(TaskData* task) {

@@ -33,6 +33,10 @@ public:
     // Takes the overlay off the map.
     void cleanup() override;
 
+protected:
+    // Binds to the owner as "drawable" and makes the sprites; what create does.
+    bool initSprites(GameObject* owner, const std::string& frameName, const std::string& groundFrameName);
+
 private:
     // The main sprite at the placement, centred on the owner; the overlay and the ground sprite upright.
     void updatePlacement();

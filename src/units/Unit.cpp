@@ -30,6 +30,7 @@
 #include "src/units/SupplyComponent.h"
 #include "src/units/TransportComponent.h"
 #include "src/units/UnitCamouflage.h"
+#include "src/units/UnitMovement.h"
 #include "src/units/UnitMine.h"
 #include "src/units/UnitSaveData.h"
 #include "src/units/UnitTransporter.h"
@@ -1148,6 +1149,10 @@ void Unit::setFogCoveredTiles(int32_t count) {
 
 UnitCamouflage* Unit::getCamouflageComponent() const {
     return dynamic_cast<UnitCamouflage*>(getComponentByName("camouflage"));
+}
+
+UnitMovement* Unit::getMovementComponent() const {
+    return dynamic_cast<UnitMovement*>(getComponentByName("move"));
 }
 
 BuilderComponent* Unit::getBuilderComponent() const {

@@ -35,6 +35,7 @@ class TransformComponent;
 class TransportComponent;
 class UnitCamouflage;
 class UnitMine;
+class UnitMovement;
 class UnitRotation;
 class UnitTemplate;
 class UnitTransportable;
@@ -335,8 +336,9 @@ public:
     void setDeathAnimation(DeathAnimation* component) { mDeathAnimation = component; }
     UnitRotation* getRotationComponent() const { return mRotation; }
     void setRotationComponent(UnitRotation* component) { mRotation = component; }
-    // Found by the names "camouflage" and "builder".
+    // Found by the names "camouflage", "move" and "builder".
     UnitCamouflage* getCamouflageComponent() const;
+    UnitMovement* getMovementComponent() const;
     BuilderComponent* getBuilderComponent() const;
 
 protected:

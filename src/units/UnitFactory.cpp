@@ -39,7 +39,13 @@
 #include "src/units/UnitCamouflage.h"
 #include "src/units/UnitDeath.h"
 #include "src/units/UnitMine.h"
+#include "src/units/UnitFortify.h"
+#include "src/units/UnitMovement.h"
 #include "src/units/UnitRotation.h"
+#include "src/units/UnitSelection.h"
+#include "src/units/RotationSpriteComponent.h"
+#include "src/units/ShipComponent.h"
+#include "src/units/SubmarineComponent.h"
 #include "src/units/UnitSpawnPool.h"
 #include "src/units/UnitTransporter.h"
 
@@ -149,17 +155,37 @@ Unit* UnitFactory::buildBaseUnit(int32_t templateId, const UnitPlacement* placem
     unit->setRotation(kUnitAngle);
     (void)placement;
 
-    SingleSpriteComponent* drawable = attachMade(
-        unit, SingleSpriteComponent::create(unit, unitTemplate->spriteName, unitTemplate->groundSpriteName));
+    SingleSpriteComponent* drawable = nullptr;
+    if (unitTemplate->footprintSize >= 3) {
+        drawable = attachMade(unit, RotationSpriteComponent::create(unit, unitTemplate->spriteName,
+                                                                    unitTemplate->secondSpriteName,
+                                                                    unitTemplate->groundSpriteName));
+    }
+    if (!drawable) {
+        drawable = attachMade(unit, SingleSpriteComponent::create(unit, unitTemplate->spriteName,
+                                                                  unitTemplate->groundSpriteName));
+    }
     unit->setDrawable(drawable);
     attachNew<CalculateSightRange>(unit, -1, nullptr);
     if (movement) {
         unit->setLayer(kMobileLayer);
+        attachNew<UnitMovement>(unit, 0, "move");
     } else {
         unit->setLayer(kStaticLayer);
     }
     unit->setKnownWhenHidden(unitTemplate->templateFlag1);
     unit->buildImpactPoints();
+    const std::string category = unit->getUnitCategoryName();
+    ShipComponent* ship = category == "UNIT_CAT_SUBMARINE" ? new SubmarineComponent()
+                          : category == "UNIT_CAT_SHIP"    ? new ShipComponent()
+                                                           : nullptr;
+    if (ship) {
+        if (ship->initShip(unit, 0, "ship")) {
+            unit->addComponent(ship);
+            unit->setShipComponent(ship);
+        }
+        ship->release();
+    }
     if (unitTemplate->footprintSize >= 3) {
         attachNew<UnitRotation>(unit, 0, "rotation");
     }
@@ -267,9 +293,15 @@ void UnitFactory::attachVisualParts(Unit* unit) {
     attachNew<DeathSound>(unit, 0, nullptr);
     attachNew<UnitDeath>(unit, 0, "UnitDeath");
     attachMade(unit, DeathAnimation::create(unit, 2, "DeathAnimation"));
+    if (UnitSelection* selection = attachNew<UnitSelection>(unit, 0, nullptr)) {
+        selection->setVoices(unitTemplate.nameList);
+    }
     attachMade(unit, HandleNewMapSelection::create(unit, 1));
     if (unit->isStationarySupplier()) {
         attachMade(unit, FractionFlag::create(unit, 0, "fraction_flag"));
+    }
+    if (unitTemplate.canFortify) {
+        attachNew<UnitFortify>(unit, 0, "fortify");
     }
     if (!unitTemplate.spriteTiles.empty()) {
         attachMade(unit, SpriteTileComponent::create(unit, 0, "spriteTile", 0));
