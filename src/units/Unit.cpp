@@ -7,6 +7,8 @@
 #include "gannet/sprite_nodes/GNSprite.h"
 #include "src/combat/AbstractAttack.h"
 #include "src/combat/AttackHandlerComponent.h"
+#include "src/hud/FractionFlag.h"
+#include "src/hud/HUDComponent.h"
 #include "src/level/TileTemplate.h"
 #include "src/level/UnitCategories.h"
 #include "src/level/UnitTemplate.h"
@@ -911,7 +913,13 @@ void Unit::applySaveData(const UnitSaveData& record) {
         if (owner) {
             owner->addUnit(this);
         }
+        if (auto* flag = dynamic_cast<FractionFlag*>(getComponentByName("fraction_flag"))) {
+            flag->setFaction(owner ? owner->getFaction() : -1);
+        }
         setPlayer(owner);
+        if (auto* hud = dynamic_cast<HUDComponent*>(getComponentByName("hud"))) {
+            hud->updateFactionFlags();
+        }
     }
     setHealth(record.health);
     setFuel(record.fuel);
@@ -931,8 +939,8 @@ void Unit::applySaveData(const UnitSaveData& record) {
     }
     if (mTransport) {
         for (Unit* loaded : mTransport->getLoadedUnits()) {
-            if (loaded && loaded->mHiddenByTransport) {
-                loaded->mHiddenByTransport = false;
+            if (loaded) {
+                loaded->setHiddenByTransport(false, 0.0f);
             }
         }
         mTransport->removeAllUnits();
@@ -949,12 +957,16 @@ void Unit::applySaveData(const UnitSaveData& record) {
     } else {
         HexMap* map = mMap ? mMap.get() : HexMap::currentMap;
         setMapPosition(record.column, record.row);
-        mHiddenByTransport = false;
-        if (HexTile* tile = getTile()) {
+        HexTile* tile = getTile();
+        if (tile) {
             setPosition(map->getTilePosition(record.column, record.row));
+        }
+        setHiddenByTransport(false, 0.0f);
+        if (tile) {
             tile->addUnit(this);
             if (!getParent()) {
                 map->addChildAtMapPosition(record.column, record.row, this, getLayer());
+                applyVisibleState(0.0f);
             }
         }
         sendSimpleTask(this, kReorderTask);
