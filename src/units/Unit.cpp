@@ -186,35 +186,46 @@ void Unit::onGameEvent(Message* message) {
 void Unit::releaseHeldState() {
     mImpactPoints.clear();
     mMap = nullptr;
+    followDrawable(nullptr);
 }
 
 void Unit::cleanup() {
     mMap = nullptr;
+    followDrawable(nullptr);
     GameObject::cleanup();
 }
 
 void Unit::update(float dt) {
     (void)dt;
     BaseVisualComponent* drawable = getDrawable();
-    if (!drawable) {
-        return;
+    if (drawable != mFollowedDrawable.get()) {
+        followDrawable(drawable);
     }
-    gannet::GNNodeRGBA* main = drawable->getMainNode();
-    gannet::GNNodeRGBA* highlight = drawable->getHighlightNode();
+    gannet::GNNodeRGBA* main = mFollowedMainNode.get();
+    gannet::GNNodeRGBA* highlight = mFollowedHighlightNode.get();
     if (!main || !highlight) {
         return;
     }
-    // Set only on a change: each set marks the overlay's transform or colour for recomputing.
-    if (highlight->isVisible() != main->isVisible()) {
-        highlight->setVisible(main->isVisible());
+    // Set only on a change: each set marks the overlay's transform or colour for recomputing. The main
+    // node's values are read once: its accessors are virtual calls.
+    const bool visible = main->isVisible();
+    if (highlight->isVisible() != visible) {
+        highlight->setVisible(visible);
     }
-    if (highlight->getOpacity() != main->getOpacity()) {
-        highlight->setOpacity(main->getOpacity());
+    const uint8_t opacity = main->getOpacity();
+    if (highlight->getOpacity() != opacity) {
+        highlight->setOpacity(opacity);
     }
     const gannet::GNPoint& position = getPosition();
     if (!highlight->getPosition().equals(position)) {
         highlight->setPosition(position);
     }
+}
+
+void Unit::followDrawable(BaseVisualComponent* drawable) {
+    mFollowedDrawable = drawable;
+    mFollowedMainNode = drawable ? drawable->getMainNode() : nullptr;
+    mFollowedHighlightNode = drawable ? drawable->getHighlightNode() : nullptr;
 }
 
 int32_t Unit::nextUnitId() {
@@ -1142,6 +1153,7 @@ void Unit::setHighlight(bool visible, gannet::gnColor3B tint, uint32_t color, in
     }
     if (!node->getParent() && HexMap::currentMap) {
         HexMap::currentMap->addChildAtMapPosition(getColumn(), getRow(), node, layer);
+        followDrawable(getDrawable());
         scheduleUpdate();
         node->scheduleUpdate();
     }
