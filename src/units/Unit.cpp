@@ -7,6 +7,8 @@
 #include "gannet/sprite_nodes/GNSprite.h"
 #include "src/combat/AbstractAttack.h"
 #include "src/combat/AttackHandlerComponent.h"
+#include "src/hud/FractionFlag.h"
+#include "src/hud/HUDComponent.h"
 #include "src/level/TileTemplate.h"
 #include "src/level/UnitCategories.h"
 #include "src/level/UnitTemplate.h"
@@ -185,35 +187,46 @@ void Unit::onGameEvent(Message* message) {
 void Unit::releaseHeldState() {
     mImpactPoints.clear();
     mMap = nullptr;
+    followDrawable(nullptr);
 }
 
 void Unit::cleanup() {
     mMap = nullptr;
+    followDrawable(nullptr);
     GameObject::cleanup();
 }
 
 void Unit::update(float dt) {
     (void)dt;
     BaseVisualComponent* drawable = getDrawable();
-    if (!drawable) {
-        return;
+    if (drawable != mFollowedDrawable.get()) {
+        followDrawable(drawable);
     }
-    gannet::GNNodeRGBA* main = drawable->getMainNode();
-    gannet::GNNodeRGBA* highlight = drawable->getHighlightNode();
+    gannet::GNNodeRGBA* main = mFollowedMainNode.get();
+    gannet::GNNodeRGBA* highlight = mFollowedHighlightNode.get();
     if (!main || !highlight) {
         return;
     }
-    // Set only on a change: each set marks the overlay's transform or colour for recomputing.
-    if (highlight->isVisible() != main->isVisible()) {
-        highlight->setVisible(main->isVisible());
+    // Set only on a change: each set marks the overlay's transform or colour for recomputing. The main
+    // node's values are read once: its accessors are virtual calls.
+    const bool visible = main->isVisible();
+    if (highlight->isVisible() != visible) {
+        highlight->setVisible(visible);
     }
-    if (highlight->getOpacity() != main->getOpacity()) {
-        highlight->setOpacity(main->getOpacity());
+    const uint8_t opacity = main->getOpacity();
+    if (highlight->getOpacity() != opacity) {
+        highlight->setOpacity(opacity);
     }
     const gannet::GNPoint& position = getPosition();
     if (!highlight->getPosition().equals(position)) {
         highlight->setPosition(position);
     }
+}
+
+void Unit::followDrawable(BaseVisualComponent* drawable) {
+    mFollowedDrawable = drawable;
+    mFollowedMainNode = drawable ? drawable->getMainNode() : nullptr;
+    mFollowedHighlightNode = drawable ? drawable->getHighlightNode() : nullptr;
 }
 
 int32_t Unit::nextUnitId() {
@@ -912,7 +925,13 @@ void Unit::applySaveData(const UnitSaveData& record) {
         if (owner) {
             owner->addUnit(this);
         }
+        if (auto* flag = dynamic_cast<FractionFlag*>(getComponentByName("fraction_flag"))) {
+            flag->setFaction(owner ? owner->getFaction() : -1);
+        }
         setPlayer(owner);
+        if (auto* hud = dynamic_cast<HUDComponent*>(getComponentByName("hud"))) {
+            hud->updateFactionFlags();
+        }
     }
     setHealth(record.health);
     setFuel(record.fuel);
@@ -932,8 +951,8 @@ void Unit::applySaveData(const UnitSaveData& record) {
     }
     if (mTransport) {
         for (Unit* loaded : mTransport->getLoadedUnits()) {
-            if (loaded && loaded->mHiddenByTransport) {
-                loaded->mHiddenByTransport = false;
+            if (loaded) {
+                loaded->setHiddenByTransport(false, 0.0f);
             }
         }
         mTransport->removeAllUnits();
@@ -950,12 +969,16 @@ void Unit::applySaveData(const UnitSaveData& record) {
     } else {
         HexMap* map = mMap ? mMap.get() : HexMap::currentMap;
         setMapPosition(record.column, record.row);
-        mHiddenByTransport = false;
-        if (HexTile* tile = getTile()) {
+        HexTile* tile = getTile();
+        if (tile) {
             setPosition(map->getTilePosition(record.column, record.row));
+        }
+        setHiddenByTransport(false, 0.0f);
+        if (tile) {
             tile->addUnit(this);
             if (!getParent()) {
                 map->addChildAtMapPosition(record.column, record.row, this, getLayer());
+                applyVisibleState(0.0f);
             }
         }
         sendSimpleTask(this, kReorderTask);
@@ -1131,6 +1154,7 @@ void Unit::setHighlight(bool visible, gannet::gnColor3B tint, uint32_t color, in
     }
     if (!node->getParent() && HexMap::currentMap) {
         HexMap::currentMap->addChildAtMapPosition(getColumn(), getRow(), node, layer);
+        followDrawable(getDrawable());
         scheduleUpdate();
         node->scheduleUpdate();
     }

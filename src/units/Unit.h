@@ -10,6 +10,10 @@
 #include <string>
 #include <vector>
 
+namespace gannet {
+class GNNodeRGBA;
+}
+
 namespace kestrelmoor {
 
 class AbstractAttack;
@@ -341,6 +345,14 @@ public:
     UnitMovement* getMovementComponent() const;
     BuilderComponent* getBuilderComponent() const;
 
+private:
+    // The drawable and its two nodes that update copies between, read again when the drawable changes or
+    // the overlay is put on the map: a drawable keeps its nodes for its life. Held, so that a new drawable
+    // can never come at the same address.
+    gannet::GNRetained<BaseVisualComponent> mFollowedDrawable;
+    gannet::GNRetained<gannet::GNNodeRGBA> mFollowedMainNode;
+    gannet::GNRetained<gannet::GNNodeRGBA> mFollowedHighlightNode;
+
 protected:
     int32_t mHealth = 0;
     int32_t mActionPoints = 0;
@@ -360,6 +372,7 @@ protected:
 
 private:
     void releaseHeldState();
+    void followDrawable(BaseVisualComponent* drawable);
     // The read of the unit's template, or the fallback outside the template table.
     template <typename Value, typename Read> Value fromTemplate(Value fallback, Read&& read) const;
     // Visibility: stores a changed flag and hides or shows the unit as its new value says.

@@ -2,6 +2,11 @@
 // loading, free-tile searches, the facings of a multi-tile unit, leaving play, and the spawn pool.
 #include "src/units/UnitFactory.h"
 
+#include "gannet/base/GNArray.h"
+#include "gannet/sprite_nodes/GNAnimation.h"
+#include "gannet/sprite_nodes/GNAnimationCache.h"
+#include "gannet/sprite_nodes/GNSpriteFrameCache.h"
+#include "src/hud/FractionFlag.h"
 #include "src/map/HexMap.h"
 #include "src/map/HexTile.h"
 #include "src/object/MessageAndTaskIds.h"
@@ -12,6 +17,8 @@
 #include "src/units/Unit.h"
 #include "src/units/UnitSaveData.h"
 #include "src/units/UnitSpawnPool.h"
+#include "src/util/DataInputStream.h"
+#include "src/util/DataOutputStream.h"
 #include "support/BattleFixture.h"
 #include "support/UnitDoubles.h"
 
@@ -301,6 +308,98 @@ TEST_F(UnitFactoryTest, ARestoredRecordMovesTheUnitToItsOwnerTileAndValues) {
     EXPECT_EQ(tank->getKills(), 3);
     EXPECT_EQ(tank->getColumn(), 5);
     EXPECT_TRUE(map->getTileAt(5, 4)->containsUnit(tank));
+}
+
+// A unit section read back over the live units, as a restore does: a captured unit goes back to its saved
+// owner with that side's flag, a unit that drove into a transporter stands on its tile again and is shown,
+// and the cargo that the transporter held is shown as its hold empties, then loaded again.
+TEST_F(UnitFactoryTest, ASectionReadBackOverTheLiveUnitsRestoresFlagsAndShowsTheCargo) {
+    startBattle();
+    gannet::GNSpriteFrameCache* frames = gannet::GNSpriteFrameCache::sharedSpriteFrameCache();
+    gannet::GNSpriteFrame* usFrame = frames->spriteFrameByName("TankWreck");
+    gannet::GNSpriteFrame* jpFrame = frames->spriteFrameByName("ShipWreck3");
+    for (const auto& [name, frame] : {std::pair{"Flag-US", usFrame}, std::pair{"Flag-JP", jpFrame}}) {
+        gannet::GNArray* flagFrames = gannet::GNArray::create();
+        flagFrames->addObject(frame);
+        gannet::GNAnimationCache::sharedAnimationCache()->addAnimation(
+            gannet::GNAnimation::createWithSpriteFrames(flagFrames, 0.1f), name);
+    }
+    Unit* depot = spawn(kTank, 1, 4, 1);
+    auto* flag = kestrelmoor::FractionFlag::create(depot, 0, "fraction_flag");
+    ASSERT_NE(flag, nullptr);
+    depot->addComponent(flag);
+    Unit* tank = spawn(kTank, 3, 4);
+    Unit* transporter = spawn(kTransporter, 4, 4);
+    Unit* cargo = factory->spawnUnitOrLoad(Unit::nextUnitId(), kTank, 0, -1, -1, 0, transporter->getId(), -1);
+    ASSERT_NE(cargo, nullptr);
+    ASSERT_TRUE(cargo->isHiddenByTransport());
+
+    std::vector<UnitSaveData> saved;
+    for (Unit* unit : {depot, tank, transporter, cargo}) {
+        saved.push_back(unit->getSaveData());
+    }
+    kestrelmoor::DataOutputStream* out = kestrelmoor::DataOutputStream::create(folders->writablePath("units"));
+    kestrelmoor::writeUnitSection(out, 11, Unit::getUnitIdCounter(), saved);
+    out->close();
+
+    // Since the save: the depot was captured, the tank drove into the transporter and faded out with it.
+    kestrelmoor::Player* us = Unit::getPlayerAtIndex(0);
+    ASSERT_NE(us, nullptr);
+    depot->getPlayer()->removeUnit(depot);
+    us->addUnit(depot);
+    depot->setPlayer(us);
+    flag->setFaction(us->getFaction());
+    ASSERT_TRUE(flag->getSprite()->isFrameDisplayed(usFrame));
+    map->getTileAt(3, 4)->removeUnit(tank);
+    tank->removeFromParentAndCleanup(false);
+    tank->setMapPosition(-1, -1);
+    transporter->getTransportComponent()->addUnit(tank);
+    tank->setHiddenByTransport(true, 0.0f);
+    tank->setTransporter(transporter);
+    ASSERT_FALSE(tank->getDrawable()->getMainNode()->isVisible());
+
+    int32_t counter = 0;
+    std::vector<UnitSaveData> records;
+    kestrelmoor::DataInputStream* in = kestrelmoor::DataInputStream::create(folders->writablePath("units"));
+    ASSERT_TRUE(kestrelmoor::readUnitSection(in, 11, map->getWidth(), map->getHeight(), &counter, &records));
+    kmtest::TaskLog shown;
+    cargo->subscribeTask(kestrelmoor::kBecameVisibleTask, &shown);
+    cargo->subscribeTask(kestrelmoor::kLoadedIntoTransporterTask, &shown);
+    for (const UnitSaveData& record : records) {
+        Unit::getUnitById(record.unitId)->applySaveData(record);
+    }
+    for (const UnitSaveData& record : records) {
+        if (record.transporterId != -1) {
+            Unit* loaded = Unit::getUnitById(record.unitId);
+            Unit* hold = Unit::getUnitById(record.transporterId);
+            hold->getTransportComponent()->addUnit(loaded);
+            loaded->setTransporter(hold);
+            kestrelmoor::TaskData inside(kestrelmoor::kLoadedIntoTransporterTask);
+            loaded->sendTask(&inside);
+        }
+    }
+    cargo->removeTaskHandler(&shown);
+
+    ASSERT_NE(depot->getPlayer(), nullptr);
+    EXPECT_EQ(depot->getPlayer()->getId(), 1);
+    EXPECT_TRUE(flag->getSprite()->isFrameDisplayed(jpFrame)) << "the saved owner's flag";
+    const std::vector<Unit*> usUnits = us->getUnits();
+    EXPECT_EQ(std::find(usUnits.begin(), usUnits.end(), depot), usUnits.end());
+
+    EXPECT_FALSE(tank->isHiddenByTransport());
+    EXPECT_EQ(tank->getTransporter(), nullptr);
+    EXPECT_TRUE(map->getTileAt(3, 4)->containsUnit(tank));
+    EXPECT_NE(tank->getParent(), nullptr);
+    gannet::GNNodeRGBA* tankNode = tank->getDrawable()->getMainNode();
+    EXPECT_TRUE(tankNode->isVisible()) << "shown at once";
+    EXPECT_EQ(tankNode->getOpacity(), 255);
+
+    EXPECT_EQ(transporter->getTransportComponent()->getLoadedUnits(), std::vector<Unit*>{cargo});
+    EXPECT_TRUE(cargo->isHiddenByTransport());
+    EXPECT_EQ(cargo->getTransporter(), transporter);
+    EXPECT_EQ(shown.taskIds, (std::vector<int32_t>{kestrelmoor::kBecameVisibleTask,
+                                                   kestrelmoor::kLoadedIntoTransporterTask}))
+        << "shown as the hold emptied, then loaded again";
 }
 
 TEST_F(UnitFactoryTest, ThePoolHandsOutOnlyUnitsNobodyElseHolds) {

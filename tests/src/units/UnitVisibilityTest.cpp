@@ -3,6 +3,7 @@
 // the unit factory makes; pixels are read back from the headless context.
 #include "src/units/Unit.h"
 
+#include "src/hud/SingleSpriteComponent.h"
 #include "src/object/BaseVisualComponent.h"
 #include "src/object/MessageAndTaskIds.h"
 #include "src/sprite/HighlightShaderSprite.h"
@@ -148,6 +149,16 @@ TEST_F(UnitVisibilityTest, TheHighlightGoesOnTheMapFollowsTheUnitAndComesOff) {
     tank->setHighlight(false, {0, 0, 0}, 0, 0, 0, 9, 0.0f);
     EXPECT_FALSE(tank->isHighlightShown());
     EXPECT_EQ(highlight->getParent(), nullptr);
+
+    // A new drawable brings its own nodes: the update follows those, not the ones it followed before.
+    auto* redrawn = kestrelmoor::SingleSpriteComponent::create(tank, "SpawnEntrance", "");
+    ASSERT_NE(redrawn, nullptr);
+    tank->addComponent(redrawn);
+    tank->setDrawable(redrawn);
+    redrawn->getSprite()->setOpacity(90);
+    tank->update(1.0f / 60.0f);
+    EXPECT_EQ(redrawn->getHighlightNode()->getOpacity(), 90);
+    EXPECT_EQ(highlight->getOpacity(), 0);
 }
 
 TEST_F(UnitVisibilityTest, DrawnUnitsHighlightedHiddenByFogAndStaticInFog) {
