@@ -47,6 +47,9 @@ public:
     void setPlayer(Player* player) { mPlayer = player; }
     int32_t getHealth() const { return mHealth; }
     int32_t getSquadId() const { return mSquadId; }
+    // The value the factory was given as the unit's creator (a builder's id); -1 for none.
+    int32_t getCreatorId() const { return mCreatorId; }
+    void setCreatorId(int32_t creatorId) { mCreatorId = creatorId; }
     void setSquadId(int32_t squadId) { mSquadId = squadId; }
     // The facing, a hex direction 0 to 5 (the scripts' "Unit.getRotation()"); the node's own rotation
     // stays the drawing angle.
@@ -182,6 +185,7 @@ protected:
 private:
     int32_t mUnitId = 0;
     int32_t mSquadId = 0;
+    int32_t mCreatorId = -1;
     int32_t mTemplateId = 0;
     Player* mPlayer = nullptr;
     int32_t mFacing = 0;
