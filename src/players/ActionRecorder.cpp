@@ -20,6 +20,28 @@
 #include "src/units/Unit.h"
 #include "src/units/UnitCamouflage.h"
 #include "src/util/SaveRecordStream.h"
+#include "gannet/actions/GNCallFunc.h"
+#include "gannet/actions/GNDelayTime.h"
+#include "gannet/actions/GNSequence.h"
+#include "gannet/support/GNLog.h"
+#include "src/level/UnitTemplate.h"
+#include "src/map/HexMap.h"
+#include "src/map/Path.h"
+#include "src/map/UnitRemains.h"
+#include "src/object/CombatTaskData.h"
+#include "src/object/Float.h"
+#include "src/object/TargetedUnitInteractionTaskData.h"
+#include "src/object/TaskData4.h"
+#include "src/object/TwoPlayerMessage.h"
+#include "src/object/UnitInteractionTaskData.h"
+#include "src/profile/PlayerProfile.h"
+#include "src/units/SupplyComponent.h"
+#include "src/units/TransportComponent.h"
+#include "src/units/UnitFactory.h"
+#include "src/units/UnitMine.h"
+
+#include <algorithm>
+#include <map>
 
 #include <utility>
 
@@ -58,6 +80,15 @@ enum ActionType : int32_t {
 
 constexpr int32_t kNone = -1;
 
+// Seconds of the replay's pauses.
+constexpr float kReplayStartDelay = 0.5f;
+constexpr float kAttackPause = 0.85f;
+constexpr float kDeathPause = 0.6f;
+constexpr float kAreaAttackPause = 0.225f;
+constexpr float kAreaAttackerDeathPause = 0.725f;
+constexpr float kResupplyPause = 1.5f;
+constexpr float kFadeIn = 0.5f;
+
 // (id, priority): a lower priority is served first.
 constexpr std::pair<int32_t, int32_t> kReceivedIds[] = {
     {kGameStartedEvent, 0},      {kLeaveBattleEvent, 0},       {kReplayStartsEvent, -100},
@@ -72,7 +103,7 @@ constexpr std::pair<int32_t, int32_t> kReceivedIds[] = {
     {kCamouflageStartsEvent, 0}, {kCamouflageStartedEvent, 0}, {kCamouflageEndsEvent, 0},
     {kCamouflageEndedEvent, 0},  {kDeathStartsEvent, 0},       {kDeathEndsEvent, -100},
     {kFullRefillEvent, 0},       {kPaidResupplyEvent, 0},      {kSurrenderEvent, 0},
-    {kUnitPlacedEvent, 0},       {kUnitPlacedInTransporterEvent, 0}, {kUnitsPlacedEvent, 0},
+    {kUnitPlacedEvent, 0},       {kUnitLoadedEvent, 0}, {kUnitsPlacedEvent, 0},
     {kUnitRemovedEvent, -50},    {kSonarPingStartsEvent, 0},   {kSonarPingEndsEvent, 0},
     {kHiddenMineFoundEvent, 0},  {kMineRevealedEvent, 0},      {kBuildStartsEvent, 0},
     {kUnitBuiltEvent, 0},        {kTransformStartsEvent, 0},   {kTransformedEvent, 0},
@@ -181,7 +212,7 @@ void ActionRecorder::onGameEvent(Message* message) {
     case kSquadChangedEvent:
         if (auto* changed = dynamic_cast<UnitMessage*>(message)) {
             const int32_t unitId = idOf(changed->getUnit());
-            for (UnitSaveRecord& entry : mSnapshot) {
+            for (UnitSaveData& entry : mSnapshot) {
                 if (entry.health != -1 && entry.unitId == unitId) {
                     entry.squadId = message->getParam1();
                     break;
@@ -189,25 +220,24 @@ void ActionRecorder::onGameEvent(Message* message) {
             }
         }
         return;
+    case kReplayStartsEvent:
+        if (auto* replay = dynamic_cast<TwoPlayerMessage*>(message)) {
+            startReplay(replay->getFirstPlayer());
+        }
+        return;
     case kTurnEndedEvent:
     case kHiddenMineFoundEvent:
-    case kReplayStartsEvent:
         return;
     default:
         break;
     }
     if (isFollowUp(message->getId())) {
-        onFollowUp(message->getId());
+        onFollowUp(message);
     } else if (!mReplayMode) {
         record(message);
     }
 }
 
-void ActionRecorder::onFollowUp(int32_t id) {
-    if (id == mAwaitedId) {
-        mAwaitedId = kNone;
-    }
-}
 
 void ActionRecorder::append(const RecordedAction& action, int32_t followUp) {
     mActions.push_back(action);
@@ -218,7 +248,7 @@ void ActionRecorder::record(Message* message) {
     const int32_t id = message->getId();
     // These pass while a follow-up is awaited: the transporter's cargo is placed inside the action that
     // placed the transporter, and the built unit ends the build.
-    const bool passesAwaited = id == kUnitPlacedInTransporterEvent || id == kUnitsPlacedEvent || id == kUnitBuiltEvent;
+    const bool passesAwaited = id == kUnitLoadedEvent || id == kUnitsPlacedEvent || id == kUnitBuiltEvent;
     if (mAwaitedId != kNone && !passesAwaited) {
         return;
     }
@@ -348,7 +378,7 @@ void ActionRecorder::record(Message* message) {
             ++mSpawnCount;
         }
         return;
-    case kUnitPlacedInTransporterEvent:
+    case kUnitLoadedEvent:
         if (interaction && unit) {
             RecordedAction action = recordOf(kSpawnIntoTransporter, unit);
             action.otherId = idOf(other);
@@ -447,20 +477,21 @@ void ActionRecorder::takeTurnSnapshot() {
     mTransforms.clear();
     mSnapshot.clear();
     for (const auto& [id, unit] : Unit::getUnitRegistry()) {
-        UnitSaveRecord entry;
         if (unit) {
-            unit->getSaveData(&entry);
+            mSnapshot.push_back(unit->getSaveData());
         } else {
+            UnitSaveData entry;
             entry.unitId = id;
-            entry.occupied = -1;
-            entry.health = -1;
+            entry.health = UnitSaveData::kGoneHealth;
+            mSnapshot.push_back(entry);
         }
-        mSnapshot.push_back(entry);
     }
 }
 
 void ActionRecorder::compactRotations() {
-    RecorderSaveRecord::compactRotations(&mActions);
+    std::vector<RecordedAction> actions(mActions.begin(), mActions.end());
+    RecorderSaveRecord::compactRotations(&actions);
+    mActions.assign(actions.begin(), actions.end());
 }
 
 void ActionRecorder::save(DataOutputStream* stream, int32_t version) {
@@ -479,7 +510,7 @@ bool ActionRecorder::load(DataInputStream* stream, int32_t version) {
 
 void ActionRecorder::getSaveData(RecorderSaveRecord* record) const {
     record->recordingPlayerId = mRecordingPlayer ? mRecordingPlayer->getId() : kNone;
-    record->actions = mActions;
+    record->actions.assign(mActions.begin(), mActions.end());
     record->randomState = mRandomState;
     record->spawnCount = mSpawnCount;
     record->transforms = mTransforms;
@@ -495,15 +526,539 @@ void ActionRecorder::applySaveData(const RecorderSaveRecord& record) {
             break;
         }
     }
-    mActions = record.actions;
+    mActions.assign(record.actions.begin(), record.actions.end());
     mRandomState = record.randomState;
     mSpawnCount = record.spawnCount;
     mTransforms = record.transforms;
     mSnapshot = record.snapshot;
 }
 
-void ActionRecorder::startPlayback() {
+// The replay: the turn's records played again as tasks to the same units.
+
+void ActionRecorder::startReplay(Player* viewer) {
+    mViewer = viewer;
     mReplayMode = true;
+    mSomethingShown = mActions.empty();
+    rewindToTurnStart();
+    mSpawnCount = 0;
+    runStepAfter(kReplayStartDelay);
+    if (HexMap* map = HexMap::currentMap; map && hasVisibleAction(viewer)) {
+        const auto first = std::find_if(mActions.begin(), mActions.end(), [&](const RecordedAction& action) {
+            return isActionVisibleTo(viewer, action);
+        });
+        if (gannet::GNNode* focus = focusNodeOf(*first)) {
+            map->runAction(map->createFocusAction(focus, 0.0f));
+        }
+    }
+}
+
+void ActionRecorder::rewindToTurnStart() {
+    setRandomSeed(mRandomState);
+    if (mSnapshot.empty()) {
+        return;
+    }
+    UnitFactory* factory = UnitFactory::sharedInstance();
+    int32_t countedTransforms = 0;
+    for (const RecordedTransform& change : mTransforms) {
+        if (!change.needsTargetTile) {
+            Unit* unit = Unit::getUnitById(change.unitId);
+            if (HexTile* tile = unit ? unit->getTile() : nullptr) {
+                const int32_t owner = ownerIdOf(unit);
+                const int32_t column = unit->getColumn();
+                const int32_t row = unit->getRow();
+                const int32_t squad = unit->getSquadId();
+                tile->removeUnit(unit);
+                tile->hideOccupiedSprite();
+                factory->destroyUnit(unit);
+                factory->spawnUnitOrLoad(change.unitId, change.oldTemplateId, owner, column, row, squad, kNone, kNone);
+            }
+        } else {
+            ++countedTransforms;
+            Unit* unit = Unit::getUnitById(change.resultingUnitId);
+            if (HexTile* tile = unit ? unit->getTile() : nullptr) {
+                tile->removeUnit(unit);
+                tile->hideOccupiedSprite();
+                factory->destroyUnit(unit);
+            }
+        }
+    }
+    // The first id handed out in the turn; a file from another device may state any spawn count.
+    const int32_t last = Unit::getUnitIdCounter();
+    const int32_t firstNew = std::clamp(last + 1 - countedTransforms - mSpawnCount, 0, last + 1);
+    for (const auto& [id, unit] : std::map<int32_t, Unit*>(Unit::getUnitRegistry())) {
+        if (id < firstNew && unit) {
+            if (HexTile* tile = unit->getTile()) {
+                tile->removeUnit(unit);
+            }
+        }
+    }
+    std::vector<std::pair<int32_t, int32_t>> loaded;
+    for (const UnitSaveData& entry : mSnapshot) {
+        if (entry.isGone()) {
+            continue;
+        }
+        Unit* unit = Unit::getUnitById(entry.unitId);
+        if (!unit) {
+            if (HexMap* map = HexMap::currentMap) {
+                for (const UnitRemains& remains : map->getUnitRemains()) {
+                    if (remains.unitId == entry.unitId) {
+                        map->removeUnitRemains(remains);
+                    }
+                }
+            }
+            unit = factory->spawnUnit(entry.unitId, entry.templateId, entry.playerId, entry.column, entry.row,
+                                      entry.squadId, nullptr);
+        }
+        if (unit) {
+            unit->applySaveData(entry);
+            if (entry.transporterId != kNone) {
+                loaded.emplace_back(entry.unitId, entry.transporterId);
+            }
+        }
+    }
+    for (int32_t id = firstNew; id <= last; ++id) {
+        // A unit of the snapshot was there when the turn began, whatever spawn count the file states.
+        const bool inSnapshot = std::any_of(mSnapshot.begin(), mSnapshot.end(), [id](const UnitSaveData& entry) {
+            return entry.unitId == id && !entry.isGone();
+        });
+        if (Unit* unit = inSnapshot ? nullptr : Unit::getUnitById(id)) {
+            if (HexTile* tile = unit->getTransporter() ? nullptr : unit->getTile()) {
+                tile->removeUnit(unit);
+            }
+            factory->destroyUnit(unit);
+        }
+    }
+    for (const auto& [unitId, transporterId] : loaded) {
+        Unit* unit = Unit::getUnitById(unitId);
+        Unit* transporter = Unit::getUnitById(transporterId);
+        if (unit && transporter && transporter->getTransportComponent()) {
+            transporter->getTransportComponent()->addUnit(unit);
+            unit->setTransporter(transporter);
+            TaskData placed(kUnitPlacedTask, 0, 0);
+            unit->sendTask(&placed);
+        }
+    }
+    for (const auto& [id, unit] : std::map<int32_t, Unit*>(Unit::getUnitRegistry())) {
+        if (unit && unit->isCamouflaged() && !unit->getTransporter()) {
+            TaskData camouflage(kCamouflageTask, 0, 1);
+            unit->sendTask(&camouflage);
+        }
+    }
+    if (HexMap* map = HexMap::currentMap) {
+        map->resetVisibility();
+    }
+}
+
+void ActionRecorder::runStepAfter(float seconds) {
+    runAction(gannet::GNSequence::createWithTwoActions(
+        gannet::GNDelayTime::create(seconds),
+        gannet::GNCallFunc::create(this, static_cast<gannet::SEL_CallFunc>(&ActionRecorder::replayNextAction))));
+}
+
+bool ActionRecorder::isPlayable(const RecordedAction& action) const {
+    if (action.type < kMoveStep || action.type > kTransformation) {
+        return false;
+    }
+    const bool spawns = action.type >= kSpawn && action.type <= kBuild;
+    if (action.type != kSurrender && !spawns && !Unit::getUnitById(action.unitId)) {
+        return false;
+    }
+    if (spawns && !UnitTemplate::getById(action.templateId)) {
+        return false;
+    }
+    const bool onTile = action.type == kMoveStep || action.type == kAreaAttack || action.type == kUnload ||
+                        (spawns && action.type != kSpawnIntoTransporter);
+    HexMap* map = HexMap::currentMap;
+    return !onTile || (map && map->getTileAt(action.column, action.row));
+}
+
+void ActionRecorder::replayNextAction() {
+    mWaitingForFollowUp = false;
+    while (mReplayMode) {
+        if (mActions.empty()) {
+            finishReplay();
+            return;
+        }
+        setAnimationSpeed(mFastPlayback ? 0.0f : 1.0f);
+        const RecordedAction action = mActions.front();
+        mActions.pop_front();
+        if (!isPlayable(action)) {
+            gannet::GNLog("Replay: record of type %d for unit %d skipped", action.type, action.unitId);
+            continue;
+        }
+        Unit* unit = Unit::getUnitById(action.unitId);
+        Unit* other = action.otherId != kNone ? Unit::getUnitById(action.otherId) : nullptr;
+        mCurrentUnit = unit;
+        mCurrentOtherUnit = other;
+        mCurrentActionVisible = isActionVisibleTo(mViewer, action);
+        if (mCurrentActionVisible) {
+            mSomethingShown = true;
+        }
+        const Continuation next = play(action, unit, other);
+        const bool shown = mCurrentActionVisible && !mFastPlayback;
+        if (next.followUp != kNone) {
+            if (!shown) {
+                mAwaitedId = kNone;
+                finishCurrentUnits();
+                continue;
+            }
+            if (mAwaitedId == kNone) {
+                // The follow-up came within the task: its pause is already running.
+                return;
+            }
+            mWaitingForFollowUp = true;
+            runAction(gannet::GNSequence::createWithTwoActions(
+                gannet::GNDelayTime::create(kFollowUpTimeout),
+                gannet::GNCallFunc::create(this, static_cast<gannet::SEL_CallFunc>(&ActionRecorder::onFollowUpTimeout))));
+            return;
+        }
+        if (next.pause >= 0.0f && shown) {
+            runStepAfter(next.pause);
+            return;
+        }
+        if (action.type == kCarrierResupply || action.type == kMineRevealed) {
+            finishCurrentUnits();
+        }
+    }
+}
+
+void ActionRecorder::onFollowUpTimeout() {
+    if (!mReplayMode || !mWaitingForFollowUp) {
+        return;
+    }
+    gannet::GNLog("Replay: follow-up %d did not come; going on", mAwaitedId);
+    mAwaitedId = kNone;
+    finishCurrentUnits();
+    replayNextAction();
+}
+
+void ActionRecorder::onFollowUp(Message* message) {
+    const int32_t id = message->getId();
+    if (id != mAwaitedId) {
+        return;
+    }
+    mAwaitedId = kNone;
+    if (!mReplayMode || mFastPlayback) {
+        return;
+    }
+    stopAllActions();
+    mWaitingForFollowUp = false;
+    float pause = 0.1f;
+    const auto dying = [](const GameObject* object) {
+        const auto* unit = dynamic_cast<const Unit*>(object);
+        return unit && unit->getHealth() < 1;
+    };
+    if (id == kAttackEndsEvent) {
+        auto* attack = dynamic_cast<UnitInteractionMessage*>(message);
+        pause = attack && (dying(attack->getUnit()) || dying(attack->getTargetUnit())) ? kDeathPause : kAttackPause;
+    } else if (id == kAreaAttackEndsEvent) {
+        pause = kAreaAttackPause;
+        if (auto* area = dynamic_cast<AoeCombatMessage*>(message)) {
+            if (dying(area->getAttacker())) {
+                pause = kAreaAttackerDeathPause;
+            } else {
+                for (GameObject* target : area->getTargets()) {
+                    pause = dying(target) ? std::max(pause, kDeathPause) : pause;
+                }
+            }
+        }
+    }
+    runStepAfter(pause);
+}
+
+void ActionRecorder::finishCurrentUnits() {
+    for (Unit* unit : {mCurrentUnit.get(), mCurrentOtherUnit.get()}) {
+        if (unit) {
+            TaskData finish(kFinishNowTask, 0, 0);
+            unit->sendTask(&finish);
+        }
+    }
+}
+
+void ActionRecorder::startPlayback() {
+    if (!mReplayMode || mFastPlayback) {
+        return;
+    }
+    setAnimationSpeed(0.0f);
+    mFastPlayback = true;
+    finishCurrentUnits();
+    stopAllActions();
+    mAwaitedId = kNone;
+    replayNextAction();
+}
+
+void ActionRecorder::finishReplay() {
+    const int32_t value = !mFastPlayback && mSomethingShown ? 0 : 1;
+    mReplayMode = false;
+    mFastPlayback = false;
+    mCameraPanPending = false;
+    mCurrentActionVisible = false;
+    mWaitingForFollowUp = false;
+    mCurrentUnit = nullptr;
+    mCurrentOtherUnit = nullptr;
+    setAnimationSpeed(1.0f - PlayerProfile::sharedInstance()->getAnimationSpeed());
+    PlayerMessage finished(kReplayFinishedEvent, value, 0, mViewer);
+    GameEventDispatcher::sharedInstance()->dispatchEvent(&finished);
+}
+
+void ActionRecorder::setAnimationSpeed(float speed) {
+    getGameContext()->setObject("animation.speed", Float::create(speed));
+}
+
+Unit* ActionRecorder::spawnRecorded(const RecordedAction& action, int32_t creator) {
+    UnitFactory* factory = UnitFactory::sharedInstance();
+    Unit* unit = action.type == kSpawnWithCargo
+                     ? factory->spawnUnitWithCargo(action.values, action.unitId, action.templateId, action.playerId,
+                                                   action.column, action.row, action.squadId)
+                     : factory->spawnUnitOrLoad(action.unitId, action.templateId, action.playerId, action.column,
+                                                action.row, action.squadId, kNone, action.playerId);
+    if (!unit) {
+        return nullptr;
+    }
+    unit->setCreatorId(creator);
+    unit->setHiddenByFog(true, 0.0f);
+    HexTile* tile = unit->getTile();
+    if (tile && !tile->isUnseen(unit)) {
+        unit->setHiddenByFog(false, mFastPlayback ? 0.0f : kFadeIn);
+    }
+    TaskData placed(kUnitPlacedTask, 0, 0);
+    unit->sendTask(&placed);
+    return unit;
+}
+
+void ActionRecorder::playMove(const RecordedAction& action, Unit* unit) {
+    Path* path = Path::createEmpty(unit);
+    path->appendTile(action.column, action.row);
+    if (mCurrentActionVisible) {
+        unit->setHiddenByCamouflage(false, 0.0f);
+    }
+    while (!mActions.empty() && mActions.front().type == kMoveStep && mActions.front().unitId == unit->getId()) {
+        const RecordedAction step = mActions.front();
+        path->appendTile(step.column, step.row);
+        if (isActionVisibleTo(mViewer, step)) {
+            mCurrentActionVisible = true;
+            mSomethingShown = true;
+            if (unit->isHiddenByCamouflage()) {
+                TaskData reveal(kRevealTask, 0, 0);
+                unit->sendTask(&reveal);
+            }
+        }
+        mActions.pop_front();
+        // A turn between two steps is the walk's own.
+        if (mActions.size() >= 2 && mActions[0].type == kRotation && mActions[0].unitId == unit->getId() &&
+            mActions[1].type == kMoveStep && mActions[1].unitId == unit->getId()) {
+            mActions.pop_front();
+        }
+    }
+    unit->getContext()->setObject("unit.path", path);
+    TaskData move(kMoveTask, 0, 1);
+    unit->sendTask(&move);
+}
+
+ActionRecorder::Continuation ActionRecorder::play(const RecordedAction& action, Unit* unit, Unit* other) {
+    // The follow-up is awaited before the task goes out: a component may finish within it.
+    const auto await = [&](int32_t followUp) {
+        mAwaitedId = followUp;
+        return Continuation{followUp, -1.0f};
+    };
+    const auto send = [&](TaskData&& task, int32_t followUp) {
+        Continuation next = await(followUp);
+        unit->sendTask(&task);
+        return next;
+    };
+    switch (action.type) {
+    case kMoveStep: {
+        Continuation next = await(kMoveEndsEvent);
+        playMove(action, unit);
+        return next;
+    }
+    case kRotation:
+        return send(TaskData(kTurnTask, 0, action.value), kTurnedEvent);
+    case kAttack:
+        if (!other) {
+            return {};
+        }
+        return send(CombatTaskData(kAttackTask, unit, other, false, false, 0, 0), kAttackEndsEvent);
+    case kAreaAttack:
+        return send(CombatTaskData(kAttackTask, unit, nullptr, false, false, action.column, action.row),
+                    kAreaAttackEndsEvent);
+    case kSupply:
+        return send(UnitInteractionTaskData(kSupplyTask, unit, other), kSupplyEndsEvent);
+    case kCarrierResupply:
+        // The carrier's resupply of an aircraft is not built yet: the record passes.
+        return {};
+    case kCapture:
+        return send(UnitInteractionTaskData(kCaptureTask, unit, other), kCaptureEndsEvent);
+    case kLoad:
+        return send(UnitInteractionTaskData(kLoadTask, unit, other), kLoadingEndsEvent);
+    case kUnload: {
+        Unit* cargo = other;
+        if (TransportComponent* hold = unit->getTransportComponent()) {
+            const std::vector<Unit*> loaded = hold->getLoadedUnits();
+            if (std::find(loaded.begin(), loaded.end(), other) == loaded.end()) {
+                cargo = loaded.empty() ? nullptr : loaded.front();
+            }
+        }
+        return send(TargetedUnitInteractionTaskData(kUnloadTask, unit, cargo, action.column, action.row),
+                    kUnloadingEndsEvent);
+    }
+    case kFortify:
+        return send(TaskData(kFortifyTask, 0, 0), kFortifiedEvent);
+    case kUnfortify:
+        return send(TaskData(kUnfortifyTask, 0, 0), kUnfortifiedEvent);
+    case kCamouflage:
+        if (!mCurrentActionVisible) {
+            TaskData camouflage(kCamouflageTask, 0, 0);
+            unit->sendTask(&camouflage);
+            return {};
+        }
+        return send(TaskData(kCamouflageTask, 1, 0), kCamouflageStartedEvent);
+    case kUncamouflage:
+        return send(TaskData(kRevealTask, 0, 0), kCamouflageEndedEvent);
+    case kDeath:
+        return send(TaskData(kTimedDeathTask, 0, 0), kDeathEndsEvent);
+    case kRefill:
+    case kSingleResupply:
+    case kFullResupply: {
+        if (action.type == kSingleResupply) {
+            unit->supplyOnce();
+        } else {
+            unit->supplyFully();
+        }
+        UnitInteractionTaskData resupplied(kResuppliedTask, unit, nullptr);
+        unit->sendTask(&resupplied);
+        TaskData changed(kUnitPlacedTask, 0, 0);
+        unit->sendTask(&changed);
+        return {kNone, kResupplyPause};
+    }
+    case kSpawn:
+    case kSpawnWithCargo: {
+        Unit* spawned = spawnRecorded(action, action.otherId);
+        return {kNone, spawned && spawned->getMineComponent() ? 0.0f : kFadeIn};
+    }
+    case kSpawnIntoTransporter:
+        if (Unit::getUnitById(action.otherId)) {
+            if (Unit* spawned = UnitFactory::sharedInstance()->spawnUnitOrLoad(
+                    action.unitId, action.templateId, action.playerId, action.column, action.row, action.squadId,
+                    action.otherId, action.playerId)) {
+                spawned->setHiddenByFog(true, 0.0f);
+                TaskData placed(kUnitPlacedTask, 0, 0);
+                spawned->sendTask(&placed);
+            }
+        }
+        return {};
+    case kBuild: {
+        Unit* built = spawnRecorded(action, action.otherId);
+        if (Unit* builder = Unit::getUnitById(action.otherId); builder && built) {
+            if (AttackHandlerComponent* handler = builder->getAttackHandler(); action.flag && handler) {
+                handler->setAmmo(handler->getAmmo() - action.amount);
+            } else if (SupplyComponent* supply = builder->getSupplyComponent(); !action.flag && supply) {
+                supply->setSupplyLoad(supply->getSupplyLoad() - action.amount);
+            }
+        }
+        return {kNone, built && built->getMineComponent() ? 0.0f : kFadeIn};
+    }
+    case kRemoval:
+        UnitFactory::sharedInstance()->removeUnit(unit);
+        return {kNone, kFadeIn};
+    case kSurrender:
+        // A peer's file could name the viewer and hand the peer the win: only the recording side gives up.
+        if (mRecordingPlayer && action.playerId == mRecordingPlayer->getId()) {
+            mRecordingPlayer->setSurrendered(true);
+        } else {
+            gannet::GNLog("Replay: surrender of player %d, who did not record the turn, ignored", action.playerId);
+        }
+        return {};
+    case kSonar:
+        return send(TaskData(kSonarTask, 0, 0), kSonarPingEndsEvent);
+    case kMineRevealed:
+        if (UnitMine* mine = unit->getMineComponent()) {
+            mine->setDetected(true);
+        }
+        return {};
+    case kTransformation:
+        return send(TaskData4(kTransformTask, action.column, action.row, action.squadId, action.otherId),
+                    kTransformedEvent);
+    default:
+        return {};
+    }
+}
+
+bool ActionRecorder::hasVisibleAction(Player* viewer) const {
+    return std::any_of(mActions.begin(), mActions.end(),
+                       [&](const RecordedAction& action) { return isActionVisibleTo(viewer, action); });
+}
+
+bool ActionRecorder::isActionVisibleTo(Player* viewer, const RecordedAction& action) const {
+    if (!action.visible) {
+        return false;
+    }
+    HexMap* map = HexMap::currentMap;
+    HexTile* tile = map ? map->getTileAt(action.column, action.row) : nullptr;
+    const UnitTemplate* kind = UnitTemplate::getById(action.templateId);
+    const bool mineTemplate = kind && !kind->mines.empty();
+    const int32_t viewerId = viewer ? viewer->getPlayerId() : kNone;
+    if (action.type == kAreaAttack && tile) {
+        for (HexTile* near : map->getTilesInRange(tile, 1, true)) {
+            if (!near->isUnseen(nullptr)) {
+                return true;
+            }
+        }
+    }
+    switch (action.type) {
+    case kRemoval:
+        return mineTemplate && action.playerId == viewerId;
+    case kSurrender:
+        return true;
+    case kSonar:
+        return Unit::getUnitById(action.otherId) != nullptr;
+    case kCarrierResupply:
+    case kMineRevealed:
+        return false;
+    default:
+        break;
+    }
+    if (action.unitId != kNone) {
+        if (Unit* unit = Unit::getUnitById(action.unitId)) {
+            if (viewer && unit->getPlayer() == viewer) {
+                return true;
+            }
+            if (HexTile* standing = unit->getTile()) {
+                const bool seen = !standing->isUnseen(unit);
+                return (seen && !unit->isInvisible()) || (seen && action.type == kCamouflage) ||
+                       action.type == kMoveStep;
+            }
+        } else if (action.templateId >= 0 && mineTemplate &&
+                   (action.type == kAttack || action.type == kAreaAttack) && action.playerId != viewerId) {
+            return true;
+        }
+    }
+    const bool spawns = action.type == kSpawn || action.type == kSpawnWithCargo || action.type == kBuild;
+    if (tile && !tile->isUnseen(nullptr)) {
+        return !(spawns && mineTemplate);
+    }
+    if (spawns) {
+        return false;
+    }
+    if (Unit* other = Unit::getUnitById(action.otherId)) {
+        if (viewer && other->getPlayer() == viewer) {
+            return true;
+        }
+        HexTile* standing = other->getTile();
+        return standing && !standing->isUnseen(other) && !other->isInvisible();
+    }
+    return action.playerId != kNone && action.playerId == viewerId;
+}
+
+gannet::GNNode* ActionRecorder::focusNodeOf(const RecordedAction& action) const {
+    HexMap* map = HexMap::currentMap;
+    if (HexTile* tile = map ? map->getTileAt(action.column, action.row) : nullptr) {
+        return tile;
+    }
+    if (Unit* other = Unit::getUnitById(action.otherId)) {
+        return other;
+    }
+    return Unit::getUnitById(action.unitId);
 }
 
 } // namespace kestrelmoor

@@ -7,9 +7,10 @@
 #include "src/players/RecordedAction.h"
 #include "src/players/RecordedTransform.h"
 #include "src/players/RecorderSaveRecord.h"
-#include "src/units/UnitSaveRecord.h"
+#include "src/units/UnitSaveData.h"
 
 #include <cstdint>
+#include <deque>
 #include <vector>
 
 namespace kestrelmoor {
@@ -36,9 +37,9 @@ public:
     bool isPlayingBack() const { return mFastPlayback; }
     bool isCurrentActionVisible() const { return mCurrentActionVisible; }
     bool hasRecordedActions() const { return !mActions.empty(); }
-    const std::vector<RecordedAction>& getRecordedActions() const { return mActions; }
+    const std::deque<RecordedAction>& getRecordedActions() const { return mActions; }
     const std::vector<RecordedTransform>& getRecordedTransforms() const { return mTransforms; }
-    const std::vector<UnitSaveRecord>& getTurnSnapshot() const { return mSnapshot; }
+    const std::vector<UnitSaveData>& getTurnSnapshot() const { return mSnapshot; }
     Player* getRecordingPlayer() const { return mRecordingPlayer; }
     int32_t getSpawnCount() const { return mSpawnCount; }
     void resetSpawnCount() { mSpawnCount = 0; }
@@ -56,6 +57,15 @@ public:
 
     // Switches a running replay to instant playback.
     void startPlayback();
+    // Plays records until one has to be waited for or the list is empty; the replay's one step.
+    void replayNextAction();
+    bool isActionVisibleTo(Player* viewer, const RecordedAction& action) const;
+    bool hasVisibleAction(Player* viewer) const;
+    // Every unit back as the snapshot has it, and the random state of the turn start.
+    void rewindToTurnStart();
+
+    // A follow-up that never comes (a component refused the task) ends the wait after this.
+    static constexpr float kFollowUpTimeout = 10.0f;
 
 private:
     friend class GameSingleton<ActionRecorder>;
@@ -66,14 +76,34 @@ private:
     void record(Message* message);
     // Appends the record and makes the row's follow-up the awaited id.
     void append(const RecordedAction& action, int32_t followUp);
-    void onFollowUp(int32_t id);
+    void onFollowUp(Message* message);
+    void startReplay(Player* viewer);
+    // Runs the record, already taken off the list; how the replay goes on is returned.
+    struct Continuation {
+        // -1: none.
+        int32_t followUp = -1;
+        // Below 0: no pause.
+        float pause = -1.0f;
+    };
+    Continuation play(const RecordedAction& action, Unit* unit, Unit* other);
+    void playMove(const RecordedAction& action, Unit* unit);
+    Unit* spawnRecorded(const RecordedAction& action, int32_t creator);
+    bool isPlayable(const RecordedAction& action) const;
+    void runStepAfter(float seconds);
+    void onFollowUpTimeout();
+    void finishReplay();
+    void finishCurrentUnits();
+    void setAnimationSpeed(float speed);
+    // The action's tile, else its other unit, else its unit; what the camera moves to.
+    gannet::GNNode* focusNodeOf(const RecordedAction& action) const;
 
     bool mRecording = false;
     bool mReplayMode = false;
     bool mFastPlayback = false;
     // Not retained: the players outlive the recording in "player.list".
     Player* mRecordingPlayer = nullptr;
-    std::vector<RecordedAction> mActions;
+    // A replay takes its records from the front.
+    std::deque<RecordedAction> mActions;
     std::vector<RecordedTransform> mTransforms;
     Player* mViewer = nullptr;
     gannet::GNRetained<Unit> mCurrentUnit;
@@ -81,11 +111,13 @@ private:
     bool mCameraPanPending = false;
     // -1: none.
     int32_t mAwaitedId = -1;
-    std::vector<UnitSaveRecord> mSnapshot;
+    std::vector<UnitSaveData> mSnapshot;
     uint64_t mRandomState = 0;
     int32_t mSpawnCount = 0;
     bool mSomethingShown = false;
     bool mCurrentActionVisible = false;
+    // The replay waits for the awaited follow-up of a shown action.
+    bool mWaitingForFollowUp = false;
 };
 
 } // namespace kestrelmoor

@@ -56,8 +56,8 @@ void RecorderSaveRecord::write(DataOutputStream* stream, int32_t version) const 
         writeCounted(stream, transforms);
     }
     stream->writeInt(static_cast<int32_t>(snapshot.size()));
-    for (const UnitSaveRecord& unit : snapshot) {
-        unit.write(stream, version);
+    for (const UnitSaveData& unit : snapshot) {
+        writeUnitSaveData(stream, unit, version);
     }
 }
 
@@ -74,10 +74,10 @@ bool RecorderSaveRecord::read(DataInputStream* stream, int32_t version) {
         return false;
     }
     snapshot.clear();
-    const int32_t count = stream->readCount(UnitSaveRecord::kSmallestSize, kMostSnapshotEntries);
+    const int32_t count = stream->readCount(UnitSaveData::kSmallestSize, kMostSnapshotEntries);
     for (int32_t i = 0; i < count; ++i) {
         snapshot.emplace_back();
-        if (!snapshot.back().read(stream, version)) {
+        if (!readUnitSaveData(stream, version, &snapshot.back())) {
             return false;
         }
     }

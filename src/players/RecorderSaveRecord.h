@@ -2,7 +2,7 @@
 
 #include "src/players/RecordedAction.h"
 #include "src/players/RecordedTransform.h"
-#include "src/units/UnitSaveRecord.h"
+#include "src/units/UnitSaveData.h"
 
 #include <cstdint>
 #include <vector>
@@ -29,7 +29,7 @@ struct RecorderSaveRecord {
     uint64_t randomState = 0;
     int32_t spawnCount = 0;
     std::vector<RecordedTransform> transforms;
-    std::vector<UnitSaveRecord> snapshot;
+    std::vector<UnitSaveData> snapshot;
 
     // Of every run of consecutive rotations of one unit only the last is kept.
     static void compactRotations(std::vector<RecordedAction>* actions);

@@ -37,6 +37,9 @@ public:
     float getMusicVolume() const { return mMusicVolume; }
     void setMusicVolume(float volume) { mMusicVolume = volume; }
     float getSoundVolume() const { return mSoundVolume; }
+    // Below 1: animations run at 1 minus this.
+    float getAnimationSpeed() const { return mAnimationSpeed; }
+    void setAnimationSpeed(float speed) { mAnimationSpeed = speed; }
     void setSoundVolume(float volume) { mSoundVolume = volume; }
     // Set until a game controller has been seen.
     bool hasNoControllerFlag() const { return mNoControllerFlag; }
@@ -74,6 +77,7 @@ private:
     bool mVoicesEnabled = true;
     float mMusicVolume = 1.0f;
     float mSoundVolume = 1.0f;
+    float mAnimationSpeed = 0.0f;
     bool mNoControllerFlag = true;
     int32_t mLastLevel = -1;
     int32_t mLoadingHint = 0;

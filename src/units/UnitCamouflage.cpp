@@ -111,7 +111,7 @@ bool UnitCamouflage::init(GameObject* owner, int32_t priority, const char* name,
     const UnitTemplate* unitTemplate = UnitTemplate::getById(mUnit->getTemplateId());
     if (unitTemplate && !unitTemplate->camouflages.empty()) {
         const CamouflageRecord& record = unitTemplate->camouflages.front();
-        mType = record.camouflageType;
+        mCamouflageType = record.camouflageType;
         mMode = record.camouflageMode;
         mHiddenFromAircraft = record.camouflageFlag;
     }
@@ -120,7 +120,7 @@ bool UnitCamouflage::init(GameObject* owner, int32_t priority, const char* name,
         mCamouflagedFrame = gannet::GNSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName(frameName.c_str());
     }
     mInitializing = true;
-    if (mType == 3) {
+    if (mCamouflageType == 3) {
         mSilentRunAvailable = true;
     }
     enable();
@@ -149,7 +149,8 @@ void UnitCamouflage::disable() {
     if (!mActive) {
         return;
     }
-    if (!mDestroying && mUnit) {
+    // A unit in its own teardown (no references left) is gone already: nothing may hold it again.
+    if (!mDestroying && mUnit && mUnit->retainCount() > 0) {
         endCamouflage(true);
     }
     if (mUnit) {
@@ -191,11 +192,9 @@ void UnitCamouflage::handleTask(TaskData* task) {
         break;
     }
     case kDealDamageTask:
-        if (mType == 3) {
+        if (mCamouflageType == 3) {
             if (Player* owner = ownerOrListed()) {
-                if (Player* opponent = owner->getOpponent()) {
-                    mUnit->addDiscoveredBy(opponent->getId());
-                }
+                mUnit->addDiscoveredBy(owner->getOpponent());
             }
             endCamouflage(true);
         }
@@ -212,7 +211,7 @@ void UnitCamouflage::handleTask(TaskData* task) {
     }
     case kEnteredTileTask:
     case kMoveEndedTask:
-        if (mType != 3) {
+        if (mCamouflageType != 3) {
             break;
         }
         if (task->getId() == kMoveEndedTask && !mUnit->isCamouflaged()) {
@@ -260,11 +259,11 @@ void UnitCamouflage::onGameEvent(Message* message) {
     case kTurnBeginsEvent: {
         mAttackedThisTurn = false;
         const bool ownTurn = mUnit->isOwnedByActivePlayer() && !isReplayMode();
-        if (mType == 2) {
+        if (mCamouflageType == 2) {
             if (ownTurn) {
                 mUnit->setCamouflaged(!isDetected());
             }
-        } else if (mType == 3) {
+        } else if (mCamouflageType == 3) {
             mModeActive = false;
             if (ownTurn) {
                 mUnit->setCamouflaged(!isDetected());
@@ -359,7 +358,7 @@ bool UnitCamouflage::isDetected() {
     if (!tile || !mMap) {
         return false;
     }
-    if (mType == 3 && mUnit->getFootprintSize() > 2) {
+    if (mCamouflageType == 3 && mUnit->getFootprintSize() > 2) {
         for (HexTile* line : footprintTiles(mUnit, mMap.get())) {
             for (HexTile* near : mMap->getTilesInRange(line, 1, true)) {
                 Unit* other = near->getUnitOnLayer(mUnit->getLayer());
@@ -367,8 +366,8 @@ bool UnitCamouflage::isDetected() {
                     other = near->getFootprintUnitOnLayer(mUnit->getLayer());
                 }
                 if (other && other != mUnit && other->getPlayer() && other->getPlayer() != mUnit->getPlayer()) {
-                    mUnit->addDiscoveredBy(other->getPlayer()->getId());
-                    other->addDiscoveredBy(ownerId());
+                    mUnit->addDiscoveredBy(other->getPlayer());
+                    other->addDiscoveredBy(ownerOrListed());
                     other->setCamouflaged(false);
                     return true;
                 }
@@ -382,12 +381,12 @@ bool UnitCamouflage::isDetected() {
         if (!other || !other->getPlayer() || other->getPlayer()->getId() == ownerId()) {
             continue;
         }
-        if (mType == 1) {
-            mUnit->addDiscoveredBy(other->getPlayer()->getId());
+        if (mCamouflageType == 1) {
+            mUnit->addDiscoveredBy(other->getPlayer());
             if (other->getPlayer() == active) {
                 return true;
             }
-        } else if (mType == 0 || mType == 2) {
+        } else if (mCamouflageType == 0 || mCamouflageType == 2) {
             if (mHiddenFromAircraft && tile->hidesFromAircraft() && near->getUnitOnLayer(kFlyingLayer)) {
                 continue;
             }
@@ -399,11 +398,11 @@ bool UnitCamouflage::isDetected() {
 
 void UnitCamouflage::updateVisibility() {
     Player* active = activePlayer();
-    if (!mUnit->isCamouflaged() || (mType == 1 && active && mUnit->isDiscoveredBy(active->getId()))) {
+    if (!mUnit->isCamouflaged() || (mCamouflageType == 1 && active && mUnit->isDiscoveredBy(active))) {
         mUnit->setHiddenByCamouflage(false, kFadeSeconds);
         return;
     }
-    if (mUnit->isOwnedByActivePlayer() || (mType == 1 && active && active->getId() == mUnit->getOwnerIndex())) {
+    if (mUnit->isOwnedByActivePlayer() || (mCamouflageType == 1 && active && active->getId() == mUnit->getOwnerIndex())) {
         mUnit->setHiddenByCamouflage(false, kFadeSeconds);
         if (isDetected()) {
             sendTask(mUnit, kRevealTask, 1);
@@ -426,7 +425,7 @@ void UnitCamouflage::onUnitPlaced(Unit* placed) {
     if (!placed) {
         return;
     }
-    if (placed == mUnit && mType > 0 && !mUnit->isCamouflaged()) {
+    if (placed == mUnit && mCamouflageType > 0 && !mUnit->isCamouflaged()) {
         Player* owner = ownerOrListed();
         Player* opponent = owner ? owner->getOpponent() : nullptr;
         const HexTile* tile = mUnit->getTile();
@@ -435,7 +434,7 @@ void UnitCamouflage::onUnitPlaced(Unit* placed) {
             updateVisibility();
         }
     }
-    if (placed == mUnit && mType == 3) {
+    if (placed == mUnit && mCamouflageType == 3) {
         mUnit->setCamouflaged(true);
         mModeActive = false;
         mUnit->clearDiscoveredBy();
@@ -454,14 +453,14 @@ void UnitCamouflage::onUnitMoved(Unit* moved) {
     // A camouflaged unit looks again when an enemy (for type 3 any unit) moves next to it, and after its
     // own step when it now stands next to one.
     if (moved != mUnit) {
-        if ((moved->getPlayer() != mUnit->getPlayer() || mType == 3) && standsNextTo(moved)) {
+        if ((moved->getPlayer() != mUnit->getPlayer() || mCamouflageType == 3) && standsNextTo(moved)) {
             updateVisibility();
         }
         return;
     }
     for (HexTile* tile : footprintNeighbours(moved, mMap.get())) {
         for (Unit* other : unitsOn(tile)) {
-            if (other->getPlayer() != moved->getPlayer() || mType == 3) {
+            if (other->getPlayer() != moved->getPlayer() || mCamouflageType == 3) {
                 updateVisibility();
                 return;
             }

@@ -39,7 +39,7 @@ public:
     void handleTask(TaskData* task) override;
     void onGameEvent(Message* message) override;
 
-    int32_t getCamouflageType() const { return mType; }
+    int32_t getCamouflageType() const { return mCamouflageType; }
     // 0 to 3.
     int32_t getCamouflageMode() const { return mMode; }
     // Silent running.
@@ -63,7 +63,7 @@ protected:
     void endCamouflage(bool quiet);
 
     bool mModeActive = false;
-    int32_t mType = 0;
+    int32_t mCamouflageType = 0;
     int32_t mMode = 0;
     bool mHiddenFromAircraft = false;
 

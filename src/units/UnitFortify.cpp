@@ -5,6 +5,7 @@
 #include "gannet/actions/GNFadeOut.h"
 #include "gannet/actions/GNSequence.h"
 #include "gannet/sprite_nodes/GNSprite.h"
+#include "gannet/sprite_nodes/GNSpriteFrameCache.h"
 #include "service/audio/AudioPlayer.h"
 #include "src/audio/SoundSystem.h"
 #include "src/level/UnitTemplate.h"
@@ -60,8 +61,14 @@ bool UnitFortify::init(GameObject* owner, int32_t priority, const char* name, in
     const gannet::GNSize size = node ? node->getContentSize() : gannet::GNSize();
     const gannet::GNPoint position(size.width * 0.5f + static_cast<float>(unitTemplate ? unitTemplate->fortifyValue1 : 0),
                                    size.height * 0.5f + static_cast<float>(unitTemplate ? unitTemplate->fortifyValue2 : 0));
-    mFrontSprite = gannet::GNSprite::createWithSpriteFrameName("FortifyFront");
-    mBelowSprite = gannet::GNSprite::createWithSpriteFrameName("FortifyBelow");
+    // A missing frame leaves that sprite out.
+    gannet::GNSpriteFrameCache* frames = gannet::GNSpriteFrameCache::sharedSpriteFrameCache();
+    if (gannet::GNSpriteFrame* front = frames->spriteFrameByName("FortifyFront")) {
+        mFrontSprite = gannet::GNSprite::createWithSpriteFrame(front);
+    }
+    if (gannet::GNSpriteFrame* below = frames->spriteFrameByName("FortifyBelow")) {
+        mBelowSprite = gannet::GNSprite::createWithSpriteFrame(below);
+    }
     for (gannet::GNSprite* sprite : {mFrontSprite.get(), mBelowSprite.get()}) {
         if (sprite) {
             sprite->setPosition(position);

@@ -104,7 +104,7 @@ TEST_F(ActionRecorderTest, RecordsCarryTheirFieldsAndSpawnsCountTheIdsHandedOut)
     dispatch(UnitInteractionMessage(kAttackStartsEvent, tank, enemy, 0));
     dispatch(PlayerMessage(kSurrenderEvent, 0, 0, player(1)));
 
-    const std::vector<RecordedAction>& actions = recorder->getRecordedActions();
+    const auto& actions = recorder->getRecordedActions();
     ASSERT_EQ(actions.size(), 3u) << "the surrender waits for the attack's end";
     EXPECT_EQ(actions[0].type, 19);
     EXPECT_EQ(actions[0].values, (std::vector<int32_t>{1, tank->getTemplateId(), 2, enemy->getTemplateId()}));
@@ -142,7 +142,7 @@ TEST_F(ActionRecorderTest, TurnStartsTakeASnapshotExceptTheFirstOfALoadedBattle)
     EXPECT_EQ(saved.randomState, 77u);
 
     dispatch(UnitMessage(kSquadChangedEvent, 9, 0, tank));
-    for (const UnitSaveRecord& entry : recorder->getTurnSnapshot()) {
+    for (const UnitSaveData& entry : recorder->getTurnSnapshot()) {
         if (entry.unitId == 1) {
             EXPECT_EQ(entry.squadId, 9);
         }
@@ -172,10 +172,10 @@ TEST_F(ActionRecorderTest, NothingIsRecordedDuringAReplayAndSpawnsOnlyWhileRecor
     dispatch(UnitMessage(kUnitPlacedEvent, 0, 0, tank));
     EXPECT_EQ(recordedTypes(), (std::vector<int32_t>{17}));
 
-    recorder->startPlayback();
+    startLastingReplay(player(0), player(1), 1, 2);
     dispatch(UnitMessage(kMoveStepEvent, 1, 1, tank));
     dispatch(UnitMessage(kUnitPlacedEvent, 0, 0, tank));
-    EXPECT_EQ(recordedTypes(), (std::vector<int32_t>{17}));
+    EXPECT_EQ(recordedTypes(), (std::vector<int32_t>{23})) << "only the replay's own record";
 }
 
 } // namespace

@@ -66,20 +66,19 @@ RecorderSaveRecord sampleTurn() {
     transform.resultingUnitId = 13;
     transform.needsTargetTile = true;
     turn.transforms = {transform};
-    UnitSaveRecord tank;
+    UnitSaveData tank;
     tank.unitId = 4;
     tank.templateId = 0;
-    tank.ownerIndex = 1;
+    tank.playerId = 1;
     tank.column = 3;
     tank.row = 7;
     tank.health = 40;
-    UnitSaveRecord empty;
+    UnitSaveData empty;
     empty.unitId = 5;
-    empty.occupied = -1;
     empty.health = -1;
-    UnitSaveRecord neutral = tank;
+    UnitSaveData neutral = tank;
     neutral.unitId = 6;
-    neutral.ownerIndex = -1;
+    neutral.playerId = -1;
     turn.snapshot = {tank, empty, neutral};
     return turn;
 }
@@ -139,7 +138,7 @@ TEST_F(RecorderSaveRecordTest, SaveLoadSaveIsByteIdenticalInEveryVersion) {
         EXPECT_EQ(loaded.transforms.size(), version >= 10 ? 1u : 0u);
         ASSERT_EQ(loaded.snapshot.size(), 3u);
         EXPECT_EQ(loaded.snapshot[1].health, -1) << "an empty registry entry stays marked";
-        EXPECT_EQ(loaded.snapshot[2].ownerIndex, -1) << "a neutral owner reads back as -1";
+        EXPECT_EQ(loaded.snapshot[2].playerId, -1) << "a neutral owner reads back as -1";
     }
 }
 
@@ -151,7 +150,8 @@ TEST_F(RecorderSaveRecordTest, VersionNineHasNoTransformListAfterTheSpawnCount) 
     // Player id, action count, random state, spawn count: then the snapshot count in version 9.
     EXPECT_EQ(intAt(nine, 20), 3);
     EXPECT_EQ(intAt(ten, 20), 1);
-    EXPECT_EQ(ten.size() - nine.size(), 4u + RecordedTransform::kSize);
+    // The transformation list, and the flag each of the three unit records gains in version 10.
+    EXPECT_EQ(ten.size() - nine.size(), 4u + RecordedTransform::kSize + 3u);
 }
 
 TEST_F(RecorderSaveRecordTest, TwoLoadedUnitsAreWrittenAsAListOfFour) {

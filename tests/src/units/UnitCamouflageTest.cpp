@@ -123,7 +123,7 @@ TEST_F(UnitCamouflageTest, AUnitFoundByOnePlayerStaysVisibleToThatPlayerOnly) {
     // Player 1's tank comes next to it during player 2's turn: player 1 has found it, player 2 has not.
     TestUnit* finder = unit(kTankType, 1, 4, 2);
     hidden->getCamouflageComponent()->updateVisibility();
-    EXPECT_TRUE(hidden->isDiscoveredBy(1));
+    EXPECT_TRUE(hidden->isDiscoveredBy(sides[1]));
     EXPECT_TRUE(hidden->isHiddenByCamouflage());
     // The finder leaves; player 1 still sees it, player 2 still does not.
     map->getTileAt(4, 2)->removeUnit(finder);
