@@ -9,6 +9,8 @@
 #include "gannet/sprite_nodes/GNSpriteFrameCache.h"
 #include "service/audio/AudioPlayer.h"
 #include "src/audio/SoundSystem.h"
+#include "src/hud/InteractionButton.h"
+#include "src/hud/InteractionButtonHandler.h"
 #include "src/level/UnitTemplate.h"
 #include "src/map/HexMap.h"
 #include "src/map/HexTile.h"
@@ -18,10 +20,12 @@
 #include "src/object/MessageAndTaskIds.h"
 #include "src/object/TaskData.h"
 #include "src/object/UnitMessage.h"
+#include "src/object/UnitSorageTaskData.h"
 #include "src/object/UnitsMessage.h"
 #include "src/players/ActionRecorder.h"
 #include "src/players/Player.h"
 #include "src/units/Unit.h"
+#include "src/units/UnitSaveData.h"
 
 #include <algorithm>
 #include <vector>
@@ -35,12 +39,37 @@ constexpr int32_t kFlyingLayer = 12;
 constexpr int32_t kCamouflageMode = 1;
 constexpr float kFadeSeconds = 0.3f;
 
-const int32_t kSubscribedTasks[] = {kFinishNowTask, kCamouflageTask, kRevealTask,     4,
-                                    5,              kCombatOverTask, kDealDamageTask, kMoveStartedTask,
+const int32_t kSubscribedTasks[] = {kFinishNowTask, kCamouflageTask, kRevealTask, kWriteSaveDataTask,
+                                    kApplySaveDataTask, kCombatOverTask, kDealDamageTask, kMoveStartedTask,
                                     kMoveEndedTask, kEnteredTileTask, kButtonOnTask};
 const int32_t kMessages[] = {kUnitPlacedEvent,  kUnitsPlacedEvent, kUnloadingEndsEvent, kLoadingEndsEvent,
                              kCaptureEndsEvent, kMoveStepEvent,    kTurnEndedEvent,     kGameStartedEvent,
                              kTurnedEvent,      kTurnBeginsEvent};
+
+constexpr int32_t kSilentRunMode = 9;
+
+InteractionButton::Shared camouflageButton;
+InteractionButton::Shared silentRunButton;
+InteractionButton::Shared paidSilentRunButton;
+
+MenuButtonToggleSprite* buildButton(int32_t tag, const char* inactive, const char* active, int32_t price,
+                                    void (InteractionButtonHandler::*press)(MenuButton*)) {
+    InteractionButton::Look look;
+    look.tag = tag;
+    look.inactiveFrame = inactive;
+    look.activeFrame = active;
+    look.silent = true;
+    look.badge = price > 0 ? InteractionButton::Badge::Gold : InteractionButton::Badge::None;
+    look.price = price;
+    return InteractionButton::create(
+        look, [press](MenuButton* sender) { (InteractionButtonHandler::sharedInstance()->*press)(sender); });
+}
+
+MenuButtonToggleSprite* whileSelectionCamouflaged(MenuButtonToggleSprite* button) {
+    auto* unit = dynamic_cast<Unit*>(getGameContext()->getObject("active.selection"));
+    UnitCamouflage* camouflage = unit ? unit->getCamouflageComponent() : nullptr;
+    return camouflage && camouflage->isEnabled() ? button : nullptr;
+}
 
 bool isReplayMode() {
     ActionRecorder* recorder = ActionRecorder::peekSharedInstance();
@@ -97,6 +126,27 @@ UnitCamouflage::UnitCamouflage() {
 UnitCamouflage::~UnitCamouflage() {
     mDestroying = true;
     cleanup();
+    if (mHoldsButtons) {
+        InteractionButton::releaseShared(camouflageButton);
+        if (mHoldsSilentRunButton) {
+            InteractionButton::releaseShared(silentRunButton);
+        }
+        if (mHoldsPaidSilentRunButton) {
+            InteractionButton::releaseShared(paidSilentRunButton);
+        }
+    }
+}
+
+MenuButtonToggleSprite* UnitCamouflage::getCamouflageButton() {
+    return whileSelectionCamouflaged(camouflageButton.button);
+}
+
+MenuButtonToggleSprite* UnitCamouflage::getSilentRunButton() {
+    return whileSelectionCamouflaged(silentRunButton.button);
+}
+
+MenuButtonToggleSprite* UnitCamouflage::getPaidSilentRunButton() {
+    return whileSelectionCamouflaged(paidSilentRunButton.button);
 }
 
 bool UnitCamouflage::init(GameObject* owner, int32_t priority, const char* name, int32_t id) {
@@ -139,6 +189,28 @@ void UnitCamouflage::enable() {
         GameEventDispatcher::sharedInstance()->addReceiver(this, messageId, 0);
     }
     mRegistered = true;
+    if (!mHoldsButtons) {
+        mHoldsButtons = true;
+        InteractionButton::retainShared(camouflageButton, [] {
+            return buildButton(kCamouflageMode, "iconCamouflageInactive", "iconCamouflageActive",
+                               InteractionButtonHandler::kCamouflagePrice, &InteractionButtonHandler::onCamouflageButton);
+        });
+        mHoldsSilentRunButton = mMode >= 1;
+        mHoldsPaidSilentRunButton = mCamouflageType == 3;
+        if (mHoldsSilentRunButton) {
+            InteractionButton::retainShared(silentRunButton, [] {
+                return buildButton(kSilentRunMode, "iconSilentRunInactive", "iconSilentRunActive", 0,
+                                   &InteractionButtonHandler::onSilentRunButton);
+            });
+        }
+        if (mHoldsPaidSilentRunButton) {
+            InteractionButton::retainShared(paidSilentRunButton, [] {
+                return buildButton(kSilentRunMode, "iconSilentRunInactive", "iconSilentRunActive",
+                                   InteractionButtonHandler::kSilentRunPrice,
+                                   &InteractionButtonHandler::onPaidSilentRunButton);
+            });
+        }
+    }
     Component::enable();
     if (!mInitializing) {
         startCamouflage(true, true);
@@ -181,6 +253,17 @@ void UnitCamouflage::handleTask(TaskData* task) {
         return;
     }
     switch (task->getId()) {
+    case kWriteSaveDataTask:
+        if (auto* save = dynamic_cast<UnitSorageTaskData*>(task); save && save->getSaveData()) {
+            save->getSaveData()->attackedThisTurn = mAttackedThisTurn;
+        }
+        break;
+    case kApplySaveDataTask:
+        showFrame(mUnit->isCamouflaged());
+        if (auto* restore = dynamic_cast<UnitSorageTaskData*>(task); restore && restore->getSaveData()) {
+            mAttackedThisTurn = restore->getSaveData()->attackedThisTurn;
+        }
+        break;
     case kCombatOverTask: {
         auto* combat = dynamic_cast<InteractingUnits*>(task);
         if (combat && combat->getUnit() == mUnit) {

@@ -18,6 +18,7 @@ class AudioPlayer;
 namespace kestrelmoor {
 
 class HexMap;
+class MenuButtonToggleSprite;
 class Player;
 class Unit;
 
@@ -53,6 +54,11 @@ public:
     bool isAttacked() const { return mAttackedThisTurn; }
     void setAttacked(bool attacked) { mAttackedThisTurn = attacked; }
     bool isEnding() const { return mEnding; }
+
+    // The class-wide buttons while the unit in "active.selection" has an enabled camouflage, else null.
+    static MenuButtonToggleSprite* getCamouflageButton();
+    static MenuButtonToggleSprite* getSilentRunButton();
+    static MenuButtonToggleSprite* getPaidSilentRunButton();
 
     // Whether an enemy next to the unit finds it now (type 1 also records who found it).
     bool isDetected();
@@ -97,6 +103,9 @@ private:
     bool mSilentRunAvailable = false;
     bool mAttackedThisTurn = false;
     bool mRegistered = false;
+    bool mHoldsButtons = false;
+    bool mHoldsSilentRunButton = false;
+    bool mHoldsPaidSilentRunButton = false;
 };
 
 } // namespace kestrelmoor

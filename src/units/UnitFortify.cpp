@@ -8,13 +8,17 @@
 #include "gannet/sprite_nodes/GNSpriteFrameCache.h"
 #include "service/audio/AudioPlayer.h"
 #include "src/audio/SoundSystem.h"
+#include "src/hud/InteractionButton.h"
+#include "src/hud/InteractionButtonHandler.h"
 #include "src/level/UnitTemplate.h"
 #include "src/object/BaseVisualComponent.h"
 #include "src/object/GameEventDispatcher.h"
 #include "src/object/MessageAndTaskIds.h"
 #include "src/object/TaskData.h"
 #include "src/object/UnitMessage.h"
+#include "src/object/UnitSorageTaskData.h"
 #include "src/units/Unit.h"
+#include "src/units/UnitSaveData.h"
 
 namespace kestrelmoor {
 
@@ -27,8 +31,23 @@ const int32_t kSubscribedTasks[] = {kFinishNowTask,   kFortifyNowTask,    kUnfor
                                     kUnfortifyTask,   kMoveStartedTask,   kFortifyDoneTask,  kUnfortifyDoneTask,
                                     kButtonOnTask,    kCombatDeathTask,   kBecameVisibleTask, kBecameHiddenTask};
 // The save record's tasks stay subscribed while the component is off.
-constexpr int32_t kSaveTask = 4;
-constexpr int32_t kRestoreTask = 5;
+constexpr int32_t kSaveTask = kWriteSaveDataTask;
+constexpr int32_t kRestoreTask = kApplySaveDataTask;
+
+InteractionButton::Shared sharedButton;
+
+MenuButtonToggleSprite* buildButton() {
+    InteractionButton::Look look;
+    look.tag = kFortifyMode;
+    look.inactiveFrame = "iconFortifyInactive";
+    look.activeFrame = "iconFortifyActive";
+    look.silent = true;
+    look.badge = InteractionButton::Badge::Gold;
+    look.price = InteractionButtonHandler::kFortifyPrice;
+    return InteractionButton::create(look, [](MenuButton* sender) {
+        InteractionButtonHandler::sharedInstance()->onFortifyButton(sender);
+    });
+}
 
 void sendTask(Unit* unit, int32_t id, int32_t param1 = 0, int32_t param2 = 0) {
     TaskData task(id, param1, param2);
@@ -41,7 +60,20 @@ UnitFortify::UnitFortify() {
     mTypeId = kUnitFortifyTypeId;
 }
 
+MenuButtonToggleSprite* UnitFortify::getSharedButton() {
+    return sharedButton.button;
+}
+
+MenuButtonToggleSprite* UnitFortify::getActiveSelectionButton() {
+    auto* unit = dynamic_cast<Unit*>(getGameContext()->getObject("active.selection"));
+    Component* fortify = unit ? unit->getComponentByName("fortify") : nullptr;
+    return fortify && fortify->isEnabled() ? sharedButton.button : nullptr;
+}
+
 UnitFortify::~UnitFortify() {
+    if (mHoldsButton) {
+        InteractionButton::releaseShared(sharedButton);
+    }
     if (mSound) {
         mSound->setCompletionListener(nullptr, nullptr);
     }
@@ -87,6 +119,10 @@ void UnitFortify::enable() {
     for (const int32_t taskId : kSubscribedTasks) {
         mUnit->subscribeTask(taskId, this);
     }
+    if (!mHoldsButton) {
+        InteractionButton::retainShared(sharedButton, buildButton);
+        mHoldsButton = true;
+    }
     Component::enable();
 }
 
@@ -95,6 +131,10 @@ void UnitFortify::disable() {
         return;
     }
     mUnit->removeTaskHandler(this);
+    if (mHoldsButton) {
+        InteractionButton::releaseShared(sharedButton);
+        mHoldsButton = false;
+    }
     mUnit->subscribeTask(kSaveTask, this);
     mUnit->subscribeTask(kRestoreTask, this);
     Component::disable();
@@ -158,14 +198,16 @@ void UnitFortify::handleTask(TaskData* task) {
     }
     gannet::GNRetained<UnitFortify> keepSelf(this);
     switch (task->getId()) {
-    case kRestoreTask:
-        // The save record's flag has been applied to the unit by now.
-        if (mUnit->isFortified()) {
+    case kRestoreTask: {
+        auto* restore = dynamic_cast<UnitSorageTaskData*>(task);
+        const UnitSaveData* record = restore ? restore->getSaveData() : nullptr;
+        if (record ? record->fortified != 0 : mUnit->isFortified()) {
             showSprites();
         } else {
             hideSprites();
         }
         break;
+    }
     case kCombatDeathTask:
         for (gannet::GNSprite* sprite : {mFrontSprite.get(), mBelowSprite.get()}) {
             if (sprite) {

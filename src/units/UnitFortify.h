@@ -15,6 +15,7 @@ class AudioPlayer;
 
 namespace kestrelmoor {
 
+class MenuButtonToggleSprite;
 class Unit;
 
 // Lets a unit whose template can fortify dig in: a fortified unit takes 0.8 times the damage, shows a
@@ -36,6 +37,11 @@ public:
     gannet::GNSprite* getFrontSprite() const { return mFrontSprite.get(); }
     gannet::GNSprite* getBelowSprite() const { return mBelowSprite.get(); }
 
+    // The class-wide fortify button while the unit in "active.selection" has an enabled fortification.
+    static MenuButtonToggleSprite* getActiveSelectionButton();
+    // The class-wide button, null once its last holder let it go.
+    static MenuButtonToggleSprite* getSharedButton();
+
 private:
     void fortifyDone();
     void leaveDone();
@@ -52,6 +58,7 @@ private:
     gannet::GNRetained<mvutil::AudioPlayer> mSound;
     bool mFortifying = false;
     bool mLeaving = false;
+    bool mHoldsButton = false;
 };
 
 } // namespace kestrelmoor

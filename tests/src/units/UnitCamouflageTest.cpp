@@ -3,7 +3,10 @@
 #include "src/map/Path.h"
 #include "src/object/MessageAndTaskIds.h"
 #include "src/object/TaskData.h"
+#include "src/object/GameEventDispatcher.h"
+#include "src/object/PlayerMessage.h"
 #include "src/units/UnitMovement.h"
+#include "src/units/UnitSaveData.h"
 #include "support/MapFixture.h"
 #include "support/UnitEventLog.h"
 
@@ -201,6 +204,25 @@ TEST_F(UnitCamouflageTest, ARevealDuringTheComputersTurnCompletesAtOnce) {
     hidden->getCamouflageComponent()->updateVisibility();
     EXPECT_FALSE(hidden->isCamouflaged());
     EXPECT_FALSE(hidden->getCamouflageComponent()->isEnding()) << "the end's completion ran already";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(UnitCamouflageTest, TheSaveRecordKeepsWhetherTheUnitWasAttackedThisTurn) {
+    makeCamouflageMap(uniformRows(6, 4));
+    TestUnit* saved = unit(kType0, 0, 1, 1);
+    saved->getCamouflageComponent()->setAttacked(true);
+    const kestrelmoor::UnitSaveData record = saved->getSaveData();
+    EXPECT_TRUE(record.attackedThisTurn);
+    TestUnit* restored = unit(kType0, 0, 3, 1);
+    restored->applySaveData(record);
+    EXPECT_TRUE(restored->getCamouflageComponent()->isAttacked());
+    // A new turn forgets it.
+    kestrelmoor::PlayerMessage turn(6, 0, 1, sides[0]);
+    kestrelmoor::GameEventDispatcher::sharedInstance()->dispatchEvent(&turn);
+    EXPECT_FALSE(restored->getCamouflageComponent()->isAttacked());
 }
 
 } // namespace
