@@ -3,6 +3,7 @@
 #include "gannet/base/GNArray.h"
 
 #include "src/map/HexMap.h"
+#include "src/map/HexTile.h"
 #include "src/object/Component.h"
 #include "src/object/GameEventDispatcher.h"
 #include "src/object/MessageAndTaskIds.h"
@@ -112,13 +113,21 @@ HexMap* Player::getHexMap() const {
 
 Player* Player::getOpponent() const {
     auto* players = dynamic_cast<gannet::GNArray*>(getGameContext()->getObject("player.list"));
-    for (uint32_t i = 0; players && i < players->count(); ++i) {
-        auto* player = dynamic_cast<Player*>(players->objectAtIndex(i));
-        if (player && player != this && player->getId() != mPlayerId) {
-            return player;
-        }
+    if (!players || (mPlayerId != 0 && mPlayerId != 1)) {
+        return nullptr;
     }
-    return nullptr;
+    const uint32_t other = mPlayerId == 0 ? 1 : 0;
+    return other < players->count() ? dynamic_cast<Player*>(players->objectAtIndex(other)) : nullptr;
+}
+
+bool Player::seesTile(int32_t column, int32_t row) const {
+    return std::any_of(mSeenTiles.begin(), mSeenTiles.end(), [&](const HexTile* tile) {
+        return tile->getMapPositionX() == column && tile->getMapPositionY() == row;
+    });
+}
+
+bool Player::isTileInSight(const HexTile* tile) const {
+    return std::find(mSeenTiles.begin(), mSeenTiles.end(), tile) != mSeenTiles.end();
 }
 
 } // namespace kestrelmoor

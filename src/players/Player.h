@@ -14,6 +14,7 @@ namespace kestrelmoor {
 class DataInputStream;
 class DataOutputStream;
 class HexMap;
+class HexTile;
 class Unit;
 
 // A side of the battle; holds only what its callers need so far (messages carry and retain it; the map
@@ -68,8 +69,16 @@ public:
 
     // Computer players answer true.
     virtual bool isComputer() const { return false; }
-    // The first other side in the game context's "player.list"; null without one.
+    // In a two-player battle the other side: index 0 gives entry 1 of "player.list", index 1 entry 0;
+    // null for any other index.
     Player* getOpponent() const;
+    int32_t getPlayerId() const { return mPlayerId; }
+    // Whether the tile is among the tiles the side's units see.
+    bool seesTile(int32_t column, int32_t row) const;
+    bool isTileInSight(const HexTile* tile) const;
+    // Set when a recorded surrender of this side is replayed.
+    bool hasSurrendered() const { return mSurrendered; }
+    void setSurrendered(bool surrendered) { mSurrendered = surrendered; }
     // Retained.
     void setHexMap(HexMap* map);
     HexMap* getHexMap() const;
@@ -104,6 +113,9 @@ private:
     gannet::GNPoint mCamera;
     bool mLevelFlag = false;
     std::vector<gannet::GNRetained<Unit>> mUnits;
+    // Each tile once; not retained: the map holds its tiles.
+    std::vector<HexTile*> mSeenTiles;
+    bool mSurrendered = false;
 
     // Held as its base so that this header needs no map.
     gannet::GNRetained<GameObject> mHexMap;

@@ -113,7 +113,9 @@ void BattleSave::getSaveData(int32_t version, BattleSaveRecord* record) const {
         record->hasScript = true;
         script->getSaveData(&record->script);
     }
-    ActionRecorder::sharedInstance()->getSaveData(&record->recorder);
+    ActionRecorder* recorder = ActionRecorder::sharedInstance();
+    recorder->compactRotations();
+    recorder->getSaveData(&record->recorder);
     if (scene.mHexMap) {
         record->remains = scene.mHexMap->getUnitRemains();
     }

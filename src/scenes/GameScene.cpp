@@ -106,7 +106,7 @@ GameScene::~GameScene() {
     ScriptManager::purge();
     MissionManager::purge();
     TriggerManager::purge();
-    ActionRecorder::purge();
+    ActionRecorder::purgeSharedInstance();
     InteractionButtonHandler::purge();
     if (mTurnHandler) {
         mTurnHandler->detach();
@@ -246,8 +246,10 @@ bool GameScene::initNewBattle(int32_t levelId, const GameSetup& setup, mvutil::T
     placeLevelUnits();
     startBattle();
     context->setInt("game.state", 1);
+    // The recorder hears the start: a new battle's recording starts empty.
+    ActionRecorder* recorder = ActionRecorder::sharedInstance();
     announceGameStart(0);
-    ActionRecorder::sharedInstance()->startRecording();
+    recorder->takeTurnSnapshot();
     if (level && !level->getScriptName().empty()) {
         TriggerManager::sharedInstance()->loadLevelTriggers(levelId);
         ScriptManager::start(this, false);
@@ -698,7 +700,7 @@ void GameScene::onLeaveBattle(int32_t saveFirst) {
         }
     }
     clearBattleMarks();
-    ActionRecorder::purge();
+    ActionRecorder::purgeSharedInstance();
     InteractionButtonHandler::purge();
     ResourceManager::sharedInstance()->releaseAll();
 }

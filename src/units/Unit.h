@@ -116,6 +116,12 @@ public:
     void setTransporter(Unit* transporter);
 
     int32_t getSquadId() const { return mSquadId; }
+
+    // The value the factory was given as the unit's creator (a builder's id); -1 for none.
+
+    int32_t getCreatorId() const { return mCreatorId; }
+
+    void setCreatorId(int32_t creatorId) { mCreatorId = creatorId; }
     void setSquadId(int32_t squadId) { mSquadId = squadId; }
     int32_t getKills() const { return mKills; }
     void setKills(int32_t kills) { mKills = kills; }
@@ -421,6 +427,7 @@ private:
     std::vector<gannet::GNPoint> mImpactPoints;
     bool mImpactPointsBuilt = false;
     int32_t mSquadId = 0;
+    int32_t mCreatorId = -1;
     gannet::GNRetained<HexMap> mMap;
     std::vector<int32_t> mDiscoveredByPlayerIds;
     std::vector<int32_t> mExcludedReinforcements;

@@ -19,6 +19,8 @@
 #include "src/object/ITaskHandler.h"
 #include "src/object/TaskData.h"
 #include "src/object/PlayerMessage.h"
+#include "src/object/TwoPlayerMessage.h"
+#include "src/players/ActionRecorder.h"
 #include "src/players/Player.h"
 #include "src/players/TurnHandler.h"
 #include "src/profile/PlayerProfile.h"
@@ -189,6 +191,21 @@ protected:
         kestrelmoor::PlayerMessage handedOn(9, 0, 0, activePlayer());
         kestrelmoor::GameEventDispatcher::sharedInstance()->dispatchEvent(&handedOn);
         runFrames(2);
+    }
+
+    // A replay for the viewer that lasts: its one record, a sonar ping of a unit without a sonar (shown, as
+    // the pinged unit exists), waits up to the recorder's time-out for a follow-up that does not come.
+    void startLastingReplay(kestrelmoor::Player* viewer, kestrelmoor::Player* previous, int32_t unitId,
+                            int32_t pingedId) {
+        kestrelmoor::RecorderSaveRecord turn;
+        kestrelmoor::RecordedAction ping;
+        ping.type = 23;
+        ping.unitId = unitId;
+        ping.otherId = pingedId;
+        turn.actions = {ping};
+        kestrelmoor::ActionRecorder::sharedInstance()->applySaveData(turn);
+        kestrelmoor::TwoPlayerMessage replay(2, 0, 0, viewer, previous);
+        kestrelmoor::GameEventDispatcher::sharedInstance()->dispatchEvent(&replay);
     }
 
     // The bytes of a file in the writable folder.

@@ -126,7 +126,9 @@ protected:
         record.triggers.states = {5};
         record.hasScript = true;
         record.script.storedState = "turn=2";
-        record.recorder.entries = {9, 8};
+        record.recorder.spawnCount = 9;
+        record.recorder.actions = {RecordedAction{}};
+        record.recorder.actions[0].values = {8};
         record.disabledComponents = {{1, {{7, 2}, {7, 3}}}, {2, {}}, {4, {}}};
         UnitRemains wreck;
         wreck.x = 1.5f;
@@ -207,7 +209,9 @@ TEST_F(BattleSaveRecordTest, ARecordOfEveryModeAndVersionReadsBackWhatItWrote) {
         EXPECT_EQ(record.units[2].transporterId, 1);
         EXPECT_EQ(record.disabledComponents[0].components,
                   (std::vector<std::pair<int32_t, int32_t>>{{7, 2}, {7, 3}}));
-        EXPECT_EQ(record.recorder.entries, (std::vector<int32_t>{9, 8}));
+        EXPECT_EQ(record.recorder.spawnCount, 9);
+        ASSERT_EQ(record.recorder.actions.size(), 1u);
+        EXPECT_EQ(record.recorder.actions[0].values, (std::vector<int32_t>{8}));
         EXPECT_EQ(record.randomSeed, -2);
     }
 }

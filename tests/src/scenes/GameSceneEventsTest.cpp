@@ -117,18 +117,18 @@ TEST_F(GameSceneEventsTest, SequencesAndReplaysHideTheCursorAndItsPlayersInterac
     const Step steps[] = {
         {"a sequence begins", [] { dispatch(Message(4, 1, 0)); }, false},
         {"it ends", [] { dispatch(Message(5, 1, 0)); }, true},
-        {"a replay begins", [this] { dispatch(TwoPlayerMessage(2, 0, 0, player(1), player(0))); }, false},
+        {"a replay begins", [this] { startLastingReplay(player(1), player(0), 1, 2); }, false},
         {"an enemy's interaction", [] { dispatch(UnitInteractionMessage(30, Unit::getUnitById(2), nullptr, 0)); },
          false},
         {"an own interaction", [] { dispatch(UnitInteractionMessage(30, Unit::getUnitById(1), nullptr, 0)); }, true},
-        {"a replay begins again", [this] { dispatch(TwoPlayerMessage(2, 0, 0, player(1), player(0))); }, false},
+        {"a replay begins again", [this] { startLastingReplay(player(1), player(0), 1, 2); }, false},
         {"the replay has finished", [] { dispatch(PlayerMessage(3, 0, 0, nullptr)); }, true},
     };
     for (const Step& step : steps) {
         step.event();
         EXPECT_EQ(cursorShownAt(3, 3), step.shownAfter) << step.name;
     }
-    EXPECT_FALSE(ActionRecorder::sharedInstance()->isReplayMode()) << "only an ended online match plays back";
+    EXPECT_FALSE(ActionRecorder::sharedInstance()->isPlayingBack()) << "only an ended online match plays back";
 }
 
 TEST_F(GameSceneEventsTest, ATurnInPassAndPlayPutsTheCursorOnThePlayersCamera) {
@@ -242,7 +242,7 @@ TEST_F(GameSceneEventsTest, TheBackKeyPausesOrPressesWhatTheBlockedHudOffers) {
     battle->keyBackClicked();
     EXPECT_EQ(notifications->getTopPopup(), nullptr);
     EXPECT_EQ(hud->getSkipPresses() + hud->getReplayPresses(), 0);
-    ActionRecorder::sharedInstance()->startPlayback();
+    startLastingReplay(player(1), player(0), 1, 2);
     battle->keyBackClicked();
     EXPECT_EQ(hud->getReplayPresses(), 1);
     hud->setSkipButtonShown(true);

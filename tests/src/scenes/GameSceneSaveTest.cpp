@@ -6,6 +6,7 @@
 #include "service/multiplayer/TurnbasedMatch.h"
 #include "src/map/HexMap.h"
 #include "src/object/UnitMessage.h"
+#include "src/players/ActionRecorder.h"
 #include "src/players/AiPlayer.h"
 #include "src/scenes/GameQueries.h"
 #include "src/script/MissionManager.h"
@@ -73,6 +74,8 @@ protected:
         battle->addToGoldPot(12.5f);
         battle->setXpTotal(33);
         setRandomSeed(12345);
+        // The recorder's turn starts from the same random state in every run.
+        ActionRecorder::sharedInstance()->takeTurnSnapshot();
     }
 
     AiPlayer* computer() const { return dynamic_cast<AiPlayer*>(battle->getPlayers()->objectAtIndex(1)); }
@@ -214,9 +217,10 @@ TEST_F(GameSceneSaveTest, AVersionNineSaveHasNoWrecksAndReadsOnAfterTheDisabledC
     startSavedBattle();
     const Bytes eleven = written(11);
     const Bytes nine = written(9);
-    // Row 23 of this battle: a count and two wrecks of 32 bytes each ("TankWreck" is 9 of them); and the
-    // camouflage flag that each of the seven unit records gains from version 10.
-    EXPECT_EQ(eleven.size() - nine.size(), 4u + 2 * 32u + 7u);
+    // Row 23 of this battle: a count and two wrecks of 32 bytes each ("TankWreck" is 9 of them); the
+    // camouflage flag that each of the seven unit records gains from version 10; the recorder's empty
+    // transformation list, one count, and the same flag in each of its snapshot's seven records.
+    EXPECT_EQ(eleven.size() - nine.size(), 4u + 2 * 32u + 7u + 4u + 7u);
     folders->writable.write("level1-0.sav", nine);
     ASSERT_NE(restore(), nullptr);
     EXPECT_EQ(battle->getSaveVersion(), 9);

@@ -81,7 +81,7 @@ TEST_F(GoldPotTest, DealtAndDestroyedUnitsFeedThePotAndDestroyedComputerUnitsThe
         EXPECT_EQ(battle->getXpTotal() - xp, test.xpGrowth);
     }
 
-    ActionRecorder::sharedInstance()->startPlayback();
+    startLastingReplay(player(0), player(1), 1, 2);
     const float pot = battle->getGoldPot();
     dispatch(UnitMessage(17, 400, 0, nullptr));
     dispatch(UnitMessage(28, 1000, 0, Unit::getUnitById(2)));

@@ -1,0 +1,154 @@
+#include "src/players/ActionRecorder.h"
+
+#include "gannet/base/GNArray.h"
+#include "src/object/Context.h"
+#include "src/object/MessageAndTaskIds.h"
+#include "src/players/Player.h"
+#include "src/profile/PlayerProfile.h"
+#include "src/scenes/GameScene.h"
+#include "src/units/Unit.h"
+#include "support/BattleFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace kestrelmoor;
+
+namespace {
+
+// The playing side of the recorder: a recorded turn replayed for the other player.
+class ActionRecorderReplayTest : public kmtest::BattleFixture {
+protected:
+    void SetUp() override {
+        BattleFixture::SetUp();
+        kmtest::BattleLevel level;
+        level.units = R"([{"column": 1, "row": 1, "templateId": "tank", "ownerIndex": 0, "unitId": 1, "placementValue": -1},
+                          {"column": 6, "row": 4, "templateId": "tank", "ownerIndex": 1, "unitId": 2, "placementValue": -1}])";
+        loadBattleLevels({level});
+        ASSERT_NE(newBattle(1, setupOf(GameSetup::kSinglePlayer)), nullptr);
+        runBattle();
+        recorder = ActionRecorder::sharedInstance();
+        PlayerProfile::sharedInstance()->setAnimationSpeed(0.25f);
+    }
+
+    Player* player(uint32_t index) const { return static_cast<Player*>(battle->getPlayers()->objectAtIndex(index)); }
+
+    // The computer's turn (player 1) as recorded, replayed for player 0.
+    void replay(const std::vector<RecordedAction>& actions, int32_t spawnCount = 0) {
+        RecorderSaveRecord turn;
+        recorder->getSaveData(&turn);
+        turn.recordingPlayerId = player(1)->getId();
+        turn.actions = actions;
+        turn.spawnCount = spawnCount;
+        recorder->applySaveData(turn);
+        TwoPlayerMessage message(kReplayStartsEvent, 0, 0, player(0), player(1));
+        GameEventDispatcher::sharedInstance()->dispatchEvent(&message);
+    }
+
+    static RecordedAction record(int32_t type, int32_t unitId, bool visible = true) {
+        RecordedAction action;
+        action.type = type;
+        action.unitId = unitId;
+        action.visible = visible;
+        return action;
+    }
+
+    // Frames until the time has passed.
+    void runSeconds(double seconds) { runFrames(static_cast<int>(seconds * 60.0 + 0.5)); }
+
+    ActionRecorder* recorder = nullptr;
+};
+
+TEST_F(ActionRecorderReplayTest, AReplayWithNothingShownEndsAsItsStartDelayEnds) {
+    RecordedAction hiddenStep = record(0, 2, false);
+    hiddenStep.column = 6;
+    hiddenStep.row = 3;
+    kmtest::MessageLog finished({kReplayFinishedEvent});
+    replay({hiddenStep, record(24, 2)});
+    EXPECT_TRUE(recorder->isReplayMode());
+    runSeconds(0.45);
+    EXPECT_TRUE(finished.entries.empty());
+    runSeconds(0.1);
+    EXPECT_EQ(finished.entries, (std::vector<std::array<int32_t, 3>>{{3, 1, 0}}));
+    EXPECT_FALSE(recorder->isReplayMode());
+    EXPECT_FLOAT_EQ(getGameContext()->getFloat("animation.speed"), 0.75f) << "1 minus the player's setting";
+}
+
+// Records from another device may name anything: each bad one is skipped and the replay goes on.
+TEST_F(ActionRecorderReplayTest, RecordsNamingNoUnitTileTemplateOrTypeAreSkipped) {
+    RecordedAction offTheMap = record(0, 2);
+    offTheMap.column = 99;
+    RecordedAction unknownTemplate = record(17, 40);
+    unknownTemplate.templateId = 999;
+    unknownTemplate.column = 2;
+    unknownTemplate.row = 2;
+    kmtest::MessageLog finished({kReplayFinishedEvent});
+    replay({record(26, 2), record(-1, 2), record(9, 999), offTheMap, unknownTemplate, record(2, 2)});
+    runSeconds(0.6);
+    ASSERT_EQ(finished.entries.size(), 1u);
+    EXPECT_EQ(Unit::getUnitById(40), nullptr);
+    EXPECT_FALSE(recorder->hasRecordedActions());
+}
+
+TEST_F(ActionRecorderReplayTest, AFollowUpThatNeverComesEndsTheWaitAfterTenSeconds) {
+    RecordedAction ping = record(23, 2);
+    ping.otherId = 1;
+    kmtest::MessageLog finished({kReplayFinishedEvent});
+    replay({ping});
+    runSeconds(0.5 + ActionRecorder::kFollowUpTimeout - 0.1);
+    EXPECT_TRUE(finished.entries.empty()) << "still waiting";
+    runSeconds(0.2);
+    EXPECT_EQ(finished.entries, (std::vector<std::array<int32_t, 3>>{{3, 0, 0}})) << "the ping was shown";
+}
+
+TEST_F(ActionRecorderReplayTest, FastPlaybackPlaysTheRestAtOnce) {
+    RecordedAction ping = record(23, 2);
+    ping.otherId = 1;
+    kmtest::MessageLog finished({kReplayFinishedEvent});
+    std::vector<RecordedAction> actions(3, ping);
+    replay(actions);
+    runSeconds(0.6);
+    ASSERT_TRUE(finished.entries.empty());
+    recorder->startPlayback();
+    EXPECT_EQ(finished.entries, (std::vector<std::array<int32_t, 3>>{{3, 1, 0}}));
+    EXPECT_FALSE(recorder->isPlayingBack());
+    EXPECT_FLOAT_EQ(getGameContext()->getFloat("animation.speed"), 0.75f);
+    recorder->startPlayback();
+    EXPECT_EQ(finished.entries.size(), 1u) << "no replay, nothing to speed up";
+}
+
+// Records without a wait are played in a loop, so a long hidden turn takes no deep call stack.
+TEST_F(ActionRecorderReplayTest, ManyRecordsWithoutAWaitPlayInOneStep) {
+    kmtest::MessageLog finished({kReplayFinishedEvent});
+    replay(std::vector<RecordedAction>(20000, record(24, 2)));
+    runSeconds(0.55);
+    EXPECT_EQ(finished.entries.size(), 1u);
+}
+
+// A peer's file could name the viewer as the one who gave up and so hand the peer the win.
+TEST_F(ActionRecorderReplayTest, OnlyTheRecordingPlayersSurrenderIsTaken) {
+    RecordedAction viewerGivesUp = record(22, -1);
+    viewerGivesUp.playerId = player(0)->getId();
+    RecordedAction recorderGivesUp = viewerGivesUp;
+    recorderGivesUp.playerId = player(1)->getId();
+    replay({viewerGivesUp, recorderGivesUp});
+    runSeconds(0.6);
+    EXPECT_FALSE(player(0)->hasSurrendered());
+    EXPECT_TRUE(player(1)->hasSurrendered());
+}
+
+TEST_F(ActionRecorderReplayTest, TheRewindPutsUnitsBackAndAStatedSpawnCountCannotReachPastTheIds) {
+    recorder->takeTurnSnapshot();
+    Unit* tank = Unit::getUnitById(1);
+    const int32_t health = tank->getHealth();
+    tank->setHealth(health - 3);
+    kmtest::MessageLog finished({kReplayFinishedEvent});
+    replay({}, 1 << 30);
+    EXPECT_EQ(Unit::getUnitById(1)->getHealth(), health);
+    EXPECT_NE(Unit::getUnitById(2), nullptr);
+    runSeconds(0.6);
+    EXPECT_EQ(finished.entries.size(), 1u);
+}
+
+} // namespace
