@@ -8,6 +8,7 @@
 #include "src/players/Player.h"
 #include "src/units/AirplaneComponent.h"
 #include "src/units/UnitCamouflage.h"
+#include "src/units/UnitMovement.h"
 #include "src/units/UnitSaveRecord.h"
 
 #include <algorithm>
@@ -128,6 +129,47 @@ void Unit::setFogCoveredTiles(int32_t count) {
 
 UnitCamouflage* Unit::getCamouflageComponent() const {
     return dynamic_cast<UnitCamouflage*>(getComponentByName("camouflage"));
+}
+
+UnitMovement* Unit::getMovementComponent() const {
+    return dynamic_cast<UnitMovement*>(getComponentByName("move"));
+}
+
+Component* Unit::getShipComponent() const {
+    return getComponentByName("ship");
+}
+
+int32_t Unit::getOwnerIndex() const {
+    return mPlayer ? mPlayer->getId() : mOwnerIndex;
+}
+
+int32_t Unit::getMaxActionPoints() const {
+    const UnitTemplate* unitTemplate = UnitTemplate::getById(mTemplateId);
+    return unitTemplate ? unitTemplate->actionPoints : 0;
+}
+
+int32_t Unit::getMaxFuel() const {
+    const UnitTemplate* unitTemplate = UnitTemplate::getById(mTemplateId);
+    return unitTemplate && !unitTemplate->movements.empty() ? unitTemplate->movements.front().maxFuel : 0;
+}
+
+void Unit::setFuel(int32_t fuel) {
+    mFuel = mPlayer && mPlayer->isComputer() ? getMaxFuel() : fuel;
+}
+
+void Unit::setHiddenByCamouflage(bool hidden, float fadeSeconds) {
+    (void)fadeSeconds;
+    mHiddenByCamouflage = hidden;
+}
+
+void Unit::addDiscoveredBy(int32_t playerId) {
+    if (!isDiscoveredBy(playerId)) {
+        mDiscoveredBy.push_back(playerId);
+    }
+}
+
+bool Unit::isDiscoveredBy(int32_t playerId) const {
+    return std::find(mDiscoveredBy.begin(), mDiscoveredBy.end(), playerId) != mDiscoveredBy.end();
 }
 
 Unit* Unit::getUnitById(int32_t id) {

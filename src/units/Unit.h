@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <map>
+#include <vector>
 
 namespace kestrelmoor {
 
@@ -17,6 +18,7 @@ class SupplyComponent;
 class TransportComponent;
 class UnitCamouflage;
 class UnitMine;
+class UnitMovement;
 class UnitRotation;
 struct UnitSaveRecord;
 
@@ -39,6 +41,9 @@ public:
     void setTemplateId(int32_t templateId) { mTemplateId = templateId; }
     // Null for a neutral unit; not retained.
     Player* getPlayer() const { return mPlayer; }
+    // The owner's player index, also for a unit whose owner object is missing; -1 for a neutral unit.
+    int32_t getOwnerIndex() const;
+    void setOwnerIndex(int32_t index) { mOwnerIndex = index; }
     void setPlayer(Player* player) { mPlayer = player; }
     int32_t getHealth() const { return mHealth; }
     int32_t getSquadId() const { return mSquadId; }
@@ -72,7 +77,21 @@ public:
     bool usesFuel() const;
     bool ignoresSightBlocking() const;
     bool isFortified() const { return mFortified; }
+    void setFortified(bool fortified) { mFortified = fortified; }
+    // The template's action points per turn.
+    int32_t getMaxActionPoints() const;
+    void setActionPoints(int32_t points) { mActionPoints = points; }
+    // The first movement record's; 0 for a unit that cannot move.
+    int32_t getMaxFuel() const;
+    // A unit of a computer-controlled player keeps its full fuel.
+    void setFuel(int32_t fuel);
+    // A mission script moves the unit: its moves cost no fuel and need no action points.
+    bool isScriptMoving() const { return mScriptMoving; }
+    void setScriptMoving(bool moving) { mScriptMoving = moving; }
     bool isAttackable() const { return mAttackable; }
+    // Shown as the chosen target of an interaction.
+    bool isTargetMarked() const { return mTargetMarked; }
+    void setTargetMarked(bool marked) { mTargetMarked = marked; }
     // Whether the owner is the game context's "active.player"; false for a neutral unit.
     bool isOwnedByActivePlayer() const;
     // The transporter the unit is loaded in, or null; not retained.
@@ -87,6 +106,18 @@ public:
 
     bool isInvisible() const { return mHiddenByFog || mHiddenByCamouflage; }
     bool isHiddenByCamouflage() const { return mHiddenByCamouflage; }
+    // Hides or shows the unit because of its camouflage; the fade is not drawn yet.
+    void setHiddenByCamouflage(bool hidden, float fadeSeconds);
+    bool isCamouflaged() const { return mCamouflaged; }
+    void setCamouflaged(bool camouflaged) { mCamouflaged = camouflaged; }
+    // The players (by id) that found the camouflaged unit for good.
+    void addDiscoveredBy(int32_t playerId);
+    bool isDiscoveredBy(int32_t playerId) const;
+    void clearDiscoveredBy() { mDiscoveredBy.clear(); }
+    const std::vector<int32_t>& getDiscoveredBy() const { return mDiscoveredBy; }
+    // A submarine under water.
+    bool isSubmerged() const { return mSubmerged; }
+    void setSubmerged(bool submerged) { mSubmerged = submerged; }
     // Hides or shows the unit because of fog of war; the fade is not drawn yet.
     void setHiddenByFog(bool hidden, float fadeSeconds);
     // How many tiles of the footprint lie in fog; kept between 0 and the footprint size.
@@ -108,6 +139,10 @@ public:
     void setRotationComponent(UnitRotation* component) { mRotation = component; }
     // The component named "camouflage", or null.
     UnitCamouflage* getCamouflageComponent() const;
+    // The component named "move", or null.
+    UnitMovement* getMovementComponent() const;
+    // The component named "ship" (ships and submarines), or null.
+    Component* getShipComponent() const;
     AttackHandlerComponent* getAttackHandler() const { return mAttackHandler; }
     void setAttackHandler(AttackHandlerComponent* component) { mAttackHandler = component; }
     // The attack the unit would use on the target (any target for null), or null: the handler's current
@@ -137,6 +172,12 @@ protected:
     bool mAttackable = true;
     Unit* mTransporter = nullptr;
     bool mInsideTransporter = false;
+    bool mCamouflaged = false;
+    bool mSubmerged = false;
+    bool mScriptMoving = false;
+    bool mTargetMarked = false;
+    int32_t mOwnerIndex = -1;
+    std::vector<int32_t> mDiscoveredBy;
 
 private:
     int32_t mUnitId = 0;

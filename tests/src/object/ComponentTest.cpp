@@ -7,6 +7,8 @@
 #include "src/object/TaskData.h"
 #include "src/units/SupplyComponent.h"
 #include "src/units/UnitCamouflage.h"
+#include "src/units/Unit.h"
+#include "src/units/UnitMovement.h"
 #include "src/units/UnitRotation.h"
 
 #include <gtest/gtest.h>
@@ -95,13 +97,15 @@ TEST_F(ComponentTest, ClassesScriptsCanAddressCarryTheirTypeIds) {
     };
     const Case cases[] = {
         {"UnitRotation", [] { return new UnitRotation(); }, 0},
+        {"UnitMovement", [] { return new UnitMovement(); }, 1},
         {"AttackHandlerComponent", [] { return new AttackHandlerComponent(); }, 2},
         {"AbstractAttack", [] { return new AbstractAttack(); }, 3},
         {"SupplyComponent", [] { return new SupplyComponent(); }, 6},
         {"UnitCamouflage", [] { return new UnitCamouflage(); }, 10},
     };
     for (const Case& c : cases) {
-        RecordingObject* owner = RecordingObject::create(&log, "owner");
+        // Unit components take a unit as their owner.
+        GameObject* owner = Unit::create(1, 0, nullptr);
         Component* component = c.make();
         ASSERT_TRUE(component->init(owner, 0, c.name, 4));
         owner->addComponent(component);
@@ -112,6 +116,8 @@ TEST_F(ComponentTest, ClassesScriptsCanAddressCarryTheirTypeIds) {
         TaskData enable(125, c.typeId, 4);
         owner->sendTask(&enable);
         EXPECT_TRUE(component->isEnabled()) << c.name;
+        // A camouflage switched on starts at once; its pending step must not keep the unit.
+        owner->cleanup();
     }
 }
 
