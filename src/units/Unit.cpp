@@ -3,6 +3,7 @@
 #include "src/combat/AbstractAttack.h"
 #include "src/combat/AttackHandlerComponent.h"
 #include "src/level/TileTemplate.h"
+#include "src/level/UnitCategories.h"
 #include "src/level/UnitTemplate.h"
 #include "src/map/HexMap.h"
 #include "src/players/Player.h"
@@ -115,7 +116,7 @@ AbstractAttack* Unit::getAttackFor(const Unit* target) const {
     if (current && (!target || current->getDamageFactor(target->getUnitCategory()) > 0.0f)) {
         return current;
     }
-    return mAttackHandler->chooseAttackFor(target, -1);
+    return mAttackHandler->getAttackForTarget(target, -1);
 }
 
 void Unit::setHiddenByFog(bool hidden, float fadeSeconds) {
@@ -239,6 +240,35 @@ void Unit::applySaveData(const UnitSaveRecord& record) {
     mSquadId = record.squadId;
     mHealth = record.health;
     mFacing = record.facing;
+}
+
+} // namespace kestrelmoor
+
+namespace kestrelmoor {
+
+int32_t Unit::getAttackType() const {
+    const UnitTemplate* unitTemplate = UnitTemplate::getById(mTemplateId);
+    return unitTemplate && !unitTemplate->attacks.empty() ? unitTemplate->attacks.front().attackType : 0;
+}
+
+float Unit::getTotalValue() const {
+    const UnitTemplate* unitTemplate = UnitTemplate::getById(mTemplateId);
+    return unitTemplate ? 0.1875f * static_cast<float>(unitTemplate->price) : 0.0f;
+}
+
+const std::string& Unit::getUnitCategoryName() const {
+    return UnitCategories::getName(getUnitCategory());
+}
+
+const std::vector<gannet::GNPoint>& Unit::getImpactPoints() const {
+    static const std::vector<gannet::GNPoint> none;
+    const UnitTemplate* unitTemplate = UnitTemplate::getById(mTemplateId);
+    return unitTemplate ? unitTemplate->points : none;
+}
+
+void Unit::setForcedVisible(bool visible, float fadeSeconds) {
+    (void)fadeSeconds;
+    mCombatVisible = visible;
 }
 
 } // namespace kestrelmoor

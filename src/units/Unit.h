@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gannet/base/GNGeometry.h"
 #include "src/object/GameObject.h"
 
 #include <cstdint>
@@ -104,7 +105,7 @@ public:
     void getSaveData(UnitSaveRecord* record) const;
     void applySaveData(const UnitSaveRecord& record);
 
-    bool isInvisible() const { return mHiddenByFog || mHiddenByCamouflage; }
+    bool isInvisible() const { return !mCombatVisible && (mHiddenByFog || mHiddenByCamouflage); }
     bool isHiddenByCamouflage() const { return mHiddenByCamouflage; }
     // Hides or shows the unit because of its camouflage; the fade is not drawn yet.
     void setHiddenByCamouflage(bool hidden, float fadeSeconds);
@@ -149,6 +150,32 @@ public:
     // one when it can hit the target, else the handler's choice; null without an enabled handler.
     AbstractAttack* getAttackFor(const Unit* target) const;
 
+    // Combat state; the values the attack side and the target side read and change.
+    bool isDead() const { return mHealth < 1; }
+    // Lowers the health by the damage without a lower bound.
+    void reduceHealth(int32_t damage) { mHealth -= damage; }
+    void setCombatHealth(int32_t health) { mHealth = health; }
+    void setIsAttackable(bool attackable) { mAttackable = attackable; }
+    int32_t getKills() const { return mKills; }
+    void setKills(int32_t kills) { mKills = kills; }
+    // The first attack record's type (2 bomber); 0 without one.
+    int32_t getAttackType() const;
+    // The gold a destroyer earns: 0.1875 x the template's price.
+    float getTotalValue() const;
+    // The template's category name ("UNIT_CAT_TANK").
+    const std::string& getUnitCategoryName() const;
+    // The template's impact points, (x, y) each.
+    const std::vector<gannet::GNPoint>& getImpactPoints() const;
+    int32_t getImpactPointCount() const { return static_cast<int32_t>(getImpactPoints().size()); }
+    // Whether the HUD's attack button is needed for targets a tap cannot choose.
+    bool hasButtonTargets() const { return mHasButtonTargets; }
+    void setHasButtonTargets(bool has) { mHasButtonTargets = has; }
+    bool hasUnmarkedTargets() const { return mHasUnmarkedTargets; }
+    void setHasUnmarkedTargets(bool has) { mHasUnmarkedTargets = has; }
+    // Kept shown while it takes part in a combat; a hiding reason applies again when it ends.
+    void setForcedVisible(bool visible, float fadeSeconds);
+    bool isForcedVisible() const { return mCombatVisible; }
+
     // The unit of an id; null for an id never registered or registered without a unit.
     static Unit* getUnitById(int32_t id);
     // Every registered id with its unit (null for a unit that is gone), by ascending id.
@@ -170,6 +197,10 @@ protected:
     int32_t mFuel = 0;
     bool mFortified = false;
     bool mAttackable = true;
+    int32_t mKills = 0;
+    bool mHasButtonTargets = false;
+    bool mHasUnmarkedTargets = false;
+    bool mCombatVisible = false;
     Unit* mTransporter = nullptr;
     bool mInsideTransporter = false;
     bool mCamouflaged = false;

@@ -1,8 +1,15 @@
 #include "src/units/UnitFactory.h"
 
 #include "gannet/base/GNArray.h"
+#include "gannet/sprite_nodes/GNAnimation.h"
+#include "src/map/HexTile.h"
 #include "gannet/support/GNLog.h"
 #include "src/audio/DeathSound.h"
+#include "src/combat/AttackHandlerComponent.h"
+#include "src/combat/CalculateFireRange.h"
+#include "src/combat/InteractionRange.h"
+#include "src/combat/UnitAttack.h"
+#include "src/combat/UnitAttackable.h"
 #include "src/hud/SingleSpriteComponent.h"
 #include "src/level/UnitTemplate.h"
 #include "src/map/CalculateSightRange.h"
@@ -10,6 +17,7 @@
 #include "src/object/Context.h"
 #include "src/object/GameEventDispatcher.h"
 #include "src/object/MessageAndTaskIds.h"
+#include "src/object/TaskData.h"
 #include "src/object/UnitMessage.h"
 #include "src/players/Player.h"
 #include "src/units/CarrierComponent.h"
@@ -56,6 +64,27 @@ template <typename Made> Made* attachNew(Unit* unit, int32_t priority) {
     return made ? component : nullptr;
 }
 
+// The attack side for every attack record, in record order, and the target side for every unit.
+void attachCombat(Unit* unit, const UnitTemplate& unitTemplate) {
+    if (!unitTemplate.attacks.empty()) {
+        attachNew<AttackHandlerComponent>(unit, 0);
+        attachNew<InteractionRange>(unit, 1);
+        for (size_t index = 0; index < unitTemplate.attacks.size(); ++index) {
+            UnitAttack* attack = UnitAttack::create();
+            if (attack->init(unit, 0, nullptr, static_cast<int32_t>(index))) {
+                attach(unit, attack);
+            }
+        }
+        if (unitTemplate.attacks.front().maxRange > 0) {
+            attachNew<CalculateFireRange>(unit, 0);
+        }
+    }
+    UnitAttackable* attackable = UnitAttackable::create();
+    if (attackable->init(unit, 0, nullptr, 0)) {
+        attach(unit, attackable);
+    }
+}
+
 } // namespace
 
 int32_t UnitFactory::getLayerOfTemplate(int32_t templateId) {
@@ -70,6 +99,18 @@ int32_t UnitFactory::getLayerOfTemplate(int32_t templateId) {
         return kAircraftLayer;
     }
     return unitTemplate->movements.empty() ? kStationaryLayer : kGroundLayer;
+}
+
+void UnitFactory::destroyUnit(Unit* unit) {
+    if (!unit) {
+        return;
+    }
+    const gannet::GNRetained<Unit> keep(unit);
+    Unit::registerId(unit->getId(), nullptr);
+    TaskData gone(kUnitRemovedTask, 0, 0);
+    unit->sendTask(&gone);
+    UnitMessage destroyed(kUnitDestroyedByFactoryEvent, 0, 0, unit);
+    GameEventDispatcher::sharedInstance()->dispatchEvent(&destroyed);
 }
 
 Unit* UnitFactory::spawnUnit(int32_t unitId, int32_t templateId, int32_t ownerIndex, int32_t column, int32_t row,
@@ -94,6 +135,7 @@ Unit* UnitFactory::spawnUnit(int32_t unitId, int32_t templateId, int32_t ownerIn
     SingleSpriteComponent* drawable =
         attach(unit, SingleSpriteComponent::create(unit, unitTemplate->spriteName, unitTemplate->groundSpriteName));
     unit->setDrawable(drawable);
+    attachCombat(unit, *unitTemplate);
     if (!unitTemplate->transports.empty()) {
         unit->setTransportComponent(attach(unit, TransportComponent::create(unit, unitTemplate->transports.front())));
         if (unitTemplate->transports.front().isCarrier) {

@@ -24,6 +24,8 @@ public:
     Unit* spawnUnit(int32_t unitId, int32_t templateId, int32_t ownerIndex, int32_t column, int32_t row,
                     int32_t squadId, const UnitPlacement* placement);
 
+    // Takes the unit out of play: its id keeps no unit, task 2 and message 27 follow.
+    void destroyUnit(Unit* unit);
     // The layer a unit of the template is drawn in on the map.
     static int32_t getLayerOfTemplate(int32_t templateId);
 
