@@ -181,7 +181,7 @@ bool AbstractAttackable::applyDamage(Unit* attacker, Unit* target, bool counterA
     const bool alive = target->getHealth() > 0;
     float delay = computeImpactDuration(attacker, target, showImpact, mCounterPending, alive);
     if (target->getHealth() < 1) {
-        target->setCombatHealth(0);
+        target->setHealth(0);
         target->setIsAttackable(false);
         attacker->setKills(attacker->getKills() + 1);
         sendTaskTo(target, kDestroyedTask);

@@ -6,11 +6,13 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace kestrelmoor {
 
 class GameScene;
 struct BattleSaveRecord;
+struct UnitSaveData;
 
 class BattleSave {
 public:
@@ -29,6 +31,8 @@ public:
 private:
     bool restorePlayers(const BattleSaveRecord& record);
     bool restoreUnits(const BattleSaveRecord& record);
+    // The unit section: every unit spawned and restored, then the loads rebuilt.
+    bool loadUnits(const std::vector<UnitSaveData>& records, int32_t unitIdCounter);
     void restoreDisabledComponents(const BattleSaveRecord& record);
 
     GameScene* mScene;

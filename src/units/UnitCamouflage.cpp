@@ -9,6 +9,8 @@
 #include "gannet/sprite_nodes/GNSpriteFrameCache.h"
 #include "service/audio/AudioPlayer.h"
 #include "src/audio/SoundSystem.h"
+#include "src/hud/InteractionButton.h"
+#include "src/hud/InteractionButtonHandler.h"
 #include "src/level/UnitTemplate.h"
 #include "src/map/HexMap.h"
 #include "src/map/HexTile.h"
@@ -18,10 +20,12 @@
 #include "src/object/MessageAndTaskIds.h"
 #include "src/object/TaskData.h"
 #include "src/object/UnitMessage.h"
+#include "src/object/UnitSorageTaskData.h"
 #include "src/object/UnitsMessage.h"
 #include "src/players/ActionRecorder.h"
 #include "src/players/Player.h"
 #include "src/units/Unit.h"
+#include "src/units/UnitSaveData.h"
 
 #include <algorithm>
 #include <vector>
@@ -35,12 +39,37 @@ constexpr int32_t kFlyingLayer = 12;
 constexpr int32_t kCamouflageMode = 1;
 constexpr float kFadeSeconds = 0.3f;
 
-const int32_t kSubscribedTasks[] = {kFinishNowTask, kCamouflageTask, kRevealTask,     4,
-                                    5,              kCombatOverTask, kDealDamageTask, kMoveStartedTask,
+const int32_t kSubscribedTasks[] = {kFinishNowTask, kCamouflageTask, kRevealTask, kWriteSaveDataTask,
+                                    kApplySaveDataTask, kCombatOverTask, kDealDamageTask, kMoveStartedTask,
                                     kMoveEndedTask, kEnteredTileTask, kButtonOnTask};
 const int32_t kMessages[] = {kUnitPlacedEvent,  kUnitsPlacedEvent, kUnloadingEndsEvent, kLoadingEndsEvent,
                              kCaptureEndsEvent, kMoveStepEvent,    kTurnEndedEvent,     kGameStartedEvent,
                              kTurnedEvent,      kTurnBeginsEvent};
+
+constexpr int32_t kSilentRunMode = 9;
+
+InteractionButton::Shared camouflageButton;
+InteractionButton::Shared silentRunButton;
+InteractionButton::Shared paidSilentRunButton;
+
+MenuButtonToggleSprite* buildButton(int32_t tag, const char* inactive, const char* active, int32_t price,
+                                    void (InteractionButtonHandler::*press)(MenuButton*)) {
+    InteractionButton::Look look;
+    look.tag = tag;
+    look.inactiveFrame = inactive;
+    look.activeFrame = active;
+    look.silent = true;
+    look.badge = price > 0 ? InteractionButton::Badge::Gold : InteractionButton::Badge::None;
+    look.price = price;
+    return InteractionButton::create(
+        look, [press](MenuButton* sender) { (InteractionButtonHandler::sharedInstance()->*press)(sender); });
+}
+
+MenuButtonToggleSprite* whileSelectionCamouflaged(MenuButtonToggleSprite* button) {
+    auto* unit = dynamic_cast<Unit*>(getGameContext()->getObject("active.selection"));
+    UnitCamouflage* camouflage = unit ? unit->getCamouflageComponent() : nullptr;
+    return camouflage && camouflage->isEnabled() ? button : nullptr;
+}
 
 bool isReplayMode() {
     ActionRecorder* recorder = ActionRecorder::peekSharedInstance();
@@ -97,6 +126,27 @@ UnitCamouflage::UnitCamouflage() {
 UnitCamouflage::~UnitCamouflage() {
     mDestroying = true;
     cleanup();
+    if (mHoldsButtons) {
+        InteractionButton::releaseShared(camouflageButton);
+        if (mHoldsSilentRunButton) {
+            InteractionButton::releaseShared(silentRunButton);
+        }
+        if (mHoldsPaidSilentRunButton) {
+            InteractionButton::releaseShared(paidSilentRunButton);
+        }
+    }
+}
+
+MenuButtonToggleSprite* UnitCamouflage::getCamouflageButton() {
+    return whileSelectionCamouflaged(camouflageButton.button);
+}
+
+MenuButtonToggleSprite* UnitCamouflage::getSilentRunButton() {
+    return whileSelectionCamouflaged(silentRunButton.button);
+}
+
+MenuButtonToggleSprite* UnitCamouflage::getPaidSilentRunButton() {
+    return whileSelectionCamouflaged(paidSilentRunButton.button);
 }
 
 bool UnitCamouflage::init(GameObject* owner, int32_t priority, const char* name, int32_t id) {
@@ -111,7 +161,7 @@ bool UnitCamouflage::init(GameObject* owner, int32_t priority, const char* name,
     const UnitTemplate* unitTemplate = UnitTemplate::getById(mUnit->getTemplateId());
     if (unitTemplate && !unitTemplate->camouflages.empty()) {
         const CamouflageRecord& record = unitTemplate->camouflages.front();
-        mType = record.camouflageType;
+        mCamouflageType = record.camouflageType;
         mMode = record.camouflageMode;
         mHiddenFromAircraft = record.camouflageFlag;
     }
@@ -120,7 +170,7 @@ bool UnitCamouflage::init(GameObject* owner, int32_t priority, const char* name,
         mCamouflagedFrame = gannet::GNSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName(frameName.c_str());
     }
     mInitializing = true;
-    if (mType == 3) {
+    if (mCamouflageType == 3) {
         mSilentRunAvailable = true;
     }
     enable();
@@ -139,6 +189,28 @@ void UnitCamouflage::enable() {
         GameEventDispatcher::sharedInstance()->addReceiver(this, messageId, 0);
     }
     mRegistered = true;
+    if (!mHoldsButtons) {
+        mHoldsButtons = true;
+        InteractionButton::retainShared(camouflageButton, [] {
+            return buildButton(kCamouflageMode, "iconCamouflageInactive", "iconCamouflageActive",
+                               InteractionButtonHandler::kCamouflagePrice, &InteractionButtonHandler::onCamouflageButton);
+        });
+        mHoldsSilentRunButton = mMode >= 1;
+        mHoldsPaidSilentRunButton = mCamouflageType == 3;
+        if (mHoldsSilentRunButton) {
+            InteractionButton::retainShared(silentRunButton, [] {
+                return buildButton(kSilentRunMode, "iconSilentRunInactive", "iconSilentRunActive", 0,
+                                   &InteractionButtonHandler::onSilentRunButton);
+            });
+        }
+        if (mHoldsPaidSilentRunButton) {
+            InteractionButton::retainShared(paidSilentRunButton, [] {
+                return buildButton(kSilentRunMode, "iconSilentRunInactive", "iconSilentRunActive",
+                                   InteractionButtonHandler::kSilentRunPrice,
+                                   &InteractionButtonHandler::onPaidSilentRunButton);
+            });
+        }
+    }
     Component::enable();
     if (!mInitializing) {
         startCamouflage(true, true);
@@ -149,7 +221,8 @@ void UnitCamouflage::disable() {
     if (!mActive) {
         return;
     }
-    if (!mDestroying && mUnit) {
+    // A unit in its own teardown (no references left) is gone already: nothing may hold it again.
+    if (!mDestroying && mUnit && mUnit->retainCount() > 0) {
         endCamouflage(true);
     }
     if (mUnit) {
@@ -180,6 +253,17 @@ void UnitCamouflage::handleTask(TaskData* task) {
         return;
     }
     switch (task->getId()) {
+    case kWriteSaveDataTask:
+        if (auto* save = dynamic_cast<UnitSorageTaskData*>(task); save && save->getSaveData()) {
+            save->getSaveData()->attackedThisTurn = mAttackedThisTurn;
+        }
+        break;
+    case kApplySaveDataTask:
+        showFrame(mUnit->isCamouflaged());
+        if (auto* restore = dynamic_cast<UnitSorageTaskData*>(task); restore && restore->getSaveData()) {
+            mAttackedThisTurn = restore->getSaveData()->attackedThisTurn;
+        }
+        break;
     case kCombatOverTask: {
         auto* combat = dynamic_cast<InteractingUnits*>(task);
         if (combat && combat->getUnit() == mUnit) {
@@ -191,11 +275,9 @@ void UnitCamouflage::handleTask(TaskData* task) {
         break;
     }
     case kDealDamageTask:
-        if (mType == 3) {
+        if (mCamouflageType == 3) {
             if (Player* owner = ownerOrListed()) {
-                if (Player* opponent = owner->getOpponent()) {
-                    mUnit->addDiscoveredBy(opponent->getId());
-                }
+                mUnit->addDiscoveredBy(owner->getOpponent());
             }
             endCamouflage(true);
         }
@@ -212,7 +294,7 @@ void UnitCamouflage::handleTask(TaskData* task) {
     }
     case kEnteredTileTask:
     case kMoveEndedTask:
-        if (mType != 3) {
+        if (mCamouflageType != 3) {
             break;
         }
         if (task->getId() == kMoveEndedTask && !mUnit->isCamouflaged()) {
@@ -260,11 +342,11 @@ void UnitCamouflage::onGameEvent(Message* message) {
     case kTurnBeginsEvent: {
         mAttackedThisTurn = false;
         const bool ownTurn = mUnit->isOwnedByActivePlayer() && !isReplayMode();
-        if (mType == 2) {
+        if (mCamouflageType == 2) {
             if (ownTurn) {
                 mUnit->setCamouflaged(!isDetected());
             }
-        } else if (mType == 3) {
+        } else if (mCamouflageType == 3) {
             mModeActive = false;
             if (ownTurn) {
                 mUnit->setCamouflaged(!isDetected());
@@ -359,7 +441,7 @@ bool UnitCamouflage::isDetected() {
     if (!tile || !mMap) {
         return false;
     }
-    if (mType == 3 && mUnit->getFootprintSize() > 2) {
+    if (mCamouflageType == 3 && mUnit->getFootprintSize() > 2) {
         for (HexTile* line : footprintTiles(mUnit, mMap.get())) {
             for (HexTile* near : mMap->getTilesInRange(line, 1, true)) {
                 Unit* other = near->getUnitOnLayer(mUnit->getLayer());
@@ -367,8 +449,8 @@ bool UnitCamouflage::isDetected() {
                     other = near->getFootprintUnitOnLayer(mUnit->getLayer());
                 }
                 if (other && other != mUnit && other->getPlayer() && other->getPlayer() != mUnit->getPlayer()) {
-                    mUnit->addDiscoveredBy(other->getPlayer()->getId());
-                    other->addDiscoveredBy(ownerId());
+                    mUnit->addDiscoveredBy(other->getPlayer());
+                    other->addDiscoveredBy(ownerOrListed());
                     other->setCamouflaged(false);
                     return true;
                 }
@@ -382,12 +464,12 @@ bool UnitCamouflage::isDetected() {
         if (!other || !other->getPlayer() || other->getPlayer()->getId() == ownerId()) {
             continue;
         }
-        if (mType == 1) {
-            mUnit->addDiscoveredBy(other->getPlayer()->getId());
+        if (mCamouflageType == 1) {
+            mUnit->addDiscoveredBy(other->getPlayer());
             if (other->getPlayer() == active) {
                 return true;
             }
-        } else if (mType == 0 || mType == 2) {
+        } else if (mCamouflageType == 0 || mCamouflageType == 2) {
             if (mHiddenFromAircraft && tile->hidesFromAircraft() && near->getUnitOnLayer(kFlyingLayer)) {
                 continue;
             }
@@ -399,11 +481,11 @@ bool UnitCamouflage::isDetected() {
 
 void UnitCamouflage::updateVisibility() {
     Player* active = activePlayer();
-    if (!mUnit->isCamouflaged() || (mType == 1 && active && mUnit->isDiscoveredBy(active->getId()))) {
+    if (!mUnit->isCamouflaged() || (mCamouflageType == 1 && active && mUnit->isDiscoveredBy(active))) {
         mUnit->setHiddenByCamouflage(false, kFadeSeconds);
         return;
     }
-    if (mUnit->isOwnedByActivePlayer() || (mType == 1 && active && active->getId() == mUnit->getOwnerIndex())) {
+    if (mUnit->isOwnedByActivePlayer() || (mCamouflageType == 1 && active && active->getId() == mUnit->getOwnerIndex())) {
         mUnit->setHiddenByCamouflage(false, kFadeSeconds);
         if (isDetected()) {
             sendTask(mUnit, kRevealTask, 1);
@@ -426,7 +508,7 @@ void UnitCamouflage::onUnitPlaced(Unit* placed) {
     if (!placed) {
         return;
     }
-    if (placed == mUnit && mType > 0 && !mUnit->isCamouflaged()) {
+    if (placed == mUnit && mCamouflageType > 0 && !mUnit->isCamouflaged()) {
         Player* owner = ownerOrListed();
         Player* opponent = owner ? owner->getOpponent() : nullptr;
         const HexTile* tile = mUnit->getTile();
@@ -435,7 +517,7 @@ void UnitCamouflage::onUnitPlaced(Unit* placed) {
             updateVisibility();
         }
     }
-    if (placed == mUnit && mType == 3) {
+    if (placed == mUnit && mCamouflageType == 3) {
         mUnit->setCamouflaged(true);
         mModeActive = false;
         mUnit->clearDiscoveredBy();
@@ -454,14 +536,14 @@ void UnitCamouflage::onUnitMoved(Unit* moved) {
     // A camouflaged unit looks again when an enemy (for type 3 any unit) moves next to it, and after its
     // own step when it now stands next to one.
     if (moved != mUnit) {
-        if ((moved->getPlayer() != mUnit->getPlayer() || mType == 3) && standsNextTo(moved)) {
+        if ((moved->getPlayer() != mUnit->getPlayer() || mCamouflageType == 3) && standsNextTo(moved)) {
             updateVisibility();
         }
         return;
     }
     for (HexTile* tile : footprintNeighbours(moved, mMap.get())) {
         for (Unit* other : unitsOn(tile)) {
-            if (other->getPlayer() != moved->getPlayer() || mType == 3) {
+            if (other->getPlayer() != moved->getPlayer() || mCamouflageType == 3) {
                 updateVisibility();
                 return;
             }

@@ -18,6 +18,7 @@ class AudioPlayer;
 namespace kestrelmoor {
 
 class HexMap;
+class MenuButtonToggleSprite;
 class Player;
 class Unit;
 
@@ -39,7 +40,7 @@ public:
     void handleTask(TaskData* task) override;
     void onGameEvent(Message* message) override;
 
-    int32_t getCamouflageType() const { return mType; }
+    int32_t getCamouflageType() const { return mCamouflageType; }
     // 0 to 3.
     int32_t getCamouflageMode() const { return mMode; }
     // Silent running.
@@ -54,6 +55,11 @@ public:
     void setAttacked(bool attacked) { mAttackedThisTurn = attacked; }
     bool isEnding() const { return mEnding; }
 
+    // The class-wide buttons while the unit in "active.selection" has an enabled camouflage, else null.
+    static MenuButtonToggleSprite* getCamouflageButton();
+    static MenuButtonToggleSprite* getSilentRunButton();
+    static MenuButtonToggleSprite* getPaidSilentRunButton();
+
     // Whether an enemy next to the unit finds it now (type 1 also records who found it).
     bool isDetected();
     void updateVisibility();
@@ -63,7 +69,7 @@ protected:
     void endCamouflage(bool quiet);
 
     bool mModeActive = false;
-    int32_t mType = 0;
+    int32_t mCamouflageType = 0;
     int32_t mMode = 0;
     bool mHiddenFromAircraft = false;
 
@@ -97,6 +103,9 @@ private:
     bool mSilentRunAvailable = false;
     bool mAttackedThisTurn = false;
     bool mRegistered = false;
+    bool mHoldsButtons = false;
+    bool mHoldsSilentRunButton = false;
+    bool mHoldsPaidSilentRunButton = false;
 };
 
 } // namespace kestrelmoor

@@ -308,10 +308,7 @@ bool UnitMovement::turnTowards(HexTile* next, bool forced) {
     Player* owner = mUnit->getPlayer();
     const bool computerTurn = owner && owner->isComputer() && mUnit->isOwnedByActivePlayer();
     if (forced || computerTurn || mUnit->isInvisible()) {
-        const HexTile* from = mUnit->getTile();
-        moveFootprint(mUnit->getTile(), nullptr);
         mUnit->setFacing(facing);
-        moveFootprint(nullptr, const_cast<HexTile*>(from));
         sendTask(mUnit, kRotationChangedTask);
         return false;
     }
@@ -392,23 +389,6 @@ void UnitMovement::moveToTile(HexTile* tile, bool firstStep) {
     mUnit->runAction(step);
 }
 
-void UnitMovement::moveFootprint(HexTile* from, HexTile* to) {
-    const int32_t radius = mUnit->getFootprintRadius();
-    if (radius <= 0 || !mMap) {
-        return;
-    }
-    if (from) {
-        for (HexTile* tile : mMap->getLineTiles(from, radius, mUnit->getFacing(), false)) {
-            tile->removeFootprintUnit(mUnit);
-        }
-    }
-    if (to) {
-        for (HexTile* tile : mMap->getLineTiles(to, radius, mUnit->getFacing(), false)) {
-            tile->addFootprintUnit(mUnit);
-        }
-    }
-}
-
 void UnitMovement::onStepFinished() {
     if (!mCurrentTile) {
         return;
@@ -419,13 +399,14 @@ void UnitMovement::onStepFinished() {
     const int32_t oldColumn = mUnit->getColumn();
     const int32_t oldRow = mUnit->getRow();
     HexTile* oldTile = mUnit->getTile();
-    mUnit->setMapPosition(mCurrentTile->getMapPositionX(), mCurrentTile->getMapPositionY());
     if (oldTile != mCurrentTile) {
+        mUnit->removeFootprint();
         if (oldTile) {
             oldTile->removeUnit(mUnit);
         }
+        mUnit->setMapPosition(mCurrentTile->getMapPositionX(), mCurrentTile->getMapPositionY());
         mCurrentTile->addUnit(mUnit);
-        moveFootprint(oldTile, mCurrentTile);
+        mUnit->addFootprint();
     }
     mUnit->setActionPoints(mUnit->getActionPoints() - std::max(mCurrentTile->getStepCost(mUnit), 0));
     if (mUnit->usesFuel() && !mUnit->isScriptMoving()) {
@@ -601,7 +582,7 @@ void UnitMovement::updateZOrder(int32_t offset) {
     }
     const int32_t z = mMap->getZOrderAtMapPosition(mCurrentTile->getMapPositionX(), mCurrentTile->getMapPositionY(),
                                                    mUnit->getLayer() + offset);
-    sendTask(mUnit, kDrawOrderTask, 1, mUnit->getLayer() + z);
+    sendTask(mUnit, kReorderTask, 1, mUnit->getLayer() + z);
 }
 
 void UnitMovement::startMoveSound() {

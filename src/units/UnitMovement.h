@@ -62,7 +62,6 @@ private:
     void onEnemySighted(TaskData* task);
     void finishAtOnce();
     void updateZOrder(int32_t offset);
-    void moveFootprint(HexTile* from, HexTile* to);
     bool isForcedMove() const;
     void revealHiddenUnitsOn(const std::vector<HexTile*>& tiles);
 

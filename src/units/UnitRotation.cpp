@@ -240,17 +240,7 @@ void UnitRotation::handleTask(TaskData* task) {
 }
 
 void UnitRotation::setFacing(int32_t rotation) {
-    // The footprint follows the unit's facing.
-    HexTile* tile = mUnit->getTile();
-    const int32_t radius = mUnit->getFootprintRadius();
-    if (tile && mMap && radius > 0) {
-        for (HexTile* covered : mMap->getLineTiles(tile, radius, mUnit->getFacing(), false)) {
-            covered->removeFootprintUnit(mUnit);
-        }
-        for (HexTile* covered : mMap->getLineTiles(tile, radius, rotation, false)) {
-            covered->addFootprintUnit(mUnit);
-        }
-    }
+    // The unit keeps the old facing as its previous one and moves its footprint.
     mUnit->setFacing(rotation);
 }
 

@@ -7,7 +7,8 @@
 #include "src/object/TaskData.h"
 #include "src/units/SupplyComponent.h"
 #include "src/units/UnitCamouflage.h"
-#include "src/units/Unit.h"
+#include "support/UnitDoubles.h"
+#include "src/units/UnitFortify.h"
 #include "src/units/UnitMovement.h"
 #include "src/units/UnitRotation.h"
 #include "support/UnitDoubles.h"
@@ -102,11 +103,12 @@ TEST_F(ComponentTest, ClassesScriptsCanAddressCarryTheirTypeIds) {
         {"AttackHandlerComponent", [] { return new AttackHandlerComponent(); }, 2},
         {"AbstractAttack", [] { return new kmtest::TestAttack(); }, 3},
         {"SupplyComponent", [] { return new SupplyComponent(); }, 6},
+        {"UnitFortify", [] { return new UnitFortify(); }, 9},
         {"UnitCamouflage", [] { return new UnitCamouflage(); }, 10},
     };
     for (const Case& c : cases) {
         // Unit components take a unit as their owner.
-        GameObject* owner = Unit::create(1, 0, nullptr);
+        GameObject* owner = kmtest::TestUnit::create(0, nullptr, 8);
         Component* component = c.make();
         ASSERT_TRUE(component->init(owner, 0, c.name, 4));
         owner->addComponent(component);

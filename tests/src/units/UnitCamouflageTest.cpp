@@ -3,7 +3,10 @@
 #include "src/map/Path.h"
 #include "src/object/MessageAndTaskIds.h"
 #include "src/object/TaskData.h"
+#include "src/object/GameEventDispatcher.h"
+#include "src/object/PlayerMessage.h"
 #include "src/units/UnitMovement.h"
+#include "src/units/UnitSaveData.h"
 #include "support/MapFixture.h"
 #include "support/UnitEventLog.h"
 
@@ -123,7 +126,7 @@ TEST_F(UnitCamouflageTest, AUnitFoundByOnePlayerStaysVisibleToThatPlayerOnly) {
     // Player 1's tank comes next to it during player 2's turn: player 1 has found it, player 2 has not.
     TestUnit* finder = unit(kTankType, 1, 4, 2);
     hidden->getCamouflageComponent()->updateVisibility();
-    EXPECT_TRUE(hidden->isDiscoveredBy(1));
+    EXPECT_TRUE(hidden->isDiscoveredBy(sides[1]));
     EXPECT_TRUE(hidden->isHiddenByCamouflage());
     // The finder leaves; player 1 still sees it, player 2 still does not.
     map->getTileAt(4, 2)->removeUnit(finder);
@@ -201,6 +204,25 @@ TEST_F(UnitCamouflageTest, ARevealDuringTheComputersTurnCompletesAtOnce) {
     hidden->getCamouflageComponent()->updateVisibility();
     EXPECT_FALSE(hidden->isCamouflaged());
     EXPECT_FALSE(hidden->getCamouflageComponent()->isEnding()) << "the end's completion ran already";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(UnitCamouflageTest, TheSaveRecordKeepsWhetherTheUnitWasAttackedThisTurn) {
+    makeCamouflageMap(uniformRows(6, 4));
+    TestUnit* saved = unit(kType0, 0, 1, 1);
+    saved->getCamouflageComponent()->setAttacked(true);
+    const kestrelmoor::UnitSaveData record = saved->getSaveData();
+    EXPECT_TRUE(record.attackedThisTurn);
+    TestUnit* restored = unit(kType0, 0, 3, 1);
+    restored->applySaveData(record);
+    EXPECT_TRUE(restored->getCamouflageComponent()->isAttacked());
+    // A new turn forgets it.
+    kestrelmoor::PlayerMessage turn(6, 0, 1, sides[0]);
+    kestrelmoor::GameEventDispatcher::sharedInstance()->dispatchEvent(&turn);
+    EXPECT_FALSE(restored->getCamouflageComponent()->isAttacked());
 }
 
 } // namespace
