@@ -367,7 +367,7 @@ bool AbstractAttack::isTileInRange(const HexTile* tile) const {
     const int32_t distance =
         getHexDistance(mUnit->getColumn(), mUnit->getRow(), tile->getMapPositionX(), tile->getMapPositionY());
     const int32_t inner = getMinRange();
-    return distance <= getMaxRange() && (distance > inner || (distance == 0 && inner <= 0));
+    return distance <= getMaxRange() && distance >= inner;
 }
 
 void AbstractAttack::collectAreaTargets() {
@@ -762,7 +762,7 @@ void AbstractAttack::startCombat(TaskData* task) {
 
 HexTile* AbstractAttack::aimTileFor(const Unit* attacker, Unit* target, bool onlyInRange) const {
     HexTile* own = target->getTile();
-    const std::vector<int> ring = getTileRing(attacker->getColumn(), attacker->getRow(), getMaxRange(), getMinRange());
+    const std::vector<int> ring = getFireRing(attacker->getColumn(), attacker->getRow(), getMaxRange(), getMinRange());
     bool ownInRing = false;
     for (size_t i = 1; i + 1 < ring.size(); i += 2) {
         ownInRing = ownInRing || (ring[i] == target->getColumn() && ring[i + 1] == target->getRow());

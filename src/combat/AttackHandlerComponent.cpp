@@ -10,6 +10,8 @@
 #include "src/object/CombatTaskData.h"
 #include "src/object/MessageAndTaskIds.h"
 #include "src/object/ObjectTaskData.h"
+#include "src/object/UnitSorageTaskData.h"
+#include "src/units/UnitSaveData.h"
 #include "src/units/AirplaneComponent.h"
 #include "src/units/Unit.h"
 
@@ -23,7 +25,7 @@ constexpr int32_t kSubmergedLayer = 6;
 constexpr int32_t kAreaMarker = 11;
 constexpr int32_t kAttackMode = 3;
 
-const int32_t kSaveTasks[] = {kSaveUnitTask, kRestoreUnitTask};
+const int32_t kSaveTasks[] = {kWriteSaveDataTask, kApplySaveDataTask};
 const int32_t kSubscribedTasks[] = {kStartCombatTask, kUnitTappedTask,   kTargetTileTappedTask, kCombatOverTask,
                                     kSelectedTask,    kUnselectedTask,   kAircraftChangedTask,  kMoveStartedTask,
                                     kMoveEndedTask,   kCancelInteractionTask, kButtonOnTask,    kButtonOffTask,
@@ -78,7 +80,7 @@ void AttackHandlerComponent::disable() {
     if (!mActive || !mUnit) {
         return;
     }
-    while (mUnit->hasTaskHandler(this, kSaveUnitTask) || mUnit->hasTaskHandler(this, kStartCombatTask)) {
+    while (mUnit->hasTaskHandler(this, kWriteSaveDataTask) || mUnit->hasTaskHandler(this, kStartCombatTask)) {
         mUnit->removeTaskHandler(this);
     }
     Component::disable();
@@ -332,9 +334,18 @@ void AttackHandlerComponent::handleTask(TaskData* task) {
     }
     const bool tapHandled = mUnit->getContext()->getObject("selection.handled") != nullptr;
     switch (task->getId()) {
-    case kSaveUnitTask:
-    case kRestoreUnitTask:
-        // The unit's save record keeps no combat stock yet.
+    case kWriteSaveDataTask:
+    case kApplySaveDataTask:
+        if (auto* storage = dynamic_cast<UnitSorageTaskData*>(task); storage && storage->getSaveData()) {
+            UnitSaveData* record = storage->getSaveData();
+            if (task->getId() == kWriteSaveDataTask) {
+                record->ammo = mAmmo;
+                record->attacksLeft = mAttacksLeft;
+            } else {
+                mAmmo = record->ammo;
+                mAttacksLeft = record->attacksLeft;
+            }
+        }
         break;
     case kSelectedTask:
     case kMoveEndedTask:

@@ -105,7 +105,7 @@ void CalculateFireRange::computeFireRange(int32_t attackIndex) {
     if (outer <= 0 || column == -1 || row == -1) {
         return;
     }
-    std::vector<int32_t> tiles = getTileRing(column, row, outer, inner);
+    std::vector<int32_t> tiles = getFireRing(column, row, outer, inner);
     const AbstractAttack* current = mUnit->getAttackFor(nullptr);
     if (current && current->isDirectFire()) {
         tiles = getTilesInLineOfSight(mUnit, outer, static_cast<float>(column), static_cast<float>(row), tiles,

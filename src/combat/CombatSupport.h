@@ -6,6 +6,7 @@
 #include "gannet/actions/GNCallFunc.h"
 #include "gannet/actions/GNDelayTime.h"
 #include "gannet/actions/GNSequence.h"
+#include "src/map/HexGrid.h"
 #include "src/object/Context.h"
 #include "src/object/GameEventDispatcher.h"
 #include "src/object/Integer.h"
@@ -17,6 +18,7 @@
 #include <cstdint>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace kestrelmoor {
 
@@ -71,6 +73,17 @@ inline std::string decimalText(int32_t value) {
     std::ostringstream stream;
     stream << value;
     return stream ? stream.str() : std::string();
+}
+
+// The places whose distance lies between inner and outer, both included, in getTileRing's form: the
+// centre (first) only for an inner radius of 0 or less.
+inline std::vector<int> getFireRing(int column, int row, int outer, int inner) {
+    std::vector<int> ring = getTileRing(column, row, outer, inner - 1);
+    if (inner > 0 && outer > 0 && ring.size() >= 3 && ring[1] == column && ring[2] == row) {
+        ring.erase(ring.begin() + 1, ring.begin() + 3);
+        ring[0] = static_cast<int>(ring.size());
+    }
+    return ring;
 }
 
 inline bool isSpineFileName(const std::string& name) {
