@@ -17,6 +17,7 @@
 #include "src/object/AoeCombatMessage.h"
 #include "src/object/UnitInteractionMessage.h"
 #include "gannet/base/GNAssert.h"
+#include "gannet/support/GNLog.h"
 #include "src/units/AirplaneComponent.h"
 #include "src/units/UnitCamouflage.h"
 #include "src/units/Unit.h"
@@ -784,6 +785,17 @@ HexTile* AbstractAttack::aimTileFor(const Unit* attacker, Unit* target, bool onl
     return best ? best : own;
 }
 
+// A replay carries another device's match data: a combat the rules could never allow is refused there.
+bool AbstractAttack::isReplayedCombatSound(const Unit* attacker, const Unit* target) {
+    const bool sound = attacker && target && !attacker->isDead() && !target->isDead() &&
+                       attacker->getPlayer() != target->getPlayer() && canDamageUnit(attacker, target, nullptr);
+    if (!sound) {
+        gannet::gnLogWarning("Combat: a replayed attack of unit %d on unit %d is refused",
+                             attacker ? attacker->getId() : -1, target ? target->getId() : -1);
+    }
+    return sound;
+}
+
 void AbstractAttack::startSingleCombat(Unit* attacker, Unit* target, bool counterAttack) {
     if (mAttacker || mTarget) {
         gannet::gnReportAssert("attack in progress");
@@ -791,7 +803,9 @@ void AbstractAttack::startSingleCombat(Unit* attacker, Unit* target, bool counte
     mAttacker = attacker;
     mTarget = target;
     mCounterAttack = counterAttack;
-    if (!target || (!isReplayMode() && !canAttackUnit(attacker, target, false, false, nullptr))) {
+    const bool allowed = isReplayMode() ? isReplayedCombatSound(attacker, target)
+                                        : canAttackUnit(attacker, target, false, false, nullptr);
+    if (!target || !allowed) {
         mAttacker.reset();
         mTarget.reset();
         return;
@@ -884,7 +898,8 @@ void AbstractAttack::startAreaCombat(Unit* attacker, HexTile* tile, bool counter
         Unit* best = nullptr;
         float bestScore = -1.0f;
         for (Unit* target : std::vector<Unit*>(mAreaTargets)) {
-            if (isReplayMode() || canAttackUnit(attacker, target, false, false, nullptr)) {
+            if (isReplayMode() ? isReplayedCombatSound(attacker, target)
+                               : canAttackUnit(attacker, target, false, false, nullptr)) {
                 sendTaskTo(target, kCombatBeginsTask);
                 showFire = showFire || !target->isInvisible();
                 if (attacker->isInvisible() && !target->isInvisible()) {

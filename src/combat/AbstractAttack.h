@@ -132,6 +132,9 @@ protected:
     void showAreaPreview(Unit* owner, int32_t mark);
     void handleCombatOrMoveEnded(TaskData* task);
     void showCounterPreview(Unit* target, bool counterFlag);
+    // Logs and refuses a replayed combat of a dead or missing unit, between units of one owner, or
+    // whose attack cannot hurt the target.
+    static bool isReplayedCombatSound(const Unit* attacker, const Unit* target);
     // One round of ammunition and one attack, with message 67 below 1 round.
     void spendAmmunition(Unit* attacker);
 
