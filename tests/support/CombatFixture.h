@@ -25,7 +25,8 @@ protected:
     // against land and ship, 4 rounds, 2 attacks a turn), 1 gun (attacks 1..1 base 10 and 2..4 base 20,
     // direct fire), 2 mortar (indirect area attack 1..3 base 8, splash 0.5), 3 twin mortar (two area attacks 1..3 of
     // base 8), 4 sub (category 3, no attack), 5 destroyer (attacks 1..1 base 5 factor 1 against the sub and
-    // 3..5 base 10 factor 2 against it), 6 depot (no attack, price 400), 7 flak (attack 0..2).
+    // 3..5 base 10 factor 2 against it), 6 depot (no attack, price 400), 7 flak (attack 0..2), 8 cannon (3 impacts of
+    // the frame animation "boom" after 100 ms), 9 sniper (a Spine impact file).
     static constexpr const char* kCombatTypes = R"(
       "tiles": [
         {"key": "grass", "baseCost": 1, "attackModifier": 1, "defenseModifier": 1},
@@ -66,7 +67,15 @@ protected:
           {"key": "depot", "unitCategory": 0, "footprintSize": 1, "sightRange": 1, "maxHealth": 100, "price": 400},
           {"key": "flak", "unitCategory": 0, "footprintSize": 1, "sightRange": 3, "maxHealth": 100,
            "components": [{"kind": "attack", "baseDamage": 10, "maxRange": 2, "minRange": 0, "attackValue2": 5,
-                           "attackValue3": 1, "damageFactors": {"UNIT_CAT_LAND": 1}}]}
+                           "attackValue3": 1, "damageFactors": {"UNIT_CAT_LAND": 1}}]},
+          {"key": "cannon", "unitCategory": 0, "footprintSize": 1, "sightRange": 3, "maxHealth": 100,
+           "components": [{"kind": "attack", "baseDamage": 10, "maxRange": 2, "minRange": 1, "attackValue2": 5,
+                           "attackValue3": 1, "attackText3": "boom", "impactValue": 3, "attackValue9": 100,
+                           "damageFactors": {"UNIT_CAT_LAND": 1}}]},
+          {"key": "sniper", "unitCategory": 0, "footprintSize": 1, "sightRange": 3, "maxHealth": 100,
+           "components": [{"kind": "attack", "baseDamage": 10, "maxRange": 2, "minRange": 1, "attackValue2": 5,
+                           "attackValue3": 1, "attackText3": "fx/hit.json", "impactValue": 1,
+                           "damageFactors": {"UNIT_CAT_LAND": 1}}]}
         ]
       })";
     static constexpr int32_t kTankType = 0;
@@ -77,6 +86,8 @@ protected:
     static constexpr int32_t kDestroyerType = 5;
     static constexpr int32_t kDepotType = 6;
     static constexpr int32_t kFlakType = 7;
+    static constexpr int32_t kCannonType = 8;
+    static constexpr int32_t kSniperType = 9;
 
     // A 10 x 8 grass map; two human sides, the first active; the animations off.
     void makeCombatMap(const std::vector<std::string>& rows = std::vector<std::string>(8, "0 0 0 0 0 0 0 0 0 0")) {
