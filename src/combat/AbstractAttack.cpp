@@ -5,6 +5,10 @@
 #include "gannet/sprite_nodes/GNAnimationCache.h"
 #include "gannet/sprite_nodes/GNSpriteFrameCache.h"
 #include "src/combat/AttackHandlerComponent.h"
+#include "src/hud/InteractionButton.h"
+#include "src/hud/InteractionButtonHandler.h"
+#include "src/hud/SpriteFrameToggleComponent.h"
+#include "src/menus/MenuButtonToggleSprite.h"
 #include "src/combat/CombatRules.h"
 #include "src/combat/CombatSupport.h"
 #include "src/map/HexGrid.h"
@@ -83,7 +87,57 @@ bool isGuarded(const Unit* target) {
     return false;
 }
 
+constexpr int32_t kAreaIconTag = 31;
+
+InteractionButton::Shared attackButton;
+
+MenuButtonToggleSprite* buildAttackButton() {
+    InteractionButton::Look look;
+    look.tag = kAttackMode;
+    look.inactiveFrame = "iconAttackInactive";
+    look.activeFrame = "iconAttackActive";
+    look.controllerHint = false;
+    look.blockable = false;
+    MenuButtonToggleSprite* button = InteractionButton::create(look, [](MenuButton* sender) {
+        InteractionButtonHandler::sharedInstance()->onModeButton(sender);
+    });
+    if (!button) {
+        return nullptr;
+    }
+    if (SpriteFrameToggleComponent* area = SpriteFrameToggleComponent::create(
+            button, 0, "iconAttackAreaInactive", "iconAttackAreaActive", "iconAttackAreaInactive")) {
+        button->addComponentWithTag(area, kAreaIconTag);
+        if (area->getSprite()) {
+            area->getSprite()->setVisible(false);
+        }
+    }
+    return button;
+}
+
+// The icon components of the button: the attack icon the button was made with, the area icon added after.
+void showAttackIcon(MenuButtonToggleSprite* button, bool area) {
+    bool first = true;
+    for (const auto& component : button->getComponents()) {
+        auto* icon = dynamic_cast<SpriteFrameToggleComponent*>(component.get());
+        if (!icon || !icon->getSprite()) {
+            continue;
+        }
+        icon->getSprite()->setVisible(first ? !area : area);
+        first = false;
+    }
+}
+
 } // namespace
+
+MenuButtonToggleSprite* AbstractAttack::getAttackButton() {
+    auto* unit = dynamic_cast<Unit*>(getGameContext()->getObject("active.selection"));
+    AbstractAttack* attack = unit ? unit->getAttackFor(nullptr) : nullptr;
+    if (!attack || !attackButton.button) {
+        return nullptr;
+    }
+    showAttackIcon(attackButton.button, attack->isAreaAttack());
+    return attackButton.button;
+}
 
 gannet::GNAnimation* createFrameAnimation(const std::string& name, int32_t frameCount) {
     gannet::GNAnimation* animation = gannet::GNAnimation::create();
@@ -107,6 +161,9 @@ AbstractAttack::~AbstractAttack() {
     mImpactAnimationByCategory.clear();
     mImpactAnimation.reset();
     AbstractAttack::cleanup();
+    if (mHoldsAttackButton) {
+        InteractionButton::releaseShared(attackButton);
+    }
 }
 
 bool AbstractAttack::init(GameObject* owner, int32_t priority, const char* name, int32_t attackIndex) {
@@ -121,6 +178,9 @@ bool AbstractAttack::init(GameObject* owner, int32_t priority, const char* name,
     enable();
     if (AttackHandlerComponent* handler = mUnit->getAttackHandler()) {
         handler->addAttack(this);
+    }
+    if (!mHoldsAttackButton) {
+        mHoldsAttackButton = InteractionButton::retainShared(attackButton, buildAttackButton) != nullptr;
     }
     loadImpactResources();
     initAttackAnimation();

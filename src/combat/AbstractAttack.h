@@ -14,6 +14,7 @@
 
 namespace kestrelmoor {
 
+class MenuButtonToggleSprite;
 class TaskData;
 class Unit;
 
@@ -41,6 +42,11 @@ public:
     // target may be null for an area attack.
     virtual void startAttackAnimation(Unit* attacker, Unit* target, bool playFire, bool playImpact) = 0;
     virtual void stopAttackAnimation() = 0;
+
+    // The battle HUD's attack button of the selected unit, its icon showing whether the unit's current
+    // attack is an area attack; null without a selected unit that can attack. Every attack component holds
+    // the one button while it lives.
+    static MenuButtonToggleSprite* getAttackButton();
 
     // Record values, read anew from the unit's template each time (0, false or "" without one).
     bool isAreaAttack() const;
@@ -163,6 +169,7 @@ protected:
     std::map<std::string, gannet::GNRetained<gannet::GNAnimation>> mImpactAnimationByCategory;
     gannet::GNRetained<gannet::GNAnimation> mImpactAnimation;
     bool mAreaCombatReported = false;
+    bool mHoldsAttackButton = false;
 };
 
 // A frame animation of the cached one's frames name01 .. name(n-1), 1/12 s each; frames missing from the

@@ -19,10 +19,11 @@ namespace {
 
 constexpr int32_t kInFireRangeMarker = 9;
 
-// The tiles marker 9 was put on last, with the map they belong to.
+// The places marker 9 was put on last, on the map that was current then; nothing is held, so that the map
+// can go while its tiles are flagged.
 struct FlaggedTiles {
-    gannet::GNRetained<HexMap> map;
-    std::vector<gannet::GNRetained<HexTile>> tiles;
+    const HexMap* map = nullptr;
+    std::vector<std::pair<int32_t, int32_t>> places;
 };
 
 FlaggedTiles& flaggedTiles() {
@@ -36,13 +37,23 @@ CalculateFireRange::~CalculateFireRange() {
     mHexMap.reset();
 }
 
+void CalculateFireRange::cleanup() {
+    // The map keeps its units: holding it past the unit's teardown would keep both alive.
+    mHexMap.reset();
+}
+
 void CalculateFireRange::clearFireRangeFlags() {
     FlaggedTiles& flagged = flaggedTiles();
-    for (const auto& tile : flagged.tiles) {
-        tile->removeMarker(kInFireRangeMarker);
+    HexMap* map = HexMap::currentMap;
+    if (map && map == flagged.map) {
+        for (const auto& [column, row] : flagged.places) {
+            if (HexTile* tile = map->getTileAt(column, row)) {
+                tile->removeMarker(kInFireRangeMarker);
+            }
+        }
     }
-    flagged.tiles.clear();
-    flagged.map.reset();
+    flagged.places.clear();
+    flagged.map = nullptr;
 }
 
 bool CalculateFireRange::init(GameObject* owner, int32_t priority, const char* name, int32_t id) {
@@ -115,7 +126,7 @@ void CalculateFireRange::computeFireRange(int32_t attackIndex) {
     flagged.map = mHexMap;
     const auto flag = [&flagged](HexTile* tile) {
         tile->addMarker(kInFireRangeMarker, false);
-        flagged.tiles.emplace_back(tile);
+        flagged.places.emplace_back(tile->getMapPositionX(), tile->getMapPositionY());
     };
     gannet::GNArray* range = gannet::GNArray::create();
     if (HexTile* own = mUnit->getTile()) {

@@ -20,6 +20,7 @@ public:
     ~CalculateFireRange() override;
     bool init(GameObject* owner, int32_t priority, const char* name, int32_t id) override;
     void handleTask(TaskData* task) override;
+    void cleanup() override;
 
     // Drops the marker-9 flags of the last computation (any unit's); the flagged tiles are remembered so
     // that a big map is not walked for a few tiles.

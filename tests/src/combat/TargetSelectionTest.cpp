@@ -1,5 +1,6 @@
 #include "src/combat/AbstractAttack.h"
 
+#include "src/menus/MenuButtonToggleSprite.h"
 #include "src/object/ObjectTaskData.h"
 #include "support/CombatFixture.h"
 #include "support/UnitEventLog.h"
@@ -88,6 +89,20 @@ TEST_F(TargetSelectionTest, LeavingAttackModeDropsTheAimOfEveryAreaAttack) {
     EXPECT_EQ(attackOf(twin, 0)->getTargetTile(), nullptr);
     EXPECT_EQ(attackOf(twin, 1)->getTargetTile(), nullptr);
     EXPECT_FALSE(handlerOf(twin)->isAttackMode());
+}
+
+TEST_F(TargetSelectionTest, TheAttacksShareOneButtonThatShowsTheAreaIconForAnAreaAttack) {
+    TestUnit* gun = armedUnit(kGunType, me, 2, 3);
+    kestrelmoor::getGameContext()->setObject("active.selection", gun);
+    kestrelmoor::MenuButtonToggleSprite* button = kestrelmoor::AbstractAttack::getAttackButton();
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->getTag(), 3);
+    TestUnit* mortar = armedUnit(kMortarType, me, 6, 3);
+    kestrelmoor::getGameContext()->setObject("active.selection", mortar);
+    EXPECT_EQ(kestrelmoor::AbstractAttack::getAttackButton(), button) << "one button for every attack";
+
+    kestrelmoor::getGameContext()->setObject("active.selection", nullptr);
+    EXPECT_EQ(kestrelmoor::AbstractAttack::getAttackButton(), nullptr) << "no selected unit";
 }
 
 } // namespace
