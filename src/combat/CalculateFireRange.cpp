@@ -34,12 +34,12 @@ FlaggedTiles& flaggedTiles() {
 } // namespace
 
 CalculateFireRange::~CalculateFireRange() {
-    mHexMap.reset();
+    mHexMap = nullptr;
 }
 
 void CalculateFireRange::cleanup() {
     // The map keeps its units: holding it past the unit's teardown would keep both alive.
-    mHexMap.reset();
+    mHexMap = nullptr;
 }
 
 void CalculateFireRange::clearFireRangeFlags() {

@@ -30,7 +30,8 @@ private:
     void computeFireRange(int32_t attackIndex);
 
     Unit* mUnit = nullptr;
-    gannet::GNRetained<HexMap> mHexMap;
+    // Not held: the map keeps its units, and a unit holding it would keep both alive.
+    HexMap* mHexMap = nullptr;
 };
 
 } // namespace kestrelmoor

@@ -33,7 +33,7 @@ bool InteractionRange::init(GameObject* owner, int32_t priority, const char* nam
 }
 
 void InteractionRange::cleanup() {
-    mHexMap.reset();
+    mHexMap = nullptr;
 }
 
 void InteractionRange::handleTask(TaskData* task) {

@@ -20,7 +20,8 @@ public:
 
 private:
     Unit* mUnit = nullptr;
-    gannet::GNRetained<HexMap> mHexMap;
+    // Not held: the map keeps its units, and a unit holding it would keep both alive.
+    HexMap* mHexMap = nullptr;
 };
 
 } // namespace kestrelmoor

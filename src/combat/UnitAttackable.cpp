@@ -77,7 +77,7 @@ void UnitAttackable::cleanup() {
         mImpactSound->setCompletionListener(nullptr, nullptr);
     }
     mImpactSound.reset();
-    mHexMap.reset();
+    mHexMap = nullptr;
     AbstractAttackable::cleanup();
 }
 

@@ -57,7 +57,8 @@ private:
     void onImpactSoundFinished(mvutil::AudioPlayer* player);
 
     gannet::GNRetained<mvutil::AudioPlayer> mImpactSound;
-    gannet::GNRetained<HexMap> mHexMap;
+    // Not held: the map keeps its units, and a unit holding it would keep both alive.
+    HexMap* mHexMap = nullptr;
 };
 
 } // namespace kestrelmoor
