@@ -7,15 +7,8 @@
 // threads (LP_NUM_THREADS=2 unless set otherwise). After the runs it prints the milliseconds a frame, the
 // frames a second and the draw calls a frame.
 #include "gannet/base/GNArray.h"
-#include "gannet/base/GNClock.h"
 #include "gannet/base/GNDirector.h"
-#include "gannet/base/GNPoolManager.h"
-#include "gannet/platform/GNEGLView.h"
-#include "gannet/platform/GNFileFolders.h"
-#include "gannet/platform/GNPlatformWindow.h"
-#include "gannet/support/GNFileUtils.h"
 #include "src/BackgroundMap/HexTileMesh.h"
-#include "src/app/Resolution.h"
 #include "src/app/SpriteSheets.h"
 #include "src/level/LevelData.h"
 #include "src/map/HexMap.h"
@@ -23,6 +16,8 @@
 #include "src/scenes/GameScene.h"
 #include "src/units/Unit.h"
 #include "tools/level_writer/LevelWriter.h"
+
+#include "support/HeadlessDirector.h"
 
 #include <GLES2/gl2.h>
 #include <benchmark/benchmark.h>
@@ -34,9 +29,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <map>
-#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -58,23 +51,6 @@ constexpr double kGoalFramesPerSecond = 90;
 constexpr int32_t kHighlightMarker = 9;
 constexpr int32_t kOrangeAreaMarker = 36;
 constexpr int32_t kTargetMarker = 11;
-
-// The battle's clock: a sixtieth of a second a frame, however long drawing takes, so that every run draws
-// the same frames.
-class FrameClock : public gannet::GNClock {
-public:
-    void advance() { mMicroseconds += kFrameMicroseconds; }
-    bool now(gannet::gn_timeval* time) override {
-        time->tv_sec = mMicroseconds / 1000000;
-        time->tv_usec = static_cast<int32_t>(mMicroseconds % 1000000);
-        return true;
-    }
-
-private:
-    static constexpr int64_t kFrameMicroseconds = 16667;
-    int64_t mMicroseconds = int64_t{1000} * 1000000;
-};
-FrameClock frameClock;
 
 // The terrain of a position: land on both sides of a sea whose coasts wind down the map, a deep channel
 // in its middle, forests, hills and towns scattered on the land.
@@ -188,9 +164,8 @@ std::string levelDescription() {
            unitList() + "]}]}]}]}";
 }
 
-void exitWith(const std::string& reason) {
-    std::fprintf(stderr, "BattleFrameBench: %s\n", reason.c_str());
-    std::exit(1);
+[[noreturn]] void exitWith(const std::string& reason) {
+    kmbench::exitWith("BattleFrameBench", reason);
 }
 
 // The window, the director in the high-resolution set, the kit's battle sheets and tables and the
@@ -201,40 +176,7 @@ void prepareOnce() {
         return;
     }
     prepared = true;
-    static std::unique_ptr<gannet::GNPlatformWindow> window;
-    gannet::GNWindowOptions options;
-    options.width = kWindowWidth;
-    options.height = kWindowHeight;
-    options.headless = true;
-    std::string error;
-    window = gannet::GNPlatformWindow::create(options, &error);
-    if (!window) {
-        exitWith("no headless window: " + error);
-    }
-    gannet::GNPoolManager::sharedPoolManager()->push();
-
-    static std::string folder = (std::filesystem::temp_directory_path() / "km-bench-XXXXXX").string();
-    if (!mkdtemp(&folder[0])) {
-        exitWith("no temporary folder");
-    }
-    std::atexit([] { std::filesystem::remove_all(folder); });
-    gannet::gnSetWritableRootPath(folder);
-    gannet::gnSetResourceRootPath(KM_BUILD_RESOURCES_PATH);
-    gannet::GNFileUtils::purgeFileUtils();
-
-    // As the launch sets up the high-resolution set.
-    gannet::GNDirector::setClock(&frameClock);
-    gannet::GNDirector* director = gannet::GNDirector::sharedDirector();
-    director->setOpenGLView(gannet::GNEGLView::sharedOpenGLView());
-    kestrelmoor::resolutionLevel = 2;
-    kestrelmoor::atlasScaleFactor = 1;
-    gannet::GNFileUtils::sharedFileUtils()->setSearchPaths({"gfx-hd"});
-    director->setContentScaleFactor(2.0f);
-    gannet::GNEGLView::sharedOpenGLView()->setDesignResolutionSize(480, 320, gannet::kResolutionFixedHeight);
-    director->setDisplayStats(false);
-    director->setDepthTest(false);
-    director->setProjection(gannet::kGNDirectorProjection2D);
-
+    kmbench::prepareHeadlessDirector("BattleFrameBench", kWindowWidth, kWindowHeight, KM_BUILD_RESOURCES_PATH);
     for (const kestrelmoor::SpriteSheetEntry& sheet : kestrelmoor::getBattleSpriteSheets(2)) {
         if (!kestrelmoor::loadSpriteSheetEntry(sheet)) {
             exitWith("no sheet " + sheet.name);
@@ -245,6 +187,7 @@ void prepareOnce() {
     kestrelmoor::LevelData::loadAnimationFile();
     Json::Value description;
     std::string bytes;
+    std::string error;
     if (!levelwriter::parseDescription(levelDescription(), &description, &error) ||
         !levelwriter::writeLevelFile(description, KM_RESOURCE_SOURCE_DATA_PATH, &bytes, &error)) {
         exitWith("no level: " + error);
@@ -282,11 +225,6 @@ void showMarkers(HexMap* map) {
     }
 }
 
-void nextFrame() {
-    frameClock.advance();
-    gannet::GNDirector::sharedDirector()->mainLoop();
-}
-
 // The battle scene, running; the map's view where the battle puts it, or centred on the map.
 GameScene* runningBattle(bool centred) {
     prepareOnce();
@@ -314,7 +252,7 @@ GameScene* runningBattle(bool centred) {
         map->setPosition(gannet::GNPointZero);
     }
     for (int frame = 0; frame < kWarmUpFrames; ++frame) {
-        nextFrame();
+        kmbench::nextFixedFrame();
     }
     glFinish();
     return battle;
@@ -344,7 +282,7 @@ void BM_BattleFrame(benchmark::State& state) {
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         const uint32_t before = gannet::g_uNumberOfDraws;
-        nextFrame();
+        kmbench::nextFixedFrame();
         draws += gannet::g_uNumberOfDraws - before;
     }
     // A frame is only drawn when the rasteriser is done with it.

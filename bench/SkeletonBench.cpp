@@ -7,7 +7,6 @@
 #include "gannet/base/GNPoolManager.h"
 #include "gannet/base/GNTypes.h"
 #include "gannet/shaders/GNGLProgram.h"
-#include "gannet/shaders/GNGLStateCache.h"
 #include "gannet/shaders/GNShaderCache.h"
 #include "gannet/support/GNImage.h"
 #include "gannet/support/mxGLMatrix.h"
@@ -18,6 +17,7 @@
 #include "service/graphics/GNSpineSkeletonNode.h"
 #include "service/skeleton/Atlas.h"
 
+#include "support/FlatSkeleton.h"
 #include "support/FloorRatio.h"
 #include "support/HeadlessGL.h"
 
@@ -108,8 +108,10 @@ static void BM_Floor_PoseAndWriteQuads(benchmark::State& state) {
     atlas->retain();
     GNGLProgram* program = GNShaderCache::sharedShaderCache()->programForKey(kGNShader_PositionTextureColor);
     const gnColor4B white = {255, 255, 255, 255};
-    // A bone's box in its own space: 4 x 4, centred 3 along the bone.
-    const float corners[4][2] = {{1, -2}, {1, 2}, {5, -2}, {5, 2}};
+    // A bone's box in its own space: 4 x 4, centred 3 along the bone; top left, bottom left, top right,
+    // bottom right.
+    const float corners[8] = {1, 2, 1, -2, 5, 2, 5, -2};
+    const float uv[8] = {};
     float time = 0.0f;
     for (auto _ : state) {
         time += 1.0f / 60;
@@ -117,37 +119,15 @@ static void BM_Floor_PoseAndWriteQuads(benchmark::State& state) {
             const GNPoint place = placeOf(s);
             mxGLPushMatrix();
             mxGLTranslatef(place.x, place.y, 0);
-            program->use();
-            program->setUniformsForBuiltins();
-            float a = 1, b = 0, c = 0, d = 1, x = 0, y = 0;
+            kmbench::FlatBoneWorld bone;
             gnV3F_C4B_T2F_Quad* quads = atlas->getQuads();
             for (int i = 0; i < kBones; ++i) {
                 const float radians = angleAt(time) * kRadiansPerDegree;
-                const float cosine = std::cos(radians);
-                const float sine = std::sin(radians);
-                const float offset = i == 0 ? 0.0f : kBoneLength;
-                x += a * offset;
-                y += c * offset;
-                const float na = a * cosine + b * sine;
-                const float nb = -a * sine + b * cosine;
-                const float nc = c * cosine + d * sine;
-                const float nd = -c * sine + d * cosine;
-                a = na;
-                b = nb;
-                c = nc;
-                d = nd;
-                gnV3F_C4B_T2F world[4];
-                for (int k = 0; k < 4; ++k) {
-                    world[k] = {{a * corners[k][0] + b * corners[k][1] + x, c * corners[k][0] + d * corners[k][1] + y, 0},
-                                white,
-                                {0, 0}};
-                }
-                quads[i] = {world[1], world[0], world[3], world[2]};
+                bone = kmbench::poseBone(i == 0 ? nullptr : &bone, i == 0 ? 0.0f : kBoneLength, 0.0f,
+                                         std::cos(radians), std::sin(radians), 1.0f, 1.0f);
+                quads[i] = kmbench::regionQuad(bone, corners, uv, white);
             }
-            atlas->increaseTotalQuadsWith(kBones);
-            gnGLBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-            atlas->drawQuads();
-            atlas->removeAllQuads();
+            kmbench::drawWrittenQuads(atlas, program, kBones, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
             mxGLPopMatrix();
         }
         glFinish();

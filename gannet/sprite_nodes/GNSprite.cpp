@@ -53,6 +53,23 @@ void setAttributePointers(const gnV3F_C4B_T2F* vertices) {
                           base + offsetof(gnV3F_C4B_T2F, colors));
 }
 
+// Whether drawing the quad would change no pixel: the sprite program multiplies the texture by the vertex
+// colour, so vertices of no colour add nothing under the two blends sprites use.
+bool changesNoPixel(const gnV3F_C4B_T2F_Quad& quad, const gnBlendFunc& blend, GNGLProgram* program) {
+    const bool premultiplied = blend.src == GL_ONE && blend.dst == GL_ONE_MINUS_SRC_ALPHA;
+    const bool straight = blend.src == GL_SRC_ALPHA && blend.dst == GL_ONE_MINUS_SRC_ALPHA;
+    if (!premultiplied && !straight) {
+        return false;
+    }
+    for (const gnV3F_C4B_T2F* vertex : {&quad.tl, &quad.bl, &quad.tr, &quad.br}) {
+        const gnColor4B& color = vertex->colors;
+        if (color.a != 0 || (premultiplied && (color.r != 0 || color.g != 0 || color.b != 0))) {
+            return false;
+        }
+    }
+    return program && program == GNShaderCache::sharedShaderCache()->programForKey(kGNShader_PositionTextureColor);
+}
+
 // Sheets are input: a triangle naming a vertex past the list would make GL read past the array.
 bool allTrianglesValid(const std::vector<uint16_t>& indices, size_t vertexCount) {
     if (indices.size() % 3 != 0) {
@@ -561,6 +578,11 @@ void GNSprite::draw() {
     GNAssert(mBatchNode == nullptr,
              "If GNSprite is being rendered by GNSpriteBatchNode, GNSprite#draw SHOULD NOT be called");
 
+    // A faded-out layer over the whole window (a flash between its fades) would cost a full fill on a
+    // software rasteriser for nothing.
+    if (mRenderMode == kGNSpriteRenderModeQuad && changesNoPixel(mQuad, mBlendFunc, getShaderProgram())) {
+        return;
+    }
     if (!beginNodeDraw()) {
         return;
     }

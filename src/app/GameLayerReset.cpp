@@ -30,7 +30,7 @@ void resetGameLayer() {
     ResourceManager::purgeSharedInstance();
     DeepLinkHandler::purgeSharedInstance();
     LevelData::unloadAll();
-    CampaignData::purgeAll();
+    CampaignData::purgeTable();
     resetGameContext();
     PlayerProfile::purgeSharedInstance();
     SoundSystem::purgeSharedInstance();

@@ -26,7 +26,8 @@ bool DeathSound::init(GameObject* owner, int32_t priority, const char* name, int
 }
 
 float DeathSound::getAnimationSpeed() const {
-    return mUnit->getContext()->getFloat("animation.speed");
+    // The game's key: a unit's own context has no parent.
+    return getGameContext()->getFloat("animation.speed");
 }
 
 void DeathSound::handleTask(TaskData* task) {
@@ -44,7 +45,7 @@ void DeathSound::handleTask(TaskData* task) {
             return;
         }
         const auto* death = dynamic_cast<UnitDeath*>(mUnit->getComponentByName("UnitDeath"));
-        if (death && death->isDeathHandled()) {
+        if (death && death->isDeathRunning()) {
             return;
         }
         const float delay = mUnit->getContext()->getFloat(Context::kImpactDuration);

@@ -735,7 +735,7 @@ void AbstractAttack::handleTask(TaskData* task) {
     case kCancelInteractionTask:
         cancelTargeting(false);
         break;
-    case kTargetTileTappedTask:
+    case kTileTappedTask:
         cancelTargeting(false);
         if (isAreaAttack()) {
             TaskData retap(kUnitTappedTask, task->getParam1(), task->getParam2());

@@ -26,7 +26,7 @@ constexpr int32_t kAreaMarker = 11;
 constexpr int32_t kAttackMode = 3;
 
 const int32_t kSaveTasks[] = {kWriteSaveDataTask, kApplySaveDataTask};
-const int32_t kSubscribedTasks[] = {kStartCombatTask, kUnitTappedTask,   kTargetTileTappedTask, kCombatOverTask,
+const int32_t kSubscribedTasks[] = {kStartCombatTask, kUnitTappedTask,   kTileTappedTask, kCombatOverTask,
                                     kSelectedTask,    kUnselectedTask,   kAircraftChangedTask,  kMoveStartedTask,
                                     kMoveEndedTask,   kCancelInteractionTask, kButtonOnTask,    kButtonOffTask,
                                     kFortifyDoneTask, kCarrierChangedTask,    kRefreshTargetsTask};
@@ -368,7 +368,7 @@ void AttackHandlerComponent::handleTask(TaskData* task) {
             }
         }
         break;
-    case kTargetTileTappedTask:
+    case kTileTappedTask:
         if (!tapHandled) {
             onTileTapped(task->getParam1(), task->getParam2());
         }

@@ -28,6 +28,8 @@ namespace {
 constexpr int kLargestMapSide = 1024;
 // The value of a later "Tiles" layer that marks a tile in the level's overlay grid.
 constexpr uint16_t kOverlayMark = 13;
+// Five ints, three string lengths and the level count.
+constexpr size_t kSmallestCampaignEntry = 36;
 } // namespace
 
 std::string LevelFileParser::parse() {
@@ -71,7 +73,7 @@ void LevelFileParser::resetAllTables() {
     TileTemplate::purgeAll();
     FactionData::table().clear();
     UnitCategories::tables() = UnitCategories::Tables();
-    CampaignData::purgeAll();
+    CampaignData::purgeTable();
 }
 
 void LevelFileParser::readSprites() {
@@ -182,6 +184,13 @@ void LevelFileParser::readCampaigns() {
     std::vector<CampaignData>& campaigns = CampaignData::table();
     campaigns.clear();
     const int campaignCount = mStream.readBigEndianInt();
+    if (campaignCount < 0) {
+        gnLogError("Level data: the campaign count %d is negative; reading ends", campaignCount);
+        mStopped = true;
+        return;
+    }
+    // The table is sized by the count only as far as the bytes left can hold its entries.
+    campaigns.reserve(std::min(static_cast<size_t>(campaignCount), mStream.remaining() / kSmallestCampaignEntry));
     for (int i = 0; i < campaignCount && canRead(); ++i) {
         CampaignData campaign;
         campaign.id = mStream.readBigEndianInt();

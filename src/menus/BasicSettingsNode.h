@@ -1,32 +1,61 @@
 #pragma once
 
-// The settings content of the options popups. Holds only what its callers need so far: a node the popup
-// recognises (it never scrolls it), the switch of its controls and their list; the sliders and the voices
-// checkbox come with the settings screens. Main thread only.
+// The everyday settings inside the menus' settings popup and the battle's pause popup: music, effect and
+// animation-speed sliders and the unit-voices checkbox. Volumes are heard while a slider is dragged; every
+// change reaches the profile when the finger is lifted, the animation speed also the game context. Main
+// thread only.
 
+#include "gannet/base/GNRetained.h"
 #include "gannet/base_nodes/GNNodeRGBA.h"
-#include "src/menus/MenuButton.h"
+#include "gannet/sprite_nodes/GNSprite.h"
+#include "service/audio/AudioPlayer.h"
+#include "src/menus/MenuButtonToggleSprite.h"
+#include "src/menus/VolumeSlider.h"
 
 #include <vector>
 
 namespace kestrelmoor {
 
-class MenuButtonToggleSprite;
-
-class BasicSettingsNode : public gannet::GNNodeRGBA {
+class BasicSettingsNode : public gannet::GNNodeRGBA, public VolumeSliderDelegate {
 public:
-    // Mode 0: the settings of the menus. Autoreleased.
-    static BasicSettingsNode* create(int mode);
+    static constexpr float kBattleHeight = 165.5f;
+    static constexpr float kMenuHeight = 155.0f;
 
-    // Whether the controls take touches.
-    void setEnabled(bool enabled);
-    // Left to right.
-    const std::vector<MenuButton*>& getControllerButtons() const { return mButtons; }
-    // Null while the node has no voices checkbox.
-    MenuButtonToggleSprite* getVoicesCheckbox() const { return nullptr; }
+    // inBattle: the pause popup's layout, else the menus'. Autoreleased.
+    static BasicSettingsNode* create(bool inBattle);
+    ~BasicSettingsNode() override;
+
+    // Music, sound, speed.
+    std::vector<VolumeSlider*> getSliders() const;
+    MenuButtonToggleSprite* getVoicesCheckbox() const { return mVoicesCheckbox.get(); }
+    // The sliders only, not the checkbox.
+    void setControlsEnabled(bool enabled);
+
+    void onSliderValueChanging(VolumeSlider* slider) override;
+    void onSliderValueChanged(VolumeSlider* slider) override;
+    void onSliderStepped(VolumeSlider* slider, int direction) override;
+
+    VolumeSlider* getMusicSlider() const { return mMusicSlider.get(); }
+    VolumeSlider* getSoundSlider() const { return mSoundSlider.get(); }
+    VolumeSlider* getSpeedSlider() const { return mSpeedSlider.get(); }
+    gannet::GNSprite* getCheckMark() const { return mCheckMark.get(); }
+    gannet::GNSprite* getVoicesIcon() const { return mVoicesIcon.get(); }
+    mvutil::AudioPlayer* getShotSample() const { return mShotSample.get(); }
+    mvutil::AudioPlayer* getVoiceSample() const { return mVoiceSample.get(); }
 
 private:
-    std::vector<MenuButton*> mButtons;
+    bool initSettings(bool inBattle);
+    VolumeSlider* makeSlider(const char* icon, float value);
+    void onVoicesPressed();
+
+    gannet::GNRetained<VolumeSlider> mMusicSlider;
+    gannet::GNRetained<VolumeSlider> mSoundSlider;
+    gannet::GNRetained<VolumeSlider> mSpeedSlider;
+    gannet::GNRetained<MenuButtonToggleSprite> mVoicesCheckbox;
+    gannet::GNRetained<gannet::GNSprite> mCheckMark;
+    gannet::GNRetained<gannet::GNSprite> mVoicesIcon;
+    gannet::GNRetained<mvutil::AudioPlayer> mShotSample;
+    gannet::GNRetained<mvutil::AudioPlayer> mVoiceSample;
 };
 
 } // namespace kestrelmoor

@@ -296,16 +296,19 @@ void Popup::enableScrolling(gannet::GNNode* content) {
     mFrameNode->addChild(mScrollHandle.get());
     fadeIn(mScrollHandle.get());
 
+    // One item, centred across, its top a margin below the top of the clipped view.
+    gannet::GNNode* items[] = {content};
+    const gannet::GNPoint start((mContentWidth - content->getContentSize().width) * 0.5f,
+                                static_cast<float>(static_cast<int>(mMarginY)));
     mScrollLayer = GNScrollLayer::create(gannet::GNSize(mContentWidth, mContentHeight), GNScrollLayer::kVertical,
-                                         true, static_cast<int>(mMarginY), {content}, gannet::GNPointZero,
-                                         gannet::GNSizeZero);
+                                         true, 0, 1, items, start, gannet::GNSizeZero);
     const float shift = label ? trackWidth / 2.0f : trackWidth / 4.0f;
     mScrollLayer->ignoreAnchorPointForPosition(false);
     mScrollLayer->setAnchorPoint(gannet::GNPoint(0.5f, 0.5f));
     mScrollLayer->setPosition(gannet::GNPoint(half(mFrameWidth) - shift,
                                               static_cast<float>(mFrameHeight) * 0.5f +
                                                   handleBottom->getContentSize().height));
-    mScrollLayer->setScrollCallback([this](GNScrollLayer*) { updateScrollHandle(); });
+    mScrollLayer->setScrollListener([this](GNScrollLayer*) { updateScrollHandle(); });
     mFrameNode->addChild(mScrollLayer.get(), 0, kScrollPartTag);
 }
 
@@ -313,10 +316,10 @@ void Popup::updateScrollHandle() {
     if (!mScrollLayer || !mScrollHandle) {
         return;
     }
-    // At the top of the track while the content shows its start, at the bottom at its end.
+    // At the top of the track while the content shows its start (ratio 1), at the bottom at its end (0).
     const float ratio = mScrollLayer->getScrollRatio();
     const float span = static_cast<float>(mScrollTrackTop - mScrollTrackBottom) - mScrollHandle->getContentSize().height;
-    mScrollHandle->setPositionY(static_cast<float>(mScrollTrackTop) - ratio * span);
+    mScrollHandle->setPositionY(static_cast<float>(mScrollTrackTop) - (1.0f - ratio) * span);
 }
 
 void Popup::onAxisChanged(const std::string& /*moduleId*/, mvutil::InputDevice* /*device*/, int axis, float value,
@@ -353,7 +356,16 @@ void Popup::onEnter() {
     gannet::GNNodeRGBA::onEnter();
     if (!mPresented) {
         present();
+    } else if (!mClosing) {
+        mvutil::SocialGamingManager::sharedInstance()->addDelegate(this, "");
     }
+}
+
+void Popup::onExit() {
+    // A popup taken off the stage open (its scene replaced) would otherwise stay with the social service
+    // for good, and be released only at program exit, after the game's singletons it still calls.
+    mvutil::SocialGamingManager::sharedInstance()->removeDelegate(this, "");
+    gannet::GNNodeRGBA::onExit();
 }
 
 void Popup::present() {

@@ -123,6 +123,7 @@ public:
     void update(float dt) override;
     // The first entry opens it: sound, messages 105 and 10, the grow animation.
     void onEnter() override;
+    void onExit() override;
     ~Popup() override;
 
 protected:

@@ -15,7 +15,7 @@ SettingsPopup* SettingsPopup::create() {
 }
 
 bool SettingsPopup::initSettings() {
-    mSettingsNode = BasicSettingsNode::create(0);
+    mSettingsNode = BasicSettingsNode::create(false);
     if (!mSettingsNode) {
         return false;
     }
@@ -50,7 +50,7 @@ bool SettingsPopup::initSettings() {
         return false;
     }
 
-    const std::vector<MenuButton*>& buttons = mSettingsNode->getControllerButtons();
+    const std::vector<VolumeSlider*> buttons = mSettingsNode->getSliders();
     for (size_t i = 1; i < buttons.size(); ++i) {
         buttons[i - 1]->setRightNeighbor(buttons[i]);
         buttons[i]->setLeftNeighbor(buttons[i - 1]);
@@ -61,7 +61,7 @@ bool SettingsPopup::initSettings() {
         getCancelButton()->setUpNeighbor(buttons.front());
     }
     mRenameButton->setDownNeighbor(getCancelButton());
-    for (MenuButton* button : buttons) {
+    for (VolumeSlider* button : buttons) {
         mControlHandler->addNode(button);
     }
     mControlHandler->addNode(mRenameButton.get());
@@ -84,7 +84,7 @@ void SettingsPopup::openRenamePopup() {
 }
 
 bool SettingsPopup::disableAndClose() {
-    mSettingsNode->setEnabled(false);
+    mSettingsNode->setControlsEnabled(false);
     close();
     return true;
 }

@@ -132,7 +132,7 @@ bool VolumeSlider::gnTouchBegan(gannet::GNTouch* touch, gannet::GNEvent* /*event
     }
     setKnobX(point.x);
     if (mDelegate) {
-        mDelegate->onSliderValueChanged(this, mValue);
+        mDelegate->onSliderValueChanging(this);
     }
     showFrames("Pressed", true);
     return true;
@@ -145,13 +145,13 @@ void VolumeSlider::gnTouchMoved(gannet::GNTouch* touch, gannet::GNEvent* /*event
     }
     setKnobX(point.x);
     if (mDelegate) {
-        mDelegate->onSliderValueChanged(this, mValue);
+        mDelegate->onSliderValueChanging(this);
     }
 }
 
 void VolumeSlider::released() {
     if (mDelegate) {
-        mDelegate->onSliderReleased(this);
+        mDelegate->onSliderValueChanged(this);
     }
 }
 
@@ -212,7 +212,7 @@ void VolumeSlider::update(float dt) {
     }
     setValue(mValue + mDirection * kControllerSpeed * dt);
     if (mDelegate) {
-        mDelegate->onSliderValueChanged(this, mValue);
+        mDelegate->onSliderValueChanging(this);
     }
 }
 

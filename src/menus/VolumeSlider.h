@@ -21,9 +21,11 @@ class VolumeSlider;
 class VolumeSliderDelegate {
 public:
     virtual ~VolumeSliderDelegate() = default;
-    virtual void onSliderValueChanged(VolumeSlider* slider, float value) = 0;
-    virtual void onSliderReleased(VolumeSlider* slider) = 0;
-    // Not called by the slider itself.
+    // While the slider is dragged or pushed.
+    virtual void onSliderValueChanging(VolumeSlider* slider) = 0;
+    // When the finger is lifted or a controller push ends.
+    virtual void onSliderValueChanged(VolumeSlider* slider) = 0;
+    // A stepwise change; not called by the slider itself.
     virtual void onSliderStepped(VolumeSlider* slider, int direction) { (void)slider, (void)direction; }
 };
 

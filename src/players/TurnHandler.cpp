@@ -1,14 +1,19 @@
 #include "src/players/TurnHandler.h"
 
 #include "gannet/base/GNArray.h"
+#include "gannet/base/GNRetained.h"
 #include "src/object/Context.h"
 #include "src/object/GameEventDispatcher.h"
 #include "src/object/MessageAndTaskIds.h"
 #include "src/object/PlayerMessage.h"
+#include "src/object/TaskData.h"
 #include "src/players/Player.h"
 #include "src/scenes/GameScene.h"
+#include "src/units/Unit.h"
 #include "src/util/SaveFiles.h"
 #include "src/util/SaveRecordStream.h"
+
+#include <vector>
 
 namespace kestrelmoor {
 
@@ -69,6 +74,18 @@ void TurnHandler::onGameEvent(Message* message) {
 void TurnHandler::startTurn(int32_t firstParameter) {
     Player* player = getActivePlayer();
     getGameContext()->updateObject("active.player", player);
+    // Every unit learns of the new turn before message 6: its sight then counts for the new side, so the
+    // fog that message 6 applies is the new side's. A copy: a unit's task may change the registry.
+    std::vector<gannet::GNRetained<Unit>> units;
+    for (const auto& entry : Unit::getUnitRegistry()) {
+        if (entry.second) {
+            units.emplace_back(entry.second);
+        }
+    }
+    for (const gannet::GNRetained<Unit>& unit : units) {
+        TaskData turn(kTurnBeginsTask, 0, 0);
+        unit->sendTask(&turn);
+    }
     GameEventDispatcher::sharedInstance()->queueEvent(
         new PlayerMessage(kTurnBeginsEvent, firstParameter, mRound, player));
 }

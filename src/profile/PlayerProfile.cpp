@@ -31,6 +31,11 @@ void PlayerProfile::raiseXp(int32_t xp) {
     mXp = std::max(mXp, xp);
 }
 
+bool PlayerProfile::hasLevelMedal(int32_t levelId) const {
+    const auto found = mLevelMedals.find(levelId);
+    return found != mLevelMedals.end() && found->second;
+}
+
 std::string PlayerProfile::getNextLoadingHint() {
     mLoadingHint = mLoadingHint % 99 + 1;
     char key[32];

@@ -3,13 +3,14 @@
 #include "gannet/base/GNObject.h"
 
 #include <cstdint>
+#include <map>
 #include <string>
 
 namespace kestrelmoor {
 
 // The player's profile; holds only what its callers need so far: the signed-in player's id, the name, gold
-// and experience, the settings the battle reads (ads, volumes, the no-controller flag), the last level
-// played and the loading hints. Saving is counted, not yet written. Main thread only.
+// and experience, the settings the battle and the settings node read (ads, volumes, animation speed,
+// voices, the no-controller flag), the level medals, the last level played and the loading hints. Saving is counted, not yet written. Main thread only.
 class PlayerProfile : public gannet::GNObject {
 public:
     // Made on first use.
@@ -29,15 +30,23 @@ public:
     void raiseXp(int32_t xp);
 
     bool isAdsEnabled() const { return mAdsEnabled; }
-    // Whether selected units speak their voice lines.
-    bool isVoicesEnabled() const { return mVoicesEnabled; }
-    void setVoicesEnabled(bool enabled) { mVoicesEnabled = enabled; }
     void setAdsEnabled(bool enabled) { mAdsEnabled = enabled; }
     // 0 to 1; music goes to sound channel 0, effects to channel 1.
     float getMusicVolume() const { return mMusicVolume; }
     void setMusicVolume(float volume) { mMusicVolume = volume; }
     float getSoundVolume() const { return mSoundVolume; }
     void setSoundVolume(float volume) { mSoundVolume = volume; }
+    // Kept below 1: the shared context's "animation.speed" is 1 minus this.
+    float getAnimationSpeed() const { return mAnimationSpeed; }
+    // 1 or more stores 0.9999.
+    void setAnimationSpeed(float speed) { mAnimationSpeed = speed >= 1.0f ? 0.9999f : speed; }
+    // Unit voices on selection.
+    bool isVoicesEnabled() const { return mVoicesEnabled; }
+    void setVoicesEnabled(bool enabled) { mVoicesEnabled = enabled; }
+    // A finished level has an entry; its medal is the entry's value.
+    bool hasLevelResult(int32_t levelId) const { return mLevelMedals.count(levelId) != 0; }
+    bool hasLevelMedal(int32_t levelId) const;
+    void setLevelMedal(int32_t levelId, bool medal) { mLevelMedals[levelId] = medal; }
     // Set until a game controller has been seen.
     bool hasNoControllerFlag() const { return mNoControllerFlag; }
     void clearNoControllerFlag() { mNoControllerFlag = false; }
@@ -71,9 +80,11 @@ private:
     int32_t mGold = 0;
     int32_t mXp = 0;
     bool mAdsEnabled = true;
-    bool mVoicesEnabled = true;
     float mMusicVolume = 1.0f;
     float mSoundVolume = 1.0f;
+    float mAnimationSpeed = 0.0f;
+    bool mVoicesEnabled = true;
+    std::map<int32_t, bool> mLevelMedals;
     bool mNoControllerFlag = true;
     int32_t mLastLevel = -1;
     int32_t mLoadingHint = 0;

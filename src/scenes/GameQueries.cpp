@@ -134,7 +134,7 @@ int32_t getNextLevelId(int32_t levelId) {
     if (found != levels.end() && found + 1 != levels.end()) {
         return *(found + 1);
     }
-    const CampaignData* following = CampaignData::getById(campaign->unlocksCampaignId);
+    const CampaignData* following = CampaignData::getById(CampaignData::getNextCampaignId(campaign->id));
     return following && !following->levelIds.empty() ? following->levelIds.front() : -1;
 }
 

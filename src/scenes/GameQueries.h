@@ -32,7 +32,7 @@ std::string getFactionDisplayNameOfPlayer(const Player* player);
 std::string getPlayerFactionTitle(const Player* player);
 // The first faction, by id, whose name is exactly this; -1 when none.
 int32_t getFactionIdByName(const std::string& name);
-// The next level of the campaign, else the first of the campaign unlocked after it; -1 when there is none.
+// The next level of the campaign, else the first of the next campaign of its faction; -1 when there is none.
 int32_t getNextLevelId(int32_t levelId);
 
 // The neighbours that exist, upper row first, then the own row, then the lower row.

@@ -17,6 +17,8 @@ public:
     void setPlaneTurns(int32_t turns) { mPlaneTurns = turns; }
     int32_t getMaxPlaneTurns() const { return mMaxPlaneTurns; }
     void refillPlaneTurns() { mPlaneTurns = mMaxPlaneTurns; }
+    // A new turn of its owner in the air; the flight rules come with the aircraft's own component.
+    virtual void spendPlaneTurns() {}
     bool mustLand() const { return mMustLand; }
     void setMustLand(bool mustLand) { mMustLand = mustLand; }
 

@@ -26,6 +26,12 @@ const int32_t kMessages[] = {kMoveStepEvent, kTurnedEvent,       kCamouflageEnde
                              kSilentRunBoughtEvent, kReplayStartsEvent, kAttackEndsEvent, kAreaAttackEndsEvent,
                              kMoveEndsEvent};
 
+// Packed with red in the lowest byte, as the highlight's colours are.
+gannet::gnColor3B tintOf(uint32_t packed) {
+    return gannet::gnColor3B{static_cast<uint8_t>(packed & 0xFF), static_cast<uint8_t>((packed >> 8) & 0xFF),
+                             static_cast<uint8_t>((packed >> 16) & 0xFF)};
+}
+
 std::vector<HexTile*> footprintOf(const Unit* unit) {
     HexMap* map = HexMap::currentMap;
     HexTile* tile = unit->getTile();
@@ -81,9 +87,9 @@ void SubmarineComponent::onGameEvent(Message* message) {
             sprite->setColor(gannet::gnColor3B{shade, shade, shade});
         }
         if (paid) {
-            unit->setHighlight(true, 0x7D603C, 0x917450, 6, 0, kHighlightLayer, 0.5f);
+            unit->setHighlight(true, tintOf(0x7D603C), 0x917450, 6, 0, kHighlightLayer, 0.5f);
         } else {
-            unit->setHighlight(false, 0xDEDEDE, 0xFFFFFF, 6, 0, kHighlightLayer, 0.5f);
+            unit->setHighlight(false, tintOf(0xDEDEDE), 0xFFFFFF, 6, 0, kHighlightLayer, 0.5f);
         }
         updateSubmarineLook(nullptr);
         break;
@@ -150,7 +156,7 @@ void SubmarineComponent::updateSubmarineLook(Unit* moved) {
                 return;
             }
             if (unit->isCamouflaged()) {
-                unit->setHighlight(true, 0xFF8700, 0xFFD7AA, 5, 0, kHighlightLayer, 0.5f);
+                unit->setHighlight(true, tintOf(0xFF8700), 0xFFD7AA, 5, 0, kHighlightLayer, 0.5f);
                 return;
             }
         } else if (unit->isInvisible()) {
@@ -158,11 +164,11 @@ void SubmarineComponent::updateSubmarineLook(Unit* moved) {
         }
     } else if (unit->isCamouflaged() || paid || !ownTurn) {
         if (!paid) {
-            unit->setHighlight(false, 0xFF, 0x7588FF, 6, 0, kHighlightLayer, 0.5f);
+            unit->setHighlight(false, tintOf(0xFF), 0x7588FF, 6, 0, kHighlightLayer, 0.5f);
         }
         return;
     }
-    unit->setHighlight(true, 0xFF, 0x7588FF, 6, 1, kHighlightLayer, 0.3f);
+    unit->setHighlight(true, tintOf(0xFF), 0x7588FF, 6, 1, kHighlightLayer, 0.3f);
 }
 
 } // namespace kestrelmoor

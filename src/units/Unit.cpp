@@ -1,5 +1,8 @@
 #include "src/units/Unit.h"
 
+#include "gannet/actions/GNFadeTo.h"
+#include "gannet/actions/GNHide.h"
+#include "gannet/actions/GNSequence.h"
 #include "gannet/base/GNArray.h"
 #include "gannet/sprite_nodes/GNSprite.h"
 #include "src/combat/AbstractAttack.h"
@@ -19,6 +22,7 @@
 #include "src/object/UnitMessage.h"
 #include "src/object/UnitSorageTaskData.h"
 #include "src/players/Player.h"
+#include "src/sprite/HighlightShaderSprite.h"
 #include "src/units/AirplaneComponent.h"
 #include "src/units/BuilderComponent.h"
 #include "src/units/CarrierComponent.h"
@@ -44,6 +48,13 @@ std::map<int32_t, Unit*>& registry() {
 }
 
 int32_t unitIdCounter = 0;
+
+// A static unit's layers while fog, a script or a transport hides it, and while it is shown.
+constexpr int32_t kHiddenStaticLayer = 2;
+constexpr int32_t kShownStaticLayer = 8;
+// The main node's fades, so that a later change cuts an unfinished one.
+constexpr int kFadeOutTag = 1;
+constexpr int kFadeInTag = 2;
 
 // Steps of at most `step` to close the gap; a step of 0 or less from the level file adds none.
 int32_t stepsToFill(int32_t missing, int32_t step) {
@@ -125,8 +136,10 @@ void Unit::onGameEvent(Message* message) {
             break;
         }
         startTurn();
-        // The aircraft's own turn count follows with the airplane component.
-        (void)turn;
+        if (turn && turn->getPlayer() == mPlayer && mPlayer && message->getParam1() <= 0 && mAirplane &&
+            message->getParam2() >= 1) {
+            mAirplane->spendPlaneTurns();
+        }
         break;
     }
     case kTurnEndedEvent:
@@ -174,20 +187,33 @@ void Unit::releaseHeldState() {
     mMap = nullptr;
 }
 
+void Unit::cleanup() {
+    mMap = nullptr;
+    GameObject::cleanup();
+}
+
 void Unit::update(float dt) {
     (void)dt;
     BaseVisualComponent* drawable = getDrawable();
     if (!drawable) {
         return;
     }
-    gannet::GNSprite* main = drawable->getSprite();
-    gannet::GNSprite* highlight = drawable->getHighlightSprite();
+    gannet::GNNodeRGBA* main = drawable->getMainNode();
+    gannet::GNNodeRGBA* highlight = drawable->getHighlightNode();
     if (!main || !highlight) {
         return;
     }
-    highlight->setVisible(main->isVisible());
-    highlight->setOpacity(main->getOpacity());
-    highlight->setPosition(getPosition());
+    // Set only on a change: each set marks the overlay's transform or colour for recomputing.
+    if (highlight->isVisible() != main->isVisible()) {
+        highlight->setVisible(main->isVisible());
+    }
+    if (highlight->getOpacity() != main->getOpacity()) {
+        highlight->setOpacity(main->getOpacity());
+    }
+    const gannet::GNPoint& position = getPosition();
+    if (!highlight->getPosition().equals(position)) {
+        highlight->setPosition(position);
+    }
 }
 
 int32_t Unit::nextUnitId() {
@@ -962,9 +988,159 @@ void Unit::applySaveData(const UnitSaveData& record) {
     sendSimpleTask(this, kUnitPlacedTask);
 }
 
+bool Unit::isInvisible() const {
+    if (mForcedVisible) {
+        return false;
+    }
+    return mHiddenByCamouflage || mHiddenByFog || mHiddenByScript || mHiddenByTransport || mHiddenAsMine;
+}
+
+void Unit::changeVisibilityFlag(bool& flag, bool value, bool setHides, float fadeSeconds) {
+    if (flag == value) {
+        return;
+    }
+    flag = value;
+    if (value == setHides) {
+        applyHiddenState(fadeSeconds);
+    } else {
+        applyVisibleState(fadeSeconds);
+    }
+}
+
 void Unit::setHiddenByFog(bool hidden, float fadeSeconds) {
-    (void)fadeSeconds;
-    mHiddenByFog = hidden;
+    changeVisibilityFlag(mHiddenByFog, hidden, true, fadeSeconds);
+}
+
+void Unit::setHiddenByCamouflage(bool hidden, float fadeSeconds) {
+    changeVisibilityFlag(mHiddenByCamouflage, hidden, true, fadeSeconds);
+}
+
+void Unit::setHiddenByScript(bool hidden, float fadeSeconds) {
+    changeVisibilityFlag(mHiddenByScript, hidden, true, fadeSeconds);
+}
+
+void Unit::setHiddenByTransport(bool hidden, float fadeSeconds) {
+    changeVisibilityFlag(mHiddenByTransport, hidden, true, fadeSeconds);
+}
+
+void Unit::setHiddenAsMine(bool hidden, float fadeSeconds) {
+    changeVisibilityFlag(mHiddenAsMine, hidden, true, fadeSeconds);
+}
+
+void Unit::setForcedVisible(bool visible, float fadeSeconds) {
+    changeVisibilityFlag(mForcedVisible, visible, false, fadeSeconds);
+}
+
+bool Unit::isStatic() const {
+    return fromTemplate(false, [](const UnitTemplate& unitTemplate) { return unitTemplate.movements.empty(); });
+}
+
+void Unit::sendFadeTask(int32_t taskId, float fadeSeconds) {
+    TaskData told(taskId, taskParamFromFloat(fadeSeconds), 0);
+    sendTask(&told);
+}
+
+void Unit::moveToLayer(int32_t layer) {
+    setLayer(layer);
+    TaskData reorder(kReorderTask, 0, 0);
+    sendTask(&reorder);
+}
+
+void Unit::applyHiddenState(float fadeSeconds) {
+    const bool anyReason = mHiddenByCamouflage || mHiddenByFog || mHiddenByScript || mHiddenByTransport || mHiddenAsMine;
+    if (!anyReason || mForcedVisible) {
+        return;
+    }
+    if (isStatic() && !mHiddenByCamouflage && !mHiddenAsMine) {
+        // Buildings stay drawn below the fog.
+        moveToLayer(kHiddenStaticLayer);
+    } else {
+        fadeOut(fadeSeconds);
+    }
+    sendFadeTask(kBecameHiddenTask, fadeSeconds);
+    if (HexTile* tile = getTile()) {
+        tile->hideOccupiedSprite();
+    }
+}
+
+void Unit::applyVisibleState(float fadeSeconds) {
+    const bool staysHidden = mHiddenByCamouflage || mHiddenAsMine || mHiddenByScript || mHiddenByTransport ||
+                             (mHiddenByFog && !isStatic());
+    if (staysHidden && !mForcedVisible) {
+        return;
+    }
+    fadeIn(255, fadeSeconds);
+    sendFadeTask(kBecameVisibleTask, fadeSeconds);
+    if (isStatic()) {
+        moveToLayer(kShownStaticLayer);
+    }
+    if (HexTile* tile = getTile()) {
+        tile->showOccupiedSprite();
+    }
+}
+
+void Unit::fadeIn(uint8_t opacity, float fadeSeconds) {
+    gannet::GNNodeRGBA* node = getDrawable() ? getDrawable()->getMainNode() : nullptr;
+    if (!node) {
+        return;
+    }
+    node->stopActionByTag(kFadeOutTag);
+    node->stopActionByTag(kFadeInTag);
+    node->setVisible(true);
+    if (fadeSeconds == 0.0f) {
+        node->setOpacity(opacity);
+        return;
+    }
+    gannet::GNAction* fade = gannet::GNFadeTo::create(fadeSeconds, opacity);
+    fade->setTag(kFadeInTag);
+    node->runAction(fade);
+}
+
+void Unit::fadeOut(float fadeSeconds) {
+    gannet::GNNodeRGBA* node = getDrawable() ? getDrawable()->getMainNode() : nullptr;
+    if (!node) {
+        return;
+    }
+    node->stopActionByTag(kFadeOutTag);
+    node->stopActionByTag(kFadeInTag);
+    if (fadeSeconds == 0.0f) {
+        node->setOpacity(0);
+        node->setVisible(false);
+        return;
+    }
+    gannet::GNAction* fade =
+        gannet::GNSequence::createWithTwoActions(gannet::GNFadeTo::create(fadeSeconds, 0), gannet::GNHide::create());
+    fade->setTag(kFadeOutTag);
+    node->runAction(fade);
+}
+
+void Unit::setHighlight(bool visible, gannet::gnColor3B tint, uint32_t color, int32_t borderWidth, int32_t pulsing,
+                        int32_t layer, float innerBorderShare) {
+    gannet::GNNodeRGBA* node = getDrawable() ? getDrawable()->getHighlightNode() : nullptr;
+    if (!node) {
+        return;
+    }
+    mHighlightShown = visible;
+    if (!visible) {
+        if (node->getParent()) {
+            node->unscheduleUpdate();
+            node->removeFromParentAndCleanup(true);
+            unscheduleUpdate();
+        }
+        return;
+    }
+    if (!node->getParent() && HexMap::currentMap) {
+        HexMap::currentMap->addChildAtMapPosition(getColumn(), getRow(), node, layer);
+        scheduleUpdate();
+        node->scheduleUpdate();
+    }
+    node->setColor(tint);
+    if (auto* highlight = dynamic_cast<HighlightShaderSprite*>(node)) {
+        highlight->setInnerColor(color | 0xFF000000u);
+        highlight->setBorderWidth(borderWidth);
+        highlight->setPulsing(pulsing != 0);
+        highlight->setInnerBorderPercentage(innerBorderShare);
+    }
 }
 
 void Unit::setFogCoveredTiles(int32_t count) {
@@ -977,11 +1153,6 @@ UnitCamouflage* Unit::getCamouflageComponent() const {
 
 UnitMovement* Unit::getMovementComponent() const {
     return dynamic_cast<UnitMovement*>(getComponentByName("move"));
-}
-
-void Unit::setHiddenByCamouflage(bool hidden, float fadeSeconds) {
-    (void)fadeSeconds;
-    mHiddenByCamouflage = hidden;
 }
 
 BuilderComponent* Unit::getBuilderComponent() const {

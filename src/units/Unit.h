@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gannet/base/GNGeometry.h"
+#include "gannet/base/GNTypes.h"
 #include "gannet/base/GNRetained.h"
 #include "src/object/GameObject.h"
 
@@ -42,17 +43,6 @@ struct UnitSaveData;
 
 // One unit of a battle: identity, owner, running values, state flags, the components the factory attached,
 // and the registry of unit ids. Its constant properties are read from its unit template. Main thread only.
-// The outline overlay's look as setHighlight last set it.
-struct UnitHighlight {
-    bool visible = false;
-    uint32_t tint = 0;
-    uint32_t colour = 0;
-    int32_t first = 0;
-    int32_t second = 0;
-    int32_t layer = 0;
-    float amount = 0.0f;
-};
-
 class Unit : public GameObject {
 public:
     Unit();
@@ -62,6 +52,9 @@ public:
     bool init() override;
     // The copy of the main node's look onto the highlight node, while that is shown.
     void update(float dt) override;
+    // Also lets the map go: the map holds the unit as a child, so a unit cleaned up with its map must not
+    // keep it alive.
+    void cleanup() override;
     void onGameEvent(Message* message) override;
     // The game messages a unit answers; called once by the factory.
     void subscribeEvents();
@@ -272,29 +265,39 @@ public:
     UnitSaveData getSaveData() const;
     void applySaveData(const UnitSaveData& record);
 
-    // Visibility.
-    bool isInvisible() const { return !mForcedVisible && (mHiddenByFog || mHiddenByCamouflage); }
-    // Kept shown while it takes part in a combat; the fade is not drawn yet.
-    void setForcedVisible(bool visible, float fadeSeconds) {
-        (void)fadeSeconds;
-        mForcedVisible = visible;
-    }
-    bool isHiddenByCamouflage() const { return mHiddenByCamouflage; }
-    bool isHiddenByTransport() const { return mHiddenByTransport; }
-    // Hides or shows the unit because of fog of war; the fade is not drawn yet.
+    // Visibility and highlight: five independent reasons hide the unit, one flag keeps it shown; every
+    // change fades the main node, moves a static unit between layers 2 and 8 and tells the components
+    // (tasks 113, 114, 24). A unit without movement record is static: fog, a script or a transport leave it
+    // drawn on layer 2.
+    // False while forced visible; else whether any reason hides the unit.
+    bool isInvisible() const;
+    // Each does nothing when the flag already has the value.
     void setHiddenByFog(bool hidden, float fadeSeconds);
+    void setHiddenByCamouflage(bool hidden, float fadeSeconds);
+    void setHiddenByScript(bool hidden, float fadeSeconds);
+    void setHiddenByTransport(bool hidden, float fadeSeconds);
+    void setHiddenAsMine(bool hidden, float fadeSeconds);
+    void setForcedVisible(bool visible, float fadeSeconds);
+    bool isHiddenByFog() const { return mHiddenByFog; }
+    bool isHiddenByCamouflage() const { return mHiddenByCamouflage; }
+    bool isHiddenByScript() const { return mHiddenByScript; }
+    bool isHiddenByTransport() const { return mHiddenByTransport; }
+    bool isHiddenAsMine() const { return mHiddenAsMine; }
+    bool isForcedVisible() const { return mForcedVisible; }
+    bool isStatic() const;
+    void applyHiddenState(float fadeSeconds);
+    void applyVisibleState(float fadeSeconds);
+    // A fade cuts the other's unfinished one; 0 seconds changes the main node at once.
+    void fadeIn(uint8_t opacity, float fadeSeconds);
+    void fadeOut(float fadeSeconds);
     // How many tiles of the footprint lie in fog; kept between 0 and the footprint size.
     int32_t getFogCoveredTiles() const { return mFogCoveredTiles; }
     void setFogCoveredTiles(int32_t count);
+    // Puts the drawable's highlight node on the map on the layer (or takes it off); the colour is packed
+    // with red in the lowest byte, its alpha is forced to 255.
+    void setHighlight(bool visible, gannet::gnColor3B tint, uint32_t color, int32_t borderWidth, int32_t pulsing,
+                      int32_t layer, float innerBorderShare);
     bool isHighlightShown() const { return mHighlightShown; }
-    // Hides or shows the unit because of its camouflage; the fade is not drawn yet.
-    void setHiddenByCamouflage(bool hidden, float fadeSeconds);
-    // Shows or removes the outline overlay; the overlay is not drawn yet.
-    void setHighlight(bool visible, uint32_t tint, uint32_t colour, int32_t first, int32_t second, int32_t layer,
-                      float amount) {
-        mHighlight = {visible, tint, colour, first, second, layer, amount};
-    }
-    const UnitHighlight& getHighlight() const { return mHighlight; }
 
     // Component references; null while the unit has no such component.
     AttackHandlerComponent* getAttackHandler() const { return mAttackHandler; }
@@ -353,13 +356,16 @@ protected:
     bool mHiddenAsMine = false;
     bool mAttackable = true;
     bool mHighlightShown = false;
-    UnitHighlight mHighlight;
     int32_t mFogCoveredTiles = 100;
 
 private:
     void releaseHeldState();
     // The read of the unit's template, or the fallback outside the template table.
     template <typename Value, typename Read> Value fromTemplate(Value fallback, Read&& read) const;
+    // Visibility: stores a changed flag and hides or shows the unit as its new value says.
+    void changeVisibilityFlag(bool& flag, bool value, bool setHides, float fadeSeconds);
+    void sendFadeTask(int32_t taskId, float fadeSeconds);
+    void moveToLayer(int32_t layer);
 
     int32_t mUnitId = 0;
     int32_t mTemplateId = 0;

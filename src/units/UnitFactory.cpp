@@ -10,13 +10,18 @@
 #include "src/combat/InteractionRange.h"
 #include "src/combat/UnitAttack.h"
 #include "src/combat/UnitAttackable.h"
+#include "src/hud/FractionFlag.h"
+#include "src/hud/GoldAnimation.h"
+#include "src/hud/HUDComponent.h"
 #include "src/hud/SingleSpriteComponent.h"
 #include "src/level/TileTemplate.h"
 #include "src/level/UnitTemplate.h"
 #include "src/map/CalculateSightRange.h"
 #include "src/map/HexGrid.h"
 #include "src/map/HexMap.h"
+#include "src/map/HandleNewMapSelection.h"
 #include "src/map/HexTile.h"
+#include "src/map/ReorderComponent.h"
 #include "src/object/Context.h"
 #include "src/object/GameEventDispatcher.h"
 #include "src/object/MessageAndTaskIds.h"
@@ -25,6 +30,9 @@
 #include "src/object/UnitMessage.h"
 #include "src/object/UnitsMessage.h"
 #include "src/players/Player.h"
+#include "src/sprite/DeathAnimation.h"
+#include "src/sprite/GenericAnimation.h"
+#include "src/sprite/SpriteTileComponent.h"
 #include "src/units/AirplaneComponent.h"
 #include "src/units/BuilderComponent.h"
 #include "src/units/CarrierComponent.h"
@@ -39,6 +47,7 @@
 #include "src/units/UnitMovement.h"
 #include "src/units/UnitRotation.h"
 #include "src/units/UnitSelection.h"
+#include "src/units/RotationSpriteComponent.h"
 #include "src/units/ShipComponent.h"
 #include "src/units/SubmarineComponent.h"
 #include "src/units/UnitSpawnPool.h"
@@ -150,8 +159,16 @@ Unit* UnitFactory::buildBaseUnit(int32_t templateId, const UnitPlacement* placem
     unit->setRotation(kUnitAngle);
     (void)placement;
 
-    SingleSpriteComponent* drawable = attachMade(
-        unit, SingleSpriteComponent::create(unit, unitTemplate->spriteName, unitTemplate->groundSpriteName));
+    SingleSpriteComponent* drawable = nullptr;
+    if (unitTemplate->footprintSize >= 3) {
+        drawable = attachMade(unit, RotationSpriteComponent::create(unit, unitTemplate->spriteName,
+                                                                    unitTemplate->secondSpriteName,
+                                                                    unitTemplate->groundSpriteName));
+    }
+    if (!drawable) {
+        drawable = attachMade(unit, SingleSpriteComponent::create(unit, unitTemplate->spriteName,
+                                                                  unitTemplate->groundSpriteName));
+    }
     unit->setDrawable(drawable);
     attachNew<CalculateSightRange>(unit, -1, nullptr);
     if (movement) {
@@ -266,22 +283,42 @@ Unit* UnitFactory::createUnit(int32_t unitId, int32_t templateId, int32_t player
         }
         unit->setLayer(landed ? kLandedLayer : kFlyingLayer);
     }
-    attachNew<DeathSound>(unit, 0, nullptr);
-    attachNew<UnitDeath>(unit, 0, "UnitDeath");
-    if (UnitSelection* selection = attachNew<UnitSelection>(unit, 0, nullptr)) {
-        selection->setVoices(unitTemplate.nameList);
-    }
-    if (unitTemplate.canFortify) {
-        attachNew<UnitFortify>(unit, 0, "fortify");
-    }
     attachVisualParts(unit);
     unit->setOwnerIndex(ownerIndex);
+    attachMade(unit, ReorderComponent::create(unit));
     sendTask(unit, kUnitCreatedTask, start ? 1 : 0, 0);
     return unit;
 }
 
 void UnitFactory::attachVisualParts(Unit* unit) {
-    (void)unit;
+    const UnitTemplate& unitTemplate = *UnitTemplate::getById(unit->getTemplateId());
+    if (!unitTemplate.animations.empty() && !unitTemplate.animations.front().frameNames.empty()) {
+        if (GenericAnimation* animation = attachMade(unit, GenericAnimation::create(unit, 0, "generic_animation"))) {
+            const AnimationRecord& record = unitTemplate.animations.front();
+            for (size_t i = 0; i < record.frameNames.size(); ++i) {
+                animation->addEntry(record.frameNames[i], i < record.frameValues1.size() ? record.frameValues1[i] : 0,
+                                    i < record.frameValues2.size() ? record.frameValues2[i] : 0);
+            }
+        }
+    }
+    attachMade(unit, HUDComponent::create(unit, 0, "hud"));
+    attachMade(unit, GoldAnimation::create(unit, 0));
+    attachNew<DeathSound>(unit, 0, nullptr);
+    attachNew<UnitDeath>(unit, 0, "UnitDeath");
+    attachMade(unit, DeathAnimation::create(unit, 2, "DeathAnimation"));
+    if (UnitSelection* selection = attachNew<UnitSelection>(unit, 0, nullptr)) {
+        selection->setVoices(unitTemplate.nameList);
+    }
+    attachMade(unit, HandleNewMapSelection::create(unit, 1));
+    if (unit->isStationarySupplier()) {
+        attachMade(unit, FractionFlag::create(unit, 0, "fraction_flag"));
+    }
+    if (unitTemplate.canFortify) {
+        attachNew<UnitFortify>(unit, 0, "fortify");
+    }
+    if (!unitTemplate.spriteTiles.empty()) {
+        attachMade(unit, SpriteTileComponent::create(unit, 0, "spriteTile", 0));
+    }
 }
 
 Unit* UnitFactory::spawnUnit(int32_t unitId, int32_t templateId, int32_t playerIndex, int32_t column,

@@ -63,8 +63,8 @@ private:
     friend class GameSingleton<UnitFactory>;
     UnitFactory();
 
-    // The battle interface's parts of a unit (HUD, flag, death and gold animations, draw order, map
-    // selection, sprite tile), built with the unit's view.
+    // The battle interface's parts of a unit (generic animation, HUD, gold animation, death sound, death,
+    // death animation, map selection, faction flag, sprite tile), in that order.
     void attachVisualParts(Unit* unit);
     // The tile from the start tile outwards that takes a unit of the template; null for none.
     HexTile* freeTileSearch(int32_t templateId, HexTile* start) const;

@@ -26,7 +26,7 @@ namespace {
 
 int32_t voiceCooldown = 0;
 
-const int32_t kSubscribedTasks[] = {kDeselectTask,       kLongPressTask, kLongPressReleasedTask, kTileTappedTask,
+const int32_t kSubscribedTasks[] = {kDeselectTask,       kLongPressTask, kLongPressReleasedTask, kMapTileTappedTask,
                                     kCarrierChangedTask, kButtonOnTask,  kButtonOffTask,         kMoveTask};
 
 void sendTask(GameObject* object, int32_t id, int32_t param1 = 0, int32_t param2 = 0) {
@@ -118,10 +118,10 @@ void UnitSelection::handleTask(TaskData* task) {
             sendTask(mUnit, kSelectedTouchEndedTask);
         }
         break;
-    case kTileTappedTask:
+    case kMapTileTappedTask:
         if (mSelected) {
             mUnit->getContext()->setObject("selection.handled", nullptr);
-            sendTask(mUnit, kTargetTileTappedTask, task->getParam1(), task->getParam2());
+            sendTask(mUnit, kTileTappedTask, task->getParam1(), task->getParam2());
         }
         break;
     case kMoveTask:

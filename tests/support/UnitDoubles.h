@@ -99,10 +99,11 @@ public:
 // Found by its name.
 class TestCamouflage : public kestrelmoor::UnitCamouflage {
 public:
-    static TestCamouflage* addTo(kestrelmoor::Unit* unit, bool active, int32_t mode) {
+    static TestCamouflage* addTo(kestrelmoor::Unit* unit, bool active, int32_t mode, int32_t type = 0) {
         auto* camouflage = attachComponent<TestCamouflage>(unit, "camouflage");
         camouflage->mModeActive = active;
         camouflage->mMode = mode;
+        camouflage->mCamouflageType = type;
         return camouflage;
     }
 };

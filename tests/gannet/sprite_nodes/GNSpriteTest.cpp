@@ -425,6 +425,36 @@ TEST_F(GNSpriteTest, OpacityFadesTheDrawnSprite) {
     expectColor(pixelAt(pixels, 4, 4), {128, 128, 255, 255}, "faded");
 }
 
+TEST_F(GNSpriteTest, AQuadOfNoColourIsLeftOutOnlyWhereDrawingItWouldChangeNoPixel) {
+    struct Case {
+        const char* what;
+        bool premultiplied;
+        // {0, 0} keeps the sprite's own.
+        gnBlendFunc blend;
+        uint8_t opacity;
+        bool drawn;
+        bool covers;
+    } const cases[] = {
+        {"faded out, premultiplied", true, {0, 0}, 0, false, false},
+        {"faded out, straight alpha", false, {0, 0}, 0, false, false},
+        {"faded out, added", false, {GL_ONE, GL_ONE}, 0, true, true},
+        {"all but faded out", true, {0, 0}, 1, true, false},
+    };
+    for (const Case& c : cases) {
+        GNSprite* sprite = c.premultiplied ? GNSprite::createWithTexture(premultipliedTexture(), GNRect(0, 0, 8, 8))
+                                           : GNSprite::createWithTexture(whiteTexture(8, 8));
+        ASSERT_NE(sprite, nullptr) << c.what;
+        if (c.blend.src != 0) {
+            sprite->setBlendFunc(c.blend);
+        }
+        sprite->setOpacity(c.opacity);
+        const uint32_t drawsBefore = g_uNumberOfDraws;
+        const std::vector<uint8_t> pixels = drawn(sprite);
+        EXPECT_EQ(g_uNumberOfDraws - drawsBefore, c.drawn ? 1u : 0u) << c.what;
+        EXPECT_EQ(covered(pixelAt(pixels, 4, 4)), c.covers) << c.what;
+    }
+}
+
 TEST_F(GNSpriteTest, UnknownRenderModeDrawsNothingButCountsADraw) {
     GNSprite* sprite = GNSprite::createWithTexture(whiteTexture(32, 32));
     ASSERT_NE(sprite, nullptr);

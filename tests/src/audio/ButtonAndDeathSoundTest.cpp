@@ -20,10 +20,10 @@ using kestrelmoor::Unit;
 
 namespace {
 
-// A death component whose death was already handled.
-class HandledDeath : public kestrelmoor::UnitDeath {
+// A death component in the middle of a timed death.
+class RunningDeath : public kestrelmoor::UnitDeath {
 public:
-    HandledDeath() { mDeathHandled = true; }
+    RunningDeath() { mDeathRunning = true; }
 };
 
 class ButtonAndDeathSoundTest : public kmtest::SoundSystemFixture {
@@ -105,29 +105,40 @@ TEST_F(ButtonAndDeathSoundTest, DeathOutsideCombatSoundsAtOnceAndCombatDeathAfte
     EXPECT_EQ(playingSounds().size(), 2u);
 }
 
+TEST_F(ButtonAndDeathSoundTest, ATimedDeathSoundsOnceThoughItStartsTheCombatDeathVisuals) {
+    Unit* dying = unit("sfx_death_tank", 0.25f);
+    // After the sound component, as the factory attaches them.
+    kestrelmoor::UnitDeath* death = kestrelmoor::UnitDeath::create(dying, 1);
+    ASSERT_NE(death, nullptr);
+    dying->addComponent(death);
+    send(dying, kestrelmoor::kTimedDeathTask);
+    advance(1.0);
+    EXPECT_EQ(playingSounds(), std::vector<std::string>{"sfx_death_tank"});
+}
+
 TEST_F(ButtonAndDeathSoundTest, SilentDeaths) {
     const struct {
         const char* what;
         float animationSpeed;
         const char* deathSound;
         bool hidden;
-        bool deathHandled;
+        bool timedDeathRunning;
     } cases[] = {
         {"animation speed 0", 0.0f, "sfx_death_tank", false, false},
         {"no death sound", 1.0f, nullptr, false, false},
         {"hidden unit", 1.0f, "sfx_death_tank", true, false},
-        {"death already handled", 1.0f, "sfx_death_tank", false, true},
+        {"timed death running", 1.0f, "sfx_death_tank", false, true},
     };
     for (const auto& entry : cases) {
         kestrelmoor::getGameContext()->setFloat("animation.speed", entry.animationSpeed);
         Unit* dying = unit(entry.deathSound, 0.25f);
         dying->setHiddenByFog(entry.hidden, 0.0f);
-        if (entry.deathHandled) {
-            auto* death = new HandledDeath();
+        if (entry.timedDeathRunning) {
+            auto* death = new RunningDeath();
             death->init(dying, 0, "UnitDeath", 0);
             dying->addComponent(death);
             death->release();
-            // Outside combat only the speed and the hiding count.
+            // The timed death played its sound at its start.
             send(dying, kestrelmoor::kCombatDeathTask);
         } else {
             send(dying, kestrelmoor::kTimedDeathTask);

@@ -121,7 +121,7 @@ TEST_F(LevelDataTest, CampaignsListTheirLevelsAndKnowTheLastOne) {
     EXPECT_EQ(CampaignData::getCount(), 4);
     EXPECT_EQ(LevelData::getLevelCount(), 14);
 
-    CampaignData::purgeAll();
+    CampaignData::purgeTable();
     EXPECT_EQ(CampaignData::getCount(), 0);
     EXPECT_FALSE(level(103).isLastLevelOfCampaign());
 }

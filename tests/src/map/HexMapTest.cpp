@@ -20,6 +20,7 @@
 #include "src/object/ZoomTaskData.h"
 #include "support/LogCapture.h"
 #include "support/MapFixture.h"
+#include "support/ComponentTaskLog.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -34,27 +35,7 @@ using testing::HasSubstr;
 
 namespace {
 
-// Records the tasks a unit receives.
-class TaskLog : public kestrelmoor::Component {
-public:
-    static TaskLog* addTo(kestrelmoor::GameObject* owner, std::initializer_list<int32_t> taskIds) {
-        auto* log = new TaskLog();
-        log->init(owner, 0, "taskLog", 0);
-        for (const int32_t id : taskIds) {
-            owner->subscribeTask(id, log);
-        }
-        owner->addComponent(log);
-        log->release();
-        return log;
-    }
-    void handleTask(kestrelmoor::TaskData* task) override {
-        received.push_back({task->getId(), task->getParam1(), task->getParam2()});
-    }
-    struct Received {
-        int32_t id, param1, param2;
-    };
-    std::vector<Received> received;
-};
+using TaskLog = kmtest::ComponentTaskLog;
 
 // A unit's sprites: a main sprite and a ground sprite from the placeholder frames.
 class TestVisual : public kestrelmoor::BaseVisualComponent {

@@ -5,6 +5,7 @@
 #include "gannet/base/GNScheduler.h"
 #include "gannet/input/GNTouchDispatcher.h"
 #include "gannet/sprite_nodes/GNSpriteFrameCache.h"
+#include "service/social/SocialGamingManager.h"
 #include "src/hud/NotificationManager.h"
 #include "src/menus/GNScrollLayer.h"
 #include "support/BattleFixture.h"
@@ -83,8 +84,9 @@ TEST_F(PopupTest, ContentTallerThanTheWindowIsScrolledInAFrameCappedAtTheWindow)
     EXPECT_GE(popup->getScrollHandle()->getContentSize().height, 30.0f);
     gannet::GNNode* handle = popup->getScrollHandle();
     const float top = handle->getPositionY();
+    EXPECT_FLOAT_EQ(popup->getScrollLayer()->getScrollRatio(), 1.0f) << "a column reads 1 at its top";
     popup->getScrollLayer()->moveContentBy(1.0e6f);
-    EXPECT_FLOAT_EQ(popup->getScrollLayer()->getScrollRatio(), 1.0f);
+    EXPECT_FLOAT_EQ(popup->getScrollLayer()->getScrollRatio(), 0.0f) << "and 0 at its bottom";
     EXPECT_LT(handle->getPositionY(), top) << "the handle follows to the bottom";
     EXPECT_GE(handle->getPositionY() - handle->getContentSize().height, 0.0f) << "inside the frame";
     popup->getScrollLayer()->moveContentBy(-1.0e6f);
@@ -177,3 +179,19 @@ TEST_F(PopupTest, TheBackgroundSwallowsTouchesWhileItsButtonsStillTakeThem) {
 }
 
 } // namespace
+
+TEST_F(PopupTest, APopupTakenOffTheStageOpenIsNoLongerHeldByTheSocialService) {
+    gannet::GNRetained<Popup> popup(Popup::create(contentOfHeight(30.0f)));
+    const auto listened = [&popup] {
+        bool found = false;
+        mvutil::SocialGamingManager::sharedInstance()->notifyDelegates(
+            "", [&](mvutil::SocialGamingDelegate* delegate) { found |= delegate == popup.get(); });
+        return found;
+    };
+    popup->open(true);
+    runFor(0.5f);
+    ASSERT_TRUE(listened());
+    // Its scene replaced, the popup leaves the stage without closing.
+    popup->removeFromParentAndCleanup(true);
+    EXPECT_FALSE(listened());
+}

@@ -72,7 +72,9 @@ TEST_F(RenamePlayerPopupTest, TheTwentyFirstCharacterIsRefused) {
 TEST_F(RenamePlayerPopupTest, CancellingKeepsTheNameAndTheFirstStartSavesBeforeTheRenamePopupOpens) {
     SettingsPopup* settings = SettingsPopup::create();
     ASSERT_NE(settings, nullptr);
-    EXPECT_FLOAT_EQ(settings->getRenameButton()->getAnchorPoint().x, 0.5f) << "no voices checkbox: centred";
+    ASSERT_NE(settings->getSettingsNode()->getVoicesCheckbox(), nullptr);
+    EXPECT_FLOAT_EQ(settings->getRenameButton()->getAnchorPoint().x, 0.0f) << "beside the voices checkbox: from the left";
+    EXPECT_FLOAT_EQ(settings->getSettingsNode()->getVoicesCheckbox()->getPositionY(), -28.0f) << "on the button's row";
     settings->open(true);
     runFor(0.5f);
     profile()->setFirstStart(true);

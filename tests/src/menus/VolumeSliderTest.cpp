@@ -22,8 +22,8 @@ using namespace kestrelmoor;
 namespace {
 
 struct RecordingDelegate : VolumeSliderDelegate {
-    void onSliderValueChanged(VolumeSlider*, float value) override { values.push_back(value); }
-    void onSliderReleased(VolumeSlider*) override { ++releases; }
+    void onSliderValueChanging(VolumeSlider* slider) override { values.push_back(slider->getValue()); }
+    void onSliderValueChanged(VolumeSlider*) override { ++releases; }
     std::vector<float> values;
     int releases = 0;
 };

@@ -123,15 +123,23 @@ TEST(GameQueriesTest, FactionsAndLevelsComeFromTheTables) {
     const std::string json = R"({
       "factions": [{"id": 3, "name": "Navy", "displayNameKey": "T_NAVY"}, {"id": 5, "name": "Army"}],
       "campaigns": [
-        {"id": 1, "unlocksCampaignId": 2, "levels": [{"id": 10, "width": 1, "height": 1}, {"id": 11, "width": 1, "height": 1}]},
-        {"id": 2, "unlocksCampaignId": 7, "levels": [{"id": 20, "width": 1, "height": 1}]},
-        {"id": 3, "unlocksCampaignId": 1, "levels": [{"id": 30, "width": 1, "height": 1}]}]})";
+        {"id": 9, "levels": [{"id": 90, "width": 1, "height": 1, "players": [{"factionId": 3}]}]},
+        {"id": 1, "unlocksCampaignId": 3, "levels": [
+          {"id": 10, "width": 1, "height": 1, "players": [{"factionId": 3}]},
+          {"id": 11, "width": 1, "height": 1}]},
+        {"id": 4, "multiplayer": true, "levels": [{"id": 40, "width": 1, "height": 1, "players": [{"factionId": 3}]}]},
+        {"id": 5, "levels": [{"id": 50, "width": 1, "height": 1, "players": [{"factionId": 5}]}]},
+        {"id": 2, "levels": [{"id": 20, "width": 1, "height": 1, "players": [{"factionId": 3}]}]},
+        {"id": 3, "levels": [{"id": 30, "width": 1, "height": 1, "players": [{"factionId": 3}]}]}]})";
     kmtest::MapFixture::loadDescription(json);
 
+    // After a campaign's last level comes the next campaign of its faction in table order (not the one it
+    // unlocks): multiplayer and other factions are skipped, the first slot has no successor and the last
+    // record is never one.
     struct Case {
         int32_t level, next;
     };
-    for (const Case& c : {Case{10, 11}, Case{11, 20}, Case{20, -1}, Case{30, 10}, Case{99, -1}}) {
+    for (const Case& c : {Case{10, 11}, Case{11, 20}, Case{20, -1}, Case{30, -1}, Case{90, -1}, Case{99, -1}}) {
         EXPECT_EQ(kestrelmoor::getNextLevelId(c.level), c.next) << c.level;
     }
     EXPECT_EQ(kestrelmoor::getFactionName(5), "Army");

@@ -7,6 +7,8 @@
 #include "gannet/support/GNFileUtils.h"
 #include "src/app/SpriteSheets.h"
 #include "src/level/LevelData.h"
+#include "src/map/HexTile.h"
+#include "src/object/BaseVisualComponent.h"
 #include "src/units/Unit.h"
 #include "support/BattleFixture.h"
 #include "support/DrawnOnBlack.h"
@@ -45,6 +47,17 @@ TEST_F(GameScenePictureTest, ANewBattleOnTheSampleLevelLooksAsStored) {
     runFrames(30);
     const std::vector<uint8_t> pixels = kmtest::drawnOnBlack(battle.get());
     EXPECT_TRUE(kmtest::matchesReference("battle_new_sample_level", pixels, 480, 320, 2));
+    // The first side's turn: its units upright and drawn, the other side's under the fog not.
+    int32_t drawnUnits = 0;
+    for (const auto& entry : Unit::getUnitRegistry()) {
+        Unit* unit = entry.second;
+        const bool own = unit->getPlayer() == activePlayer();
+        EXPECT_FLOAT_EQ(unit->getRotation(), -10.0f) << entry.first;
+        EXPECT_EQ(unit->getDrawable()->getMainNode()->isVisible(), own || !unit->getTile()->isUnseen(unit))
+            << entry.first;
+        drawnUnits += unit->getDrawable()->getMainNode()->isVisible() ? 1 : 0;
+    }
+    EXPECT_EQ(drawnUnits, 6) << "the six US units; the six JP units lie under the fog";
 }
 
 } // namespace

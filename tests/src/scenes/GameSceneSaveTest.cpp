@@ -341,6 +341,19 @@ TEST_F(GameSceneSaveTest, SavesWhoseContentDoesNotCheckOutFailTheRestore) {
     }
 }
 
+TEST_F(GameSceneSaveTest, ATransporterSavedInsideItselfComesBackOnTheMapWithItsCargo) {
+    startSavedBattle();
+    Unit::getUnitById(2)->setTransporter(Unit::getUnitById(2));
+    battle->saveGame();
+    kmtest::LogCapture log;
+    ASSERT_NE(restore(), nullptr);
+    EXPECT_NE(log.take().find("unit 2 cannot be loaded into unit 2"), std::string::npos);
+    Unit* transporter = Unit::getUnitById(2);
+    EXPECT_EQ(transporter->getTransporter(), nullptr);
+    EXPECT_EQ(Unit::getUnitById(6)->getTransporter(), transporter);
+    EXPECT_EQ(transporter->getTotalValue(), 0) << "the walk over the cargo ends";
+}
+
 TEST_F(GameSceneSaveTest, AUnitOfAPlayerTheListLacksComesBackNeutral) {
     startSavedBattle();
     const gannet::GNRetained<kmtest::TestPlayer> stranger(kmtest::TestPlayer::create(9));

@@ -158,7 +158,9 @@ TEST_F(GameSceneSetupTest, LevelUnitsArePlacedTurnedHiddenAndLoaded) {
     EXPECT_EQ(Unit::getUnitById(3)->getFacing(), 0);
     EXPECT_EQ(Unit::getUnitById(9)->getFacing(), 5);
     EXPECT_EQ(turned.taskIds, (std::vector<int32_t>{72})) << "only the turned unit";
-    EXPECT_TRUE(Unit::getUnitById(3)->isInvisible());
+    // Placed hidden; the first turn's sight shows the active side's units, the fog hides the far carrier.
+    EXPECT_FALSE(Unit::getUnitById(3)->isInvisible());
+    EXPECT_TRUE(Unit::getUnitById(8)->isInvisible());
     EXPECT_FALSE(Unit::getUnitById(2)->isInvisible()) << "mines are not hidden by fog";
     EXPECT_EQ(Unit::getUnitById(8)->getCarrierComponent()->getDeckRefreshCount(), 1);
 

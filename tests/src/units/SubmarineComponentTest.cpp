@@ -27,6 +27,10 @@ protected:
         TestUnit* unit = placeUnit(kTank, owner, 3, 2);
         // The look follows the active player read through the unit's context.
         unit->getContext()->setParent(kestrelmoor::getGameContext());
+        // The outline is the drawable's highlight node.
+        kestrelmoor::SingleSpriteComponent* drawable = kestrelmoor::SingleSpriteComponent::create(unit, "Grass1", "");
+        unit->addComponent(drawable);
+        unit->setDrawable(drawable);
         if (withCamouflage) {
             kmtest::attachComponent<kestrelmoor::UnitCamouflage>(unit, "camouflage");
         }
@@ -51,11 +55,10 @@ TEST_F(SubmarineComponentTest, ASubmarineIsSubmergedAndOutlinedForItsOwnerOnly) 
     EXPECT_TRUE(sub->isSubmerged());
     EXPECT_NE(sub->getShipComponent(), nullptr);
     broadcast(2, nullptr);
-    EXPECT_TRUE(sub->getHighlight().visible) << "its owner's turn";
-    EXPECT_EQ(sub->getHighlight().second, 1);
+    EXPECT_TRUE(sub->isHighlightShown()) << "its owner's turn";
     setActivePlayer(enemy);
     broadcast(2, nullptr);
-    EXPECT_FALSE(sub->getHighlight().visible);
+    EXPECT_FALSE(sub->isHighlightShown());
 }
 
 TEST_F(SubmarineComponentTest, AShipEnteringItsTileOutlinesItUnlessItIsInvisible) {
@@ -70,42 +73,40 @@ TEST_F(SubmarineComponentTest, AShipEnteringItsTileOutlinesItUnlessItIsInvisible
         TestUnit* sub = submarine(enemy, true);
         sub->setHiddenByCamouflage(c.invisible);
         broadcast(2, nullptr);
-        ASSERT_FALSE(sub->getHighlight().visible) << c.name;
+        ASSERT_FALSE(sub->isHighlightShown()) << c.name;
         TestUnit* far = ship(me, 7, 4);
         broadcast(45, far);
-        EXPECT_FALSE(sub->getHighlight().visible) << c.name << ": too far to matter";
+        EXPECT_FALSE(sub->isHighlightShown()) << c.name << ": too far to matter";
         TestUnit* over = ship(me, 3, 2);
         broadcast(45, over);
-        EXPECT_EQ(sub->getHighlight().visible, c.outlined) << c.name;
+        EXPECT_EQ(sub->isHighlightShown(), c.outlined) << c.name;
     }
 }
 
 TEST_F(SubmarineComponentTest, PaidSilentRunningKeepsItsGreyLook) {
     makeRulesMap(uniformRows(8, 5, 1));
     TestUnit* sub = submarine(me, true);
-    kestrelmoor::SingleSpriteComponent* drawable = kestrelmoor::SingleSpriteComponent::create(sub, "", "");
-    sub->addComponent(drawable);
-    sub->setDrawable(drawable);
     sub->getCamouflageComponent()->setSilentRunPaid(true);
     broadcast(6, sub);
     ASSERT_NE(sub->getDrawable()->getSprite(), nullptr);
     EXPECT_EQ(sub->getDrawable()->getSprite()->getColor().r, 175);
-    const kestrelmoor::UnitHighlight paidLook = sub->getHighlight();
-    EXPECT_TRUE(paidLook.visible);
-    EXPECT_EQ(paidLook.tint, 0x7D603Cu);
+    const auto tint = [sub] { return sub->getDrawable()->getHighlightNode()->getColor(); };
+    EXPECT_TRUE(sub->isHighlightShown());
+    EXPECT_EQ(tint().r, 0x3C);
+    EXPECT_EQ(tint().b, 0x7D);
     broadcast(45, ship(me, 3, 2));
     broadcast(2, nullptr);
-    EXPECT_EQ(sub->getHighlight().tint, paidLook.tint);
-    EXPECT_EQ(sub->getHighlight().visible, paidLook.visible);
+    EXPECT_TRUE(sub->isHighlightShown());
+    EXPECT_EQ(tint().r, 0x3C) << "the paid look stays";
 }
 
 TEST_F(SubmarineComponentTest, WithoutCamouflageItCountsAsNeitherCamouflagedNorPaid) {
     makeRulesMap(uniformRows(8, 5, 1));
     TestUnit* sub = submarine(enemy, false);
     broadcast(6, sub);
-    EXPECT_FALSE(sub->getHighlight().visible);
+    EXPECT_FALSE(sub->isHighlightShown());
     broadcast(45, ship(me, 3, 2));
-    EXPECT_TRUE(sub->getHighlight().visible) << "a visible enemy submarine under a ship is outlined";
+    EXPECT_TRUE(sub->isHighlightShown()) << "a visible enemy submarine under a ship is outlined";
 }
 
 } // namespace

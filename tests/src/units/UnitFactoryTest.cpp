@@ -5,15 +5,19 @@
 #include "src/map/HexMap.h"
 #include "src/map/HexTile.h"
 #include "src/object/MessageAndTaskIds.h"
+#include "src/object/PlayerMessage.h"
 #include "src/object/UnitMessage.h"
 #include "src/object/UnitsMessage.h"
 #include "src/units/TransportComponent.h"
 #include "src/units/Unit.h"
+#include "src/units/UnitSaveData.h"
 #include "src/units/UnitSpawnPool.h"
 #include "support/BattleFixture.h"
+#include "support/UnitDoubles.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <utility>
 #include <vector>
@@ -23,6 +27,7 @@ namespace {
 using kestrelmoor::HexTile;
 using kestrelmoor::Unit;
 using kestrelmoor::UnitFactory;
+using kestrelmoor::UnitSaveData;
 
 class UnitFactoryTest : public kmtest::BattleFixture {
 protected:
@@ -215,6 +220,87 @@ TEST_F(UnitFactoryTest, ADestroyedUnitKeepsItsIdAndLetsGoOfItsMapAFrameLater) {
     Unit* removed = spawn(kTank, 3, 4);
     factory->removeUnit(removed);
     EXPECT_EQ(map->getTileAt(3, 4)->getUnit(), nullptr);
+}
+
+TEST_F(UnitFactoryTest, ATurnStartThatOnlyRefreshesTheFogKeepsTheTurnValues) {
+    startBattle();
+    Unit* tank = spawn(kTank, 2, 4);
+    tank->setUnloadsThisTurn(2);
+    kestrelmoor::PlayerMessage fogOnly(kestrelmoor::kTurnBeginsEvent, 1, 0, activePlayer());
+    kestrelmoor::GameEventDispatcher::sharedInstance()->dispatchEvent(&fogOnly);
+    EXPECT_EQ(tank->getUnloadsThisTurn(), 2);
+    kestrelmoor::PlayerMessage turn(kestrelmoor::kTurnBeginsEvent, 0, 1, activePlayer());
+    kestrelmoor::GameEventDispatcher::sharedInstance()->dispatchEvent(&turn);
+    EXPECT_EQ(tank->getUnloadsThisTurn(), 0);
+}
+
+TEST_F(UnitFactoryTest, ANewBattleCamouflagesByTypeAndALoadedOneWhatWasSavedCamouflaged) {
+    startBattle();
+    Unit* byType = spawn(kTank, 2, 4);
+    Unit* saved = spawn(kTank, 3, 4);
+    kmtest::TestCamouflage::addTo(byType, false, 0, 1);
+    kmtest::TestCamouflage::addTo(saved, false, 0, 0);
+    saved->setCamouflaged(true);
+    const struct {
+        int32_t loaded;
+        std::vector<int32_t> byType;
+        std::vector<int32_t> saved;
+    } cases[] = {{0, {97}, {}}, {1, {}, {97}}};
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.loaded);
+        // The camouflage component really camouflages on task 97: each case starts from the saved flags.
+        byType->setCamouflaged(false);
+        saved->setCamouflaged(true);
+        kmtest::TaskLog byTypeTasks;
+        kmtest::TaskLog savedTasks;
+        byType->subscribeTask(97, &byTypeTasks);
+        saved->subscribeTask(97, &savedTasks);
+        kestrelmoor::Message started(kestrelmoor::kGameStartedEvent, test.loaded, 0);
+        kestrelmoor::GameEventDispatcher::sharedInstance()->dispatchEvent(&started);
+        EXPECT_EQ(byTypeTasks.taskIds, test.byType);
+        EXPECT_EQ(savedTasks.taskIds, test.saved);
+        byType->removeTaskHandler(&byTypeTasks);
+        saved->removeTaskHandler(&savedTasks);
+    }
+}
+
+TEST_F(UnitFactoryTest, TheDiscoveredListIsSavedOnlyForCamouflageOfTypeOne) {
+    startBattle();
+    const gannet::GNRetained<kmtest::TestPlayer> other(kmtest::TestPlayer::create(1));
+    for (const int32_t type : {0, 1}) {
+        SCOPED_TRACE(type);
+        Unit* unit = spawn(kTank, 2 + type, 4);
+        kmtest::TestCamouflage::addTo(unit, false, 0, type);
+        unit->addDiscoveredBy(other.get());
+        unit->addExcludedReinforcement(kShip);
+        const UnitSaveData record = unit->getSaveData();
+        EXPECT_EQ(record.discoveredByPlayerIds, type == 1 ? std::vector<int32_t>{1} : std::vector<int32_t>{});
+        EXPECT_EQ(record.excludedReinforcements, std::vector<int32_t>{kShip});
+        EXPECT_EQ(record.column, 2 + type);
+        EXPECT_EQ(record.transporterId, -1);
+        EXPECT_EQ(record.playerId, 0);
+    }
+}
+
+TEST_F(UnitFactoryTest, ARestoredRecordMovesTheUnitToItsOwnerTileAndValues) {
+    startBattle();
+    Unit* tank = spawn(kTank, 2, 4, 0);
+    UnitSaveData record = tank->getSaveData();
+    record.playerId = 1;
+    record.health = 500;
+    record.column = 5;
+    record.actionPoints = -4;
+    record.kills = 3;
+    tank->applySaveData(record);
+    ASSERT_NE(tank->getPlayer(), nullptr);
+    EXPECT_EQ(tank->getPlayer()->getId(), 1);
+    const std::vector<Unit*> owned = tank->getPlayer()->getUnits();
+    EXPECT_NE(std::find(owned.begin(), owned.end(), tank), owned.end()) << "in its new owner's units";
+    EXPECT_EQ(tank->getHealth(), 80);
+    EXPECT_EQ(tank->getActionPoints(), 0);
+    EXPECT_EQ(tank->getKills(), 3);
+    EXPECT_EQ(tank->getColumn(), 5);
+    EXPECT_TRUE(map->getTileAt(5, 4)->containsUnit(tank));
 }
 
 TEST_F(UnitFactoryTest, ThePoolHandsOutOnlyUnitsNobodyElseHolds) {

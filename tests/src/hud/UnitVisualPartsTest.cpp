@@ -1,0 +1,190 @@
+// The visual parts the unit factory attaches: which a unit gets, the overlay's target marks and warning,
+// the gold display, the map selection's first tap, the faction flag following the fog, and the draw order
+// following the layer.
+#include "src/hud/HUDComponent.h"
+
+#include "gannet/base/GNArray.h"
+#include "gannet/sprite_nodes/GNAnimation.h"
+#include "gannet/sprite_nodes/GNAnimationCache.h"
+#include "gannet/sprite_nodes/GNSpriteFrameCache.h"
+#include "src/hud/FractionFlag.h"
+#include "src/hud/GoldAnimation.h"
+#include "src/map/HandleNewMapSelection.h"
+#include "src/map/HexTile.h"
+#include "src/object/BaseVisualComponent.h"
+#include "src/object/MessageAndTaskIds.h"
+#include "src/object/TaskData.h"
+#include "src/object/UnitSorageTaskData.h"
+#include "src/units/UnitSaveData.h"
+#include "src/units/Unit.h"
+#include "support/ComponentTaskLog.h"
+#include "support/UnitViewFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using kestrelmoor::HexTile;
+using kestrelmoor::TaskData;
+using kestrelmoor::Unit;
+
+namespace {
+
+class UnitVisualPartsTest : public kmtest::UnitViewFixture {
+protected:
+    static void send(Unit* unit, int32_t taskId, int32_t param1 = 0, int32_t param2 = 0) {
+        TaskData task(taskId, param1, param2);
+        unit->sendTask(&task);
+    }
+};
+
+TEST_F(UnitVisualPartsTest, EveryUnitGetsItsOverlayAndDeathPartsAndStandsUpright) {
+    addTestDeathAnimation();
+    Unit* tank = spawn(kViewTank);
+    for (const char* name : {"drawable", "hud", "UnitDeath"}) {
+        EXPECT_NE(tank->getComponentByName(name), nullptr) << name;
+    }
+    EXPECT_EQ(tank->getComponentByName("DeathAnimation"), nullptr) << "no animation record";
+    EXPECT_EQ(tank->getComponentByName("fraction_flag"), nullptr) << "not a stationary supplier";
+    EXPECT_EQ(tank->getComponentByName("spriteTile"), nullptr);
+    EXPECT_FLOAT_EQ(tank->getRotation(), -10.0f) << "upright on the turned map";
+    EXPECT_NE(spawn(kViewWreck, 0, 1)->getComponentByName("DeathAnimation"), nullptr);
+}
+
+TEST_F(UnitVisualPartsTest, TheSpritesPlacementGoesIntoTheSaveRecordAndBack) {
+    Unit* tank = spawn(kViewTank);
+    kestrelmoor::UnitSaveData restored;
+    restored.drawableValue = 30.0f;
+    restored.drawableInt1 = 4;
+    restored.drawableInt2 = -6;
+    kestrelmoor::UnitSorageTaskData apply(kestrelmoor::kApplySaveDataTask, &restored);
+    tank->sendTask(&apply);
+    gannet::GNSprite* sprite = tank->getDrawable()->getSprite();
+    EXPECT_FLOAT_EQ(sprite->getRotation(), 30.0f);
+    EXPECT_FLOAT_EQ(sprite->getPositionX(), tank->getContentSize().width * 0.5f + 4.0f);
+    EXPECT_FLOAT_EQ(sprite->getPositionY(), tank->getContentSize().height * 0.5f - 6.0f);
+    EXPECT_FLOAT_EQ(tank->getDrawable()->getHighlightSprite()->getRotation(), 20.0f);
+
+    kestrelmoor::UnitSaveData saved;
+    kestrelmoor::UnitSorageTaskData write(kestrelmoor::kWriteSaveDataTask, &saved);
+    tank->sendTask(&write);
+    EXPECT_EQ(saved.drawableValue, 30.0f);
+    EXPECT_EQ(saved.drawableInt1, 4);
+    EXPECT_EQ(saved.drawableInt2, -6);
+}
+
+TEST_F(UnitVisualPartsTest, TheOverlayMarksTheUnitsTileAndKeepsItsWarning) {
+    Unit* tank = spawn(kViewTank);
+    auto* hud = dynamic_cast<kestrelmoor::HUDComponent*>(tank->getComponentByName("hud"));
+    ASSERT_NE(hud, nullptr);
+    HexTile* tile = tank->getTile();
+    const auto shown = [tile](HexTile::Marker marker) {
+        gannet::GNSprite* sprite = tile->getMarkerSprite(marker);
+        return sprite && sprite->getParent() && sprite->isVisible() && sprite->getOpacity() > 0;
+    };
+
+    send(tank, kestrelmoor::kMarkAttackTargetTask, 1, 0);
+    // Marks fade in and out.
+    runFor(1.0f);
+    EXPECT_TRUE(shown(HexTile::Marker::Target));
+    send(tank, kestrelmoor::kRemoveMarksTask, 1, 0);
+    runFor(1.0f);
+    EXPECT_FALSE(shown(HexTile::Marker::Target));
+    EXPECT_FALSE(hud->isOverlayHidden()) << "first int 1 keeps the overlay";
+    send(tank, kestrelmoor::kRemoveMarksTask);
+    EXPECT_TRUE(hud->isOverlayHidden());
+
+    send(tank, kestrelmoor::kMarkSupplyTargetTask, 1, 0);
+    runFor(1.0f);
+    EXPECT_TRUE(shown(HexTile::Marker::Supply));
+    EXPECT_TRUE(tank->isTargetMarked());
+    send(tank, kestrelmoor::kUnmarkSupplyTargetTask);
+    EXPECT_FALSE(tank->isTargetMarked());
+    send(tank, kestrelmoor::kMarkSupplyTargetTask, 0, 0);
+    EXPECT_TRUE(hud->isSupplyOfferShown()) << "a possible target shows the offer";
+    send(tank, kestrelmoor::kUnmarkSupplyTargetTask);
+
+    send(tank, kestrelmoor::kMarkInteractionTargetTask, 1, 0);
+    EXPECT_TRUE(tank->isTargetMarked());
+    send(tank, kestrelmoor::kUnmarkInteractionTargetTask);
+    EXPECT_FALSE(tank->isTargetMarked());
+
+    send(tank, kestrelmoor::kShowWarningTask);
+    EXPECT_TRUE(hud->isWarningShown());
+    send(tank, kestrelmoor::kHideWarningTask);
+    EXPECT_FALSE(hud->isWarningShown());
+}
+
+TEST_F(UnitVisualPartsTest, GoldGainsAddUpWhileShownAndTheDisplayEnds) {
+    Unit* tank = spawn(kViewTank);
+    auto* gold = dynamic_cast<kestrelmoor::GoldAnimation*>(
+        [tank]() -> kestrelmoor::Component* {
+            for (kestrelmoor::Component* component : tank->getComponents()) {
+                if (dynamic_cast<kestrelmoor::GoldAnimation*>(component)) {
+                    return component;
+                }
+            }
+            return nullptr;
+        }());
+    ASSERT_NE(gold, nullptr);
+    const int32_t seconds = kestrelmoor::taskParamFromFloat(0.25f);
+    send(tank, kestrelmoor::kGoldGainedTask, kestrelmoor::taskParamFromFloat(20.0f), seconds);
+    send(tank, kestrelmoor::kGoldGainedTask, kestrelmoor::taskParamFromFloat(30.0f), seconds);
+    EXPECT_FLOAT_EQ(gold->getShownAmount(), 50.0f);
+}
+
+TEST_F(UnitVisualPartsTest, AFirstTapOnATileNamesTheMoveTarget) {
+    Unit* tank = spawn(kViewTank);
+    auto* log = kmtest::ComponentTaskLog::addTo(tank, {kestrelmoor::kMoveTargetChosenTask});
+    const struct {
+        const char* what;
+        int32_t column, row;
+        int32_t handledBefore;
+        bool told;
+    } taps[] = {
+        {"a first tap", 2, 1, 0, true},
+        {"the same tile again", 2, 1, 0, false},
+        {"another component took it", 0, 1, 1, false},
+        {"another tile", 0, 1, 0, true},
+    };
+    for (const auto& tap : taps) {
+        log->received.clear();
+        tank->getContext()->setInt("selection.handled", tap.handledBefore);
+        send(tank, kestrelmoor::kTileTappedTask, tap.column, tap.row);
+        ASSERT_EQ(log->received.size(), tap.told ? 1u : 0u) << tap.what;
+        if (tap.told) {
+            EXPECT_EQ(log->received[0].param1, tap.column) << tap.what;
+            EXPECT_EQ(log->received[0].param2, tap.row) << tap.what;
+            EXPECT_EQ(tank->getContext()->getInt("selection.handled"), 1) << tap.what;
+        }
+    }
+}
+
+TEST_F(UnitVisualPartsTest, TheNeutralFlagLoopsOnTheSpriteAndFollowsTheFog) {
+    gannet::GNArray* frames = gannet::GNArray::create();
+    frames->addObject(gannet::GNSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName("TankWreck"));
+    gannet::GNAnimationCache::sharedAnimationCache()->addAnimation(
+        gannet::GNAnimation::createWithSpriteFrames(frames, 0.1f), "Flag-Neutral");
+    Unit* bunker = spawn(kViewBunker);
+    bunker->setPlayer(nullptr);
+    kestrelmoor::FractionFlag* flag = kestrelmoor::FractionFlag::create(bunker, 0, "fraction_flag");
+    ASSERT_NE(flag, nullptr);
+    bunker->addComponent(flag);
+    gannet::GNSprite* sprite = flag->getSprite();
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_EQ(sprite->getParent(), bunker->getDrawable()->getSprite());
+
+    send(bunker, kestrelmoor::kBecameHiddenTask, kestrelmoor::taskParamFromFloat(0.2f), 0);
+    runFor(0.3f);
+    EXPECT_FALSE(sprite->isVisible());
+    send(bunker, kestrelmoor::kBecameVisibleTask, kestrelmoor::taskParamFromFloat(0.0f), 0);
+    EXPECT_TRUE(sprite->isVisible());
+    EXPECT_EQ(sprite->getOpacity(), 255);
+
+    bunker->setHealth(0);
+    send(bunker, kestrelmoor::kCombatOverTask);
+    EXPECT_FALSE(sprite->isVisible()) << "a dead unit without death animation drops its flag at once";
+}
+
+} // namespace
