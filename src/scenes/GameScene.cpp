@@ -14,6 +14,7 @@
 #include "service/multiplayer/TurnbasedMatch.h"
 #include "src/app/ResourceManager.h"
 #include "src/audio/SoundSystem.h"
+#include "src/combat/AbstractAttack.h"
 #include "src/combat/CounterAttackHandler.h"
 #include "src/hud/ControllerManager.h"
 #include "src/hud/GlobalHud.h"
@@ -382,6 +383,7 @@ void GameScene::placeLevelUnits() {
     Unit::setUnitIdCounter(largestId);
     Order::resetRegistry();
     ScriptManager::clearAiAttackPriorities();
+    AbstractAttack::resetBattleRanges();
     resetAiScriptTables();
 
     // Units that start loaded in another.

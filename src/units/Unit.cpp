@@ -702,7 +702,7 @@ AbstractAttack* Unit::getAttackFor(const Unit* target) const {
     if (current && (!target || current->getDamageFactor(target->getUnitCategory()) > 0.0f)) {
         return current;
     }
-    return mAttackHandler->chooseAttackFor(target, -1);
+    return mAttackHandler->getAttackForTarget(target, -1);
 }
 
 namespace {

@@ -6,6 +6,10 @@
 #include "gannet/support/GNLog.h"
 #include "src/audio/DeathSound.h"
 #include "src/combat/AttackHandlerComponent.h"
+#include "src/combat/CalculateFireRange.h"
+#include "src/combat/InteractionRange.h"
+#include "src/combat/UnitAttack.h"
+#include "src/combat/UnitAttackable.h"
 #include "src/hud/FractionFlag.h"
 #include "src/hud/GoldAnimation.h"
 #include "src/hud/HUDComponent.h"
@@ -218,9 +222,18 @@ Unit* UnitFactory::createUnit(int32_t unitId, int32_t templateId, int32_t player
         owner->addUnit(unit);
     }
 
+    // The attack side for every attack record, in record order, and the target side for every unit.
     if (!unitTemplate.attacks.empty()) {
         unit->setAttackHandler(attachNew<AttackHandlerComponent>(unit, 0, nullptr));
+        attachNew<InteractionRange>(unit, 1, nullptr);
+        for (size_t index = 0; index < unitTemplate.attacks.size(); ++index) {
+            attachNew<UnitAttack>(unit, 0, nullptr, static_cast<int32_t>(index));
+        }
+        if (unitTemplate.attacks.front().maxRange > 0) {
+            attachNew<CalculateFireRange>(unit, 0, nullptr);
+        }
     }
+    attachNew<UnitAttackable>(unit, 0, nullptr);
     if (!unitTemplate.builders.empty()) {
         attachNew<BuilderComponent>(unit, 0, "builder");
     }

@@ -11,6 +11,7 @@
 #include "src/units/UnitFortify.h"
 #include "src/units/UnitMovement.h"
 #include "src/units/UnitRotation.h"
+#include "support/UnitDoubles.h"
 
 #include <gtest/gtest.h>
 
@@ -100,7 +101,7 @@ TEST_F(ComponentTest, ClassesScriptsCanAddressCarryTheirTypeIds) {
         {"UnitRotation", [] { return new UnitRotation(); }, 0},
         {"UnitMovement", [] { return new UnitMovement(); }, 1},
         {"AttackHandlerComponent", [] { return new AttackHandlerComponent(); }, 2},
-        {"AbstractAttack", [] { return new AbstractAttack(); }, 3},
+        {"AbstractAttack", [] { return new kmtest::TestAttack(); }, 3},
         {"SupplyComponent", [] { return new SupplyComponent(); }, 6},
         {"UnitFortify", [] { return new UnitFortify(); }, 9},
         {"UnitCamouflage", [] { return new UnitCamouflage(); }, 10},

@@ -1,0 +1,273 @@
+#include "src/combat/AbstractAttack.h"
+
+#include "src/combat/AbstractAttackable.h"
+#include "src/object/AoeCombatMessage.h"
+#include "src/object/GameEventDispatcher.h"
+#include "src/object/TwoPlayerMessage.h"
+#include "src/object/UnitInteractionMessage.h"
+#include "src/players/ActionRecorder.h"
+#include "src/players/RecorderSaveRecord.h"
+#include "support/CombatFixture.h"
+#include "support/UnitEventLog.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+using kmtest::TestUnit;
+using kmtest::UnitEvent;
+using kmtest::UnitEventLog;
+
+const std::vector<int32_t> kCombatMessages = {15, 37, 38, 39, 40, 67};
+const std::vector<int32_t> kCombatTasks = {22, 51, 52, 53, 54, 55, 56, 90};
+
+// Keeps the targets of every message 40.
+class AreaEndLog : public kestrelmoor::IGameEventReceiver {
+public:
+    AreaEndLog() { kestrelmoor::GameEventDispatcher::sharedInstance()->addReceiver(this, 40, 1000); }
+    ~AreaEndLog() override { kestrelmoor::GameEventDispatcher::sharedInstance()->removeReceiver(this); }
+    void onGameEvent(kestrelmoor::Message* message) override {
+        if (auto* over = dynamic_cast<kestrelmoor::AoeCombatMessage*>(message)) {
+            targets.push_back(over->getTargets());
+        }
+    }
+    std::vector<std::vector<kestrelmoor::GameObject*>> targets;
+};
+
+class CombatTest : public kmtest::CombatFixture {
+protected:
+    void SetUp() override {
+        CombatFixture::SetUp();
+        makeCombatMap();
+    }
+
+    // The entries of the log as (kind, id, unit) in order, for the ids given.
+    static std::vector<std::tuple<char, int32_t, const kestrelmoor::GameObject*>> sequence(
+        const UnitEventLog& log, const std::vector<int32_t>& ids) {
+        std::vector<std::tuple<char, int32_t, const kestrelmoor::GameObject*>> found;
+        for (const UnitEvent& entry : log.entries) {
+            if (std::find(ids.begin(), ids.end(), entry.id) != ids.end()) {
+                found.emplace_back(entry.kind, entry.id, entry.unit);
+            }
+        }
+        return found;
+    }
+
+    // The enemy's recorded turn starts replaying for this side: the recorder rewinds to the units as they
+    // stand and waits its half second before the first record.
+    void beginReplay() {
+        kestrelmoor::ActionRecorder* recorder = kestrelmoor::ActionRecorder::sharedInstance();
+        kestrelmoor::RecorderSaveRecord turn;
+        kestrelmoor::RecordedAction ping;
+        ping.type = 23;
+        turn.actions = {ping};
+        recorder->applySaveData(turn);
+        recorder->takeTurnSnapshot();
+        kestrelmoor::TwoPlayerMessage replay(2, 0, 0, me, enemy);
+        kestrelmoor::GameEventDispatcher::sharedInstance()->dispatchEvent(&replay);
+        ASSERT_TRUE(recorder->isReplayMode());
+    }
+};
+
+TEST_F(CombatTest, ASingleCombatRunsToTheCounterAndEndsForBothWithItsMessages) {
+    TestUnit* tank = armedUnit(kTankType, me, 3, 3);
+    TestUnit* other = armedUnit(kTankType, enemy, 4, 3);
+    UnitEventLog log(kCombatMessages);
+    log.watch(tank, kCombatTasks);
+    log.watch(other, kCombatTasks);
+
+    attack(tank, other);
+    EXPECT_EQ(sequence(log, {37, 52}),
+              (std::vector<std::tuple<char, int32_t, const kestrelmoor::GameObject*>>{
+                  {'T', 52, tank}, {'T', 52, other}, {'M', 37, nullptr}}));
+    EXPECT_EQ(kestrelmoor::getGameContext()->getInt("aoe.combat"), -1);
+    EXPECT_EQ(handlerOf(tank)->getAmmo(), 3);
+    EXPECT_EQ(handlerOf(tank)->getAttacksLeft(), 1);
+    EXPECT_EQ(log.count('T', 55), 0u) << "the damage waits for the attack's step";
+
+    runFor(0.2f);
+    EXPECT_LT(other->getHealth(), 100);
+    EXPECT_LT(tank->getHealth(), 100) << "the target answered";
+    EXPECT_EQ(log.count('T', 51, other), 1u);
+    EXPECT_EQ(log.count('T', 51, tank), 1u) << "a counter attack is never countered";
+    EXPECT_EQ(handlerOf(other)->getAmmo(), 3);
+    EXPECT_EQ(log.count('T', 53, tank), 1u);
+    EXPECT_EQ(log.count('T', 53, other), 1u);
+    EXPECT_EQ(log.count('M', 37), 1u) << "the counter sends no start message";
+    const auto end = sequence(log, {38, 54});
+    ASSERT_EQ(end.size(), 2u);
+    EXPECT_EQ(std::get<1>(end[0]), 38);
+    EXPECT_EQ(std::get<1>(end[1]), 54);
+    EXPECT_EQ(attackOf(tank, 0)->getAttacker(), nullptr);
+    EXPECT_EQ(attackOf(other, 0)->getAttacker(), nullptr);
+}
+
+TEST_F(CombatTest, TheLastRoundReportsMessage67AndAMissingAttackIsIgnored) {
+    TestUnit* tank = armedUnit(kTankType, me, 3, 3);
+    TestUnit* other = armedUnit(kDepotType, enemy, 4, 3);
+    handlerOf(tank)->setAmmo(1);
+    UnitEventLog log(kCombatMessages);
+    attack(tank, other);
+    EXPECT_EQ(log.count('M', 67), 1u);
+    runFor(0.2f);
+
+    TestUnit* depot = armedUnit(kDepotType, me, 6, 6);
+    attack(depot, other);
+    EXPECT_EQ(log.count('M', 37), 1u) << "a unit without attacks starts nothing";
+}
+
+TEST_F(CombatTest, AnInvisibleExchangeDrawsNothingAndIsOverAtOnce) {
+    kestrelmoor::getGameContext()->setObject("animation.speed", kestrelmoor::Float::create(1.0f));
+    TestUnit* tank = armedUnit(kTankType, me, 3, 3);
+    TestUnit* other = armedUnit(kDepotType, enemy, 4, 3);
+    tank->setHiddenByCamouflage(true);
+    other->setHiddenByCamouflage(true);
+    UnitEventLog log(kCombatMessages);
+    log.watch(other, {55});
+    attack(tank, other);
+    EXPECT_EQ(attackOf(tank, 0)->getAttacker(), nullptr) << "the rules refuse a hidden target";
+
+    // A replay passes the recorded combat: nothing shows and the damage follows in the next step.
+    beginReplay();
+    attack(tank, other);
+    EXPECT_EQ(attackOf(tank, 0)->getAttacker(), tank);
+    EXPECT_TRUE(tank->isInvisible()) << "no unit is revealed";
+    EXPECT_EQ(attackOf(tank, 0)->getAttackDuration(tank, other, false), 0.0f);
+    runFor(2.0f / 60.0f);
+    EXPECT_EQ(log.count('T', 55), 1u);
+    kestrelmoor::ActionRecorder::purgeSharedInstance();
+}
+
+TEST_F(CombatTest, AReplayRefusesCombatsTheRulesCouldNeverAllow) {
+    TestUnit* tank = armedUnit(kTankType, me, 3, 3);
+    TestUnit* friendly = armedUnit(kDepotType, me, 4, 3);
+    TestUnit* dead = armedUnit(kDepotType, enemy, 2, 3);
+    TestUnit* sub = armedUnit(kSubType, enemy, 3, 4);
+    dead->setHealth(0);
+    beginReplay();
+    UnitEventLog log(kCombatMessages);
+    const struct {
+        const char* what;
+        TestUnit* target;
+    } cases[] = {{"same owner", friendly}, {"dead target", dead}, {"no damage against its category", sub}};
+    for (const auto& c : cases) {
+        attack(tank, c.target);
+        EXPECT_EQ(attackOf(tank, 0)->getAttacker(), nullptr) << c.what;
+    }
+    EXPECT_EQ(log.count('M', 37), 0u);
+    EXPECT_EQ(handlerOf(tank)->getAmmo(), 4);
+    kestrelmoor::ActionRecorder::purgeSharedInstance();
+}
+
+TEST_F(CombatTest, AnAreaAttackOnAnEmptyTileSpendsARoundAndEndsWithNoTargets) {
+    TestUnit* mortar = armedUnit(kMortarType, me, 2, 2);
+    AreaEndLog ends;
+    UnitEventLog log(kCombatMessages);
+    attack(mortar, nullptr, 4, 2);
+    runFor(0.2f);
+    EXPECT_EQ(handlerOf(mortar)->getAmmo(), 4);
+    EXPECT_EQ(handlerOf(mortar)->getAttacksLeft(), 0);
+    ASSERT_EQ(ends.targets.size(), 1u);
+    EXPECT_TRUE(ends.targets[0].empty());
+    EXPECT_EQ(log.count('M', 39), 1u);
+    EXPECT_EQ(kestrelmoor::getGameContext()->getInt("aoe.combat"), -1);
+}
+
+TEST_F(CombatTest, OfTwoPossibleCountersTheStrongerAnswersLastAndAloneResolves) {
+    TestUnit* mortar = armedUnit(kMortarType, me, 2, 3);
+    TestUnit* tank = armedUnit(kTankType, enemy, 3, 3);
+    // Two away the gun answers with its long attack, 20 x 1 against the tank's 10 x 1.
+    TestUnit* gun = armedUnit(kGunType, enemy, 4, 3);
+    TestUnit* depot = armedUnit(kDepotType, enemy, 3, 4);
+    UnitEventLog log(kCombatMessages);
+    log.watch(tank, kCombatTasks);
+    log.watch(gun, kCombatTasks);
+    log.watch(depot, kCombatTasks);
+    log.watch(mortar, kCombatTasks);
+
+    attack(mortar, nullptr, 3, 3);
+    kestrelmoor::AbstractAttack* area = attackOf(mortar, 0);
+    EXPECT_EQ(area->getAreaCounterUnit(), gun);
+    ASSERT_FALSE(area->getAreaTargets().empty());
+    EXPECT_EQ(area->getAreaTargets().back(), area->getAreaCounterUnit());
+    EXPECT_EQ(kestrelmoor::getGameContext()->getObject("aoe.counter.unit"), area->getAreaCounterUnit());
+
+    runFor(0.5f);
+    EXPECT_EQ(log.count('T', 56), 3u);
+    EXPECT_EQ(log.count('T', 51, area->getAreaCounterUnit()), 0u) << "the counter answers from the resolution";
+    EXPECT_EQ(log.count('M', 40), 1u);
+    EXPECT_EQ(kestrelmoor::getGameContext()->getObject("aoe.counter.unit"), nullptr);
+    EXPECT_EQ(kestrelmoor::getGameContext()->getInt("aoe.combat"), -1);
+}
+
+TEST_F(CombatTest, InAComputerTurnTask90FollowsEachAreaHit) {
+    kmtest::TestPlayer* computer = kmtest::TestPlayer::create(7, true);
+    kestrelmoor::getGameContext()->setObject("active.player", computer);
+    TestUnit* mortar = armedUnit(kMortarType, computer, 2, 3);
+    TestUnit* first = armedUnit(kDepotType, enemy, 3, 3);
+    TestUnit* second = armedUnit(kDepotType, enemy, 4, 3);
+    UnitEventLog log(kCombatMessages);
+    log.watch(first, {56, 90});
+    log.watch(second, {56, 90});
+    attack(mortar, nullptr, 3, 3);
+    runFor(0.2f);
+    const auto hits = sequence(log, {56, 90});
+    ASSERT_EQ(hits.size(), 4u);
+    for (size_t i = 0; i < hits.size(); i += 2) {
+        EXPECT_EQ(std::get<1>(hits[i]), 56);
+        EXPECT_EQ(std::get<1>(hits[i + 1]), 90);
+        EXPECT_EQ(std::get<2>(hits[i]), std::get<2>(hits[i + 1]));
+    }
+    EXPECT_EQ(attackOf(mortar, 0)->getTargetTile(), nullptr);
+}
+
+TEST_F(CombatTest, ASecondTriggeredAttackWaitsForTheFirstUnlessTheVictimDied) {
+    TestUnit* victim = armedUnit(kDepotType, me, 4, 3);
+    TestUnit* first = armedUnit(kTankType, enemy, 3, 3);
+    TestUnit* second = armedUnit(kTankType, enemy, 5, 3);
+    UnitEventLog log(kCombatMessages);
+    log.watch(first, {51});
+    log.watch(second, {51});
+    for (TestUnit* attacker : {first, second}) {
+        kestrelmoor::UnitInteractionMessage triggered(127, attacker, victim, 0);
+        kestrelmoor::GameEventDispatcher::sharedInstance()->dispatchEvent(&triggered);
+    }
+    EXPECT_EQ(log.count('T', 51, first), 1u);
+    EXPECT_EQ(log.count('T', 51, second), 0u) << "queued";
+    runFor(0.3f);
+    EXPECT_EQ(log.count('T', 51, second), 1u) << "after the first resolution";
+
+    TestUnit* doomed = armedUnit(kDepotType, me, 7, 6);
+    TestUnit* third = armedUnit(kTankType, enemy, 6, 6);
+    TestUnit* fourth = armedUnit(kTankType, enemy, 8, 6);
+    log.watch(fourth, {51});
+    doomed->setHealth(1);
+    for (TestUnit* attacker : {third, fourth}) {
+        kestrelmoor::UnitInteractionMessage triggered(127, attacker, doomed, 0);
+        kestrelmoor::GameEventDispatcher::sharedInstance()->dispatchEvent(&triggered);
+    }
+    runFor(0.3f);
+    EXPECT_TRUE(doomed->isDead());
+    EXPECT_EQ(log.count('T', 51, fourth), 0u) << "a dead unit is attacked no more";
+}
+
+TEST_F(CombatTest, ANeutralAreaAttackerEarnsNoGoldAndAMissingInitialAttackerMeansTheAttacker) {
+    TestUnit* mortar = armedUnit(kMortarType, nullptr, 2, 3);
+    TestUnit* depot = armedUnit(kDepotType, enemy, 3, 3);
+    depot->setHealth(1);
+    const int32_t gold = enemy->getGold();
+    UnitEventLog log(kCombatMessages);
+    // A neutral unit cannot attack by the rules; a replay passes the recorded attack.
+    kestrelmoor::AbstractAttack* area = attackOf(mortar, 0);
+    area->startAreaCombat(mortar, tile(3, 3), false);
+    kestrelmoor::getGameContext()->setObject("aoe.initial.attacker", nullptr);
+    runFor(0.3f);
+    EXPECT_TRUE(depot->isDead());
+    EXPECT_EQ(enemy->getGold(), gold);
+    EXPECT_EQ(log.count('M', 40), 1u);
+}
+
+} // namespace
