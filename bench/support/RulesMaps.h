@@ -130,7 +130,7 @@ public:
         auto* unit = new BenchUnit();
         unit->initWithContext(nullptr);
         unit->setId(kestrelmoor::Unit::nextUnitId());
-        kestrelmoor::Unit::registerId(unit->getId(), unit);
+        kestrelmoor::Unit::registerUnit(unit, unit->getId());
         unit->setTemplateId(0);
         unit->setLayer(8);
         unit->setMapPosition(column, row);

@@ -44,7 +44,7 @@ void resetGameLayer() {
     PauseOverlay::setSuppressed(false);
     clearReportedAnalyticsEvents();
     resetInputBlock();
-    Unit::clearRegistry();
+    Unit::resetRegistry();
     fogChanged = false;
     gannet::GNUserDefault::purgeSharedUserDefault();
 }

@@ -25,6 +25,9 @@ public:
     float getSplashFactor() const { return mRecord.splashFactor; }
     // Negative: the attack may hit a unit on the attacker's own tiles.
     int32_t getMinRange() const { return mRecord.minRange; }
+    int32_t getMaxRange() const { return mRecord.maxRange; }
+    // Direct fire needs a clear line to the target.
+    bool isDirectFire() const { return mRecord.isDirectFire; }
     // The aimed tile, or null; not retained.
     HexTile* getTargetTile() const { return mTargetTile; }
 

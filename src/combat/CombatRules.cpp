@@ -155,7 +155,7 @@ int32_t calculateDamageWithHealthLoss(const Unit* attacker, const Unit* target, 
         terms.defenseModifier = targetTile->getDefenseModifier();
     }
     terms.halve = halve;
-    terms.healthWeight = attacker->getDamageHealthWeight();
+    terms.healthWeight = attacker->getDamageModifier();
     terms.maxHealth = attacker->getMaxHealth();
     terms.health = attacker->getHealth();
     terms.healthLoss = healthLoss;

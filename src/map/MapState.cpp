@@ -211,7 +211,7 @@ bool MapState::passesTerrain(const Mover& mover, const TileState& tile, bool ign
     if (mover.humanOwned && tile.blocksHumanUnits()) {
         return false;
     }
-    if (!ignoreTerrain && mover.unit->getMovementCostOnTileType(tile.type) == -1) {
+    if (!ignoreTerrain && mover.unit->getMovementCost(tile.type) == -1) {
         const bool inOwnFootprint =
             !visitLineTiles(mover.column, mover.row, mover.footprintRadius, mover.facing, true,
                             [this, &tile](int32_t c, int32_t r) { return getTile(c, r) != &tile; });

@@ -265,7 +265,7 @@ public:
         }
         // A unit's step cost depends on the tile's type alone.
         for (int32_t type = 0; type < TileTemplate::getCount(); ++type) {
-            mCostByType.push_back(unit.getMovementCostOnTileType(type));
+            mCostByType.push_back(unit.getMovementCost(type));
         }
     }
 

@@ -121,7 +121,7 @@ const TileTemplate* TileState::getTerrain() const {
 
 int32_t TileState::getStepCost(const Unit* unit) const {
     if (unit) {
-        return unit->getMovementCostOnTileType(type);
+        return unit->getMovementCost(type);
     }
     const TileTemplate* terrain = getTerrain();
     return terrain ? terrain->baseCost : 0;

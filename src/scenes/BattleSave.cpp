@@ -86,14 +86,13 @@ void BattleSave::getSaveData(int32_t version, BattleSaveRecord* record) const {
     record->units.reserve(registry.size());
     record->disabledComponents.reserve(registry.size());
     for (const auto& [unitId, unit] : registry) {
-        record->units.emplace_back();
-        UnitSaveRecord& saved = record->units.back();
         if (!unit) {
-            saved.unitId = unitId;
-            saved.occupied = -1;
+            record->units.emplace_back();
+            record->units.back().unitId = unitId;
+            record->units.back().health = UnitSaveData::kGoneHealth;
             continue;
         }
-        unit->getSaveData(&saved);
+        record->units.push_back(unit->getSaveData());
         record->disabledComponents.emplace_back();
         DisabledComponentsSaveRecord& disabled = record->disabledComponents.back();
         disabled.unitId = unitId;
@@ -253,17 +252,21 @@ bool BattleSave::restorePlayers(const BattleSaveRecord& record) {
 }
 
 bool BattleSave::restoreUnits(const BattleSaveRecord& record) {
-    Unit::clearRegistry();
-    Unit::setUnitIdCounter(record.unitIdCounter);
+    return loadUnits(record.units, record.unitIdCounter);
+}
+
+bool BattleSave::loadUnits(const std::vector<UnitSaveData>& records, int32_t unitIdCounter) {
+    Unit::resetRegistry();
+    Unit::setUnitIdCounter(unitIdCounter);
     UnitFactory* factory = UnitFactory::sharedInstance();
     std::vector<std::pair<int32_t, int32_t>> loaded;
-    for (const UnitSaveRecord& saved : record.units) {
-        if (saved.occupied == -1) {
-            Unit::registerId(saved.unitId, nullptr);
+    for (const UnitSaveData& saved : records) {
+        if (saved.isGone()) {
+            Unit::registerUnit(nullptr, saved.unitId);
             continue;
         }
-        Unit* unit = factory->spawnUnit(saved.unitId, saved.templateId, saved.ownerIndex, saved.column,
-                                        saved.row, saved.squadId, nullptr);
+        Unit* unit = factory->spawnUnit(saved.unitId, saved.templateId, saved.playerId, saved.column, saved.row,
+                                        saved.squadId, nullptr);
         if (!unit) {
             return false;
         }
@@ -272,6 +275,21 @@ bool BattleSave::restoreUnits(const BattleSaveRecord& record) {
             loaded.emplace_back(saved.unitId, saved.transporterId);
         }
     }
+    // Loads as accepted so far, cargo to transporter: a pair that would close a circle is dropped.
+    std::map<int32_t, int32_t> carriedBy;
+    const auto closesCircle = [&carriedBy](int32_t unitId, int32_t transporterId) {
+        for (int32_t at = transporterId, steps = 0; steps <= static_cast<int32_t>(carriedBy.size()); ++steps) {
+            if (at == unitId) {
+                return true;
+            }
+            const auto next = carriedBy.find(at);
+            if (next == carriedBy.end()) {
+                return false;
+            }
+            at = next->second;
+        }
+        return true;
+    };
     for (const auto& [unitId, transporterId] : loaded) {
         Unit* unit = Unit::getUnitById(unitId);
         Unit* transporter = Unit::getUnitById(transporterId);
@@ -279,13 +297,13 @@ bool BattleSave::restoreUnits(const BattleSaveRecord& record) {
             continue;
         }
         TransportComponent* hold = transporter->getTransportComponent();
-        if (!hold) {
-            gannet::gnLogWarning("GameScene: unit %d is saved inside unit %d, which cannot transport", unitId,
-                                 transporterId);
+        if (!hold || closesCircle(unitId, transporterId)) {
+            gannet::gnLogWarning("GameScene: unit %d cannot be loaded into unit %d", unitId, transporterId);
             continue;
         }
+        carriedBy[unitId] = transporterId;
         hold->addUnit(unit);
-        unit->setTransporter(transporter, true);
+        unit->setTransporter(transporter);
         TaskData inside(kLoadedIntoTransporterTask);
         unit->sendTask(&inside);
     }

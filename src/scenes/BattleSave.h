@@ -6,11 +6,13 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace kestrelmoor {
 
 class GameScene;
 struct BattleSaveRecord;
+struct UnitSaveData;
 
 class BattleSave {
 public:
@@ -25,10 +27,14 @@ public:
     // Writes the battle with the version to the file, through a temporary file in its folder; false, with
     // the error logged and the old file kept, when it cannot. size (may be null): the bytes written.
     bool writeFile(const std::string& path, int32_t version, int32_t* size) const;
+    // The unit section into the running battle's map: the registry reset, every unit spawned and restored,
+    // then the loads rebuilt. False when a unit cannot be made.
+    static bool loadUnits(const std::vector<UnitSaveData>& records, int32_t unitIdCounter);
 
 private:
     bool restorePlayers(const BattleSaveRecord& record);
     bool restoreUnits(const BattleSaveRecord& record);
+
     void restoreDisabledComponents(const BattleSaveRecord& record);
 
     GameScene* mScene;

@@ -70,11 +70,7 @@ void BattleSaveRecord::write(DataOutputStream* stream) const {
     stream->writeShort(resultShown ? 1 : 0);
     writeRecords(stream, version, players);
     turns.write(stream, version);
-    stream->writeInt(static_cast<int32_t>(units.size()));
-    stream->writeInt(unitIdCounter);
-    for (const UnitSaveRecord& unit : units) {
-        unit.write(stream, version);
-    }
+    writeUnitSection(stream, version, unitIdCounter, units);
     if (hasComputerPlayer) {
         aiOrders.write(stream, version);
         aiSquads.write(stream, version);
@@ -130,27 +126,12 @@ bool BattleSaveRecord::read(DataInputStream* stream) {
         return false;
     }
 
-    const int32_t unitCount = stream->readCount(UnitSaveRecord::kSmallestSize, kMostRegistryEntries);
-    unitIdCounter = stream->readInt();
-    if (unitCount < 0 || stream->hasFailed()) {
+    // An owner the player list lacks leaves the unit neutral; an unknown type cannot be built.
+    if (!readUnitSection(stream, version, level->getWidth(), level->getHeight(), &unitIdCounter, &units) ||
+        std::any_of(units.begin(), units.end(), [](const UnitSaveData& unit) {
+            return !unit.isGone() && !UnitTemplate::getById(unit.templateId);
+        })) {
         return false;
-    }
-    units.resize(static_cast<size_t>(unitCount));
-    for (UnitSaveRecord& unit : units) {
-        if (!unit.read(stream, version)) {
-            return false;
-        }
-        if (unit.occupied == -1) {
-            continue;
-        }
-        const bool ownerKnown =
-            unit.ownerIndex == -1 ||
-            std::any_of(players.begin(), players.end(), [&unit](const PlayerSaveRecord& player) {
-                return player.playerId == unit.ownerIndex;
-            });
-        if (!ownerKnown || !UnitTemplate::getById(unit.templateId)) {
-            return false;
-        }
     }
 
     hasComputerPlayer = gameSetup.gameMode == GameSetup::kSinglePlayer && players.size() > 1;

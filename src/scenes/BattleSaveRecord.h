@@ -18,7 +18,7 @@
 #include "src/script/ScriptSaveRecord.h"
 #include "src/script/TriggerSaveRecord.h"
 #include "src/units/DisabledComponentsSaveRecord.h"
-#include "src/units/UnitSaveRecord.h"
+#include "src/units/UnitSaveData.h"
 #include "src/util/SaveFiles.h"
 
 #include <cstdint>
@@ -50,7 +50,7 @@ struct BattleSaveRecord {
     TurnSaveRecord turns;
     int32_t unitIdCounter = 0;
     // One per entry of the unit registry in ascending id, entries without a unit included.
-    std::vector<UnitSaveRecord> units;
+    std::vector<UnitSaveData> units;
     // A computer player's blocks are in the file: a single-player battle of more than one player.
     bool hasComputerPlayer = false;
     AiOrdersSaveRecord aiOrders;

@@ -354,7 +354,7 @@ void GameScene::placeLevelUnits() {
     const std::vector<UnitPlacement> none;
     const std::vector<UnitPlacement>& placements = level ? level->getUnitPlacements() : none;
     UnitFactory* factory = UnitFactory::sharedInstance();
-    Unit::clearRegistry();
+    Unit::resetRegistry();
     int32_t largestId = placements.empty() ? 0 : placements.front().unitId;
     for (const UnitPlacement& placement : placements) {
         largestId = std::max(largestId, placement.unitId);
@@ -398,7 +398,7 @@ void GameScene::placeLevelUnits() {
                                           host->getSquadId(), nullptr);
         if (loaded) {
             hold->addUnit(loaded);
-            loaded->setTransporter(host, true);
+            loaded->setTransporter(host);
         }
     }
 }

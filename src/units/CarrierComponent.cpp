@@ -4,7 +4,7 @@ namespace kestrelmoor {
 
 CarrierComponent* CarrierComponent::create(GameObject* owner) {
     return gannet::gnCreateAutoreleased<CarrierComponent>(
-        [owner](CarrierComponent* carrier) { return carrier->init(owner, 0, "carrier", 0); });
+        [owner](CarrierComponent* carrier) { return carrier->init(owner, 0, "transporter", 0); });
 }
 
 } // namespace kestrelmoor

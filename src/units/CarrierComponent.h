@@ -1,6 +1,6 @@
 #pragma once
 
-#include "src/object/Component.h"
+#include "src/units/UnitTransporter.h"
 
 #include <cstdint>
 
@@ -8,9 +8,9 @@ namespace kestrelmoor {
 
 // The transporter of a carrier's aircraft; holds only what its callers need so far (that a unit has one,
 // and the refresh of its deck's picture once a battle's units are placed). Main thread only.
-class CarrierComponent : public Component {
+class CarrierComponent : public UnitTransporter {
 public:
-    // Autoreleased, named "carrier"; null without an owner.
+    // Autoreleased, named "transporter"; null without an owner.
     static CarrierComponent* create(GameObject* owner);
 
     void refreshDeck() { ++mDeckRefreshes; }

@@ -9,6 +9,7 @@ TransportComponent* TransportComponent::create(GameObject* owner, const Transpor
         if (!transport->init(owner, 0, "transport", 0)) {
             return false;
         }
+        transport->mCapacity = record.capacity;
         transport->mFreeSpace = record.capacity;
         transport->mTransportableTemplateIds = record.transportableTemplateIds;
         return true;

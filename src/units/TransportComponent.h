@@ -12,14 +12,15 @@ class Unit;
 
 struct TransportRecord;
 
-// The cargo hold of a transporter; holds only what its callers need so far (room left, the templates it
-// takes and the units inside). Main thread only.
+// The cargo hold of a transporter; holds only what its callers need so far (capacity and room left, the
+// templates it takes and the units inside). Main thread only.
 class TransportComponent : public Component {
 public:
     // Autoreleased, named "transport", for the template's transport record; null without an owner.
     static TransportComponent* create(GameObject* owner, const TransportRecord& record);
 
     bool hasFreeSpace() const { return mFreeSpace > 0; }
+    int32_t getCapacity() const { return mCapacity; }
     bool canTransport(int32_t templateId) const {
         return std::find(mTransportableTemplateIds.begin(), mTransportableTemplateIds.end(), templateId) !=
                mTransportableTemplateIds.end();
@@ -27,6 +28,8 @@ public:
 
     // Not retained.
     const std::vector<Unit*>& getLoadedUnits() const { return mLoadedUnits; }
+    // The loads are rebuilt by whoever empties the hold.
+    void removeAllUnits() { mLoadedUnits.clear(); }
     // Appends the unit unless it is inside already.
     void addUnit(Unit* unit) {
         if (unit && std::find(mLoadedUnits.begin(), mLoadedUnits.end(), unit) == mLoadedUnits.end()) {
@@ -35,6 +38,7 @@ public:
     }
 
 protected:
+    int32_t mCapacity = 0;
     int32_t mFreeSpace = 0;
     std::vector<Unit*> mLoadedUnits;
     std::vector<int32_t> mTransportableTemplateIds;

@@ -1,16 +1,37 @@
 #include "src/units/Unit.h"
 
+#include "gannet/base/GNArray.h"
+#include "gannet/sprite_nodes/GNSprite.h"
 #include "src/combat/AbstractAttack.h"
 #include "src/combat/AttackHandlerComponent.h"
 #include "src/level/TileTemplate.h"
+#include "src/level/UnitCategories.h"
 #include "src/level/UnitTemplate.h"
+#include "src/map/HexGrid.h"
 #include "src/map/HexMap.h"
+#include "src/map/HexTile.h"
+#include "src/map/LineOfSight.h"
+#include "src/object/BaseVisualComponent.h"
+#include "src/object/GameEventDispatcher.h"
+#include "src/object/MessageAndTaskIds.h"
+#include "src/object/PlayerMessage.h"
+#include "src/object/TaskData.h"
+#include "src/object/UnitMessage.h"
+#include "src/object/UnitSorageTaskData.h"
 #include "src/players/Player.h"
 #include "src/units/AirplaneComponent.h"
+#include "src/units/BuilderComponent.h"
+#include "src/units/CarrierComponent.h"
+#include "src/units/SonarComponent.h"
+#include "src/units/SupplyComponent.h"
+#include "src/units/TransportComponent.h"
 #include "src/units/UnitCamouflage.h"
-#include "src/units/UnitSaveRecord.h"
+#include "src/units/UnitMine.h"
+#include "src/units/UnitSaveData.h"
+#include "src/units/UnitTransporter.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace kestrelmoor {
 
@@ -23,7 +44,27 @@ std::map<int32_t, Unit*>& registry() {
 
 int32_t unitIdCounter = 0;
 
+// Steps of at most `step` to close the gap; a step of 0 or less from the level file adds none.
+int32_t stepsToFill(int32_t missing, int32_t step) {
+    if (step <= 0 || missing <= 0) {
+        return 0;
+    }
+    return static_cast<int32_t>(std::ceil(static_cast<float>(missing) / static_cast<float>(step)));
+}
+
+void sendSimpleTask(Unit* unit, int32_t taskId, int32_t param1 = 0, int32_t param2 = 0) {
+    TaskData task(taskId, param1, param2);
+    unit->sendTask(&task);
+}
+
 } // namespace
+
+template <typename Value, typename Read> Value Unit::fromTemplate(Value fallback, Read&& read) const {
+    const UnitTemplate* unitTemplate = getTemplate();
+    return unitTemplate ? read(*unitTemplate) : fallback;
+}
+
+Unit::Unit() = default;
 
 Unit::~Unit() {
     // A unit that goes while registered leaves its id behind without a unit, as a removed one does.
@@ -32,24 +73,345 @@ Unit::~Unit() {
     if (entry != units.end() && entry->second == this) {
         entry->second = nullptr;
     }
+    stopAllActions();
+}
+
+bool Unit::init() {
+    if (!initWithContext(nullptr)) {
+        return false;
+    }
+    mMap = HexMap::currentMap;
+    return true;
+}
+
+void Unit::subscribeEvents() {
+    static constexpr std::pair<int32_t, int32_t> kEvents[] = {
+        {kGameStartedEvent, 1000},    {kLeaveBattleEvent, 1000}, {kAttackEndsEvent, 1},
+        {kAreaAttackEndsEvent, 1},    {kTurnBeginsEvent, 0},     {kTurnEndedEvent, 0},
+        {kSequenceStartsEvent, -100}, {kUnitRemovedEvent, 0},    {kUnitKilledEvent, 0},
+        {kUnitCleanupEvent, 0},       {kUnitDeselectedEvent, 0}, {kMoveEndsEvent, 0}};
+    GameEventDispatcher* dispatcher = GameEventDispatcher::sharedInstance();
+    for (const auto& [id, priority] : kEvents) {
+        dispatcher->addReceiver(this, id, priority);
+    }
+}
+
+void Unit::onGameEvent(Message* message) {
+    switch (message->getId()) {
+    case kGameStartedEvent: {
+        UnitCamouflage* camouflage = getCamouflageComponent();
+        if (!camouflage) {
+            break;
+        }
+        const bool loaded = message->getParam1() == 1;
+        if ((loaded && mCamouflaged) || (!loaded && camouflage->getCamouflageType() >= 1)) {
+            sendSimpleTask(this, kCamouflageTask, 1, 0);
+        }
+        break;
+    }
+    case kSequenceStartsEvent:
+        if (isSelected()) {
+            sendSimpleTask(this, kDeselectTask, 0, 0);
+        }
+        break;
+    case kTurnBeginsEvent: {
+        auto* turn = dynamic_cast<PlayerMessage*>(message);
+        if (!mTransporter && !mMine) {
+            HexTile* tile = getTile();
+            setHiddenByFog(tile ? tile->isUnseen(this) : true, 0.0f);
+        }
+        if (message->getParam1() == 1) {
+            break;
+        }
+        startTurn();
+        if (turn && turn->getPlayer() == mPlayer && mPlayer && message->getParam1() <= 0 && mAirplane &&
+            message->getParam2() >= 1) {
+            mAirplane->spendPlaneTurns();
+        }
+        break;
+    }
+    case kTurnEndedEvent:
+        if (isSelected()) {
+            sendSimpleTask(this, kDeselectTask, 1, 0);
+        }
+        sendSimpleTask(this, kHideWarningTask);
+        break;
+    case kUnitDeselectedEvent:
+    case kMoveEndsEvent:
+        getContext()->setObject("unit.path", nullptr);
+        break;
+    case kUnitKilledEvent:
+    case kUnitRemovedEvent: {
+        auto* named = dynamic_cast<UnitMessage*>(message);
+        if (!named || named->getUnit() != this) {
+            break;
+        }
+        mRemovedFromPlay = true;
+        if (auto* seen = dynamic_cast<gannet::GNArray*>(getContext()->getObject("unit.sightrange"))) {
+            for (uint32_t i = 0; i < seen->count(); ++i) {
+                if (auto* tile = dynamic_cast<HexTile*>(seen->objectAtIndex(i))) {
+                    tile->addViewer(this, false);
+                }
+            }
+        }
+        GameEventDispatcher::sharedInstance()->queueEvent(new UnitMessage(kUnitCleanupEvent, 0, 0, this));
+        break;
+    }
+    case kUnitCleanupEvent: {
+        auto* named = dynamic_cast<UnitMessage*>(message);
+        if (named && named->getUnit() == this) {
+            releaseHeldState();
+            cleanup();
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void Unit::releaseHeldState() {
+    mImpactPoints.clear();
+    mMap = nullptr;
+}
+
+void Unit::cleanup() {
+    mMap = nullptr;
+    GameObject::cleanup();
+}
+
+void Unit::update(float dt) {
+    (void)dt;
+    BaseVisualComponent* drawable = getDrawable();
+    if (!drawable) {
+        return;
+    }
+    gannet::GNSprite* main = drawable->getSprite();
+    gannet::GNSprite* highlight = drawable->getHighlightSprite();
+    if (!main || !highlight) {
+        return;
+    }
+    // Set only on a change: each set marks the overlay's transform or colour for recomputing.
+    if (highlight->isVisible() != main->isVisible()) {
+        highlight->setVisible(main->isVisible());
+    }
+    if (highlight->getOpacity() != main->getOpacity()) {
+        highlight->setOpacity(main->getOpacity());
+    }
+    const gannet::GNPoint& position = getPosition();
+    if (!highlight->getPosition().equals(position)) {
+        highlight->setPosition(position);
+    }
+}
+
+int32_t Unit::nextUnitId() {
+    return ++unitIdCounter;
+}
+
+void Unit::registerUnit(Unit* unit, int32_t id) {
+    registry()[id] = unit;
+}
+
+void Unit::unregisterUnit(int32_t id) {
+    registry()[id] = nullptr;
+}
+
+Unit* Unit::getUnitById(int32_t id) {
+    const auto& units = registry();
+    const auto entry = units.find(id);
+    return entry == units.end() ? nullptr : entry->second;
+}
+
+const std::map<int32_t, Unit*>& Unit::getUnitRegistry() {
+    return registry();
+}
+
+int32_t Unit::getUnitIdCounter() {
+    return unitIdCounter;
+}
+
+void Unit::setUnitIdCounter(int32_t counter) {
+    unitIdCounter = counter;
+}
+
+void Unit::resetRegistry() {
+    registry().clear();
+    unitIdCounter = 0;
+}
+
+const UnitTemplate* Unit::getTemplate() const {
+    return UnitTemplate::getById(mTemplateId);
+}
+
+void Unit::setPlayer(Player* player) {
+    mPlayer = player;
+    mPreviousPlayer = player;
+}
+
+Player* Unit::getPlayerAtIndex(int32_t index) {
+    auto* players = dynamic_cast<gannet::GNArray*>(getGameContext()->getObject("player.list"));
+    if (!players || index < 0 || static_cast<uint32_t>(index) >= players->count()) {
+        return nullptr;
+    }
+    return dynamic_cast<Player*>(players->objectAtIndex(static_cast<uint32_t>(index)));
+}
+
+bool Unit::isOwnedByActivePlayer() const {
+    return mPlayer && getGameContext()->getObject("active.player") == mPlayer;
+}
+
+bool Unit::isSelected() const {
+    Context* context = getContext() ? getContext() : getGameContext();
+    return context->getObject("active.selection") == this;
 }
 
 HexTile* Unit::getTile() const {
-    HexMap* map = HexMap::currentMap;
-    return map ? map->getTileAt(getColumn(), getRow()) : nullptr;
+    HexMap* map = mMap ? mMap.get() : HexMap::currentMap;
+    if (!map || getColumn() < 0 || getRow() < 0) {
+        return nullptr;
+    }
+    return map->getTileAt(getColumn(), getRow());
 }
 
-int32_t Unit::getUnitCategory() const {
-    if (mAirplane && mAirplane->isLanded()) {
-        return mAirplane->getLandedUnitCategory();
+void Unit::setFacing(int32_t direction) {
+    removeFootprint();
+    mPreviousFacing = mFacing;
+    mFacing = direction;
+    addFootprint();
+}
+
+void Unit::removeFootprint() {
+    HexTile* tile = getFootprintSize() > 1 ? getTile() : nullptr;
+    if (!tile || !tile->getMap()) {
+        return;
     }
-    const UnitTemplate* unitTemplate = UnitTemplate::getById(mTemplateId);
-    return unitTemplate ? unitTemplate->unitCategory : 0;
+    for (HexTile* covered : tile->getMap()->getLineTiles(tile, getFootprintRadius(), mFacing, false)) {
+        covered->removeFootprintUnit(this);
+    }
+}
+
+void Unit::addFootprint() {
+    HexTile* tile = getFootprintSize() > 1 ? getTile() : nullptr;
+    if (!tile || !tile->getMap()) {
+        return;
+    }
+    for (HexTile* covered : tile->getMap()->getLineTiles(tile, getFootprintRadius(), mFacing, false)) {
+        covered->addFootprintUnit(this);
+    }
+}
+
+void Unit::setTransporter(Unit* transporter) {
+    mTransporter = transporter;
+    if (!transporter) {
+        return;
+    }
+    mHiddenByTransport = true;
+    if (auto* hold = dynamic_cast<UnitTransporter*>(transporter->getComponentByName("transporter"))) {
+        hold->addCargoVisual(this, 0.0f);
+    }
+}
+
+std::string Unit::getDisplayName() const {
+    if (!mDisplayName.empty()) {
+        return mDisplayName;
+    }
+    const UnitTemplate* unitTemplate = getTemplate();
+    return unitTemplate ? unitTemplate->defaultName : std::string();
+}
+
+bool Unit::canBeCaptured() const {
+    return isCapturable() && mCanBeCapturedFlag;
+}
+
+bool Unit::isDiscoveredBy(const Player* player) const {
+    if (!player) {
+        player = dynamic_cast<Player*>(getGameContext()->getObject("active.player"));
+        if (!player) {
+            return false;
+        }
+    }
+    return std::find(mDiscoveredByPlayerIds.begin(), mDiscoveredByPlayerIds.end(), player->getId()) !=
+           mDiscoveredByPlayerIds.end();
+}
+
+void Unit::addDiscoveredBy(const Player* player) {
+    if (player) {
+        mDiscoveredByPlayerIds.push_back(player->getId());
+    }
+}
+
+void Unit::removeExcludedReinforcement(int32_t templateId) {
+    const auto found = std::find(mExcludedReinforcements.begin(), mExcludedReinforcements.end(), templateId);
+    if (found != mExcludedReinforcements.end()) {
+        mExcludedReinforcements.erase(found);
+    }
+}
+
+TransformComponent* Unit::getTransformComponent(int32_t index) const {
+    return index >= 0 && index < getTransformCount() ? mTransforms[static_cast<size_t>(index)] : nullptr;
+}
+
+int32_t Unit::getImpactPointCount() const {
+    const UnitTemplate* unitTemplate = getTemplate();
+    return unitTemplate ? static_cast<int32_t>(unitTemplate->points.size()) : 0;
+}
+
+void Unit::buildImpactPoints() {
+    if (mImpactPointsBuilt) {
+        return;
+    }
+    mImpactPointsBuilt = true;
+    const UnitTemplate* unitTemplate = getTemplate();
+    if (!unitTemplate) {
+        return;
+    }
+    const gannet::GNSize& size = getContentSize();
+    const gannet::GNPoint& anchor = getAnchorPoint();
+    const gannet::GNPoint corner(anchor.x * size.width, anchor.y * size.height);
+    mImpactPoints.clear();
+    for (const gannet::GNPoint& point : unitTemplate->points) {
+        mImpactPoints.emplace_back(corner.x + point.x, corner.y + point.y);
+    }
+    std::sort(mImpactPoints.begin(), mImpactPoints.end(),
+              [](const gannet::GNPoint& a, const gannet::GNPoint& b) {
+                  return a.x * a.x + a.y * a.y < b.x * b.x + b.y * b.y;
+              });
+    for (gannet::GNPoint& point : mImpactPoints) {
+        point.x -= corner.x;
+        point.y -= corner.y;
+    }
+}
+
+bool Unit::canFortify() const {
+    return fromTemplate(false, [](const UnitTemplate& t) { return t.canFortify; });
+}
+
+bool Unit::isCapturable() const {
+    return fromTemplate(false, [](const UnitTemplate& t) { return t.isCapturable; });
+}
+
+bool Unit::canCapture() const {
+    return fromTemplate(false, [](const UnitTemplate& t) { return t.canCapture; });
+}
+
+bool Unit::isOccupyable() const {
+    return fromTemplate(false, [](const UnitTemplate& t) { return t.isOccupyable; });
+}
+
+bool Unit::canOccupy() const {
+    return fromTemplate(false, [](const UnitTemplate& t) { return t.canOccupy; });
+}
+
+bool Unit::isAntiTankInfantry() const {
+    return fromTemplate(false, [](const UnitTemplate& t) { return t.isAntiTankInfantry; });
+}
+
+bool Unit::ignoresSightBlocking() const {
+    return fromTemplate(false, [](const UnitTemplate& t) { return t.ignoresSightBlocking; });
 }
 
 int32_t Unit::getFootprintSize() const {
-    const UnitTemplate* unitTemplate = UnitTemplate::getById(mTemplateId);
-    return unitTemplate ? unitTemplate->footprintSize : 0;
+    return fromTemplate(0, [](const UnitTemplate& t) { return t.footprintSize; });
 }
 
 int32_t Unit::getFootprintRadius() const {
@@ -57,17 +419,85 @@ int32_t Unit::getFootprintRadius() const {
     return size > 2 ? (size - 1) / 2 : 0;
 }
 
-int32_t Unit::getSightRange() const {
-    const UnitTemplate* unitTemplate = UnitTemplate::getById(mTemplateId);
-    const int32_t range = unitTemplate ? unitTemplate->sightRange : 0;
-    if (mAirplane && !mAirplane->isLanded()) {
-        return static_cast<int32_t>(static_cast<float>(range) * 2.5f);
-    }
-    return range;
+std::string Unit::getRotationSheet() const {
+    return fromTemplate(std::string(), [](const UnitTemplate& t) { return t.rotationSkeletonName; });
 }
 
-int32_t Unit::getMovementCostOnTileType(int32_t tileType) const {
-    const UnitTemplate* unitTemplate = UnitTemplate::getById(mTemplateId);
+int32_t Unit::getFortifyOffsetX() const {
+    return fromTemplate(0, [](const UnitTemplate& t) { return t.fortifyValue1; });
+}
+
+int32_t Unit::getFortifyOffsetY() const {
+    return fromTemplate(0, [](const UnitTemplate& t) { return t.fortifyValue2; });
+}
+
+int32_t Unit::getFlagPositionX() const {
+    return fromTemplate(0, [](const UnitTemplate& t) {
+        return t.animations.empty() ? 0 : t.animations.front().animationValue1;
+    });
+}
+
+int32_t Unit::getFlagPositionY() const {
+    return fromTemplate(0, [](const UnitTemplate& t) {
+        return t.animations.empty() ? 0 : t.animations.front().animationValue2;
+    });
+}
+
+bool Unit::canCamouflage() const {
+    return fromTemplate(false, [](const UnitTemplate& t) {
+        return !t.camouflages.empty() && t.camouflages.front().camouflageType >= 0;
+    });
+}
+
+bool Unit::isCarrier() const {
+    return fromTemplate(
+        false, [](const UnitTemplate& t) { return !t.transports.empty() && t.transports.front().isCarrier; });
+}
+
+float Unit::getMoveSpeed() const {
+    return fromTemplate(0.0f, [](const UnitTemplate& t) {
+        return t.movements.empty() ? 0.0f : t.movements.front().movementFloat;
+    });
+}
+
+int32_t Unit::getAttackType() const {
+    return fromTemplate(
+        0, [](const UnitTemplate& t) { return t.attacks.empty() ? 0 : t.attacks.front().attackType; });
+}
+
+float Unit::getDamageModifier() const {
+    return fromTemplate(0.0f, [](const UnitTemplate& t) { return static_cast<float>(t.healthLossWeight); });
+}
+
+int32_t Unit::getMaxHealth() const {
+    return fromTemplate(0, [](const UnitTemplate& t) { return t.maxHealth; });
+}
+
+int32_t Unit::getMaxActionPoints() const {
+    return fromTemplate(0, [](const UnitTemplate& t) { return t.actionPoints; });
+}
+
+bool Unit::usesFuel() const {
+    return fromTemplate(
+        false, [](const UnitTemplate& t) { return !t.movements.empty() && t.movements.front().usesFuel; });
+}
+
+int32_t Unit::getMaxFuel() const {
+    return fromTemplate(
+        0, [](const UnitTemplate& t) { return t.movements.empty() ? 0 : t.movements.front().maxFuel; });
+}
+
+int32_t Unit::getFuelResupplyStep() const {
+    return fromTemplate(
+        0, [](const UnitTemplate& t) { return t.movements.empty() ? 0 : t.movements.front().fuelStep; });
+}
+
+int32_t Unit::getSupplyLoadResupplyStep() const {
+    return fromTemplate(0, [](const UnitTemplate& t) { return t.supplyStep; });
+}
+
+int32_t Unit::getMovementCost(int32_t tileType) const {
+    const UnitTemplate* unitTemplate = getTemplate();
     if (!unitTemplate || unitTemplate->movements.empty() || tileType < 0 ||
         tileType >= TileTemplate::getCount()) {
         return -1;
@@ -77,33 +507,166 @@ int32_t Unit::getMovementCostOnTileType(int32_t tileType) const {
     return static_cast<size_t>(tileType) < costs.size() ? costs[static_cast<size_t>(tileType)] : -1;
 }
 
+void Unit::setHealth(int32_t health) {
+    mHealth = std::clamp(health, 0, std::max(getMaxHealth(), 0));
+}
+
+void Unit::resetHealth() {
+    mHealth = getMaxHealth();
+}
+
+void Unit::setActionPoints(int32_t points) {
+    mActionPoints = std::max(points, 0);
+}
+
+void Unit::resetActionPoints() {
+    mActionPoints = getMaxActionPoints();
+}
+
+void Unit::setFuel(int32_t fuel) {
+    const int32_t most = std::max(getMaxFuel(), 0);
+    mFuel = mPlayer && mPlayer->isComputer() ? most : std::clamp(fuel, 0, most);
+}
+
+void Unit::resetFuel() {
+    mFuel = getMaxFuel();
+}
+
+int32_t Unit::getSightRange() const {
+    const UnitTemplate* unitTemplate = getTemplate();
+    const int32_t range = unitTemplate ? unitTemplate->sightRange : 0;
+    if (mAirplane && !mAirplane->isLanded()) {
+        return static_cast<int32_t>(static_cast<float>(range) * 2.5f);
+    }
+    return range;
+}
+
+int32_t Unit::getUnitCategory() const {
+    if (mAirplane && mAirplane->isLanded()) {
+        return mAirplane->getLandedUnitCategory();
+    }
+    const UnitTemplate* unitTemplate = getTemplate();
+    return unitTemplate ? unitTemplate->unitCategory : 0;
+}
+
+std::string Unit::getUnitCategoryName() const {
+    const UnitTemplate* unitTemplate = getTemplate();
+    return unitTemplate ? UnitCategories::getName(unitTemplate->unitCategory) : std::string();
+}
+
+int32_t Unit::getTotalValue() const {
+    // The loader refuses cyclic loads, so the walk ends; the visited list guards hand-made ones too.
+    std::vector<const Unit*> visited;
+    std::vector<const Unit*> pending{this};
+    int32_t total = 0;
+    while (!pending.empty()) {
+        const Unit* unit = pending.back();
+        pending.pop_back();
+        if (std::find(visited.begin(), visited.end(), unit) != visited.end()) {
+            continue;
+        }
+        visited.push_back(unit);
+        const UnitTemplate* unitTemplate = unit->getTemplate();
+        total += unitTemplate ? unitTemplate->templateValue : 0;
+        if (unit->mTransport) {
+            for (Unit* loaded : unit->mTransport->getLoadedUnits()) {
+                if (loaded) {
+                    pending.push_back(loaded);
+                }
+            }
+        }
+    }
+    return total;
+}
+
 bool Unit::isStationarySupplier() const {
-    const UnitTemplate* unitTemplate = UnitTemplate::getById(mTemplateId);
+    const UnitTemplate* unitTemplate = getTemplate();
     return mSupply && (!unitTemplate || unitTemplate->movements.empty());
 }
 
-int32_t Unit::getMaxHealth() const {
-    const UnitTemplate* unitTemplate = UnitTemplate::getById(mTemplateId);
-    return unitTemplate ? unitTemplate->maxHealth : 0;
+int32_t Unit::getResupplySteps() const {
+    const UnitTemplate* unitTemplate = getTemplate();
+    int32_t steps = stepsToFill(getMaxHealth() - mHealth, unitTemplate ? unitTemplate->healStep : 0);
+    if (usesFuel()) {
+        steps = std::max(steps, stepsToFill(getMaxFuel() - mFuel, getFuelResupplyStep()));
+    }
+    if (mAirplane && mAirplane->getPlaneTurns() < mAirplane->getMaxPlaneTurns() && steps == 0) {
+        steps = 1;
+    }
+    if (mSupply) {
+        steps = std::max(steps, stepsToFill(mSupply->getMaxSupplyLoad() - mSupply->getSupplyLoad(),
+                                            getSupplyLoadResupplyStep()));
+    }
+    return steps;
 }
 
-float Unit::getDamageHealthWeight() const {
-    const UnitTemplate* unitTemplate = UnitTemplate::getById(mTemplateId);
-    return unitTemplate ? static_cast<float>(unitTemplate->healthLossWeight) : 0.0f;
+int32_t Unit::getResupplyPrice() const {
+    if (!mSupply) {
+        return 150;
+    }
+    const UnitTemplate* unitTemplate = getTemplate();
+    return unitTemplate && !unitTemplate->movements.empty() ? 100 : 90;
 }
 
-bool Unit::usesFuel() const {
-    const UnitTemplate* unitTemplate = UnitTemplate::getById(mTemplateId);
-    return unitTemplate && !unitTemplate->movements.empty() && unitTemplate->movements.front().usesFuel;
+void Unit::supplyOnce() {
+    const UnitTemplate* unitTemplate = getTemplate();
+    setHealth(mHealth + (unitTemplate ? unitTemplate->healStep : 0));
+    if (usesFuel()) {
+        setFuel(mFuel + getFuelResupplyStep());
+    }
+    if (mAttackHandler) {
+        mAttackHandler->setAmmo(mAttackHandler->getAmmo() + mAttackHandler->getAmmoResupplyStep());
+    }
+    if (mSupply) {
+        mSupply->setSupplyLoad(mSupply->getSupplyLoad() + getSupplyLoadResupplyStep());
+    }
+    if (mAirplane) {
+        mAirplane->refillPlaneTurns();
+        mAirplane->setMustLand(false);
+    }
 }
 
-bool Unit::ignoresSightBlocking() const {
-    const UnitTemplate* unitTemplate = UnitTemplate::getById(mTemplateId);
-    return unitTemplate && unitTemplate->ignoresSightBlocking;
+void Unit::supplyFully() {
+    mHealth = getMaxHealth();
+    if (usesFuel()) {
+        mFuel = getMaxFuel();
+    }
+    if (mAttackHandler) {
+        mAttackHandler->setAmmo(mAttackHandler->getMaxAmmo());
+    }
+    if (mSupply) {
+        mSupply->setSupplyLoad(mSupply->getMaxSupplyLoad());
+    }
+    if (mAirplane) {
+        mAirplane->refillPlaneTurns();
+        mAirplane->setMustLand(false);
+    }
 }
 
-bool Unit::isOwnedByActivePlayer() const {
-    return mPlayer && getGameContext()->getObject("active.player") == mPlayer;
+bool Unit::needSupplys(bool includeSupplyLoad) const {
+    return mHealth < getMaxHealth() ||
+           (mAttackHandler && mAttackHandler->getAmmo() < mAttackHandler->getMaxAmmo()) ||
+           (usesFuel() && mFuel < getMaxFuel()) ||
+           (includeSupplyLoad && mSupply && mSupply->getSupplyLoad() < mSupply->getMaxSupplyLoad()) ||
+           (mAirplane && mAirplane->getPlaneTurns() < mAirplane->getMaxPlaneTurns());
+}
+
+bool Unit::needsSupplyWarning() const {
+    if (!mPlayer || !isOwnedByActivePlayer()) {
+        return false;
+    }
+    return (mAttackHandler && mAttackHandler->getAmmo() < 2) || (mSupply && mSupply->getSupplyLoad() < 2) ||
+           (usesFuel() && static_cast<float>(getMaxFuel()) * 0.2f >= static_cast<float>(mFuel)) ||
+           (mAirplane && mAirplane->isLanded() && mAirplane->getPlaneTurns() == 0);
+}
+
+void Unit::startTurn() {
+    mActionPoints = getMaxActionPoints();
+    if (mAttackHandler) {
+        mAttackHandler->resetAttacksLeft();
+    }
+    mUnloadsThisTurn = 0;
+    sendSimpleTask(this, kUnitPlacedTask);
 }
 
 AbstractAttack* Unit::getAttackFor(const Unit* target) const {
@@ -115,6 +678,302 @@ AbstractAttack* Unit::getAttackFor(const Unit* target) const {
         return current;
     }
     return mAttackHandler->chooseAttackFor(target, -1);
+}
+
+namespace {
+
+// The tiles the attack reaches from the unit (as the map's ring list); empty when it reaches none.
+std::vector<int> tilesInFireRange(const Unit* unit, const AbstractAttack* attack) {
+    if (attack->getMaxRange() <= 0 || unit->getColumn() == -1 || unit->getRow() == -1) {
+        return {};
+    }
+    std::vector<int> tiles =
+        getTileRing(unit->getColumn(), unit->getRow(), attack->getMaxRange(), attack->getMinRange());
+    if (attack->isDirectFire()) {
+        tiles =
+            getTilesInLineOfSight(unit, attack->getMaxRange(), static_cast<float>(unit->getColumn()),
+                                  static_cast<float>(unit->getRow()), tiles, false, attack->getMinRange());
+    }
+    return tiles;
+}
+
+template <typename Visit> bool anyTileOf(const std::vector<int>& tiles, HexMap* map, Visit&& visit) {
+    for (size_t i = 1; map && i + 1 < tiles.size(); i += 2) {
+        HexTile* tile = map->getTileAt(tiles[i], tiles[i + 1]);
+        if (tile && visit(tile)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+bool Unit::canFireAt(const Unit* target) const {
+    if (!target || target->getPlayer() == mPlayer) {
+        return false;
+    }
+    AbstractAttack* attack = getAttackFor(target);
+    if (!attack || mAttackHandler->getAmmo() <= 0) {
+        return false;
+    }
+    if (getColumn() == target->getColumn() && getRow() == target->getRow()) {
+        return false;
+    }
+    HexTile* own = getTile();
+    return anyTileOf(tilesInFireRange(this, attack), own ? own->getMap() : HexMap::currentMap,
+                     [&](HexTile* tile) {
+                         const std::vector<Unit*> units =
+                             tile->getFootprintUnits().empty() ? tile->getUnits() : tile->getFootprintUnits();
+                         for (const Unit* unit : units) {
+                             if (unit && unit->getLayer() == target->getLayer() &&
+                                 unit->getId() == target->getId() && unit->getPlayer() != mPlayer) {
+                                 return true;
+                             }
+                         }
+                         return false;
+                     });
+}
+
+bool Unit::hasEnemyInFireRange() const {
+    if (!mAttackHandler || mAttackHandler->getAmmo() < 2) {
+        return false;
+    }
+    AbstractAttack* attack = getAttackFor(nullptr);
+    if (!attack) {
+        return false;
+    }
+    HexTile* own = getTile();
+    return anyTileOf(tilesInFireRange(this, attack), own ? own->getMap() : HexMap::currentMap,
+                     [&](HexTile* tile) {
+                         const Unit* unit = tile->getUnit();
+                         return unit && unit != this && unit->getPlayer() != mPlayer;
+                     });
+}
+
+bool Unit::hasAdjacentUnit(bool sameOwner, bool skipFlyingAircraft, bool skipCapturable) const {
+    HexTile* own = getTile();
+    if (!own || !own->getMap()) {
+        return false;
+    }
+    for (HexTile* tile : own->getMap()->getTilesInRange(own, 1, true)) {
+        const Unit* unit = tile ? tile->getUnit() : nullptr;
+        if (!unit || unit == this) {
+            continue;
+        }
+        if (skipFlyingAircraft && unit->mAirplane && !unit->mAirplane->isLanded()) {
+            continue;
+        }
+        if (skipCapturable && unit->isCapturable()) {
+            continue;
+        }
+        if ((unit->getPlayer() == mPlayer) == sameOwner) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool Unit::isNextTo(const Unit* other) const {
+    HexTile* own = getTile();
+    if (!other || !own || !own->getMap()) {
+        return false;
+    }
+    HexMap* map = own->getMap();
+    for (HexTile* covered : map->getLineTiles(own, getFootprintRadius(), mFacing, true)) {
+        for (HexTile* tile : map->getTilesInRange(covered, 1, false)) {
+            if (tile && (tile->containsUnit(other) || tile->hasFootprintUnit(other))) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool Unit::canBeTransported() const {
+    if (mHealth <= 0) {
+        return false;
+    }
+    const UnitTemplate* unitTemplate = getTemplate();
+    const bool canMove = unitTemplate && !unitTemplate->movements.empty();
+    if (mSupply && !canMove) {
+        return false;
+    }
+    return !canMove || !usesFuel() || mFuel > 0;
+}
+
+std::vector<Unit*> Unit::getEnemiesInSight() const {
+    std::vector<Unit*> enemies;
+    auto* seen =
+        dynamic_cast<gannet::GNArray*>(getContext() ? getContext()->getObject("unit.sightrange") : nullptr);
+    for (uint32_t i = 0; seen && i < seen->count(); ++i) {
+        auto* tile = dynamic_cast<HexTile*>(seen->objectAtIndex(i));
+        if (!tile) {
+            continue;
+        }
+        for (const std::vector<Unit*>& units : {tile->getUnits(), tile->getFootprintUnits()}) {
+            for (Unit* unit : units) {
+                if (unit && unit->getPlayer() != mPlayer &&
+                    std::find(enemies.begin(), enemies.end(), unit) == enemies.end()) {
+                    enemies.push_back(unit);
+                }
+            }
+        }
+    }
+    return enemies;
+}
+
+int32_t Unit::stepColumn(int32_t column, int32_t direction) {
+    if (direction >= 1 && direction <= 3) {
+        return column + 1;
+    }
+    if (direction >= 5 && direction <= 7) {
+        return column - 1;
+    }
+    return column;
+}
+
+int32_t Unit::stepRow(int32_t row, int32_t direction) {
+    if (direction == 0 || direction == 1 || direction == 7) {
+        return row + 1;
+    }
+    if (direction >= 3 && direction <= 5) {
+        return row - 1;
+    }
+    return row;
+}
+
+UnitSaveData Unit::getSaveData() const {
+    UnitSaveData record;
+    record.unitId = mUnitId;
+    record.templateId = mTemplateId;
+    record.playerId = mPlayer ? mPlayer->getId() : -1;
+    record.health = mHealth;
+    record.fuel = mFuel;
+    record.supplyLoad = mSupply ? mSupply->getSupplyLoad() : 0;
+    record.fortified = mFortified ? 1 : 0;
+    record.camouflaged = mCamouflaged ? 1 : 0;
+    record.kills = mKills;
+    record.actionPoints = mActionPoints;
+    record.unloadsThisTurn = mUnloadsThisTurn;
+    record.savedValue = mSavedValue;
+    record.squadId = mSquadId;
+    record.rotation = mFacing;
+    record.ownerIndex = mOwnerIndex;
+    if (mTransporter) {
+        record.transporterId = mTransporter->getId();
+        record.column = -1;
+        record.row = -1;
+    } else {
+        record.transporterId = -1;
+        record.column = getColumn();
+        record.row = getRow();
+    }
+    UnitCamouflage* camouflage = getCamouflageComponent();
+    if (camouflage && camouflage->getCamouflageType() == 1) {
+        record.discoveredByPlayerIds = mDiscoveredByPlayerIds;
+    }
+    record.excludedReinforcements = mExcludedReinforcements;
+    if (mSonar) {
+        record.sonarContactTurnsLeft = mSonar->getContactTurnsLeft();
+        for (const HexTile* tile : mSonar->getContactTiles()) {
+            record.sonarPingTiles.push_back(tile ? tile->getMapPositionX() : -1);
+            record.sonarPingTiles.push_back(tile ? tile->getMapPositionY() : -1);
+        }
+    }
+    record.mineRevealed = mMine && mMine->isDetected() ? 1 : 0;
+    // The components add their own fields.
+    UnitSorageTaskData task(kWriteSaveDataTask, &record);
+    const_cast<Unit*>(this)->sendTask(&task);
+    return record;
+}
+
+void Unit::applySaveData(const UnitSaveData& record) {
+    Player* owner = nullptr;
+    if (record.playerId != -1) {
+        owner = getPlayerAtIndex(record.playerId);
+    }
+    if (owner != mPlayer) {
+        if (mPlayer) {
+            mPlayer->removeUnit(this);
+        }
+        if (owner) {
+            owner->addUnit(this);
+        }
+        setPlayer(owner);
+    }
+    setHealth(record.health);
+    setFuel(record.fuel);
+    mActionPoints = std::max(record.actionPoints, 0);
+    mUnloadsThisTurn = record.unloadsThisTurn;
+    setFacing(record.rotation);
+    mFortified = record.fortified != 0;
+    mCamouflaged = record.camouflaged != 0;
+    mKills = record.kills;
+    mSavedValue = record.savedValue;
+    mSquadId = record.squadId;
+    if (mCarrier) {
+        mCarrier->refreshDeck();
+    }
+    if (mSupply) {
+        mSupply->setSupplyLoad(record.supplyLoad);
+    }
+    if (mTransport) {
+        for (Unit* loaded : mTransport->getLoadedUnits()) {
+            if (loaded && loaded->mHiddenByTransport) {
+                loaded->mHiddenByTransport = false;
+            }
+        }
+        mTransport->removeAllUnits();
+        if (auto* hold = dynamic_cast<UnitTransporter*>(getComponentByName("transporter"))) {
+            hold->removeCargoVisual(0.0f);
+        }
+    }
+    removeFootprint();
+    if (record.transporterId != -1) {
+        if (getParent()) {
+            removeFromParentAndCleanup(false);
+        }
+        setMapPosition(-1, -1);
+    } else {
+        HexMap* map = mMap ? mMap.get() : HexMap::currentMap;
+        setMapPosition(record.column, record.row);
+        mHiddenByTransport = false;
+        if (HexTile* tile = getTile()) {
+            setPosition(map->getTilePosition(record.column, record.row));
+            tile->addUnit(this);
+            if (!getParent()) {
+                map->addChildAtMapPosition(record.column, record.row, this, getLayer());
+            }
+        }
+        sendSimpleTask(this, kReorderTask);
+        mTransporter = nullptr;
+    }
+    addFootprint();
+    if (UnitCamouflage* camouflage = getCamouflageComponent();
+        camouflage && camouflage->getCamouflageType() == 1) {
+        mDiscoveredByPlayerIds = record.discoveredByPlayerIds;
+    }
+    mExcludedReinforcements = record.excludedReinforcements;
+    if (!record.sonarPingTiles.empty() && mSonar) {
+        mSonar->setContactTurnsLeft(record.sonarContactTurnsLeft);
+        std::vector<HexTile*> tiles;
+        HexMap* map = mMap ? mMap.get() : HexMap::currentMap;
+        for (size_t i = 0; map && i + 1 < record.sonarPingTiles.size(); i += 2) {
+            if (HexTile* tile = map->getTileAt(record.sonarPingTiles[i], record.sonarPingTiles[i + 1])) {
+                tiles.push_back(tile);
+            }
+        }
+        mSonar->setContactTiles(std::move(tiles));
+    }
+    if (mMine) {
+        mMine->setDetected(record.mineRevealed == 1);
+    }
+    mOwnerIndex = record.ownerIndex;
+    UnitSaveData restored = record;
+    UnitSorageTaskData task(kApplySaveDataTask, &restored);
+    sendTask(&task);
+    sendSimpleTask(this, kUnitPlacedTask);
 }
 
 void Unit::setHiddenByFog(bool hidden, float fadeSeconds) {
@@ -130,73 +989,8 @@ UnitCamouflage* Unit::getCamouflageComponent() const {
     return dynamic_cast<UnitCamouflage*>(getComponentByName("camouflage"));
 }
 
-Unit* Unit::getUnitById(int32_t id) {
-    const auto& units = registry();
-    const auto entry = units.find(id);
-    return entry == units.end() ? nullptr : entry->second;
-}
-
-const std::map<int32_t, Unit*>& Unit::getUnitRegistry() {
-    return registry();
-}
-
-void Unit::registerId(int32_t id, Unit* unit) {
-    registry()[id] = unit;
-}
-
-void Unit::clearRegistry() {
-    registry().clear();
-    unitIdCounter = 0;
-}
-
-void Unit::setUnitIdCounter(int32_t counter) {
-    unitIdCounter = counter;
-}
-
-int32_t Unit::getUnitIdCounter() {
-    return unitIdCounter;
-}
-
-int32_t Unit::nextUnitId() {
-    return ++unitIdCounter;
-}
-
-Unit* Unit::create(int32_t unitId, int32_t templateId, Player* owner) {
-    return gannet::gnCreateAutoreleased<Unit>([&](Unit* unit) {
-        if (!unit->initWithContext(getGameContext())) {
-            return false;
-        }
-        unit->mUnitId = unitId;
-        unit->mTemplateId = templateId;
-        unit->mPlayer = owner;
-        const UnitTemplate* unitTemplate = UnitTemplate::getById(templateId);
-        unit->mHealth = unitTemplate ? unitTemplate->maxHealth : 0;
-        return true;
-    });
-}
-
-void Unit::setTransporter(Unit* transporter, bool loaded) {
-    mTransporter = transporter;
-    mInsideTransporter = transporter && loaded;
-}
-
-void Unit::getSaveData(UnitSaveRecord* record) const {
-    record->unitId = mUnitId;
-    record->templateId = mTemplateId;
-    record->ownerIndex = mPlayer ? mPlayer->getId() : -1;
-    record->occupied = 1;
-    record->transporterId = mTransporter ? mTransporter->getId() : -1;
-    record->column = getColumn();
-    record->row = getRow();
-    record->squadId = mSquadId;
-    record->health = mHealth;
-    record->facing = mFacing;
-}
-
-void Unit::applySaveData(const UnitSaveRecord& record) {
-    mSquadId = record.squadId;
-    mHealth = record.health;
-    mFacing = record.facing;
+BuilderComponent* Unit::getBuilderComponent() const {
+    return dynamic_cast<BuilderComponent*>(getComponentByName("builder"));
 }
 
 } // namespace kestrelmoor

@@ -1,158 +1,388 @@
 #pragma once
 
+#include "gannet/base/GNGeometry.h"
+#include "gannet/base/GNRetained.h"
 #include "src/object/GameObject.h"
 
 #include <cstdint>
 #include <map>
+#include <string>
+#include <vector>
 
 namespace kestrelmoor {
 
 class AbstractAttack;
 class AirplaneComponent;
 class AttackHandlerComponent;
+class BuilderComponent;
 class CarrierComponent;
+class DealerComponent;
+class DeathAnimation;
+class DetectMineComponent;
+class DisarmMineComponent;
+class HexMap;
 class HexTile;
+class MinelayerComponent;
 class Player;
+class ShipComponent;
+class SonarComponent;
+class SpineSocketComponent;
+class SquadLeaderComponent;
+class SquadMemberComponent;
 class SupplyComponent;
+class TransformComponent;
 class TransportComponent;
 class UnitCamouflage;
 class UnitMine;
 class UnitRotation;
-struct UnitSaveRecord;
+class UnitTemplate;
+class UnitTransportable;
+struct UnitSaveData;
 
-// The game's unit entity; holds only what its callers need so far (the map and its tiles, the death
-// sound, paths, sight and the combat rules): identity, owner, facing, health, action points and fuel, the
-// template's footprint, sight, step costs and combat values, the visibility, fortification and transport
-// state, the component references that the unit factory fills, the record of the battle save and the
-// registry of unit ids. Main thread only.
+// One unit of a battle: identity, owner, running values, state flags, the components the factory attached,
+// and the registry of unit ids. Its constant properties are read from its unit template. Main thread only.
 class Unit : public GameObject {
 public:
+    Unit();
     ~Unit() override;
 
-    // Autoreleased: a unit of the template (at the template's full health) owned by the player (null for
-    // neutral), its context below the battle's.
-    static Unit* create(int32_t unitId, int32_t templateId, Player* owner);
+    // Own context (no parent), the current battle map kept.
+    bool init() override;
+    // The copy of the main node's look onto the highlight node, while that is shown.
+    void update(float dt) override;
+    // Also lets the map go: the map holds the unit as a child, so a unit cleaned up with its map must not
+    // keep it alive.
+    void cleanup() override;
+    void onGameEvent(Message* message) override;
+    // The game messages a unit answers; called once by the factory.
+    void subscribeEvents();
+
+    // Registry of unit ids: an entry of a unit that left play keeps its id with a null unit.
+    // The counter + 1, which becomes the counter (the first id after resetRegistry is 1).
+    static int32_t nextUnitId();
+    // A null unit reserves the id.
+    static void registerUnit(Unit* unit, int32_t id);
+    // Keeps the key, with a null unit.
+    static void unregisterUnit(int32_t id);
+    // Null for an id never registered or registered without a unit.
+    static Unit* getUnitById(int32_t id);
+    // Every registered id with its unit, by ascending id.
+    static const std::map<int32_t, Unit*>& getUnitRegistry();
+    static int32_t getUnitIdCounter();
+    static void setUnitIdCounter(int32_t counter);
+    // Empties the registry and sets the counter to 0.
+    static void resetRegistry();
 
     int32_t getId() const { return mUnitId; }
     void setId(int32_t id) { mUnitId = id; }
     int32_t getTemplateId() const { return mTemplateId; }
     void setTemplateId(int32_t templateId) { mTemplateId = templateId; }
-    // Null for a neutral unit; not retained.
+    // Null outside the template table.
+    const UnitTemplate* getTemplate() const;
+    // Null for a neutral unit; not retained. setPlayer sets the previous owner to the same player.
     Player* getPlayer() const { return mPlayer; }
-    void setPlayer(Player* player) { mPlayer = player; }
-    int32_t getHealth() const { return mHealth; }
-    int32_t getSquadId() const { return mSquadId; }
-    void setSquadId(int32_t squadId) { mSquadId = squadId; }
-    // The facing, a hex direction 0 to 5 (the scripts' "Unit.getRotation()"); the node's own rotation
-    // stays the drawing angle.
-    int32_t getFacing() const { return mFacing; }
-    void setFacing(int32_t direction) { mFacing = direction; }
-
-    // The map tile at the unit's column and row; null off the map or without a map.
-    HexTile* getTile() const;
-    // The template's category, or the landed category of a landed aircraft.
-    int32_t getUnitCategory() const;
-    // The number of tiles the unit covers; 2 or more is a multi-tile unit.
-    int32_t getFootprintSize() const;
-    // How far the footprint reaches on each side of the unit's tile along its facing.
-    int32_t getFootprintRadius() const;
-    // The template's sight range, times 2.5 for an aircraft in the air.
-    int32_t getSightRange() const;
-    // The step cost of the template's first movement record; -1 (impassable) for a type outside the tile
-    // table or a unit that cannot move.
-    int32_t getMovementCostOnTileType(int32_t tileType) const;
-    // A unit without movement record that supplies others.
-    bool isStationarySupplier() const;
-    int32_t getMaxHealth() const;
-    // How much of its lost health a damaged attacker's damage gives up.
-    float getDamageHealthWeight() const;
-    int32_t getActionPoints() const { return mActionPoints; }
-    int32_t getFuel() const { return mFuel; }
-    // The first movement record's flag; false for a unit that cannot move.
-    bool usesFuel() const;
-    bool ignoresSightBlocking() const;
-    bool isFortified() const { return mFortified; }
-    bool isAttackable() const { return mAttackable; }
+    void setPlayer(Player* player);
+    Player* getPreviousPlayer() const { return mPreviousPlayer; }
+    void setPreviousPlayer(Player* player) { mPreviousPlayer = player; }
+    // The entry of the index in the game context's "player.list", or null.
+    static Player* getPlayerAtIndex(int32_t index);
     // Whether the owner is the game context's "active.player"; false for a neutral unit.
     bool isOwnedByActivePlayer() const;
-    // The transporter the unit is loaded in, or null; not retained.
+    // Whether the unit is the context's "active.selection".
+    bool isSelected() const;
+    // The map tile at the unit's column and row; null off the map or without a map.
+    HexTile* getTile() const;
+    HexMap* getMap() const { return mMap.get(); }
+
+    // The facing, a hex direction 0 to 5 (the node's own rotation stays the drawing angle). setFacing keeps
+    // the old facing as previous and moves the footprint with it.
+    int32_t getFacing() const { return mFacing; }
+    void setFacing(int32_t direction);
+    int32_t getPreviousFacing() const { return mPreviousFacing; }
+    void setPreviousFacing(int32_t direction) { mPreviousFacing = direction; }
+    // Multi-tile units are listed on the tiles along their facing, their own tile left out.
+    void removeFootprint();
+    void addFootprint();
+
+    // The transporter the unit is loaded in, or null; not retained. A transporter hides the unit and shows
+    // it as cargo at once.
     Unit* getTransporter() const { return mTransporter; }
-    // Null for none. loaded: the unit is inside (not just assigned to) the transporter.
-    void setTransporter(Unit* transporter, bool loaded);
-    bool isInsideTransporter() const { return mTransporter && mInsideTransporter; }
+    void setTransporter(Unit* transporter);
 
-    // The unit's record of the battle save, and a spawned unit made as the record says.
-    void getSaveData(UnitSaveRecord* record) const;
-    void applySaveData(const UnitSaveRecord& record);
+    int32_t getSquadId() const { return mSquadId; }
+    void setSquadId(int32_t squadId) { mSquadId = squadId; }
+    int32_t getKills() const { return mKills; }
+    void setKills(int32_t kills) { mKills = kills; }
+    int32_t getSavedValue() const { return mSavedValue; }
+    // The unit's own name, else the template's.
+    std::string getDisplayName() const;
+    void setDisplayName(const std::string& name) { mDisplayName = name; }
+    bool isFortified() const { return mFortified; }
+    void setFortified(bool fortified) { mFortified = fortified; }
+    bool isCamouflaged() const { return mCamouflaged; }
+    void setCamouflaged(bool camouflaged) { mCamouflaged = camouflaged; }
+    bool isAttackable() const { return mAttackable; }
+    void setIsAttackable(bool attackable) { mAttackable = attackable; }
+    // The template must allow it too.
+    bool canBeCaptured() const;
+    void setCanBeCaptured(bool allowed) { mCanBeCapturedFlag = allowed; }
+    bool isKnownWhenHidden() const { return mKnownWhenHidden; }
+    void setKnownWhenHidden(bool known) { mKnownWhenHidden = known; }
+    bool isSubmerged() const { return mSubmerged; }
+    void setSubmerged(bool submerged) { mSubmerged = submerged; }
+    bool isScriptMoving() const { return mScriptMoving; }
+    void setScriptMoving(bool moving) { mScriptMoving = moving; }
+    bool hasUnmarkedTargets() const { return mHasUnmarkedTargets; }
+    void setHasUnmarkedTargets(bool has) { mHasUnmarkedTargets = has; }
+    bool hasButtonTargets() const { return mHasButtonTargets; }
+    void setHasButtonTargets(bool has) { mHasButtonTargets = has; }
+    bool isTargetMarked() const { return mTargetMarked; }
+    void setTargetMarked(bool marked) { mTargetMarked = marked; }
+    // Set when message 27 or 29 named the unit.
+    bool isRemovedFromPlay() const { return mRemovedFromPlay; }
+    // The player index of a unit without owner object (a laid mine, a built building); -1 for none.
+    int32_t getOwnerIndex() const { return mOwnerIndex; }
+    void setOwnerIndex(int32_t index) { mOwnerIndex = index; }
 
+    // Null asks for the context's "active.player" (false without one).
+    bool isDiscoveredBy(const Player* player) const;
+    void addDiscoveredBy(const Player* player);
+    void clearDiscoveredBy() { mDiscoveredByPlayerIds.clear(); }
+    const std::vector<int32_t>& getDiscoveredByPlayerIds() const { return mDiscoveredByPlayerIds; }
+    void addExcludedReinforcement(int32_t templateId) { mExcludedReinforcements.push_back(templateId); }
+    void removeExcludedReinforcement(int32_t templateId);
+    const std::vector<int32_t>& getExcludedReinforcements() const { return mExcludedReinforcements; }
+
+    // Null for an index outside 0 .. getTransformCount() - 1.
+    TransformComponent* getTransformComponent(int32_t index) const;
+    int32_t getTransformCount() const { return static_cast<int32_t>(mTransforms.size()); }
+    void addTransformComponent(TransformComponent* component) { mTransforms.push_back(component); }
+    // The template's impact points, nearest to the sprite's lower-left corner first.
+    const std::vector<gannet::GNPoint>& getImpactPoints() const { return mImpactPoints; }
+    int32_t getImpactPointCount() const;
+    // Once, when the factory has set the drawable; later calls keep the points.
+    void buildImpactPoints();
+
+    // Template values.
+    bool canFortify() const;
+    bool isCapturable() const;
+    bool canCapture() const;
+    bool isOccupyable() const;
+    bool canOccupy() const;
+    bool isAntiTankInfantry() const;
+    bool ignoresSightBlocking() const;
+    // The number of tiles the unit covers; above 2 is a line of tiles along its facing.
+    int32_t getFootprintSize() const;
+    // How far the footprint reaches on each side of the unit's tile.
+    int32_t getFootprintRadius() const;
+    std::string getRotationSheet() const;
+    int32_t getFortifyOffsetX() const;
+    int32_t getFortifyOffsetY() const;
+    // 0 for a template without animation record.
+    int32_t getFlagPositionX() const;
+    int32_t getFlagPositionY() const;
+    bool canCamouflage() const;
+    bool isCarrier() const;
+    // The step cost of the first movement record; -1 (impassable) for a type outside the tile table or a
+    // unit that cannot move.
+    int32_t getMovementCost(int32_t tileType) const;
+    float getMoveSpeed() const;
+    // 0 for a template without attack record.
+    int32_t getAttackType() const;
+    // How much of its lost health a damaged attacker's damage gives up.
+    float getDamageModifier() const;
+
+    // Values: health, action points and fuel are kept within the template's limits.
+    int32_t getHealth() const { return mHealth; }
+    int32_t getMaxHealth() const;
+    void setHealth(int32_t health);
+    void resetHealth();
+    // Without clamp: the unit may go below 0.
+    void reduceHealth(int32_t amount) { mHealth -= amount; }
+    bool isDead() const { return mHealth < 1; }
+    int32_t getActionPoints() const { return mActionPoints; }
+    int32_t getMaxActionPoints() const;
+    // Not below 0; no upper limit.
+    void setActionPoints(int32_t points);
+    void useActionPoints(int32_t points) { mActionPoints -= points; }
+    void resetActionPoints();
+    // The first movement record's flag; false for a unit that cannot move.
+    bool usesFuel() const;
+    int32_t getFuel() const { return mFuel; }
+    int32_t getMaxFuel() const;
+    int32_t getFuelResupplyStep() const;
+    // A computer player's unit always keeps its full fuel.
+    void setFuel(int32_t fuel);
+    void useFuel(int32_t amount) { setFuel(mFuel - amount); }
+    void resetFuel();
+    int32_t getUnloadsThisTurn() const { return mUnloadsThisTurn; }
+    void setUnloadsThisTurn(int32_t count) { mUnloadsThisTurn = count; }
+    void incrementUnloadsThisTurn() { ++mUnloadsThisTurn; }
+    bool hasNoUnloadsThisTurn() const { return mUnloadsThisTurn == 0; }
+    int32_t getSupplyLoadResupplyStep() const;
+    // The template's sight range, times 2.5 for an aircraft in the air.
+    int32_t getSightRange() const;
+    // The template's category, or the landed category of a landed aircraft.
+    int32_t getUnitCategory() const;
+    // The name of the template's category ("UNIT_CAT_SHIP" ...).
+    std::string getUnitCategoryName() const;
+    // The template's value plus that of every unit inside.
+    int32_t getTotalValue() const;
+    // A unit without movement record that supplies others.
+    bool isStationarySupplier() const;
+
+    // Resupply: steps to full, gold per step and for all steps.
+    int32_t getResupplySteps() const;
+    int32_t getResupplyPrice() const;
+    int32_t getFullResupplyPrice() const { return getResupplySteps() * getResupplyPrice(); }
+    void supplyOnce();
+    void supplyFully();
+    bool needSupplys(bool includeSupplyLoad) const;
+    // The HUD's low-supply warning of the active player's units.
+    bool needsSupplyWarning() const;
+    // The turn reset: action points, attacks, unloads.
+    void startTurn();
+
+    // The attack the unit would use on the target (any target for null), or null: the handler's current
+    // one when it can hit the target, else the handler's choice; null without an enabled handler.
+    AbstractAttack* getAttackFor(const Unit* target) const;
+    bool canFireAt(const Unit* target) const;
+    bool hasEnemyInFireRange() const;
+    // Over the unit's tile and its neighbours: a living unit other than this one whose owner is (or is not,
+    // for sameOwner false) this unit's owner.
+    bool hasAdjacentUnit(bool sameOwner, bool skipFlyingAircraft, bool skipCapturable) const;
+    bool isNextTo(const Unit* other) const;
+    bool canBeTransported() const;
+    // Units of other owners on the tiles of "unit.sightrange", each once.
+    std::vector<Unit*> getEnemiesInSight() const;
+    // One step in a pad direction 0 to 7.
+    static int32_t stepColumn(int32_t column, int32_t direction);
+    static int32_t stepRow(int32_t row, int32_t direction);
+
+    // The unit's record of a save, and the unit restored from one.
+    UnitSaveData getSaveData() const;
+    void applySaveData(const UnitSaveData& record);
+
+    // Visibility.
     bool isInvisible() const { return mHiddenByFog || mHiddenByCamouflage; }
     bool isHiddenByCamouflage() const { return mHiddenByCamouflage; }
+    bool isHiddenByTransport() const { return mHiddenByTransport; }
     // Hides or shows the unit because of fog of war; the fade is not drawn yet.
     void setHiddenByFog(bool hidden, float fadeSeconds);
     // How many tiles of the footprint lie in fog; kept between 0 and the footprint size.
     int32_t getFogCoveredTiles() const { return mFogCoveredTiles; }
     void setFogCoveredTiles(int32_t count);
+    bool isHighlightShown() const { return mHighlightShown; }
 
-    // Null while the unit has no such component.
-    AirplaneComponent* getAirplaneComponent() const { return mAirplane; }
-    void setAirplaneComponent(AirplaneComponent* component) { mAirplane = component; }
-    CarrierComponent* getCarrierComponent() const { return mCarrier; }
-    void setCarrierComponent(CarrierComponent* component) { mCarrier = component; }
-    UnitMine* getMineComponent() const { return mMine; }
-    void setMineComponent(UnitMine* component) { mMine = component; }
+    // Component references; null while the unit has no such component.
+    AttackHandlerComponent* getAttackHandler() const { return mAttackHandler; }
+    void setAttackHandler(AttackHandlerComponent* component) { mAttackHandler = component; }
+    DealerComponent* getDealerComponent() const { return mDealer; }
+    void setDealerComponent(DealerComponent* component) { mDealer = component; }
     SupplyComponent* getSupplyComponent() const { return mSupply; }
     void setSupplyComponent(SupplyComponent* component) { mSupply = component; }
     TransportComponent* getTransportComponent() const { return mTransport; }
     void setTransportComponent(TransportComponent* component) { mTransport = component; }
+    UnitTransportable* getTransportableComponent() const { return mTransportable; }
+    void setTransportableComponent(UnitTransportable* component) { mTransportable = component; }
+    AirplaneComponent* getAirplaneComponent() const { return mAirplane; }
+    void setAirplaneComponent(AirplaneComponent* component) { mAirplane = component; }
+    ShipComponent* getShipComponent() const { return mShip; }
+    void setShipComponent(ShipComponent* component) { mShip = component; }
+    CarrierComponent* getCarrierComponent() const { return mCarrier; }
+    void setCarrierComponent(CarrierComponent* component) { mCarrier = component; }
+    SonarComponent* getSonarComponent() const { return mSonar; }
+    void setSonarComponent(SonarComponent* component) { mSonar = component; }
+    UnitMine* getMineComponent() const { return mMine; }
+    void setMineComponent(UnitMine* component) { mMine = component; }
+    MinelayerComponent* getMinelayerComponent() const { return mMinelayer; }
+    void setMinelayerComponent(MinelayerComponent* component) { mMinelayer = component; }
+    DetectMineComponent* getDetectMineComponent() const { return mDetectMine; }
+    void setDetectMineComponent(DetectMineComponent* component) { mDetectMine = component; }
+    DisarmMineComponent* getDisarmMineComponent() const { return mDisarmMine; }
+    void setDisarmMineComponent(DisarmMineComponent* component) { mDisarmMine = component; }
+    SquadLeaderComponent* getSquadLeaderComponent() const { return mSquadLeader; }
+    void setSquadLeaderComponent(SquadLeaderComponent* component) { mSquadLeader = component; }
+    SquadMemberComponent* getSquadMemberComponent() const { return mSquadMember; }
+    void setSquadMemberComponent(SquadMemberComponent* component) { mSquadMember = component; }
+    SpineSocketComponent* getSpineSocketComponent() const { return mSpineSocket; }
+    void setSpineSocketComponent(SpineSocketComponent* component) { mSpineSocket = component; }
+    DeathAnimation* getDeathAnimation() const { return mDeathAnimation; }
+    void setDeathAnimation(DeathAnimation* component) { mDeathAnimation = component; }
     UnitRotation* getRotationComponent() const { return mRotation; }
     void setRotationComponent(UnitRotation* component) { mRotation = component; }
-    // The component named "camouflage", or null.
+    // Found by the names "camouflage" and "builder".
     UnitCamouflage* getCamouflageComponent() const;
-    AttackHandlerComponent* getAttackHandler() const { return mAttackHandler; }
-    void setAttackHandler(AttackHandlerComponent* component) { mAttackHandler = component; }
-    // The attack the unit would use on the target (any target for null), or null: the handler's current
-    // one when it can hit the target, else the handler's choice; null without an enabled handler.
-    AbstractAttack* getAttackFor(const Unit* target) const;
-
-    // The unit of an id; null for an id never registered or registered without a unit.
-    static Unit* getUnitById(int32_t id);
-    // Every registered id with its unit (null for a unit that is gone), by ascending id.
-    static const std::map<int32_t, Unit*>& getUnitRegistry();
-    static void registerId(int32_t id, Unit* unit);
-    // Also sets the id counter to 0.
-    static void clearRegistry();
-    // The last id handed out; ids of new units follow it.
-    static void setUnitIdCounter(int32_t counter);
-    static int32_t getUnitIdCounter();
-    // The counter + 1, which becomes the counter.
-    static int32_t nextUnitId();
+    BuilderComponent* getBuilderComponent() const;
 
 protected:
     int32_t mHealth = 0;
-    bool mHiddenByFog = false;
-    bool mHiddenByCamouflage = false;
     int32_t mActionPoints = 0;
     int32_t mFuel = 0;
-    bool mFortified = false;
-    bool mAttackable = true;
     Unit* mTransporter = nullptr;
-    bool mInsideTransporter = false;
+    bool mFortified = false;
+    bool mCamouflaged = false;
+    bool mHiddenByCamouflage = false;
+    bool mHiddenByFog = false;
+    bool mHiddenByScript = false;
+    bool mHiddenByTransport = false;
+    bool mForcedVisible = false;
+    bool mHiddenAsMine = false;
+    bool mAttackable = true;
+    bool mHighlightShown = false;
+    int32_t mFogCoveredTiles = 100;
 
 private:
+    void releaseHeldState();
+    // The read of the unit's template, or the fallback outside the template table.
+    template <typename Value, typename Read> Value fromTemplate(Value fallback, Read&& read) const;
+
     int32_t mUnitId = 0;
-    int32_t mSquadId = 0;
     int32_t mTemplateId = 0;
+    // Only carried into and out of the save record.
+    int32_t mSavedValue = -1;
     Player* mPlayer = nullptr;
+    Player* mPreviousPlayer = nullptr;
+    int32_t mUnloadsThisTurn = 0;
     int32_t mFacing = 0;
-    int32_t mFogCoveredTiles = 100;
+    int32_t mPreviousFacing = 0;
+    int32_t mKills = 0;
+    bool mKnownWhenHidden = true;
+    bool mCanBeCapturedFlag = true;
+    bool mRemovedFromPlay = false;
+    bool mSubmerged = false;
+    bool mScriptMoving = false;
+    bool mHasUnmarkedTargets = false;
+    bool mHasButtonTargets = false;
+    bool mTargetMarked = false;
     // Owned by the component list.
-    AirplaneComponent* mAirplane = nullptr;
-    CarrierComponent* mCarrier = nullptr;
-    UnitMine* mMine = nullptr;
+    AttackHandlerComponent* mAttackHandler = nullptr;
+    DealerComponent* mDealer = nullptr;
     SupplyComponent* mSupply = nullptr;
     TransportComponent* mTransport = nullptr;
+    UnitTransportable* mTransportable = nullptr;
+    AirplaneComponent* mAirplane = nullptr;
+    ShipComponent* mShip = nullptr;
+    CarrierComponent* mCarrier = nullptr;
+    SonarComponent* mSonar = nullptr;
+    UnitMine* mMine = nullptr;
+    MinelayerComponent* mMinelayer = nullptr;
+    DetectMineComponent* mDetectMine = nullptr;
+    DisarmMineComponent* mDisarmMine = nullptr;
+    SquadLeaderComponent* mSquadLeader = nullptr;
+    SquadMemberComponent* mSquadMember = nullptr;
+    SpineSocketComponent* mSpineSocket = nullptr;
+    DeathAnimation* mDeathAnimation = nullptr;
     UnitRotation* mRotation = nullptr;
-    AttackHandlerComponent* mAttackHandler = nullptr;
+    std::vector<TransformComponent*> mTransforms;
+    std::vector<gannet::GNPoint> mImpactPoints;
+    bool mImpactPointsBuilt = false;
+    int32_t mSquadId = 0;
+    gannet::GNRetained<HexMap> mMap;
+    std::vector<int32_t> mDiscoveredByPlayerIds;
+    std::vector<int32_t> mExcludedReinforcements;
+    int32_t mOwnerIndex = -1;
+    std::string mDisplayName;
 };
 
 } // namespace kestrelmoor

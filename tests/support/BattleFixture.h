@@ -95,6 +95,7 @@ protected:
     static constexpr int32_t kTransporter = 3;
     static constexpr int32_t kCarrier = 4;
     static constexpr int32_t kMine = 5;
+    static constexpr int32_t kCruiser = 6;
 
     void SetUp() override {
         MapFixture::SetUp();

@@ -11,7 +11,7 @@
 namespace kmtest {
 
 // Tiles 0 grass, 1 water. Units: tank (300 gold, leaves a wreck), ship, plane, a transporter that takes
-// tanks, a carrier that takes planes, a mine.
+// tanks, a carrier that takes planes, a mine, a cruiser of three tiles.
 constexpr const char* kBattleTypes = R"(
   "tiles": [{"key": "grass", "baseCost": 1}, {"key": "water", "baseCost": 2}],
   "units": {
@@ -34,7 +34,9 @@ constexpr const char* kBattleTypes = R"(
                       {"kind": "transport", "capacity": 4, "isCarrier": true,
                        "transportableTemplateIds": ["plane"]}]},
       {"key": "mine", "unitCategory": 0, "footprintSize": 1, "price": 50, "maxHealth": 1,
-       "components": [{"kind": "mine"}]}
+       "components": [{"kind": "mine"}]},
+      {"key": "cruiser", "unitCategory": 1, "footprintSize": 3, "sightRange": 3, "price": 700, "maxHealth": 100,
+       "components": [{"kind": "movement", "costs": [["grass", -1], ["water", 1]]}]}
     ]
   })";
 

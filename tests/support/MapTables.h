@@ -37,18 +37,18 @@ struct MapTables {
         "categories": ["UNIT_CAT_LAND", "UNIT_CAT_SHIP", "UNIT_CAT_AIR"],
         "stacking": [[true, false, false], [false, false, false], [false, false, false]],
         "types": [
-          {"key": "tank", "unitCategory": 0, "footprintSize": 1, "sightRange": 2,
+          {"key": "tank", "unitCategory": 0, "footprintSize": 1, "sightRange": 2, "maxHealth": 10,
            "groundSpriteName": "TankWreck", "groundSpriteOffsetX": 3, "groundSpriteOffsetY": -2,
            "components": [{"kind": "movement", "costs": [["grass", 1], ["water", -1], ["reef", 1],
                                                           ["airfield", 1], ["cover", 2]]}]},
-          {"key": "ship", "unitCategory": 1, "footprintSize": 3, "groundSpriteName": "ShipWreck1",
+          {"key": "ship", "unitCategory": 1, "footprintSize": 3, "maxHealth": 10, "groundSpriteName": "ShipWreck1",
            "components": [{"kind": "movement", "costs": [["grass", -1], ["water", 1], ["reef", -1],
                                                           ["airfield", -1], ["cover", -1]]}]},
-          {"key": "plane", "unitCategory": 2, "footprintSize": 1,
+          {"key": "plane", "unitCategory": 2, "footprintSize": 1, "maxHealth": 10,
            "components": [{"kind": "movement", "costs": [["grass", 1], ["water", 1], ["reef", 1],
                                                           ["airfield", 1], ["cover", 1]]},
                           {"kind": "airplane", "landedUnitCategory": 0}]},
-          {"key": "bunker", "unitCategory": 0, "footprintSize": 1}
+          {"key": "bunker", "unitCategory": 0, "footprintSize": 1, "maxHealth": 10}
         ]
       })";
     static constexpr int32_t kTank = 0;
@@ -92,7 +92,7 @@ struct MapTables {
           {"key": "bunker", "unitCategory": 3, "footprintSize": 1, "sightRange": 2, "maxHealth": 30},
           {"key": "scout", "unitCategory": 0, "footprintSize": 1, "sightRange": 3, "maxHealth": 10,
            "ignoresSightBlocking": true,
-           "components": [{"kind": "movement", "usesFuel": true,
+           "components": [{"kind": "movement", "usesFuel": true, "maxFuel": 10,
                            "costs": [["grass", 1], ["water", -1], ["rock", -1], ["hill", 1], ["forest", 1],
                                      ["marsh", 1]]}]}
         ]

@@ -44,7 +44,7 @@ private:
     bool mComputer = false;
 };
 
-// A unit whose health and hiding the test sets; the rest through the unit's own setters. Tiles know units by
+// A unit whose hiding the test sets; the rest through the unit's own setters. Tiles know units by
 // id: each gets a registered id of its own unless the test gives one.
 class TestUnit : public kestrelmoor::Unit {
 public:
@@ -56,20 +56,14 @@ public:
         unit->setLayer(layer);
         if (id == 0) {
             id = kestrelmoor::Unit::nextUnitId();
-            kestrelmoor::Unit::registerId(id, unit);
+            kestrelmoor::Unit::registerUnit(unit, id);
         }
         unit->setId(id);
         unit->mHealth = 10;
         unit->autorelease();
         return unit;
     }
-    void setHealth(int32_t health) { mHealth = health; }
     void setHiddenByCamouflage(bool hidden) { mHiddenByCamouflage = hidden; }
-    void setActionPoints(int32_t points) { mActionPoints = points; }
-    void setFuel(int32_t fuel) { mFuel = fuel; }
-    void setFortified(bool fortified) { mFortified = fortified; }
-    void setAttackable(bool attackable) { mAttackable = attackable; }
-    void setTransporter(kestrelmoor::Unit* transporter) { mTransporter = transporter; }
 };
 
 // Unit components with the state a test sets; each is added to the unit it is made for.
@@ -105,10 +99,11 @@ public:
 // Found by its name.
 class TestCamouflage : public kestrelmoor::UnitCamouflage {
 public:
-    static TestCamouflage* addTo(kestrelmoor::Unit* unit, bool active, int32_t mode) {
+    static TestCamouflage* addTo(kestrelmoor::Unit* unit, bool active, int32_t mode, int32_t type = 0) {
         auto* camouflage = attachComponent<TestCamouflage>(unit, "camouflage");
         camouflage->mModeActive = active;
         camouflage->mMode = mode;
+        camouflage->mCamouflageType = type;
         return camouflage;
     }
 };

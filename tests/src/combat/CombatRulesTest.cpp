@@ -182,9 +182,9 @@ TEST_F(CombatRulesTest, CanAttackUnitRefusesWhatTheRulesRefuse) {
     target->setHealth(0);
     EXPECT_FALSE(kestrelmoor::canAttackUnit(tank, target, false, false, nullptr)) << "dead";
     target->setHealth(5);
-    target->setAttackable(false);
+    target->setIsAttackable(false);
     EXPECT_FALSE(kestrelmoor::canAttackUnit(tank, target, false, false, nullptr));
-    target->setAttackable(true);
+    target->setIsAttackable(true);
     target->setHiddenByCamouflage(true);
     EXPECT_FALSE(kestrelmoor::canAttackUnit(tank, target, false, false, nullptr)) << "hidden";
     EXPECT_TRUE(kestrelmoor::canAttackUnit(tank, target, false, true, nullptr));

@@ -410,7 +410,7 @@ TEST_F(HexMapTest, RemainsAreLaidOnceAndRestoredOnlyForUnitsThatAreGone) {
     auto* unit = kmtest::TestUnit::create(kTank, owner, kGroundLayer, 5);
     unit->setFacing(2);
     TestVisual::addTo(unit, 30);
-    kestrelmoor::Unit::registerId(5, unit);
+    kestrelmoor::Unit::registerUnit(unit, 5);
     kestrelmoor::UnitMessage placed(24, 3, 2, unit);
     kestrelmoor::GameEventDispatcher::sharedInstance()->dispatchEvent(&placed);
 
@@ -432,7 +432,7 @@ TEST_F(HexMapTest, RemainsAreLaidOnceAndRestoredOnlyForUnitsThatAreGone) {
 
     built->restoreUnitRemains(record);
     EXPECT_EQ(built->getUnitRemains().size(), 1u) << "the unit still exists";
-    kestrelmoor::Unit::registerId(5, nullptr);
+    kestrelmoor::Unit::registerUnit(nullptr, 5);
     built->restoreUnitRemains(record);
     ASSERT_EQ(built->getUnitRemains().size(), 2u);
     EXPECT_EQ(built->getUnitRemains()[1].sprite->getParent(), built->getRemainsLayer());
@@ -465,8 +465,8 @@ TEST_F(HexMapTest, ResetVisibilityFogsEveryTileAndAsksEveryUnitForItsSight) {
     EXPECT_EQ(built->getTileAt(5, 6)->getViewerCount(), 0);
     auto* unit = kmtest::TestUnit::create(kTank, owner, kGroundLayer, 3);
     TaskLog* tasks = TaskLog::addTo(unit, {118});
-    kestrelmoor::Unit::registerId(3, unit);
-    kestrelmoor::Unit::registerId(4, nullptr);
+    kestrelmoor::Unit::registerUnit(unit, 3);
+    kestrelmoor::Unit::registerUnit(nullptr, 4);
     built->resetVisibility();
     for (int row = 0; row < 8; ++row) {
         for (int column = 0; column < 10; ++column) {

@@ -158,7 +158,7 @@ TEST_F(HexTileTest, AircraftLandOnFriendlyTransportersAndInDepotAreas) {
 
     TestUnit* depot = placeUnit(kBunker, me, 8, 1);
     kmtest::TestSupply::addTo(depot, {tile(8, 2)});
-    kestrelmoor::Unit::registerId(1, depot);
+    kestrelmoor::Unit::registerUnit(depot, 1);
     EXPECT_TRUE(tile(8, 2)->canLandHere(plane)) << "an airfield in the depot's area";
     EXPECT_FALSE(tile(8, 3)->canLandHere(plane)) << "no airfield";
     EXPECT_FALSE(tile(8, 2)->canLandHere(TestUnit::create(kPlane, enemy, kAircraftLayer)));

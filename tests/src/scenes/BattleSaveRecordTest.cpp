@@ -96,28 +96,28 @@ protected:
         }
         record.turns = {1, 3, 1};
         record.unitIdCounter = 9;
-        UnitSaveRecord tank;
+        UnitSaveData tank;
         tank.unitId = 1;
         tank.templateId = kTank;
-        tank.ownerIndex = 1;
-        tank.occupied = 1;
+        tank.playerId = 1;
+        tank.transporterId = -1;
         tank.column = 4;
         tank.row = 2;
         tank.squadId = 3;
         tank.health = 80;
-        tank.facing = 5;
-        UnitSaveRecord neutralShip = tank;
+        tank.rotation = 5;
+        UnitSaveData neutralShip = tank;
         neutralShip.unitId = 2;
         neutralShip.templateId = kShip;
-        neutralShip.ownerIndex = -1;
-        UnitSaveRecord cargo = tank;
+        neutralShip.playerId = -1;
+        UnitSaveData cargo = tank;
         cargo.unitId = 4;
         cargo.transporterId = 1;
         cargo.column = cargo.row = -1;
         // Its unit is gone: neither template nor owner count.
-        UnitSaveRecord gone;
+        UnitSaveData gone;
         gone.unitId = 5;
-        gone.occupied = -1;
+        gone.health = UnitSaveData::kGoneHealth;
         record.units = {tank, neutralShip, cargo, gone};
         record.hasComputerPlayer = gameMode == GameSetup::kSinglePlayer;
         record.aiOrders.orders = {4, 5};
@@ -160,8 +160,8 @@ TEST_F(BattleSaveRecordTest, TheStoredSavesOfVersionsNineTenAndElevenReadAndWrit
         // Units 1 to 6 and the entry 20 without a unit.
         ASSERT_EQ(record.units.size(), 7u);
         EXPECT_EQ(record.units.back().unitId, 20);
-        EXPECT_EQ(record.units.back().occupied, -1);
-        EXPECT_EQ(record.unitIdCounter, 6);
+        EXPECT_TRUE(record.units.back().isGone());
+        EXPECT_EQ(record.unitIdCounter, 20);
         EXPECT_TRUE(record.hasComputerPlayer);
         EXPECT_EQ(record.aiOrders.orders, (std::vector<int32_t>{4, 5}));
         EXPECT_EQ(record.aiSquads.squads, std::vector<int32_t>{7});
@@ -254,7 +254,9 @@ TEST_F(BattleSaveRecordTest, ContentThatDoesNotCheckOutFailsTheRead) {
          nullptr},
         {"a negative round", [](BattleSaveRecord& r) { r.turns.round = -1; }, nullptr},
         {"a unit of an unknown type", [](BattleSaveRecord& r) { r.units[0].templateId = 99; }, nullptr},
-        {"a unit of an unknown owner", [](BattleSaveRecord& r) { r.units[0].ownerIndex = 5; }, nullptr},
+        {"two units of one id", [](BattleSaveRecord& r) { r.units[1].unitId = 1; }, nullptr},
+        {"a unit that is not loaded off the map", [](BattleSaveRecord& r) { r.units[0].column = -1; }, nullptr},
+        {"a unit that is not loaded beyond the map", [](BattleSaveRecord& r) { r.units[1].row = 100; }, nullptr},
         {"too many disabled components",
          [](BattleSaveRecord& r) { r.disabledComponents[1].components.resize(4097); }, nullptr},
         {"negative experience", [](BattleSaveRecord& r) { r.xpTotal = -1; }, nullptr},

@@ -62,7 +62,9 @@ protected:
         ASSERT_NE(newBattle(1, setupOf(GameSetup::kSinglePlayer)), nullptr);
         runBattle();
         Unit::getUnitById(3)->setFacing(3);
-        Unit::registerId(20, nullptr);
+        // An id a gone unit keeps, handed out before it went.
+        Unit::registerUnit(nullptr, 20);
+        Unit::setUnitIdCounter(20);
         computer()->setOrders({4, 5});
         computer()->setSquads({7});
         MissionManager::sharedInstance()->setMissionStates({1, 2, 3});
@@ -118,7 +120,7 @@ TEST_F(GameSceneSaveTest, SaveRestoreSaveGivesTheSameBytesAndTheSameBattle) {
     EXPECT_EQ(Unit::getUnitById(4)->getPlayer(), nullptr);
     ASSERT_EQ(Unit::getUnitRegistry().count(20), 1u) << "an id without a unit stays taken";
     EXPECT_EQ(Unit::getUnitById(20), nullptr);
-    EXPECT_EQ(Unit::getUnitIdCounter(), 6);
+    EXPECT_EQ(Unit::getUnitIdCounter(), 20);
     Unit* cargo = Unit::getUnitById(6);
     ASSERT_NE(cargo, nullptr);
     EXPECT_EQ(cargo->getTransporter(), Unit::getUnitById(2));
@@ -212,8 +214,9 @@ TEST_F(GameSceneSaveTest, AVersionNineSaveHasNoWrecksAndReadsOnAfterTheDisabledC
     startSavedBattle();
     const Bytes eleven = written(11);
     const Bytes nine = written(9);
-    // Row 23 of this battle: a count and two wrecks of 32 bytes each ("TankWreck" is 9 of them).
-    EXPECT_EQ(eleven.size() - nine.size(), 4u + 2 * 32u);
+    // Row 23 of this battle: a count and two wrecks of 32 bytes each ("TankWreck" is 9 of them); and the
+    // camouflage flag that each of the seven unit records gains from version 10.
+    EXPECT_EQ(eleven.size() - nine.size(), 4u + 2 * 32u + 7u);
     folders->writable.write("level1-0.sav", nine);
     ASSERT_NE(restore(), nullptr);
     EXPECT_EQ(battle->getSaveVersion(), 9);
@@ -248,9 +251,9 @@ TEST_F(GameSceneSaveTest, CargoWhoseTransporterIsGoneOrCannotCarryStaysUnloaded)
         std::function<void()> change;
         const char* report;
     } cases[] = {
-        {"the transporter's id holds no unit", [] { Unit::registerId(2, nullptr); }, ""},
-        {"the transporter has no hold", [] { Unit::getUnitById(6)->setTransporter(Unit::getUnitById(3), true); },
-         "unit 6 is saved inside unit 3, which cannot transport"},
+        {"the transporter's id holds no unit", [] { Unit::registerUnit(nullptr, 2); }, ""},
+        {"the transporter has no hold", [] { Unit::getUnitById(6)->setTransporter(Unit::getUnitById(3)); },
+         "unit 6 cannot be loaded into unit 3"},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);
@@ -304,7 +307,6 @@ TEST_F(GameSceneSaveTest, SavesWhoseContentDoesNotCheckOutFailTheRestore) {
         std::memcpy(&bits, &value, sizeof bits);
         return bits;
     };
-    const gannet::GNRetained<kmtest::TestPlayer> stranger(kmtest::TestPlayer::create(9));
     const struct {
         const char* name;
         std::function<void(GameScene*)> inBattle;
@@ -319,7 +321,6 @@ TEST_F(GameSceneSaveTest, SavesWhoseContentDoesNotCheckOutFailTheRestore) {
         {"more players than bytes", nullptr, [&](Bytes& bytes) { putInt(bytes, kPlayerCount, 1000); }},
         {"negative experience", [](GameScene* scene) { scene->setXpTotal(-1); }, nullptr},
         {"unknown unit template", [](GameScene*) { Unit::getUnitById(3)->setTemplateId(99); }, nullptr},
-        {"unknown owner", [&stranger](GameScene*) { Unit::getUnitById(3)->setPlayer(stranger.get()); }, nullptr},
         {"unknown winner", [](GameScene* scene) { scene->setWinnerParticipantId("ghost"); }, nullptr},
     };
     for (const auto& test : cases) {
@@ -338,6 +339,29 @@ TEST_F(GameSceneSaveTest, SavesWhoseContentDoesNotCheckOutFailTheRestore) {
         EXPECT_EQ(restore(), nullptr);
         expectNothingLeftOfAFailedRestore();
     }
+}
+
+TEST_F(GameSceneSaveTest, ATransporterSavedInsideItselfComesBackOnTheMapWithItsCargo) {
+    startSavedBattle();
+    Unit::getUnitById(2)->setTransporter(Unit::getUnitById(2));
+    battle->saveGame();
+    kmtest::LogCapture log;
+    ASSERT_NE(restore(), nullptr);
+    EXPECT_NE(log.take().find("unit 2 cannot be loaded into unit 2"), std::string::npos);
+    Unit* transporter = Unit::getUnitById(2);
+    EXPECT_EQ(transporter->getTransporter(), nullptr);
+    EXPECT_EQ(Unit::getUnitById(6)->getTransporter(), transporter);
+    EXPECT_EQ(transporter->getTotalValue(), 0) << "the walk over the cargo ends";
+}
+
+TEST_F(GameSceneSaveTest, AUnitOfAPlayerTheListLacksComesBackNeutral) {
+    startSavedBattle();
+    const gannet::GNRetained<kmtest::TestPlayer> stranger(kmtest::TestPlayer::create(9));
+    Unit::getUnitById(3)->setPlayer(stranger.get());
+    battle->saveGame();
+    ASSERT_NE(restore(), nullptr);
+    ASSERT_NE(Unit::getUnitById(3), nullptr);
+    EXPECT_EQ(Unit::getUnitById(3)->getPlayer(), nullptr);
 }
 
 class MatchFileTest : public GameSceneSaveTest {
