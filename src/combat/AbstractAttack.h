@@ -1,39 +1,171 @@
 #pragma once
 
+#include "gannet/base/GNRetained.h"
+#include "gannet/sprite_nodes/GNAnimation.h"
+#include "src/map/HexTile.h"
 #include "src/level/UnitTemplate.h"
 #include "src/object/Component.h"
 #include "src/object/ComponentTypeIds.h"
 
 #include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
 
 namespace kestrelmoor {
 
-class HexTile;
+class TaskData;
+class Unit;
 
-// One attack of a unit; holds only what its callers need so far (the values of its template record and
-// the tile an area attack is aimed at). Main thread only.
+// One attack of a unit: its record values, the choice of targets by taps and the combat it runs (single
+// target or area). The subclass animates the fire. Its id is the index of its record among the unit
+// template's attack records. Main thread only.
 class AbstractAttack : public Component {
 public:
-    // Its id is the attack's index in the unit's template.
     AbstractAttack() { mTypeId = kAttackTypeId; }
+    ~AbstractAttack() override;
 
+    bool init(GameObject* owner, int32_t priority, const char* name, int32_t attackIndex) override;
+    void enable() override;
+    void disable() override;
+    void cleanup() override;
+    void handleTask(TaskData* task) override;
+
+    // The fire animation of the subclass.
+    virtual void initAttackAnimation() = 0;
+    // Seconds from the start of the attack until its damage is dealt.
+    virtual float getAttackDuration(Unit* attacker, Unit* target, bool animated) = 0;
+    virtual float getAttackDurationAtTile(Unit* attacker, HexTile* tile, bool animated) = 0;
+    // Seconds the area impact animation needs.
+    virtual float getImpactDuration(Unit* attacker, HexTile* tile, bool animated) = 0;
+    // target may be null for an area attack.
+    virtual void startAttackAnimation(Unit* attacker, Unit* target, bool playFire, bool playImpact) = 0;
+    virtual void stopAttackAnimation() = 0;
+
+    // Record values, read anew from the unit's template each time (0, false or "" without one).
+    bool isAreaAttack() const;
+    // The battle's range for the template and attack when a script set one, else the record's.
+    int32_t getMaxRange() const;
+    int32_t getMinRange() const;
+    // Sets the range of every unit of the template for this battle, when above the minimum range.
+    void setMaxRange(int32_t range);
+    // Forgets the ranges scripts set; at each battle start.
+    static void resetBattleRanges();
+    int32_t getBaseDamage() const;
     // Above 0: the attack can hit units of the category.
-    float getDamageFactor(int32_t unitCategory) const { return mRecord.getDamageFactor(unitCategory); }
-    int32_t getBaseDamage() const { return mRecord.baseDamage; }
-    bool isAreaAttack() const { return mRecord.isAreaAttack; }
+    float getDamageFactor(int32_t unitCategory) const;
+    bool isDirectFire() const;
+    bool isDefensiveFire() const;
+    bool destroysCargo() const;
+    int32_t getFireOffsetX() const;
+    int32_t getFireOffsetY() const;
+    int32_t getFireRotation() const;
+    bool isFireInFront() const;
+    std::string getAttackAnimation() const;
+    std::string getAttackSound() const;
+    std::string getAreaImpactAnimation() const;
+    std::string getAreaImpactAnimationAlt() const;
     // The damage factor of area-attack targets off the aimed tile.
-    float getSplashFactor() const { return mRecord.splashFactor; }
-    // Negative: the attack may hit a unit on the attacker's own tiles.
-    int32_t getMinRange() const { return mRecord.minRange; }
-    int32_t getMaxRange() const { return mRecord.maxRange; }
-    // Direct fire needs a clear line to the target.
-    bool isDirectFire() const { return mRecord.isDirectFire; }
-    // The aimed tile, or null; not retained.
-    HexTile* getTargetTile() const { return mTargetTile; }
+    float getSplashFactor() const;
+    int32_t getImpactCount() const;
+    // The category's own sound, else the record's impact sound.
+    std::string getImpactSoundFor(const std::string& categoryKey) const;
+    std::string getImpactSoundAlt() const;
+    int32_t getMaxAmmo() const;
+    int32_t getAttacksPerTurn() const;
+    int32_t getAmmoResupplyStep() const;
+
+    gannet::GNAnimation* getImpactAnimation() const { return mImpactAnimation; }
+    // The default impact is a Spine file.
+    bool isImpactSpine() const;
+    std::map<std::string, gannet::GNAnimation*> getImpactAnimationsByCategory() const;
+    std::map<std::string, float> getImpactDelays() const { return mImpactDelayByCategory; }
+    std::map<std::string, float> getImpactExtraDelays() const { return mImpactExtraDelayByCategory; }
+    float getImpactDelay() const { return mImpactDelay; }
+    float getImpactExtraDelay() const { return mImpactExtraDelay; }
+
+    // The aimed tile, else the one kept while area damage is handed out without animation; not retained.
+    HexTile* getTargetTile() const;
+    void setTargetTile(HexTile* tile);
+    std::vector<Unit*> getAreaTargets() const { return mAreaTargets; }
+    void clearAreaTargets() { mAreaTargets.clear(); }
+    Unit* getAreaCounterUnit() const { return mAreaCounterUnit; }
+    bool isLastAreaTarget() const { return mLastAreaTarget; }
+    bool isAreaCombatReported() const { return mAreaCombatReported; }
+    void setAreaCombatReported(bool reported) { mAreaCombatReported = reported; }
+    bool isMarkedTarget(const Unit* unit) const;
+    Unit* getSelectedTarget() const { return mSelectedTarget; }
+    void setSelectedTarget(Unit* unit) { mSelectedTarget = unit; }
+    // An area attack's ring around the unit holds the tile.
+    bool isTileInRange(const HexTile* tile) const;
+    void collectAreaTargets();
+    void showAreaMarkers(HexTile* tile);
+    void hideAreaMarkers(HexTile* tile);
+    void showTargetsInRange(bool markAll);
+    void selectTargetUnit(Unit* target);
+    void selectAreaTarget(Unit* target, HexTile* tile);
+    void cancelTargeting(bool releaseTargetTile);
+    void clearTargetSelection(bool keepOwnerPreview);
+    // The tile to aim this area attack at: the target's own, or for a long unit whose tile lies outside the
+    // ring, its line tile nearest the attacker (only among those in range when asked).
+    HexTile* aimTileFor(const Unit* attacker, Unit* target, bool onlyInRange) const;
+
+    // The running combat's attacker, null while none runs.
+    Unit* getAttacker() const { return mAttacker; }
+    Unit* getTarget() const { return mTarget; }
+    void startSingleCombat(Unit* attacker, Unit* target, bool counterAttack);
+    void finishSingleCombat();
+    void startAreaCombat(Unit* attacker, HexTile* tile, bool counterAttack);
+    void applyAreaCombat();
+    void finishAreaCombat();
 
 protected:
-    AttackRecord mRecord;
-    HexTile* mTargetTile = nullptr;
+    // The record at the attack's index of the unit's template; null without one.
+    virtual const AttackRecord* getRecord() const;
+    // Each impact resource and delay of the record.
+    void loadImpactResources();
+    void refreshTargets();
+    bool hasMoveComponent() const;
+    bool unitHasAreaAttack() const;
+    void startCombat(TaskData* task);
+    void finishNow();
+    void showAreaPreview(Unit* owner, int32_t mark);
+    void handleCombatOrMoveEnded(TaskData* task);
+    void showCounterPreview(Unit* target, bool counterFlag);
+    // One round of ammunition and one attack, with message 67 below 1 round.
+    void spendAmmunition(Unit* attacker);
+
+    Unit* mUnit = nullptr;
+    gannet::GNRetained<Unit> mAttacker;
+    gannet::GNRetained<Unit> mTarget;
+    gannet::GNRetained<HexTile> mTargetTile;
+    gannet::GNRetained<HexTile> mReplayTargetTile;
+    HexTile* mLastTargetTile = nullptr;
+    float mFireTimeScale = 0.5f;
+    float mImpactTimeScale = 0.5f;
+    std::map<std::string, float> mImpactDelayByCategory;
+    float mImpactDelay = 0.0f;
+    float mFirePreDelay = 0.0f;
+    float mFirePostDelay = 0.0f;
+    float mImpactExtraDelay = 1.0f;
+    std::map<std::string, float> mImpactExtraDelayByCategory;
+    std::vector<Unit*> mAreaTargets;
+    bool mCounterAttack = false;
+    std::vector<gannet::GNRetained<Unit>> mMarkedTargets;
+    gannet::GNRetained<Unit> mSelectedTarget;
+    Unit* mAreaCounterUnit = nullptr;
+    bool mLastAreaTarget = false;
+    bool mCombatFinished = true;
+    bool mAreaDamageApplied = true;
+    std::map<std::string, gannet::GNRetained<gannet::GNAnimation>> mImpactAnimationByCategory;
+    gannet::GNRetained<gannet::GNAnimation> mImpactAnimation;
+    bool mAreaCombatReported = false;
 };
+
+// A frame animation of the cached one's frames name01 .. name(n-1), 1/12 s each; frames missing from the
+// sprite frame cache are skipped. Autoreleased; empty for n below 2.
+gannet::GNAnimation* createFrameAnimation(const std::string& name, int32_t frameCount);
+// The number of frames of the cached animation of the name; 0 when it is not cached.
+int32_t cachedFrameCount(const std::string& name);
 
 } // namespace kestrelmoor

@@ -3,17 +3,56 @@
 #include "gannet/base/GNObject.h"
 #include "src/object/GameSingleton.h"
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
 namespace kestrelmoor {
 
-// The buttons of a selected unit's interactions; holds only what its callers need so far (one per battle,
-// destroyed when the battle is left). Main thread only.
+class MenuButton;
+class MenuButtonToggleSprite;
+class Unit;
+
+// Carries a tap on a selected unit's interaction button to the unit: turned on, the unit gets task 111 with
+// the button's tag as its mode and message 69 goes out; turned off, task 112 and message 70. One-shot
+// buttons turn off again at once. Paid buttons take the price from the unit's owner first. One per battle,
+// destroyed when the battle is left. Main thread only.
 class InteractionButtonHandler : public gannet::GNObject, public GameSingleton<InteractionButtonHandler> {
 public:
+    static constexpr int32_t kCamouflagePrice = 100;
+    static constexpr int32_t kFortifyPrice = 100;
+    static constexpr int32_t kSilentRunPrice = 100;
+
     static void purge() { purgeSharedInstance(); }
+
+    // A button that turns an interaction mode on and off (the rotate button).
+    void onModeButton(MenuButton* sender);
+    // Camouflage: 100 gold, 90 of them into the gold pot; one-shot.
+    void onCamouflageButton(MenuButton* sender);
+    // Fortify: 100 gold; one-shot; "T_POPUP_OUT_OF_GOLD" when the owner has less.
+    void onFortifyButton(MenuButton* sender);
+    // Silent running switched for free.
+    void onSilentRunButton(MenuButton* sender);
+    // Silent running bought for the turn: 100 gold, 90 into the gold pot.
+    void onPaidSilentRunButton(MenuButton* sender);
+
+    // The texts of the popups shown, oldest first.
+    const std::vector<std::string>& getShownPopups() const { return mShownPopups; }
 
 private:
     friend class GameSingleton<InteractionButtonHandler>;
     InteractionButtonHandler() = default;
+
+    // The sender as a toggle button and the selected unit; false when either is missing.
+    static bool takeSender(MenuButton* sender, MenuButtonToggleSprite** button, Unit** unit);
+    static void turnedOff(MenuButtonToggleSprite* button, Unit* unit);
+    static void turnedOn(MenuButtonToggleSprite* button, Unit* unit);
+    // Takes the price from the unit's owner (and the share into the gold pot); false, with the popup, when
+    // the owner's gold brought in and earned does not reach it.
+    bool pay(Unit* unit, int32_t price, int32_t goldPotShare);
+    void showPopup(const std::string& text);
+
+    std::vector<std::string> mShownPopups;
 };
 
 } // namespace kestrelmoor

@@ -11,10 +11,12 @@ namespace kestrelmoor {
 // The type id of every other component: scripts cannot address it and the save skips it.
 constexpr int32_t kNoComponentTypeId = -1;
 constexpr int32_t kUnitRotationTypeId = 0;
+constexpr int32_t kUnitMovementTypeId = 1;
 constexpr int32_t kAttackHandlerTypeId = 2;
 // Every attack; its id is the attack's index in the unit's template.
 constexpr int32_t kAttackTypeId = 3;
 constexpr int32_t kSupplyTypeId = 6;
+constexpr int32_t kUnitFortifyTypeId = 9;
 constexpr int32_t kUnitCamouflageTypeId = 10;
 
 } // namespace kestrelmoor

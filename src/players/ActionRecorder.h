@@ -35,6 +35,9 @@ public:
     void startPlayback();
     // The replay of the recorded turn is over: replay mode ends and player message 3 goes out at once.
     void finishPlayback();
+    // A recorded turn is played back at once: combats skip their walks, animations and sounds.
+    bool isPlayingBack() const { return mPlayingBack; }
+    void setPlayingBack(bool playingBack) { mPlayingBack = playingBack; }
 
 private:
     friend class GameSingleton<ActionRecorder>;
@@ -45,6 +48,7 @@ private:
     std::vector<int32_t> mEntries;
     bool mRecording = false;
     bool mReplayMode = false;
+    bool mPlayingBack = false;
 };
 
 } // namespace kestrelmoor

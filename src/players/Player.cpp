@@ -1,5 +1,7 @@
 #include "src/players/Player.h"
 
+#include "gannet/base/GNArray.h"
+
 #include "src/map/HexMap.h"
 #include "src/object/Component.h"
 #include "src/object/GameEventDispatcher.h"
@@ -106,6 +108,17 @@ void Player::setHexMap(HexMap* map) {
 
 HexMap* Player::getHexMap() const {
     return static_cast<HexMap*>(mHexMap.get());
+}
+
+Player* Player::getOpponent() const {
+    auto* players = dynamic_cast<gannet::GNArray*>(getGameContext()->getObject("player.list"));
+    for (uint32_t i = 0; players && i < players->count(); ++i) {
+        auto* player = dynamic_cast<Player*>(players->objectAtIndex(i));
+        if (player && player != this && player->getId() != mPlayerId) {
+            return player;
+        }
+    }
+    return nullptr;
 }
 
 } // namespace kestrelmoor

@@ -68,6 +68,8 @@ public:
 
     // Computer players answer true.
     virtual bool isComputer() const { return false; }
+    // The first other side in the game context's "player.list"; null without one.
+    Player* getOpponent() const;
     // Retained.
     void setHexMap(HexMap* map);
     HexMap* getHexMap() const;

@@ -30,6 +30,9 @@ public:
     void raiseXp(int32_t xp);
 
     bool isAdsEnabled() const { return mAdsEnabled; }
+    // Whether selected units speak their voice lines.
+    bool isVoicesEnabled() const { return mVoicesEnabled; }
+    void setVoicesEnabled(bool enabled) { mVoicesEnabled = enabled; }
     void setAdsEnabled(bool enabled) { mAdsEnabled = enabled; }
     // 0 to 1; music goes to sound channel 0, effects to channel 1.
     float getMusicVolume() const { return mMusicVolume; }
@@ -80,6 +83,7 @@ private:
     int32_t mGold = 0;
     int32_t mXp = 0;
     bool mAdsEnabled = true;
+    bool mVoicesEnabled = true;
     float mMusicVolume = 1.0f;
     float mSoundVolume = 1.0f;
     float mAnimationSpeed = 0.0f;

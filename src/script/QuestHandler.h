@@ -3,14 +3,30 @@
 #include "gannet/base/GNObject.h"
 #include "src/object/GameSingleton.h"
 
+#include <cstdint>
+
 namespace kestrelmoor {
 
+class Unit;
+
 // The quests of the social gaming service; holds only what its callers need so far: the singleton the
-// application's teardown lets go of. Main thread only.
+// application's teardown lets go of, and the combat events it counts toward quests. Main thread only.
 class QuestHandler : public gannet::GNObject, public GameSingleton<QuestHandler> {
+public:
+    // A received combat; nothing is counted while another player's actions are replayed.
+    void reportCombatQuestEvents(const Unit* attacker, const Unit* target, bool counterAttack, bool counterPending,
+                                 bool cargoDestroyed);
+    // An area attack hit more than one unit.
+    void reportAreaAttackQuestEvent(const Unit* attacker);
+    int32_t getReportedCombats() const { return mReportedCombats; }
+    int32_t getReportedAreaAttacks() const { return mReportedAreaAttacks; }
+
 private:
     friend class GameSingleton<QuestHandler>;
     QuestHandler() = default;
+
+    int32_t mReportedCombats = 0;
+    int32_t mReportedAreaAttacks = 0;
 };
 
 } // namespace kestrelmoor

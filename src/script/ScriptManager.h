@@ -39,6 +39,8 @@ public:
     void onExit();
     GameScene* getScene() const { return mScene; }
     bool isRunning() const { return mRunning; }
+    // The script fast-forwards its own moves and turns; the script engine does not yet ask for that.
+    bool isScriptRunning() const { return false; }
     bool isRestoring() const { return mRestoring; }
 
     void save(DataOutputStream* stream) const;

@@ -50,6 +50,10 @@ void reportTopRankAchievement(int32_t xp) {
     }
 }
 
+void reportSpinAchievement() {
+    report("ACHIEVEMENT", "SPIN_UNIT", "");
+}
+
 const std::vector<std::string>& getReportedAnalyticsEvents() {
     return reported();
 }

@@ -19,6 +19,8 @@ void reportOnlineMatchStarted(bool automatch);
 void analyticsEnterView(const std::string& name);
 // The achievement of the highest rank, once the experience reaches it.
 void reportTopRankAchievement(int32_t xp);
+// The achievement for turning one unit round four full circles in one sense.
+void reportSpinAchievement();
 
 // The name events use for a level.
 std::string getAnalyticsMapName(int32_t levelId);

@@ -37,6 +37,14 @@ public:
         }
     }
 
+    // Takes the unit out; nothing when it is not inside.
+    void removeUnit(Unit* unit) {
+        const auto found = std::find(mLoadedUnits.begin(), mLoadedUnits.end(), unit);
+        if (found != mLoadedUnits.end()) {
+            mLoadedUnits.erase(found);
+        }
+    }
+
 protected:
     int32_t mCapacity = 0;
     int32_t mFreeSpace = 0;

@@ -26,6 +26,7 @@
 #include "src/units/SupplyComponent.h"
 #include "src/units/TransportComponent.h"
 #include "src/units/UnitCamouflage.h"
+#include "src/units/UnitMovement.h"
 #include "src/units/UnitMine.h"
 #include "src/units/UnitSaveData.h"
 #include "src/units/UnitTransporter.h"
@@ -677,7 +678,7 @@ AbstractAttack* Unit::getAttackFor(const Unit* target) const {
     if (current && (!target || current->getDamageFactor(target->getUnitCategory()) > 0.0f)) {
         return current;
     }
-    return mAttackHandler->chooseAttackFor(target, -1);
+    return mAttackHandler->getAttackForTarget(target, -1);
 }
 
 namespace {
@@ -987,6 +988,15 @@ void Unit::setFogCoveredTiles(int32_t count) {
 
 UnitCamouflage* Unit::getCamouflageComponent() const {
     return dynamic_cast<UnitCamouflage*>(getComponentByName("camouflage"));
+}
+
+UnitMovement* Unit::getMovementComponent() const {
+    return dynamic_cast<UnitMovement*>(getComponentByName("move"));
+}
+
+void Unit::setHiddenByCamouflage(bool hidden, float fadeSeconds) {
+    (void)fadeSeconds;
+    mHiddenByCamouflage = hidden;
 }
 
 BuilderComponent* Unit::getBuilderComponent() const {

@@ -34,6 +34,7 @@ class TransformComponent;
 class TransportComponent;
 class UnitCamouflage;
 class UnitMine;
+class UnitMovement;
 class UnitRotation;
 class UnitTemplate;
 class UnitTransportable;
@@ -41,6 +42,17 @@ struct UnitSaveData;
 
 // One unit of a battle: identity, owner, running values, state flags, the components the factory attached,
 // and the registry of unit ids. Its constant properties are read from its unit template. Main thread only.
+// The outline overlay's look as setHighlight last set it.
+struct UnitHighlight {
+    bool visible = false;
+    uint32_t tint = 0;
+    uint32_t colour = 0;
+    int32_t first = 0;
+    int32_t second = 0;
+    int32_t layer = 0;
+    float amount = 0.0f;
+};
+
 class Unit : public GameObject {
 public:
     Unit();
@@ -264,7 +276,12 @@ public:
     void applySaveData(const UnitSaveData& record);
 
     // Visibility.
-    bool isInvisible() const { return mHiddenByFog || mHiddenByCamouflage; }
+    bool isInvisible() const { return !mForcedVisible && (mHiddenByFog || mHiddenByCamouflage); }
+    // Kept shown while it takes part in a combat; the fade is not drawn yet.
+    void setForcedVisible(bool visible, float fadeSeconds) {
+        (void)fadeSeconds;
+        mForcedVisible = visible;
+    }
     bool isHiddenByCamouflage() const { return mHiddenByCamouflage; }
     bool isHiddenByTransport() const { return mHiddenByTransport; }
     // Hides or shows the unit because of fog of war; the fade is not drawn yet.
@@ -273,6 +290,14 @@ public:
     int32_t getFogCoveredTiles() const { return mFogCoveredTiles; }
     void setFogCoveredTiles(int32_t count);
     bool isHighlightShown() const { return mHighlightShown; }
+    // Hides or shows the unit because of its camouflage; the fade is not drawn yet.
+    void setHiddenByCamouflage(bool hidden, float fadeSeconds);
+    // Shows or removes the outline overlay; the overlay is not drawn yet.
+    void setHighlight(bool visible, uint32_t tint, uint32_t colour, int32_t first, int32_t second, int32_t layer,
+                      float amount) {
+        mHighlight = {visible, tint, colour, first, second, layer, amount};
+    }
+    const UnitHighlight& getHighlight() const { return mHighlight; }
 
     // Component references; null while the unit has no such component.
     AttackHandlerComponent* getAttackHandler() const { return mAttackHandler; }
@@ -311,8 +336,9 @@ public:
     void setDeathAnimation(DeathAnimation* component) { mDeathAnimation = component; }
     UnitRotation* getRotationComponent() const { return mRotation; }
     void setRotationComponent(UnitRotation* component) { mRotation = component; }
-    // Found by the names "camouflage" and "builder".
+    // Found by the names "camouflage", "move" and "builder".
     UnitCamouflage* getCamouflageComponent() const;
+    UnitMovement* getMovementComponent() const;
     BuilderComponent* getBuilderComponent() const;
 
 protected:
@@ -330,6 +356,7 @@ protected:
     bool mHiddenAsMine = false;
     bool mAttackable = true;
     bool mHighlightShown = false;
+    UnitHighlight mHighlight;
     int32_t mFogCoveredTiles = 100;
 
 private:

@@ -6,6 +6,10 @@
 #include "gannet/support/GNLog.h"
 #include "src/audio/DeathSound.h"
 #include "src/combat/AttackHandlerComponent.h"
+#include "src/combat/CalculateFireRange.h"
+#include "src/combat/InteractionRange.h"
+#include "src/combat/UnitAttack.h"
+#include "src/combat/UnitAttackable.h"
 #include "src/hud/SingleSpriteComponent.h"
 #include "src/level/TileTemplate.h"
 #include "src/level/UnitTemplate.h"
@@ -31,7 +35,12 @@
 #include "src/units/UnitCamouflage.h"
 #include "src/units/UnitDeath.h"
 #include "src/units/UnitMine.h"
+#include "src/units/UnitFortify.h"
+#include "src/units/UnitMovement.h"
 #include "src/units/UnitRotation.h"
+#include "src/units/UnitSelection.h"
+#include "src/units/ShipComponent.h"
+#include "src/units/SubmarineComponent.h"
 #include "src/units/UnitSpawnPool.h"
 #include "src/units/UnitTransporter.h"
 
@@ -147,11 +156,23 @@ Unit* UnitFactory::buildBaseUnit(int32_t templateId, const UnitPlacement* placem
     attachNew<CalculateSightRange>(unit, -1, nullptr);
     if (movement) {
         unit->setLayer(kMobileLayer);
+        attachNew<UnitMovement>(unit, 0, "move");
     } else {
         unit->setLayer(kStaticLayer);
     }
     unit->setKnownWhenHidden(unitTemplate->templateFlag1);
     unit->buildImpactPoints();
+    const std::string category = unit->getUnitCategoryName();
+    ShipComponent* ship = category == "UNIT_CAT_SUBMARINE" ? new SubmarineComponent()
+                          : category == "UNIT_CAT_SHIP"    ? new ShipComponent()
+                                                           : nullptr;
+    if (ship) {
+        if (ship->initShip(unit, 0, "ship")) {
+            unit->addComponent(ship);
+            unit->setShipComponent(ship);
+        }
+        ship->release();
+    }
     if (unitTemplate->footprintSize >= 3) {
         attachNew<UnitRotation>(unit, 0, "rotation");
     }
@@ -184,9 +205,18 @@ Unit* UnitFactory::createUnit(int32_t unitId, int32_t templateId, int32_t player
         owner->addUnit(unit);
     }
 
+    // The attack side for every attack record, in record order, and the target side for every unit.
     if (!unitTemplate.attacks.empty()) {
         unit->setAttackHandler(attachNew<AttackHandlerComponent>(unit, 0, nullptr));
+        attachNew<InteractionRange>(unit, 1, nullptr);
+        for (size_t index = 0; index < unitTemplate.attacks.size(); ++index) {
+            attachNew<UnitAttack>(unit, 0, nullptr, static_cast<int32_t>(index));
+        }
+        if (unitTemplate.attacks.front().maxRange > 0) {
+            attachNew<CalculateFireRange>(unit, 0, nullptr);
+        }
     }
+    attachNew<UnitAttackable>(unit, 0, nullptr);
     if (!unitTemplate.builders.empty()) {
         attachNew<BuilderComponent>(unit, 0, "builder");
     }
@@ -238,6 +268,12 @@ Unit* UnitFactory::createUnit(int32_t unitId, int32_t templateId, int32_t player
     }
     attachNew<DeathSound>(unit, 0, nullptr);
     attachNew<UnitDeath>(unit, 0, "UnitDeath");
+    if (UnitSelection* selection = attachNew<UnitSelection>(unit, 0, nullptr)) {
+        selection->setVoices(unitTemplate.nameList);
+    }
+    if (unitTemplate.canFortify) {
+        attachNew<UnitFortify>(unit, 0, "fortify");
+    }
     attachVisualParts(unit);
     unit->setOwnerIndex(ownerIndex);
     sendTask(unit, kUnitCreatedTask, start ? 1 : 0, 0);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gannet/base/GNRetained.h"
 #include "src/object/Component.h"
 #include "src/object/ComponentTypeIds.h"
 
@@ -7,17 +8,77 @@
 
 namespace kestrelmoor {
 
-// A unit's turning; holds only what its callers need so far (whether it is on, found through the unit,
-// and the mirrored direction a multi-tile unit takes when it steps). Main thread only.
+class HexMap;
+class HexTile;
+class Unit;
+
+// Turns a multi-tile unit (a large ship along a hex line) in 60-degree steps: on the player's request
+// through the rotate mode's arrows and on the movement's request before a step in another direction.
+// Three steps swap the facing behind two short fades, two steps flip to the opposite facing and turn one
+// step from there. The factory adds it as "rotation" to units with a footprint above 2 tiles; the turning
+// animation waits for the unit's skeleton socket. Main thread only.
 class UnitRotation : public Component {
 public:
-    UnitRotation() { mTypeId = kUnitRotationTypeId; }
+    UnitRotation();
+    ~UnitRotation() override;
+
+    bool init(GameObject* owner, int32_t priority, const char* name, int32_t id) override;
+    void enable() override;
+    void disable() override;
+    void handleTask(TaskData* task) override;
 
     // 0 to 5 become 4, 3, 2, 1, 0, 5; -1 for any other direction.
     static int32_t getMirroredDirection(int32_t direction) {
         constexpr int32_t kMirrored[6] = {4, 3, 2, 1, 0, 5};
         return direction >= 0 && direction < 6 ? kMirrored[direction] : -1;
     }
+    // The signed 60-degree steps (positive counter-clockwise) of the shortest turn: +1, +2, -1, -2 or -3.
+    static int32_t getShortestSteps(int32_t from, int32_t to);
+
+    // Whether the unit can turn to a rotation that is neither its own nor the opposite one.
+    bool canRotate() const;
+    // Whether the footprint line of the rotation fits through the tile.
+    bool canRotateTo(int32_t rotation, const HexTile* tile) const;
+    bool isRotating() const { return mRotating; }
+    int32_t getSpinCount() const { return mSpinCount; }
+
+private:
+    void rotateTo(int32_t rotation);
+    void countSpin();
+    // Without a skeleton socket the step ends next frame.
+    void playSpineRotationAnimation(int32_t rotation);
+    void endStep();
+    void flipShown();
+    void turnLastStep();
+    void finishTurn();
+    void finishAtOnce();
+    void runAfter(float seconds, void (UnitRotation::*step)());
+
+    bool isLocked() const;
+    bool isRotateMode() const;
+    bool isSelectedOwnUnit() const;
+    void showOptions();
+    void clearMarkers();
+    void showFootprintOptions();
+    void clearFootprintOptions();
+    void showArrows(int32_t firstMarker);
+    void removeArrows();
+    void showPreview(int32_t rotation);
+    void removePreview();
+    void setFacing(int32_t rotation);
+    bool isTileSeen() const;
+
+    Unit* mUnit = nullptr;
+    gannet::GNRetained<HexMap> mMap;
+    int32_t mPreviewDirection = 0;
+    bool mPreviewShown = false;
+    int32_t mAnimatedDirection = -1;
+    int32_t mRotationSteps = 0;
+    bool mMoving = false;
+    bool mRotating = false;
+    int32_t mSpinCount = 0;
+    int32_t mRotationBefore = -1;
+    int32_t mRotationTarget = -1;
 };
 
 } // namespace kestrelmoor

@@ -131,23 +131,38 @@ public:
     }
 };
 
-// An attack with the record values and aimed tile the test gives.
+// An attack with the record values and aimed tile the test gives, kept in its own record; it animates
+// nothing and takes no time.
 class TestAttack : public kestrelmoor::AbstractAttack {
 public:
     static TestAttack* addTo(kestrelmoor::Unit* unit, std::vector<float> damageFactors, int32_t baseDamage,
                              int32_t minRange = 1) {
         auto* attack = attachComponent<TestAttack>(unit, "attack");
-        attack->mRecord.damageFactors = std::move(damageFactors);
-        attack->mRecord.baseDamage = baseDamage;
-        attack->mRecord.minRange = minRange;
+        attack->mOwnRecord.damageFactors = std::move(damageFactors);
+        attack->mOwnRecord.baseDamage = baseDamage;
+        attack->mOwnRecord.minRange = minRange;
         attack->setId(7);
         return attack;
     }
     void makeArea(kestrelmoor::HexTile* aimed, float splashFactor) {
-        mRecord.isAreaAttack = true;
-        mRecord.splashFactor = splashFactor;
+        mOwnRecord.isAreaAttack = true;
+        mOwnRecord.splashFactor = splashFactor;
         mTargetTile = aimed;
     }
+    kestrelmoor::AttackRecord& record() { return mOwnRecord; }
+
+    void initAttackAnimation() override {}
+    float getAttackDuration(kestrelmoor::Unit*, kestrelmoor::Unit*, bool) override { return 0.0f; }
+    float getAttackDurationAtTile(kestrelmoor::Unit*, kestrelmoor::HexTile*, bool) override { return 0.0f; }
+    float getImpactDuration(kestrelmoor::Unit*, kestrelmoor::HexTile*, bool) override { return 0.0f; }
+    void startAttackAnimation(kestrelmoor::Unit*, kestrelmoor::Unit*, bool, bool) override {}
+    void stopAttackAnimation() override {}
+
+protected:
+    const kestrelmoor::AttackRecord* getRecord() const override { return &mOwnRecord; }
+
+private:
+    kestrelmoor::AttackRecord mOwnRecord;
 };
 
 // An enabled attack handler whose current attack, attacks left and ammunition the test gives.

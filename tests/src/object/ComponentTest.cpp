@@ -7,7 +7,11 @@
 #include "src/object/TaskData.h"
 #include "src/units/SupplyComponent.h"
 #include "src/units/UnitCamouflage.h"
+#include "support/UnitDoubles.h"
+#include "src/units/UnitFortify.h"
+#include "src/units/UnitMovement.h"
 #include "src/units/UnitRotation.h"
+#include "support/UnitDoubles.h"
 
 #include <gtest/gtest.h>
 
@@ -95,13 +99,16 @@ TEST_F(ComponentTest, ClassesScriptsCanAddressCarryTheirTypeIds) {
     };
     const Case cases[] = {
         {"UnitRotation", [] { return new UnitRotation(); }, 0},
+        {"UnitMovement", [] { return new UnitMovement(); }, 1},
         {"AttackHandlerComponent", [] { return new AttackHandlerComponent(); }, 2},
-        {"AbstractAttack", [] { return new AbstractAttack(); }, 3},
+        {"AbstractAttack", [] { return new kmtest::TestAttack(); }, 3},
         {"SupplyComponent", [] { return new SupplyComponent(); }, 6},
+        {"UnitFortify", [] { return new UnitFortify(); }, 9},
         {"UnitCamouflage", [] { return new UnitCamouflage(); }, 10},
     };
     for (const Case& c : cases) {
-        RecordingObject* owner = RecordingObject::create(&log, "owner");
+        // Unit components take a unit as their owner.
+        GameObject* owner = kmtest::TestUnit::create(0, nullptr, 8);
         Component* component = c.make();
         ASSERT_TRUE(component->init(owner, 0, c.name, 4));
         owner->addComponent(component);
@@ -112,6 +119,8 @@ TEST_F(ComponentTest, ClassesScriptsCanAddressCarryTheirTypeIds) {
         TaskData enable(125, c.typeId, 4);
         owner->sendTask(&enable);
         EXPECT_TRUE(component->isEnabled()) << c.name;
+        // A camouflage switched on starts at once; its pending step must not keep the unit.
+        owner->cleanup();
     }
 }
 

@@ -1,0 +1,1016 @@
+#include "src/combat/AbstractAttack.h"
+
+#include "gannet/base/GNArray.h"
+#include "gannet/sprite_nodes/GNAnimation.h"
+#include "gannet/sprite_nodes/GNAnimationCache.h"
+#include "gannet/sprite_nodes/GNSpriteFrameCache.h"
+#include "src/combat/AttackHandlerComponent.h"
+#include "src/combat/CombatRules.h"
+#include "src/combat/CombatSupport.h"
+#include "src/map/HexGrid.h"
+#include "src/map/HexMap.h"
+#include "src/map/HexTile.h"
+#include "src/object/CombatTaskData.h"
+#include "src/object/Context.h"
+#include "src/object/MessageAndTaskIds.h"
+#include "src/object/ObjectTaskData.h"
+#include "src/object/AoeCombatMessage.h"
+#include "src/object/UnitInteractionMessage.h"
+#include "gannet/base/GNAssert.h"
+#include "src/units/AirplaneComponent.h"
+#include "src/units/UnitCamouflage.h"
+#include "src/units/Unit.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace kestrelmoor {
+
+namespace {
+
+constexpr int32_t kSubmergedLayer = 6;
+constexpr int32_t kAreaMarker = 11;
+constexpr int32_t kAttackMode = 3;
+constexpr float kFrameDelay = 1.0f / 12.0f;
+// Delays of the record are whole milliseconds.
+constexpr float kRecordDelayUnit = 0.001f;
+
+const int32_t kSubscribedTasks[] = {kFinishNowTask,        kUnitPlacedTask,      kUnselectedTask, kAircraftChangedTask,
+                                    kMoveStartedTask,      kTurnFinishedTask,    kCancelInteractionTask,
+                                    kFortifyDoneTask};
+
+// The battle's ranges that scripts set, by template id and attack index: the records stay as loaded.
+std::map<std::pair<int32_t, int32_t>, int32_t>& battleRanges() {
+    static std::map<std::pair<int32_t, int32_t>, int32_t> ranges;
+    return ranges;
+}
+
+bool sameLayer(int32_t a, int32_t b) {
+    const auto normal = [](int32_t layer) { return layer == 10 ? 8 : layer; };
+    return normal(a) == normal(b);
+}
+
+int32_t submergedFlag(const Unit* unit) {
+    return unit->getLayer() == kSubmergedLayer ? 1 : 0;
+}
+
+std::vector<HexTile*> tilesAround(HexTile* tile) {
+    HexMap* map = HexMap::currentMap;
+    return map && tile ? map->getTilesInRange(tile, 1, true) : std::vector<HexTile*>();
+}
+
+// No guard: no living unit of the target's owner next to it that is neither flying nor capturable.
+bool isGuarded(const Unit* target) {
+    HexMap* map = HexMap::currentMap;
+    HexTile* tile = target->getTile();
+    if (!map || !tile) {
+        return false;
+    }
+    for (HexTile* near : map->getTilesInRange(tile, 1, true)) {
+        for (Unit* unit : near->getUnits()) {
+            if (unit == target || unit->isDead()) {
+                continue;
+            }
+            const UnitTemplate* unitTemplate = UnitTemplate::getById(unit->getTemplateId());
+            if (unit->getPlayer() == target->getPlayer() && unit->getLayer() != 12 &&
+                !(unitTemplate && unitTemplate->isCapturable)) {
+                return true;
+            }
+            break;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+gannet::GNAnimation* createFrameAnimation(const std::string& name, int32_t frameCount) {
+    gannet::GNAnimation* animation = gannet::GNAnimation::create();
+    animation->setDelayPerUnit(kFrameDelay);
+    gannet::GNSpriteFrameCache* frames = gannet::GNSpriteFrameCache::sharedSpriteFrameCache();
+    for (int32_t i = 1; i < frameCount; ++i) {
+        const std::string frameName = name + (i <= 9 ? "0" : "") + decimalText(i);
+        if (gannet::GNSpriteFrame* frame = frames->spriteFrameByName(frameName.c_str())) {
+            animation->addSpriteFrame(frame);
+        }
+    }
+    return animation;
+}
+
+int32_t cachedFrameCount(const std::string& name) {
+    gannet::GNAnimation* cached = gannet::GNAnimationCache::sharedAnimationCache()->animationByName(name.c_str());
+    return cached && cached->getFrames() ? static_cast<int32_t>(cached->getFrames()->count()) : 0;
+}
+
+AbstractAttack::~AbstractAttack() {
+    mImpactAnimationByCategory.clear();
+    mImpactAnimation.reset();
+    AbstractAttack::cleanup();
+}
+
+bool AbstractAttack::init(GameObject* owner, int32_t priority, const char* name, int32_t attackIndex) {
+    if (!Component::init(owner, priority, name, attackIndex)) {
+        mUnit = nullptr;
+        return false;
+    }
+    mUnit = dynamic_cast<Unit*>(owner);
+    if (!mUnit) {
+        return false;
+    }
+    enable();
+    if (AttackHandlerComponent* handler = mUnit->getAttackHandler()) {
+        handler->addAttack(this);
+    }
+    loadImpactResources();
+    initAttackAnimation();
+    return true;
+}
+
+void AbstractAttack::enable() {
+    if (mActive || !mUnit) {
+        return;
+    }
+    for (int32_t task : kSubscribedTasks) {
+        mUnit->subscribeTask(task, this);
+    }
+    Component::enable();
+}
+
+void AbstractAttack::disable() {
+    if (!mActive || !mUnit) {
+        return;
+    }
+    for (int32_t task : kSubscribedTasks) {
+        while (mUnit->hasTaskHandler(this, task)) {
+            mUnit->removeTaskHandlerForId(this, task);
+        }
+    }
+    Component::disable();
+}
+
+void AbstractAttack::cleanup() {
+    clearTargetSelection(true);
+    mAttacker.reset();
+    mTarget.reset();
+    mLastTargetTile = nullptr;
+    mUnit = nullptr;
+}
+
+const AttackRecord* AbstractAttack::getRecord() const {
+    const UnitTemplate* unitTemplate = mUnit ? UnitTemplate::getById(mUnit->getTemplateId()) : nullptr;
+    if (!unitTemplate || mId < 0 || static_cast<size_t>(mId) >= unitTemplate->attacks.size()) {
+        return nullptr;
+    }
+    return &unitTemplate->attacks[static_cast<size_t>(mId)];
+}
+
+// The record's names: the level file's positional fields carry these values.
+bool AbstractAttack::isAreaAttack() const {
+    const AttackRecord* record = getRecord();
+    return record && record->isAreaAttack;
+}
+
+int32_t AbstractAttack::getMaxRange() const {
+    const AttackRecord* record = getRecord();
+    if (!record) {
+        return 0;
+    }
+    if (mUnit) {
+        const auto set = battleRanges().find({mUnit->getTemplateId(), mId});
+        if (set != battleRanges().end()) {
+            return set->second;
+        }
+    }
+    return record->maxRange;
+}
+
+int32_t AbstractAttack::getMinRange() const {
+    const AttackRecord* record = getRecord();
+    return record ? record->minRange : 0;
+}
+
+void AbstractAttack::setMaxRange(int32_t range) {
+    if (mUnit && getRecord() && range > getMinRange()) {
+        battleRanges()[{mUnit->getTemplateId(), mId}] = range;
+    }
+}
+
+void AbstractAttack::resetBattleRanges() {
+    battleRanges().clear();
+}
+
+int32_t AbstractAttack::getBaseDamage() const {
+    const AttackRecord* record = getRecord();
+    return record ? record->baseDamage : 0;
+}
+
+float AbstractAttack::getDamageFactor(int32_t unitCategory) const {
+    const AttackRecord* record = getRecord();
+    return record ? record->getDamageFactor(unitCategory) : 0.0f;
+}
+
+bool AbstractAttack::isDirectFire() const {
+    const AttackRecord* record = getRecord();
+    return record && record->isDirectFire;
+}
+
+bool AbstractAttack::isDefensiveFire() const {
+    const AttackRecord* record = getRecord();
+    return record && record->counterAttackFlag;
+}
+
+bool AbstractAttack::destroysCargo() const {
+    const AttackRecord* record = getRecord();
+    return record && record->attackHudFlag;
+}
+
+int32_t AbstractAttack::getFireOffsetX() const {
+    const AttackRecord* record = getRecord();
+    return record ? record->fireAnimationX : 0;
+}
+
+int32_t AbstractAttack::getFireOffsetY() const {
+    const AttackRecord* record = getRecord();
+    return record ? record->fireAnimationY : 0;
+}
+
+int32_t AbstractAttack::getFireRotation() const {
+    const AttackRecord* record = getRecord();
+    return record ? record->fireAnimationRotation : 0;
+}
+
+bool AbstractAttack::isFireInFront() const {
+    const AttackRecord* record = getRecord();
+    return record && !record->fireAnimationBehind;
+}
+
+std::string AbstractAttack::getAttackAnimation() const {
+    const AttackRecord* record = getRecord();
+    return record ? record->attackAnimation : std::string();
+}
+
+std::string AbstractAttack::getAttackSound() const {
+    const AttackRecord* record = getRecord();
+    return record ? record->attackSound : std::string();
+}
+
+std::string AbstractAttack::getAreaImpactAnimation() const {
+    const AttackRecord* record = getRecord();
+    return record ? record->areaEffectText1 : std::string();
+}
+
+std::string AbstractAttack::getAreaImpactAnimationAlt() const {
+    const AttackRecord* record = getRecord();
+    return record ? record->areaEffectText2 : std::string();
+}
+
+float AbstractAttack::getSplashFactor() const {
+    const AttackRecord* record = getRecord();
+    return record ? record->splashFactor : 0.0f;
+}
+
+int32_t AbstractAttack::getImpactCount() const {
+    const AttackRecord* record = getRecord();
+    return record ? record->impactValue : 0;
+}
+
+std::string AbstractAttack::getImpactSoundFor(const std::string& categoryKey) const {
+    const AttackRecord* record = getRecord();
+    if (!record) {
+        return std::string();
+    }
+    const auto entry = record->textByKey1.find(categoryKey);
+    return entry != record->textByKey1.end() ? entry->second : record->attackText4;
+}
+
+std::string AbstractAttack::getImpactSoundAlt() const {
+    const AttackRecord* record = getRecord();
+    return record ? record->attackText5 : std::string();
+}
+
+int32_t AbstractAttack::getMaxAmmo() const {
+    const AttackRecord* record = getRecord();
+    return record ? record->attackValue2 : 0;
+}
+
+int32_t AbstractAttack::getAttacksPerTurn() const {
+    const AttackRecord* record = getRecord();
+    return record ? record->attackValue3 : 0;
+}
+
+int32_t AbstractAttack::getAmmoResupplyStep() const {
+    const AttackRecord* record = getRecord();
+    return record ? record->attackValue4 : 0;
+}
+
+bool AbstractAttack::isImpactSpine() const {
+    const AttackRecord* record = getRecord();
+    return record && isSpineFileName(record->attackText3);
+}
+
+std::map<std::string, gannet::GNAnimation*> AbstractAttack::getImpactAnimationsByCategory() const {
+    std::map<std::string, gannet::GNAnimation*> animations;
+    for (const auto& [key, animation] : mImpactAnimationByCategory) {
+        animations[key] = animation.get();
+    }
+    return animations;
+}
+
+void AbstractAttack::loadImpactResources() {
+    const AttackRecord* record = getRecord();
+    if (!record) {
+        return;
+    }
+    // Spine impacts need the unit's skeleton socket; only frame animations are loaded.
+    for (const auto& [key, animationName] : record->textByKey2) {
+        if (!animationName.empty() && !isSpineFileName(animationName)) {
+            mImpactAnimationByCategory[key] = createFrameAnimation(animationName, cachedFrameCount(animationName));
+        }
+    }
+    if (!record->attackText3.empty() && !isSpineFileName(record->attackText3)) {
+        mImpactAnimation = createFrameAnimation(record->attackText3, cachedFrameCount(record->attackText3));
+    }
+    mImpactDelayByCategory.clear();
+    mImpactExtraDelayByCategory.clear();
+    for (const auto& [key, delay] : record->valueByKey1) {
+        mImpactDelayByCategory[key] = static_cast<float>(delay) * kRecordDelayUnit;
+    }
+    for (const auto& [key, delay] : record->valueByKey2) {
+        mImpactExtraDelayByCategory[key] = static_cast<float>(delay) * kRecordDelayUnit;
+    }
+    mImpactDelay = static_cast<float>(record->attackValue9) * kRecordDelayUnit;
+    mFirePreDelay = static_cast<float>(record->attackValue10) * kRecordDelayUnit;
+    mFirePostDelay = static_cast<float>(record->attackValue11) * kRecordDelayUnit;
+    mImpactExtraDelay = static_cast<float>(record->attackValue12) * kRecordDelayUnit;
+}
+
+HexTile* AbstractAttack::getTargetTile() const {
+    return mTargetTile ? mTargetTile.get() : mReplayTargetTile.get();
+}
+
+void AbstractAttack::setTargetTile(HexTile* tile) {
+    mTargetTile = tile;
+    if (tile) {
+        mLastTargetTile = tile;
+    }
+}
+
+bool AbstractAttack::isMarkedTarget(const Unit* unit) const {
+    return std::any_of(mMarkedTargets.begin(), mMarkedTargets.end(),
+                       [unit](const gannet::GNRetained<Unit>& marked) { return marked.get() == unit; });
+}
+
+bool AbstractAttack::isTileInRange(const HexTile* tile) const {
+    if (!tile || !mUnit || !isAreaAttack()) {
+        return false;
+    }
+    const int32_t distance =
+        getHexDistance(mUnit->getColumn(), mUnit->getRow(), tile->getMapPositionX(), tile->getMapPositionY());
+    const int32_t inner = getMinRange();
+    return distance <= getMaxRange() && (distance > inner || (distance == 0 && inner <= 0));
+}
+
+void AbstractAttack::collectAreaTargets() {
+    if (!mTargetTile) {
+        return;
+    }
+    mAreaTargets.clear();
+    for (HexTile* tile : tilesAround(mTargetTile)) {
+        std::vector<Unit*> units = tile->getFootprintUnits();
+        if (units.empty() && tile->isOccupied()) {
+            units = tile->getUnits();
+        }
+        for (Unit* unit : units) {
+            if (unit->getPlayer() != mUnit->getPlayer() &&
+                std::find(mAreaTargets.begin(), mAreaTargets.end(), unit) == mAreaTargets.end() &&
+                getDamageFactor(unit->getUnitCategory()) > 0.0f) {
+                mAreaTargets.push_back(unit);
+            }
+        }
+    }
+}
+
+void AbstractAttack::showAreaMarkers(HexTile* tile) {
+    for (HexTile* near : tilesAround(tile)) {
+        near->addMarker(kAreaMarker, false);
+    }
+}
+
+void AbstractAttack::hideAreaMarkers(HexTile* tile) {
+    for (HexTile* near : tilesAround(tile)) {
+        near->removeMarker(kAreaMarker);
+    }
+}
+
+bool AbstractAttack::hasMoveComponent() const {
+    return mUnit && mUnit->getComponentByName("move");
+}
+
+bool AbstractAttack::unitHasAreaAttack() const {
+    const AttackHandlerComponent* handler = mUnit ? mUnit->getAttackHandler() : nullptr;
+    return handler && handler->hasAreaAttack();
+}
+
+void AbstractAttack::refreshTargets() {
+    const bool markAll = hasMoveComponent() ? false : unitHasAreaAttack() ? !isAreaAttack() : false;
+    showTargetsInRange(markAll);
+}
+
+void AbstractAttack::showTargetsInRange(bool markAll) {
+    if (!mUnit || !mUnit->isOwnedByActivePlayer()) {
+        return;
+    }
+    sendTaskTo(mUnit, kFireRangeTask, 2, mId);
+    auto* range = dynamic_cast<gannet::GNArray*>(mUnit->getContext()->getObject("fire.range"));
+    if (!range) {
+        return;
+    }
+    const UnitTemplate* own = UnitTemplate::getById(mUnit->getTemplateId());
+    for (uint32_t i = 0; i < range->count(); ++i) {
+        auto* tile = dynamic_cast<HexTile*>(range->objectAtIndex(i));
+        if (!tile) {
+            continue;
+        }
+        std::vector<Unit*> units = tile->getUnits();
+        const std::vector<Unit*> footprint = tile->getFootprintUnits();
+        units.insert(units.end(), footprint.begin(), footprint.end());
+        for (Unit* unit : units) {
+            if (isMarkedTarget(unit) || !canAttackUnit(mUnit, unit, false, false, this) || !unit->isAttackable()) {
+                continue;
+            }
+            const UnitTemplate* theirs = UnitTemplate::getById(unit->getTemplateId());
+            const bool capture = theirs && theirs->isCapturable && own && own->canCapture && !isGuarded(unit) &&
+                                 unit->getPlayer() != mUnit->getPlayer();
+            const bool occupy = theirs && theirs->isOccupyable && own && own->canOccupy && !unit->getPlayer();
+            if (!capture && !occupy && sameLayer(unit->getLayer(), mUnit->getLayer())) {
+                mMarkedTargets.emplace_back(unit);
+                sendTaskTo(unit, kMarkAttackTargetTask, 0, submergedFlag(mUnit));
+                continue;
+            }
+            mUnit->setHasButtonTargets(true);
+            if (markAll) {
+                mMarkedTargets.emplace_back(unit);
+                sendTaskTo(unit, kMarkAttackTargetTask, 0, submergedFlag(mUnit));
+            }
+        }
+    }
+}
+
+void AbstractAttack::showCounterPreview(Unit* target, bool counterFlag) {
+    if (canAttackUnit(target, mUnit, false, false, nullptr)) {
+        const int32_t loss = calculateDamageWithHealthLoss(mUnit, target, false, false, 0, true);
+        CombatTaskData preview(kShowPredictionTask, mUnit, target, counterFlag, false, loss, 0);
+        mUnit->sendTask(&preview);
+    }
+}
+
+void AbstractAttack::selectTargetUnit(Unit* target) {
+    if (!target || !mUnit) {
+        return;
+    }
+    if (isMarkedTarget(target)) {
+        if (target == mSelectedTarget.get()) {
+            clearTargetSelection(false);
+            CombatTaskData start(kStartCombatTask, mUnit, target, false, false);
+            mUnit->sendTask(&start);
+        } else {
+            sendTaskTo(mUnit, kCancelInteractionTask);
+            mSelectedTarget = target;
+            sendTaskTo(target, kMarkAttackTargetTask, 1, 0);
+            CombatTaskData preview(kShowPredictionTask, mUnit, target, false, false);
+            target->sendTask(&preview);
+            dispatchUnitMessage(kTargetChosenEvent, target);
+            showCounterPreview(target, true);
+        }
+    }
+    mUnit->getContext()->setObject("selection.handled", Integer::create(1));
+}
+
+void AbstractAttack::showAreaPreview(Unit* owner, int32_t mark) {
+    for (Unit* unit : mAreaTargets) {
+        if (!unit->isInvisible()) {
+            sendTaskTo(unit, kMarkAttackTargetTask, mark, 0);
+            CombatTaskData preview(kShowPredictionTask, owner, unit, false, false);
+            unit->sendTask(&preview);
+            dispatchUnitMessage(kTargetChosenEvent, unit);
+        }
+    }
+}
+
+void AbstractAttack::selectAreaTarget(Unit* target, HexTile* tile) {
+    if (!mUnit) {
+        return;
+    }
+    if (target && isMarkedTarget(target)) {
+        if (target == mSelectedTarget.get()) {
+            gannet::GNRetained<Unit> held(target);
+            clearTargetSelection(false);
+            hideAreaMarkers(target->getTile());
+            CombatTaskData start(kStartCombatTask, mUnit, target, false, false);
+            mUnit->sendTask(&start);
+        } else {
+            sendTaskTo(mUnit, kCancelInteractionTask);
+            mSelectedTarget = target;
+            setTargetTile(target->getTile());
+            collectAreaTargets();
+            showAreaPreview(mUnit, 1);
+            showAreaMarkers(mTargetTile);
+            mTargetTile.reset();
+        }
+        mUnit->getContext()->setObject("selection.handled", Integer::create(1));
+        return;
+    }
+    const AttackHandlerComponent* handler = mUnit->getAttackHandler();
+    const UnitTemplate* own = UnitTemplate::getById(mUnit->getTemplateId());
+    const bool canAim = (handler && handler->isAttackMode()) || (own && own->movements.empty());
+    if (!isTileInRange(tile) || !canAim) {
+        mTargetTile.reset();
+        return;
+    }
+    if (tile == mTargetTile.get()) {
+        mTargetTile.reset();
+        sendTaskTo(mUnit, kCancelInteractionTask);
+        CombatTaskData start(kStartCombatTask, mUnit, nullptr, false, false, tile->getMapPositionX(),
+                             tile->getMapPositionY());
+        mUnit->sendTask(&start);
+        return;
+    }
+    clearTargetSelection(false);
+    if (mTargetTile) {
+        hideAreaMarkers(mTargetTile);
+    }
+    setTargetTile(tile);
+    collectAreaTargets();
+    showAreaPreview(mUnit, 0);
+    showAreaMarkers(tile);
+}
+
+void AbstractAttack::cancelTargeting(bool releaseTargetTile) {
+    if (!mUnit) {
+        return;
+    }
+    gannet::GNRetained<Unit> selected = mSelectedTarget;
+    if (selected) {
+        sendTaskTo(selected, kRemoveMarksTask, 1, 0);
+        sendTaskTo(mUnit, kHidePredictionTask);
+        sendTaskTo(selected, kHidePredictionTask);
+    } else if (!mTargetTile) {
+        return;
+    }
+    if (isAreaAttack()) {
+        if (selected) {
+            setTargetTile(selected->getTile());
+        }
+        for (Unit* unit : mAreaTargets) {
+            if (!unit->isInvisible()) {
+                sendTaskTo(unit, kRemoveMarksTask, 1, 0);
+                sendTaskTo(unit, kHidePredictionTask);
+                dispatchUnitMessage(kTargetDroppedEvent, unit);
+            }
+        }
+        hideAreaMarkers(selected ? selected->getTile() : mTargetTile.get());
+    }
+    if (releaseTargetTile) {
+        mTargetTile.reset();
+    }
+    mSelectedTarget.reset();
+}
+
+void AbstractAttack::clearTargetSelection(bool keepOwnerPreview) {
+    if (!mUnit) {
+        return;
+    }
+    if (!keepOwnerPreview) {
+        sendTaskTo(mUnit, kHidePredictionTask);
+    }
+    if (isAreaAttack()) {
+        if (mTargetTile) {
+            hideAreaMarkers(mTargetTile);
+            mTargetTile.reset();
+        } else if (mSelectedTarget) {
+            hideAreaMarkers(mSelectedTarget->getTile());
+        }
+    }
+    if (mSelectedTarget) {
+        gannet::GNRetained<Unit> selected = std::move(mSelectedTarget);
+        sendTaskTo(selected, kRemoveMarksTask);
+        sendTaskTo(selected, kHidePredictionTask);
+        dispatchUnitMessage(kTargetDroppedEvent, selected);
+    }
+    std::vector<gannet::GNRetained<Unit>> marked = std::move(mMarkedTargets);
+    mMarkedTargets.clear();
+    for (const auto& unit : marked) {
+        sendTaskTo(unit, kRemoveMarksTask);
+        sendTaskTo(unit, kHidePredictionTask);
+    }
+    for (Unit* unit : std::vector<Unit*>(mAreaTargets)) {
+        sendTaskTo(unit, kRemoveMarksTask);
+        sendTaskTo(unit, kHidePredictionTask);
+    }
+}
+
+void AbstractAttack::handleCombatOrMoveEnded(TaskData* task) {
+    clearTargetSelection(false);
+    bool showMoves = true;
+    if (task->getId() == kCombatOverTask) {
+        if (auto* combat = dynamic_cast<CombatTaskData*>(task)) {
+            auto* first = dynamic_cast<Unit*>(combat->getUnit());
+            auto* second = dynamic_cast<Unit*>(combat->getTargetUnit());
+            if ((first == mUnit && second && second->isDead()) || (second == mUnit && first && first->isDead())) {
+                showMoves = false;
+            }
+        }
+    }
+    if (getGameContext()->getObject("active.selection") != mUnit) {
+        return;
+    }
+    if (showMoves) {
+        sendTaskTo(mUnit, kMovementRangeTask, 1, 0);
+    }
+    const int32_t mode = mUnit->getContext()->getInt("unit.interactionmode");
+    if (mode == -1) {
+        showTargetsInRange(!hasMoveComponent() && !isAreaAttack());
+    } else if (mode == kAttackMode) {
+        showTargetsInRange(hasMoveComponent() || !unitHasAreaAttack() ? true : !isAreaAttack());
+    }
+}
+
+void AbstractAttack::handleTask(TaskData* task) {
+    Component::handleTask(task);
+    if (!mUnit) {
+        return;
+    }
+    switch (task->getId()) {
+    case kButtonOffTask:
+        sendTaskTo(mUnit, kFireRangeTask, 0, 0);
+        [[fallthrough]];
+    case kSelectedTask:
+    case kTurnFinishedTask:
+    case kCarrierChangedTask:
+    case kRefreshTargetsTask:
+        mTargetTile.reset();
+        clearTargetSelection(false);
+        refreshTargets();
+        break;
+    case kUnselectedTask:
+    case kMoveStartedTask:
+    case kAircraftChangedTask:
+        clearTargetSelection(false);
+        break;
+    case kButtonOnTask: {
+        const int32_t mode = task->getParam1();
+        if (mode == kAttackMode) {
+            showTargetsInRange(hasMoveComponent() || !unitHasAreaAttack() ? true : isAreaAttack());
+            if (isAreaAttack()) {
+                sendTaskTo(mUnit, kFireRangeTask, 1, 0);
+            }
+        } else if (mode == 0 || mode == 1 || mode == 6 || mode == 7) {
+            refreshTargets();
+        } else {
+            clearTargetSelection(false);
+        }
+        break;
+    }
+    case kCancelInteractionTask:
+        cancelTargeting(false);
+        break;
+    case kTargetTileTappedTask:
+        cancelTargeting(false);
+        if (isAreaAttack()) {
+            TaskData retap(kUnitTappedTask, task->getParam1(), task->getParam2());
+            mUnit->sendTask(&retap);
+        }
+        break;
+    case kUnitTappedTask:
+        if (!mUnit->getContext()->getObject("selection.handled")) {
+            auto* tap = dynamic_cast<ObjectTaskData*>(task);
+            auto* tapped = tap ? dynamic_cast<Unit*>(tap->getObject()) : nullptr;
+            HexMap* map = HexMap::currentMap;
+            HexTile* tile = map ? map->getTileAt(task->getParam1(), task->getParam2()) : nullptr;
+            if (isAreaAttack()) {
+                selectAreaTarget(tapped, tile);
+            } else {
+                selectTargetUnit(tapped);
+            }
+        }
+        break;
+    case kStartCombatTask:
+        startCombat(task);
+        break;
+    case kCombatOverTask:
+    case kMoveEndedTask:
+        handleCombatOrMoveEnded(task);
+        break;
+    case kFinishNowTask:
+        finishNow();
+        break;
+    case kFortifyDoneTask:
+        if (isAreaAttack()) {
+            if (mTargetTile) {
+                sendTaskTo(mUnit, kHidePredictionTask);
+            }
+        } else if (mSelectedTarget) {
+            gannet::GNRetained<Unit> target = mSelectedTarget;
+            sendTaskTo(mUnit, kHidePredictionTask);
+            sendTaskTo(target, kHidePredictionTask);
+            CombatTaskData preview(kShowPredictionTask, mUnit, target, false, false);
+            target->sendTask(&preview);
+            showCounterPreview(target, true);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+// Combat: the attacker's side of single and area combat.
+
+void AbstractAttack::startCombat(TaskData* task) {
+    auto* combat = dynamic_cast<CombatTaskData*>(task);
+    if (!combat) {
+        return;
+    }
+    auto* attacker = dynamic_cast<Unit*>(combat->getUnit());
+    auto* target = dynamic_cast<Unit*>(combat->getTargetUnit());
+    if (!attacker) {
+        return;
+    }
+    sendTaskTo(mUnit, kMovementRangeTask, 0, 0);
+    mAreaCombatReported = false;
+    if (AirplaneComponent* airplane = attacker->getAirplaneComponent(); airplane && airplane->isLanded()) {
+        sendTaskTo(attacker, kTakeOffTask);
+    }
+    AbstractAttack* chosen = attacker->getAttackFor(target);
+    if (!chosen || !chosen->isAreaAttack()) {
+        startSingleCombat(attacker, target, combat->isCounterAttack());
+        return;
+    }
+    sendTaskTo(mUnit, kFireRangeTask, 0, 0);
+    HexMap* map = HexMap::currentMap;
+    HexTile* tile = nullptr;
+    if (!target) {
+        tile = map ? map->getTileAt(combat->getParam1(), combat->getParam2()) : nullptr;
+    } else {
+        tile = aimTileFor(attacker, target, true);
+    }
+    if (isTileInRange(tile)) {
+        mCombatFinished = false;
+        cancelTargeting(true);
+        startAreaCombat(attacker, tile, combat->isCounterAttack());
+    }
+}
+
+HexTile* AbstractAttack::aimTileFor(const Unit* attacker, Unit* target, bool onlyInRange) const {
+    HexTile* own = target->getTile();
+    const std::vector<int> ring = getTileRing(attacker->getColumn(), attacker->getRow(), getMaxRange(), getMinRange());
+    bool ownInRing = false;
+    for (size_t i = 1; i + 1 < ring.size(); i += 2) {
+        ownInRing = ownInRing || (ring[i] == target->getColumn() && ring[i + 1] == target->getRow());
+    }
+    HexMap* map = HexMap::currentMap;
+    if (target->getFootprintSize() < 2 || ownInRing || !map) {
+        return own;
+    }
+    HexTile* best = nullptr;
+    int32_t bestDistance = 0;
+    for (HexTile* tile : map->getLineTiles(own, target->getFootprintRadius(), target->getFacing(), true)) {
+        const int32_t distance = getHexDistance(attacker->getColumn(), attacker->getRow(), tile->getMapPositionX(),
+                                                tile->getMapPositionY());
+        if ((!onlyInRange || isTileInRange(tile)) && (!best || distance < bestDistance)) {
+            best = tile;
+            bestDistance = distance;
+        }
+    }
+    return best ? best : own;
+}
+
+void AbstractAttack::startSingleCombat(Unit* attacker, Unit* target, bool counterAttack) {
+    if (mAttacker || mTarget) {
+        gannet::gnReportAssert("attack in progress");
+    }
+    mAttacker = attacker;
+    mTarget = target;
+    mCounterAttack = counterAttack;
+    if (!target || (!isReplayMode() && !canAttackUnit(attacker, target, false, false, nullptr))) {
+        mAttacker.reset();
+        mTarget.reset();
+        return;
+    }
+    sendTaskTo(attacker, kCombatBeginsTask);
+    sendTaskTo(target, kCombatBeginsTask);
+    if (!counterAttack) {
+        UnitInteractionMessage starts(kAttackStartsEvent, attacker, target, 1);
+        GameEventDispatcher::sharedInstance()->dispatchEvent(&starts);
+        getGameContext()->setObject("aoe.combat", Integer::create(-1));
+        AbstractAttack* answer = target->getAttackFor(attacker);
+        if (answer && answer->isAreaAttack()) {
+            getGameContext()->setObject("aoe.initial.attacker", attacker);
+        }
+    }
+    const bool animated = !attacker->isInvisible() || !target->isInvisible();
+    if (attacker->isInvisible() && !target->isInvisible()) {
+        attacker->setForcedVisible(true, 0.3f * animationSpeedOf(attacker));
+    } else if (!attacker->isInvisible() && target->isInvisible()) {
+        target->setForcedVisible(true, 0.3f * animationSpeedOf(target));
+    }
+    if (UnitCamouflage* camouflage = target->getCamouflageComponent()) {
+        camouflage->setAttacked(true);
+    }
+    const float duration = getAttackDuration(attacker, target, animated);
+    spendAmmunition(attacker);
+    runCombatStep(attacker, duration, this, gannet::gnCallFuncSelector(&AbstractAttack::finishSingleCombat));
+    if (animated) {
+        startAttackAnimation(attacker, target, true, true);
+    }
+}
+
+void AbstractAttack::spendAmmunition(Unit* attacker) {
+    if (AttackHandlerComponent* handler = attacker->getAttackHandler()) {
+        handler->useAmmo(1);
+        if (handler->getAmmo() < 1) {
+            dispatchUnitMessage(kOutOfAmmoEvent, attacker);
+        }
+        handler->useAttack(1);
+    }
+    sendTaskTo(attacker, kUnitPlacedTask);
+}
+
+void AbstractAttack::finishSingleCombat() {
+    if (!mAttacker && !mTarget) {
+        return;
+    }
+    gannet::GNRetained<Unit> attacker = std::move(mAttacker);
+    gannet::GNRetained<Unit> target = std::move(mTarget);
+    mAttacker.reset();
+    mTarget.reset();
+    if (target) {
+        CombatTaskData damage(kDealDamageTask, attacker, target, mCounterAttack, false);
+        target->sendTask(&damage);
+    }
+}
+
+void AbstractAttack::startAreaCombat(Unit* attacker, HexTile* tile, bool counterAttack) {
+    mAttacker = attacker;
+    setTargetTile(tile);
+    mCounterAttack = counterAttack;
+    mAreaCounterUnit = nullptr;
+    mAreaDamageApplied = false;
+    AbstractAttack* current = attacker->getAttackFor(nullptr);
+    if (!current || !current->isTileInRange(tile)) {
+        mAttacker.reset();
+        mTargetTile.reset();
+        return;
+    }
+    sendTaskTo(attacker, kCombatBeginsTask);
+    collectAreaTargets();
+    Context* game = getGameContext();
+    if (!counterAttack) {
+        std::vector<GameObject*> targets(mAreaTargets.begin(), mAreaTargets.end());
+        AoeCombatMessage starts(kAreaAttackStartsEvent, attacker, targets, nullptr);
+        GameEventDispatcher::sharedInstance()->dispatchEvent(&starts);
+        game->setObject("aoe.combat", Integer::create(1));
+        game->setObject("aoe.initial.attacker", attacker);
+    }
+    const std::vector<HexTile*> around = tilesAround(tile);
+    const bool showImpact = attacker->isOwnedByActivePlayer() ||
+                            std::any_of(around.begin(), around.end(),
+                                        [attacker](const HexTile* near) { return !near->isUnseen(attacker); });
+    bool showFire = !attacker->isInvisible();
+    float duration = 0.0f;
+    if (mAreaTargets.empty()) {
+        duration = getAttackDurationAtTile(attacker, tile, showFire) + getImpactDuration(attacker, tile, showImpact);
+    } else {
+        auto* initial = dynamic_cast<Unit*>(game->getObject("aoe.initial.attacker"));
+        Unit* best = nullptr;
+        float bestScore = -1.0f;
+        for (Unit* target : std::vector<Unit*>(mAreaTargets)) {
+            if (isReplayMode() || canAttackUnit(attacker, target, false, false, nullptr)) {
+                sendTaskTo(target, kCombatBeginsTask);
+                showFire = showFire || !target->isInvisible();
+                if (attacker->isInvisible() && !target->isInvisible()) {
+                    attacker->setForcedVisible(true, 0.3f * animationSpeedOf(attacker));
+                }
+                duration = std::max(duration, getAttackDuration(attacker, target, showFire) +
+                                                  getImpactDuration(attacker, tile, showImpact));
+            }
+            if (canAttackUnit(target, attacker, true, false, nullptr) &&
+                calculateDamageWithHealthLoss(attacker, target, false, false, 0, true) < target->getHealth()) {
+                const AbstractAttack* answer = target->getAttackFor(attacker);
+                const float score = answer ? static_cast<float>(answer->getBaseDamage()) *
+                                                 answer->getDamageFactor(attacker->getUnitCategory())
+                                           : -1.0f;
+                if (score > bestScore) {
+                    best = target;
+                    bestScore = score;
+                }
+            }
+        }
+        const auto moveToEnd = [this](Unit* unit) {
+            const auto found = std::find(mAreaTargets.begin(), mAreaTargets.end(), unit);
+            if (found == mAreaTargets.end()) {
+                return false;
+            }
+            mAreaTargets.erase(found);
+            mAreaTargets.push_back(unit);
+            return true;
+        };
+        if (!counterAttack) {
+            mAreaCounterUnit = best;
+            if (best && moveToEnd(best)) {
+                game->setObject("aoe.counter.unit", best);
+            }
+        } else if (initial) {
+            moveToEnd(initial);
+        }
+    }
+    spendAmmunition(attacker);
+    runCombatStep(attacker, duration, this, gannet::gnCallFuncSelector(&AbstractAttack::applyAreaCombat));
+    if (showFire || showImpact) {
+        startAttackAnimation(attacker, nullptr, showFire, showImpact);
+    }
+}
+
+void AbstractAttack::applyAreaCombat() {
+    if (!mAttacker || mAreaDamageApplied) {
+        return;
+    }
+    mAreaDamageApplied = true;
+    gannet::GNRetained<Unit> attacker = mAttacker;
+    const bool instant = isAutomaticPlay();
+    if (instant) {
+        mReplayTargetTile = mTargetTile;
+        finishAreaCombat();
+    }
+    if (mAreaTargets.empty()) {
+        finishAreaCombat();
+    } else {
+        const std::vector<Unit*> targets = mAreaTargets;
+        for (size_t i = 0; i < targets.size(); ++i) {
+            mLastAreaTarget = i + 1 == targets.size();
+            gannet::GNRetained<Unit> target(targets[i]);
+            CombatTaskData damage(kDealAreaDamageTask, attacker, target, mCounterAttack, false);
+            target->sendTask(&damage);
+            if (instant) {
+                sendTaskTo(target, kFinishNowTask);
+            }
+        }
+        mLastAreaTarget = false;
+    }
+    if (instant) {
+        mReplayTargetTile.reset();
+    }
+    if (mUnit && mUnit->isOwnedByActivePlayer() && getGameContext()->getObject("active.selection") == mUnit) {
+        sendTaskTo(mUnit, kMovementRangeTask, 1, 0);
+    }
+}
+
+void AbstractAttack::finishAreaCombat() {
+    if (mCombatFinished) {
+        return;
+    }
+    if (mAreaTargets.empty() && !mAreaCombatReported) {
+        AoeCombatMessage over(kAreaAttackEndsEvent, mAttacker, {}, mAreaCounterUnit);
+        GameEventDispatcher::sharedInstance()->dispatchEvent(&over);
+        mAreaCombatReported = true;
+        getGameContext()->setObject("aoe.combat", Integer::create(-1));
+    }
+    mAttacker.reset();
+    mTarget.reset();
+    mTargetTile.reset();
+    mCombatFinished = true;
+}
+
+void AbstractAttack::finishNow() {
+    if (!mAttacker) {
+        return;
+    }
+    gannet::GNRetained<Unit> attacker = mAttacker;
+    gannet::GNRetained<Unit> target = mTarget;
+    AbstractAttack* chosen = target ? attacker->getAttackFor(target) : nullptr;
+    if (target && !(chosen && chosen->isAreaAttack())) {
+        stopAttackAnimation();
+        stopCombatSteps(attacker);
+        finishSingleCombat();
+        sendTaskTo(target, kFinishNowTask);
+        return;
+    }
+    AbstractAttack* current = attacker->getAttackFor(nullptr);
+    if (!mTargetTile || !current || !current->isAreaAttack()) {
+        return;
+    }
+    stopAttackAnimation();
+    stopCombatSteps(attacker);
+    if (mAreaDamageApplied) {
+        const std::vector<Unit*> targets = mAreaTargets;
+        for (size_t i = 0; i < targets.size(); ++i) {
+            mLastAreaTarget = i + 1 == targets.size();
+            sendTaskTo(targets[i], kFinishNowTask);
+        }
+        mLastAreaTarget = false;
+    } else {
+        applyAreaCombat();
+    }
+    finishAreaCombat();
+}
+
+} // namespace kestrelmoor

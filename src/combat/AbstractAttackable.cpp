@@ -1,0 +1,432 @@
+#include "src/combat/AbstractAttackable.h"
+
+#include "gannet/base/GNAssert.h"
+#include "src/combat/AbstractAttack.h"
+#include "src/combat/CombatRules.h"
+#include "src/combat/CombatSupport.h"
+#include "src/object/AoeCombatMessage.h"
+#include "src/object/CombatTaskData.h"
+#include "src/object/Float.h"
+#include "src/object/MessageAndTaskIds.h"
+#include "src/object/UnitInteractionMessage.h"
+#include "src/script/QuestHandler.h"
+#include "src/script/ScriptManager.h"
+#include "src/units/TransportComponent.h"
+#include "src/units/Unit.h"
+#include "src/units/UnitFactory.h"
+
+#include <algorithm>
+
+namespace kestrelmoor {
+
+namespace {
+
+void dispatchInteraction(int32_t id, Unit* first, Unit* second, int32_t value) {
+    UnitInteractionMessage message(id, first, second, value);
+    GameEventDispatcher::sharedInstance()->dispatchEvent(&message);
+}
+
+void sendCombatTask(Unit* receiver, int32_t id, Unit* first, Unit* second, bool counterAttack) {
+    if (receiver) {
+        CombatTaskData task(id, first, second, counterAttack, false);
+        receiver->sendTask(&task);
+    }
+}
+
+Unit* contextUnit(const char* key) {
+    return dynamic_cast<Unit*>(getGameContext()->getObject(key));
+}
+
+bool isAreaAttackOf(const Unit* attacker, const Unit* target) {
+    const AbstractAttack* attack = attacker ? attacker->getAttackFor(target) : nullptr;
+    return attack && attack->isAreaAttack();
+}
+
+int32_t countDead(const std::vector<Unit*>& units) {
+    return static_cast<int32_t>(std::count_if(units.begin(), units.end(), [](const Unit* u) { return u->isDead(); }));
+}
+
+} // namespace
+
+AbstractAttackable::~AbstractAttackable() {
+    AbstractAttackable::cleanup();
+    GameEventDispatcher::sharedInstance()->removeReceiver(this);
+}
+
+bool AbstractAttackable::init(GameObject* owner, int32_t priority, const char* name, int32_t id) {
+    if (!Component::init(owner, priority, name, id)) {
+        return false;
+    }
+    mUnit = dynamic_cast<Unit*>(owner);
+    if (!mUnit) {
+        return false;
+    }
+    for (int32_t task : {kFinishNowTask, kDealDamageTask, kDealAreaDamageTask, kCombatOverTask}) {
+        mUnit->subscribeTask(task, this);
+    }
+    GameEventDispatcher::sharedInstance()->addReceiver(this, kMineTriggeredEvent, 0);
+    initAttackable();
+    return true;
+}
+
+void AbstractAttackable::cleanup() {
+    releaseCombatUnits();
+    mQueuedAttackers.clear();
+    mUnit = nullptr;
+}
+
+void AbstractAttackable::releaseCombatUnits() {
+    mAttacker.reset();
+    mTarget.reset();
+}
+
+void AbstractAttackable::handleTask(TaskData* task) {
+    Component::handleTask(task);
+    if (!mUnit) {
+        return;
+    }
+    switch (task->getId()) {
+    case kCombatOverTask:
+        mUnit->getContext()->setObject(Context::kImpactDuration, Float::create(0.0f));
+        break;
+    case kDealDamageTask:
+    case kDealAreaDamageTask:
+        if (auto* combat = dynamic_cast<CombatTaskData*>(task)) {
+            auto* attacker = dynamic_cast<Unit*>(combat->getUnit());
+            auto* target = dynamic_cast<Unit*>(combat->getTargetUnit());
+            if (attacker && target) {
+                if (task->getId() == kDealDamageTask) {
+                    receiveAttack(attacker, target, combat->isCounterAttack());
+                } else {
+                    receiveAreaAttack(attacker, target, combat->isCounterAttack());
+                }
+            }
+        }
+        break;
+    case kFinishNowTask:
+        finishNow();
+        break;
+    default:
+        break;
+    }
+}
+
+void AbstractAttackable::onGameEvent(Message* message) {
+    if (message->getId() != kMineTriggeredEvent) {
+        return;
+    }
+    if (auto* triggered = dynamic_cast<UnitInteractionMessage*>(message)) {
+        onAttackTriggered(dynamic_cast<Unit*>(triggered->getUnit()), dynamic_cast<Unit*>(triggered->getTargetUnit()));
+    }
+}
+
+void AbstractAttackable::payGold(Unit* attacker, Unit* target, float gold, Unit* destroyed) {
+    Player* owner = attacker ? attacker->getPlayer() : nullptr;
+    // A neutral attacker (a mine, a neutral gun) earns nothing.
+    if (!isReplayMode() && owner) {
+        const auto amount = static_cast<int32_t>(gold);
+        owner->setGold(owner->getGold() + amount);
+        dispatchUnitMessage(kUnitDestroyedEvent, destroyed, amount);
+    }
+    if (attacker && target && attacker->isOwnedByActivePlayer()) {
+        sendTaskTo(target, kGoldGainedTask, taskParamFromFloat(gold), taskParamFromFloat(0.25f));
+    }
+}
+
+bool AbstractAttackable::applyDamage(Unit* attacker, Unit* target, bool counterAttack, bool area) {
+    if (mAttacker || mTarget) {
+        gannet::gnReportAssert("attack in progress");
+    }
+    mAttacker = attacker;
+    mTarget = target;
+    mCounterAttack = counterAttack;
+    target->reduceHealth(calculateDamage(attacker, target, false, true));
+
+    float destructionGold = 0.0f;
+    bool cargoDestroyed = false;
+    const AbstractAttack* attack = attacker->getAttackFor(target);
+    TransportComponent* transport = target->getTransportComponent();
+    if (attack && attack->destroysCargo() && transport && !target->usesFuel()) {
+        const std::vector<Unit*> cargo = transport->getLoadedUnits();
+        for (Unit* unit : cargo) {
+            gannet::GNRetained<Unit> held(unit);
+            if (!area) {
+                dispatchInteraction(kCargoHitEvent, attacker, target, 0);
+            }
+            transport->removeUnit(unit);
+            unit->reduceHealth(unit->getMaxHealth());
+            sendTaskTo(unit, kUnitPlacedTask);
+            attacker->setKills(attacker->getKills() + 1);
+            if (UnitFactory* factory = UnitFactory::sharedInstance()) {
+                factory->destroyUnit(unit);
+            }
+            const float value = unit->getTotalValue();
+            if (target->getHealth() >= 1 && value != 0.0f) {
+                payGold(attacker, target, value, unit);
+            } else {
+                destructionGold += value;
+            }
+            dispatchInteraction(kCargoDestroyedEvent, attacker, target, 0);
+        }
+        if (!cargo.empty()) {
+            cargoDestroyed = true;
+            target->setPlayer(nullptr);
+        }
+    }
+    sendTaskTo(target, kUnitPlacedTask);
+    const bool showImpact = !attacker->isInvisible() || !target->isInvisible();
+    mCounterPending = !area && !counterAttack && target->getHealth() >= 1 &&
+                      canAttackUnit(target, attacker, true, false, nullptr) && !cargoDestroyed &&
+                      attacker->isAttackable();
+    const bool alive = target->getHealth() > 0;
+    float delay = computeImpactDuration(attacker, target, showImpact, mCounterPending, alive);
+    if (target->getHealth() < 1) {
+        target->setHealth(0);
+        target->setIsAttackable(false);
+        attacker->setKills(attacker->getKills() + 1);
+        sendTaskTo(target, kDestroyedTask);
+        sendCombatTask(target, kCombatDeathTask, attacker, target, counterAttack);
+        const float gold = destructionGold + target->getTotalValue();
+        if (gold != 0.0f) {
+            payGold(attacker, target, gold, target);
+        }
+    }
+    if (QuestHandler* quests = QuestHandler::peekSharedInstance()) {
+        quests->reportCombatQuestEvents(attacker, target, counterAttack, mCounterPending, cargoDestroyed);
+    }
+    if (delay != 0.0f && showImpact && (!area || !attack || !attack->isAreaAttack())) {
+        startImpactAnimation(attacker, target, alive);
+    }
+    scheduleResolution(delay);
+    return cargoDestroyed;
+}
+
+void AbstractAttackable::receiveAttack(Unit* attacker, Unit* target, bool counterAttack) {
+    applyDamage(attacker, target, counterAttack, false);
+}
+
+void AbstractAttackable::receiveAreaAttack(Unit* attacker, Unit* target, bool counterAttack) {
+    applyDamage(attacker, target, counterAttack, true);
+}
+
+bool AbstractAttackable::resolvesExchange(Unit* attacker, Unit* target) const {
+    const AbstractAttack* attack = attacker->getAttackFor(target);
+    if (!attack || !attack->isAreaAttack()) {
+        return true;
+    }
+    Unit* counter = attack->getAreaCounterUnit();
+    const bool last = !attack->getAreaTargets().empty() && attack->isLastAreaTarget();
+    return counter ? counter == target : last;
+}
+
+void AbstractAttackable::scheduleResolution(float delay) {
+    gannet::SEL_CallFunc step = gannet::gnCallFuncSelector(&AbstractAttackable::releaseCombatUnits);
+    if (mCounterPending) {
+        step = gannet::gnCallFuncSelector(&AbstractAttackable::startCounterAttack);
+    } else if (resolvesExchange(mAttacker, mTarget)) {
+        step = getGameContext()->getInt("aoe.combat") == 1
+                   ? gannet::gnCallFuncSelector(&AbstractAttackable::resolveAreaExchange)
+                   : gannet::gnCallFuncSelector(&AbstractAttackable::resolveCombat);
+    }
+    runCombatStep(mTarget, delay, this, step);
+}
+
+void AbstractAttackable::startCounterAttack() {
+    gannet::GNRetained<Unit> attacker = mAttacker;
+    gannet::GNRetained<Unit> target = mTarget;
+    sendCombatTask(target, kStartCombatTask, target, attacker, true);
+    clearImpactEffects();
+    releaseCombatUnits();
+}
+
+void AbstractAttackable::finishNow() {
+    if (!mAttacker || !mTarget) {
+        return;
+    }
+    gannet::GNRetained<Unit> attacker = mAttacker;
+    gannet::GNRetained<Unit> target = mTarget;
+    stopImpactAnimation();
+    stopCombatSteps(target);
+    if (mCounterPending) {
+        const AbstractAttack* current = attacker->getAttackFor(nullptr);
+        const bool counters = (current && current->isAreaAttack() && current->getAreaCounterUnit() == target.get()) ||
+                              !isAreaAttackOf(attacker, target);
+        if (counters) {
+            startCounterAttack();
+            sendTaskTo(target, kFinishNowTask);
+            return;
+        }
+    }
+    if (resolvesExchange(attacker, target)) {
+        if (getGameContext()->getInt("aoe.combat") == 1) {
+            resolveAreaExchange();
+        } else {
+            resolveCombat();
+        }
+    } else {
+        releaseCombatUnits();
+    }
+}
+
+void AbstractAttackable::resolveAreaExchange() {
+    mAreaExchange = true;
+    resolveCombat();
+    mAreaExchange = false;
+}
+
+void AbstractAttackable::resolveCombat() {
+    gannet::GNRetained<Unit> attacker = mAttacker;
+    gannet::GNRetained<Unit> target = mTarget;
+    gannet::GNRetained<AbstractAttackable> self(this);
+    if (!attacker || !target) {
+        releaseCombatUnits();
+        mTriggeredAttackRunning = false;
+        return;
+    }
+    Context* game = getGameContext();
+    const bool areaCounter = mCounterAttack && isAreaAttackOf(attacker, target);
+    gannet::GNRetained<Unit> aggressor = mCounterAttack ? target : attacker;
+    gannet::GNRetained<Unit> defender = mCounterAttack ? attacker : target;
+    if (areaCounter) {
+        aggressor = contextUnit("aoe.initial.attacker");
+    }
+    gannet::GNRetained<Unit> x = aggressor;
+    gannet::GNRetained<Unit> y = defender;
+    if (mAreaExchange) {
+        // A missing initial attacker means the one who attacked here.
+        Unit* initial = contextUnit("aoe.initial.attacker");
+        x = initial ? initial : attacker.get();
+        if (Unit* counter = contextUnit("aoe.counter.unit")) {
+            y = counter;
+        }
+    }
+    for (Unit* unit : {x.get(), y.get()}) {
+        if (unit) {
+            unit->setForcedVisible(false, 0.3f * animationSpeedOf(unit));
+        }
+    }
+    std::vector<gannet::GNRetained<Unit>> first;
+    std::vector<gannet::GNRetained<Unit>> second;
+    bool multiKill = false;
+    AbstractAttack* xAttack = x ? x->getAttackFor(y) : nullptr;
+    const auto takeTargets = [](AbstractAttack* attack, std::vector<gannet::GNRetained<Unit>>& list) {
+        if (attack) {
+            for (Unit* unit : attack->getAreaTargets()) {
+                list.emplace_back(unit);
+            }
+            attack->clearAreaTargets();
+        }
+    };
+    const auto plain = [](const std::vector<gannet::GNRetained<Unit>>& list) {
+        return std::vector<Unit*>(list.begin(), list.end());
+    };
+    if (!mAreaExchange && areaCounter) {
+        takeTargets(attacker->getAttackFor(target), first);
+        for (const auto& unit : first) {
+            sendCombatTask(unit, kCombatOverTask, x, unit, mCounterAttack);
+        }
+        sendCombatTask(x, kCombatOverTask, x, y, mCounterAttack);
+        sendCombatTask(y, kCombatOverTask, x, y, mCounterAttack);
+        multiKill = countDead(plain(first)) > 1;
+    } else if (!mAreaExchange) {
+        sendCombatTask(y, kCombatOverTask, x, y, mCounterAttack);
+        sendCombatTask(x, kCombatOverTask, x, y, mCounterAttack);
+    } else {
+        takeTargets(xAttack, first);
+        AbstractAttack* yAttack = y ? y->getAttackFor(x) : nullptr;
+        if (yAttack && yAttack->isAreaAttack()) {
+            takeTargets(yAttack, second);
+        }
+        for (const auto& unit : first) {
+            sendCombatTask(unit, kCombatOverTask, x, unit, mCounterAttack);
+        }
+        sendCombatTask(x, kCombatOverTask, x, y, mCounterAttack);
+        for (const auto& unit : second) {
+            if (unit != x) {
+                sendCombatTask(unit, kCombatOverTask, y, unit, true);
+            }
+        }
+        multiKill = countDead(plain(first)) > 1 || countDead(plain(second)) > 1;
+    }
+    (void)multiKill;
+    if (first.size() > 1) {
+        if (QuestHandler* quests = QuestHandler::peekSharedInstance()) {
+            quests->reportAreaAttackQuestEvent(x);
+        }
+    }
+    releaseCombatUnits();
+    game->setObject("aoe.initial.attacker", nullptr);
+    game->setObject("aoe.counter.unit", nullptr);
+
+    if (!mAreaExchange) {
+        dispatchInteraction(kAttackEndsEvent, x, y, 1);
+    } else if (xAttack && (xAttack->isAreaCombatReported() || !xAttack->isAreaAttack())) {
+        dispatchInteraction(kAttackEndsEvent, x, y, 1);
+        xAttack->setAreaCombatReported(true);
+    } else {
+        game->setObject("aoe.combat", Integer::create(-1));
+        const std::vector<Unit*> hit = plain(first);
+        AbstractAttack* current = x ? x->getAttackFor(nullptr) : nullptr;
+        AoeCombatMessage over(kAreaAttackEndsEvent, x, std::vector<GameObject*>(hit.begin(), hit.end()),
+                              current ? current->getAreaCounterUnit() : nullptr);
+        GameEventDispatcher::sharedInstance()->dispatchEvent(&over);
+        if (xAttack) {
+            xAttack->setAreaCombatReported(true);
+        }
+    }
+    clearImpactEffects();
+
+    const bool automatic = isAutomaticPlay();
+    AbstractAttack* xCurrent = x ? x->getAttackFor(nullptr) : nullptr;
+    if (xCurrent && xCurrent->isAreaAttack() && (mCounterAttack || (!xCurrent->getAreaCounterUnit() && !automatic))) {
+        xCurrent->setAreaCombatReported(true);
+        xCurrent->finishAreaCombat();
+    }
+    AbstractAttack* yCurrent = y ? y->getAttackFor(nullptr) : nullptr;
+    if (yCurrent && yCurrent->isAreaAttack() && !automatic && (mCounterAttack || !yCurrent->getAreaCounterUnit())) {
+        yCurrent->setAreaCombatReported(true);
+        yCurrent->finishAreaCombat();
+    }
+    for (const auto* list : {&first, &second}) {
+        for (const auto& unit : *list) {
+            if (unit.get() != mUnit) {
+                sendTaskTo(unit, kCombatClosingTask);
+            }
+        }
+    }
+    sendTaskTo(mUnit, kCombatClosingTask);
+
+    mTriggeredAttackRunning = false;
+    if (!mQueuedAttackers.empty() && mUnit && !mUnit->isDead()) {
+        gannet::GNRetained<Unit> next = mQueuedAttackers.front();
+        mQueuedAttackers.erase(mQueuedAttackers.begin());
+        mTriggeredAttackRunning = true;
+        sendCombatTask(next, kStartCombatTask, next, mUnit, false);
+    }
+}
+
+void AbstractAttackable::onAttackTriggered(Unit* attacker, Unit* target) {
+    if (!mUnit || target != mUnit) {
+        return;
+    }
+    if (mTriggeredAttackRunning) {
+        if (attacker) {
+            mQueuedAttackers.emplace_back(attacker);
+        }
+        return;
+    }
+    if (!attacker) {
+        return;
+    }
+    mTriggeredAttackRunning = true;
+    gannet::GNRetained<Unit> held(attacker);
+    sendCombatTask(attacker, kStartCombatTask, attacker, mUnit, false);
+    ScriptManager* scripts = ScriptManager::sharedInstance();
+    const bool cutscene = getGameContext()->getInt("cutscene.mode") == 1 && scripts && scripts->isScriptRunning();
+    const Player* owner = mUnit->getPlayer();
+    if (cutscene || (owner && owner->isComputer() && mUnit->isOwnedByActivePlayer())) {
+        sendTaskTo(attacker, kFinishNowTask);
+    }
+}
+
+} // namespace kestrelmoor

@@ -1,0 +1,80 @@
+#pragma once
+
+// Small steps the combat classes share: tasks and messages to units, the replay and automatic-play states,
+// timed steps on a unit's node and the names of effect files. Main thread only.
+
+#include "gannet/actions/GNCallFunc.h"
+#include "gannet/actions/GNDelayTime.h"
+#include "gannet/actions/GNSequence.h"
+#include "src/object/Context.h"
+#include "src/object/GameEventDispatcher.h"
+#include "src/object/Integer.h"
+#include "src/object/TaskData.h"
+#include "src/object/UnitMessage.h"
+#include "src/players/ActionRecorder.h"
+#include "src/players/Player.h"
+
+#include <cstdint>
+#include <sstream>
+#include <string>
+
+namespace kestrelmoor {
+
+// The action tag of every timed combat step, which task 90 stops.
+constexpr int32_t kCombatStepTag = 3;
+
+inline void sendTaskTo(GameObject* object, int32_t id, int32_t param1 = 0, int32_t param2 = 0) {
+    if (object) {
+        TaskData task(id, param1, param2);
+        object->sendTask(&task);
+    }
+}
+
+inline void dispatchUnitMessage(int32_t id, GameObject* unit, int32_t param1 = 0) {
+    UnitMessage message(id, param1, 0, unit);
+    GameEventDispatcher::sharedInstance()->dispatchEvent(&message);
+}
+
+// Another player's recorded actions are replayed.
+inline bool isReplayMode() {
+    ActionRecorder* recorder = ActionRecorder::peekSharedInstance();
+    return recorder && recorder->isReplayMode();
+}
+
+// A recorded turn is played back, or the computer plays: no combat waits for its animations.
+inline bool isAutomaticPlay() {
+    ActionRecorder* recorder = ActionRecorder::peekSharedInstance();
+    auto* active = dynamic_cast<Player*>(getGameContext()->getObject("active.player"));
+    return (recorder && recorder->isPlayingBack()) || (active && active->isComputer());
+}
+
+inline float animationSpeedOf(const GameObject* object) {
+    return object && object->getContext() ? object->getContext()->getFloat("animation.speed") : 0.0f;
+}
+
+// Runs the step after the delay on the node, tagged so that finishing at once stops it.
+inline void runCombatStep(gannet::GNNode* node, float delay, gannet::GNObject* target, gannet::SEL_CallFunc step) {
+    gannet::GNAction* action = gannet::GNSequence::createWithTwoActions(gannet::GNDelayTime::create(delay),
+                                                                        gannet::GNCallFunc::create(target, step));
+    action->setTag(kCombatStepTag);
+    node->runAction(action);
+}
+
+inline void stopCombatSteps(gannet::GNNode* node) {
+    while (node->getActionByTag(kCombatStepTag)) {
+        node->stopActionByTag(kCombatStepTag);
+    }
+}
+
+// The decimal text of the number, "" when the stream fails.
+inline std::string decimalText(int32_t value) {
+    std::ostringstream stream;
+    stream << value;
+    return stream ? stream.str() : std::string();
+}
+
+inline bool isSpineFileName(const std::string& name) {
+    return name.size() >= 5 && name.compare(name.size() - 5, 5, ".json") == 0;
+}
+
+} // namespace kestrelmoor

@@ -1,0 +1,171 @@
+#include "src/hud/InteractionButtonHandler.h"
+
+#include "src/hud/GlobalHud.h"
+#include "src/menus/MenuButtonToggleSprite.h"
+#include "src/object/Context.h"
+#include "src/object/GameEventDispatcher.h"
+#include "src/object/MessageAndTaskIds.h"
+#include "src/object/TaskData.h"
+#include "src/object/UnitMessage.h"
+#include "src/players/Player.h"
+#include "src/scenes/GameScene.h"
+#include "src/units/Unit.h"
+#include "src/units/UnitCamouflage.h"
+
+namespace kestrelmoor {
+
+namespace {
+
+constexpr int32_t kSilentRunMode = 9;
+constexpr int32_t kGoldPotShare = 90;
+const char* const kOutOfGold = "T_POPUP_OUT_OF_GOLD";
+
+void sendTask(Unit* unit, int32_t id, int32_t param1 = 0, int32_t param2 = 0) {
+    TaskData task(id, param1, param2);
+    unit->sendTask(&task);
+}
+
+void dispatchMode(int32_t id, int32_t mode, Unit* unit) {
+    UnitMessage message(id, mode, 0, unit);
+    GameEventDispatcher::sharedInstance()->dispatchEvent(&message);
+}
+
+} // namespace
+
+bool InteractionButtonHandler::takeSender(MenuButton* sender, MenuButtonToggleSprite** button, Unit** unit) {
+    *button = dynamic_cast<MenuButtonToggleSprite*>(sender);
+    *unit = dynamic_cast<Unit*>(getGameContext()->getObject("active.selection"));
+    return *button && *unit;
+}
+
+void InteractionButtonHandler::turnedOff(MenuButtonToggleSprite* button, Unit* unit) {
+    const int32_t mode = button->getTag();
+    sendTask(unit, kButtonOffTask, mode);
+    unit->getContext()->setInt("unit.interactionmode", -1);
+    dispatchMode(kInteractionModeLeftEvent, mode, unit);
+}
+
+void InteractionButtonHandler::turnedOn(MenuButtonToggleSprite* button, Unit* unit) {
+    const int32_t mode = button->getTag();
+    sendTask(unit, kButtonOnTask, mode);
+    unit->getContext()->setInt("unit.interactionmode", mode);
+    dispatchMode(kInteractionModeEnteredEvent, mode, unit);
+}
+
+void InteractionButtonHandler::showPopup(const std::string& text) {
+    mShownPopups.push_back(text);
+}
+
+bool InteractionButtonHandler::pay(Unit* unit, int32_t price, int32_t goldPotShare) {
+    Player* owner = unit->getPlayer();
+    if (!owner || owner->getGold() + owner->getMatchGold() < price) {
+        showPopup(kOutOfGold);
+        return false;
+    }
+    owner->setGold(owner->getGold() - price);
+    GlobalHud* hud = GameScene::getGlobalHud();
+    if (goldPotShare > 0 && hud && hud->getScene()) {
+        hud->getScene()->addToGoldPot(static_cast<float>(goldPotShare));
+    }
+    return true;
+}
+
+void InteractionButtonHandler::onModeButton(MenuButton* sender) {
+    MenuButtonToggleSprite* button = nullptr;
+    Unit* unit = nullptr;
+    if (!takeSender(sender, &button, &unit)) {
+        return;
+    }
+    gannet::GNRetained<Unit> keepUnit(unit);
+    if (button->isToggled()) {
+        turnedOn(button, unit);
+    } else {
+        turnedOff(button, unit);
+    }
+}
+
+void InteractionButtonHandler::onCamouflageButton(MenuButton* sender) {
+    MenuButtonToggleSprite* button = nullptr;
+    Unit* unit = nullptr;
+    if (!takeSender(sender, &button, &unit)) {
+        return;
+    }
+    gannet::GNRetained<Unit> keepUnit(unit);
+    gannet::GNRetained<MenuButtonToggleSprite> keepButton(button);
+    if (!button->isToggled()) {
+        turnedOff(button, unit);
+        return;
+    }
+    if (!pay(unit, kCamouflagePrice, kGoldPotShare)) {
+        button->setToggled(false);
+        return;
+    }
+    turnedOn(button, unit);
+    // The camouflage runs in full once chosen: the button goes off again at once.
+    button->activate();
+}
+
+void InteractionButtonHandler::onFortifyButton(MenuButton* sender) {
+    MenuButtonToggleSprite* button = nullptr;
+    Unit* unit = nullptr;
+    if (!takeSender(sender, &button, &unit)) {
+        return;
+    }
+    gannet::GNRetained<Unit> keepUnit(unit);
+    gannet::GNRetained<MenuButtonToggleSprite> keepButton(button);
+    if (!button->isToggled()) {
+        turnedOff(button, unit);
+        return;
+    }
+    const int32_t mode = button->getTag();
+    if (pay(unit, kFortifyPrice, 0)) {
+        sendTask(unit, kFortifyTask);
+        sendTask(unit, kButtonOnTask, mode);
+        unit->getContext()->setInt("unit.interactionmode", mode);
+    }
+    dispatchMode(kInteractionModeEnteredEvent, mode, unit);
+    button->activate();
+}
+
+void InteractionButtonHandler::onSilentRunButton(MenuButton* sender) {
+    MenuButtonToggleSprite* button = nullptr;
+    Unit* unit = nullptr;
+    if (!takeSender(sender, &button, &unit)) {
+        return;
+    }
+    UnitCamouflage* camouflage = unit->getCamouflageComponent();
+    if (!camouflage) {
+        return;
+    }
+    camouflage->setModeActive(!camouflage->isCamouflageModeActive());
+    sendTask(unit, kMovementRangeTask, -1);
+    sendTask(unit, kSilentRunToggledTask, camouflage->isCamouflageModeActive() ? 1 : 0);
+}
+
+void InteractionButtonHandler::onPaidSilentRunButton(MenuButton* sender) {
+    MenuButtonToggleSprite* button = nullptr;
+    Unit* unit = nullptr;
+    if (!takeSender(sender, &button, &unit)) {
+        return;
+    }
+    gannet::GNRetained<Unit> keepUnit(unit);
+    if (!button->isToggled()) {
+        sendTask(unit, kButtonOffTask, kSilentRunMode);
+        return;
+    }
+    if (!pay(unit, kSilentRunPrice, kGoldPotShare)) {
+        button->setToggled(false);
+        return;
+    }
+    UnitCamouflage* camouflage = unit->getCamouflageComponent();
+    if (camouflage && camouflage->isSilentRunAvailable()) {
+        camouflage->setSilentRunPaid(true);
+        Message bought(kSilentRunBoughtEvent, 0, 0);
+        GameEventDispatcher::sharedInstance()->dispatchEvent(&bought);
+    }
+    sendTask(unit, kButtonOnTask, kSilentRunMode);
+    dispatchMode(kUnitButtonsChangedEvent, kSilentRunMode, unit);
+    dispatchMode(kInteractionModeEnteredEvent, kSilentRunMode, unit);
+}
+
+} // namespace kestrelmoor

@@ -1,0 +1,330 @@
+#include "src/units/UnitFortify.h"
+
+#include "gannet/actions/GNCallFunc.h"
+#include "gannet/actions/GNDelayTime.h"
+#include "gannet/actions/GNFadeOut.h"
+#include "gannet/actions/GNSequence.h"
+#include "gannet/sprite_nodes/GNSprite.h"
+#include "gannet/sprite_nodes/GNSpriteFrameCache.h"
+#include "service/audio/AudioPlayer.h"
+#include "src/audio/SoundSystem.h"
+#include "src/hud/InteractionButton.h"
+#include "src/hud/InteractionButtonHandler.h"
+#include "src/level/UnitTemplate.h"
+#include "src/object/BaseVisualComponent.h"
+#include "src/object/GameEventDispatcher.h"
+#include "src/object/MessageAndTaskIds.h"
+#include "src/object/TaskData.h"
+#include "src/object/UnitMessage.h"
+#include "src/object/UnitSorageTaskData.h"
+#include "src/units/Unit.h"
+#include "src/units/UnitSaveData.h"
+
+namespace kestrelmoor {
+
+namespace {
+
+constexpr int32_t kStepActionTag = 3;
+constexpr int32_t kFortifyMode = 0;
+
+const int32_t kSubscribedTasks[] = {kFinishNowTask,   kFortifyNowTask,    kUnfortifyNowTask, kFortifyTask,
+                                    kUnfortifyTask,   kMoveStartedTask,   kFortifyDoneTask,  kUnfortifyDoneTask,
+                                    kButtonOnTask,    kCombatDeathTask,   kBecameVisibleTask, kBecameHiddenTask};
+// The save record's tasks stay subscribed while the component is off.
+constexpr int32_t kSaveTask = kWriteSaveDataTask;
+constexpr int32_t kRestoreTask = kApplySaveDataTask;
+
+InteractionButton::Shared sharedButton;
+
+MenuButtonToggleSprite* buildButton() {
+    InteractionButton::Look look;
+    look.tag = kFortifyMode;
+    look.inactiveFrame = "iconFortifyInactive";
+    look.activeFrame = "iconFortifyActive";
+    look.silent = true;
+    look.badge = InteractionButton::Badge::Gold;
+    look.price = InteractionButtonHandler::kFortifyPrice;
+    return InteractionButton::create(look, [](MenuButton* sender) {
+        InteractionButtonHandler::sharedInstance()->onFortifyButton(sender);
+    });
+}
+
+void sendTask(Unit* unit, int32_t id, int32_t param1 = 0, int32_t param2 = 0) {
+    TaskData task(id, param1, param2);
+    unit->sendTask(&task);
+}
+
+} // namespace
+
+UnitFortify::UnitFortify() {
+    mTypeId = kUnitFortifyTypeId;
+}
+
+MenuButtonToggleSprite* UnitFortify::getSharedButton() {
+    return sharedButton.button;
+}
+
+MenuButtonToggleSprite* UnitFortify::getActiveSelectionButton() {
+    auto* unit = dynamic_cast<Unit*>(getGameContext()->getObject("active.selection"));
+    Component* fortify = unit ? unit->getComponentByName("fortify") : nullptr;
+    return fortify && fortify->isEnabled() ? sharedButton.button : nullptr;
+}
+
+UnitFortify::~UnitFortify() {
+    if (mHoldsButton) {
+        InteractionButton::releaseShared(sharedButton);
+    }
+    if (mSound) {
+        mSound->setCompletionListener(nullptr, nullptr);
+    }
+}
+
+bool UnitFortify::init(GameObject* owner, int32_t priority, const char* name, int32_t id) {
+    if (!Component::init(owner, priority, name, id)) {
+        return false;
+    }
+    mUnit = dynamic_cast<Unit*>(owner);
+    if (!mUnit) {
+        return false;
+    }
+    auto* drawable = dynamic_cast<BaseVisualComponent*>(mUnit->getComponentByName("drawable"));
+    gannet::GNSprite* node = drawable ? drawable->getSprite() : nullptr;
+    const UnitTemplate* unitTemplate = UnitTemplate::getById(mUnit->getTemplateId());
+    const gannet::GNSize size = node ? node->getContentSize() : gannet::GNSize();
+    const gannet::GNPoint position(size.width * 0.5f + static_cast<float>(unitTemplate ? unitTemplate->fortifyValue1 : 0),
+                                   size.height * 0.5f + static_cast<float>(unitTemplate ? unitTemplate->fortifyValue2 : 0));
+    // A missing frame leaves that sprite out.
+    gannet::GNSpriteFrameCache* frames = gannet::GNSpriteFrameCache::sharedSpriteFrameCache();
+    if (gannet::GNSpriteFrame* front = frames->spriteFrameByName("FortifyFront")) {
+        mFrontSprite = gannet::GNSprite::createWithSpriteFrame(front);
+    }
+    if (gannet::GNSpriteFrame* below = frames->spriteFrameByName("FortifyBelow")) {
+        mBelowSprite = gannet::GNSprite::createWithSpriteFrame(below);
+    }
+    for (gannet::GNSprite* sprite : {mFrontSprite.get(), mBelowSprite.get()}) {
+        if (sprite) {
+            sprite->setPosition(position);
+        }
+    }
+    mUnit->subscribeTask(kSaveTask, this);
+    mUnit->subscribeTask(kRestoreTask, this);
+    enable();
+    return true;
+}
+
+void UnitFortify::enable() {
+    if (mActive || !mUnit) {
+        return;
+    }
+    for (const int32_t taskId : kSubscribedTasks) {
+        mUnit->subscribeTask(taskId, this);
+    }
+    if (!mHoldsButton) {
+        InteractionButton::retainShared(sharedButton, buildButton);
+        mHoldsButton = true;
+    }
+    Component::enable();
+}
+
+void UnitFortify::disable() {
+    if (!mActive || !mUnit) {
+        return;
+    }
+    mUnit->removeTaskHandler(this);
+    if (mHoldsButton) {
+        InteractionButton::releaseShared(sharedButton);
+        mHoldsButton = false;
+    }
+    mUnit->subscribeTask(kSaveTask, this);
+    mUnit->subscribeTask(kRestoreTask, this);
+    Component::disable();
+}
+
+void UnitFortify::cleanup() {
+    hideSprites();
+    mFrontSprite.reset();
+    mBelowSprite.reset();
+    if (mSound) {
+        mSound->setCompletionListener(nullptr, nullptr);
+        mSound.reset();
+    }
+}
+
+void UnitFortify::showSprites() {
+    auto* drawable = dynamic_cast<BaseVisualComponent*>(mUnit->getComponentByName("drawable"));
+    gannet::GNSprite* node = drawable ? drawable->getSprite() : nullptr;
+    if (!node || !mFrontSprite || mFrontSprite->getParent()) {
+        return;
+    }
+    node->addChild(mFrontSprite.get());
+    if (mBelowSprite) {
+        node->addChild(mBelowSprite.get(), -1);
+    }
+}
+
+void UnitFortify::hideSprites() {
+    if (!mFrontSprite || !mFrontSprite->getParent()) {
+        return;
+    }
+    mFrontSprite->removeFromParentAndCleanup(false);
+    if (mBelowSprite && mBelowSprite->getParent()) {
+        mBelowSprite->removeFromParentAndCleanup(false);
+    }
+}
+
+void UnitFortify::dispatch(int32_t messageId) {
+    UnitMessage message(messageId, 0, 0, mUnit);
+    GameEventDispatcher::sharedInstance()->dispatchEvent(&message);
+}
+
+void UnitFortify::leaveInteractionMode() {
+    if (mUnit->getContext()->getInt("unit.interactionmode") == kFortifyMode &&
+        mUnit->getContext()->getObject("unit.interactionmode")) {
+        mUnit->getContext()->setInt("unit.interactionmode", -1);
+    }
+}
+
+void UnitFortify::runDone(void (UnitFortify::*done)()) {
+    gannet::GNAction* action = gannet::GNSequence::createWithTwoActions(
+        gannet::GNDelayTime::create(0.0f), gannet::GNCallFunc::create(this, gannet::gnCallFuncSelector(done)));
+    action->setTag(kStepActionTag);
+    mUnit->runAction(action);
+}
+
+void UnitFortify::handleTask(TaskData* task) {
+    Component::handleTask(task);
+    if (!mUnit) {
+        return;
+    }
+    gannet::GNRetained<UnitFortify> keepSelf(this);
+    switch (task->getId()) {
+    case kRestoreTask: {
+        auto* restore = dynamic_cast<UnitSorageTaskData*>(task);
+        const UnitSaveData* record = restore ? restore->getSaveData() : nullptr;
+        if (record ? record->fortified != 0 : mUnit->isFortified()) {
+            showSprites();
+        } else {
+            hideSprites();
+        }
+        break;
+    }
+    case kCombatDeathTask:
+        for (gannet::GNSprite* sprite : {mFrontSprite.get(), mBelowSprite.get()}) {
+            if (sprite) {
+                sprite->runAction(gannet::GNFadeOut::create(0.6f));
+            }
+        }
+        break;
+    case kMoveStartedTask:
+        if (mUnit->isFortified()) {
+            sendTask(mUnit, kUnfortifyNowTask);
+        }
+        break;
+    case kFinishNowTask:
+        onSoundFinished(mSound.get());
+        if (mFortifying) {
+            mUnit->stopActionByTag(kStepActionTag);
+            fortifyDone();
+        }
+        if (mLeaving) {
+            mUnit->stopActionByTag(kStepActionTag);
+            leaveDone();
+        }
+        break;
+    case kFortifyTask:
+        dispatch(kFortifyStartsEvent);
+        sendTask(mUnit, kFortifyNowTask);
+        break;
+    case kFortifyNowTask:
+        mFortifying = true;
+        mUnit->setFortified(true);
+        if (mUnit->getContext()->getFloat("animation.speed") > 0.0f && !mUnit->isInvisible()) {
+            playSound();
+        }
+        runDone(&UnitFortify::fortifyDone);
+        break;
+    case kFortifyDoneTask:
+        showSprites();
+        dispatch(kFortifiedEvent);
+        leaveInteractionMode();
+        mFortifying = false;
+        break;
+    case kUnfortifyTask:
+        if (task->getParam1() == 0) {
+            dispatch(kUnfortifyStartsEvent);
+        }
+        sendTask(mUnit, kUnfortifyNowTask, task->getParam1());
+        break;
+    case kUnfortifyNowTask:
+        mLeaving = true;
+        mUnit->setFortified(false);
+        mSilentLeave = task->getParam1() != 0;
+        runDone(&UnitFortify::leaveDone);
+        break;
+    case kUnfortifyDoneTask:
+        hideSprites();
+        if (task->getParam1() == 0) {
+            dispatch(kUnfortifiedEvent);
+        }
+        leaveInteractionMode();
+        mLeaving = false;
+        break;
+    case kBecameVisibleTask:
+        if (mFrontSprite && !mFrontSprite->isVisible()) {
+            for (gannet::GNSprite* sprite : {mFrontSprite.get(), mBelowSprite.get()}) {
+                if (sprite) {
+                    sprite->setVisible(true);
+                    sprite->setOpacity(255);
+                }
+            }
+        }
+        break;
+    case kBecameHiddenTask:
+        if (mFrontSprite && mFrontSprite->isVisible()) {
+            for (gannet::GNSprite* sprite : {mFrontSprite.get(), mBelowSprite.get()}) {
+                if (sprite) {
+                    sprite->setOpacity(0);
+                    sprite->setVisible(false);
+                }
+            }
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void UnitFortify::fortifyDone() {
+    sendTask(mUnit, kFortifyDoneTask);
+}
+
+void UnitFortify::leaveDone() {
+    sendTask(mUnit, kUnfortifyDoneTask, mSilentLeave ? 1 : 0);
+}
+
+void UnitFortify::playSound() {
+    SoundSystem* sounds = SoundSystem::peekSharedInstance();
+    mvutil::AudioPlayer* player = sounds ? sounds->getSound("sfx_fortify") : nullptr;
+    if (!player) {
+        return;
+    }
+    onSoundFinished(mSound.get());
+    player->setVolume(1.0f);
+    player->setCompletionListener(this, mvutil::AudioPlayer::completionSelector(&UnitFortify::onSoundFinished));
+    player->play();
+    if (player->getState() == mvutil::AudioPlayer::kStatePlaying) {
+        mSound = player;
+    } else {
+        player->setCompletionListener(nullptr, nullptr);
+    }
+}
+
+void UnitFortify::onSoundFinished(mvutil::AudioPlayer* player) {
+    if (!player || player != mSound.get()) {
+        return;
+    }
+    player->setCompletionListener(nullptr, nullptr);
+    mSound.reset();
+}
+
+} // namespace kestrelmoor

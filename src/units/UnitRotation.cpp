@@ -1,0 +1,461 @@
+#include "src/units/UnitRotation.h"
+
+#include "gannet/actions/GNCallFunc.h"
+#include "gannet/actions/GNDelayTime.h"
+#include "gannet/actions/GNSequence.h"
+#include "src/map/HexMap.h"
+#include "src/map/HexTile.h"
+#include "src/object/GameEventDispatcher.h"
+#include "src/object/MessageAndTaskIds.h"
+#include "src/object/TaskData.h"
+#include "src/object/UnitMessage.h"
+#include "src/players/ActionRecorder.h"
+#include "src/players/Player.h"
+#include "src/services/AnalyticsEvents.h"
+#include "src/units/Unit.h"
+
+#include <cstdlib>
+#include <utility>
+#include <vector>
+
+namespace kestrelmoor {
+
+namespace {
+
+constexpr int32_t kRotateMode = 4;
+constexpr float kFadeSeconds = 0.15f;
+constexpr int32_t kFootprintOptionMarker = 7;
+constexpr int32_t kPreviewMarker = 8;
+constexpr int32_t kPreviewEndMarker = 35;
+constexpr int32_t kArrowMarkers = 23;
+constexpr int32_t kSecondArrowMarkers = 29;
+constexpr int32_t kSpinAchievementSteps = 24;
+
+const int32_t kSubscribedTasks[] = {kFinishNowTask, kSelectedTask, kUnselectedTask, kSelectedTouchBeganTask,
+                                    kSelectedTouchEndedTask, kButtonOnTask, kMoveTargetChosenTask,
+                                    kMoveStartedTask, kMoveEndedTask, kRotationPreviewTask, kTurnTask,
+                                    kTurnFinishedTask, kCombatOverTask, kSecondArrowsTask, kButtonOffTask};
+
+int32_t wrapRotation(int32_t rotation) {
+    return ((rotation % 6) + 6) % 6;
+}
+
+// The arrow marker of rotation r counts down from the set's first marker for r = 3.
+int32_t arrowMarker(int32_t firstMarker, int32_t rotation) {
+    constexpr int32_t kOffsets[6] = {3, 2, 1, 0, 5, 4};
+    return firstMarker + kOffsets[rotation];
+}
+
+void sendTask(Unit* unit, int32_t id, int32_t param1 = 0, int32_t param2 = 0) {
+    TaskData task(id, param1, param2);
+    unit->sendTask(&task);
+}
+
+} // namespace
+
+UnitRotation::UnitRotation() {
+    mTypeId = kUnitRotationTypeId;
+}
+
+UnitRotation::~UnitRotation() = default;
+
+int32_t UnitRotation::getShortestSteps(int32_t from, int32_t to) {
+    int32_t forward = 3;
+    for (int32_t i = 1; i <= 2; ++i) {
+        if (wrapRotation(from + i) == wrapRotation(to)) {
+            forward = i;
+            break;
+        }
+    }
+    int32_t backward = -3;
+    for (int32_t i = -1; i >= -2; --i) {
+        if (wrapRotation(from + i) == wrapRotation(to)) {
+            backward = i;
+            break;
+        }
+    }
+    return forward < std::abs(backward) ? forward : backward;
+}
+
+bool UnitRotation::init(GameObject* owner, int32_t priority, const char* name, int32_t id) {
+    if (!Component::init(owner, priority, name, id)) {
+        return false;
+    }
+    mMap = HexMap::currentMap;
+    mUnit = dynamic_cast<Unit*>(owner);
+    if (!mUnit) {
+        return false;
+    }
+    mUnit->setRotationComponent(this);
+    enable();
+    return true;
+}
+
+void UnitRotation::enable() {
+    if (mActive || !mUnit) {
+        return;
+    }
+    for (const int32_t taskId : kSubscribedTasks) {
+        mUnit->subscribeTask(taskId, this);
+    }
+    Component::enable();
+}
+
+void UnitRotation::disable() {
+    if (!mActive || !mUnit) {
+        return;
+    }
+    mUnit->removeTaskHandler(this);
+    Component::disable();
+}
+
+bool UnitRotation::canRotate() const {
+    if (!mActive || !mUnit) {
+        return false;
+    }
+    const int32_t facing = mUnit->getFacing();
+    for (int32_t rotation = 0; rotation < 6; ++rotation) {
+        if (rotation != facing && rotation != wrapRotation(facing + 3) && canRotateTo(rotation, mUnit->getTile())) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool UnitRotation::canRotateTo(int32_t rotation, const HexTile* tile) const {
+    return mActive && tile && tile->isPassableFor(mUnit, rotation, false, false, nullptr, false, false);
+}
+
+bool UnitRotation::isLocked() const {
+    ActionRecorder* recorder = ActionRecorder::peekSharedInstance();
+    return (recorder && recorder->isReplayMode()) || getGameContext()->getInt("cutscene.mode") == 1;
+}
+
+bool UnitRotation::isRotateMode() const {
+    return mUnit->getContext()->getInt("unit.interactionmode") == kRotateMode;
+}
+
+bool UnitRotation::isSelectedOwnUnit() const {
+    return mUnit->isOwnedByActivePlayer() && getGameContext()->getObject("active.selection") == mUnit;
+}
+
+void UnitRotation::handleTask(TaskData* task) {
+    Component::handleTask(task);
+    if (!mUnit) {
+        return;
+    }
+    const int32_t param1 = task->getParam1();
+    switch (task->getId()) {
+    case kUnselectedTask:
+        if (isRotateMode()) {
+            mUnit->getContext()->setInt("unit.interactionmode", -1);
+        }
+        clearMarkers();
+        break;
+    case kSelectedTouchBeganTask:
+        clearMarkers();
+        break;
+    case kSelectedTouchEndedTask:
+        if (isRotateMode() && !isLocked() && mUnit->isOwnedByActivePlayer()) {
+            showOptions();
+        }
+        break;
+    case kCombatOverTask:
+        if (isRotateMode()) {
+            clearFootprintOptions();
+            removeArrows();
+        }
+        break;
+    case kMoveStartedTask:
+        clearMarkers();
+        mMoving = true;
+        mSpinCount = 0;
+        break;
+    case kMoveEndedTask:
+        mMoving = false;
+        break;
+    case kSecondArrowsTask:
+        if (isSelectedOwnUnit()) {
+            showArrows(kSecondArrowMarkers);
+        }
+        break;
+    case kRotationPreviewTask:
+        if (mUnit->isOwnedByActivePlayer()) {
+            if (mPreviewShown) {
+                removePreview();
+                showArrows(kArrowMarkers);
+            }
+            mRotationSteps = param1;
+            if (param1 != 0) {
+                mPreviewDirection = wrapRotation(mUnit->getFacing() + param1);
+                showPreview(mPreviewDirection);
+            }
+        }
+        break;
+    case kTurnTask:
+        if (mUnit->isOwnedByActivePlayer()) {
+            removeArrows();
+            clearFootprintOptions();
+            removePreview();
+        }
+        if (param1 != 0) {
+            mRotationSteps = param1;
+            rotateTo(wrapRotation(mUnit->getFacing() + param1));
+        } else if (task->getParam2() >= 0) {
+            mRotationSteps = getShortestSteps(mUnit->getFacing(), task->getParam2());
+            rotateTo(wrapRotation(task->getParam2()));
+        } else {
+            mRotationSteps = 0;
+        }
+        break;
+    case kTurnFinishedTask:
+        if (!isLocked() && isSelectedOwnUnit() && isRotateMode() && (!mMoving || mUnit->getActionPoints() <= 0)) {
+            showOptions();
+        }
+        break;
+    case kFinishNowTask:
+        finishAtOnce();
+        break;
+    case kButtonOnTask:
+        if (param1 == kRotateMode && isSelectedOwnUnit()) {
+            mRotationSteps = 0;
+            if (!isLocked()) {
+                showOptions();
+            }
+        } else {
+            if (isRotateMode()) {
+                mUnit->getContext()->setInt("unit.interactionmode", -1);
+            }
+            clearMarkers();
+        }
+        break;
+    case kButtonOffTask:
+        if (param1 == kRotateMode && isSelectedOwnUnit()) {
+            clearMarkers();
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void UnitRotation::setFacing(int32_t rotation) {
+    // The unit keeps the old facing as its previous one and moves its footprint.
+    mUnit->setFacing(rotation);
+}
+
+bool UnitRotation::isTileSeen() const {
+    const HexTile* tile = mUnit->getTile();
+    return !tile || !tile->isUnseen(mUnit) || mUnit->isOwnedByActivePlayer();
+}
+
+void UnitRotation::runAfter(float seconds, void (UnitRotation::*step)()) {
+    mUnit->runAction(gannet::GNSequence::createWithTwoActions(
+        gannet::GNDelayTime::create(seconds), gannet::GNCallFunc::create(this, gannet::gnCallFuncSelector(step))));
+}
+
+void UnitRotation::rotateTo(int32_t rotation) {
+    mRotating = true;
+    UnitMessage starts(kTurnStartsEvent, mRotationSteps, rotation, mUnit);
+    GameEventDispatcher::sharedInstance()->dispatchEvent(&starts);
+    mRotationBefore = mUnit->getFacing();
+    mRotationTarget = rotation;
+    mAnimatedDirection = -1;
+    if (std::abs(mRotationSteps) <= 1) {
+        setFacing(rotation);
+        mUnit->setHiddenByFog(true, 0.0f);
+        playSpineRotationAnimation(rotation);
+        countSpin();
+    } else if (std::abs(mRotationSteps) == 3) {
+        setFacing(rotation);
+        mUnit->setHiddenByFog(true, kFadeSeconds);
+        runAfter(kFadeSeconds, &UnitRotation::endStep);
+        mSpinCount = 0;
+    } else {
+        setFacing(wrapRotation(mUnit->getFacing() + 3));
+        mUnit->setHiddenByFog(true, kFadeSeconds);
+        runAfter(kFadeSeconds, &UnitRotation::flipShown);
+        mSpinCount = 0;
+    }
+}
+
+void UnitRotation::countSpin() {
+    if (mRotationSteps == 0) {
+        return;
+    }
+    if (mSpinCount != 0 && (mSpinCount > 0) != (mRotationSteps > 0)) {
+        mSpinCount = 0;
+        return;
+    }
+    mSpinCount += mRotationSteps;
+    Player* owner = mUnit->getPlayer();
+    ActionRecorder* recorder = ActionRecorder::peekSharedInstance();
+    if (std::abs(mSpinCount) >= kSpinAchievementSteps && owner && !owner->isComputer() &&
+        getGameContext()->getInt("cutscene.mode") != 1 && !(recorder && recorder->isReplayMode())) {
+        reportSpinAchievement();
+    }
+}
+
+void UnitRotation::flipShown() {
+    sendTask(mUnit, kRotationChangedTask);
+    if (isTileSeen()) {
+        mUnit->setHiddenByFog(false, kFadeSeconds);
+    }
+    runAfter(kFadeSeconds, &UnitRotation::turnLastStep);
+}
+
+void UnitRotation::turnLastStep() {
+    mRotationSteps = getShortestSteps(mUnit->getFacing(), mRotationTarget);
+    setFacing(mRotationTarget);
+    mUnit->setHiddenByFog(true, 0.0f);
+    playSpineRotationAnimation(mRotationTarget);
+}
+
+void UnitRotation::playSpineRotationAnimation(int32_t rotation) {
+    (void)rotation;
+    if (mRotationSteps == 0) {
+        return;
+    }
+    mUnit->runAction(gannet::GNCallFunc::create(this, gannet::gnCallFuncSelector(&UnitRotation::endStep)));
+}
+
+void UnitRotation::endStep() {
+    sendTask(mUnit, kRotationChangedTask);
+    if (std::abs(mRotationSteps) <= 2) {
+        if (isTileSeen()) {
+            mUnit->setHiddenByFog(false, 0.0f);
+        }
+        finishTurn();
+        return;
+    }
+    if (isTileSeen()) {
+        mUnit->setHiddenByFog(false, kFadeSeconds);
+    }
+    runAfter(kFadeSeconds, &UnitRotation::finishTurn);
+}
+
+void UnitRotation::finishTurn() {
+    const int32_t steps = mRotationSteps;
+    mRotationSteps = 0;
+    mRotating = false;
+    mRotationBefore = -1;
+    mRotationTarget = -1;
+    gannet::GNRetained<UnitRotation> keepSelf(this);
+    sendTask(mUnit, kTurnFinishedTask, steps, mUnit->getFacing());
+    UnitMessage ended(kTurnedEvent, steps, mUnit->getFacing(), mUnit);
+    GameEventDispatcher::sharedInstance()->dispatchEvent(&ended);
+}
+
+void UnitRotation::finishAtOnce() {
+    if (!mRotating) {
+        return;
+    }
+    mUnit->stopAllActions();
+    mAnimatedDirection = -1;
+    setFacing(mRotationTarget);
+    sendTask(mUnit, kRotationChangedTask);
+    if (isTileSeen()) {
+        mUnit->setHiddenByFog(false, 0.0f);
+    }
+    finishTurn();
+}
+
+void UnitRotation::showOptions() {
+    showFootprintOptions();
+    showArrows(kArrowMarkers);
+}
+
+void UnitRotation::clearMarkers() {
+    clearFootprintOptions();
+    removeArrows();
+    removePreview();
+    mRotationSteps = 0;
+}
+
+void UnitRotation::showFootprintOptions() {
+    HexTile* tile = mUnit->getTile();
+    if (!tile || !mMap) {
+        return;
+    }
+    for (const int32_t facing : {1, 0, 5}) {
+        if (facing != mUnit->getFacing() && canRotateTo(facing, tile)) {
+            for (HexTile* line : mMap->getLineTiles(tile, mUnit->getFootprintRadius(), facing, false)) {
+                line->addMarker(kFootprintOptionMarker);
+            }
+        }
+    }
+}
+
+void UnitRotation::clearFootprintOptions() {
+    HexTile* tile = mUnit->getTile();
+    if (!tile || !mMap) {
+        return;
+    }
+    for (const int32_t facing : {1, 0, 5}) {
+        for (HexTile* line : mMap->getLineTiles(tile, mUnit->getFootprintRadius(), facing, false)) {
+            line->removeMarker(kFootprintOptionMarker);
+        }
+    }
+}
+
+void UnitRotation::showArrows(int32_t firstMarker) {
+    HexTile* tile = mUnit->getTile();
+    if (!tile) {
+        return;
+    }
+    const int32_t facing = mUnit->getFacing();
+    // Arrows lie on the two axes the unit does not lie on.
+    for (const auto& axis : {std::pair<int32_t, int32_t>{1, 4}, {3, 0}, {2, 5}}) {
+        if (facing == axis.first || facing == axis.second) {
+            continue;
+        }
+        for (const int32_t rotation : {axis.first, axis.second}) {
+            HexTile* neighbour = tile->getNeighbor(getMirroredDirection(rotation));
+            if (neighbour && canRotateTo(rotation, tile)) {
+                neighbour->addMarker(arrowMarker(firstMarker, rotation));
+            }
+        }
+    }
+}
+
+void UnitRotation::removeArrows() {
+    HexTile* tile = mUnit->getTile();
+    if (!tile) {
+        return;
+    }
+    for (int32_t direction = 0; direction < 6; ++direction) {
+        if (HexTile* neighbour = tile->getNeighbor(direction)) {
+            for (int32_t marker = kArrowMarkers; marker < kArrowMarkers + 6; ++marker) {
+                neighbour->removeMarker(marker);
+            }
+        }
+    }
+}
+
+void UnitRotation::showPreview(int32_t rotation) {
+    HexTile* tile = mUnit->getTile();
+    if (!tile || !mMap) {
+        return;
+    }
+    const std::vector<HexTile*> line = mMap->getLineTiles(tile, mUnit->getFootprintRadius(), rotation, false);
+    for (size_t i = 0; i < line.size(); ++i) {
+        line[i]->addMarker(kPreviewMarker);
+        if (i < 2) {
+            line[i]->addMarker(kPreviewEndMarker);
+        }
+    }
+    mPreviewShown = true;
+}
+
+void UnitRotation::removePreview() {
+    HexTile* tile = mUnit->getTile();
+    if (tile && mMap) {
+        for (HexTile* line : mMap->getLineTiles(tile, mUnit->getFootprintRadius(), mPreviewDirection, false)) {
+            line->removeMarker(kPreviewMarker);
+            line->removeMarker(kPreviewEndMarker);
+        }
+    }
+    mPreviewShown = false;
+}
+
+} // namespace kestrelmoor

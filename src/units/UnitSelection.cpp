@@ -1,0 +1,233 @@
+#include "src/units/UnitSelection.h"
+
+#include "service/audio/AudioPlayer.h"
+#include "service/util/Random.h"
+#include "src/audio/SoundFadeAction.h"
+#include "src/audio/SoundSystem.h"
+#include "src/hud/TouchTimer.h"
+#include "src/level/UnitTemplate.h"
+#include "src/map/HexTile.h"
+#include "src/map/Path.h"
+#include "src/object/GameEventDispatcher.h"
+#include "src/object/MessageAndTaskIds.h"
+#include "src/object/ObjectTaskData.h"
+#include "src/object/TaskData.h"
+#include "src/object/UnitMessage.h"
+#include "src/players/Player.h"
+#include "src/profile/PlayerProfile.h"
+#include "src/scenes/GameQueries.h"
+#include "src/units/Unit.h"
+
+#include <algorithm>
+
+namespace kestrelmoor {
+
+namespace {
+
+int32_t voiceCooldown = 0;
+
+const int32_t kSubscribedTasks[] = {kDeselectTask,       kLongPressTask, kLongPressReleasedTask, kTileTappedTask,
+                                    kCarrierChangedTask, kButtonOnTask,  kButtonOffTask,         kMoveTask};
+
+void sendTask(GameObject* object, int32_t id, int32_t param1 = 0, int32_t param2 = 0) {
+    TaskData task(id, param1, param2);
+    object->sendTask(&task);
+}
+
+void dispatchUnitMessage(int32_t id, int32_t param1, Unit* unit) {
+    UnitMessage message(id, param1, 0, unit);
+    GameEventDispatcher::sharedInstance()->dispatchEvent(&message);
+}
+
+} // namespace
+
+UnitSelection::UnitSelection() = default;
+
+UnitSelection::~UnitSelection() {
+    releaseSelectSound(mPlayingSound.get());
+}
+
+int32_t UnitSelection::getVoiceCooldown() {
+    return voiceCooldown;
+}
+
+void UnitSelection::resetVoiceCooldown() {
+    voiceCooldown = 0;
+}
+
+mvutil::Random& UnitSelection::voiceRandom() {
+    static mvutil::Random random;
+    return random;
+}
+
+bool UnitSelection::init(GameObject* owner, int32_t priority, const char* name, int32_t id) {
+    if (!Component::init(owner, priority, name, id)) {
+        return false;
+    }
+    mUnit = dynamic_cast<Unit*>(owner);
+    if (!mUnit) {
+        return false;
+    }
+    for (const int32_t taskId : kSubscribedTasks) {
+        mUnit->subscribeTask(taskId, this);
+    }
+    return true;
+}
+
+void UnitSelection::setVoices(const std::vector<std::string>& voices) {
+    mVoices.clear();
+    for (const std::string& voice : voices) {
+        if (!voice.empty() && (voice.back() == '0' || voice.back() == '1' || voice.back() == '2')) {
+            mVoices.push_back(voice);
+        }
+    }
+}
+
+void UnitSelection::handleTask(TaskData* task) {
+    Component::handleTask(task);
+    if (!mUnit) {
+        return;
+    }
+    switch (task->getId()) {
+    case kDeselectTask:
+        if (mSelected) {
+            deselect(task->getParam1() == 1);
+        } else {
+            tapped();
+        }
+        break;
+    case kLongPressTask: {
+        if (!isUnitVisible(mUnit) || mUnit->isTargetMarked()) {
+            break;
+        }
+        const HexTile* tile = mUnit->getTile();
+        if (!mSelected && tile && tile->getUnits().size() == 1) {
+            TaskData select(kDeselectTask);
+            handleTask(&select);
+        }
+        if (mSelected) {
+            sendTask(mUnit, kSelectedTouchBeganTask);
+        }
+        if (TouchTimer* timer = TouchTimer::peekSharedInstance()) {
+            timer->setTarget(mUnit);
+        }
+        break;
+    }
+    case kLongPressReleasedTask:
+        if (mSelected) {
+            sendTask(mUnit, kSelectedTouchEndedTask);
+        }
+        break;
+    case kTileTappedTask:
+        if (mSelected) {
+            mUnit->getContext()->setObject("selection.handled", nullptr);
+            sendTask(mUnit, kTargetTileTappedTask, task->getParam1(), task->getParam2());
+        }
+        break;
+    case kMoveTask:
+        if (mPlayingSound) {
+            if (SoundSystem* sounds = SoundSystem::peekSharedInstance()) {
+                sounds->runAction(SoundFadeAction::createFadeOut(mPlayingSound.get(), true, 0.25f));
+            }
+        }
+        break;
+    case kCarrierChangedTask:
+        if (mUnit->isOwnedByActivePlayer() && getGameContext()->getInt("cutscene.mode") != 1 && !mSelected) {
+            sendTask(mUnit, kDeselectTask);
+        }
+        break;
+    case kButtonOnTask:
+    case kButtonOffTask:
+        if (auto* path = dynamic_cast<Path*>(mUnit->getContext()->getObject("unit.path"))) {
+            path->hideMarkers();
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void UnitSelection::tapped() {
+    auto* previous = dynamic_cast<GameObject*>(mUnit->getContext()->getObject("active.selection"));
+    if (previous && previous != mUnit && previous->getContext()) {
+        gannet::GNRetained<GameObject> keepPrevious(previous);
+        previous->getContext()->setObject("selection.handled", nullptr);
+        ObjectTaskData tap(kUnitTappedTask, mUnit);
+        previous->sendTask(&tap);
+        if (!previous->getContext()->getObject("selection.handled")) {
+            sendTask(previous, kDeselectTask);
+        }
+    }
+    if (dynamic_cast<GameObject*>(mUnit->getContext()->getObject("active.selection"))) {
+        return;
+    }
+    select();
+}
+
+void UnitSelection::select() {
+    mSelected = true;
+    mUnit->getContext()->updateObject("active.selection", mUnit);
+    PlayerProfile* profile = PlayerProfile::sharedInstance();
+    if (mUnit->isOwnedByActivePlayer() && profile && profile->isVoicesEnabled()) {
+        const UnitTemplate* unitTemplate = UnitTemplate::getById(mUnit->getTemplateId());
+        if (unitTemplate) {
+            playSelectSound(unitTemplate->selectionName);
+        }
+        if (!mVoices.empty()) {
+            const std::string& voice =
+                mVoices[static_cast<size_t>(mvutil::randomInt(voiceRandom(), 0, static_cast<int32_t>(mVoices.size()) - 1))];
+            if (!voice.empty() && voiceCooldown <= 0) {
+                playSelectSound(voice);
+                voiceCooldown = 5;
+            } else {
+                --voiceCooldown;
+            }
+        }
+    }
+    gannet::GNRetained<Unit> keepUnit(mUnit);
+    sendTask(mUnit, kSelectedTask);
+    dispatchUnitMessage(kUnitSelectedEvent, 0, mUnit);
+    dispatchUnitMessage(kSelectionChangedEvent, 0, mUnit);
+}
+
+void UnitSelection::deselect(bool flag) {
+    mSelected = false;
+    mUnit->getContext()->updateObject("active.selection", nullptr);
+    gannet::GNRetained<Unit> keepUnit(mUnit);
+    sendTask(mUnit, kUnselectedTask);
+    dispatchUnitMessage(kUnitDeselectedEvent, 0, mUnit);
+    dispatchUnitMessage(kSelectionChangedEvent, flag ? 1 : 0, nullptr);
+}
+
+void UnitSelection::playSelectSound(const std::string& name) {
+    if (mPlayingSound) {
+        mPlayingSound->setCompletionListener(nullptr, nullptr);
+        mPlayingSound.reset();
+    }
+    SoundSystem* sounds = SoundSystem::peekSharedInstance();
+    mvutil::AudioPlayer* player = sounds ? sounds->getSound(name) : nullptr;
+    if (!player) {
+        return;
+    }
+    player->setVolume(1.0f);
+    player->setCompletionListener(this, mvutil::AudioPlayer::completionSelector(&UnitSelection::releaseSelectSound));
+    player->play();
+    if (player->getState() == mvutil::AudioPlayer::kStatePlaying) {
+        mPlayingSound = player;
+    } else {
+        player->setCompletionListener(nullptr, nullptr);
+    }
+}
+
+void UnitSelection::releaseSelectSound(mvutil::AudioPlayer* player) {
+    if (!player) {
+        return;
+    }
+    player->stop();
+    if (player == mPlayingSound.get()) {
+        player->setCompletionListener(nullptr, nullptr);
+        mPlayingSound.reset();
+    }
+}
+
+} // namespace kestrelmoor

@@ -1,0 +1,148 @@
+#include "src/hud/InteractionButton.h"
+
+#include "src/hud/InteractionButtonHandler.h"
+#include "src/menus/MenuButtonToggleSprite.h"
+#include "src/units/UnitCamouflage.h"
+#include "src/units/UnitFortify.h"
+#include "support/RulesFixture.h"
+#include "support/UnitEventLog.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using kestrelmoor::InteractionButton;
+using kestrelmoor::InteractionButtonHandler;
+using kestrelmoor::MenuButtonToggleSprite;
+using kestrelmoor::UnitFortify;
+using kmtest::TestUnit;
+using kmtest::UnitEvent;
+using kmtest::UnitEventLog;
+
+namespace {
+
+class InteractionButtonTest : public kmtest::RulesFixture {
+protected:
+    void SetUp() override {
+        RulesFixture::SetUp();
+        makeRulesMap(uniformRows(6, 4));
+    }
+    void TearDown() override {
+        kestrelmoor::getGameContext()->setObject("active.selection", nullptr);
+        InteractionButtonHandler::purge();
+        RulesFixture::TearDown();
+    }
+    // My unit, selected, its context below the game's.
+    TestUnit* selected(int32_t gold) {
+        me->setGold(gold);
+        TestUnit* unit = placeUnit(kTank, me, 2, 1);
+        unit->getContext()->setParent(kestrelmoor::getGameContext());
+        kestrelmoor::getGameContext()->setObject("active.selection", unit);
+        return unit;
+    }
+    static std::vector<std::string> popups() { return InteractionButtonHandler::sharedInstance()->getShownPopups(); }
+};
+
+TEST_F(InteractionButtonTest, APriceLabelsCellsGrowWithTheGraphicsFactorAndItsScaleShrinks) {
+    const InteractionButton::PriceCells low = InteractionButton::getPriceCells(2);
+    EXPECT_EQ(low.width, 12u);
+    EXPECT_EQ(low.height, 18u);
+    EXPECT_FLOAT_EQ(low.scale, 0.4f);
+    const InteractionButton::PriceCells normal = InteractionButton::getPriceCells(1);
+    EXPECT_EQ(normal.width, 6u);
+    EXPECT_EQ(normal.height, 9u);
+    EXPECT_FLOAT_EQ(normal.scale, 0.8f);
+}
+
+TEST_F(InteractionButtonTest, ASharedButtonOutlivesOneHolderAndTheLastClearsIt) {
+    TestUnit* first = placeUnit(kTank, me, 1, 1);
+    TestUnit* second = placeUnit(kTank, me, 3, 1);
+    kmtest::attachComponent<UnitFortify>(first, "fortify");
+    MenuButtonToggleSprite* button = UnitFortify::getSharedButton();
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->getTag(), 0);
+    EXPECT_FALSE(button->isVisible());
+    kmtest::attachComponent<UnitFortify>(second, "fortify");
+    EXPECT_EQ(UnitFortify::getSharedButton(), button) << "both hold the same button";
+
+    gannet::GNPoolManager::sharedPoolManager()->pop();
+    gannet::GNPoolManager::sharedPoolManager()->push();
+    first->getComponentByName("fortify")->disable();
+    EXPECT_EQ(UnitFortify::getSharedButton(), button);
+    EXPECT_EQ(button->getTag(), 0) << "still alive for the second holder";
+    second->getComponentByName("fortify")->disable();
+    EXPECT_EQ(UnitFortify::getSharedButton(), nullptr) << "the last release clears it";
+    // Switched on again, the component builds a new one.
+    second->getComponentByName("fortify")->enable();
+    EXPECT_NE(UnitFortify::getSharedButton(), nullptr);
+}
+
+TEST_F(InteractionButtonTest, AHolderLeavingBeforeTheFrameEndsDoesNotFreeTheButtonOfTheOthers) {
+    TestUnit* first = placeUnit(kTank, me, 1, 1);
+    TestUnit* second = placeUnit(kTank, me, 3, 1);
+    kmtest::attachComponent<UnitFortify>(first, "fortify");
+    kmtest::attachComponent<UnitFortify>(second, "fortify");
+    // The new button's autorelease is still pending when the first holder lets go.
+    first->getComponentByName("fortify")->disable();
+    gannet::GNPoolManager::sharedPoolManager()->pop();
+    gannet::GNPoolManager::sharedPoolManager()->push();
+    ASSERT_NE(UnitFortify::getSharedButton(), nullptr);
+    EXPECT_EQ(UnitFortify::getSharedButton()->getTag(), 0) << "alive for the second holder";
+    first->getComponentByName("fortify")->enable();
+    EXPECT_EQ(UnitFortify::getSharedButton()->retainCount(), 2u);
+}
+
+TEST_F(InteractionButtonTest, AOneShotButtonTurnsOnAndOffAgainWithTheMessagesInOrder) {
+    TestUnit* unit = selected(100);
+    kmtest::attachComponent<kestrelmoor::UnitCamouflage>(unit, "camouflage");
+    UnitEventLog log({69, 70});
+    log.watch(unit, {97, 111, 112});
+    MenuButtonToggleSprite* button = kestrelmoor::UnitCamouflage::getCamouflageButton();
+    ASSERT_NE(button, nullptr);
+    button->activate();
+
+    const std::vector<UnitEvent> expected = {
+        {'T', 97, 1, 0, nullptr}, {'T', 111, 1, 0, nullptr}, {'M', 69, 1, 0, nullptr},
+        {'T', 112, 1, 0, nullptr}, {'M', 70, 1, 0, nullptr},
+    };
+    EXPECT_EQ(log.entries, expected);
+    EXPECT_EQ(unit->getContext()->getInt("unit.interactionmode"), -1);
+    EXPECT_FALSE(button->isToggled());
+    EXPECT_EQ(me->getGold(), 0);
+    EXPECT_TRUE(unit->isCamouflaged());
+}
+
+TEST_F(InteractionButtonTest, FortifyingCostsOneHundredGoldOrShowsThePopup) {
+    struct Case {
+        int32_t gold;
+        bool fortified;
+        int32_t goldAfter;
+        size_t popups;
+    };
+    const Case cases[] = {{99, false, 99, 1}, {100, true, 0, 0}};
+    for (const Case& c : cases) {
+        TestUnit* unit = selected(c.gold);
+        kmtest::attachComponent<UnitFortify>(unit, "fortify");
+        UnitEventLog log({69, 70});
+        log.watch(unit, {91, 112});
+        MenuButtonToggleSprite* button = UnitFortify::getActiveSelectionButton();
+        ASSERT_NE(button, nullptr);
+        button->activate();
+        EXPECT_EQ(unit->isFortified(), c.fortified) << c.gold;
+        EXPECT_EQ(me->getGold(), c.goldAfter) << c.gold;
+        EXPECT_EQ(popups().size(), c.popups) << c.gold;
+        if (c.popups) {
+            EXPECT_EQ(popups().back(), "T_POPUP_OUT_OF_GOLD");
+        }
+        // Messages 69 and 70 and task 112 follow either way.
+        EXPECT_EQ(log.count('M', 69), 1u);
+        EXPECT_EQ(log.count('T', 112), 1u);
+        EXPECT_EQ(log.count('M', 70), 1u);
+        EXPECT_EQ(log.count('T', 91), c.fortified ? 1u : 0u);
+        EXPECT_FALSE(button->isToggled());
+        InteractionButtonHandler::purge();
+    }
+}
+
+} // namespace
