@@ -9,6 +9,7 @@
 #include "tests/support/PathGrid.h"
 
 #include "support/FloorRatio.h"
+#include "support/HexCostGrid.h"
 #include "support/RulesMaps.h"
 
 #include <benchmark/benchmark.h>
@@ -23,44 +24,13 @@
 
 using kestrelmoor::HexMap;
 using kmbench::BenchUnit;
+using kmbench::CostGrid;
+using kmbench::costGridOf;
+using kmbench::Entry;
+using kmbench::forEachOpenNeighbour;
+using kmbench::textbookDijkstra;
 
 namespace {
-
-// The tank's step costs of a map (-1 closed), column-major.
-struct CostGrid {
-    int width = 0;
-    int height = 0;
-    std::vector<int> costs;
-    int at(int column, int row) const { return costs[static_cast<size_t>(column * height + row)]; }
-};
-
-CostGrid costGridOf(const HexMap* map, const BenchUnit* unit) {
-    CostGrid grid{map->getWidth(), map->getHeight(), {}};
-    for (int column = 0; column < grid.width; ++column) {
-        for (int row = 0; row < grid.height; ++row) {
-            grid.costs.push_back(map->getTileAt(column, row)->getStepCost(unit));
-        }
-    }
-    return grid;
-}
-
-using Entry = std::tuple<int, int, int>;
-
-// Calls visit(column, row, index, cost) for every neighbour on the grid that the tank may enter.
-template <typename Visit> void forEachOpenNeighbour(const CostGrid& grid, int column, int row, Visit visit) {
-    for (int direction = 0; direction < 6; ++direction) {
-        int nextColumn = 0;
-        int nextRow = 0;
-        kestrelmoor::getHexNeighborPosition(column, row, direction, &nextColumn, &nextRow);
-        if (nextColumn < 0 || nextRow < 0 || nextColumn >= grid.width || nextRow >= grid.height) {
-            continue;
-        }
-        const size_t next = static_cast<size_t>(nextColumn * grid.height + nextRow);
-        if (grid.costs[next] >= 0) {
-            visit(nextColumn, nextRow, next, grid.costs[next]);
-        }
-    }
-}
 
 // Textbook A*: a binary heap of (f, column, row) with lazy deletion, g per tile, hex distance as h.
 std::pair<int, int> textbookAStar(const CostGrid& grid, int fromColumn, int fromRow, int toColumn, int toRow) {
@@ -92,28 +62,6 @@ std::pair<int, int> textbookAStar(const CostGrid& grid, int fromColumn, int from
         });
     }
     return {-1, 0};
-}
-
-// Heap Dijkstra from the start: the cost of every tile (INT_MAX unreached).
-std::vector<int> textbookDijkstra(const CostGrid& grid, int fromColumn, int fromRow) {
-    std::vector<int> g(grid.costs.size(), INT_MAX);
-    std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> open;
-    g[static_cast<size_t>(fromColumn * grid.height + fromRow)] = 0;
-    open.emplace(0, fromColumn, fromRow);
-    while (!open.empty()) {
-        const auto [d, column, row] = open.top();
-        open.pop();
-        if (d > g[static_cast<size_t>(column * grid.height + row)]) {
-            continue;
-        }
-        forEachOpenNeighbour(grid, column, row, [&](int nextColumn, int nextRow, size_t next, int cost) {
-            if (d + cost < g[next]) {
-                g[next] = d + cost;
-                open.emplace(g[next], nextColumn, nextRow);
-            }
-        });
-    }
-    return g;
 }
 
 struct Query {

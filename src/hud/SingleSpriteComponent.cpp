@@ -18,16 +18,20 @@ gannet::GNSprite* spriteOfFrame(const std::string& name) {
 
 SingleSpriteComponent* SingleSpriteComponent::create(GameObject* owner, const std::string& frameName,
                                                      const std::string& groundFrameName) {
-    return gannet::gnCreateAutoreleased<SingleSpriteComponent>([&](SingleSpriteComponent* visual) {
-        if (!visual->init(owner, -1, "drawable", 0)) {
-            return false;
-        }
-        gannet::GNSprite* sprite = spriteOfFrame(frameName);
-        visual->mSprite = sprite ? sprite : gannet::GNSprite::create();
-        owner->addChild(visual->mSprite);
-        visual->mGroundSprite = spriteOfFrame(groundFrameName);
-        return true;
-    });
+    return gannet::gnCreateAutoreleased<SingleSpriteComponent>(
+        [&](SingleSpriteComponent* visual) { return visual->initSprites(owner, frameName, groundFrameName); });
+}
+
+bool SingleSpriteComponent::initSprites(GameObject* owner, const std::string& frameName,
+                                        const std::string& groundFrameName) {
+    if (!init(owner, -1, "drawable", 0)) {
+        return false;
+    }
+    gannet::GNSprite* sprite = spriteOfFrame(frameName);
+    mSprite = sprite ? sprite : gannet::GNSprite::create();
+    owner->addChild(mSprite);
+    mGroundSprite = spriteOfFrame(groundFrameName);
+    return true;
 }
 
 } // namespace kestrelmoor

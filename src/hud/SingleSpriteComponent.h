@@ -20,6 +20,10 @@ public:
     gannet::GNSprite* getGroundSprite() override { return mGroundSprite.get(); }
     float getRotation() const override { return 0.0f; }
 
+protected:
+    // Binds to the owner as "drawable" and makes the sprites; what create does.
+    bool initSprites(GameObject* owner, const std::string& frameName, const std::string& groundFrameName);
+
 private:
     gannet::GNRetained<gannet::GNSprite> mSprite;
     gannet::GNRetained<gannet::GNSprite> mGroundSprite;

@@ -39,6 +39,7 @@
 #include "src/units/UnitMovement.h"
 #include "src/units/UnitRotation.h"
 #include "src/units/UnitSelection.h"
+#include "src/units/RotationSpriteComponent.h"
 #include "src/units/ShipComponent.h"
 #include "src/units/SubmarineComponent.h"
 #include "src/units/UnitSpawnPool.h"
@@ -150,8 +151,16 @@ Unit* UnitFactory::buildBaseUnit(int32_t templateId, const UnitPlacement* placem
     unit->setRotation(kUnitAngle);
     (void)placement;
 
-    SingleSpriteComponent* drawable = attachMade(
-        unit, SingleSpriteComponent::create(unit, unitTemplate->spriteName, unitTemplate->groundSpriteName));
+    SingleSpriteComponent* drawable = nullptr;
+    if (unitTemplate->footprintSize >= 3) {
+        drawable = attachMade(unit, RotationSpriteComponent::create(unit, unitTemplate->spriteName,
+                                                                    unitTemplate->secondSpriteName,
+                                                                    unitTemplate->groundSpriteName));
+    }
+    if (!drawable) {
+        drawable = attachMade(unit, SingleSpriteComponent::create(unit, unitTemplate->spriteName,
+                                                                  unitTemplate->groundSpriteName));
+    }
     unit->setDrawable(drawable);
     attachNew<CalculateSightRange>(unit, -1, nullptr);
     if (movement) {

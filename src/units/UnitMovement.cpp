@@ -8,6 +8,7 @@
 #include "gannet/actions/GNMoveTo.h"
 #include "gannet/actions/GNSequence.h"
 #include "gannet/base/GNArray.h"
+#include "gannet/base/GNDirector.h"
 #include "service/audio/AudioPlayer.h"
 #include "src/audio/SoundFadeAction.h"
 #include "src/audio/SoundSystem.h"
@@ -23,6 +24,7 @@
 #include "src/players/ActionRecorder.h"
 #include "src/players/Player.h"
 #include "src/script/ScriptManager.h"
+#include "src/services/AdBannerManager.h"
 #include "src/units/AirplaneComponent.h"
 #include "src/units/Unit.h"
 #include "src/units/UnitCamouflage.h"
@@ -321,6 +323,7 @@ void UnitMovement::startMove(bool interactAtGoal, bool stopChecks) {
     mInteractAtGoal = interactAtGoal;
     mStopChecks = stopChecks;
     mPath = dynamic_cast<Path*>(mUnit->getContext()->getObject("unit.path"));
+    mCameraFollowing = false;
     mCurrentTile = mUnit->getTile();
     if (mCurrentTile) {
         mCurrentTile->hideOccupiedSprite();
@@ -370,6 +373,7 @@ void UnitMovement::moveToTile(HexTile* tile, bool firstStep) {
         onStepFinished();
         return;
     }
+    const bool invisibleBefore = mUnit->isInvisible();
     startMoveSound();
     HexTile* next = mPath ? mPath->getCurrentTile() : nullptr;
     const int32_t nextDirection = next ? tile->getDirectionTo(next) : -1;
@@ -387,6 +391,36 @@ void UnitMovement::moveToTile(HexTile* tile, bool firstStep) {
         move, gannet::GNCallFunc::create(this, gannet::gnCallFuncSelector(&UnitMovement::onStepFinished)));
     step->setTag(kStepActionTag);
     mUnit->runAction(step);
+    followWithCamera(tile, duration, invisibleBefore);
+}
+
+void UnitMovement::followWithCamera(HexTile* tile, float duration, bool invisibleBefore) {
+    if (!mMap || (invisibleBefore && mUnit->isInvisible()) || (!mStopChecks && !isReplayMode())) {
+        return;
+    }
+    const gannet::GNPoint p = tile->convertToWorldSpace(gannet::GNPointZero);
+    const gannet::GNSize tileSize = tile->getContentSize();
+    const gannet::GNSize window = gannet::GNDirector::sharedDirector()->getWinSize();
+    const float banner = AdBannerManager::getBannerSize().height;
+    const float reach = static_cast<float>(static_cast<int32_t>(static_cast<float>(mUnit->getFootprintRadius()) *
+                                                                mMap->getScaleX()));
+    const bool nearEdge = p.x < tileSize.width || p.y < 1.5f * tileSize.height || p.x > window.width - tileSize.width ||
+                          p.y > window.height - banner - tileSize.height - reach;
+    if (!nearEdge && !mCameraFollowing) {
+        return;
+    }
+    const bool outside = p.x < 0 || p.y < 0 || p.x > window.width || p.y > window.height;
+    float focusTime = duration;
+    if (!outside && !mCameraFollowing) {
+        mCameraFollowing = true;
+        focusTime = 0.8f;
+    }
+    if (duration < focusTime / 3.0f) {
+        focusTime *= 0.5f;
+    }
+    if (gannet::GNAction* focus = mMap->createFocusAction(tile, focusTime)) {
+        mMap->runAction(focus);
+    }
 }
 
 void UnitMovement::onStepFinished() {

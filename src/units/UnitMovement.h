@@ -55,6 +55,8 @@ private:
     void onStepFinished();
     void decideStop(HexTile* next);
     void finishMove();
+    // Moves the map along with a visible walk that nears the window's edge.
+    void followWithCamera(HexTile* tile, float duration, bool invisibleBefore);
     // Turns a multi-tile unit towards next when it must; true when the move now waits for task 71.
     bool turnTowards(HexTile* next, bool forced);
     // Walks on from the tile the unit stands on after a turn (also a turn finished by task 90).
@@ -80,6 +82,7 @@ private:
     bool mStopChecks = false;
     bool mStopAtNextFreeTile = false;
     bool mStopNow = false;
+    bool mCameraFollowing = false;
     int32_t mLastDirection = -1;
     bool mDirectionChanged = false;
     bool mWaitingForRotation = false;

@@ -3,7 +3,10 @@
 #include "gannet/actions/GNCallFunc.h"
 #include "gannet/actions/GNDelayTime.h"
 #include "gannet/actions/GNSequence.h"
+#include "src/hud/InteractionButton.h"
+#include "src/hud/InteractionButtonHandler.h"
 #include "src/map/HexMap.h"
+#include "src/menus/MenuButtonToggleSprite.h"
 #include "src/map/HexTile.h"
 #include "src/object/GameEventDispatcher.h"
 #include "src/object/MessageAndTaskIds.h"
@@ -59,6 +62,7 @@ UnitRotation::UnitRotation() {
 
 UnitRotation::~UnitRotation() = default;
 
+
 int32_t UnitRotation::getShortestSteps(int32_t from, int32_t to) {
     int32_t forward = 3;
     for (int32_t i = 1; i <= 2; ++i) {
@@ -91,9 +95,24 @@ bool UnitRotation::init(GameObject* owner, int32_t priority, const char* name, i
     return true;
 }
 
+MenuButtonToggleSprite* UnitRotation::getSelectedRotateButton() {
+    auto* unit = dynamic_cast<Unit*>(getGameContext()->getObject("active.selection"));
+    UnitRotation* rotation = unit ? unit->getRotationComponent() : nullptr;
+    return rotation && rotation->isEnabled() ? rotation->getRotateButton() : nullptr;
+}
+
 void UnitRotation::enable() {
     if (mActive || !mUnit) {
         return;
+    }
+    if (!mRotateButton) {
+        InteractionButton::Look look;
+        look.tag = kRotateMode;
+        look.inactiveFrame = "iconRotateInactive";
+        look.activeFrame = "iconRotateActive";
+        look.controllerHint = false;
+        mRotateButton = InteractionButton::create(
+            look, [](MenuButton* sender) { InteractionButtonHandler::sharedInstance()->onModeButton(sender); });
     }
     for (const int32_t taskId : kSubscribedTasks) {
         mUnit->subscribeTask(taskId, this);
@@ -106,6 +125,7 @@ void UnitRotation::disable() {
         return;
     }
     mUnit->removeTaskHandler(this);
+    mRotateButton.reset();
     Component::disable();
 }
 

@@ -10,6 +10,7 @@ namespace kestrelmoor {
 
 class HexMap;
 class HexTile;
+class MenuButtonToggleSprite;
 class Unit;
 
 // Turns a multi-tile unit (a large ship along a hex line) in 60-degree steps: on the player's request
@@ -40,6 +41,9 @@ public:
     // Whether the footprint line of the rotation fits through the tile.
     bool canRotateTo(int32_t rotation, const HexTile* tile) const;
     bool isRotating() const { return mRotating; }
+    // The rotate button of the unit in "active.selection" while its rotation is on, else null.
+    static MenuButtonToggleSprite* getSelectedRotateButton();
+    MenuButtonToggleSprite* getRotateButton() const { return mRotateButton.get(); }
     int32_t getSpinCount() const { return mSpinCount; }
 
 private:
@@ -79,6 +83,7 @@ private:
     int32_t mSpinCount = 0;
     int32_t mRotationBefore = -1;
     int32_t mRotationTarget = -1;
+    gannet::GNRetained<MenuButtonToggleSprite> mRotateButton;
 };
 
 } // namespace kestrelmoor

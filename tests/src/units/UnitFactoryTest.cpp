@@ -248,6 +248,9 @@ TEST_F(UnitFactoryTest, ANewBattleCamouflagesByTypeAndALoadedOneWhatWasSavedCamo
     } cases[] = {{0, {97}, {}}, {1, {}, {97}}};
     for (const auto& test : cases) {
         SCOPED_TRACE(test.loaded);
+        // The camouflage component really camouflages on task 97: each case starts from the saved flags.
+        byType->setCamouflaged(false);
+        saved->setCamouflaged(true);
         kmtest::TaskLog byTypeTasks;
         kmtest::TaskLog savedTasks;
         byType->subscribeTask(97, &byTypeTasks);

@@ -247,3 +247,25 @@ TEST_F(UnitMovementTest, TheRangeIsMarkedForTheSelectedUnitAndClearedAgain) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(UnitMovementTest, TheMapFollowsAWalkNearTheWindowsEdgeOnlyUnderTheStopRules) {
+    struct Case {
+        const char* name;
+        int32_t checks;
+        bool follows;
+    };
+    const Case cases[] = {{"stop rules on", 0, true}, {"computer, script or replay walk", 1, false}};
+    for (const Case& c : cases) {
+        makeRulesMap(uniformRows(8, 5));
+        TestUnit* tank = mover(kTank, me, 1, 2);
+        kestrelmoor::getGameContext()->setFloat("animation.speed", 1.0f);
+        move(tank, {{0, 2}}, 0, c.checks);
+        EXPECT_EQ(map->getActionByTag(1) != nullptr, c.follows) << c.name;
+        runFor(1.5f);
+        EXPECT_TRUE(standsOn(tank, 0, 2)) << c.name;
+    }
+}
+
+} // namespace

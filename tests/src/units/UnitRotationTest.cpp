@@ -1,5 +1,6 @@
 #include "src/units/UnitRotation.h"
 
+#include "src/menus/MenuButtonToggleSprite.h"
 #include "src/object/MessageAndTaskIds.h"
 #include "src/services/AnalyticsEvents.h"
 #include "support/RulesFixture.h"
@@ -127,6 +128,23 @@ TEST_F(UnitRotationTest, TwentyFourStepsInOneSenseReportTheSpinAchievement) {
     // Turning back starts the count again.
     turn(unit, -1, 0);
     EXPECT_EQ(unit->getRotationComponent()->getSpinCount(), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(UnitRotationTest, TheRotateButtonIsOfferedForTheSelectedUnitWhileItsRotationIsOn) {
+    TestUnit* unit = ship(0);
+    EXPECT_EQ(UnitRotation::getSelectedRotateButton(), nullptr);
+    kestrelmoor::getGameContext()->setObject("active.selection", unit);
+    kestrelmoor::MenuButtonToggleSprite* button = UnitRotation::getSelectedRotateButton();
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->getTag(), 4);
+    unit->getRotationComponent()->disable();
+    EXPECT_EQ(UnitRotation::getSelectedRotateButton(), nullptr);
+    EXPECT_EQ(unit->getRotationComponent()->getRotateButton(), nullptr) << "its own button goes with it";
+    kestrelmoor::getGameContext()->setObject("active.selection", nullptr);
 }
 
 } // namespace
