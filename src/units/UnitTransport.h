@@ -54,6 +54,7 @@ protected:
     // The tiles of the searched area on which each candidate was found.
     std::map<Unit*, std::vector<HexTile*>>& targetTiles() { return mTargetTiles; }
     void setInLoadingMode(bool on);
+    HexMap* getHexMap() const { return mHexMap.get(); }
     Unit* mOwnerUnit = nullptr;
 
 private:
