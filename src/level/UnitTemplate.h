@@ -79,12 +79,12 @@ struct SupplyRecord {
 
 struct TransportRecord {
     int capacity = 0;
-    bool transportFlag = false;
+    bool removeAfterUnload = false;
     bool isCarrier = false;
     std::vector<int> transportableTemplateIds;
-    std::vector<int> transportList2;
-    std::vector<int> transportList3;
-    std::string transportText;
+    std::vector<int> unloadTileTypes;
+    std::vector<int> unloadFromTileTypes;
+    std::string cargoSpriteName;
 };
 
 struct TransformRecord {

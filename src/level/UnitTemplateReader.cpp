@@ -157,14 +157,14 @@ AnimationRecord readAnimation(LevelFileStream& in) {
 TransportRecord readTransport(LevelFileStream& in) {
     TransportRecord transport;
     transport.capacity = in.readBigEndianInt();
-    transport.transportFlag = in.readFlagIsOne();
+    transport.removeAfterUnload = in.readFlagIsOne();
     in.skipInt();
     transport.isCarrier = in.readFlagIsOne();
     in.skipInt();
-    transport.transportText = in.readLengthString();
+    transport.cargoSpriteName = in.readLengthString();
     transport.transportableTemplateIds = in.readIntList();
-    transport.transportList2 = in.readIntList();
-    transport.transportList3 = in.readIntList();
+    transport.unloadTileTypes = in.readIntList();
+    transport.unloadFromTileTypes = in.readIntList();
     return transport;
 }
 

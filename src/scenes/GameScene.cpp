@@ -377,7 +377,7 @@ void GameScene::placeLevelUnits() {
     }
     for (const auto& entry : Unit::getUnitRegistry()) {
         if (entry.second && entry.second->getCarrierComponent()) {
-            entry.second->getCarrierComponent()->refreshDeck();
+            entry.second->getCarrierComponent()->resetDeckPlanes();
         }
     }
     Unit::setUnitIdCounter(largestId);

@@ -13,7 +13,7 @@ public:
     // Autoreleased, named "transporter"; null without an owner.
     static CarrierComponent* create(GameObject* owner);
 
-    void refreshDeck() { ++mDeckRefreshes; }
+    void resetDeckPlanes() { ++mDeckRefreshes; }
     int32_t getDeckRefreshCount() const { return mDeckRefreshes; }
 
 private:

@@ -1,8 +1,18 @@
 #include "src/units/TransportComponent.h"
 
 #include "src/level/UnitTemplate.h"
+#include "src/units/Unit.h"
 
 namespace kestrelmoor {
+
+bool TransportComponent::init(GameObject* owner, int32_t priority, const char* name, int32_t id) {
+    if (!Component::init(owner, priority, name, id)) {
+        return false;
+    }
+    auto* unit = dynamic_cast<Unit*>(owner);
+    mShipTransport = unit && unit->getShipComponent();
+    return true;
+}
 
 TransportComponent* TransportComponent::create(GameObject* owner, const TransportRecord& record) {
     return gannet::gnCreateAutoreleased<TransportComponent>([&](TransportComponent* transport) {
@@ -10,7 +20,6 @@ TransportComponent* TransportComponent::create(GameObject* owner, const Transpor
             return false;
         }
         transport->mCapacity = record.capacity;
-        transport->mFreeSpace = record.capacity;
         transport->mTransportableTemplateIds = record.transportableTemplateIds;
         return true;
     });

@@ -12,15 +12,18 @@ class Unit;
 
 struct TransportRecord;
 
-// The cargo hold of a transporter; holds only what its callers need so far (capacity and room left, the
-// templates it takes and the units inside). Main thread only.
+// The cargo hold of a transporter: the units inside in boarding order and the rules of the template's first
+// transport record (how many fit, which templates may board). Main thread only.
 class TransportComponent : public Component {
 public:
     // Autoreleased, named "transport", for the template's transport record; null without an owner.
     static TransportComponent* create(GameObject* owner, const TransportRecord& record);
 
-    bool hasFreeSpace() const { return mFreeSpace > 0; }
+    bool init(GameObject* owner, int32_t priority, const char* name, int32_t id) override;
+
+    bool hasFreeSpace() const { return static_cast<int32_t>(mLoadedUnits.size()) < mCapacity; }
     int32_t getCapacity() const { return mCapacity; }
+    bool isShipTransport() const { return mShipTransport; }
     bool canTransport(int32_t templateId) const {
         return std::find(mTransportableTemplateIds.begin(), mTransportableTemplateIds.end(), templateId) !=
                mTransportableTemplateIds.end();
@@ -36,7 +39,6 @@ public:
             mLoadedUnits.push_back(unit);
         }
     }
-
     // Takes the unit out; nothing when it is not inside.
     void removeUnit(Unit* unit) {
         const auto found = std::find(mLoadedUnits.begin(), mLoadedUnits.end(), unit);
@@ -47,7 +49,7 @@ public:
 
 protected:
     int32_t mCapacity = 0;
-    int32_t mFreeSpace = 0;
+    bool mShipTransport = false;
     std::vector<Unit*> mLoadedUnits;
     std::vector<int32_t> mTransportableTemplateIds;
 };

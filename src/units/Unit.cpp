@@ -944,7 +944,7 @@ void Unit::applySaveData(const UnitSaveData& record) {
     mSavedValue = record.savedValue;
     mSquadId = record.squadId;
     if (mCarrier) {
-        mCarrier->refreshDeck();
+        mCarrier->resetDeckPlanes();
     }
     if (mSupply) {
         mSupply->setSupplyLoad(record.supplyLoad);

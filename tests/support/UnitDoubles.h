@@ -110,10 +110,10 @@ public:
 
 class TestTransport : public kestrelmoor::TransportComponent {
 public:
-    static TestTransport* addTo(kestrelmoor::Unit* unit, int32_t freeSpace,
-                                std::vector<int32_t> templateIds) {
+    // An empty hold of the capacity.
+    static TestTransport* addTo(kestrelmoor::Unit* unit, int32_t capacity, std::vector<int32_t> templateIds) {
         auto* transport = attachComponent<TestTransport>(unit, "transport");
-        transport->mFreeSpace = freeSpace;
+        transport->mCapacity = capacity;
         transport->mTransportableTemplateIds = std::move(templateIds);
         unit->setTransportComponent(transport);
         return transport;

@@ -741,14 +741,14 @@ private:
 
     void writeTransport(Fields& transport) {
         mOut.putInt(transport.integer("capacity"));
-        mOut.putInt(transport.flag("transportFlag", Flag::IsOne));
+        mOut.putInt(transport.flag("removeAfterUnload", Flag::IsOne));
         mOut.putInt(0);
         mOut.putInt(transport.flag("isCarrier", Flag::IsOne));
         mOut.putInt(0);
-        mOut.putString(transport.text("transportText"));
+        mOut.putString(transport.text("cargoSpriteName"));
         writeTemplateIds(transport, "transportableTemplateIds");
-        writeTemplateIds(transport, "transportList2");
-        writeTemplateIds(transport, "transportList3");
+        writeTemplateIds(transport, "unloadTileTypes");
+        writeTemplateIds(transport, "unloadFromTileTypes");
     }
 
     void writeDealer(Fields& dealer) {

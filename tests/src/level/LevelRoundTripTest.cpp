@@ -216,10 +216,10 @@ const Table<AnimationRecord>& animationFields() {
 
 const Table<TransportRecord>& transportFields() {
     static const Table<TransportRecord> table = {
-        KM_FIELD(capacity),       KM_FIELD(transportFlag),
+        KM_FIELD(capacity),       KM_FIELD(removeAfterUnload),
         KM_FIELD(isCarrier),      KM_FIELD(transportableTemplateIds),
-        KM_FIELD(transportList2), KM_FIELD(transportList3),
-        KM_FIELD(transportText),
+        KM_FIELD(unloadTileTypes), KM_FIELD(unloadFromTileTypes),
+        KM_FIELD(cargoSpriteName),
     };
     return table;
 }

@@ -1,0 +1,651 @@
+#include "src/units/UnitTransport.h"
+
+#include "gannet/actions/GNCallFunc.h"
+#include "gannet/actions/GNDelayTime.h"
+#include "gannet/actions/GNSequence.h"
+#include "gannet/base/GNAssert.h"
+#include "gannet/base/GNDirector.h"
+#include "gannet/base/GNScheduler.h"
+#include "gannet/support/GNLog.h"
+#include "src/level/UnitTemplate.h"
+#include "src/map/HexGrid.h"
+#include "src/map/HexMap.h"
+#include "src/map/HexTile.h"
+#include "src/map/Path.h"
+#include "src/object/Context.h"
+#include "src/object/GameEventDispatcher.h"
+#include "src/object/Integer.h"
+#include "src/object/Message.h"
+#include "src/object/MessageAndTaskIds.h"
+#include "src/object/TargetedUnitInteractionMessage.h"
+#include "src/object/TargetedUnitInteractionTaskData.h"
+#include "src/object/TaskData.h"
+#include "src/object/UnitInteractionMessage.h"
+#include "src/object/UnitInteractionTaskData.h"
+#include "src/object/UnitMessage.h"
+#include "src/players/ActionRecorder.h"
+#include "src/units/TransportComponent.h"
+#include "src/units/Unit.h"
+#include "src/units/UnitFactory.h"
+#include "src/util/PauseCounters.h"
+
+#include <algorithm>
+#include <cfloat>
+
+namespace kestrelmoor {
+
+namespace {
+
+constexpr int32_t kStepTag = 3;
+constexpr int32_t kUnloadMarker = 22;
+constexpr int32_t kLoadingMode = 2;
+constexpr int32_t kFirstPlaceMode = 13;
+constexpr int32_t kLastPlaceMode = 17;
+
+// Tasks of a transport.
+constexpr int32_t kLoadTask = 79;
+constexpr int32_t kCargoLoadStartsTask = 80;
+constexpr int32_t kCargoLoadEndedTask = 81;
+constexpr int32_t kTransporterLoadStartsTask = 82;
+constexpr int32_t kTransporterLoadEndedTask = 83;
+constexpr int32_t kUnloadTask = 84;
+constexpr int32_t kCargoUnloadStartsTask = 85;
+constexpr int32_t kCargoUnloadEndedTask = 86;
+constexpr int32_t kTransporterUnloadStartsTask = 87;
+constexpr int32_t kTransporterUnloadEndedTask = 88;
+constexpr int32_t kChosenTargetTask = 44;
+constexpr int32_t kDropTargetTask = 45;
+constexpr int32_t kUnitBuiltNextTask = 23;
+constexpr int32_t kSupplyDoneTask = 75;
+constexpr int32_t kVisibleTask = 113;
+constexpr int32_t kHiddenTask = 114;
+constexpr int32_t kButtonOn = 111;
+constexpr int32_t kButtonOff = 112;
+constexpr int32_t kSelected = 28;
+constexpr int32_t kDeselected = 29;
+constexpr int32_t kTapUnit = 32;
+constexpr int32_t kTapTile = 33;
+constexpr int32_t kCancel = 50;
+constexpr int32_t kCombatBegins = 52;
+constexpr int32_t kCombatOver = 53;
+constexpr int32_t kMoveStarted = 64;
+constexpr int32_t kMoveEnded = 66;
+constexpr int32_t kTurn = 70;
+constexpr int32_t kTurnDone = 71;
+constexpr int32_t kDeath = 19;
+constexpr int32_t kNewTurn = 3;
+constexpr int32_t kFinishNow = 90;
+constexpr int32_t kMove = 63;
+constexpr int32_t kTapSelect = 6;
+
+// Messages of a transport.
+constexpr int32_t kTargetChosenMessage = 15;
+constexpr int32_t kTargetDroppedMessage = 16;
+constexpr int32_t kTileChosenMessage = 18;
+constexpr int32_t kTileDroppedMessage = 19;
+constexpr int32_t kLoadStartsMessage = 52;
+constexpr int32_t kLoadEndedMessage = 53;
+constexpr int32_t kUnloadStartsMessage = 54;
+constexpr int32_t kUnloadEndedMessage = 55;
+constexpr int32_t kPlaceModeOffMessage = 66;
+
+const int32_t kSubscribedTasks[] = {kFinishNow,  kNewTurn,   kLoadTask,     kUnloadTask, kTransporterUnloadEndedTask,
+                                    kCargoUnloadEndedTask,   kTapUnit,      kTapTile,    kSelected,
+                                    kDeselected, kButtonOn,  kButtonOff,    kCancel,     kMoveEnded,
+                                    kMoveStarted, kVisibleTask, kHiddenTask, kCombatOver, kSupplyDoneTask,
+                                    kCombatBegins, kDeath,   kTurn,         kTurnDone,   kUnitBuiltNextTask};
+
+void sendTo(GameObject* object, int32_t id, int32_t param1 = 0, int32_t param2 = 0) {
+    if (object) {
+        TaskData task(id, param1, param2);
+        object->sendTask(&task);
+    }
+}
+
+void dispatchNow(Message* message) {
+    GameEventDispatcher::sharedInstance()->dispatchEvent(message);
+}
+
+void dispatchTile(int32_t id, const HexTile* tile) {
+    Message message(id, tile->getMapPositionX(), tile->getMapPositionY());
+    dispatchNow(&message);
+}
+
+bool replaying() {
+    ActionRecorder* recorder = ActionRecorder::peekSharedInstance();
+    return recorder && recorder->isReplayMode();
+}
+
+UnitTransport* sideOf(Unit* unit, const char* name) {
+    return unit ? dynamic_cast<UnitTransport*>(unit->getComponentByName(name)) : nullptr;
+}
+
+float speedOf(const Unit* unit) {
+    return unit->getContext() ? unit->getContext()->getFloat("animation.speed") : 0.0f;
+}
+
+// The path searches of transports end next to a goal that cannot be entered.
+Path* searchPath(Unit* unit, const HexTile* goal) {
+    return Path::create(unit, goal->getMapPositionX(), goal->getMapPositionY(), false, true, false, 1, false);
+}
+
+} // namespace
+
+UnitTransport::~UnitTransport() {
+    cleanup();
+}
+
+bool UnitTransport::init(GameObject* owner, int32_t priority, const char* name, int32_t id) {
+    if (!Component::init(owner, priority, name, id)) {
+        return false;
+    }
+    mHexMap = HexMap::currentMap;
+    for (const int32_t taskId : kSubscribedTasks) {
+        owner->subscribeTask(taskId, this);
+    }
+    mOwnerUnit = dynamic_cast<Unit*>(owner);
+    return mOwnerUnit != nullptr;
+}
+
+void UnitTransport::cleanup() {
+    clearSelection();
+    if (mLoadScheduled) {
+        mLoadScheduled = false;
+        gannet::GNDirector::sharedDirector()->getScheduler()->unscheduleSelector(
+            gannet::gnScheduleSelector(&UnitTransport::onLoadFrame), this);
+    }
+    if (mInputBlocked) {
+        mInputBlocked = false;
+        unblockInput();
+    }
+    mTransporterUnit.reset();
+    mCargoUnit.reset();
+    mUnloadTile.reset();
+    mHexMap.reset();
+}
+
+void UnitTransport::setInLoadingMode(bool on) {
+    mInLoadingMode = on;
+    mOwnerUnit->getContext()->setInt("unit.transport.inloadingmode", on ? 1 : 0);
+}
+
+bool UnitTransport::takenByTransporter() const {
+    return mOwnerUnit->getTransportComponent() &&
+           static_cast<const void*>(mOwnerUnit->getTransportableComponent()) == static_cast<const void*>(this);
+}
+
+void UnitTransport::handleTask(TaskData* task) {
+    Component::handleTask(task);
+    if (!mOwnerUnit) {
+        return;
+    }
+    gannet::GNRetained<UnitTransport> keepSelf(this);
+    switch (task->getId()) {
+    case kNewTurn:
+    case kSelected:
+    case kMoveStarted:
+        clearSelection();
+        break;
+    case kDeselected:
+        setInLoadingMode(false);
+        clearSelection();
+        break;
+    case kCancel:
+        if (mSelectedTarget) {
+            dropSelectedTarget(1);
+        }
+        if (mSelectedTile) {
+            mSelectedTile->removeMarker(kUnloadMarker);
+            mSelectedTile.reset();
+        }
+        break;
+    case kCombatBegins:
+        mMoveFirst = false;
+        if (mLoadPending) {
+            mLoadPending = false;
+            dropPair();
+        }
+        clearSelection();
+        break;
+    case kMoveEnded:
+        clearSelection();
+        if (!mMoveFirst) {
+            break;
+        }
+        mMoveFirst = false;
+        if (task->getParam1() != -1) {
+            dropPair();
+        } else if (mLoadPending) {
+            blockInput();
+            mInputBlocked = true;
+            mLoadScheduled = true;
+            gannet::GNDirector::sharedDirector()->getScheduler()->scheduleSelector(
+                gannet::gnScheduleSelector(&UnitTransport::onLoadFrame), this, 0.0f, false);
+        }
+        break;
+    case kLoadTask: {
+        auto* data = dynamic_cast<UnitInteractionTaskData*>(task);
+        if (!data || takenByTransporter()) {
+            break;
+        }
+        mLoading = true;
+        mLoadAnimationStarted = false;
+        load(dynamic_cast<Unit*>(data->getUnit()), dynamic_cast<Unit*>(data->getTargetUnit()));
+        break;
+    }
+    case kUnloadTask: {
+        auto* data = dynamic_cast<TargetedUnitInteractionTaskData*>(task);
+        if (!data || takenByTransporter()) {
+            break;
+        }
+        auto* transporter = dynamic_cast<Unit*>(data->getUnit());
+        auto* cargo = dynamic_cast<Unit*>(data->getTargetUnit());
+        // A replayed unload names its cargo: one that is not aboard is refused.
+        TransportComponent* hold = transporter ? transporter->getTransportComponent() : nullptr;
+        const bool aboard = hold && cargo &&
+                            std::find(hold->getLoadedUnits().begin(), hold->getLoadedUnits().end(), cargo) !=
+                                hold->getLoadedUnits().end();
+        if (!aboard || !mHexMap || !mHexMap->getTileAt(data->getColumn(), data->getRow())) {
+            gannet::gnLogError("Refused unload: the cargo is not aboard or the tile is off the map");
+            break;
+        }
+        mUnloading = true;
+        mUnloadAnimationStarted = false;
+        unload(transporter, cargo, data->getColumn(), data->getRow());
+        break;
+    }
+    case kFinishNow:
+        if (mLoading) {
+            if (mLoadScheduled) {
+                mLoadScheduled = false;
+                gannet::GNDirector::sharedDirector()->getScheduler()->unscheduleSelector(
+                    gannet::gnScheduleSelector(&UnitTransport::onLoadFrame), this);
+                if (mInputBlocked) {
+                    mInputBlocked = false;
+                    unblockInput();
+                }
+            }
+            stopSteps();
+            if (!mLoadAnimationStarted && mTransporterUnit && mCargoUnit) {
+                if (UnitTransport* transporterSide = sideOf(mTransporterUnit.get(), "transporter")) {
+                    transporterSide->onLoaded(false, mCargoUnit.get());
+                }
+                if (UnitTransport* cargoSide = sideOf(mCargoUnit.get(), "transportable")) {
+                    cargoSide->onLoaded(false, mTransporterUnit.get());
+                }
+            }
+            mMoveFirst = false;
+            gannet::GNRetained<Unit> cargo(mCargoUnit.get());
+            finishLoad();
+            sendTo(cargo.get(), kFinishNow, 1);
+        }
+        if (mUnloading) {
+            stopSteps();
+            gannet::GNRetained<Unit> cargo(mCargoUnit.get());
+            finishUnload();
+            sendTo(cargo.get(), kFinishNow, 1);
+        }
+        break;
+    case kButtonOn: {
+        const int32_t mode = task->getParam1();
+        if (mode == kLoadingMode) {
+            setInLoadingMode(true);
+        } else if (mode != 0 && mode != 1 && (mode < kFirstPlaceMode || mode > kLastPlaceMode)) {
+            clearSelection();
+        }
+        break;
+    }
+    case kButtonOff:
+        if (task->getParam1() >= kFirstPlaceMode) {
+            setInLoadingMode(false);
+            UnitMessage message(kPlaceModeOffMessage, task->getParam1(), 0, mOwnerUnit);
+            dispatchNow(&message);
+        } else {
+            clearSelection();
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void UnitTransport::load(Unit* actor, Unit* target) {
+    if (mCargoUnit) {
+        gannet::gnReportAssert("transport in progress");
+    }
+    const bool actorCarries = actor && actor->getTransportComponent();
+    mTransporterUnit = actorCarries ? actor : target;
+    mCargoUnit = actorCarries ? target : actor;
+    mLoadPending = true;
+    if (!prepareLoad()) {
+        // A refused load must not leave the component looking busy: taps and later loads would be ignored.
+        mLoading = false;
+        mLoadPending = false;
+        dropPair();
+        return;
+    }
+    if (!mMoveFirst) {
+        startLoadAnimation();
+    } else {
+        sendTo(mOwnerUnit, kMove, -1, -1);
+    }
+}
+
+bool UnitTransport::replayedLoadAllowed() const {
+    Unit* transporter = mTransporterUnit.get();
+    Unit* cargo = mCargoUnit.get();
+    TransportComponent* hold = transporter ? transporter->getTransportComponent() : nullptr;
+    if (!hold || !cargo || !hold->canTransport(cargo->getTemplateId()) || !hold->hasFreeSpace()) {
+        return false;
+    }
+    // Across players only into a neutral bunker.
+    return transporter->getPlayer() == cargo->getPlayer() ||
+           (!transporter->getPlayer() && transporter->isOccupyable());
+}
+
+bool UnitTransport::prepareLoad() {
+    if (replaying()) {
+        if (!replayedLoadAllowed()) {
+            gannet::gnLogError("Refused replayed load: the transporter cannot take this unit");
+            return false;
+        }
+        return true;
+    }
+    mMoveFirst = false;
+    Unit* partner = mTransporterUnit.get() == mOwnerUnit ? mCargoUnit.get() : mTransporterUnit.get();
+    if (!partner) {
+        return false;
+    }
+    auto* goal = dynamic_cast<HexTile*>(mOwnerUnit->getContext()->getObject("game.clicked.tile"));
+    if (!goal) {
+        goal = partner->getTile();
+    }
+    auto* path = dynamic_cast<Path*>(mOwnerUnit->getContext()->getObject("unit.path"));
+    const bool created = !path;
+    if (created && goal) {
+        path = searchPath(mOwnerUnit, goal);
+    }
+    if (!path || !path->isFound()) {
+        return false;
+    }
+    if (path->getCost() <= 0) {
+        return true;
+    }
+    if (path->getCost() > mOwnerUnit->getActionPoints()) {
+        return false;
+    }
+    if (created) {
+        mOwnerUnit->getContext()->setObject("unit.path", path);
+    }
+    mMoveFirst = true;
+    return true;
+}
+
+void UnitTransport::onLoadFrame(float /*dt*/) {
+    startLoadAnimation();
+}
+
+void UnitTransport::startLoadAnimation() {
+    if (mLoadScheduled) {
+        mLoadScheduled = false;
+        gannet::GNDirector::sharedDirector()->getScheduler()->unscheduleSelector(
+            gannet::gnScheduleSelector(&UnitTransport::onLoadFrame), this);
+    }
+    gannet::GNRetained<Unit> transporter(mTransporterUnit.get());
+    gannet::GNRetained<Unit> cargo(mCargoUnit.get());
+    sendTo(transporter.get(), kTransporterLoadStartsTask);
+    sendTo(cargo.get(), kCargoLoadStartsTask);
+    UnitInteractionMessage started(kLoadStartsMessage, transporter.get(), cargo.get(), 1);
+    dispatchNow(&started);
+    if (mInputBlocked) {
+        mInputBlocked = false;
+        unblockInput();
+    }
+    if (!transporter || !cargo) {
+        return;
+    }
+    const bool animate = !(transporter->isInvisible() && cargo->isInvisible());
+    float seconds = 0.0f;
+    if (UnitTransport* cargoSide = sideOf(cargo.get(), "transportable")) {
+        seconds = cargoSide->onLoaded(animate, transporter.get());
+    }
+    if (UnitTransport* transporterSide = sideOf(transporter.get(), "transporter")) {
+        seconds = std::max(seconds, transporterSide->onLoaded(animate, cargo.get()));
+    }
+    mLoadAnimationStarted = true;
+    runStep(animate ? seconds : 0.0f, &UnitTransport::finishLoad);
+    if (transporter->isInvisible() && !cargo->isInvisible()) {
+        transporter->setCamouflaged(false);
+    }
+}
+
+void UnitTransport::finishLoad() {
+    if (!mTransporterUnit) {
+        return;
+    }
+    gannet::GNRetained<Unit> transporter(mTransporterUnit.get());
+    gannet::GNRetained<Unit> cargo(mCargoUnit.get());
+    transporter->setForcedVisible(false, 0.3f * speedOf(transporter.get()));
+    UnitTransport* transporterSide = sideOf(transporter.get(), "transporter");
+    UnitTransport* cargoSide = sideOf(cargo.get(), "transportable");
+    if (transporterSide) {
+        transporterSide->afterLoaded();
+    }
+    if (cargoSide) {
+        cargoSide->afterLoaded();
+    }
+    sendTo(transporter.get(), kTransporterLoadEndedTask);
+    sendTo(cargo.get(), kCargoLoadEndedTask);
+    mLoading = false;
+    UnitInteractionMessage ended(kLoadEndedMessage, transporter.get(), cargo.get(), 1);
+    dispatchNow(&ended);
+    mTransporterUnit.reset();
+    mCargoUnit.reset();
+    mUnloadTile.reset();
+}
+
+void UnitTransport::unload(Unit* transporter, Unit* cargo, int32_t column, int32_t row) {
+    mTransporterUnit = transporter;
+    mCargoUnit = cargo;
+    mUnloadTile = mHexMap ? mHexMap->getTileAt(column, row) : nullptr;
+    mLoadPending = false;
+    startUnload();
+}
+
+void UnitTransport::startUnload() {
+    gannet::GNRetained<Unit> transporter(mTransporterUnit.get());
+    gannet::GNRetained<Unit> cargo(mCargoUnit.get());
+    HexTile* tile = mUnloadTile.get();
+    if (!transporter || !cargo || !tile) {
+        return;
+    }
+    sendTo(transporter.get(), kTransporterUnloadStartsTask);
+    sendTo(cargo.get(), kCargoUnloadStartsTask);
+    TargetedUnitInteractionMessage started(kUnloadStartsMessage, transporter.get(), cargo.get(),
+                                           tile->getMapPositionX(), tile->getMapPositionY(), 1);
+    dispatchNow(&started);
+    const bool animate =
+        !transporter->isInvisible() || !cargo->isInvisible() || !tile->isUnseen(nullptr);
+    float seconds = 0.0f;
+    if (UnitTransport* transporterSide = sideOf(transporter.get(), "transporter")) {
+        seconds = transporterSide->onUnloaded(animate, cargo.get(), tile);
+    }
+    if (UnitTransport* cargoSide = sideOf(cargo.get(), "transportable")) {
+        seconds = std::max(seconds, cargoSide->onUnloaded(animate, transporter.get(), tile));
+    }
+    mUnloadAnimationStarted = true;
+    if (transporter->isInvisible() && !cargo->isInvisible()) {
+        transporter->setCamouflaged(false);
+    }
+    runStep(animate ? seconds : 0.0f, &UnitTransport::finishUnload);
+}
+
+void UnitTransport::finishUnload() {
+    gannet::GNRetained<Unit> transporter(mTransporterUnit.get());
+    gannet::GNRetained<Unit> cargo(mCargoUnit.get());
+    gannet::GNRetained<HexTile> tile(mUnloadTile.get());
+    if (transporter) {
+        transporter->setForcedVisible(false, 0.3f * speedOf(transporter.get()));
+    }
+    afterUnloaded();
+    if (UnitTransport* cargoSide = sideOf(cargo.get(), "transportable")) {
+        if (cargoSide != this) {
+            cargoSide->afterUnloaded();
+        }
+    }
+    sendTo(transporter.get(), kTransporterUnloadEndedTask);
+    sendTo(cargo.get(), kCargoUnloadEndedTask);
+    mTransporterUnit.reset();
+    mCargoUnit.reset();
+    mUnloadTile.reset();
+    mUnloading = false;
+    TargetedUnitInteractionMessage ended(kUnloadEndedMessage, transporter.get(), cargo.get(),
+                                         tile ? tile->getMapPositionX() : -1, tile ? tile->getMapPositionY() : -1,
+                                         1);
+    dispatchNow(&ended);
+    const UnitTemplate* unitTemplate = UnitTemplate::getById(mOwnerUnit->getTemplateId());
+    if (!unitTemplate || unitTemplate->transports.empty() || !unitTemplate->transports.front().removeAfterUnload) {
+        return;
+    }
+    gannet::GNRetained<Unit> owner(mOwnerUnit);
+    if (owner->isSelected()) {
+        sendTo(owner.get(), kTapSelect);
+    }
+    owner->stopAllActions();
+    if (HexTile* ownTile = owner->getTile()) {
+        ownTile->hideOccupiedSprite();
+    }
+    UnitFactory* factory = UnitFactory::peekSharedInstance();
+    if (!replaying() && factory) {
+        factory->removeUnit(owner.get());
+    }
+}
+
+void UnitTransport::stopSteps() {
+    if (!mOwnerUnit->getParent()) {
+        return;
+    }
+    while (mOwnerUnit->getActionByTag(kStepTag)) {
+        mOwnerUnit->stopActionByTag(kStepTag);
+    }
+}
+
+void UnitTransport::runStep(float seconds, void (UnitTransport::*step)()) {
+    gannet::GNAction* action = gannet::GNSequence::createWithTwoActions(
+        gannet::GNDelayTime::create(seconds > 0.0f ? seconds : FLT_MIN),
+        gannet::GNCallFunc::create(this, gannet::gnCallFuncSelector(step)));
+    action->setTag(kStepTag);
+    mOwnerUnit->runAction(action);
+}
+
+void UnitTransport::dropPair() {
+    mTransporterUnit.reset();
+    mCargoUnit.reset();
+}
+
+void UnitTransport::dropSelectedTarget(int32_t markParam) {
+    gannet::GNRetained<Unit> target(mSelectedTarget.get());
+    mSelectedTarget.reset();
+    sendTo(target.get(), kDropTargetTask, markParam);
+    UnitMessage message(kTargetDroppedMessage, 0, 0, target.get());
+    dispatchNow(&message);
+}
+
+void UnitTransport::dropSelectedTile() {
+    gannet::GNRetained<HexTile> tile(mSelectedTile.get());
+    mSelectedTile.reset();
+    tile->removeMarker(kUnloadMarker);
+    dispatchTile(kTileDroppedMessage, tile.get());
+}
+
+void UnitTransport::selectLoadTarget(Unit* tapped, const std::vector<Unit*>& candidates) {
+    if (mLoading || !tapped || std::find(candidates.begin(), candidates.end(), tapped) == candidates.end()) {
+        return;
+    }
+    if (tapped == mSelectedTarget.get()) {
+        gannet::GNRetained<Unit> target(tapped);
+        clearSelection();
+        UnitInteractionTaskData task(kLoadTask, mOwnerUnit, target.get());
+        mOwnerUnit->sendTask(&task);
+    } else {
+        if (mSelectedTarget) {
+            dropSelectedTarget(1);
+        }
+        mPath.reset();
+        auto* goal = dynamic_cast<HexTile*>(mOwnerUnit->getContext()->getObject("game.clicked.tile"));
+        if (!goal) {
+            goal = tapped->getTile();
+        }
+        Path* path = goal ? searchPath(mOwnerUnit, goal) : nullptr;
+        const int32_t points = mOwnerUnit->getActionPoints();
+        if (!path || !path->isFound() || path->getCost() > points) {
+            auto found = mTargetTiles.find(tapped);
+            HexTile* nearest = nullptr;
+            HexTile* from = mOwnerUnit->getTile();
+            if (found != mTargetTiles.end() && from) {
+                int32_t best = 0;
+                for (HexTile* candidate : found->second) {
+                    const int32_t distance =
+                        getHexDistance(from->getMapPositionX(), from->getMapPositionY(),
+                                       candidate->getMapPositionX(), candidate->getMapPositionY());
+                    if (!nearest || distance < best) {
+                        nearest = candidate;
+                        best = distance;
+                    }
+                }
+            }
+            if (nearest) {
+                path = searchPath(mOwnerUnit, nearest);
+            }
+        }
+        if (path && path->isFound() && path->getCost() <= points) {
+            mPath = path;
+            mSelectedTarget = tapped;
+            mOwnerUnit->getContext()->setObject("unit.path", path);
+            sendTo(tapped, kChosenTargetTask, 1);
+            path->showMarkers();
+            UnitMessage message(kTargetChosenMessage, 0, 0, tapped);
+            dispatchNow(&message);
+        }
+    }
+    mOwnerUnit->getContext()->setObject("selection.handled", Integer::create(1));
+}
+
+void UnitTransport::selectUnloadTile(Unit* cargo, HexTile* tile, const std::vector<HexTile*>& candidates) {
+    if (!tile || std::find(candidates.begin(), candidates.end(), tile) == candidates.end()) {
+        return;
+    }
+    if (tile == mSelectedTile.get()) {
+        TargetedUnitInteractionTaskData task(kUnloadTask, mOwnerUnit, cargo, tile->getMapPositionX(),
+                                             tile->getMapPositionY());
+        mOwnerUnit->sendTask(&task);
+        clearSelection();
+    } else {
+        if (mSelectedTile) {
+            dropSelectedTile();
+        }
+        mPath.reset();
+        Path* path = searchPath(mOwnerUnit, tile);
+        if (path && path->isFound() && path->getCost() <= mOwnerUnit->getActionPoints()) {
+            mPath = path;
+            mSelectedTile = tile;
+            mOwnerUnit->getContext()->setObject("unit.path", path);
+            tile->addMarker(kUnloadMarker, false);
+            path->showMarkers();
+            dispatchTile(kTileChosenMessage, tile);
+        }
+    }
+    mOwnerUnit->getContext()->setObject("selection.handled", Integer::create(1));
+}
+
+void UnitTransport::clearSelection() {
+    if (mSelectedTarget) {
+        dropSelectedTarget(0);
+    }
+    if (mSelectedTile) {
+        dropSelectedTile();
+    }
+    mPath.reset();
+}
+
+} // namespace kestrelmoor

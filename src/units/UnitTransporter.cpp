@@ -1,0 +1,365 @@
+#include "src/units/UnitTransporter.h"
+
+#include "gannet/base/GNDirector.h"
+#include "gannet/base/GNScheduler.h"
+#include "src/audio/SoundSystem.h"
+#include "src/combat/AbstractAttack.h"
+#include "src/combat/AttackHandlerComponent.h"
+#include "src/level/UnitTemplate.h"
+#include "src/map/HexGrid.h"
+#include "src/map/PathSearch.h"
+#include "src/object/Context.h"
+#include "src/object/GameEventDispatcher.h"
+#include "src/object/ObjectTaskData.h"
+#include "src/object/TaskData.h"
+#include "src/object/UnitMessage.h"
+#include "src/players/Player.h"
+#include "src/units/TransportComponent.h"
+
+#include <algorithm>
+
+namespace kestrelmoor {
+
+namespace {
+
+constexpr int32_t kCandidateMarker = 21;
+constexpr int32_t kChosenMarker = 22;
+constexpr int32_t kLoadingMode = 2;
+constexpr int32_t kAttackMode = 3;
+constexpr int32_t kFirstPlaceMode = 13;
+constexpr int32_t kLastPlaceMode = 17;
+constexpr int32_t kSelectionChangedMessage = 12;
+
+void sendTo(GameObject* object, int32_t id, int32_t param1 = 0, int32_t param2 = 0) {
+    if (object) {
+        TaskData task(id, param1, param2);
+        object->sendTask(&task);
+    }
+}
+
+const TransportRecord* recordOf(const Unit* unit) {
+    const UnitTemplate* unitTemplate = UnitTemplate::getById(unit->getTemplateId());
+    return unitTemplate && !unitTemplate->transports.empty() ? &unitTemplate->transports.front() : nullptr;
+}
+
+bool listed(const std::vector<int>& types, int32_t type) {
+    return types.empty() || std::find(types.begin(), types.end(), type) != types.end();
+}
+
+void playOccupySound() {
+    if (SoundSystem* sounds = SoundSystem::peekSharedInstance()) {
+        sounds->playSound("sfx_occupy_bunker");
+    }
+}
+
+} // namespace
+
+UnitTransporter::~UnitTransporter() {
+    unscheduleFrames();
+}
+
+bool UnitTransporter::init(GameObject* owner, int32_t priority, const char* name, int32_t id) {
+    return UnitTransport::init(owner, priority, name, id) && mOwnerUnit->getTransportComponent();
+}
+
+std::vector<Unit*> UnitTransporter::getLoadCandidates() const {
+    std::vector<Unit*> units;
+    for (const auto& unit : mLoadCandidates) {
+        units.push_back(unit.get());
+    }
+    return units;
+}
+
+std::vector<HexTile*> UnitTransporter::getUnloadCandidates() const {
+    std::vector<HexTile*> tiles;
+    for (const auto& tile : mUnloadCandidates) {
+        tiles.push_back(tile.get());
+    }
+    return tiles;
+}
+
+void UnitTransporter::unscheduleFrames() {
+    gannet::GNScheduler* scheduler = gannet::GNDirector::sharedDirector()->getScheduler();
+    if (!scheduler) {
+        return;
+    }
+    scheduler->unscheduleSelector(gannet::gnScheduleSelector(&UnitTransporter::onUnloadTilesFrame), this);
+    scheduler->unscheduleSelector(gannet::gnScheduleSelector(&UnitTransporter::onLoadableUnitsFrame), this);
+}
+
+void UnitTransporter::onUnloadTilesFrame(float /*dt*/) {
+    gannet::GNDirector::sharedDirector()->getScheduler()->unscheduleSelector(
+        gannet::gnScheduleSelector(&UnitTransporter::onUnloadTilesFrame), this);
+    findUnloadTiles(false);
+}
+
+void UnitTransporter::onLoadableUnitsFrame(float /*dt*/) {
+    gannet::GNDirector::sharedDirector()->getScheduler()->unscheduleSelector(
+        gannet::gnScheduleSelector(&UnitTransporter::onLoadableUnitsFrame), this);
+    findLoadableUnits(false, false);
+}
+
+void UnitTransporter::setTargetsFlag(bool any) {
+    mOwnerUnit->getContext()->setInt("unit.transportable.targets", any ? 1 : 0);
+}
+
+void UnitTransporter::handleTask(TaskData* task) {
+    UnitTransport::handleTask(task);
+    if (!mOwnerUnit) {
+        return;
+    }
+    gannet::GNRetained<UnitTransporter> keepSelf(this);
+    Context* context = mOwnerUnit->getContext();
+    switch (task->getId()) {
+    case 28:
+        setTargetsFlag(findLoadableUnits(false, false));
+        break;
+    case 29:
+        mPlacing = false;
+        break;
+    case 32:
+        if (!context->getObject("selection.handled")) {
+            if (auto* data = dynamic_cast<ObjectTaskData*>(task)) {
+                selectLoadTarget(dynamic_cast<Unit*>(data->getObject()), getLoadCandidates());
+            }
+        }
+        break;
+    case 33: {
+        TransportComponent* hold = mOwnerUnit->getTransportComponent();
+        if (mPlacing && !context->getObject("selection.handled") &&
+            mPlaceIndex < static_cast<int32_t>(hold->getLoadedUnits().size()) && getHexMap()) {
+            selectUnloadTile(hold->getLoadedUnits()[static_cast<size_t>(mPlaceIndex)],
+                             getHexMap()->getTileAt(task->getParam1(), task->getParam2()), getUnloadCandidates());
+        }
+        break;
+    }
+    case 66:
+        if (task->getParam1() == -1) {
+            break;
+        }
+        if (isInLoadingMode()) {
+            findLoadableUnits(false, false);
+        } else if (mPlacing) {
+            findUnloadTiles(false);
+        } else if (context->getInt("unit.interactionmode") != kAttackMode) {
+            setTargetsFlag(findLoadableUnits(false, true));
+            findLoadableUnits(false, false);
+        }
+        break;
+    case 88:
+        setTargetsFlag(findLoadableUnits(false, false));
+        mPlacing = false;
+        break;
+    case 111: {
+        const int32_t mode = task->getParam1();
+        if (mode == kLoadingMode) {
+            gannet::GNDirector::sharedDirector()->getScheduler()->scheduleSelector(
+                gannet::gnScheduleSelector(&UnitTransporter::onLoadableUnitsFrame), this, 0.0f, false);
+        } else if (mode >= kFirstPlaceMode && mode <= kLastPlaceMode) {
+            clearSelection();
+            mPlacing = true;
+            mPlaceIndex = mode - kFirstPlaceMode;
+            if (!mOwnerUnit->getTransportComponent()->getLoadedUnits().empty()) {
+                gannet::GNDirector::sharedDirector()->getScheduler()->scheduleSelector(
+                    gannet::gnScheduleSelector(&UnitTransporter::onUnloadTilesFrame), this, 0.0f, false);
+            }
+        }
+        break;
+    }
+    case 112: {
+        const int32_t mode = task->getParam1();
+        if (mode != kLoadingMode && (mode < kFirstPlaceMode || mode > kLastPlaceMode)) {
+            findLoadableUnits(true, false);
+        } else if (mode == mPlaceIndex + kFirstPlaceMode) {
+            mPlacing = false;
+            clearSelection();
+            findLoadableUnits(false, false);
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+bool UnitTransporter::findLoadableUnits(bool onlyInLoadingMode, bool countOnly) {
+    if (!mOwnerUnit->isOwnedByActivePlayer()) {
+        return false;
+    }
+    TransportComponent* hold = mOwnerUnit->getTransportComponent();
+    bool found = false;
+    for (HexTile* tile : getReachableTiles(mOwnerUnit, 1, {})) {
+        if (!tile || !tile->getUnit()) {
+            continue;
+        }
+        Unit* candidate = nullptr;
+        for (Unit* unit : tile->getUnits()) {
+            if (unit && unit->getPlayer() == mOwnerUnit->getPlayer() && hold->canTransport(unit->getTemplateId())) {
+                candidate = unit;
+                break;
+            }
+        }
+        if (!candidate || candidate == mOwnerUnit || candidate->isInvisible() || !candidate->hasNoUnloadsThisTurn() ||
+            !hold->hasFreeSpace()) {
+            continue;
+        }
+        found = true;
+        if (countOnly) {
+            break;
+        }
+        if (!onlyInLoadingMode || isInLoadingMode() || candidate->isOccupyable()) {
+            if (std::none_of(mLoadCandidates.begin(), mLoadCandidates.end(),
+                             [candidate](const gannet::GNRetained<Unit>& held) { return held.get() == candidate; })) {
+                mLoadCandidates.emplace_back(candidate);
+                targetTiles()[candidate].push_back(tile);
+            }
+            sendTo(candidate, 44);
+        } else {
+            break;
+        }
+    }
+    return found;
+}
+
+bool UnitTransporter::findUnloadTiles(bool countOnly) {
+    TransportComponent* hold = mOwnerUnit->getTransportComponent();
+    if (mPlaceIndex >= static_cast<int32_t>(hold->getLoadedUnits().size()) || !getHexMap()) {
+        return false;
+    }
+    const TransportRecord* record = recordOf(mOwnerUnit);
+    HexTile* own = mOwnerUnit->getTile();
+    if (record && !record->unloadFromTileTypes.empty() &&
+        (!own || !listed(record->unloadFromTileTypes, own->getTileType()))) {
+        return false;
+    }
+    Unit* cargo = hold->getLoadedUnits()[static_cast<size_t>(mPlaceIndex)];
+    const int32_t points = mOwnerUnit->getActionPoints();
+    // The search may end on the transporter's own tile at no cost, so spent points are checked here.
+    if (points <= 0) {
+        return false;
+    }
+    const HexTile* from = own;
+    const int32_t column = from ? from->getMapPositionX() : 0;
+    const int32_t row = from ? from->getMapPositionY() : 0;
+    const std::vector<int> ring = getTileRing(column, row, 1, 0);
+    bool found = false;
+    for (size_t i = 1; i + 1 < ring.size(); i += 2) {
+        HexTile* tile = getHexMap()->getTileAt(ring[i], ring[i + 1]);
+        if (!tile || tile == own) {
+            continue;
+        }
+        Unit* mine = tile->getMine();
+        if (mine && mine->getPlayer() && mOwnerUnit->getPlayer() &&
+            mine->getPlayer()->getId() == mOwnerUnit->getPlayer()->getId() && !cargo->getAirplaneComponent()) {
+            continue;
+        }
+        if (!tile->isPassableFor(cargo, mOwnerUnit->getFacing(), true, false, nullptr, false, false)) {
+            continue;
+        }
+        if (record && !listed(record->unloadTileTypes, tile->getTileType())) {
+            continue;
+        }
+        Path* path = Path::create(mOwnerUnit, ring[i], ring[i + 1], false, true, false, 1, false);
+        if (!path || !path->isFound() || path->getCost() > points) {
+            continue;
+        }
+        if (countOnly) {
+            return true;
+        }
+        mUnloadCandidates.emplace_back(tile);
+        if (const UnitTemplate* cargoTemplate = UnitTemplate::getById(cargo->getTemplateId())) {
+            getHexMap()->getContext()->setString("unload.sprite", cargoTemplate->unloadSpriteName);
+        }
+        tile->addMarker(kCandidateMarker, false);
+        found = true;
+    }
+    return found;
+}
+
+void UnitTransporter::dropCandidates() {
+    for (auto& unit : mLoadCandidates) {
+        if (unit.get() != getSelectedTarget()) {
+            sendTo(unit.get(), 45);
+        }
+    }
+    mLoadCandidates.clear();
+    targetTiles().clear();
+    for (auto& tile : mUnloadCandidates) {
+        if (tile.get() != getSelectedTile()) {
+            tile->removeMarker(kChosenMarker);
+            tile->removeMarker(kCandidateMarker);
+        }
+    }
+    mUnloadCandidates.clear();
+}
+
+void UnitTransporter::clearSelection() {
+    if (HexTile* selected = getSelectedTile()) {
+        selected->removeMarker(kCandidateMarker);
+    }
+    dropCandidates();
+    UnitTransport::clearSelection();
+}
+
+float UnitTransporter::onLoaded(bool animate, Unit* cargo) {
+    mOwnerUnit->getTransportComponent()->addUnit(cargo);
+    addCargoVisual(cargo, 1.0f);
+    if (mOwnerUnit->isOccupyable()) {
+        mOwnerUnit->setPlayer(cargo->getPlayer());
+        mOwnerUnit->setOwnerIndex(cargo->getPlayer() ? cargo->getPlayer()->getId() : -1);
+        mOwnerUnit->setPreviousPlayer(nullptr);
+        AttackHandlerComponent* bunkerAttacks = mOwnerUnit->getAttackHandler();
+        AttackHandlerComponent* cargoAttacks = cargo->getAttackHandler();
+        if (bunkerAttacks && cargoAttacks) {
+            bunkerAttacks->setAttacksLeft(cargoAttacks->getAttacksLeft());
+        }
+    }
+    sendTo(mOwnerUnit, 22);
+    if (animate && mOwnerUnit->isOccupyable()) {
+        playOccupySound();
+    }
+    return 0.0f;
+}
+
+void UnitTransporter::afterLoaded() {
+    if (!mOwnerUnit->isOwnedByActivePlayer()) {
+        return;
+    }
+    sendTo(mOwnerUnit, 27, 1);
+    UnitMessage message(kSelectionChangedMessage, 0, 0, mOwnerUnit);
+    GameEventDispatcher::sharedInstance()->dispatchEvent(&message);
+    clearSelection();
+    findLoadableUnits(false, false);
+}
+
+float UnitTransporter::onUnloaded(bool /*animate*/, Unit* cargo, HexTile* /*tile*/) {
+    mOwnerUnit->getTransportComponent()->removeUnit(cargo);
+    mPlaceIndex = 0;
+    if (mOwnerUnit->isOccupyable()) {
+        mOwnerUnit->setPlayer(nullptr);
+        sendTo(mOwnerUnit, 22);
+        playOccupySound();
+    } else {
+        sendTo(mOwnerUnit, 22);
+    }
+    if (!mOwnerUnit->getCarrierComponent()) {
+        removeCargoVisual(1.0f);
+    }
+    return 0.0f;
+}
+
+void UnitTransporter::afterUnloaded() {
+    if (!mOwnerUnit->isOwnedByActivePlayer() || getGameContext()->getInt("cutscene.mode") != 0) {
+        return;
+    }
+    if (!mOwnerUnit->isSelected()) {
+        sendTo(mOwnerUnit, 6);
+    }
+    if (!mOwnerUnit->getCarrierComponent()) {
+        sendTo(mOwnerUnit, 27, -1);
+    }
+    UnitMessage message(kSelectionChangedMessage, 0, 0, mOwnerUnit);
+    GameEventDispatcher::sharedInstance()->dispatchEvent(&message);
+}
+
+} // namespace kestrelmoor
