@@ -42,6 +42,9 @@ public:
     float getAnimationSpeed() const { return mAnimationSpeed; }
     // 1 or more stores 0.9999.
     void setAnimationSpeed(float speed) { mAnimationSpeed = speed >= 1.0f ? 0.9999f : speed; }
+    // Unit voices on selection.
+    bool isVoicesEnabled() const { return mVoicesEnabled; }
+    void setVoicesEnabled(bool enabled) { mVoicesEnabled = enabled; }
     // A finished level has an entry; its medal is the entry's value.
     bool hasLevelResult(int32_t levelId) const { return mLevelMedals.count(levelId) != 0; }
     bool hasLevelMedal(int32_t levelId) const;
@@ -96,6 +99,7 @@ private:
     float mMusicVolume = 1.0f;
     float mSoundVolume = 1.0f;
     float mAnimationSpeed = 0.0f;
+    bool mVoicesEnabled = true;
     std::map<int32_t, bool> mLevelMedals;
     bool mNoControllerFlag = true;
     int32_t mLastLevel = -1;

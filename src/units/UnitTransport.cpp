@@ -43,12 +43,10 @@ constexpr int32_t kFirstPlaceMode = 13;
 constexpr int32_t kLastPlaceMode = 17;
 
 // Tasks of a transport.
-constexpr int32_t kLoadTask = 79;
 constexpr int32_t kCargoLoadStartsTask = 80;
 constexpr int32_t kCargoLoadEndedTask = 81;
 constexpr int32_t kTransporterLoadStartsTask = 82;
 constexpr int32_t kTransporterLoadEndedTask = 83;
-constexpr int32_t kUnloadTask = 84;
 constexpr int32_t kCargoUnloadStartsTask = 85;
 constexpr int32_t kCargoUnloadEndedTask = 86;
 constexpr int32_t kTransporterUnloadStartsTask = 87;

@@ -3,6 +3,10 @@
 // A drawn battle map for the rule tests that need the map's nodes (paths with markers, sight and fire
 // ranges held as tiles), headless, with the rules' types of MapTables. Game tests only.
 
+#include "src/object/GameEventDispatcher.h"
+#include "src/object/TwoPlayerMessage.h"
+#include "src/players/ActionRecorder.h"
+#include "src/players/RecorderSaveRecord.h"
 #include "support/MapFixture.h"
 
 #include <string>
@@ -49,6 +53,21 @@ protected:
     }
 
     kestrelmoor::HexTile* tile(int32_t column, int32_t row) const { return map->getTileAt(column, row); }
+
+    // The enemy's recorded turn starts replaying for this side: the recorder rewinds to the units as they
+    // stand and waits its half second before the first record. The test purges the recorder.
+    void beginReplay() {
+        kestrelmoor::ActionRecorder* recorder = kestrelmoor::ActionRecorder::sharedInstance();
+        kestrelmoor::RecorderSaveRecord turn;
+        kestrelmoor::RecordedAction ping;
+        ping.type = 23;
+        turn.actions = {ping};
+        recorder->applySaveData(turn);
+        recorder->takeTurnSnapshot();
+        kestrelmoor::TwoPlayerMessage replay(2, 0, 0, me, enemy);
+        kestrelmoor::GameEventDispatcher::sharedInstance()->dispatchEvent(&replay);
+        ASSERT_TRUE(recorder->isReplayMode());
+    }
 
     TestPlayer* me = nullptr;
     TestPlayer* enemy = nullptr;

@@ -3,10 +3,8 @@
 #include "src/combat/AbstractAttackable.h"
 #include "src/object/AoeCombatMessage.h"
 #include "src/object/GameEventDispatcher.h"
-#include "src/object/TwoPlayerMessage.h"
 #include "src/object/UnitInteractionMessage.h"
 #include "src/players/ActionRecorder.h"
-#include "src/players/RecorderSaveRecord.h"
 #include "support/CombatFixture.h"
 #include "support/UnitEventLog.h"
 
@@ -54,21 +52,6 @@ protected:
             }
         }
         return found;
-    }
-
-    // The enemy's recorded turn starts replaying for this side: the recorder rewinds to the units as they
-    // stand and waits its half second before the first record.
-    void beginReplay() {
-        kestrelmoor::ActionRecorder* recorder = kestrelmoor::ActionRecorder::sharedInstance();
-        kestrelmoor::RecorderSaveRecord turn;
-        kestrelmoor::RecordedAction ping;
-        ping.type = 23;
-        turn.actions = {ping};
-        recorder->applySaveData(turn);
-        recorder->takeTurnSnapshot();
-        kestrelmoor::TwoPlayerMessage replay(2, 0, 0, me, enemy);
-        kestrelmoor::GameEventDispatcher::sharedInstance()->dispatchEvent(&replay);
-        ASSERT_TRUE(recorder->isReplayMode());
     }
 };
 

@@ -54,7 +54,7 @@ protected:
         truck->setActionPoints(5);
     }
     void TearDown() override {
-        kestrelmoor::ActionRecorder::purge();
+        kestrelmoor::ActionRecorder::purgeSharedInstance();
         RulesFixture::TearDown();
     }
     TestSide* cargoSide(TestUnit* unit) {
@@ -206,8 +206,7 @@ TEST_F(UnitTransportTest, PlaceModesOffReportTheModeAndLeaveTheLoadingMode) {
 }
 
 TEST_F(UnitTransportTest, ReplayedLoadsAndUnloadsThatBreakTheHoldsRulesAreRefused) {
-    kestrelmoor::ActionRecorder::sharedInstance()->startPlayback();
-    ASSERT_TRUE(kestrelmoor::ActionRecorder::sharedInstance()->isReplayMode());
+    beginReplay();
     TestUnit* friendly = placeUnit(kTank, me, 2, 1);
     TestUnit* foe = placeUnit(kTank, enemy, 1, 2);
     TestUnit* boat = placeUnit(kShip, me, 5, 2);
