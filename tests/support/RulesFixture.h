@@ -58,6 +58,10 @@ protected:
     // stand and waits its half second before the first record. The test purges the recorder.
     void beginReplay() {
         kestrelmoor::ActionRecorder* recorder = kestrelmoor::ActionRecorder::sharedInstance();
+        // On the scene, as in a battle: the purge then takes its waiting steps with it.
+        if (!recorder->getParent()) {
+            scene->addChild(recorder);
+        }
         kestrelmoor::RecorderSaveRecord turn;
         kestrelmoor::RecordedAction ping;
         ping.type = 23;
