@@ -25,6 +25,7 @@
 #include "src/menus/CampaignBox.h"
 #include "src/menus/FactionSelectionNode.h"
 #include "src/menus/FrameSprite.h"
+#include "src/menus/LevelSelectorMP.h"
 #include "src/menus/MainMenu.h"
 #include "src/menus/MenuBackground.h"
 #include "src/menus/MenuButtonSprite.h"
@@ -184,6 +185,22 @@ bool AbstractLevelSelectionScene::init(int gameMode) {
     mControlHandler->addNode(mLeftButton.get());
     mControlHandler->addNode(mRightButton.get());
     mControlHandler->selectButton(mRightButton.get());
+    return true;
+}
+
+bool AbstractLevelSelectionScene::initMultiplayer(int gameMode, bool newBackground) {
+    if (!init(gameMode)) {
+        return false;
+    }
+    setMenuBackground(nullptr, newBackground);
+    LevelSelectorMP* selector = LevelSelectorMP::create(this, getPlateAreaHeight());
+    if (!selector) {
+        return false;
+    }
+    selector->setAnchorPoint(gannet::GNPointZero);
+    selector->setPosition(gannet::GNPointZero);
+    selector->fadeOut(0.0f);
+    setSelector(selector);
     return true;
 }
 

@@ -97,6 +97,9 @@ public:
     void onExit() override;
 
 protected:
+    // The two multiplayer scenes: init with the mode, the background and a LevelSelectorMP placed at the
+    // origin, hidden until the plates show.
+    bool initMultiplayer(int gameMode, bool newBackground);
     // The plate of the current page stops its animations and lets its controller input go.
     void releaseCurrentPlate(bool unregisterScene);
     void slideButtons(bool in, float delay);

@@ -1,6 +1,5 @@
 #include "src/menus/LevelSelectionSceneLocalMP.h"
 
-#include "src/menus/LevelSelectorMP.h"
 #include "src/services/AnalyticsEvents.h"
 
 namespace kestrelmoor {
@@ -11,19 +10,7 @@ LevelSelectionSceneLocalMP* LevelSelectionSceneLocalMP::create(bool newBackgroun
 }
 
 bool LevelSelectionSceneLocalMP::initScene(bool newBackground) {
-    if (!init(GameSetup::kLocalMultiplayer)) {
-        return false;
-    }
-    setMenuBackground(nullptr, newBackground);
-    LevelSelectorMP* selector = LevelSelectorMP::create(this, getPlateAreaHeight());
-    if (!selector) {
-        return false;
-    }
-    selector->setAnchorPoint(gannet::GNPointZero);
-    selector->setPosition(gannet::GNPointZero);
-    selector->fadeOut(0.0f);
-    setSelector(selector);
-    return true;
+    return initMultiplayer(GameSetup::kLocalMultiplayer, newBackground);
 }
 
 void LevelSelectionSceneLocalMP::onEnter() {

@@ -3,7 +3,6 @@
 #include "gannet/base/GNDirector.h"
 #include "service/social/SocialGamingManager.h"
 #include "src/hud/PauseOverlay.h"
-#include "src/menus/LevelSelectorMP.h"
 #include "src/scenes/LoadingSceneGame.h"
 #include "src/services/AnalyticsEvents.h"
 
@@ -15,19 +14,7 @@ LevelSelectionSceneOnlineMP* LevelSelectionSceneOnlineMP::create(bool newBackgro
 }
 
 bool LevelSelectionSceneOnlineMP::initScene(bool newBackground) {
-    if (!init(GameSetup::kOnlineMatch)) {
-        return false;
-    }
-    setMenuBackground(nullptr, newBackground);
-    LevelSelectorMP* selector = LevelSelectorMP::create(this, getPlateAreaHeight());
-    if (!selector) {
-        return false;
-    }
-    selector->setAnchorPoint(gannet::GNPointZero);
-    selector->setPosition(gannet::GNPointZero);
-    selector->fadeOut(0.0f);
-    setSelector(selector);
-    return true;
+    return initMultiplayer(GameSetup::kOnlineMatch, newBackground);
 }
 
 void LevelSelectionSceneOnlineMP::onEnter() {
