@@ -3,7 +3,7 @@
 // writes the same bytes once more, so each section's write and read stay one pair. Only the level tables
 // of the save tests' level are needed: no GL and no battle. Seeds are the save tests' saves of versions 9,
 // 10 and 11 (a game test keeps them current).
-#include "FuzzSupport.h"
+#include "SaveSectionFuzzSupport.h"
 #include "gannet/base/GNPoolManager.h"
 #include "src/scenes/BattleSaveRecord.h"
 #include "src/util/DataInputStream.h"
@@ -15,8 +15,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 using kestrelmoor::BattleSaveRecord;
@@ -39,15 +37,8 @@ bool readRecord(const std::string& path, BattleSaveRecord* record) {
     return record->read(stream);
 }
 
-// The bytes of the file the record writes at the path.
-std::string writtenBytes(const BattleSaveRecord& record, const std::string& path) {
-    kestrelmoor::DataOutputStream* stream = kestrelmoor::DataOutputStream::create(path);
-    kmfuzz::require(stream != nullptr);
-    record.write(stream);
-    stream->close();
-    kmfuzz::require(!stream->hasFailed());
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+std::string recordBytes(const BattleSaveRecord& record, const std::string& path) {
+    return kmfuzz::writtenBytes(path, [&](kestrelmoor::DataOutputStream* stream) { record.write(stream); });
 }
 
 } // namespace
@@ -64,10 +55,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     gannet::GNPoolManager::sharedPoolManager()->push();
     BattleSaveRecord first;
     if (readRecord(path, &first)) {
-        const std::string once = writtenBytes(first, output.path());
+        const std::string once = recordBytes(first, output.path());
         BattleSaveRecord second;
         kmfuzz::require(readRecord(output.path(), &second));
-        kmfuzz::require(writtenBytes(second, output.path()) == once);
+        kmfuzz::require(recordBytes(second, output.path()) == once);
     }
     gannet::GNPoolManager::sharedPoolManager()->pop();
     return 0;
