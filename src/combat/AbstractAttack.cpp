@@ -863,8 +863,8 @@ void AbstractAttack::startSingleCombat(Unit* attacker, Unit* target, bool counte
     mAttacker = attacker;
     mTarget = target;
     mCounterAttack = counterAttack;
-    const bool allowed = isReplayMode() ? isReplayedCombatSound(attacker, target)
-                                        : canAttackUnit(attacker, target, false, false, nullptr);
+    const bool allowed = ActionRecorder::isReplaying() ? isReplayedCombatSound(attacker, target)
+                                                       : canAttackUnit(attacker, target, false, false, nullptr);
     if (!target || !allowed) {
         mAttacker.reset();
         mTarget.reset();
@@ -958,8 +958,8 @@ void AbstractAttack::startAreaCombat(Unit* attacker, HexTile* tile, bool counter
         Unit* best = nullptr;
         float bestScore = -1.0f;
         for (Unit* target : std::vector<Unit*>(mAreaTargets)) {
-            if (isReplayMode() ? isReplayedCombatSound(attacker, target)
-                               : canAttackUnit(attacker, target, false, false, nullptr)) {
+            if (ActionRecorder::isReplaying() ? isReplayedCombatSound(attacker, target)
+                                              : canAttackUnit(attacker, target, false, false, nullptr)) {
                 sendTaskTo(target, kCombatBeginsTask);
                 showFire = showFire || !target->isInvisible();
                 if (attacker->isInvisible() && !target->isInvisible()) {

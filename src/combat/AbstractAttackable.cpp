@@ -123,7 +123,7 @@ void AbstractAttackable::onGameEvent(Message* message) {
 void AbstractAttackable::payGold(Unit* attacker, Unit* target, float gold, Unit* destroyed) {
     Player* owner = attacker ? attacker->getPlayer() : nullptr;
     // A neutral attacker (a mine, a neutral gun) earns nothing.
-    if (!isReplayMode() && owner) {
+    if (!ActionRecorder::isReplaying() && owner) {
         const auto amount = static_cast<int32_t>(gold);
         owner->setGold(owner->getGold() + amount);
         dispatchUnitMessage(kUnitDestroyedEvent, destroyed, amount);

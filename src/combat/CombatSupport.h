@@ -37,12 +37,6 @@ inline void dispatchUnitMessage(int32_t id, GameObject* unit, int32_t param1 = 0
     GameEventDispatcher::sharedInstance()->dispatchEvent(&message);
 }
 
-// Another player's recorded actions are replayed.
-inline bool isReplayMode() {
-    ActionRecorder* recorder = ActionRecorder::peekSharedInstance();
-    return recorder && recorder->isReplayMode();
-}
-
 // A recorded turn is played back, or the computer plays: no combat waits for its animations.
 inline bool isAutomaticPlay() {
     ActionRecorder* recorder = ActionRecorder::peekSharedInstance();

@@ -30,8 +30,8 @@ bool CalculateSightRange::init(GameObject* owner, int32_t priority, const char* 
         return false;
     }
     for (const int32_t task :
-         {kEnteredTileTask, kUnloadedTask, kLoadedTask, kTransportChangedTask, kCarrierChangedTask, kCapturedTask,
-          kAircraftChangedTask, kUnitRemovedTask, kUnitCreatedTask, kTurnBeginsTask, kReapplySightTask}) {
+         {kEnteredTileTask, kCargoLoadEndedTask, kCargoUnloadEndedTask, kTransportChangedTask, kCarrierChangedTask,
+          kCapturedTask, kAircraftChangedTask, kUnitRemovedTask, kUnitCreatedTask, kTurnBeginsTask, kReapplySightTask}) {
         mUnit->subscribeTask(task, this);
     }
     mTilesInSight = gannet::GNArray::create();
@@ -62,9 +62,9 @@ void CalculateSightRange::handleTask(TaskData* task) {
     case kTurnBeginsTask:
     case kEnteredTileTask:
     case kCapturedTask:
-    case kUnloadedTask:
+    case kCargoLoadEndedTask:
     case kCarrierChangedTask:
-    case kLoadedTask:
+    case kCargoUnloadEndedTask:
     case kTransportChangedTask:
     case kAircraftChangedTask:
         updateSight(false, false);

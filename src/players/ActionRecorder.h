@@ -34,6 +34,11 @@ public:
 
     bool isRecording() const { return mRecording; }
     bool isReplayMode() const { return mReplayMode; }
+    // A recorder exists and replays another player's turn.
+    static bool isReplaying() {
+        ActionRecorder* recorder = peekSharedInstance();
+        return recorder && recorder->isReplayMode();
+    }
     bool isPlayingBack() const { return mFastPlayback; }
     bool isCurrentActionVisible() const { return mCurrentActionVisible; }
     bool hasRecordedActions() const { return !mActions.empty(); }

@@ -88,11 +88,6 @@ int32_t nextSaveSlot(int32_t slot) {
     return slot + 1 >= 1 ? 0 : slot + 1;
 }
 
-bool isReplaying() {
-    ActionRecorder* recorder = ActionRecorder::peekSharedInstance();
-    return recorder && recorder->isReplayMode();
-}
-
 Player* playerAt(GNArray* players, uint32_t index) {
     return players && index < players->count() ? dynamic_cast<Player*>(players->objectAtIndex(index)) : nullptr;
 }
@@ -718,7 +713,7 @@ void GameScene::keyBackClicked() {
         globalHud->pauseWithButton();
     } else if (globalHud->isSkipButtonShown()) {
         globalHud->pressSkipButton();
-    } else if (isReplaying()) {
+    } else if (ActionRecorder::isReplaying()) {
         globalHud->pressReplayButton();
     }
 }
@@ -767,7 +762,7 @@ void GameScene::addToGoldPot(float amount) {
 }
 
 void GameScene::onUnitDealt(Message* message) {
-    if (!isReplaying()) {
+    if (!ActionRecorder::isReplaying()) {
         addToGoldPot(0.5625f * static_cast<float>(message->getParam1()));
     }
 }
@@ -775,7 +770,7 @@ void GameScene::onUnitDealt(Message* message) {
 void GameScene::onUnitDestroyed(Message* message) {
     auto* destroyed = dynamic_cast<UnitMessage*>(message);
     auto* unit = destroyed ? dynamic_cast<Unit*>(destroyed->getUnit()) : nullptr;
-    if (!unit || isReplaying()) {
+    if (!unit || ActionRecorder::isReplaying()) {
         return;
     }
     const UnitTemplate* unitTemplate = UnitTemplate::getById(unit->getTemplateId());

@@ -4,27 +4,18 @@
 
 namespace kestrelmoor {
 
-namespace {
-
-bool replaying() {
-    ActionRecorder* recorder = ActionRecorder::peekSharedInstance();
-    return recorder && recorder->isReplayMode();
-}
-
-} // namespace
-
 void QuestHandler::reportCombatQuestEvents(const Unit* attacker, const Unit* target, bool counterAttack,
                                            bool counterPending, bool cargoDestroyed) {
     (void)counterAttack;
     (void)counterPending;
     (void)cargoDestroyed;
-    if (attacker && target && !replaying()) {
+    if (attacker && target && !ActionRecorder::isReplaying()) {
         ++mReportedCombats;
     }
 }
 
 void QuestHandler::reportAreaAttackQuestEvent(const Unit* attacker) {
-    if (attacker && !replaying()) {
+    if (attacker && !ActionRecorder::isReplaying()) {
         ++mReportedAreaAttacks;
     }
 }

@@ -71,11 +71,6 @@ MenuButtonToggleSprite* whileSelectionCamouflaged(MenuButtonToggleSprite* button
     return camouflage && camouflage->isEnabled() ? button : nullptr;
 }
 
-bool isReplayMode() {
-    ActionRecorder* recorder = ActionRecorder::peekSharedInstance();
-    return recorder && recorder->isReplayMode();
-}
-
 Player* activePlayer() {
     return dynamic_cast<Player*>(getGameContext()->getObject("active.player"));
 }
@@ -308,7 +303,8 @@ void UnitCamouflage::handleTask(TaskData* task) {
             }
         }
         if (getGameContext()->getInt("cutscene.mode") != 1 &&
-            mUnit->getActionPoints() < mUnit->getMaxActionPoints() && !isReplayMode() && !mUnit->isScriptMoving()) {
+            mUnit->getActionPoints() < mUnit->getMaxActionPoints() && !ActionRecorder::isReplaying() &&
+            !mUnit->isScriptMoving()) {
             mSilentRunAvailable = false;
         }
         break;
@@ -341,7 +337,7 @@ void UnitCamouflage::onGameEvent(Message* message) {
     switch (message->getId()) {
     case kTurnBeginsEvent: {
         mAttackedThisTurn = false;
-        const bool ownTurn = mUnit->isOwnedByActivePlayer() && !isReplayMode();
+        const bool ownTurn = mUnit->isOwnedByActivePlayer() && !ActionRecorder::isReplaying();
         if (mCamouflageType == 2) {
             if (ownTurn) {
                 mUnit->setCamouflaged(!isDetected());
@@ -521,7 +517,7 @@ void UnitCamouflage::onUnitPlaced(Unit* placed) {
         mUnit->setCamouflaged(true);
         mModeActive = false;
         mUnit->clearDiscoveredBy();
-        mSilentRunAvailable = mUnit->isOwnedByActivePlayer() || isReplayMode();
+        mSilentRunAvailable = mUnit->isOwnedByActivePlayer() || ActionRecorder::isReplaying();
         updateVisibility();
     }
     if (standsNextTo(placed)) {

@@ -46,12 +46,7 @@ constexpr int32_t kRotateMode = 4;
 const int32_t kSubscribedTasks[] = {kFinishNowTask,     kStopMoveTask,      kMoveTask,         kMovementRangeTask,
                                     kSelectedTask,      kUnselectedTask,    kSelectedTouchBeganTask,
                                     kSelectedTouchEndedTask, kCapturedTask, kTurnFinishedTask, kEnemySightedTask,
-                                    kButtonOnTask,      kButtonOffTask,     kLoadedTask,       kMineExplodedTask};
-
-bool isReplayMode() {
-    ActionRecorder* recorder = ActionRecorder::peekSharedInstance();
-    return recorder && recorder->isReplayMode();
-}
+                                    kButtonOnTask,      kButtonOffTask,     kCargoUnloadEndedTask, kMineExplodedTask};
 
 Player* activePlayer() {
     return dynamic_cast<Player*>(getGameContext()->getObject("active.player"));
@@ -296,7 +291,7 @@ bool UnitMovement::canStartMove() {
 
 bool UnitMovement::isForcedMove() const {
     ScriptManager* scripts = ScriptManager::sharedInstance();
-    return mInstant || isReplayMode() || (scripts && scripts->isScriptRunning());
+    return mInstant || ActionRecorder::isReplaying() || (scripts && scripts->isScriptRunning());
 }
 
 bool UnitMovement::turnTowards(HexTile* next, bool forced) {
@@ -395,7 +390,7 @@ void UnitMovement::moveToTile(HexTile* tile, bool firstStep) {
 }
 
 void UnitMovement::followWithCamera(HexTile* tile, float duration, bool invisibleBefore) {
-    if (!mMap || (invisibleBefore && mUnit->isInvisible()) || (!mStopChecks && !isReplayMode())) {
+    if (!mMap || (invisibleBefore && mUnit->isInvisible()) || (!mStopChecks && !ActionRecorder::isReplaying())) {
         return;
     }
     const gannet::GNPoint p = tile->convertToWorldSpace(gannet::GNPointZero);

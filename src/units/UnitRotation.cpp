@@ -147,8 +147,7 @@ bool UnitRotation::canRotateTo(int32_t rotation, const HexTile* tile) const {
 }
 
 bool UnitRotation::isLocked() const {
-    ActionRecorder* recorder = ActionRecorder::peekSharedInstance();
-    return (recorder && recorder->isReplayMode()) || getGameContext()->getInt("cutscene.mode") == 1;
+    return ActionRecorder::isReplaying() || getGameContext()->getInt("cutscene.mode") == 1;
 }
 
 bool UnitRotation::isRotateMode() const {
@@ -309,9 +308,8 @@ void UnitRotation::countSpin() {
     }
     mSpinCount += mRotationSteps;
     Player* owner = mUnit->getPlayer();
-    ActionRecorder* recorder = ActionRecorder::peekSharedInstance();
     if (std::abs(mSpinCount) >= kSpinAchievementSteps && owner && !owner->isComputer() &&
-        getGameContext()->getInt("cutscene.mode") != 1 && !(recorder && recorder->isReplayMode())) {
+        getGameContext()->getInt("cutscene.mode") != 1 && !ActionRecorder::isReplaying()) {
         reportSpinAchievement();
     }
 }

@@ -42,56 +42,12 @@ constexpr int32_t kLoadingMode = 2;
 constexpr int32_t kFirstPlaceMode = 13;
 constexpr int32_t kLastPlaceMode = 17;
 
-// Tasks of a transport.
-constexpr int32_t kCargoLoadStartsTask = 80;
-constexpr int32_t kCargoLoadEndedTask = 81;
-constexpr int32_t kTransporterLoadStartsTask = 82;
-constexpr int32_t kTransporterLoadEndedTask = 83;
-constexpr int32_t kCargoUnloadStartsTask = 85;
-constexpr int32_t kCargoUnloadEndedTask = 86;
-constexpr int32_t kTransporterUnloadStartsTask = 87;
-constexpr int32_t kTransporterUnloadEndedTask = 88;
-constexpr int32_t kChosenTargetTask = 44;
-constexpr int32_t kDropTargetTask = 45;
-constexpr int32_t kUnitBuiltNextTask = 23;
-constexpr int32_t kSupplyDoneTask = 75;
-constexpr int32_t kVisibleTask = 113;
-constexpr int32_t kHiddenTask = 114;
-constexpr int32_t kButtonOn = 111;
-constexpr int32_t kButtonOff = 112;
-constexpr int32_t kSelected = 28;
-constexpr int32_t kDeselected = 29;
-constexpr int32_t kTapUnit = 32;
-constexpr int32_t kTapTile = 33;
-constexpr int32_t kCancel = 50;
-constexpr int32_t kCombatBegins = 52;
-constexpr int32_t kCombatOver = 53;
-constexpr int32_t kMoveStarted = 64;
-constexpr int32_t kMoveEnded = 66;
-constexpr int32_t kTurn = 70;
-constexpr int32_t kTurnDone = 71;
-constexpr int32_t kDeath = 19;
-constexpr int32_t kNewTurn = 3;
-constexpr int32_t kFinishNow = 90;
-constexpr int32_t kMove = 63;
-constexpr int32_t kTapSelect = 6;
-
-// Messages of a transport.
-constexpr int32_t kTargetChosenMessage = 15;
-constexpr int32_t kTargetDroppedMessage = 16;
-constexpr int32_t kTileChosenMessage = 18;
-constexpr int32_t kTileDroppedMessage = 19;
-constexpr int32_t kLoadStartsMessage = 52;
-constexpr int32_t kLoadEndedMessage = 53;
-constexpr int32_t kUnloadStartsMessage = 54;
-constexpr int32_t kUnloadEndedMessage = 55;
-constexpr int32_t kPlaceModeOffMessage = 66;
-
-const int32_t kSubscribedTasks[] = {kFinishNow,  kNewTurn,   kLoadTask,     kUnloadTask, kTransporterUnloadEndedTask,
-                                    kCargoUnloadEndedTask,   kTapUnit,      kTapTile,    kSelected,
-                                    kDeselected, kButtonOn,  kButtonOff,    kCancel,     kMoveEnded,
-                                    kMoveStarted, kVisibleTask, kHiddenTask, kCombatOver, kSupplyDoneTask,
-                                    kCombatBegins, kDeath,   kTurn,         kTurnDone,   kUnitBuiltNextTask};
+const int32_t kSubscribedTasks[] = {
+    kFinishNowTask,     kTurnBeginsTask,   kLoadTask,       kUnloadTask,         kTransportChangedTask,
+    kCargoUnloadEndedTask, kUnitTappedTask, kTileTappedTask, kSelectedTask,       kUnselectedTask,
+    kButtonOnTask,      kButtonOffTask,    kCancelInteractionTask, kMoveEndedTask, kMoveStartedTask,
+    kBecameVisibleTask, kBecameHiddenTask, kCombatOverTask, kSupplyFinishedTask, kCombatBeginsTask,
+    kCombatDeathTask,   kTurnTask,         kTurnFinishedTask, kUnitBuiltNextTask};
 
 void sendTo(GameObject* object, int32_t id, int32_t param1 = 0, int32_t param2 = 0) {
     if (object) {
@@ -107,11 +63,6 @@ void dispatchNow(Message* message) {
 void dispatchTile(int32_t id, const HexTile* tile) {
     Message message(id, tile->getMapPositionX(), tile->getMapPositionY());
     dispatchNow(&message);
-}
-
-bool replaying() {
-    ActionRecorder* recorder = ActionRecorder::peekSharedInstance();
-    return recorder && recorder->isReplayMode();
 }
 
 UnitTransport* sideOf(Unit* unit, const char* name) {
@@ -179,16 +130,16 @@ void UnitTransport::handleTask(TaskData* task) {
     }
     gannet::GNRetained<UnitTransport> keepSelf(this);
     switch (task->getId()) {
-    case kNewTurn:
-    case kSelected:
-    case kMoveStarted:
+    case kTurnBeginsTask:
+    case kSelectedTask:
+    case kMoveStartedTask:
         clearSelection();
         break;
-    case kDeselected:
+    case kUnselectedTask:
         setInLoadingMode(false);
         clearSelection();
         break;
-    case kCancel:
+    case kCancelInteractionTask:
         if (mSelectedTarget) {
             dropSelectedTarget(1);
         }
@@ -197,7 +148,7 @@ void UnitTransport::handleTask(TaskData* task) {
             mSelectedTile.reset();
         }
         break;
-    case kCombatBegins:
+    case kCombatBeginsTask:
         mMoveFirst = false;
         if (mLoadPending) {
             mLoadPending = false;
@@ -205,7 +156,7 @@ void UnitTransport::handleTask(TaskData* task) {
         }
         clearSelection();
         break;
-    case kMoveEnded:
+    case kMoveEndedTask:
         clearSelection();
         if (!mMoveFirst) {
             break;
@@ -252,7 +203,7 @@ void UnitTransport::handleTask(TaskData* task) {
         unload(transporter, cargo, data->getColumn(), data->getRow());
         break;
     }
-    case kFinishNow:
+    case kFinishNowTask:
         if (mLoading) {
             if (mLoadScheduled) {
                 mLoadScheduled = false;
@@ -275,16 +226,16 @@ void UnitTransport::handleTask(TaskData* task) {
             mMoveFirst = false;
             gannet::GNRetained<Unit> cargo(mCargoUnit.get());
             finishLoad();
-            sendTo(cargo.get(), kFinishNow, 1);
+            sendTo(cargo.get(), kFinishNowTask, 1);
         }
         if (mUnloading) {
             stopSteps();
             gannet::GNRetained<Unit> cargo(mCargoUnit.get());
             finishUnload();
-            sendTo(cargo.get(), kFinishNow, 1);
+            sendTo(cargo.get(), kFinishNowTask, 1);
         }
         break;
-    case kButtonOn: {
+    case kButtonOnTask: {
         const int32_t mode = task->getParam1();
         if (mode == kLoadingMode) {
             setInLoadingMode(true);
@@ -293,10 +244,10 @@ void UnitTransport::handleTask(TaskData* task) {
         }
         break;
     }
-    case kButtonOff:
+    case kButtonOffTask:
         if (task->getParam1() >= kFirstPlaceMode) {
             setInLoadingMode(false);
-            UnitMessage message(kPlaceModeOffMessage, task->getParam1(), 0, mOwnerUnit);
+            UnitMessage message(kPlaceModeOffEvent, task->getParam1(), 0, mOwnerUnit);
             dispatchNow(&message);
         } else {
             clearSelection();
@@ -325,7 +276,7 @@ void UnitTransport::load(Unit* actor, Unit* target) {
     if (!mMoveFirst) {
         startLoadAnimation();
     } else {
-        sendTo(mOwnerUnit, kMove, -1, -1);
+        sendTo(mOwnerUnit, kMoveTask, -1, -1);
     }
 }
 
@@ -342,7 +293,7 @@ bool UnitTransport::replayedLoadAllowed() const {
 }
 
 bool UnitTransport::prepareLoad() {
-    if (replaying()) {
+    if (ActionRecorder::isReplaying()) {
         if (!replayedLoadAllowed()) {
             gannet::gnLogError("Refused replayed load: the transporter cannot take this unit");
             return false;
@@ -392,8 +343,8 @@ void UnitTransport::startLoadAnimation() {
     gannet::GNRetained<Unit> transporter(mTransporterUnit.get());
     gannet::GNRetained<Unit> cargo(mCargoUnit.get());
     sendTo(transporter.get(), kTransporterLoadStartsTask);
-    sendTo(cargo.get(), kCargoLoadStartsTask);
-    UnitInteractionMessage started(kLoadStartsMessage, transporter.get(), cargo.get(), 1);
+    sendTo(cargo.get(), kLoadStartsTask);
+    UnitInteractionMessage started(kLoadingStartsEvent, transporter.get(), cargo.get(), 1);
     dispatchNow(&started);
     if (mInputBlocked) {
         mInputBlocked = false;
@@ -432,10 +383,10 @@ void UnitTransport::finishLoad() {
     if (cargoSide) {
         cargoSide->afterLoaded();
     }
-    sendTo(transporter.get(), kTransporterLoadEndedTask);
+    sendTo(transporter.get(), kCarrierChangedTask);
     sendTo(cargo.get(), kCargoLoadEndedTask);
     mLoading = false;
-    UnitInteractionMessage ended(kLoadEndedMessage, transporter.get(), cargo.get(), 1);
+    UnitInteractionMessage ended(kLoadingEndsEvent, transporter.get(), cargo.get(), 1);
     dispatchNow(&ended);
     mTransporterUnit.reset();
     mCargoUnit.reset();
@@ -459,7 +410,7 @@ void UnitTransport::startUnload() {
     }
     sendTo(transporter.get(), kTransporterUnloadStartsTask);
     sendTo(cargo.get(), kCargoUnloadStartsTask);
-    TargetedUnitInteractionMessage started(kUnloadStartsMessage, transporter.get(), cargo.get(),
+    TargetedUnitInteractionMessage started(kUnloadingStartsEvent, transporter.get(), cargo.get(),
                                            tile->getMapPositionX(), tile->getMapPositionY(), 1);
     dispatchNow(&started);
     const bool animate =
@@ -491,13 +442,13 @@ void UnitTransport::finishUnload() {
             cargoSide->afterUnloaded();
         }
     }
-    sendTo(transporter.get(), kTransporterUnloadEndedTask);
+    sendTo(transporter.get(), kTransportChangedTask);
     sendTo(cargo.get(), kCargoUnloadEndedTask);
     mTransporterUnit.reset();
     mCargoUnit.reset();
     mUnloadTile.reset();
     mUnloading = false;
-    TargetedUnitInteractionMessage ended(kUnloadEndedMessage, transporter.get(), cargo.get(),
+    TargetedUnitInteractionMessage ended(kUnloadingEndsEvent, transporter.get(), cargo.get(),
                                          tile ? tile->getMapPositionX() : -1, tile ? tile->getMapPositionY() : -1,
                                          1);
     dispatchNow(&ended);
@@ -507,14 +458,14 @@ void UnitTransport::finishUnload() {
     }
     gannet::GNRetained<Unit> owner(mOwnerUnit);
     if (owner->isSelected()) {
-        sendTo(owner.get(), kTapSelect);
+        sendTo(owner.get(), kDeselectTask);
     }
     owner->stopAllActions();
     if (HexTile* ownTile = owner->getTile()) {
         ownTile->hideOccupiedSprite();
     }
     UnitFactory* factory = UnitFactory::peekSharedInstance();
-    if (!replaying() && factory) {
+    if (!ActionRecorder::isReplaying() && factory) {
         factory->removeUnit(owner.get());
     }
 }
@@ -544,8 +495,8 @@ void UnitTransport::dropPair() {
 void UnitTransport::dropSelectedTarget(int32_t markParam) {
     gannet::GNRetained<Unit> target(mSelectedTarget.get());
     mSelectedTarget.reset();
-    sendTo(target.get(), kDropTargetTask, markParam);
-    UnitMessage message(kTargetDroppedMessage, 0, 0, target.get());
+    sendTo(target.get(), kUnmarkLoadTargetTask, markParam);
+    UnitMessage message(kTargetDroppedEvent, 0, 0, target.get());
     dispatchNow(&message);
 }
 
@@ -553,7 +504,7 @@ void UnitTransport::dropSelectedTile() {
     gannet::GNRetained<HexTile> tile(mSelectedTile.get());
     mSelectedTile.reset();
     tile->removeMarker(kUnloadMarker);
-    dispatchTile(kTileDroppedMessage, tile.get());
+    dispatchTile(kTileDroppedEvent, tile.get());
 }
 
 void UnitTransport::selectLoadTarget(Unit* tapped, const std::vector<Unit*>& candidates) {
@@ -600,9 +551,9 @@ void UnitTransport::selectLoadTarget(Unit* tapped, const std::vector<Unit*>& can
             mPath = path;
             mSelectedTarget = tapped;
             mOwnerUnit->getContext()->setObject("unit.path", path);
-            sendTo(tapped, kChosenTargetTask, 1);
+            sendTo(tapped, kMarkLoadTargetTask, 1);
             path->showMarkers();
-            UnitMessage message(kTargetChosenMessage, 0, 0, tapped);
+            UnitMessage message(kTargetChosenEvent, 0, 0, tapped);
             dispatchNow(&message);
         }
     }
@@ -630,7 +581,7 @@ void UnitTransport::selectUnloadTile(Unit* cargo, HexTile* tile, const std::vect
             mOwnerUnit->getContext()->setObject("unit.path", path);
             tile->addMarker(kUnloadMarker, false);
             path->showMarkers();
-            dispatchTile(kTileChosenMessage, tile);
+            dispatchTile(kTileChosenEvent, tile);
         }
     }
     mOwnerUnit->getContext()->setObject("selection.handled", Integer::create(1));

@@ -10,6 +10,7 @@
 #include "src/map/PathSearch.h"
 #include "src/object/Context.h"
 #include "src/object/GameEventDispatcher.h"
+#include "src/object/MessageAndTaskIds.h"
 #include "src/object/ObjectTaskData.h"
 #include "src/object/TaskData.h"
 #include "src/object/UnitMessage.h"
@@ -28,7 +29,6 @@ constexpr int32_t kLoadingMode = 2;
 constexpr int32_t kAttackMode = 3;
 constexpr int32_t kFirstPlaceMode = 13;
 constexpr int32_t kLastPlaceMode = 17;
-constexpr int32_t kSelectionChangedMessage = 12;
 
 void sendTo(GameObject* object, int32_t id, int32_t param1 = 0, int32_t param2 = 0) {
     if (object) {
@@ -326,7 +326,7 @@ void UnitTransporter::afterLoaded() {
         return;
     }
     sendTo(mOwnerUnit, 27, 1);
-    UnitMessage message(kSelectionChangedMessage, 0, 0, mOwnerUnit);
+    UnitMessage message(kSelectionChangedEvent, 0, 0, mOwnerUnit);
     GameEventDispatcher::sharedInstance()->dispatchEvent(&message);
     clearSelection();
     findLoadableUnits(false, false);
@@ -358,7 +358,7 @@ void UnitTransporter::afterUnloaded() {
     if (!mOwnerUnit->getCarrierComponent()) {
         sendTo(mOwnerUnit, 27, -1);
     }
-    UnitMessage message(kSelectionChangedMessage, 0, 0, mOwnerUnit);
+    UnitMessage message(kSelectionChangedEvent, 0, 0, mOwnerUnit);
     GameEventDispatcher::sharedInstance()->dispatchEvent(&message);
 }
 
