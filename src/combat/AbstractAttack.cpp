@@ -675,8 +675,8 @@ void AbstractAttack::handleCombatOrMoveEnded(TaskData* task) {
     bool showMoves = true;
     if (task->getId() == kCombatOverTask) {
         if (auto* combat = dynamic_cast<CombatTaskData*>(task)) {
-            auto* first = dynamic_cast<Unit*>(combat->getUnit());
-            auto* second = dynamic_cast<Unit*>(combat->getTargetUnit());
+            auto* first = combat->getUnit();
+            auto* second = combat->getTargetUnit();
             if ((first == mUnit && second && second->isDead()) || (second == mUnit && first && first->isDead())) {
                 showMoves = false;
             }
@@ -745,7 +745,7 @@ void AbstractAttack::handleTask(TaskData* task) {
     case kUnitTappedTask:
         if (!mUnit->getContext()->getObject("selection.handled")) {
             auto* tap = dynamic_cast<ObjectTaskData*>(task);
-            auto* tapped = tap ? dynamic_cast<Unit*>(tap->getObject()) : nullptr;
+            auto* tapped = tap ? tap->getObject() : nullptr;
             HexMap* map = HexMap::currentMap;
             HexTile* tile = map ? map->getTileAt(task->getParam1(), task->getParam2()) : nullptr;
             if (isAreaAttack()) {
@@ -791,8 +791,8 @@ void AbstractAttack::startCombat(TaskData* task) {
     if (!combat) {
         return;
     }
-    auto* attacker = dynamic_cast<Unit*>(combat->getUnit());
-    auto* target = dynamic_cast<Unit*>(combat->getTargetUnit());
+    auto* attacker = combat->getUnit();
+    auto* target = combat->getTargetUnit();
     if (!attacker) {
         return;
     }
@@ -939,8 +939,7 @@ void AbstractAttack::startAreaCombat(Unit* attacker, HexTile* tile, bool counter
     collectAreaTargets();
     Context* game = getGameContext();
     if (!counterAttack) {
-        std::vector<GameObject*> targets(mAreaTargets.begin(), mAreaTargets.end());
-        AoeCombatMessage starts(kAreaAttackStartsEvent, attacker, targets, nullptr);
+        AoeCombatMessage starts(kAreaAttackStartsEvent, attacker, mAreaTargets, nullptr);
         GameEventDispatcher::sharedInstance()->dispatchEvent(&starts);
         game->setObject("aoe.combat", Integer::create(1));
         game->setObject("aoe.initial.attacker", attacker);

@@ -92,8 +92,8 @@ void AbstractAttackable::handleTask(TaskData* task) {
     case kDealDamageTask:
     case kDealAreaDamageTask:
         if (auto* combat = dynamic_cast<CombatTaskData*>(task)) {
-            auto* attacker = dynamic_cast<Unit*>(combat->getUnit());
-            auto* target = dynamic_cast<Unit*>(combat->getTargetUnit());
+            auto* attacker = combat->getUnit();
+            auto* target = combat->getTargetUnit();
             if (attacker && target) {
                 if (task->getId() == kDealDamageTask) {
                     receiveAttack(attacker, target, combat->isCounterAttack());
@@ -116,7 +116,7 @@ void AbstractAttackable::onGameEvent(Message* message) {
         return;
     }
     if (auto* triggered = dynamic_cast<UnitInteractionMessage*>(message)) {
-        onAttackTriggered(dynamic_cast<Unit*>(triggered->getUnit()), dynamic_cast<Unit*>(triggered->getTargetUnit()));
+        onAttackTriggered(triggered->getUnit(), triggered->getTargetUnit());
     }
 }
 
@@ -367,7 +367,7 @@ void AbstractAttackable::resolveCombat() {
         game->setObject("aoe.combat", Integer::create(-1));
         const std::vector<Unit*> hit = plain(first);
         AbstractAttack* current = x ? x->getAttackFor(nullptr) : nullptr;
-        AoeCombatMessage over(kAreaAttackEndsEvent, x, std::vector<GameObject*>(hit.begin(), hit.end()),
+        AoeCombatMessage over(kAreaAttackEndsEvent, x, hit,
                               current ? current->getAreaCounterUnit() : nullptr);
         GameEventDispatcher::sharedInstance()->dispatchEvent(&over);
         if (xAttack) {

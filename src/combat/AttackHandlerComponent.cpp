@@ -363,7 +363,7 @@ void AttackHandlerComponent::handleTask(TaskData* task) {
     case kUnitTappedTask:
         if (!tapHandled) {
             auto* tap = dynamic_cast<ObjectTaskData*>(task);
-            if (auto* tapped = tap ? dynamic_cast<Unit*>(tap->getObject()) : nullptr) {
+            if (auto* tapped = tap ? tap->getObject() : nullptr) {
                 onUnitTapped(tapped);
             }
         }
@@ -380,8 +380,8 @@ void AttackHandlerComponent::handleTask(TaskData* task) {
         }
         AbstractAttack* attack = mCurrentAttack;
         if (!attack) {
-            auto* attacker = dynamic_cast<Unit*>(combat->getUnit());
-            auto* target = dynamic_cast<Unit*>(combat->getTargetUnit());
+            auto* attacker = combat->getUnit();
+            auto* target = combat->getTargetUnit();
             if (target) {
                 attack = attacker ? attacker->getAttackFor(target) : nullptr;
             } else {

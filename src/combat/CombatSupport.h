@@ -32,7 +32,7 @@ inline void sendTaskTo(GameObject* object, int32_t id, int32_t param1 = 0, int32
     }
 }
 
-inline void dispatchUnitMessage(int32_t id, GameObject* unit, int32_t param1 = 0) {
+inline void dispatchUnitMessage(int32_t id, Unit* unit, int32_t param1 = 0) {
     UnitMessage message(id, param1, 0, unit);
     GameEventDispatcher::sharedInstance()->dispatchEvent(&message);
 }

@@ -106,7 +106,7 @@ void FractionFlag::handleTask(TaskData* task) {
         break;
     case kCapturedTask:
         if (auto* capture = dynamic_cast<UnitInteractionTaskData*>(task); capture && capture->getTargetUnit() == mUnit) {
-            auto* captor = dynamic_cast<Unit*>(capture->getUnit());
+            auto* captor = capture->getUnit();
             setFaction(captor && captor->getPlayer() ? captor->getPlayer()->getFaction() : -1);
         }
         break;

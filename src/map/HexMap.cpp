@@ -302,14 +302,12 @@ void HexMap::onGameEvent(Message* message) {
     switch (message->getId()) {
     case kUnitPlacedEvent:
         if (auto* spawned = dynamic_cast<UnitMessage*>(message)) {
-            placeUnit(dynamic_cast<Unit*>(spawned->getUnit()), message->getParam1(), message->getParam2(),
-                      true);
+            placeUnit(spawned->getUnit(), message->getParam1(), message->getParam2(), true);
         }
         break;
     case kUnitsPlacedEvent:
         if (auto* placed = dynamic_cast<UnitsMessage*>(message)) {
-            placeUnit(dynamic_cast<Unit*>(placed->getUnit()), message->getParam1(), message->getParam2(),
-                      false);
+            placeUnit(placed->getUnit(), message->getParam1(), message->getParam2(), false);
         }
         break;
     case kTurnEndedEvent: {

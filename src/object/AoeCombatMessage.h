@@ -1,6 +1,5 @@
 #pragma once
 
-#include "src/object/GameObject.h"
 #include "src/object/Message.h"
 
 #include <cstdint>
@@ -8,22 +7,24 @@
 
 namespace kestrelmoor {
 
+class Unit;
+
 // Nothing is retained; the targets are copied.
 class AoeCombatMessage : public Message {
 public:
-    AoeCombatMessage(int32_t id, GameObject* attacker, const std::vector<GameObject*>& targets,
-                     GameObject* secondObject, int32_t param1 = 0, int32_t param2 = 0)
+    AoeCombatMessage(int32_t id, Unit* attacker, const std::vector<Unit*>& targets, Unit* secondObject,
+                     int32_t param1 = 0, int32_t param2 = 0)
         : Message(id, param1, param2), mAttacker(attacker), mSecondObject(secondObject), mTargets(targets) {}
 
-    GameObject* getAttacker() const { return mAttacker; }
+    Unit* getAttacker() const { return mAttacker; }
     // May be null.
-    GameObject* getSecondObject() const { return mSecondObject; }
-    std::vector<GameObject*> getTargets() const { return mTargets; }
+    Unit* getSecondObject() const { return mSecondObject; }
+    std::vector<Unit*> getTargets() const { return mTargets; }
 
 private:
-    GameObject* mAttacker;
-    GameObject* mSecondObject;
-    std::vector<GameObject*> mTargets;
+    Unit* mAttacker;
+    Unit* mSecondObject;
+    std::vector<Unit*> mTargets;
 };
 
 } // namespace kestrelmoor

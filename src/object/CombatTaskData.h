@@ -1,6 +1,5 @@
 #pragma once
 
-#include "src/object/GameObject.h"
 #include "src/object/UnitInteractionTaskData.h"
 
 #include <cstdint>
@@ -10,7 +9,7 @@ namespace kestrelmoor {
 // An attack (or counter attack) of the unit on the target unit.
 class CombatTaskData : public UnitInteractionTaskData {
 public:
-    CombatTaskData(int32_t id, GameObject* attacker, GameObject* target, bool counterAttack, bool secondFlag,
+    CombatTaskData(int32_t id, Unit* attacker, Unit* target, bool counterAttack, bool secondFlag,
                    int32_t param1 = 0, int32_t param2 = 0)
         : UnitInteractionTaskData(id, attacker, target, param1, param2), mSecondFlag(secondFlag),
           mCounterAttack(counterAttack) {}

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "gannet/base/GNObject.h"
 #include "gannet/base/GNRetained.h"
-#include "src/object/GameObject.h"
+#include "src/object/UnitObject.h"
 
 namespace kestrelmoor {
 
@@ -9,14 +10,18 @@ namespace kestrelmoor {
 // Main thread only.
 class InteractingUnits {
 public:
-    InteractingUnits(GameObject* unit, GameObject* target) : mUnit(unit), mTarget(target) {}
+    InteractingUnits(Unit* unit, Unit* target)
+        : mUnit(unit), mTarget(target), mUnitHeld(getUnitObject(unit)), mTargetHeld(getUnitObject(target)) {}
 
-    GameObject* getUnit() const { return mUnit; }
-    GameObject* getTargetUnit() const { return mTarget; }
+    Unit* getUnit() const { return mUnit; }
+    Unit* getTargetUnit() const { return mTarget; }
 
 private:
-    gannet::GNRetained<GameObject> mUnit;
-    gannet::GNRetained<GameObject> mTarget;
+    Unit* mUnit;
+    Unit* mTarget;
+    // The references that keep mUnit and mTarget alive.
+    gannet::GNRetained<gannet::GNObject> mUnitHeld;
+    gannet::GNRetained<gannet::GNObject> mTargetHeld;
 };
 
 } // namespace kestrelmoor

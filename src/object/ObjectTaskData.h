@@ -1,8 +1,9 @@
 #pragma once
 
+#include "gannet/base/GNObject.h"
 #include "gannet/base/GNRetained.h"
-#include "src/object/GameObject.h"
 #include "src/object/TaskData.h"
+#include "src/object/UnitObject.h"
 
 #include <cstdint>
 
@@ -11,12 +12,14 @@ namespace kestrelmoor {
 // Retains the object (null allowed).
 class ObjectTaskData : public TaskData {
 public:
-    ObjectTaskData(int32_t id, GameObject* object) : TaskData(id), mObject(object) {}
+    ObjectTaskData(int32_t id, Unit* object) : TaskData(id), mObject(object), mHeld(getUnitObject(object)) {}
 
-    GameObject* getObject() const { return mObject; }
+    Unit* getObject() const { return mObject; }
 
 private:
-    gannet::GNRetained<GameObject> mObject;
+    Unit* mObject;
+    // The reference that keeps mObject alive.
+    gannet::GNRetained<gannet::GNObject> mHeld;
 };
 
 } // namespace kestrelmoor

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "src/object/GameObject.h"
 #include "src/object/UnitInteractionMessage.h"
 
 #include <cstdint>
@@ -10,8 +9,8 @@ namespace kestrelmoor {
 // The target tile is in column and row; param1 and param2 are 0.
 class TargetedUnitInteractionMessage : public UnitInteractionMessage {
 public:
-    TargetedUnitInteractionMessage(int32_t id, GameObject* unit, GameObject* target, int32_t column,
-                                   int32_t row, int32_t value)
+    TargetedUnitInteractionMessage(int32_t id, Unit* unit, Unit* target, int32_t column, int32_t row,
+                                   int32_t value)
         : UnitInteractionMessage(id, unit, target, value), mColumn(column), mRow(row) {}
 
     int32_t getColumn() const { return mColumn; }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "src/object/GameObject.h"
 #include "src/object/UnitInteractionTaskData.h"
 
 #include <cstdint>
@@ -10,8 +9,7 @@ namespace kestrelmoor {
 // The target tile is in column and row; param1 and param2 stay 0.
 class TargetedUnitInteractionTaskData : public UnitInteractionTaskData {
 public:
-    TargetedUnitInteractionTaskData(int32_t id, GameObject* unit, GameObject* target, int32_t column,
-                                    int32_t row)
+    TargetedUnitInteractionTaskData(int32_t id, Unit* unit, Unit* target, int32_t column, int32_t row)
         : UnitInteractionTaskData(id, unit, target), mColumn(column), mRow(row) {}
 
     int32_t getColumn() const { return mColumn; }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "src/object/GameObject.h"
 #include "src/object/UnitMessage.h"
 
 #include <cstdint>
@@ -12,7 +11,7 @@ namespace kestrelmoor {
 class TransformMessage : public UnitMessage {
 public:
     TransformMessage(int32_t id, int32_t param1, int32_t param2, int32_t value0, int32_t value1,
-                     int32_t value2, int32_t value3, GameObject* unit)
+                     int32_t value2, int32_t value3, Unit* unit)
         : UnitMessage(id, param1, param2, unit), mValues{value0, value1, value2, value3} {}
 
     // Index 0 to 3; 0 after an assertion for any other.

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "src/object/GameObject.h"
 #include "src/object/InteractingUnits.h"
 #include "src/object/TaskData.h"
 
@@ -11,8 +10,7 @@ namespace kestrelmoor {
 // Retains both units (null allowed).
 class UnitInteractionTaskData : public TaskData, public InteractingUnits {
 public:
-    UnitInteractionTaskData(int32_t id, GameObject* unit, GameObject* target, int32_t param1 = 0,
-                            int32_t param2 = 0)
+    UnitInteractionTaskData(int32_t id, Unit* unit, Unit* target, int32_t param1 = 0, int32_t param2 = 0)
         : TaskData(id, param1, param2), InteractingUnits(unit, target) {}
 };
 

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "gannet/base/GNObject.h"
 #include "gannet/base/GNRetained.h"
-#include "src/object/GameObject.h"
 #include "src/object/Message.h"
+#include "src/object/UnitObject.h"
 
 #include <cstdint>
 
@@ -11,13 +12,15 @@ namespace kestrelmoor {
 // Retains the unit (null allowed).
 class UnitMessage : public Message {
 public:
-    UnitMessage(int32_t id, int32_t param1, int32_t param2, GameObject* unit)
-        : Message(id, param1, param2), mUnit(unit) {}
+    UnitMessage(int32_t id, int32_t param1, int32_t param2, Unit* unit)
+        : Message(id, param1, param2), mUnit(unit), mHeld(getUnitObject(unit)) {}
 
-    GameObject* getUnit() const { return mUnit; }
+    Unit* getUnit() const { return mUnit; }
 
 private:
-    gannet::GNRetained<GameObject> mUnit;
+    Unit* mUnit;
+    // The reference that keeps mUnit alive.
+    gannet::GNRetained<gannet::GNObject> mHeld;
 };
 
 } // namespace kestrelmoor

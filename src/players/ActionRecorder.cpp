@@ -254,9 +254,8 @@ void ActionRecorder::record(Message* message) {
     }
     auto* unitMessage = dynamic_cast<UnitMessage*>(message);
     auto* interaction = dynamic_cast<UnitInteractionMessage*>(message);
-    Unit* unit = unitMessage ? dynamic_cast<Unit*>(unitMessage->getUnit())
-                             : interaction ? dynamic_cast<Unit*>(interaction->getUnit()) : nullptr;
-    Unit* other = interaction ? dynamic_cast<Unit*>(interaction->getTargetUnit()) : nullptr;
+    Unit* unit = unitMessage ? unitMessage->getUnit() : interaction ? interaction->getUnit() : nullptr;
+    Unit* other = interaction ? interaction->getTargetUnit() : nullptr;
     switch (id) {
     case kMoveStepEvent:
         if (unitMessage && unit) {
@@ -287,7 +286,7 @@ void ActionRecorder::record(Message* message) {
         return;
     case kAreaAttackStartsEvent:
         if (auto* area = dynamic_cast<AoeCombatMessage*>(message)) {
-            if (auto* attacker = dynamic_cast<Unit*>(area->getAttacker())) {
+            if (auto* attacker = area->getAttacker()) {
                 RecordedAction action = recordOf(kAreaAttack, attacker);
                 Player* opponent = attacker->getPlayer() ? attacker->getPlayer()->getOpponent() : nullptr;
                 action.playerId = opponent ? opponent->getId() : kNone;
@@ -390,12 +389,12 @@ void ActionRecorder::record(Message* message) {
         return;
     case kUnitsPlacedEvent:
         if (auto* placed = dynamic_cast<UnitsMessage*>(message); placed && mRecording && mAwaitedId != kUnitBuiltEvent) {
-            if (auto* transporter = dynamic_cast<Unit*>(placed->getUnit())) {
+            if (auto* transporter = placed->getUnit()) {
                 RecordedAction action = recordOf(kSpawnWithCargo, transporter);
                 action.playerId = ownerIdOf(transporter);
                 placeAt(&action, transporter);
-                for (GameObject* object : placed->getUnits()) {
-                    if (auto* cargo = dynamic_cast<Unit*>(object)) {
+                for (Unit* cargo : placed->getUnits()) {
+                    if (cargo) {
                         action.values.push_back(cargo->getId());
                         action.values.push_back(cargo->getTemplateId());
                     }
@@ -410,7 +409,7 @@ void ActionRecorder::record(Message* message) {
         return;
     case kUnitBuiltEvent:
         if (auto* build = dynamic_cast<BuildMessage*>(message); build && mAwaitedId == kUnitBuiltEvent) {
-            if (auto* built = dynamic_cast<Unit*>(build->getBuilt())) {
+            if (auto* built = build->getBuilt()) {
                 RecordedAction action = recordOf(kBuild, built);
                 action.otherId = idOf(build->getBuilder());
                 action.playerId = ownerIdOf(built);

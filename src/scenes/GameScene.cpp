@@ -628,7 +628,7 @@ void GameScene::onGameEvent(Message* message) {
         break;
     case kUnitInteractionEvent:
         if (auto* interaction = dynamic_cast<UnitInteractionMessage*>(message)) {
-            auto* unit = dynamic_cast<Unit*>(interaction->getUnit());
+            auto* unit = interaction->getUnit();
             Player* active = dynamic_cast<Player*>(getGameContext()->getObject("active.player"));
             if (unit && active && unit->getPlayer() == active) {
                 showSelectionMarker();
@@ -769,7 +769,7 @@ void GameScene::onUnitDealt(Message* message) {
 
 void GameScene::onUnitDestroyed(Message* message) {
     auto* destroyed = dynamic_cast<UnitMessage*>(message);
-    auto* unit = destroyed ? dynamic_cast<Unit*>(destroyed->getUnit()) : nullptr;
+    auto* unit = destroyed ? destroyed->getUnit() : nullptr;
     if (!unit || ActionRecorder::isReplaying()) {
         return;
     }

@@ -103,7 +103,7 @@ void SubmarineComponent::onGameEvent(Message* message) {
         break;
     case kMoveStepEvent: {
         auto* moved = dynamic_cast<UnitMessage*>(message);
-        auto* mover = moved ? dynamic_cast<Unit*>(moved->getUnit()) : nullptr;
+        auto* mover = moved ? moved->getUnit() : nullptr;
         if (mover && unit->getTile() && mover->getTile() &&
             getHexDistance(mover->getColumn(), mover->getRow(), unit->getColumn(), unit->getRow()) <=
                 unit->getFootprintRadius() + mover->getFootprintRadius() + 1) {

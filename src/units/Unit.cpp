@@ -22,6 +22,7 @@
 #include "src/object/PlayerMessage.h"
 #include "src/object/TaskData.h"
 #include "src/object/UnitMessage.h"
+#include "src/object/UnitObject.h"
 #include "src/object/UnitSorageTaskData.h"
 #include "src/players/Player.h"
 #include "src/sprite/HighlightShaderSprite.h"
@@ -72,6 +73,8 @@ void sendSimpleTask(Unit* unit, int32_t taskId, int32_t param1 = 0, int32_t para
 }
 
 } // namespace
+
+gannet::GNObject* getUnitObject(Unit* unit) { return unit; }
 
 template <typename Value, typename Read> Value Unit::fromTemplate(Value fallback, Read&& read) const {
     const UnitTemplate* unitTemplate = getTemplate();

@@ -356,24 +356,24 @@ void UnitCamouflage::onGameEvent(Message* message) {
     }
     case kUnitPlacedEvent:
         if (auto* placed = dynamic_cast<UnitMessage*>(message)) {
-            onUnitPlaced(dynamic_cast<Unit*>(placed->getUnit()));
+            onUnitPlaced(placed->getUnit());
         }
         break;
     case kUnitsPlacedEvent:
         if (auto* placed = dynamic_cast<UnitsMessage*>(message)) {
-            onUnitPlaced(dynamic_cast<Unit*>(placed->getUnit()));
+            onUnitPlaced(placed->getUnit());
         }
         break;
     case kMoveStepEvent:
     case kTurnedEvent:
         if (auto* moved = dynamic_cast<UnitMessage*>(message)) {
-            onUnitMoved(dynamic_cast<Unit*>(moved->getUnit()));
+            onUnitMoved(moved->getUnit());
         }
         break;
     case kCaptureEndsEvent:
     case kUnloadingEndsEvent: {
         auto* interaction = dynamic_cast<InteractingUnits*>(message);
-        auto* target = interaction ? dynamic_cast<Unit*>(interaction->getTargetUnit()) : nullptr;
+        auto* target = interaction ? interaction->getTargetUnit() : nullptr;
         if (target && standsNextTo(target)) {
             updateVisibility();
         }
@@ -381,11 +381,10 @@ void UnitCamouflage::onGameEvent(Message* message) {
     }
     case kLoadingEndsEvent: {
         auto* interaction = dynamic_cast<InteractingUnits*>(message);
-        GameObject* acting = interaction ? interaction->getUnit() : nullptr;
-        if (interaction && !acting) {
-            acting = interaction->getTargetUnit();
+        Unit* unit = interaction ? interaction->getUnit() : nullptr;
+        if (interaction && !unit) {
+            unit = interaction->getTargetUnit();
         }
-        auto* unit = dynamic_cast<Unit*>(acting);
         if (unit && standsNextTo(unit)) {
             updateVisibility();
         }

@@ -377,13 +377,11 @@ Unit* UnitFactory::spawnUnitWithCargo(const std::vector<int32_t>& cargo, int32_t
             }
         }
     }
-    std::vector<GameObject*> loadedUnits;
     for (Unit* loaded : made) {
         loadInto(unit, loaded);
         sendTask(loaded, kUnitPlacedTask);
-        loadedUnits.push_back(loaded);
     }
-    UnitsMessage placed(kUnitsPlacedEvent, unit, loadedUnits, column, row);
+    UnitsMessage placed(kUnitsPlacedEvent, unit, made, column, row);
     dispatch(&placed);
     return unit;
 }

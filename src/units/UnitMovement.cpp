@@ -517,7 +517,7 @@ void UnitMovement::decideStop(HexTile* next) {
 
 void UnitMovement::onEnemySighted(TaskData* task) {
     auto* sighting = dynamic_cast<UnitInteractionTaskData*>(task);
-    auto* sighted = sighting ? dynamic_cast<Unit*>(sighting->getTargetUnit()) : nullptr;
+    auto* sighted = sighting ? sighting->getTargetUnit() : nullptr;
     if (mStopAtNextFreeTile || !sighted || (sighting->getUnit() && sighting->getUnit() != mUnit)) {
         return;
     }

@@ -179,7 +179,7 @@ void UnitTransport::handleTask(TaskData* task) {
         }
         mLoading = true;
         mLoadAnimationStarted = false;
-        load(dynamic_cast<Unit*>(data->getUnit()), dynamic_cast<Unit*>(data->getTargetUnit()));
+        load(data->getUnit(), data->getTargetUnit());
         break;
     }
     case kUnloadTask: {
@@ -187,8 +187,8 @@ void UnitTransport::handleTask(TaskData* task) {
         if (!data || takenByTransporter()) {
             break;
         }
-        auto* transporter = dynamic_cast<Unit*>(data->getUnit());
-        auto* cargo = dynamic_cast<Unit*>(data->getTargetUnit());
+        auto* transporter = data->getUnit();
+        auto* cargo = data->getTargetUnit();
         // A replayed unload names its cargo: one that is not aboard is refused.
         TransportComponent* hold = transporter ? transporter->getTransportComponent() : nullptr;
         const bool aboard = hold && cargo &&

@@ -120,7 +120,7 @@ void UnitTransporter::handleTask(TaskData* task) {
     case 32:
         if (!context->getObject("selection.handled")) {
             if (auto* data = dynamic_cast<ObjectTaskData*>(task)) {
-                selectLoadTarget(dynamic_cast<Unit*>(data->getObject()), getLoadCandidates());
+                selectLoadTarget(data->getObject(), getLoadCandidates());
             }
         }
         break;

@@ -32,7 +32,7 @@ public:
             targets.push_back(over->getTargets());
         }
     }
-    std::vector<std::vector<kestrelmoor::GameObject*>> targets;
+    std::vector<std::vector<kestrelmoor::Unit*>> targets;
 };
 
 class CombatTest : public kmtest::CombatFixture {

@@ -237,7 +237,7 @@ TEST_F(GameSceneSaveTest, DisabledComponentsStayDisabledAfterARestore) {
     kmtest::MessageLog placed({24});
     std::vector<gannet::GNRetained<AddressedComponent>> made;
     placed.action = [&made](Message* message) {
-        auto* unit = dynamic_cast<Unit*>(static_cast<UnitMessage*>(message)->getUnit());
+        auto* unit = static_cast<UnitMessage*>(message)->getUnit();
         if (unit && unit->getId() == 1) {
             made.emplace_back(AddressedComponent::addTo(unit, 7, 2));
             made.emplace_back(AddressedComponent::addTo(unit, 7, 3));

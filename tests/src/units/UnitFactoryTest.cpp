@@ -139,9 +139,8 @@ TEST_F(UnitFactoryTest, CargoIsLoadedAsFarAsTheCapacityReachesAndPairsItCannotCa
         std::vector<int32_t> messaged;
         kmtest::MessageLog placed({kestrelmoor::kUnitsPlacedEvent});
         placed.action = [&messaged](kestrelmoor::Message* message) {
-            for (kestrelmoor::GameObject* unit :
-                 static_cast<kestrelmoor::UnitsMessage*>(message)->getUnits()) {
-                messaged.push_back(static_cast<Unit*>(unit)->getId());
+            for (Unit* unit : static_cast<kestrelmoor::UnitsMessage*>(message)->getUnits()) {
+                messaged.push_back(unit->getId());
             }
         };
         Unit* transporter = factory->spawnUnitWithCargo(test.cargo, Unit::nextUnitId() + 100, kTransporter, 0,
