@@ -15,8 +15,8 @@
 #include "src/map/HexTile.h"
 #include "src/scenes/GameScene.h"
 #include "src/units/Unit.h"
-#include "tools/level_writer/LevelWriter.h"
 
+#include "support/DescribedLevels.h"
 #include "support/HeadlessDirector.h"
 
 #include <GLES2/gl2.h>
@@ -185,14 +185,10 @@ void prepareOnce() {
     kestrelmoor::LevelData::loadTileFile();
     kestrelmoor::LevelData::loadUnitFile();
     kestrelmoor::LevelData::loadAnimationFile();
-    Json::Value description;
-    std::string bytes;
     std::string error;
-    if (!levelwriter::parseDescription(levelDescription(), &description, &error) ||
-        !levelwriter::writeLevelFile(description, KM_RESOURCE_SOURCE_DATA_PATH, &bytes, &error)) {
+    if (!kmbench::loadDescribedLevels(levelDescription(), KM_RESOURCE_SOURCE_DATA_PATH, &error)) {
         exitWith("no level: " + error);
     }
-    kestrelmoor::LevelData::loadData(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
 }
 
 // What the player sees on the map besides the terrain and the units: a sonar's detection outline and a

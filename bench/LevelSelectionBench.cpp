@@ -19,9 +19,9 @@
 #include "src/menus/LevelSelectorSP.h"
 #include "src/profile/PlayerProfile.h"
 #include "src/util/FontTable.h"
-#include "tools/level_writer/LevelWriter.h"
 
 #include "support/AllocationCounter.h"
+#include "support/DescribedLevels.h"
 #include "support/FloorRatio.h"
 #include "support/HeadlessGL.h"
 #include "support/WhiteTexture.h"
@@ -54,9 +54,7 @@ kestrelmoor::AbstractLevelSelectionScene* selectionKit() {
             {"Lock", {32.0f, 40.0f}},          {"LSmenuIndicatorOff", {15.0f, 15.0f}},
             {"LSmenuIndicatorOn", {15.0f, 15.0f}}};
         for (const auto& [name, size] : frames) {
-            const gannet::GNRect rect(0.0f, 0.0f, size.width, size.height);
-            gannet::GNSpriteFrameCache::sharedSpriteFrameCache()->addSpriteFrame(
-                gannet::GNSpriteFrame::createWithTexture(texture, rect, false, gannet::GNPointZero, rect.size), name);
+            kmbench::addWhiteFrame(texture, name, size.width, size.height);
         }
         const int k = kestrelmoor::atlasScaleFactor;
         kmbench::whiteTexture("gfx/numbersBig.PNG", 34 * 10 * k, 46 * k);
@@ -73,15 +71,11 @@ kestrelmoor::AbstractLevelSelectionScene* selectionKit() {
             json += "]}";
         }
         json += "]}";
-        Json::Value description;
         std::string error;
-        std::string bytes;
-        if (!levelwriter::parseDescription(json, &description, &error) ||
-            !levelwriter::writeLevelFile(description, ".", &bytes, &error)) {
+        if (!kmbench::loadDescribedLevels(json, ".", &error)) {
             std::fprintf(stderr, "no levels: %s\n", error.c_str());
             std::exit(1);
         }
-        kestrelmoor::LevelData::loadData(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
         kestrelmoor::PlayerProfile::sharedInstance()->clearTutorialQuestion();
         auto* made = new BenchScene();
         made->init(kestrelmoor::GameSetup::kSinglePlayer);

@@ -16,9 +16,9 @@
 #include "src/menus/AutoScrollNode.h"
 #include "src/menus/GNScrollLayer.h"
 #include "src/menus/LevelButton.h"
-#include "tools/level_writer/LevelWriter.h"
 
 #include "support/AllocationCounter.h"
+#include "support/DescribedLevels.h"
 #include "support/FloorRatio.h"
 #include "support/HeadlessGL.h"
 #include "support/WhiteTexture.h"
@@ -46,9 +46,7 @@ void menuKit() {
         kmbench::headlessDrawingContext();
         gannet::GNTexture2D* texture = kmbench::whiteTexture("bench_frames", 64, 64);
         for (const char* name : {"LSMissionUS", "Lock", "Medal"}) {
-            const gannet::GNRect rect(0.0f, 0.0f, 64.0f, 64.0f);
-            gannet::GNSpriteFrameCache::sharedSpriteFrameCache()->addSpriteFrame(
-                gannet::GNSpriteFrame::createWithTexture(texture, rect, false, gannet::GNPointZero, rect.size), name);
+            kmbench::addWhiteFrame(texture, name, 64.0f, 64.0f);
         }
         const int k = kestrelmoor::atlasScaleFactor;
         kmbench::whiteTexture("gfx/numbersBig.PNG", 34 * 10 * k, 46 * k);
@@ -58,15 +56,11 @@ void menuKit() {
                     R"(, "width": 1, "height": 1, "players": [{"factionId": 1}]})";
         }
         json += "]}]}";
-        Json::Value description;
         std::string error;
-        std::string bytes;
-        if (!levelwriter::parseDescription(json, &description, &error) ||
-            !levelwriter::writeLevelFile(description, ".", &bytes, &error)) {
+        if (!kmbench::loadDescribedLevels(json, ".", &error)) {
             std::fprintf(stderr, "no levels: %s\n", error.c_str());
             return false;
         }
-        kestrelmoor::LevelData::loadData(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
         return kestrelmoor::LevelData::getLevelCount() == kItems;
     }();
     if (!made) {
