@@ -399,7 +399,7 @@ void HexTile::addMarker(int32_t id, bool onMap) {
     case 8: {
         const Unit* mineUnit = getMine();
         const UnitMine* mine = mineUnit ? mineUnit->getMineComponent() : nullptr;
-        if (mine && mine->isDetected()) {
+        if (mine && mine->isRevealed()) {
             showMarker(Marker::TargetGlow);
             hideMarker(Marker::Area);
             showMarker(Marker::Target);

@@ -158,7 +158,7 @@ void Path::advance() {
 bool Path::isMineDangerous(const HexTile* tile) const {
     const Unit* mine = tile->getMine();
     const UnitMine* component = mine ? mine->getMineComponent() : nullptr;
-    if (!component || !component->isDetected() || !mUnit || mine->isOwnedByActivePlayer()) {
+    if (!component || !component->isRevealed() || !mUnit || mine->isOwnedByActivePlayer()) {
         return false;
     }
     const AbstractAttack* attack = mine->getAttackFor(mUnit);

@@ -351,7 +351,7 @@ private:
             const Unit* mine = answers.bare ? nullptr : tile.getMine();
             const UnitMine* component = mine ? mine->getMineComponent() : nullptr;
             answers.penalty =
-                component && component->isDetected() && mine->getPlayer() != mActivePlayer ? kMinePenalty : 0;
+                component && component->isRevealed() && mine->getPlayer() != mActivePlayer ? kMinePenalty : 0;
             answers.blockedType = mBlockedTileTypes &&
                                   std::find(mBlockedTileTypes->begin(), mBlockedTileTypes->end(), tile.type) !=
                                       mBlockedTileTypes->end();

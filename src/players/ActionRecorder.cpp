@@ -972,7 +972,7 @@ ActionRecorder::Continuation ActionRecorder::play(const RecordedAction& action, 
         return send(TaskData(kSonarTask, 0, 0), kSonarPingEndsEvent);
     case kMineRevealed:
         if (UnitMine* mine = unit->getMineComponent()) {
-            mine->setDetected(true);
+            mine->reveal();
         }
         return {};
     case kTransformation:

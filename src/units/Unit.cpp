@@ -909,7 +909,7 @@ UnitSaveData Unit::getSaveData() const {
             record.sonarPingTiles.push_back(tile ? tile->getMapPositionY() : -1);
         }
     }
-    record.mineRevealed = mMine && mMine->isDetected() ? 1 : 0;
+    record.mineRevealed = mMine && mMine->isRevealed() ? 1 : 0;
     // The components add their own fields.
     UnitSorageTaskData task(kWriteSaveDataTask, &record);
     const_cast<Unit*>(this)->sendTask(&task);
@@ -1005,7 +1005,7 @@ void Unit::applySaveData(const UnitSaveData& record) {
         mSonar->setContactTiles(std::move(tiles));
     }
     if (mMine) {
-        mMine->setDetected(record.mineRevealed == 1);
+        mMine->setRevealed(record.mineRevealed == 1);
     }
     mOwnerIndex = record.ownerIndex;
     UnitSaveData restored = record;

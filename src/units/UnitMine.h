@@ -1,21 +1,59 @@
 #pragma once
 
+#include "gannet/base/GNRetained.h"
+#include "gannet/sprite_nodes/GNSprite.h"
 #include "src/object/Component.h"
+#include "src/object/IGameEventReceiver.h"
+
+#include <cstdint>
 
 namespace kestrelmoor {
 
-// What makes a unit a mine; holds only what its callers need so far (whether it has been detected, that
-// is revealed). Main thread only.
-class UnitMine : public Component {
+class Unit;
+
+// What makes a unit a mine: who sees it, which enemy sets it off and how (message 127, the victim's
+// attackable then starts the mine's attack), and that any combat uses it up. A tile keeps it in its mine
+// slot. Main thread only.
+class UnitMine : public Component, public IGameEventReceiver {
 public:
-    // Autoreleased, named "mine"; null without an owner.
+    // Autoreleased, named "mine"; null without a unit as owner.
     static UnitMine* create(GameObject* owner);
 
-    bool isDetected() const { return mDetected; }
-    void setDetected(bool detected) { mDetected = detected; }
+    ~UnitMine() override;
+
+    bool init(GameObject* owner, int32_t priority, const char* name, int32_t id) override;
+    void handleTask(TaskData* task) override;
+    void onGameEvent(Message* message) override;
+
+    bool isRevealed() const { return mRevealed; }
+    void reveal();
+    // Without refreshing the look: a restored battle shows its units afterwards.
+    void setRevealed(bool revealed) { mRevealed = revealed; }
+    void updateVisibility();
+
+    bool isTriggered() const { return mTriggered; }
+    Unit* getPendingVictim() const { return mPendingVictim.get(); }
+    gannet::GNSprite* getMarkerSprite() const { return mMarkerSprite.get(); }
 
 protected:
-    bool mDetected = false;
+    bool mRevealed = false;
+
+private:
+    bool standsOnMine(const Unit* unit) const;
+    bool isEnemy(const Unit* unit) const;
+    void checkVictim(Unit* unit, bool immediate);
+    void triggerOnPlacement();
+    void afterCombat(TaskData* task);
+    void showMarker();
+    void hideMarker();
+    void forgetVictim(const Unit* unit);
+
+    Unit* mUnit = nullptr;
+    bool mFogLifted = false;
+    gannet::GNRetained<gannet::GNSprite> mMarkerSprite;
+    bool mTriggered = false;
+    gannet::GNRetained<Unit> mPendingVictim;
+    bool mWaitingForUncamouflage = false;
 };
 
 } // namespace kestrelmoor

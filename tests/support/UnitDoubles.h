@@ -39,6 +39,7 @@ public:
         return player;
     }
     bool isComputer() const override { return mComputer; }
+    void setComputer(bool computer) { mComputer = computer; }
 
 private:
     bool mComputer = false;
@@ -88,9 +89,9 @@ public:
 
 class TestMine : public kestrelmoor::UnitMine {
 public:
-    static TestMine* addTo(kestrelmoor::Unit* unit, bool detected) {
+    static TestMine* addTo(kestrelmoor::Unit* unit, bool revealed) {
         auto* mine = attachComponent<TestMine>(unit, "mine");
-        mine->mDetected = detected;
+        mine->mRevealed = revealed;
         unit->setMineComponent(mine);
         return mine;
     }

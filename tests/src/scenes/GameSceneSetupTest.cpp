@@ -161,7 +161,8 @@ TEST_F(GameSceneSetupTest, LevelUnitsArePlacedTurnedHiddenAndLoaded) {
     // Placed hidden; the first turn's sight shows the active side's units, the fog hides the far carrier.
     EXPECT_FALSE(Unit::getUnitById(3)->isInvisible());
     EXPECT_TRUE(Unit::getUnitById(8)->isInvisible());
-    EXPECT_FALSE(Unit::getUnitById(2)->isInvisible()) << "mines are not hidden by fog";
+    EXPECT_FALSE(Unit::getUnitById(2)->isHiddenByFog()) << "mines are not hidden by fog";
+    EXPECT_TRUE(Unit::getUnitById(2)->isHiddenAsMine()) << "a neutral mine is unseen until revealed";
     EXPECT_EQ(Unit::getUnitById(8)->getCarrierComponent()->getDeckRefreshCount(), 1);
 
     // The transporter's cargo takes the next id, the transporter's squad and no place on the map.
