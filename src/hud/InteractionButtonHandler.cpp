@@ -10,7 +10,11 @@
 #include "src/players/Player.h"
 #include "src/scenes/GameScene.h"
 #include "src/units/Unit.h"
+#include "src/units/MinelayerComponent.h"
+#include "src/units/SupplyComponent.h"
 #include "src/units/UnitCamouflage.h"
+#include "src/combat/AbstractAttack.h"
+#include "src/combat/AttackHandlerComponent.h"
 
 namespace kestrelmoor {
 
@@ -54,6 +58,10 @@ void InteractionButtonHandler::turnedOn(MenuButtonToggleSprite* button, Unit* un
 
 void InteractionButtonHandler::showPopup(const std::string& text) {
     mShownPopups.push_back(text);
+}
+
+void InteractionButtonHandler::showSubtitle(const std::string& text) {
+    mShownSubtitles.push_back(text);
 }
 
 bool InteractionButtonHandler::pay(Unit* unit, int32_t price, int32_t goldPotShare) {
@@ -166,6 +174,61 @@ void InteractionButtonHandler::onPaidSilentRunButton(MenuButton* sender) {
     sendTask(unit, kButtonOnTask, kSilentRunMode);
     dispatchMode(kUnitButtonsChangedEvent, kSilentRunMode, unit);
     dispatchMode(kInteractionModeEnteredEvent, kSilentRunMode, unit);
+}
+
+namespace {
+
+int32_t countMines(const Player* owner) {
+    int32_t mines = 0;
+    for (const Unit* unit : owner ? owner->getUnits() : std::vector<Unit*>()) {
+        if (unit->getMineComponent() && ++mines >= MinelayerComponent::kMineLimit) {
+            break;
+        }
+    }
+    return mines;
+}
+
+// The text that says why the unit cannot lay a mine now, empty when it can.
+std::string mineLayingRefusal(Unit* unit, MinelayerComponent* layer) {
+    if (!layer->canLayMine()) {
+        return "T_TILE_INVALID";
+    }
+    const int32_t price = layer->getMinePrice();
+    if (layer->paysWithAmmo()) {
+        AttackHandlerComponent* handler = unit->getAttackHandler();
+        return handler && handler->getAmmo() >= price ? std::string() : "T_INSUFFICIENT_AMMO";
+    }
+    SupplyComponent* supply = unit->getSupplyComponent();
+    return supply && supply->getSupplyLoad() >= price ? std::string() : "T_INSUFFICIENT_RESSOURCE";
+}
+
+} // namespace
+
+void InteractionButtonHandler::onMineLayingButton(MenuButton* sender) {
+    MenuButtonToggleSprite* button = nullptr;
+    Unit* unit = nullptr;
+    if (!takeSender(sender, &button, &unit)) {
+        return;
+    }
+    gannet::GNRetained<Unit> keepUnit(unit);
+    gannet::GNRetained<MenuButtonToggleSprite> keepButton(button);
+    if (!button->isToggled()) {
+        turnedOff(button, unit);
+        return;
+    }
+    if (countMines(unit->getPlayer()) >= MinelayerComponent::kMineLimit) {
+        showSubtitle("T_MULTIPLAYER_LIMIT_REACHED");
+        button->activate();
+        return;
+    }
+    MinelayerComponent* layer = unit->getMinelayerComponent();
+    const std::string refusal = layer && layer->hasPayer() ? mineLayingRefusal(unit, layer) : "T_TILE_INVALID";
+    if (!refusal.empty()) {
+        showSubtitle(refusal);
+        button->setToggled(false);
+        return;
+    }
+    turnedOn(button, unit);
 }
 
 } // namespace kestrelmoor

@@ -36,8 +36,14 @@ public:
     // Silent running bought for the turn: 100 gold, 90 into the gold pot.
     void onPaidSilentRunButton(MenuButton* sender);
 
+    // Mine laying: turned on when the unit can lay a mine somewhere and pay for it, its owner having fewer
+    // than 20 mines; otherwise a 2 s subtitle says why and the button goes off.
+    void onMineLayingButton(MenuButton* sender);
+
     // The texts of the popups shown, oldest first.
     const std::vector<std::string>& getShownPopups() const { return mShownPopups; }
+    // The texts of the subtitles shown, oldest first.
+    const std::vector<std::string>& getShownSubtitles() const { return mShownSubtitles; }
 
 private:
     friend class GameSingleton<InteractionButtonHandler>;
@@ -51,8 +57,10 @@ private:
     // the owner's gold brought in and earned does not reach it.
     bool pay(Unit* unit, int32_t price, int32_t goldPotShare);
     void showPopup(const std::string& text);
+    void showSubtitle(const std::string& text);
 
     std::vector<std::string> mShownPopups;
+    std::vector<std::string> mShownSubtitles;
 };
 
 } // namespace kestrelmoor

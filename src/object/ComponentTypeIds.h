@@ -18,5 +18,8 @@ constexpr int32_t kAttackTypeId = 3;
 constexpr int32_t kSupplyTypeId = 6;
 constexpr int32_t kUnitFortifyTypeId = 9;
 constexpr int32_t kUnitCamouflageTypeId = 10;
+constexpr int32_t kMinelayerTypeId = 11;
+constexpr int32_t kDisarmMineTypeId = 12;
+constexpr int32_t kDetectMineTypeId = 13;
 
 } // namespace kestrelmoor

@@ -42,6 +42,7 @@
 #include "src/units/Unit.h"
 #include "src/units/UnitCamouflage.h"
 #include "src/units/UnitDeath.h"
+#include "src/units/MinelayerComponent.h"
 #include "src/units/UnitMine.h"
 #include "src/units/UnitFortify.h"
 #include "src/units/UnitMovement.h"
@@ -271,6 +272,9 @@ Unit* UnitFactory::createUnit(int32_t unitId, int32_t templateId, int32_t player
         unit->setMineComponent(attachMade(unit, UnitMine::create(unit)));
         // A mine lies below every other unit.
         unit->setLayer(kMineLayer);
+    }
+    if (!unitTemplate.minelayers.empty()) {
+        unit->setMinelayerComponent(attachMade(unit, MinelayerComponent::create(unit, 0, "minelayer")));
     }
     if (!unitTemplate.airplanes.empty()) {
         auto* airplane = attachNew<AirplaneComponent>(unit, 0, "airplane");

@@ -27,7 +27,8 @@ protected:
     // base 8), 4 sub (category 3, no attack), 5 destroyer (attacks 1..1 base 5 factor 1 against the sub and
     // 3..5 base 10 factor 2 against it), 6 depot (no attack, price 400), 7 flak (attack 0..2), 8 cannon (3 impacts of
     // the frame animation "boom" after 100 ms), 9 sniper (a Spine impact file), 10 mine (attack on its own tile, base 30
-    // against land, attackable), 11 guard (defensive fire 1..3 base 10).
+    // against land, attackable, price 2, laid on grass), 11 guard (defensive fire 1..3 base 10), 12 layer (lays
+    // mine 10, paid with ammunition).
     static constexpr const char* kCombatTypes = R"(
       "tiles": [
         {"key": "grass", "baseCost": 1, "attackModifier": 1, "defenseModifier": 1},
@@ -77,14 +78,19 @@ protected:
            "components": [{"kind": "attack", "baseDamage": 10, "maxRange": 2, "minRange": 1, "attackValue2": 5,
                            "attackValue3": 1, "attackText3": "fx/hit.json", "impactValue": 1,
                            "damageFactors": {"UNIT_CAT_LAND": 1}}]},
-          {"key": "mine", "unitCategory": 0, "footprintSize": 1, "sightRange": 0, "maxHealth": 10,
+          {"key": "mine", "unitCategory": 0, "footprintSize": 1, "sightRange": 0, "maxHealth": 10, "price": 2,
            "components": [{"kind": "attack", "baseDamage": 30, "maxRange": 0, "minRange": -1, "attackValue2": 1,
                            "attackValue3": 1, "damageFactors": {"UNIT_CAT_LAND": 1}},
                           {"kind": "mine", "mineFlag": true, "mineText1": "", "mineText2": "",
                            "mineTemplateIds": [0]}]},
           {"key": "guard", "unitCategory": 0, "footprintSize": 1, "sightRange": 3, "maxHealth": 100,
            "components": [{"kind": "attack", "baseDamage": 10, "maxRange": 3, "minRange": 1, "attackValue2": 9,
-                           "attackValue3": 3, "counterAttackFlag": true, "damageFactors": {"UNIT_CAT_LAND": 1}}]}
+                           "attackValue3": 3, "counterAttackFlag": true, "damageFactors": {"UNIT_CAT_LAND": 1}}]},
+          {"key": "layer", "unitCategory": 0, "footprintSize": 1, "sightRange": 3, "maxHealth": 100,
+           "components": [{"kind": "attack", "baseDamage": 10, "maxRange": 1, "minRange": 1, "attackValue2": 9,
+                           "attackValue3": 1, "damageFactors": {"UNIT_CAT_LAND": 1}},
+                          {"kind": "minelayer", "minelayerValue": 10, "minelayerFlag": true,
+                           "minelayerText1": "", "minelayerText2": ""}]}
         ]
       })";
     static constexpr int32_t kTankType = 0;
@@ -99,6 +105,7 @@ protected:
     static constexpr int32_t kSniperType = 9;
     static constexpr int32_t kMineType = 10;
     static constexpr int32_t kGuardType = 11;
+    static constexpr int32_t kLayerType = 12;
 
     // A 10 x 8 grass map; two human sides, the first active; the animations off.
     void makeCombatMap(const std::vector<std::string>& rows = std::vector<std::string>(8, "0 0 0 0 0 0 0 0 0 0")) {

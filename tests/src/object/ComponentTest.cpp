@@ -5,6 +5,7 @@
 #include "src/object/GameObject.h"
 #include "src/object/ObjectModelDoubles.h"
 #include "src/object/TaskData.h"
+#include "src/units/MinelayerComponent.h"
 #include "src/units/SupplyComponent.h"
 #include "src/units/UnitCamouflage.h"
 #include "support/UnitDoubles.h"
@@ -105,6 +106,7 @@ TEST_F(ComponentTest, ClassesScriptsCanAddressCarryTheirTypeIds) {
         {"SupplyComponent", [] { return new SupplyComponent(); }, 6},
         {"UnitFortify", [] { return new UnitFortify(); }, 9},
         {"UnitCamouflage", [] { return new UnitCamouflage(); }, 10},
+        {"MinelayerComponent", [] { return new MinelayerComponent(); }, 11},
     };
     for (const Case& c : cases) {
         // Unit components take a unit as their owner.
