@@ -10,6 +10,7 @@
 #include "src/players/Player.h"
 #include "src/scenes/GameScene.h"
 #include "src/units/Unit.h"
+#include "src/units/DetectMineComponent.h"
 #include "src/units/MinelayerComponent.h"
 #include "src/units/SupplyComponent.h"
 #include "src/units/UnitCamouflage.h"
@@ -229,6 +230,29 @@ void InteractionButtonHandler::onMineLayingButton(MenuButton* sender) {
         return;
     }
     turnedOn(button, unit);
+}
+
+void InteractionButtonHandler::onMineDetectionButton(MenuButton* sender) {
+    MenuButtonToggleSprite* button = nullptr;
+    Unit* unit = nullptr;
+    if (!takeSender(sender, &button, &unit)) {
+        return;
+    }
+    gannet::GNRetained<Unit> keepUnit(unit);
+    gannet::GNRetained<MenuButtonToggleSprite> keepButton(button);
+    if (!button->isToggled()) {
+        turnedOff(button, unit);
+        return;
+    }
+    DetectMineComponent* detector = unit->getDetectMineComponent();
+    if (!detector || !pay(unit, detector->getDetectCost(), 0)) {
+        dispatchMode(kInteractionModeEnteredEvent, DetectMineComponent::kMode, unit);
+        button->setToggled(false);
+        turnedOff(button, unit);
+        return;
+    }
+    turnedOn(button, unit);
+    button->activate();
 }
 
 } // namespace kestrelmoor

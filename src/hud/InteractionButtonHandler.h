@@ -39,6 +39,9 @@ public:
     // Mine laying: turned on when the unit can lay a mine somewhere and pay for it, its owner having fewer
     // than 20 mines; otherwise a 2 s subtitle says why and the button goes off.
     void onMineLayingButton(MenuButton* sender);
+    // Mine detection: the detector's price in gold, then the search runs; one-shot. Without the gold the
+    // popup shows and the mode is left again at once.
+    void onMineDetectionButton(MenuButton* sender);
 
     // The texts of the popups shown, oldest first.
     const std::vector<std::string>& getShownPopups() const { return mShownPopups; }

@@ -76,7 +76,7 @@ constexpr int32_t kFullRefillEvent = 96;
 constexpr int32_t kSonarPingStartsEvent = 120;
 constexpr int32_t kSonarPingEndsEvent = 121;
 constexpr int32_t kMineRevealedEvent = 124;
-constexpr int32_t kHiddenMineFoundEvent = 125;
+constexpr int32_t kHiddenMineFoundEvent = 125; // UnitMessage: the unit whose search ended
 constexpr int32_t kBuildStartsEvent = 131;
 constexpr int32_t kUnitBuiltEvent = 132;
 constexpr int32_t kTransformStartsEvent = 138;
@@ -205,6 +205,7 @@ constexpr int32_t kCaptureTask = 77;      // UnitInteractionTaskData (captor, ca
 constexpr int32_t kLoadTask = 79;         // UnitInteractionTaskData (unit, transporter)
 constexpr int32_t kUnloadTask = 84;       // TargetedUnitInteractionTaskData (transporter, cargo, tile)
 constexpr int32_t kSonarTask = 122;
+constexpr int32_t kDetectMinesTask = 124;
 constexpr int32_t kTransformTask = 128;   // TaskData4 (column, row, transformation index, new unit id)
 constexpr int32_t kMineExplodedTask = 127;
 

@@ -42,6 +42,7 @@
 #include "src/units/Unit.h"
 #include "src/units/UnitCamouflage.h"
 #include "src/units/UnitDeath.h"
+#include "src/units/DetectMineComponent.h"
 #include "src/units/MinelayerComponent.h"
 #include "src/units/UnitMine.h"
 #include "src/units/UnitFortify.h"
@@ -275,6 +276,9 @@ Unit* UnitFactory::createUnit(int32_t unitId, int32_t templateId, int32_t player
     }
     if (!unitTemplate.minelayers.empty()) {
         unit->setMinelayerComponent(attachMade(unit, MinelayerComponent::create(unit, 0, "minelayer")));
+    }
+    if (!unitTemplate.mineDetectors.empty()) {
+        unit->setDetectMineComponent(attachMade(unit, DetectMineComponent::create(unit, 0, "detectMine")));
     }
     if (!unitTemplate.airplanes.empty()) {
         auto* airplane = attachNew<AirplaneComponent>(unit, 0, "airplane");

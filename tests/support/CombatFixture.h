@@ -28,7 +28,8 @@ protected:
     // 3..5 base 10 factor 2 against it), 6 depot (no attack, price 400), 7 flak (attack 0..2), 8 cannon (3 impacts of
     // the frame animation "boom" after 100 ms), 9 sniper (a Spine impact file), 10 mine (attack on its own tile, base 30
     // against land, attackable, price 2, laid on grass), 11 guard (defensive fire 1..3 base 10), 12 layer (lays
-    // mine 10, paid with ammunition).
+    // mine 10, paid with ammunition), 13 detector (finds mine 10 within 2 for 50 gold), 14 blind detector
+    // (radius 0).
     static constexpr const char* kCombatTypes = R"(
       "tiles": [
         {"key": "grass", "baseCost": 1, "attackModifier": 1, "defenseModifier": 1},
@@ -90,7 +91,13 @@ protected:
            "components": [{"kind": "attack", "baseDamage": 10, "maxRange": 1, "minRange": 1, "attackValue2": 9,
                            "attackValue3": 1, "damageFactors": {"UNIT_CAT_LAND": 1}},
                           {"kind": "minelayer", "minelayerValue": 10, "minelayerFlag": true,
-                           "minelayerText1": "", "minelayerText2": ""}]}
+                           "minelayerText1": "", "minelayerText2": ""}]},
+          {"key": "detector", "unitCategory": 0, "footprintSize": 1, "sightRange": 3, "maxHealth": 100,
+           "components": [{"kind": "detectMine", "detectValue1": 50, "detectValue2": 2, "detectTemplateIds": [10],
+                           "detectText1": "", "detectText2": "", "detectText3": ""}]},
+          {"key": "blindDetector", "unitCategory": 0, "footprintSize": 1, "sightRange": 3, "maxHealth": 100,
+           "components": [{"kind": "detectMine", "detectValue1": 0, "detectValue2": 0, "detectTemplateIds": [10],
+                           "detectText1": "", "detectText2": "", "detectText3": ""}]}
         ]
       })";
     static constexpr int32_t kTankType = 0;
@@ -106,6 +113,8 @@ protected:
     static constexpr int32_t kMineType = 10;
     static constexpr int32_t kGuardType = 11;
     static constexpr int32_t kLayerType = 12;
+    static constexpr int32_t kDetectorType = 13;
+    static constexpr int32_t kBlindDetectorType = 14;
 
     // A 10 x 8 grass map; two human sides, the first active; the animations off.
     void makeCombatMap(const std::vector<std::string>& rows = std::vector<std::string>(8, "0 0 0 0 0 0 0 0 0 0")) {

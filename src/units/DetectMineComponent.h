@@ -1,0 +1,65 @@
+#pragma once
+
+#include "gannet/base/GNRetained.h"
+#include "src/object/Component.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace kestrelmoor {
+
+class HexMap;
+class HexTile;
+class HexTileMesh;
+class MenuButtonToggleSprite;
+class Unit;
+
+// A paid one-shot search (interaction mode 11): a red wave runs outward over the tiles within the unit's
+// detection radius, and every hidden enemy mine of a detectable type there is revealed. The factory adds it
+// as "detectMine". Main thread only.
+class DetectMineComponent : public Component {
+public:
+    static constexpr int32_t kMode = 11;
+
+    DetectMineComponent();
+    ~DetectMineComponent() override;
+
+    // Autoreleased and enabled; null without a unit as owner.
+    static DetectMineComponent* create(GameObject* owner, int32_t priority, const char* name);
+    bool init(GameObject* owner, int32_t priority, const char* name);
+    bool init(GameObject* owner, int32_t priority, const char* name, int32_t id) override;
+    void enable() override;
+    void disable() override;
+    void cleanup() override;
+    void handleTask(TaskData* task) override;
+
+    int32_t getDetectRadius() const;
+    int32_t getDetectCost() const;
+    bool isRunning() const { return mRunning; }
+    HexTileMesh* getAreaMesh() const { return mAreaMesh.get(); }
+    MenuButtonToggleSprite* getButton() const { return mButton.get(); }
+
+    // The button while the unit in "active.selection" has a detector with a radius above 0.
+    static MenuButtonToggleSprite* getActiveSelectionButton();
+
+private:
+    void startDetection();
+    void waveStep();
+    void finishDetection();
+    void clearWaveTiles();
+
+    Unit* mUnit = nullptr;
+    // Not retained: the map holds the unit.
+    HexMap* mMap = nullptr;
+    std::vector<HexTile*> mTilesInRange;
+    std::vector<int32_t> mDetectableTemplateIds;
+    gannet::GNRetained<HexTileMesh> mAreaMesh;
+    int32_t mWaveRing = 0;
+    bool mWaveActive = false;
+    std::vector<HexTile*> mWaveTiles;
+    bool mRunning = false;
+    std::vector<gannet::GNRetained<Unit>> mRevealedMines;
+    gannet::GNRetained<MenuButtonToggleSprite> mButton;
+};
+
+} // namespace kestrelmoor
