@@ -12,6 +12,7 @@
 #include "src/units/Unit.h"
 #include "src/units/DetectMineComponent.h"
 #include "src/units/MinelayerComponent.h"
+#include "src/units/SonarComponent.h"
 #include "src/units/SupplyComponent.h"
 #include "src/units/UnitCamouflage.h"
 #include "src/combat/AbstractAttack.h"
@@ -249,6 +250,27 @@ void InteractionButtonHandler::onMineDetectionButton(MenuButton* sender) {
         dispatchMode(kInteractionModeEnteredEvent, DetectMineComponent::kMode, unit);
         button->setToggled(false);
         turnedOff(button, unit);
+        return;
+    }
+    turnedOn(button, unit);
+    button->activate();
+}
+
+void InteractionButtonHandler::onSonarButton(MenuButton* sender) {
+    MenuButtonToggleSprite* button = nullptr;
+    Unit* unit = nullptr;
+    if (!takeSender(sender, &button, &unit)) {
+        return;
+    }
+    gannet::GNRetained<Unit> keepUnit(unit);
+    gannet::GNRetained<MenuButtonToggleSprite> keepButton(button);
+    if (!button->isToggled()) {
+        turnedOff(button, unit);
+        return;
+    }
+    SonarComponent* sonar = unit->getSonarComponent();
+    if (!sonar || !pay(unit, sonar->getSonarCost(), 0)) {
+        button->setToggled(false);
         return;
     }
     turnedOn(button, unit);

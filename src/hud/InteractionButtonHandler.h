@@ -42,6 +42,9 @@ public:
     // Mine detection: the detector's price in gold, then the search runs; one-shot. Without the gold the
     // popup shows and the mode is left again at once.
     void onMineDetectionButton(MenuButton* sender);
+    // Sonar: the sonar's price in gold, then the ping runs; one-shot. Without the gold the popup shows and
+    // the button goes off without a callback.
+    void onSonarButton(MenuButton* sender);
 
     // The texts of the popups shown, oldest first.
     const std::vector<std::string>& getShownPopups() const { return mShownPopups; }

@@ -1,28 +1,84 @@
 #pragma once
 
+#include "gannet/base/GNRetained.h"
 #include "src/object/Component.h"
+#include "src/object/IGameEventReceiver.h"
 
 #include <cstdint>
+#include <map>
 #include <utility>
 #include <vector>
 
 namespace kestrelmoor {
 
+class HexMap;
 class HexTile;
+class HexTileMesh;
+class MenuButtonToggleSprite;
+class Unit;
 
-// A ship's sonar; holds only what its callers need so far (the contact tiles of its last ping and the turns
-// they stay marked). Main thread only.
-class SonarComponent : public Component {
+// A ship's sonar: a paid one-shot ping (interaction mode 8) sweeps a line once around the unit; enemy ships
+// it finds in the owner's sight lose their camouflage, those on tiles the viewer cannot see become contacts
+// whose tiles stay marked for some of the owner's turns. The factory adds it as "sonar". Main thread only.
+class SonarComponent : public Component, public IGameEventReceiver {
 public:
+    static constexpr int32_t kMode = 8;
+
+    ~SonarComponent() override;
+
+    // Autoreleased; null without a unit as owner.
+    static SonarComponent* create(GameObject* owner, int32_t priority, const char* name);
+    bool init(GameObject* owner, int32_t priority, const char* name);
+    bool init(GameObject* owner, int32_t priority, const char* name, int32_t id) override;
+    void cleanup() override;
+    void handleTask(TaskData* task) override;
+    void onGameEvent(Message* message) override;
+
+    int32_t getSonarCost() const;
+    int32_t getSonarRadius() const;
+    // Whole degrees the sweep line turns per step; at least 1.
+    int32_t getSweepStep() const { return sweepStepFor(getSonarRadius()); }
+    static int32_t sweepStepFor(int32_t radius);
+    bool isRunning() const { return mRunning; }
+    HexTileMesh* getAreaMesh() const { return mAreaMesh.get(); }
+
     int32_t getContactTurnsLeft() const { return mContactTurnsLeft; }
     void setContactTurnsLeft(int32_t turns) { mContactTurnsLeft = turns; }
     // Not retained.
-    const std::vector<HexTile*>& getContactTiles() const { return mContactTiles; }
-    void setContactTiles(std::vector<HexTile*> tiles) { mContactTiles = std::move(tiles); }
+    const std::vector<HexTile*>& getPingTiles() const { return mPingTiles; }
+    void setPingTiles(std::vector<HexTile*> tiles) { mPingTiles = std::move(tiles); }
 
-protected:
+    // The class-wide button while the unit in "active.selection" has a sonar with a radius above 0.
+    static MenuButtonToggleSprite* getActiveSelectionButton();
+    static MenuButtonToggleSprite* getSharedButton();
+
+private:
+    void ping(int32_t firstInt);
+    void scan(HexTile* own);
+    void sweepStep();
+    void finish();
+    void clearContacts();
+    void showContacts(bool refresh);
+    void dropArea();
+
+    Unit* mUnit = nullptr;
+    // Not retained: the map holds the unit.
+    HexMap* mMap = nullptr;
+    std::vector<HexTile*> mTilesInRange;
+    std::vector<HexTile*> mPingTiles;
+    gannet::GNRetained<HexTileMesh> mAreaMesh;
     int32_t mContactTurnsLeft = 0;
-    std::vector<HexTile*> mContactTiles;
+    bool mStartMessageSent = false;
+    bool mReplayMarker = false;
+    bool mTurnEnded = false;
+    bool mRunning = false;
+    bool mSweepActive = false;
+    bool mSweepDone = false;
+    float mSweepAngle = 0.0f;
+    HexTile* mLastSweptTile = nullptr;
+    std::map<HexTile*, float> mSweptTiles;
+    bool mHoldsButton = false;
+    bool mInputBlocked = false;
 };
 
 } // namespace kestrelmoor

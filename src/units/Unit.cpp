@@ -904,7 +904,7 @@ UnitSaveData Unit::getSaveData() const {
     record.excludedReinforcements = mExcludedReinforcements;
     if (mSonar) {
         record.sonarContactTurnsLeft = mSonar->getContactTurnsLeft();
-        for (const HexTile* tile : mSonar->getContactTiles()) {
+        for (const HexTile* tile : mSonar->getPingTiles()) {
             record.sonarPingTiles.push_back(tile ? tile->getMapPositionX() : -1);
             record.sonarPingTiles.push_back(tile ? tile->getMapPositionY() : -1);
         }
@@ -1002,7 +1002,7 @@ void Unit::applySaveData(const UnitSaveData& record) {
                 tiles.push_back(tile);
             }
         }
-        mSonar->setContactTiles(std::move(tiles));
+        mSonar->setPingTiles(std::move(tiles));
     }
     if (mMine) {
         mMine->setRevealed(record.mineRevealed == 1);

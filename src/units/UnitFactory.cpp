@@ -267,7 +267,7 @@ Unit* UnitFactory::createUnit(int32_t unitId, int32_t templateId, int32_t player
         }
     }
     if (!unitTemplate.sonars.empty()) {
-        unit->setSonarComponent(attachNew<SonarComponent>(unit, 0, "sonar"));
+        unit->setSonarComponent(attachMade(unit, SonarComponent::create(unit, 0, "sonar")));
     }
     if (!unitTemplate.mines.empty()) {
         unit->setMineComponent(attachMade(unit, UnitMine::create(unit)));
