@@ -11,6 +11,7 @@
 #include "src/scenes/GameScene.h"
 #include "src/units/Unit.h"
 #include "src/units/DetectMineComponent.h"
+#include "src/units/DisarmMineComponent.h"
 #include "src/units/MinelayerComponent.h"
 #include "src/units/SonarComponent.h"
 #include "src/units/SupplyComponent.h"
@@ -275,6 +276,27 @@ void InteractionButtonHandler::onSonarButton(MenuButton* sender) {
     }
     turnedOn(button, unit);
     button->activate();
+}
+
+void InteractionButtonHandler::onMineDisarmingButton(MenuButton* sender) {
+    MenuButtonToggleSprite* button = nullptr;
+    Unit* unit = nullptr;
+    if (!takeSender(sender, &button, &unit)) {
+        return;
+    }
+    gannet::GNRetained<Unit> keepUnit(unit);
+    if (!button->isToggled()) {
+        turnedOff(button, unit);
+        return;
+    }
+    DisarmMineComponent* disarmer = unit->getDisarmMineComponent();
+    Player* owner = unit->getPlayer();
+    if (!disarmer || !owner || owner->getGold() + owner->getMatchGold() < disarmer->getDisarmCost() ||
+        !disarmer->markMines(true)) {
+        button->setToggled(false);
+        return;
+    }
+    turnedOn(button, unit);
 }
 
 } // namespace kestrelmoor

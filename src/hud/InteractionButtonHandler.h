@@ -45,6 +45,8 @@ public:
     // Sonar: the sonar's price in gold, then the ping runs; one-shot. Without the gold the popup shows and
     // the button goes off without a callback.
     void onSonarButton(MenuButton* sender);
+    // Mine disarming: turned on while the owner has the gold and a mine is on offer; the disarming pays.
+    void onMineDisarmingButton(MenuButton* sender);
 
     // The texts of the popups shown, oldest first.
     const std::vector<std::string>& getShownPopups() const { return mShownPopups; }

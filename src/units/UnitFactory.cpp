@@ -43,6 +43,7 @@
 #include "src/units/UnitCamouflage.h"
 #include "src/units/UnitDeath.h"
 #include "src/units/DetectMineComponent.h"
+#include "src/units/DisarmMineComponent.h"
 #include "src/units/MinelayerComponent.h"
 #include "src/units/UnitMine.h"
 #include "src/units/UnitFortify.h"
@@ -279,6 +280,9 @@ Unit* UnitFactory::createUnit(int32_t unitId, int32_t templateId, int32_t player
     }
     if (!unitTemplate.mineDetectors.empty()) {
         unit->setDetectMineComponent(attachMade(unit, DetectMineComponent::create(unit, 0, "detectMine")));
+    }
+    if (!unitTemplate.mineClearers.empty()) {
+        unit->setDisarmMineComponent(attachMade(unit, DisarmMineComponent::create(unit, 0, "disarmMine")));
     }
     if (!unitTemplate.airplanes.empty()) {
         auto* airplane = attachNew<AirplaneComponent>(unit, 0, "airplane");

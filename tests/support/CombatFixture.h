@@ -29,7 +29,8 @@ protected:
     // the frame animation "boom" after 100 ms), 9 sniper (a Spine impact file), 10 mine (attack on its own tile, base 30
     // against land, attackable, price 2, laid on grass), 11 guard (defensive fire 1..3 base 10), 12 layer (lays
     // mine 10, paid with ammunition), 13 detector (finds mine 10 within 2 for 50 gold), 14 blind detector
-    // (radius 0), 15 sonar ship (pings within 2 for 30 gold, contacts kept 2 turns), 16 deaf ship (radius 0).
+    // (radius 0), 15 sonar ship (pings within 2 for 30 gold, contacts kept 2 turns), 16 deaf ship (radius 0),
+    // 17 disarmer (40 gold a mine), 18 free disarmer.
     static constexpr const char* kCombatTypes = R"(
       "tiles": [
         {"key": "grass", "baseCost": 1, "attackModifier": 1, "defenseModifier": 1},
@@ -103,7 +104,11 @@ protected:
                            "sonarText": ""}]},
           {"key": "deafShip", "unitCategory": 1, "footprintSize": 1, "sightRange": 3, "maxHealth": 100,
            "components": [{"kind": "sonar", "sonarValue1": 30, "sonarValue2": 0, "sonarValue3": 2,
-                           "sonarText": ""}]}
+                           "sonarText": ""}]},
+          {"key": "disarmer", "unitCategory": 0, "footprintSize": 1, "sightRange": 3, "maxHealth": 100,
+           "components": [{"kind": "disarmMine", "disarmValue": 40, "disarmText1": "", "disarmText2": ""}]},
+          {"key": "freeDisarmer", "unitCategory": 0, "footprintSize": 1, "sightRange": 3, "maxHealth": 100,
+           "components": [{"kind": "disarmMine", "disarmValue": 0, "disarmText1": "", "disarmText2": ""}]}
         ]
       })";
     static constexpr int32_t kTankType = 0;
@@ -123,6 +128,8 @@ protected:
     static constexpr int32_t kBlindDetectorType = 14;
     static constexpr int32_t kSonarShipType = 15;
     static constexpr int32_t kDeafShipType = 16;
+    static constexpr int32_t kDisarmerType = 17;
+    static constexpr int32_t kFreeDisarmerType = 18;
 
     // A 10 x 8 grass map; two human sides, the first active; the animations off.
     void makeCombatMap(const std::vector<std::string>& rows = std::vector<std::string>(8, "0 0 0 0 0 0 0 0 0 0")) {

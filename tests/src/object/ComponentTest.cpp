@@ -6,6 +6,7 @@
 #include "src/object/ObjectModelDoubles.h"
 #include "src/object/TaskData.h"
 #include "src/units/DetectMineComponent.h"
+#include "src/units/DisarmMineComponent.h"
 #include "src/units/MinelayerComponent.h"
 #include "src/units/SupplyComponent.h"
 #include "src/units/UnitCamouflage.h"
@@ -108,6 +109,7 @@ TEST_F(ComponentTest, ClassesScriptsCanAddressCarryTheirTypeIds) {
         {"UnitFortify", [] { return new UnitFortify(); }, 9},
         {"UnitCamouflage", [] { return new UnitCamouflage(); }, 10},
         {"MinelayerComponent", [] { return new MinelayerComponent(); }, 11},
+        {"DisarmMineComponent", [] { return new DisarmMineComponent(); }, 12},
         {"DetectMineComponent", [] { return new DetectMineComponent(); }, 13},
     };
     for (const Case& c : cases) {

@@ -1,0 +1,342 @@
+#include "src/units/DisarmMineComponent.h"
+
+#include "gannet/base/GNDirector.h"
+#include "gannet/base/GNScheduler.h"
+#include "src/hud/InteractionButton.h"
+#include "src/hud/InteractionButtonHandler.h"
+#include "src/level/UnitTemplate.h"
+#include "src/map/HexGrid.h"
+#include "src/map/HexMap.h"
+#include "src/map/HexTile.h"
+#include "src/map/Path.h"
+#include "src/map/PathSearch.h"
+#include "src/menus/MenuButtonToggleSprite.h"
+#include "src/object/CombatTaskData.h"
+#include "src/object/ComponentTypeIds.h"
+#include "src/object/Context.h"
+#include "src/object/GameEventDispatcher.h"
+#include "src/object/Integer.h"
+#include "src/object/MessageAndTaskIds.h"
+#include "src/object/ObjectTaskData.h"
+#include "src/object/TaskData.h"
+#include "src/object/UnitInteractionMessage.h"
+#include "src/object/UnitMessage.h"
+#include "src/object/UnitTaskData.h"
+#include "src/players/ActionRecorder.h"
+#include "src/players/Player.h"
+#include "src/units/Unit.h"
+
+#include <algorithm>
+
+namespace kestrelmoor {
+
+namespace {
+
+constexpr int32_t kChosenMarker = 11;
+
+const DisarmMineRecord* recordOf(const Unit* unit) {
+    const UnitTemplate* type = unit ? unit->getTemplate() : nullptr;
+    return type && !type->mineClearers.empty() ? &type->mineClearers.front() : nullptr;
+}
+
+void sendTask(Unit* unit, int32_t id, int32_t param1 = 0, int32_t param2 = 0) {
+    TaskData task(id, param1, param2);
+    unit->sendTask(&task);
+}
+
+void dispatchTile(int32_t id, const Unit* mine) {
+    Message message(id, mine->getColumn(), mine->getRow());
+    GameEventDispatcher::sharedInstance()->dispatchEvent(&message);
+}
+
+bool nextTo(const Unit* a, const Unit* b) {
+    return getHexDistance(a->getColumn(), a->getRow(), b->getColumn(), b->getRow()) == 1;
+}
+
+// Enemy mines count as impassable while the reach or a path to a mine is searched.
+class MinesBlock {
+public:
+    MinesBlock() { mineClearingSearch = true; }
+    ~MinesBlock() { mineClearingSearch = false; }
+};
+
+} // namespace
+
+DisarmMineComponent::DisarmMineComponent() {
+    mTypeId = kDisarmMineTypeId;
+}
+
+DisarmMineComponent::~DisarmMineComponent() {
+    DisarmMineComponent::cleanup();
+}
+
+DisarmMineComponent* DisarmMineComponent::create(GameObject* owner, int32_t priority, const char* name) {
+    return gannet::gnCreateAutoreleased<DisarmMineComponent>(
+        [&](DisarmMineComponent* made) { return made->init(owner, priority, name); });
+}
+
+bool DisarmMineComponent::init(GameObject* owner, int32_t priority, const char* name) {
+    return init(owner, priority, name, 0);
+}
+
+bool DisarmMineComponent::init(GameObject* owner, int32_t priority, const char* name, int32_t id) {
+    if (!Component::init(owner, priority, name, id)) {
+        return false;
+    }
+    mUnit = dynamic_cast<Unit*>(owner);
+    if (!mUnit) {
+        return false;
+    }
+    mMap = HexMap::currentMap;
+    enable();
+    return true;
+}
+
+void DisarmMineComponent::enable() {
+    if (isEnabled() || !mUnit) {
+        return;
+    }
+    for (int32_t task : {kButtonOnTask, kButtonOffTask, kFinishNowTask, kTileTappedTask, kUnitTappedTask,
+                         kMoveStartedTask, kMoveEndedTask, kSelectedTask, kUnselectedTask, kCombatBeginsTask}) {
+        mUnit->subscribeTask(task, this);
+    }
+    const DisarmMineRecord* record = recordOf(mUnit);
+    InteractionButton::Look look;
+    look.tag = kMode;
+    look.inactiveFrame = record ? record->disarmText2.c_str() : "";
+    look.activeFrame = record ? record->disarmText1.c_str() : "";
+    look.badge = getDisarmCost() > 0 ? InteractionButton::Badge::Gold : InteractionButton::Badge::None;
+    look.price = getDisarmCost();
+    mButton = InteractionButton::create(
+        look, [](MenuButton* sender) { InteractionButtonHandler::sharedInstance()->onMineDisarmingButton(sender); });
+    Component::enable();
+}
+
+void DisarmMineComponent::disable() {
+    if (!isEnabled()) {
+        return;
+    }
+    if (mUnit) {
+        mUnit->removeTaskHandler(this);
+    }
+    mButton.reset();
+    Component::disable();
+}
+
+void DisarmMineComponent::cleanup() {
+    if (mUnit) {
+        gannet::GNDirector::sharedDirector()->getScheduler()->unscheduleAllForTarget(this);
+    }
+    reset(true, false);
+    mMap = nullptr;
+}
+
+int32_t DisarmMineComponent::getDisarmCost() const {
+    const DisarmMineRecord* record = recordOf(mUnit);
+    return record ? record->disarmValue : 0;
+}
+
+MenuButtonToggleSprite* DisarmMineComponent::getActiveSelectionButton() {
+    auto* unit = dynamic_cast<Unit*>(getGameContext()->getObject("active.selection"));
+    DisarmMineComponent* disarmer = unit ? unit->getDisarmMineComponent() : nullptr;
+    return disarmer && disarmer->markMines(true) ? disarmer->mButton.get() : nullptr;
+}
+
+void DisarmMineComponent::handleTask(TaskData* task) {
+    Component::handleTask(task);
+    if (!mUnit) {
+        return;
+    }
+    const bool handled = mUnit->getContext()->getObject("selection.handled") != nullptr;
+    switch (task->getId()) {
+    case kUnselectedTask:
+        mTargeting = false;
+        reset(true, false);
+        break;
+    case kUnitTappedTask:
+        if (auto* tapped = dynamic_cast<ObjectTaskData*>(task); tapped && !handled) {
+            if (Unit* unit = tapped->getObject()) {
+                selectTarget(unit->getColumn(), unit->getRow());
+            }
+        }
+        break;
+    case kTileTappedTask:
+        if (!handled) {
+            selectTarget(task->getParam1(), task->getParam2());
+        }
+        break;
+    case kCombatBeginsTask:
+        if (!ActionRecorder::isReplaying()) {
+            UnitMessage changed(kUnitButtonsChangedEvent, 1, 1, mUnit);
+            GameEventDispatcher::sharedInstance()->dispatchEvent(&changed);
+        }
+        mTargeting = false;
+        reset(true, false);
+        break;
+    case kMoveStartedTask:
+        reset(false, false);
+        break;
+    case kMoveEndedTask:
+        gannet::GNDirector::sharedDirector()->getScheduler()->scheduleSelector(
+            gannet::gnScheduleSelector(&DisarmMineComponent::finishApproachStep), this, 0.0f, false);
+        break;
+    case kButtonOnTask:
+        if (task->getParam1() == kMode) {
+            mTargeting = true;
+            markMines(false);
+        }
+        break;
+    case kButtonOffTask:
+        reset(true, false);
+        mTargeting = false;
+        break;
+    default:
+        break;
+    }
+}
+
+bool DisarmMineComponent::markMines(bool checkOnly) {
+    if (!mUnit || !mUnit->isOwnedByActivePlayer()) {
+        return false;
+    }
+    if (!checkOnly) {
+        for (const auto& mine : mMarkedMines) {
+            sendTask(mine.get(), kHideMineMarkerTask);
+        }
+        mMarkedMines.clear();
+    }
+    std::vector<HexTile*> reach;
+    {
+        MinesBlock blocking;
+        reach = getReachableTiles(mUnit, 1, {});
+    }
+    bool found = false;
+    for (HexTile* tile : reach) {
+        Unit* mine = tile->getMine();
+        if (!mine || mine->isHiddenAsMine() || mine->getPlayer() == mUnit->getPlayer()) {
+            continue;
+        }
+        if (checkOnly) {
+            return true;
+        }
+        if (std::none_of(mMarkedMines.begin(), mMarkedMines.end(),
+                         [mine](const gannet::GNRetained<Unit>& held) { return held.get() == mine; })) {
+            mMarkedMines.emplace_back(mine);
+            sendTask(mine, kShowMineMarkerTask);
+        }
+        found = true;
+    }
+    return found;
+}
+
+void DisarmMineComponent::selectTarget(int32_t column, int32_t row) {
+    HexTile* tile = mTargeting && mMap ? mMap->getTileAt(column, row) : nullptr;
+    Unit* mine = tile ? tile->getMine() : nullptr;
+    if (!mine) {
+        return;
+    }
+    if (mine->getPlayer() == mUnit->getPlayer()) {
+        reset(false, true);
+        return;
+    }
+    gannet::GNRetained<Unit> held(mine);
+    if (mine == mTargetMine.get()) {
+        if (nextTo(mUnit, mine)) {
+            disarm(mine);
+            mTargeting = false;
+            mAcceptsNextTap = false;
+        } else if (mPath && mPath->isFound()) {
+            mUnit->getContext()->setObject("unit.path", mPath.get());
+            sendTask(mUnit, kMoveTask, -1, 1);
+            mAcceptsNextTap = false;
+        }
+    } else {
+        reset(true, true);
+        markMines(false);
+        if (nextTo(mUnit, mine)) {
+            mTargetMine = mine;
+            mAcceptsNextTap = false;
+            tile->addMarker(kChosenMarker);
+            dispatchTile(kTileChosenEvent, mine);
+        } else {
+            Path* path = nullptr;
+            {
+                MinesBlock blocking;
+                path = Path::create(mUnit, column, row, false, true, false, 1, false);
+            }
+            const bool affordable = path && path->isFound() && path->getCost() <= mUnit->getActionPoints() &&
+                                    (!mUnit->usesFuel() || mUnit->getFuel() >= path->getCost());
+            if (affordable) {
+                mPath = path;
+                mTargetMine = mine;
+                mAcceptsNextTap = false;
+                if (auto* planned = dynamic_cast<Path*>(mUnit->getContext()->getObject("unit.path"));
+                    planned && planned->isFound()) {
+                    planned->hideMarkers();
+                }
+                mPath->showMarkers();
+                tile->addMarker(kChosenMarker);
+                dispatchTile(kTileChosenEvent, mine);
+            }
+        }
+    }
+    mUnit->getContext()->setObject("selection.handled", Integer::create(1));
+}
+
+void DisarmMineComponent::finishApproachStep(float /*dt*/) {
+    gannet::GNDirector::sharedDirector()->getScheduler()->unscheduleSelector(
+        gannet::gnScheduleSelector(&DisarmMineComponent::finishApproachStep), this);
+    if (mTargeting && mTargetMine && nextTo(mUnit, mTargetMine.get())) {
+        disarm(mTargetMine.get());
+    }
+    mTargeting = false;
+    reset(true, false);
+}
+
+void DisarmMineComponent::reset(bool full, bool keepOffered) {
+    if (!keepOffered) {
+        for (const auto& mine : mMarkedMines) {
+            sendTask(mine.get(), kHideMineMarkerTask);
+        }
+        mMarkedMines.clear();
+    }
+    if (!full) {
+        return;
+    }
+    if (mPath) {
+        mPath->hideMarkers();
+        mPath.reset();
+    }
+    if (mTargetMine) {
+        gannet::GNRetained<Unit> mine = mTargetMine;
+        mTargetMine.reset();
+        if (HexTile* tile = mine->getTile()) {
+            tile->removeMarker(kChosenMarker);
+        }
+        dispatchTile(kTileDroppedEvent, mine.get());
+    }
+}
+
+void DisarmMineComponent::disarm(Unit* mine) {
+    gannet::GNRetained<Unit> held(mine);
+    gannet::GNRetained<Unit> self(mUnit);
+    if (mine->isSelected()) {
+        sendTask(mine, kDeselectTask);
+    }
+    reset(true, false);
+    const int32_t price = getDisarmCost();
+    Player* owner = mUnit->getPlayer();
+    if (!ActionRecorder::isReplaying() && owner && price > 0) {
+        owner->setGold(owner->getGold() - price);
+    }
+    if (mine->getTile()) {
+        sendTask(mine, kDestroyedTask);
+        CombatTaskData destroyed(kCombatDeathTask, mUnit, mine, false, false);
+        mine->sendTask(&destroyed);
+    }
+    UnitTaskData disarmed(kMineExplodedTask, mine);
+    mUnit->sendTask(&disarmed);
+    GameEventDispatcher::sharedInstance()->queueEvent(new UnitInteractionMessage(kMineDisarmedEvent, mUnit, mine, 0));
+}
+
+} // namespace kestrelmoor

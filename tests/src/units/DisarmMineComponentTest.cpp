@@ -1,0 +1,111 @@
+#include "src/units/DisarmMineComponent.h"
+
+#include "src/map/HexGrid.h"
+#include "src/map/HexTile.h"
+#include "src/units/UnitFactory.h"
+#include "src/units/UnitMine.h"
+#include "support/CombatFixture.h"
+#include "support/UnitEventLog.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using kestrelmoor::DisarmMineComponent;
+using kmtest::TestUnit;
+using kmtest::UnitEventLog;
+
+class DisarmMineComponentTest : public kmtest::CombatFixture {
+protected:
+    void SetUp() override {
+        CombatFixture::SetUp();
+        makeCombatMap();
+        kestrelmoor::getGameContext()->setObject("active.player", me);
+        const std::vector<int> ring = kestrelmoor::getTileRing(4, 4, 1, 0);
+        for (size_t i = 3; i + 1 < ring.size(); i += 2) {
+            around.emplace_back(ring[i], ring[i + 1]);
+        }
+    }
+
+    TestUnit* disarmerAt(int32_t type) {
+        TestUnit* unit = placeUnit(type, me, 4, 4);
+        unit->getContext()->setParent(kestrelmoor::getGameContext());
+        DisarmMineComponent* component = DisarmMineComponent::create(unit, 0, "disarmMine");
+        unit->addComponent(component);
+        unit->setDisarmMineComponent(component);
+        kestrelmoor::TaskData on(111, DisarmMineComponent::kMode, 0);
+        unit->sendTask(&on);
+        return unit;
+    }
+    TestUnit* mineAt(kestrelmoor::Player* owner, std::pair<int32_t, int32_t> place, bool hidden) {
+        TestUnit* mine = TestUnit::create(kMineType, owner, 5);
+        kmtest::TestMine::addTo(mine, !hidden);
+        mine->setHiddenAsMine(hidden, 0.0f);
+        mine->setMapPosition(place.first, place.second);
+        tile(place.first, place.second)->addUnit(mine);
+        return mine;
+    }
+    static void tap(TestUnit* unit, kestrelmoor::Unit* mine) {
+        unit->getContext()->setObject("selection.handled", nullptr);
+        kestrelmoor::TaskData tapped(33, mine->getColumn(), mine->getRow());
+        unit->sendTask(&tapped);
+    }
+
+    std::vector<std::pair<int32_t, int32_t>> around;
+};
+
+TEST_F(DisarmMineComponentTest, OnlySeenEnemyMinesNextToTheReachAreOffered) {
+    TestUnit* seen = mineAt(enemy, around[0], false);
+    TestUnit* hidden = mineAt(enemy, around[1], true);
+    TestUnit* own = mineAt(me, around[2], false);
+    TestUnit* disarmer = disarmerAt(kDisarmerType);
+    DisarmMineComponent* component = disarmer->getDisarmMineComponent();
+    ASSERT_EQ(component->getMarkedMines().size(), 1u);
+    EXPECT_EQ(component->getMarkedMines().front().get(), seen);
+    EXPECT_TRUE(component->markMines(true));
+    (void)hidden;
+    (void)own;
+}
+
+TEST_F(DisarmMineComponentTest, TheFirstTapChoosesTheMineTheSecondDisarmsItForItsPrice) {
+    struct Case {
+        std::string name;
+        int32_t type;
+        int32_t goldAfter;
+    };
+    const std::vector<Case> cases = {{"priced", kDisarmerType, 60}, {"free", kFreeDisarmerType, 100}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        makeCombatMap();
+        kestrelmoor::getGameContext()->setObject("active.player", me);
+        kestrelmoor::UnitFactory::sharedInstance();
+        me->setGold(100);
+        TestUnit* mine = mineAt(enemy, around[0], false);
+        TestUnit* disarmer = disarmerAt(c.type);
+        UnitEventLog log({18, 123});
+        log.watch(mine, {19, 25});
+        log.watch(disarmer, {127});
+
+        tap(disarmer, mine);
+        EXPECT_EQ(disarmer->getDisarmMineComponent()->getTargetMine(), mine);
+        EXPECT_EQ(log.count('M', 18), 1u);
+        EXPECT_EQ(log.count('T', 25), 0u) << "the first tap only chooses";
+        EXPECT_EQ(disarmer->getContext()->getInt("selection.handled"), 1);
+
+        tap(disarmer, mine);
+        EXPECT_EQ(log.count('T', 25, mine), 1u);
+        EXPECT_EQ(log.count('T', 19, mine), 1u);
+        EXPECT_EQ(log.count('T', 127, disarmer), 1u);
+        EXPECT_EQ(me->getGold(), c.goldAfter);
+        EXPECT_FALSE(disarmer->getDisarmMineComponent()->isTargeting());
+        EXPECT_EQ(log.count('M', 123), 0u) << "queued";
+        runFor(1.0f / 60.0f);
+        EXPECT_EQ(log.count('M', 123), 1u);
+    }
+}
+
+} // namespace
