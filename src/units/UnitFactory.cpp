@@ -8,6 +8,7 @@
 #include "src/combat/AttackHandlerComponent.h"
 #include "src/combat/CalculateFireRange.h"
 #include "src/combat/InteractionRange.h"
+#include "src/combat/BomberAttack.h"
 #include "src/combat/UnitAttack.h"
 #include "src/combat/UnitAttackable.h"
 #include "src/hud/FractionFlag.h"
@@ -64,6 +65,8 @@ namespace {
 
 constexpr int32_t kStaticLayer = 2;
 constexpr int32_t kMineLayer = 5;
+// The first attack record's type of an aircraft that attacks by flying over its target.
+constexpr int32_t kBombingRun = 2;
 constexpr int32_t kMobileLayer = 8;
 constexpr int32_t kLandedLayer = 10;
 constexpr int32_t kFlyingLayer = 12;
@@ -229,8 +232,13 @@ Unit* UnitFactory::createUnit(int32_t unitId, int32_t templateId, int32_t player
     if (!unitTemplate.attacks.empty()) {
         unit->setAttackHandler(attachNew<AttackHandlerComponent>(unit, 0, nullptr));
         attachNew<InteractionRange>(unit, 1, nullptr);
+        const bool bomber = unit->getAttackType() == kBombingRun;
         for (size_t index = 0; index < unitTemplate.attacks.size(); ++index) {
-            attachNew<UnitAttack>(unit, 0, nullptr, static_cast<int32_t>(index));
+            if (bomber) {
+                attachNew<BomberAttack>(unit, 0, nullptr, static_cast<int32_t>(index));
+            } else {
+                attachNew<UnitAttack>(unit, 0, nullptr, static_cast<int32_t>(index));
+            }
         }
         if (unitTemplate.attacks.front().maxRange > 0) {
             attachNew<CalculateFireRange>(unit, 0, nullptr);

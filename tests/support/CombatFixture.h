@@ -3,6 +3,10 @@
 // A drawn rules map with unit types that carry attacks, and units armed with the real attack handler,
 // attacks, fire range and attackable, for the combat tests. Game tests only.
 
+#include "gannet/base/GNArray.h"
+#include "gannet/sprite_nodes/GNAnimation.h"
+#include "gannet/sprite_nodes/GNAnimationCache.h"
+#include "gannet/sprite_nodes/GNSpriteFrameCache.h"
 #include "src/combat/AttackHandlerComponent.h"
 #include "src/combat/CalculateFireRange.h"
 #include "src/combat/InteractionRange.h"
@@ -30,7 +34,8 @@ protected:
     // against land, attackable, price 2, laid on grass), 11 guard (defensive fire 1..3 base 10), 12 layer (lays
     // mine 10, paid with ammunition), 13 detector (finds mine 10 within 2 for 50 gold), 14 blind detector
     // (radius 0), 15 sonar ship (pings within 2 for 30 gold, contacts kept 2 turns), 16 deaf ship (radius 0),
-    // 17 disarmer (40 gold a mine), 18 free disarmer.
+    // 17 disarmer (40 gold a mine), 18 free disarmer, 19 bomber (a bombing run without fire), 20 dropper (a
+    // bombing run with the frame animation "bombs").
     static constexpr const char* kCombatTypes = R"(
       "tiles": [
         {"key": "grass", "baseCost": 1, "attackModifier": 1, "defenseModifier": 1},
@@ -108,7 +113,14 @@ protected:
           {"key": "disarmer", "unitCategory": 0, "footprintSize": 1, "sightRange": 3, "maxHealth": 100,
            "components": [{"kind": "disarmMine", "disarmValue": 40, "disarmText1": "", "disarmText2": ""}]},
           {"key": "freeDisarmer", "unitCategory": 0, "footprintSize": 1, "sightRange": 3, "maxHealth": 100,
-           "components": [{"kind": "disarmMine", "disarmValue": 0, "disarmText1": "", "disarmText2": ""}]}
+           "components": [{"kind": "disarmMine", "disarmValue": 0, "disarmText1": "", "disarmText2": ""}]},
+          {"key": "bomber", "unitCategory": 2, "footprintSize": 1, "sightRange": 3, "maxHealth": 100,
+           "components": [{"kind": "attack", "attackType": 2, "baseDamage": 10, "maxRange": 9, "minRange": 1,
+                           "attackValue2": 5, "attackValue3": 1, "damageFactors": {"UNIT_CAT_LAND": 1}}]},
+          {"key": "dropper", "unitCategory": 2, "footprintSize": 1, "sightRange": 3, "maxHealth": 100,
+           "components": [{"kind": "attack", "attackType": 2, "baseDamage": 10, "maxRange": 9, "minRange": 1,
+                           "attackValue2": 5, "attackValue3": 1, "attackAnimation": "bombs",
+                           "damageFactors": {"UNIT_CAT_LAND": 1}}]}
         ]
       })";
     static constexpr int32_t kTankType = 0;
@@ -130,6 +142,8 @@ protected:
     static constexpr int32_t kDeafShipType = 16;
     static constexpr int32_t kDisarmerType = 17;
     static constexpr int32_t kFreeDisarmerType = 18;
+    static constexpr int32_t kBomberType = 19;
+    static constexpr int32_t kDropperType = 20;
 
     // A 10 x 8 grass map; two human sides, the first active; the animations off.
     void makeCombatMap(const std::vector<std::string>& rows = std::vector<std::string>(8, "0 0 0 0 0 0 0 0 0 0")) {
@@ -161,6 +175,24 @@ protected:
         }
         attach(unit, new kestrelmoor::UnitAttackable(), 0, 0);
         return unit;
+    }
+
+    // Frames name01 .. name(count) cut from the ground frame's texture, and a cached animation of the name
+    // with that many frames.
+    static void cacheAnimation(const std::string& name, int32_t count) {
+        gannet::GNSpriteFrameCache* frames = gannet::GNSpriteFrameCache::sharedSpriteFrameCache();
+        gannet::GNSpriteFrame* ground = frames->spriteFrameByName("Grass1");
+        ASSERT_NE(ground, nullptr);
+        gannet::GNArray* list = gannet::GNArray::create();
+        for (int32_t i = 1; i <= count; ++i) {
+            gannet::GNSpriteFrame* frame =
+                gannet::GNSpriteFrame::createWithTexture(ground->getTexture(), gannet::GNRect(0, 0, 8, 8));
+            const std::string frameName = name + (i <= 9 ? "0" : "") + std::to_string(i);
+            frames->addSpriteFrame(frame, frameName.c_str());
+            list->addObject(frame);
+        }
+        gannet::GNAnimationCache::sharedAnimationCache()->addAnimation(
+            gannet::GNAnimation::createWithSpriteFrames(list, 0.1f), name.c_str());
     }
 
     // Takes the unit off its tile and the map again, for a test that has the battle place it (message 24).

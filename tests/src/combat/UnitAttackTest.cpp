@@ -27,24 +27,6 @@ protected:
         makeCombatMap();
     }
 
-    // Frames name01 .. name(count) cut from the ground frame's texture, and a cached animation of the name
-    // with that many frames.
-    static void cacheAnimation(const std::string& name, int32_t count) {
-        gannet::GNSpriteFrameCache* frames = gannet::GNSpriteFrameCache::sharedSpriteFrameCache();
-        gannet::GNSpriteFrame* ground = frames->spriteFrameByName("Grass1");
-        ASSERT_NE(ground, nullptr);
-        gannet::GNArray* list = gannet::GNArray::create();
-        for (int32_t i = 1; i <= count; ++i) {
-            gannet::GNSpriteFrame* frame =
-                gannet::GNSpriteFrame::createWithTexture(ground->getTexture(), gannet::GNRect(0, 0, 8, 8));
-            const std::string frameName = name + (i <= 9 ? "0" : "") + std::to_string(i);
-            frames->addSpriteFrame(frame, frameName.c_str());
-            list->addObject(frame);
-        }
-        gannet::GNAnimationCache::sharedAnimationCache()->addAnimation(
-            gannet::GNAnimation::createWithSpriteFrames(list, 0.1f), name.c_str());
-    }
-
     static std::vector<gannet::GNSpriteFrame*> framesOf(gannet::GNAnimation* animation) {
         std::vector<gannet::GNSpriteFrame*> found;
         gannet::GNArray* frames = animation->getFrames();

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "gannet/base/GNRetained.h"
+#include "gannet/sprite_nodes/GNAnimation.h"
+#include "gannet/sprite_nodes/GNSprite.h"
+#include "src/combat/AbstractAttack.h"
+
+#include <array>
+#include <cstdint>
+
+namespace kestrelmoor {
+
+// The attack of an aircraft whose first attack is a bombing run: it flies 90 % of the way to the target,
+// 25 points above it, drops three bombs and flies back, raised to map layer 16 meanwhile. Spine fire waits
+// for the unit's skeleton socket: such a run drops nothing and ends with its return flight. Main thread
+// only.
+class BomberAttack : public AbstractAttack {
+public:
+    static constexpr int32_t kRunLayer = 16;
+    static constexpr int32_t kFlyingLayer = 12;
+
+    // Autoreleased, not yet initialised.
+    static BomberAttack* create();
+    ~BomberAttack() override;
+
+    void cleanup() override;
+    void initAttackAnimation() override;
+    float getAttackDuration(Unit* attacker, Unit* target, bool animated) override;
+    float getAttackDurationAtTile(Unit* attacker, HexTile* tile, bool animated) override;
+    float getImpactDuration(Unit* attacker, HexTile* tile, bool animated) override;
+    void startAttackAnimation(Unit* attacker, Unit* target, bool playFire, bool playImpact) override;
+    void stopAttackAnimation() override;
+
+    gannet::GNSprite* getBombSprite(int32_t index) const { return mBombSprites.at(index).get(); }
+    const gannet::GNPoint& getHomePosition() const { return mHomePosition; }
+    // The wait of bomb i (0 to 2) before it falls, at the animation speed.
+    static float bombDelay(int32_t index, float speed);
+
+private:
+    void finishBomberAnimation();
+    bool hasBombs() const { return mBombSprites[0] != nullptr; }
+
+    std::array<gannet::GNRetained<gannet::GNSprite>, 3> mBombSprites;
+    std::array<gannet::GNRetained<gannet::GNAnimation>, 3> mBombAnimations;
+    bool mFireIsSpine = false;
+    gannet::GNPoint mHomePosition;
+};
+
+} // namespace kestrelmoor
