@@ -97,7 +97,8 @@ void CounterAttackHandler::onGameEvent(Message* message) {
         break;
     case kAttackEndsEvent:
     case kAreaAttackEndsEvent:
-        if (ActionRecorder::isReplaying()) {
+        // While a shot waits for its step, this end is another combat's: the waiting shooter keeps its turn.
+        if (ActionRecorder::isReplaying() || mStepScheduled) {
             break;
         }
         if (mPendingShooters.empty()) {

@@ -164,6 +164,11 @@ void DetectMineComponent::handleTask(TaskData* task) {
         }
         break;
     case kDetectMinesTask:
+        // A search that comes while one runs ends the running one first, so that each is finished once.
+        if (mRunning) {
+            mUnit->stopActionByTag(kFinishTag);
+            finishDetection();
+        }
         startDetection();
         break;
     case kFinishNowTask:

@@ -187,6 +187,12 @@ void SonarComponent::handleTask(TaskData* task) {
         }
         break;
     case kSonarTask:
+        // A ping that comes while one runs ends the running one first, so that each is finished once.
+        if (mRunning) {
+            mUnit->stopActionByTag(kFinishTag);
+            mSweepActive = false;
+            finish();
+        }
         ping(task->getParam1());
         break;
     case kFinishNowTask:

@@ -83,6 +83,27 @@ TEST_F(CounterAttackHandlerTest, GuardsFireInTheOrderTheyEnteredEachAfterItsPaus
     EXPECT_FALSE(kestrelmoor::isInputBlocked());
 }
 
+TEST_F(CounterAttackHandlerTest, AnotherCombatEndingWhileAShotWaitsLeavesTheShooterItsTurn) {
+    kestrelmoor::getGameContext()->setObject("animation.speed", kestrelmoor::Float::create(1.0f));
+    TestUnit* first = entered(kGuardType, enemy, 6, 3);
+    TestUnit* second = entered(kGuardType, enemy, 5, 5);
+    TestUnit* target = entered(kDepotType, enemy, 5, 3);
+    TestUnit* attacker = entered(kTankType, me, 4, 3);
+    attacker->setHealth(100);
+    UnitEventLog log({});
+    log.watch(first, {51});
+    log.watch(second, {51});
+    kestrelmoor::UnitInteractionMessage over(38, attacker, target, 1);
+    kestrelmoor::GameEventDispatcher::sharedInstance()->dispatchEvent(&over);
+    ASSERT_EQ(handler->getPendingShooters().size(), 2u);
+    kestrelmoor::UnitInteractionMessage elsewhere(38, second, attacker, 1);
+    kestrelmoor::GameEventDispatcher::sharedInstance()->dispatchEvent(&elsewhere);
+    EXPECT_EQ(handler->getPendingShooters().size(), 2u) << "the waiting shooter has not fired yet";
+    runFor(8.0f);
+    EXPECT_EQ(shooters(log), (std::vector<const kestrelmoor::GameObject*>{first, second}));
+    EXPECT_FALSE(kestrelmoor::isInputBlocked());
+}
+
 TEST_F(CounterAttackHandlerTest, LoadedOwnAndOutOfRangeUnitsHoldTheirFire) {
     struct Case {
         std::string name;

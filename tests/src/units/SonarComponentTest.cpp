@@ -124,6 +124,19 @@ TEST_F(SonarComponentTest, ThePingSweepsOnceAroundAndEndsWithItsMessage) {
     EXPECT_FALSE(kestrelmoor::isInputBlocked());
 }
 
+TEST_F(SonarComponentTest, APingWhileOneRunsEndsTheRunningOneFirst) {
+    kestrelmoor::getGameContext()->setObject("animation.speed", kestrelmoor::Float::create(1.0f));
+    TestUnit* sonar = sonarAt(kSonarShipType, 4, 4);
+    UnitEventLog log({121});
+    ping(sonar);
+    runFor(0.5f);
+    ping(sonar);
+    EXPECT_EQ(log.count('M', 121), 1u);
+    runFor(3.0f);
+    EXPECT_EQ(log.count('M', 121), 2u);
+    EXPECT_FALSE(kestrelmoor::isInputBlocked()) << "each block given back";
+}
+
 TEST_F(SonarComponentTest, WithoutAnAreaOrInAComputersTurnThePingEndsAtOnce) {
     struct Case {
         std::string name;
