@@ -85,7 +85,9 @@ inline void loadRulesLevels(bool openGround) {
       "units": {"categories": ["UNIT_CAT_LAND"], "stacking": [[false]], "types": [
         {"key": "tank", "unitCategory": 0, "footprintSize": 1, "sightRange": 2, "maxHealth": 10,
          "components": [{"kind": "movement", "costs": [["grass", 1], ["forest", 2], ["rock", 3],
-                                                        ["water", -1]]}]}]},
+                                                        ["water", -1]]}]},
+        {"key": "sonar", "unitCategory": 0, "footprintSize": 1, "sightRange": 2, "maxHealth": 10,
+         "components": [{"kind": "sonar", "sonarValue1": 0, "sonarValue2": 7, "sonarValue3": 2}]}]},
       "campaigns": [{"id": 1, "levels": [)" + levels + "]}]}";
     kestrelmoor::LevelData::resetAllTablesForTesting();
     loadLevelDescriptionOrExit(json);
