@@ -1,8 +1,11 @@
 #include "src/combat/BomberAttack.h"
 
+#include "src/hud/SingleSpriteComponent.h"
 #include "src/object/Float.h"
 #include "src/units/UnitFactory.h"
 #include "support/CombatFixture.h"
+#include "support/DrawnOnBlack.h"
+#include "support/WindowPixels.h"
 
 #include <gtest/gtest.h>
 
@@ -93,6 +96,28 @@ TEST_F(BomberAttackTest, StoppedInFlightTheBomberIsHomeOnItsFlyingLayer) {
     EXPECT_EQ(bomber->getLayer(), BomberAttack::kFlyingLayer);
     runFor(1.0f);
     EXPECT_FLOAT_EQ(bomber->getPosition().x, home.x) << "nothing moves it afterwards";
+}
+
+TEST_F(BomberAttackTest, HalfWayThroughTheRunTheBomberIsDrawnAtItsDivePoint) {
+    Unit* target = nullptr;
+    Unit* bomber = bomberNextTo(kBomberType, &target);
+    ASSERT_NE(bomber, nullptr);
+    // A solid sprite, drawn at the bomber's place in the window.
+    kestrelmoor::SingleSpriteComponent* drawable = kestrelmoor::SingleSpriteComponent::create(bomber, "Grass1", "");
+    ASSERT_NE(drawable, nullptr);
+    bomber->addComponent(drawable);
+    bomber->setDrawable(drawable);
+    bomber->setPosition(240.0f, 120.0f);
+    target->setPosition(120.0f, 120.0f);
+    const auto drawnAt = [bomber](float x, float y) {
+        return kmtest::windowPixelAt(kmtest::drawnOnBlack(bomber), static_cast<int>(x), static_cast<int>(y));
+    };
+    ASSERT_GT(drawnAt(240.0f, 120.0f)[1], 100) << "the sprite's green before the run";
+
+    bombingOf(bomber)->startAttackAnimation(bomber, target, true, true);
+    runFor(1.5f + 1.0f / 120.0f);
+    EXPECT_GT(drawnAt(132.0f, 145.0f)[1], 100) << "at the dive point, 108 left and 25 up";
+    EXPECT_LT(drawnAt(240.0f + 31.0f, 120.0f)[1], 20) << "gone from home";
 }
 
 } // namespace
