@@ -94,6 +94,7 @@ public:
     HexTile* getTargetTile() const;
     void setTargetTile(HexTile* tile);
     std::vector<Unit*> getAreaTargets() const { return mAreaTargets; }
+    bool hasAreaTargets() const { return !mAreaTargets.empty(); }
     void clearAreaTargets() { mAreaTargets.clear(); }
     Unit* getAreaCounterUnit() const { return mAreaCounterUnit; }
     bool isLastAreaTarget() const { return mLastAreaTarget; }
