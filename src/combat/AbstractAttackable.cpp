@@ -409,7 +409,10 @@ void AbstractAttackable::resolveCombat() {
 
     const bool automatic = isAutomaticPlay();
     AbstractAttack* xCurrent = x ? x->getAttackFor(nullptr) : nullptr;
-    if (xCurrent && xCurrent->isAreaAttack() && (mCounterAttack || (!xCurrent->getAreaCounterUnit() && !automatic))) {
+    // Nothing answers for the area counter unit once its exchange is resolved here: the area combat ends too.
+    const bool counterResolved = mAreaExchange && xCurrent && xCurrent->getAreaCounterUnit() == mUnit;
+    if (xCurrent && xCurrent->isAreaAttack() &&
+        (mCounterAttack || counterResolved || (!xCurrent->getAreaCounterUnit() && !automatic))) {
         xCurrent->setAreaCombatReported(true);
         xCurrent->finishAreaCombat();
     }

@@ -147,6 +147,31 @@ TEST_F(CombatTest, AReplayRefusesCombatsTheRulesCouldNeverAllow) {
     kestrelmoor::ActionRecorder::purgeSharedInstance();
 }
 
+TEST_F(CombatTest, AReplayedStartWhileTheAttackStillFightsIsRefusedAndTheRunningCombatEnds) {
+    TestUnit* tank = armedUnit(kTankType, me, 3, 3);
+    TestUnit* first = armedUnit(kDepotType, enemy, 4, 3);
+    TestUnit* second = armedUnit(kDepotType, enemy, 2, 3);
+    TestUnit* mortar = armedUnit(kMortarType, me, 6, 6);
+    beginReplay();
+    UnitEventLog log(kCombatMessages);
+    log.watch(first, {55});
+    log.watch(second, {55});
+    attack(tank, first);
+    attack(tank, second);
+    EXPECT_EQ(attackOf(tank, 0)->getTarget(), first);
+    runFor(0.3f);
+    EXPECT_EQ(log.count('T', 55, first), 1u);
+    EXPECT_EQ(log.count('T', 55, second), 0u);
+    EXPECT_EQ(log.count('M', 38), 1u) << "the running exchange ends";
+
+    attack(mortar, nullptr, 4, 4);
+    attack(mortar, nullptr, 5, 5);
+    EXPECT_EQ(attackOf(mortar, 0)->getTargetTile(), tile(4, 4)) << "the running aim stays";
+    runFor(0.3f);
+    EXPECT_EQ(handlerOf(mortar)->getAmmo(), 4) << "one area round only";
+    kestrelmoor::ActionRecorder::purgeSharedInstance();
+}
+
 TEST_F(CombatTest, AnAreaAttackOnAnEmptyTileSpendsARoundAndEndsWithNoTargets) {
     TestUnit* mortar = armedUnit(kMortarType, me, 2, 2);
     AreaEndLog ends;
@@ -186,6 +211,7 @@ TEST_F(CombatTest, OfTwoPossibleCountersTheStrongerAnswersLastAndAloneResolves) 
     EXPECT_EQ(log.count('M', 40), 1u);
     EXPECT_EQ(kestrelmoor::getGameContext()->getObject("aoe.counter.unit"), nullptr);
     EXPECT_EQ(kestrelmoor::getGameContext()->getInt("aoe.combat"), -1);
+    EXPECT_EQ(area->getAttacker(), nullptr) << "the area combat ended with its exchange";
 }
 
 TEST_F(CombatTest, InAComputerTurnTask90FollowsEachAreaHit) {
