@@ -165,6 +165,12 @@ void TurnHandler::orderPlayers(gannet::GNArray* players) {
 }
 
 void TurnHandler::unregister() {
+    // Their pending calls hold the handler.
+    for (gannet::GNNode* node : {static_cast<gannet::GNNode*>(mOverlay.get()), static_cast<gannet::GNNode*>(mPlayButton.get())}) {
+        if (node) {
+            node->stopAllActions();
+        }
+    }
     if (auto* interstitials = mvutil::InterstitialManager::sharedInstance()) {
         interstitials->removeDelegate(this, "");
     }
@@ -321,12 +327,17 @@ void TurnHandler::showTurnScreen(float /*dt*/) {
         submitTurn(true, std::string());
         return;
     }
-    mScreenReady = true;
     if (mPlayButton) {
         mPlayButton->runAction(gannet::GNSequence::createWithTwoActions(
             gannet::GNDelayTime::create(kButtonDelaySeconds),
-            gannet::GNCallFunc::create(this, static_cast<gannet::SEL_CallFunc>(&TurnHandler::showPlayButton))));
+            gannet::GNCallFunc::create(this, static_cast<gannet::SEL_CallFunc>(&TurnHandler::onScreenDelayPassed))));
     }
+}
+
+// A leave to proceed that came during the delay waits for its end.
+void TurnHandler::onScreenDelayPassed() {
+    mScreenReady = true;
+    showPlayButton();
 }
 
 void TurnHandler::startNextPlayerLater() {

@@ -94,6 +94,7 @@ private:
     void sendTurnTaskToUnits();
     void scheduleTurnScreen();
     void showTurnScreen(float dt);
+    void onScreenDelayPassed();
     void showPlayButton();
     void onPlayPressed();
     void hideTurnScreenLater();
