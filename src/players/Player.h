@@ -58,6 +58,8 @@ public:
     int32_t getUnitsKilled() const { return mUnitsKilled; }
     // The gold the side earned in this match.
     int32_t getMatchGold() const { return mMatchGold; }
+    // The gold the side paid in this match; nothing is counted yet.
+    int32_t getGoldSpent() const { return 0; }
     // The camera's place on the map, kept for the side's next turn.
     gannet::GNPoint getCameraPosition() const { return mCamera; }
     void setCameraPosition(const gannet::GNPoint& position) { mCamera = position; }

@@ -475,9 +475,9 @@ void LoadingSceneGame::showMatchResult() {
     if (getGameMode() == GameSetup::kOnlineMatch) {
         changeScene(MultiplayerEndScene::create(mMatch, mLocalWon, mGameScene->getLocalPlayer(),
                                                 mGameScene->getLevelId(), *mGameScene->getGameSetup(),
-                                                mGameScene->isResultShown(), mGameScene->getGoldPot()));
+                                                mGameScene->getMatchWonMark(), mGameScene->getGoldPot()));
     }
-    mGameScene->setResultShown(true);
+    mGameScene->setMatchWonMark();
     mGameScene->saveGame();
 }
 
