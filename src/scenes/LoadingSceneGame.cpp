@@ -465,6 +465,9 @@ void LoadingSceneGame::changeScene(gannet::GNScene* scene) {
     director->replaceScene(gannet::GNTransitionFade::create(1.0f, scene));
     if (mLoadFlag) {
         mGameScene->getTurnHandler()->resumeOnlineTurn();
+        if (getGameMode() == GameSetup::kOnlineMatch) {
+            mGameScene->getTurnHandler()->resumeOnlineMatch();
+        }
     }
 }
 

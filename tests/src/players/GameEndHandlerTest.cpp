@@ -36,22 +36,11 @@ namespace {
 
 class GameEndHandlerTest : public kmtest::BattleFixture {
 protected:
-    void startBattle(int32_t gameMode, mvutil::TurnbasedMatch* onlineMatch = nullptr) {
+    void startBattle(int32_t gameMode, mvutil::TurnbasedMatch* match = nullptr) {
         loadBattleLevels({kmtest::BattleLevel()});
         // Faction 2 makes the second side this device's in an online match.
-        ASSERT_NE(newBattle(1, setupOf(gameMode, 2), onlineMatch), nullptr);
+        ASSERT_NE(newBattle(1, setupOf(gameMode, 2), match), nullptr);
         runBattle();
-    }
-
-    // This device's player is the current participant.
-    mvutil::TurnbasedMatch* onlineMatch() {
-        PlayerProfile::sharedInstance()->setLocalPlayerId("me-id");
-        mvutil::MultiplayerManager* multiplayer = mvutil::MultiplayerManager::sharedInstance();
-        multiplayer->storeParticipant("m1", mvutil::MultiplayerParticipant::create("p-me", "me-id", "Me"));
-        multiplayer->storeParticipant("m1", mvutil::MultiplayerParticipant::create("p-you", "you-id", "You"));
-        match = mvutil::TurnbasedMatch::create("", "m1", {"p-me", "p-you"}, 0, 1, nullptr, 0, false);
-        match->release();
-        return match;
     }
 
     Player* player(uint32_t index) const { return static_cast<Player*>(battle->getPlayers()->objectAtIndex(index)); }
@@ -72,7 +61,6 @@ protected:
         return requests.empty() ? std::string() : requests.back();
     }
 
-    gannet::GNRetained<mvutil::TurnbasedMatch> match;
 };
 
 TEST_F(GameEndHandlerTest, SinglePlayerFailsOpenMissionsAndShowsTheEndSceneOnce) {
@@ -127,7 +115,7 @@ TEST_F(GameEndHandlerTest, OnlineMatchEndsWithResultsFromTheLocalRule) {
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
-        startBattle(GameSetup::kOnlineMatch, onlineMatch());
+        startBattle(GameSetup::kOnlineMatch, startOnlineMatch());
         Player* local = battle->getLocalPlayer();
         ASSERT_EQ(local, player(1));
         getGameContext()->updateObject("active.player", local);
@@ -155,7 +143,7 @@ TEST_F(GameEndHandlerTest, OnlineMatchEndsWithResultsFromTheLocalRule) {
 }
 
 TEST_F(GameEndHandlerTest, WithoutItsMatchFileAnOnlineMatchStillShowsItsEndScene) {
-    startBattle(GameSetup::kOnlineMatch, onlineMatch());
+    startBattle(GameSetup::kOnlineMatch, startOnlineMatch());
     getGameContext()->updateObject("active.player", battle->getLocalPlayer());
     // A folder in the match file's place can be neither written nor read.
     ASSERT_TRUE(std::filesystem::create_directory(getMatchFilePath("m1")));
@@ -178,7 +166,7 @@ TEST_F(GameEndHandlerTest, SurrendersThatCannotBeAreReportedAndIgnored) {
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
-        startBattle(test.gameMode, test.gameMode == GameSetup::kOnlineMatch ? onlineMatch() : nullptr);
+        startBattle(test.gameMode, test.gameMode == GameSetup::kOnlineMatch ? startOnlineMatch() : nullptr);
         getGameContext()->updateObject("active.player", player(0));
         const size_t requests = mvutil::MultiplayerManager::sharedInstance()->getRequests().size();
         kmtest::LogCapture log;
