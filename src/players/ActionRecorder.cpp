@@ -17,6 +17,7 @@
 #include "src/object/UnitsMessage.h"
 #include "src/players/Player.h"
 #include "src/scenes/GameQueries.h"
+#include "src/sprite/DeathAnimation.h"
 #include "src/units/Unit.h"
 #include "src/units/UnitCamouflage.h"
 #include "src/util/SaveRecordStream.h"
@@ -747,17 +748,29 @@ void ActionRecorder::onFollowUp(Message* message) {
         const auto* unit = dynamic_cast<const Unit*>(object);
         return unit && unit->getHealth() < 1;
     };
+    // A dying unit's pause lasts until its death animation, when it has one ready, has played.
+    const auto deathPause = [](const GameObject* object, float base) {
+        const auto* unit = dynamic_cast<const Unit*>(object);
+        const DeathAnimation* death = unit ? unit->getDeathAnimation() : nullptr;
+        return base + (death && death->hasStarted() ? death->getDuration() : 0.0f);
+    };
     if (id == kAttackEndsEvent) {
         auto* attack = dynamic_cast<UnitInteractionMessage*>(message);
-        pause = attack && (dying(attack->getUnit()) || dying(attack->getTargetUnit())) ? kDeathPause : kAttackPause;
+        if (attack && dying(attack->getUnit())) {
+            pause = deathPause(attack->getUnit(), kDeathPause);
+        } else if (attack && dying(attack->getTargetUnit())) {
+            pause = deathPause(attack->getTargetUnit(), kDeathPause);
+        } else {
+            pause = kAttackPause;
+        }
     } else if (id == kAreaAttackEndsEvent) {
         pause = kAreaAttackPause;
         if (auto* area = dynamic_cast<AoeCombatMessage*>(message)) {
             if (dying(area->getAttacker())) {
-                pause = kAreaAttackerDeathPause;
+                pause = deathPause(area->getAttacker(), kAreaAttackerDeathPause);
             } else {
                 for (GameObject* target : area->getTargets()) {
-                    pause = dying(target) ? std::max(pause, kDeathPause) : pause;
+                    pause = dying(target) ? std::max(pause, deathPause(target, kDeathPause)) : pause;
                 }
             }
         }
