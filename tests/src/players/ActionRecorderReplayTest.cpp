@@ -4,6 +4,7 @@
 #include "gannet/sprite_nodes/GNAnimation.h"
 #include "gannet/sprite_nodes/GNAnimationCache.h"
 #include "gannet/sprite_nodes/GNSpriteFrameCache.h"
+#include "src/map/HexMap.h"
 #include "src/object/Context.h"
 #include "src/object/MessageAndTaskIds.h"
 #include "src/players/Player.h"
@@ -110,7 +111,8 @@ TEST_F(ActionRecorderReplayTest, AFollowUpThatNeverComesEndsTheWaitAfterTenSecon
     ping.otherId = 1;
     kmtest::MessageLog finished({kReplayFinishedEvent});
     replay({ping});
-    runSeconds(0.5 + ActionRecorder::kFollowUpTimeout - 0.1);
+    // The pinging unit is in view: the camera goes to it first.
+    runSeconds(0.5 + ActionRecorder::kCameraPanSeconds + ActionRecorder::kFollowUpTimeout - 0.1);
     EXPECT_TRUE(finished.entries.empty()) << "still waiting";
     runSeconds(0.2);
     EXPECT_EQ(finished.entries, (std::vector<std::array<int32_t, 3>>{{3, 0, 0}})) << "the ping was shown";
@@ -150,6 +152,41 @@ TEST_F(ActionRecorderReplayTest, OnlyTheRecordingPlayersSurrenderIsTaken) {
     runSeconds(0.6);
     EXPECT_FALSE(player(0)->hasSurrendered());
     EXPECT_TRUE(player(1)->hasSurrendered());
+}
+
+TEST_F(ActionRecorderReplayTest, TheCameraGoesToARecordInViewBeforeItPlaysUnlessPlayedBackAtOnce) {
+    struct Case {
+        const char* name;
+        RecordedAction action;
+        bool pans;
+    };
+    RecordedAction stepOnScreen = record(0, 1);
+    stepOnScreen.column = 1;
+    stepOnScreen.row = 2;
+    RecordedAction ping = record(23, 2);
+    ping.otherId = 1;
+    const Case cases[] = {
+        {"a ping", ping, true},
+        {"a step onto a tile on screen", stepOnScreen, false},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        HexMap* map = battle->getHexMap();
+        replay({test.action});
+        runSeconds(0.55);
+        EXPECT_EQ(recorder->hasRecordedActions(), test.pans) << "the record waits for the camera";
+        EXPECT_EQ(map->numberOfRunningActions() > 0, test.pans);
+        if (test.pans) {
+            // Played back at once, the pending pan is dropped.
+            kmtest::MessageLog finished({kReplayFinishedEvent});
+            recorder->startPlayback();
+            runFrames(1);
+            EXPECT_FALSE(recorder->hasRecordedActions());
+            EXPECT_EQ(finished.entries.size(), 1u);
+        }
+        runSeconds(ActionRecorder::kFollowUpTimeout + 1.0);
+        EXPECT_FALSE(recorder->isReplayMode());
+    }
 }
 
 TEST_F(ActionRecorderReplayTest, TheRewindPutsUnitsBackAndAStatedSpawnCountCannotReachPastTheIds) {
@@ -218,7 +255,7 @@ TEST_F(ActionRecorderDeathPauseTest, AKillingAttackWaitsForTheDeathAnimation) {
         attack.otherId = 2;
         kmtest::MessageLog finished({kReplayFinishedEvent});
         replay({attack});
-        runSeconds(0.55);
+        runSeconds(0.55 + ActionRecorder::kCameraPanSeconds);
         ASSERT_TRUE(recorder->isReplayMode());
         target->setHealth(test.targetDies ? 0 : 10);
         UnitInteractionMessage attackEnds(kAttackEndsEvent, attacker, target, 0);
