@@ -97,6 +97,10 @@ void fillSharedData() {
 
 } // namespace
 
+AppDelegate::~AppDelegate() {
+    GameEventDispatcher::sharedInstance()->dropQueuedEvents();
+}
+
 AppDelegate::AppDelegate(int launchBattleLevelId) : launchBattleLevelId(launchBattleLevelId) {}
 
 bool AppDelegate::applicationDidFinishLaunching() {

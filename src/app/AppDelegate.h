@@ -29,6 +29,8 @@ public:
     // A level id of 0 or more: the splash scene opens that level's battle once the start-up data is
     // loaded (a launch option; the menus do that otherwise).
     explicit AppDelegate(int launchBattleLevelId = -1);
+    // Messages still queued when the program ends hold game objects: they go while the game's tables live.
+    ~AppDelegate() override;
 
     // Always true.
     bool applicationDidFinishLaunching() override;

@@ -13,6 +13,7 @@
 #include "src/level/LevelData.h"
 #include "src/map/FogOfWarTile.h"
 #include "src/object/Context.h"
+#include "src/object/GameEventDispatcher.h"
 #include "src/profile/DeepLinkHandler.h"
 #include "src/profile/PlayerProfile.h"
 #include "src/script/QuestHandler.h"
@@ -25,6 +26,7 @@
 namespace kestrelmoor {
 
 void resetGameLayer() {
+    GameEventDispatcher::sharedInstance()->dropQueuedEvents();
     ControllerManager::purge();
     LibraryDelegate::purgeSharedInstance();
     ResourceManager::purgeSharedInstance();

@@ -205,6 +205,12 @@ void GameEventDispatcher::update(float /*dt*/) {
     dispatchEvent(message.get());
 }
 
+void GameEventDispatcher::dropQueuedEvents() {
+    // Moved out first: a message's end may queue another.
+    std::deque<std::unique_ptr<Message>> dropped;
+    dropped.swap(mQueue);
+}
+
 void GameEventDispatcher::dumpReceivers() {
     gannet::gnFlushLog();
     std::printf("ReceiverList: \n");

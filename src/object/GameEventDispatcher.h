@@ -45,6 +45,8 @@ public:
     void queueEvent(Message* message);
     // The scheduler's per-frame call: delivers and deletes the oldest queued message.
     void update(float dt) override;
+    // The queued messages go undelivered; they may hold the objects of a game being torn down.
+    void dropQueuedEvents();
     // Writes "ReceiverList: " to standard output.
     void dumpReceivers();
 

@@ -22,6 +22,7 @@ public:
     static AiPlayer* createFromSaveData(const PlayerSaveRecord& record);
 
     bool isComputer() const override { return true; }
+    bool isHuman() const override { return false; }
 
     void saveAiData(DataOutputStream* stream, int32_t version) const;
     void saveAiDataExtra(DataOutputStream* stream, int32_t version) const;

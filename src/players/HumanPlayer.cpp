@@ -1,6 +1,10 @@
 #include "src/players/HumanPlayer.h"
 
 #include "src/object/Component.h"
+#include "src/object/Context.h"
+#include "src/object/MessageAndTaskIds.h"
+#include "src/object/PlayerMessage.h"
+#include "src/profile/PlayerProfile.h"
 #include "src/units/Unit.h"
 
 namespace kestrelmoor {
@@ -16,6 +20,15 @@ HumanPlayer* HumanPlayer::createFromStream(DataInputStream* stream, int32_t vers
 
 HumanPlayer* HumanPlayer::createFromSaveData(const PlayerSaveRecord& record) {
     return createSideFromSaveData<HumanPlayer>(record);
+}
+
+void HumanPlayer::onGameEvent(Message* message) {
+    Player::onGameEvent(message);
+    auto* turn = dynamic_cast<PlayerMessage*>(message);
+    if (turn && turn->getId() == kTurnBeginsEvent && turn->getPlayer() == this) {
+        // Whatever a replay or the computer's turn set before.
+        getGameContext()->setFloat("animation.speed", 1.0f - PlayerProfile::sharedInstance()->getAnimationSpeed());
+    }
 }
 
 } // namespace kestrelmoor

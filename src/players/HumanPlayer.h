@@ -4,8 +4,8 @@
 
 namespace kestrelmoor {
 
-// A side played on this device (or, online, on the other one); holds only what its callers need so far.
-// Main thread only.
+// A side played on this device (or, online, on the other one): each of its turns starts at the speed the
+// profile sets. Main thread only.
 class HumanPlayer : public Player {
 public:
     // Autoreleased; null on failure.
@@ -15,6 +15,10 @@ public:
     static HumanPlayer* createFromStream(DataInputStream* stream, int32_t version);
     // From its record of a battle save; null on failure.
     static HumanPlayer* createFromSaveData(const PlayerSaveRecord& record);
+
+    bool isComputer() const override { return false; }
+    bool isHuman() const override { return true; }
+    void onGameEvent(Message* message) override;
 };
 
 } // namespace kestrelmoor

@@ -1,25 +1,109 @@
 #include "src/players/Player.h"
 
+#include "gannet/actions/GNCallFunc.h"
+#include "gannet/actions/GNDelayTime.h"
+#include "gannet/actions/GNSequence.h"
 #include "gannet/base/GNArray.h"
+#include "gannet/base/GNDirector.h"
+#include "gannet/base/GNScheduler.h"
 
 #include "src/map/HexMap.h"
 #include "src/map/HexTile.h"
 #include "src/object/Component.h"
 #include "src/object/GameEventDispatcher.h"
 #include "src/object/MessageAndTaskIds.h"
+#include "src/object/AoeCombatMessage.h"
+#include "src/object/Context.h"
 #include "src/object/PlayerMessage.h"
+#include "src/object/TaskData.h"
+#include "src/object/UnitInteractionMessage.h"
+#include "src/object/UnitInteractionTaskData.h"
+#include "src/object/UnitMessage.h"
+#include "src/object/UnitsMessage.h"
+#include "src/players/ActionRecorder.h"
 #include "src/units/Unit.h"
 #include "src/util/SaveRecordStream.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace kestrelmoor {
 
 gannet::GNObject* getPlayerObject(Player* player) { return player; }
 
+namespace {
+
+// The battle view is drawn tilted by this much.
+constexpr float kViewTilt = -0.17453292f;
+constexpr int32_t kMapFocusTag = 1;
+
+// The receivers' ids with their priorities: the turn start after every other receiver, the camera kept
+// before a save, a move or turn after the units' own handling.
+constexpr int32_t kEvents[][2] = {
+    {kUnitPlacedEvent, 0},     {kUnitLoadedEvent, 0},    {kUnitsPlacedEvent, 0},     {kUnitRemovedEvent, 0},
+    {kUnitKilledEvent, 0},     {kTurnBeginsEvent, 99},   {kTurnEndedEvent, 0},       {kGameStartedEvent, 0},
+    {kLeaveBattleEvent, -1},   {kEndTurnRequestedEvent, 0}, {kTurnedEvent, 100},     {kMoveStepEvent, 100},
+    {kAttackEndsEvent, 0},     {kAreaAttackEndsEvent, 0}, {kCaptureEndsEvent, 0},    {kCamouflageStartedEvent, 0},
+    {kCamouflageEndedEvent, 0}, {kLoadingEndsEvent, 0},  {kUnloadingEndsEvent, 0},   {kDeathEndsEvent, 0},
+    {kReplayFinishedEvent, 0},
+};
+
+bool contains(const std::vector<gannet::GNRetained<Unit>>& list, const Unit* unit) {
+    return std::any_of(list.begin(), list.end(),
+                       [unit](const gannet::GNRetained<Unit>& entry) { return entry.get() == unit; });
+}
+
+void removeFirst(std::vector<gannet::GNRetained<Unit>>& list, const Unit* unit) {
+    const auto found = std::find_if(list.begin(), list.end(),
+                                    [unit](const gannet::GNRetained<Unit>& entry) { return entry.get() == unit; });
+    if (found != list.end()) {
+        list.erase(found);
+    }
+}
+
+gannet::GNArray* sightOf(const Unit* unit) {
+    Context* context = unit ? unit->getContext() : nullptr;
+    return context ? dynamic_cast<gannet::GNArray*>(context->getObject("unit.sightrange")) : nullptr;
+}
+
+bool isReplaying() {
+    return ActionRecorder::isReplaying();
+}
+
+void tellOfSpotting(Unit* watcher, Unit* enemy, int32_t value, bool queued) {
+    UnitInteractionTaskData sighted(kEnemySightedTask, watcher, enemy);
+    watcher->sendTask(&sighted);
+    if (queued) {
+        GameEventDispatcher::sharedInstance()->queueEvent(
+            new UnitInteractionMessage(kUnitInteractionEvent, watcher, enemy, value));
+    } else {
+        UnitInteractionMessage spotted(kUnitInteractionEvent, watcher, enemy, value);
+        GameEventDispatcher::sharedInstance()->dispatchEvent(&spotted);
+    }
+}
+
+} // namespace
+
 Player::Player() = default;
 
-Player::~Player() = default;
+Player::~Player() {
+    GameEventDispatcher::sharedInstance()->removeReceiver(this);
+    if (gannet::GNScheduler* scheduler = gannet::GNDirector::sharedDirector()->getScheduler()) {
+        scheduler->unscheduleAllForTarget(this);
+    }
+    for (const gannet::GNRetained<Unit>& unit : mUnits) {
+        unit->cleanup();
+        unit->stopAllActions();
+    }
+}
+
+void Player::registerEvents() {
+    GameEventDispatcher* dispatcher = GameEventDispatcher::sharedInstance();
+    dispatcher->removeReceiver(this);
+    for (const auto& event : kEvents) {
+        dispatcher->addReceiver(this, event[0], event[1]);
+    }
+}
 
 bool Player::init(int32_t faction, int32_t playerId, int32_t gold, int32_t mapX, int32_t mapY, bool levelFlag) {
     if (!initWithContext(nullptr)) {
@@ -30,6 +114,8 @@ bool Player::init(int32_t faction, int32_t playerId, int32_t gold, int32_t mapX,
     mGold = gold;
     mCamera = gannet::GNPoint(static_cast<float>(mapX), static_cast<float>(mapY));
     mLevelFlag = levelFlag;
+    mRestoreCamera = true;
+    registerEvents();
     return true;
 }
 
@@ -47,9 +133,20 @@ bool Player::initFromSaveData(const PlayerSaveRecord& record) {
     mUnitsKilled = record.unitsKilled;
     mFaction = record.faction;
     mCamera = gannet::GNPoint(record.cameraX, record.cameraY);
-    mLevelFlag = record.levelFlag;
+    mCameraScale = record.cameraScale;
+    mCalculationEnabled = record.calculationEnabled;
+    mUnitsLost = record.unitsLost;
+    mPendingMessages = record.pendingMessages;
+    mGoldSpent = record.goldSpent;
+    mUnitsBought = record.unitsBought;
+    mBuildingsCaptured = record.buildingsCaptured;
     mParticipantId = record.participantId;
-    return initWithContext(nullptr);
+    if (!initWithContext(nullptr)) {
+        return false;
+    }
+    mRestoreCamera = true;
+    registerEvents();
+    return true;
 }
 
 void Player::save(DataOutputStream* stream, int32_t version) const {
@@ -66,7 +163,13 @@ void Player::getSaveData(PlayerSaveRecord* record) const {
     record->faction = mFaction;
     record->cameraX = mCamera.x;
     record->cameraY = mCamera.y;
-    record->levelFlag = mLevelFlag;
+    record->cameraScale = mCameraScale;
+    record->calculationEnabled = mCalculationEnabled;
+    record->unitsLost = mUnitsLost;
+    record->pendingMessages = mPendingMessages;
+    record->goldSpent = mGoldSpent;
+    record->unitsBought = mUnitsBought;
+    record->buildingsCaptured = mBuildingsCaptured;
     record->participantId = mParticipantId;
 }
 
@@ -76,23 +179,82 @@ void Player::setGold(int32_t gold) {
     GameEventDispatcher::sharedInstance()->dispatchEvent(&set);
 }
 
+void Player::setMatchGold(int32_t matchGold) {
+    mMatchGold = matchGold;
+    PlayerMessage set(kMatchGoldChangedEvent, matchGold, matchGold, this);
+    GameEventDispatcher::sharedInstance()->dispatchEvent(&set);
+}
+
+void Player::addGold(int32_t amount) {
+    const int32_t oldMatchGold = mMatchGold;
+    mMatchGold = oldMatchGold + amount;
+    if (mMatchGold < 0) {
+        const int32_t oldGold = mGold;
+        mGold += mMatchGold;
+        mMatchGold = 0;
+        PlayerMessage gold(kGoldSetEvent, mGold, oldGold, this);
+        GameEventDispatcher::sharedInstance()->dispatchEvent(&gold);
+    }
+    if (amount < 0) {
+        mGoldSpent -= amount;
+    }
+    PlayerMessage matchGold(kMatchGoldChangedEvent, mMatchGold, oldMatchGold, this);
+    GameEventDispatcher::sharedInstance()->dispatchEvent(&matchGold);
+}
+
+void Player::addPendingMessage(const std::string& text) {
+    if (!text.empty()) {
+        mPendingMessages.push_back(text);
+    }
+}
+
+void Player::addPendingDestruction(Unit* unit) {
+    if (unit) {
+        mPendingDestructions.emplace_back(unit);
+    }
+}
+
+void Player::removePendingDestruction(Unit* unit) {
+    removeFirst(mPendingDestructions, unit);
+}
+
 void Player::raiseXp(int32_t xp) {
     mXp = std::max(mXp, xp);
 }
 
+// The factory hands a unit to its owner as it builds it, before the placing message: each unit once.
 void Player::addUnit(Unit* unit) {
-    if (unit && std::none_of(mUnits.begin(), mUnits.end(),
-                             [unit](const gannet::GNRetained<Unit>& own) { return own.get() == unit; })) {
+    if (unit && !contains(mUnits, unit)) {
         mUnits.emplace_back(unit);
     }
 }
 
-void Player::removeUnit(Unit* unit) {
-    const auto found = std::find_if(mUnits.begin(), mUnits.end(),
-                                    [unit](const gannet::GNRetained<Unit>& own) { return own.get() == unit; });
-    if (found != mUnits.end()) {
-        mUnits.erase(found);
+void Player::removeUnit(Unit* unit, bool detach) {
+    if (!contains(mUnits, unit)) {
+        return;
     }
+    const gannet::GNRetained<Unit> keep(unit);
+    removeFirst(mUnits, unit);
+    if (detach && unit->getParent()) {
+        unit->removeFromParentAndCleanup(true);
+    }
+}
+
+bool Player::noUnitsLeft() const {
+    return std::all_of(mUnits.begin(), mUnits.end(), [](const gannet::GNRetained<Unit>& unit) {
+        return unit->isDead() || unit->getMineComponent();
+    });
+}
+
+bool Player::noUnitsLeftExt(const std::vector<int32_t>& templateIds) const {
+    return std::all_of(mUnits.begin(), mUnits.end(), [&](const gannet::GNRetained<Unit>& unit) {
+        return unit->isDead() || unit->getMineComponent() ||
+               std::find(templateIds.begin(), templateIds.end(), unit->getTemplateId()) != templateIds.end();
+    });
+}
+
+bool Player::isActivePlayer() const {
+    return getGameContext()->getObject("active.player") == this;
 }
 
 std::vector<Unit*> Player::getUnits() const {
@@ -128,6 +290,402 @@ bool Player::seesTile(int32_t column, int32_t row) const {
 
 bool Player::isTileInSight(const HexTile* tile) const {
     return std::find(mSeenTiles.begin(), mSeenTiles.end(), tile) != mSeenTiles.end();
+}
+
+bool Player::isUnitVisible(const Unit* unit) const {
+    return contains(mVisibleEnemies, unit);
+}
+
+bool Player::makeVisible(Unit* unit) {
+    if (!unit || !unit->getPlayer() || unit->getPlayer() == this || unit->isInvisible() || unit->isCamouflaged() ||
+        isUnitVisible(unit)) {
+        return false;
+    }
+    mVisibleEnemies.emplace_back(unit);
+    return true;
+}
+
+void Player::forgetUnit(const Unit* unit) {
+    removeFirst(mVisibleEnemies, unit);
+}
+
+int32_t Player::addSightOfUnit(const Unit* unit) {
+    gannet::GNArray* sight = sightOf(unit);
+    int32_t added = 0;
+    for (uint32_t i = 0; sight && i < sight->count(); ++i) {
+        auto* tile = dynamic_cast<HexTile*>(sight->objectAtIndex(i));
+        if (tile && !isTileInSight(tile)) {
+            mSeenTiles.push_back(tile);
+            ++added;
+        }
+    }
+    return added;
+}
+
+std::vector<Unit*> Player::revealUnitsSeenBy(Unit* unit, bool notify) {
+    std::vector<Unit*> revealed;
+    if (!unit) {
+        return revealed;
+    }
+    const gannet::GNRetained<Unit> keep(unit);
+    for (Unit* enemy : unit->getEnemiesInSight()) {
+        if (!makeVisible(enemy)) {
+            continue;
+        }
+        revealed.push_back(enemy);
+        if (notify) {
+            tellOfSpotting(unit, enemy, 0, false);
+        }
+    }
+    return revealed;
+}
+
+bool Player::notifySpotter(Unit* enemy) {
+    HexTile* tile = enemy ? enemy->getTile() : nullptr;
+    if (!tile) {
+        return false;
+    }
+    for (Unit* watcher : tile->getViewers()) {
+        if (watcher && watcher->getPlayer() == this) {
+            tellOfSpotting(watcher, enemy, 0, false);
+            return true;
+        }
+    }
+    return false;
+}
+
+void Player::refreshSight() {
+    mSeenTiles.clear();
+    mVisibleEnemies.clear();
+    for (const gannet::GNRetained<Unit>& unit : mUnits) {
+        gannet::GNArray* sight = sightOf(unit.get());
+        for (uint32_t i = 0; sight && i < sight->count(); ++i) {
+            auto* tile = dynamic_cast<HexTile*>(sight->objectAtIndex(i));
+            if (!tile || isTileInSight(tile)) {
+                continue;
+            }
+            mSeenTiles.push_back(tile);
+            for (const std::vector<Unit*>& standing : {tile->getUnits(), tile->getFootprintUnits()}) {
+                for (Unit* other : standing) {
+                    makeVisible(other);
+                }
+            }
+        }
+    }
+}
+
+void Player::processPendingDestructions() {
+    if (mPendingDestructions.empty()) {
+        dispatchMessageNow(kSequenceEndsEvent, 1, 0);
+        if (mCalculationEnabled) {
+            scheduleCalculation();
+        }
+        return;
+    }
+    Unit* aircraft = mPendingDestructions.front().get();
+    if (isComputer()) {
+        destroyFirstPendingAircraft();
+        TaskData finish(kFinishNowTask, 0, 0);
+        aircraft->sendTask(&finish);
+        return;
+    }
+    aircraft->setHealth(0);
+    HexMap* map = getHexMap();
+    if (map) {
+        map->runAction(map->createFocusAction(aircraft, 1.0f));
+    }
+    const float delay = getGameContext()->getFloat("animation.speed") * 0.5f;
+    aircraft->runAction(gannet::GNSequence::createWithTwoActions(
+        gannet::GNDelayTime::create(delay),
+        gannet::GNCallFunc::create(this, static_cast<gannet::SEL_CallFunc>(&Player::destroyFirstPendingAircraft))));
+}
+
+// Off the list before the task: the death's end message makes the next one go.
+void Player::destroyFirstPendingAircraft() {
+    if (mPendingDestructions.empty()) {
+        return;
+    }
+    const gannet::GNRetained<Unit> aircraft = mPendingDestructions.front();
+    mPendingDestructions.erase(mPendingDestructions.begin());
+    TaskData destroy(kTimedDeathTask, 0, 0);
+    aircraft->sendTask(&destroy);
+}
+
+void Player::scheduleCalculation() {
+    gannet::GNDirector::sharedDirector()->getScheduler()->scheduleSelector(
+        static_cast<gannet::SEL_SCHEDULE>(&Player::startCalculation), this, 0.0f, false);
+}
+
+void Player::startCalculation(float /*dt*/) {
+    gannet::GNDirector::sharedDirector()->getScheduler()->unscheduleSelector(
+        static_cast<gannet::SEL_SCHEDULE>(&Player::startCalculation), this);
+    GameEventDispatcher::sharedInstance()->queueEvent(new PlayerMessage(kCalculationMayStartEvent, 0, 0, this));
+}
+
+void Player::storeCamera() {
+    if (HexMap* map = getHexMap()) {
+        mCamera = map->getPosition();
+        mCameraScale = map->getScale();
+    }
+}
+
+void Player::setInitialCamera() {
+    HexMap* map = getHexMap();
+    if (!map) {
+        return;
+    }
+    mCameraScale = map->getScale();
+    gannet::GNPoint start = map->getTilePosition(static_cast<int32_t>(mCamera.x), static_cast<int32_t>(mCamera.y));
+    start = gannet::GNPoint(start.x * mCameraScale, start.y * mCameraScale);
+    const float turnedX = start.x * std::cos(kViewTilt) - start.y * std::sin(kViewTilt);
+    const float turnedY = start.x * std::sin(kViewTilt) + start.y * std::cos(kViewTilt);
+    const gannet::GNSize window = gannet::GNDirector::sharedDirector()->getWinSize();
+    mCamera = gannet::GNPoint(window.width * 0.5f - turnedX, window.height * 0.5f - turnedY);
+    map->clampMapPosition(mCamera, mCameraScale);
+}
+
+void Player::onTurnStart() {
+    HexMap* map = getHexMap();
+    if (mRestoreCamera && map) {
+        map->stopActionByTag(kMapFocusTag);
+        map->setPosition(mCamera);
+        map->setScale(mCameraScale);
+    }
+    mRestoreCamera = true;
+    if (!mPendingDestructions.empty()) {
+        dispatchMessageNow(kSequenceStartsEvent, 1, 0);
+        processPendingDestructions();
+    } else if (mCalculationEnabled) {
+        scheduleCalculation();
+    }
+}
+
+void Player::onOwnUnitAdopted(Unit* unit, bool reveal) {
+    if (unit->getContext()) {
+        unit->getContext()->setParent(getContext());
+    }
+    addUnit(unit);
+    if (reveal && addSightOfUnit(unit) > 0) {
+        revealUnitsSeenBy(unit, true);
+    }
+}
+
+void Player::onUnitMoved(Unit* unit) {
+    if (unit->getPlayer() == this) {
+        revealUnitsSeenBy(unit, true);
+        refreshSight();
+        return;
+    }
+    HexTile* tile = unit->getTile();
+    bool inSight = false;
+    if (tile && unit->getFootprintRadius() > 0 && getHexMap()) {
+        const std::vector<HexTile*> covered =
+            getHexMap()->getLineTiles(tile, unit->getFootprintRadius(), unit->getFacing(), true);
+        inSight = std::any_of(covered.begin(), covered.end(), [this](const HexTile* t) { return isTileInSight(t); });
+    } else if (tile) {
+        inSight = isTileInSight(tile);
+    }
+    if (!inSight) {
+        forgetUnit(unit);
+    } else if (makeVisible(unit)) {
+        notifySpotter(unit);
+    }
+}
+
+// Only an enemy that showed itself by attacking a living unit of this side is reported as spotted by it.
+void Player::onAttackedBy(Unit* attacker, const std::vector<Unit*>& targets, int32_t spottedValue) {
+    if (!attacker || attacker->getPlayer() == this || targets.empty() || !targets.front() ||
+        targets.front()->getPlayer() != this || attacker->getHealth() < 1 || isUnitVisible(attacker) ||
+        !makeVisible(attacker)) {
+        return;
+    }
+    for (Unit* target : targets) {
+        if (!target) {
+            continue;
+        }
+        if (target->getHealth() < 1) {
+            notifySpotter(attacker);
+        } else {
+            tellOfSpotting(target, attacker, spottedValue, true);
+        }
+    }
+}
+
+void Player::onGameEvent(Message* message) {
+    const int32_t id = message ? message->getId() : 0;
+    auto* unitMessage = dynamic_cast<UnitMessage*>(message);
+    Unit* unit = unitMessage ? unitMessage->getUnit() : nullptr;
+    auto* interaction = dynamic_cast<UnitInteractionMessage*>(message);
+    auto* playerMessage = dynamic_cast<PlayerMessage*>(message);
+    const bool replaying = isReplaying();
+    switch (id) {
+    case kUnitPlacedEvent:
+    case kUnitsPlacedEvent: {
+        auto* placedWithCargo = dynamic_cast<UnitsMessage*>(message);
+        Unit* placed = placedWithCargo ? placedWithCargo->getUnit() : unit;
+        if (!placed) {
+            break;
+        }
+        if (placed->getPlayer() == this) {
+            onOwnUnitAdopted(placed, true);
+        } else if (!replaying && placed->getTile() && isTileInSight(placed->getTile())) {
+            if (placed->getPlayer() && !isUnitVisible(placed)) {
+                mVisibleEnemies.emplace_back(placed);
+            }
+            if (getGameContext()->getInt("game.state") == 1) {
+                notifySpotter(placed);
+            }
+        }
+        if (placedWithCargo) {
+            for (Unit* cargo : placedWithCargo->getUnits()) {
+                if (cargo && cargo->getPlayer() == this) {
+                    onOwnUnitAdopted(cargo, false);
+                }
+            }
+        }
+        break;
+    }
+    case kUnitLoadedEvent:
+        if (interaction && interaction->getUnit() && interaction->getUnit()->getPlayer() == this) {
+            onOwnUnitAdopted(interaction->getUnit(), false);
+        }
+        break;
+    case kUnitKilledEvent:
+    case kUnitRemovedEvent:
+        if (!unit) {
+            break;
+        }
+        if (unit->getPlayer() == this) {
+            // The unit takes itself out of the scene a frame later (message 107), after its own handling.
+            removeUnit(unit, false);
+            refreshSight();
+            if (id == kUnitKilledEvent && !replaying) {
+                ++mUnitsLost;
+            }
+        } else if (!replaying) {
+            forgetUnit(unit);
+            if (id == kUnitKilledEvent) {
+                ++mUnitsKilled;
+            }
+        }
+        break;
+    case kAttackEndsEvent:
+        if (interaction) {
+            onAttackedBy(interaction->getUnit(), {interaction->getTargetUnit()}, 1);
+        }
+        break;
+    case kAreaAttackEndsEvent:
+        if (auto* area = dynamic_cast<AoeCombatMessage*>(message)) {
+            onAttackedBy(area->getAttacker(), area->getTargets(), 0);
+        }
+        break;
+    case kDeathEndsEvent:
+        if (unit && !replaying) {
+            if (unit->getPlayer() == this) {
+                processPendingDestructions();
+                refreshSight();
+            } else {
+                forgetUnit(unit);
+            }
+        }
+        break;
+    case kMoveStepEvent:
+    case kTurnedEvent:
+        if (unit && !replaying) {
+            onUnitMoved(unit);
+        }
+        break;
+    case kCaptureEndsEvent:
+        if (interaction && interaction->getValue() == 1 && interaction->getUnit() && interaction->getTargetUnit()) {
+            Unit* captured = interaction->getTargetUnit();
+            if (interaction->getUnit()->getPlayer() == this) {
+                onOwnUnitAdopted(captured, true);
+            } else if (captured->getPreviousPlayer() == this) {
+                removeUnit(captured, false);
+                refreshSight();
+            }
+        }
+        break;
+    case kLoadingEndsEvent:
+        if (interaction && interaction->getValue() == 1 && interaction->getUnit() && interaction->getTargetUnit()) {
+            Unit* transport = interaction->getUnit();
+            Unit* cargo = interaction->getTargetUnit();
+            if (cargo->getPlayer() != this) {
+                forgetUnit(cargo);
+                break;
+            }
+            if (transport->isOccupyable()) {
+                onOwnUnitAdopted(transport, false);
+                revealUnitsSeenBy(transport, true);
+            }
+            refreshSight();
+        }
+        break;
+    case kUnloadingEndsEvent:
+        if (interaction && interaction->getValue() == 1 && interaction->getUnit() && interaction->getTargetUnit()) {
+            Unit* transport = interaction->getUnit();
+            Unit* cargo = interaction->getTargetUnit();
+            if (cargo->getPlayer() != this) {
+                if (cargo->getTile() && isTileInSight(cargo->getTile())) {
+                    makeVisible(cargo);
+                }
+            } else if (transport->isOccupyable()) {
+                // The building left behind belongs to nobody again.
+                if (transport->getContext() && getHexMap()) {
+                    transport->getContext()->setParent(getHexMap()->getContext());
+                }
+                removeUnit(transport, false);
+                revealUnitsSeenBy(cargo, true);
+                refreshSight();
+            } else if (addSightOfUnit(cargo) > 0) {
+                revealUnitsSeenBy(cargo, true);
+            }
+        }
+        break;
+    case kCamouflageStartedEvent:
+        if (unit && unit->getPlayer() != this) {
+            forgetUnit(unit);
+        }
+        break;
+    case kCamouflageEndedEvent:
+        if (unit && unit->getPlayer() != this && unit->getTile() && isTileInSight(unit->getTile()) &&
+            makeVisible(unit)) {
+            notifySpotter(unit);
+        }
+        break;
+    case kReplayFinishedEvent:
+        mRestoreCamera = message->getParam1() == 1;
+        break;
+    case kGameStartedEvent:
+        if (message->getParam1() == 0) {
+            setInitialCamera();
+        }
+        break;
+    case kTurnBeginsEvent:
+        refreshSight();
+        if (playerMessage && playerMessage->getPlayer() == this) {
+            onTurnStart();
+        }
+        break;
+    case kEndTurnRequestedEvent:
+        if (playerMessage && playerMessage->getPlayer() == this) {
+            PlayerMessage handedOn(kTurnEndedEvent, 0, 0, this);
+            GameEventDispatcher::sharedInstance()->dispatchEvent(&handedOn);
+        }
+        break;
+    case kTurnEndedEvent:
+        if (playerMessage && playerMessage->getPlayer() == this) {
+            storeCamera();
+        }
+        break;
+    case kLeaveBattleEvent:
+        if (isActivePlayer()) {
+            storeCamera();
+        }
+        break;
+    default:
+        break;
+    }
 }
 
 } // namespace kestrelmoor

@@ -17,14 +17,11 @@ class HexMap;
 class HexTile;
 class Unit;
 
-// A side of the battle; holds only what its callers need so far (messages carry and retain it; the map
-// picks its cost triangle by the id and hides markers in a computer player's turn; an online match finds
-// the local side by its participant id; the battle scene names it, sets its gold and experience, reads its
-// camera and figures and saves its block; the unit factory gives it its units). Main thread only.
+// A side of the battle: its units, gold, figures for the end screens, stored camera view, and its own
+// picture of the enemy (the tiles its units see, the enemy units it sees), kept up to date from the
+// battle's messages. Main thread only.
 class Player : public GameObject {
 public:
-    // The gold-set message: the new gold as both parameters.
-
     Player();
     ~Player() override;
 
@@ -36,8 +33,6 @@ public:
     bool initFromStream(DataInputStream* stream, int32_t version);
     // Sets the side up from its record of a battle save.
     bool initFromSaveData(const PlayerSaveRecord& record);
-    // The player block: index, name, gold, match gold, experience, units killed, faction, camera and flag,
-    // participant id.
     void save(DataOutputStream* stream, int32_t version) const;
     void getSaveData(PlayerSaveRecord* record) const;
 
@@ -50,27 +45,62 @@ public:
     const std::string& getName() const { return mName; }
     void setName(const std::string& name) { mName = name; }
     int32_t getGold() const { return mGold; }
-    // Broadcasts the gold-set message.
+    // Broadcasts the gold-set message (new, new).
     void setGold(int32_t gold);
+    void setGoldValue(int32_t gold) { mGold = gold; }
+    // Broadcasts the match-gold message (new, new).
+    void setMatchGold(int32_t matchGold);
+    int32_t getTotalGold() const { return mGold + mMatchGold; }
+    // Match gold is spent first, the shortfall comes out of the gold brought in; a negative amount counts
+    // as spent.
+    void addGold(int32_t amount);
+    int32_t getGoldSpent() const { return mGoldSpent; }
     int32_t getXp() const { return mXp; }
     // Only upward.
     void raiseXp(int32_t xp);
     int32_t getUnitsKilled() const { return mUnitsKilled; }
+    void setUnitsKilled(int32_t count) { mUnitsKilled = count; }
+    int32_t getUnitsLost() const { return mUnitsLost; }
+    void incrementUnitsBought() { ++mUnitsBought; }
+    int32_t getUnitsBought() const { return mUnitsBought; }
+    void incrementBuildingsCaptured() { ++mBuildingsCaptured; }
+    int32_t getBuildingsCaptured() const { return mBuildingsCaptured; }
+    // Whether the side's turn start may announce that its calculation can begin.
+    bool isCalculationEnabled() const { return mCalculationEnabled; }
+    void enableCalculation() { mCalculationEnabled = true; }
+    void disableCalculation() { mCalculationEnabled = false; }
+    // Script messages for the side's next turn; empty texts are dropped.
+    void addPendingMessage(const std::string& text);
+    const std::vector<std::string>& getPendingMessages() const { return mPendingMessages; }
+    void clearPendingMessages() { mPendingMessages.clear(); }
+    // Aircraft of the side that ran out of fuel; they go down at the side's next turn start.
+    void addPendingDestruction(Unit* unit);
+    void removePendingDestruction(Unit* unit);
+    bool hasPendingDestructions() const { return !mPendingDestructions.empty(); }
+    // Destroys the first aircraft of the list; with none left ends the turn-start block.
+    void processPendingDestructions();
     // The gold the side earned in this match.
     int32_t getMatchGold() const { return mMatchGold; }
-    // The gold the side paid in this match; nothing is counted yet.
-    int32_t getGoldSpent() const { return 0; }
     // The camera's place on the map, kept for the side's next turn.
     gannet::GNPoint getCameraPosition() const { return mCamera; }
     void setCameraPosition(const gannet::GNPoint& position) { mCamera = position; }
+    float getCameraScale() const { return mCameraScale; }
     bool getLevelFlag() const { return mLevelFlag; }
     // The side's units, retained while they are its own.
     void addUnit(Unit* unit);
-    void removeUnit(Unit* unit);
+    // A detached unit also leaves its parent node.
+    void removeUnit(Unit* unit, bool detach = false);
     std::vector<Unit*> getUnits() const;
+    int32_t getUnitCount() const { return static_cast<int32_t>(mUnits.size()); }
+    // Every unit is dead or a mine.
+    bool noUnitsLeft() const;
+    bool allUnitsLost() const { return noUnitsLeft(); }
+    // Every living unit that is no mine has one of the templates.
+    bool noUnitsLeftExt(const std::vector<int32_t>& templateIds) const;
 
-    // Computer players answer true.
-    virtual bool isComputer() const { return false; }
+    virtual bool isComputer() const = 0;
+    virtual bool isHuman() const = 0;
+    bool isActivePlayer() const;
     // In a two-player battle the other side: index 0 gives entry 1 of "player.list", index 1 entry 0;
     // null for any other index.
     Player* getOpponent() const;
@@ -78,12 +108,28 @@ public:
     // Whether the tile is among the tiles the side's units see.
     bool seesTile(int32_t column, int32_t row) const;
     bool isTileInSight(const HexTile* tile) const;
+    const std::vector<HexTile*>& getSeenTiles() const { return mSeenTiles; }
+    bool isUnitVisible(const Unit* unit) const;
+    // False for a null, neutral, own, invisible or camouflaged unit and for one seen already.
+    bool makeVisible(Unit* unit);
+    void forgetUnit(const Unit* unit);
+    // Adds the unit's sight to the seen tiles; the number of tiles new to the list.
+    int32_t addSightOfUnit(const Unit* unit);
+    // The enemies the unit sees that were not visible yet; with notify the unit learns of each and the
+    // battle hears of the spotting.
+    std::vector<Unit*> revealUnitsSeenBy(Unit* unit, bool notify);
+    // The first of the side's units watching the enemy's tile spots it; false when none does.
+    bool notifySpotter(Unit* enemy);
+    // Rebuilds the seen tiles and the visible enemies from the sight of every unit of the side.
+    void refreshSight();
     // Set when a recorded surrender of this side is replayed.
     bool hasSurrendered() const { return mSurrendered; }
     void setSurrendered(bool surrendered) { mSurrendered = surrendered; }
     // Retained.
     void setHexMap(HexMap* map);
     HexMap* getHexMap() const;
+
+    void onGameEvent(Message* message) override;
 
 protected:
     // A new autoreleased side of the kind, set up by init or from a save stream; null on failure.
@@ -113,11 +159,32 @@ private:
     int32_t mUnitsKilled = 0;
     int32_t mMatchGold = 0;
     gannet::GNPoint mCamera;
+    float mCameraScale = 1.0f;
     bool mLevelFlag = false;
     std::vector<gannet::GNRetained<Unit>> mUnits;
+    std::vector<gannet::GNRetained<Unit>> mPendingDestructions;
     // Each tile once; not retained: the map holds its tiles.
     std::vector<HexTile*> mSeenTiles;
+    std::vector<gannet::GNRetained<Unit>> mVisibleEnemies;
+    bool mRestoreCamera = true;
+    bool mCalculationEnabled = true;
+    int32_t mGoldSpent = 0;
+    int32_t mUnitsBought = 0;
+    int32_t mBuildingsCaptured = 0;
+    std::vector<std::string> mPendingMessages;
+    int32_t mUnitsLost = 0;
     bool mSurrendered = false;
+
+    void registerEvents();
+    void onOwnUnitAdopted(Unit* unit, bool reveal);
+    void onTurnStart();
+    void destroyFirstPendingAircraft();
+    void scheduleCalculation();
+    void startCalculation(float dt);
+    void storeCamera();
+    void setInitialCamera();
+    void onUnitMoved(Unit* unit);
+    void onAttackedBy(Unit* attacker, const std::vector<Unit*>& targets, int32_t spottedValue);
 
     // Held as its base so that this header needs no map.
     gannet::GNRetained<GameObject> mHexMap;

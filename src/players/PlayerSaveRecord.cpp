@@ -3,6 +3,8 @@
 #include "src/util/DataInputStream.h"
 #include "src/util/DataOutputStream.h"
 
+#include <cstdint>
+
 namespace kestrelmoor {
 
 void PlayerSaveRecord::write(DataOutputStream* stream, int32_t version) const {
@@ -16,7 +18,16 @@ void PlayerSaveRecord::write(DataOutputStream* stream, int32_t version) const {
     stream->writeInt(faction);
     stream->writeFloat(cameraX);
     stream->writeFloat(cameraY);
-    stream->writeByte(levelFlag ? 1 : 0);
+    stream->writeFloat(cameraScale);
+    stream->writeByte(calculationEnabled ? 1 : 0);
+    stream->writeShort(unitsLost);
+    stream->writeInt(static_cast<int32_t>(pendingMessages.size()));
+    for (const std::string& message : pendingMessages) {
+        stream->writeString(message);
+    }
+    stream->writeInt(goldSpent);
+    stream->writeShort(unitsBought);
+    stream->writeShort(buildingsCaptured);
     stream->writeString(participantId);
 }
 
@@ -31,7 +42,21 @@ bool PlayerSaveRecord::read(DataInputStream* stream, int32_t version) {
     faction = stream->readInt();
     cameraX = stream->readFloat();
     cameraY = stream->readFloat();
-    levelFlag = stream->readByte() == 1;
+    cameraScale = stream->readFloat();
+    calculationEnabled = stream->readByte() == 1;
+    unitsLost = stream->readShort();
+    // Each message takes at least its length field.
+    const int32_t messageCount = stream->readCount(4, INT32_MAX);
+    if (messageCount < 0) {
+        return false;
+    }
+    pendingMessages.clear();
+    for (int32_t i = 0; i < messageCount && !stream->hasFailed(); ++i) {
+        pendingMessages.push_back(stream->readString());
+    }
+    goldSpent = stream->readInt();
+    unitsBought = stream->readShort();
+    buildingsCaptured = stream->readShort();
     participantId = stream->readString();
     return !stream->hasFailed();
 }

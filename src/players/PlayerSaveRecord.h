@@ -2,14 +2,14 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace kestrelmoor {
 
 class DataInputStream;
 class DataOutputStream;
 
-// A player's block of the battle save, as plain data; holds only what its callers need so far: index,
-// name, gold, match gold, experience, units killed, faction, camera and flag, participant id.
+// A player's block of the battle save, as plain data.
 struct PlayerSaveRecord {
     int32_t playerId = 0;
     std::string name;
@@ -20,11 +20,18 @@ struct PlayerSaveRecord {
     int32_t faction = -1;
     float cameraX = 0.0f;
     float cameraY = 0.0f;
-    bool levelFlag = false;
+    float cameraScale = 1.0f;
+    // Saved as a byte; only 1 reads as set.
+    bool calculationEnabled = true;
+    int32_t unitsLost = 0;
+    std::vector<std::string> pendingMessages;
+    int32_t goldSpent = 0;
+    int32_t unitsBought = 0;
+    int32_t buildingsCaptured = 0;
     std::string participantId;
 
     void write(DataOutputStream* stream, int32_t version) const;
-    // False when the stream fails.
+    // False when the stream fails or states more messages than it holds.
     bool read(DataInputStream* stream, int32_t version);
 };
 

@@ -1,20 +1,33 @@
 #include "src/players/TurnHandler.h"
 
 #include "gannet/actions/GNCallFunc.h"
+#include "gannet/actions/GNDelayTime.h"
+#include "gannet/actions/GNEaseSineIn.h"
+#include "gannet/actions/GNEaseSineOut.h"
 #include "gannet/actions/GNFadeTo.h"
-#include "gannet/actions/GNHide.h"
+#include "gannet/actions/GNRepeatForever.h"
+#include "gannet/actions/GNScaleTo.h"
 #include "gannet/actions/GNSequence.h"
+#include "gannet/actions/GNSpawn.h"
 #include "gannet/base/GNArray.h"
-#include "gannet/base/GNAssert.h"
 #include "gannet/base/GNDirector.h"
-#include "gannet/base/GNRetained.h"
 #include "gannet/base/GNScheduler.h"
-#include "gannet/layers_scenes/GNTransitionFade.h"
+#include "gannet/base/GNAssert.h"
+#include "gannet/sprite_nodes/GNSprite.h"
+#include "service/interstitial/InterstitialManager.h"
 #include "service/l10n/Language.h"
 #include "service/multiplayer/MultiplayerManager.h"
-#include "service/multiplayer/TurnbasedMatch.h"
+#include "src/hud/ControllerManager.h"
+#include "src/hud/FullscreenOverlay.h"
 #include "src/hud/NotificationManager.h"
+#include "src/hud/SpriteFrameComponent.h"
 #include "src/hud/Subtitle.h"
+#include "src/level/FactionData.h"
+#include "src/menus/MenuButtonSprite.h"
+#include "gannet/actions/GNHide.h"
+#include "gannet/base/GNRetained.h"
+#include "gannet/layers_scenes/GNTransitionFade.h"
+#include "service/multiplayer/TurnbasedMatch.h"
 #include "src/menus/LoadingSceneMenu.h"
 #include "src/menus/MenuBackground.h"
 #include "src/object/Context.h"
@@ -22,8 +35,13 @@
 #include "src/object/MessageAndTaskIds.h"
 #include "src/object/PlayerMessage.h"
 #include "src/object/TaskData.h"
+#include "src/object/TwoPlayerMessage.h"
+#include "src/players/ActionRecorder.h"
 #include "src/players/Player.h"
+#include "src/profile/PlayerProfile.h"
 #include "src/scenes/GameScene.h"
+#include "src/scenes/GameSetup.h"
+#include "src/services/LibraryDelegate.h"
 #include "src/units/Unit.h"
 #include "src/util/SaveFiles.h"
 #include "src/util/SaveRecordStream.h"
@@ -60,72 +78,161 @@ void fadeAway(gannet::GNNode* line, gannet::GNFiniteTimeAction* then = nullptr) 
                                                then, nullptr));
 }
 
+constexpr int32_t kScreenChildZ = 100;
+constexpr float kLineFontSize = 14.0f;
+constexpr float kFadeInSeconds = 0.25f;
+constexpr float kButtonDelaySeconds = 0.5f;
+constexpr float kFadeOutSeconds = 1.0f;
+constexpr float kPulseSeconds = 0.75f;
+
+Subtitle* makeLine(const char* key, float heightShare, const gannet::GNSize& screen) {
+    Subtitle* line = Subtitle::create(mvutil::Language::getString(key), 0, true, false, kLineFontSize, 0.0f);
+    if (line) {
+        line->setPositionY(screen.height * heightShare);
+    }
+    return line;
+}
+
+void setLine(Subtitle* line, const std::string& text) {
+    if (line) {
+        line->setText(text);
+    }
+}
+
+void setPauseButtonEnabled(bool enabled) {
+    if (ControllerManager* controllers = ControllerManager::peekSharedInstance()) {
+        controllers->setPauseButtonEnabled(enabled);
+    }
+}
+
 } // namespace
 
 TurnHandler::~TurnHandler() {
-    detach();
+    unregister();
 }
 
 TurnHandler* TurnHandler::create(GameScene* scene, gannet::GNArray* players) {
-    return gannet::gnCreateAutoreleased<TurnHandler>([&](TurnHandler* handler) {
-        handler->mScene = scene;
-        handler->mPlayers = players;
-        GameEventDispatcher* dispatcher = GameEventDispatcher::sharedInstance();
-        dispatcher->addReceiver(handler, kGameStartedEvent, 0);
-        dispatcher->addReceiver(handler, kTurnEndedEvent, 0);
-        mvutil::MultiplayerManager::sharedInstance()->addDelegate(handler, "");
-        handler->mWallClock = [] { return static_cast<int64_t>(std::time(nullptr)); };
-        return true;
-    });
+    return gannet::gnCreateAutoreleased<TurnHandler>(
+        [&](TurnHandler* handler) { return handler->init(scene, players); });
 }
 
-void TurnHandler::detach() {
-    GameEventDispatcher::sharedInstance()->removeReceiver(this);
-    if (mPollingSubmit) {
-        endSubmitTimeout();
+bool TurnHandler::init(GameScene* scene, gannet::GNArray* players) {
+    mScene = scene;
+    mWallClock = [] { return static_cast<int64_t>(std::time(nullptr)); };
+    GameEventDispatcher* dispatcher = GameEventDispatcher::sharedInstance();
+    for (const int32_t id : {kGameStartedEvent, kTurnEndedEvent, kReplayFinishedEvent, kTurnMayProceedEvent}) {
+        dispatcher->addReceiver(this, id, 0);
     }
-    mvutil::MultiplayerManager::sharedInstance()->removeDelegate(this, "");
+    mvutil::InterstitialManager::sharedInstance()->addDelegate(this, "");
+    if (getGameMode() == GameSetup::kOnlineMatch) {
+        mvutil::MultiplayerManager::sharedInstance()->addDelegate(this, "");
+    }
+    buildScreen();
+    orderPlayers(players);
+    return true;
+}
+
+void TurnHandler::buildScreen() {
+    mOverlay = FullscreenOverlay::create(
+        this, [this](gannet::GNTouch*, gannet::GNEvent*) {
+            if (mButtonShown && mPlayButton) {
+                const gannet::GNRetained<MenuButtonSprite> button = mPlayButton;
+                button->onReleased(true);
+                button->activate();
+            }
+        },
+        [this](gannet::GNTouch*, gannet::GNEvent*) {
+            if (mButtonShown && mPlayButton) {
+                mPlayButton->onPressed();
+            }
+        },
+        nullptr);
+    if (!mOverlay) {
+        return;
+    }
+    mOverlay->setOpacity(0);
+    mOverlay->setTouchEnabled(true);
+    const gannet::GNSize screen = mOverlay->getContentSize();
+    mStatusLine = makeLine("T_SUBTITLE_NEXTROUND", 0.175f, screen);
+    mRoundLine = makeLine("T_ROUND", 0.075f, screen);
+    mPlayButton = MenuButtonSprite::create("ButtonLSPlay", "ButtonLSPlayPressed", "ButtonLSPlaySelect",
+                                           [this](MenuButton*) { onPlayPressed(); });
+    if (mPlayButton) {
+        if (SpriteFrameComponent* icon =
+                SpriteFrameComponent::create(mPlayButton.get(), 0, "IconPlay", "IconPlayPressed", "IconPlay")) {
+            const gannet::GNSize button = mPlayButton->getContentSize();
+            if (icon->getSprite()) {
+                icon->getSprite()->setPosition(gannet::GNPoint(button.width * 0.45f, button.height * 0.5f));
+            }
+            mPlayButton->addComponent(icon);
+        }
+        const gannet::GNSize window = gannet::GNDirector::sharedDirector()->getWinSize();
+        mPlayButton->setPosition(gannet::GNPoint(window.width * 0.5f, window.height * 0.35f));
+        mPlayButton->setAnchorPoint(gannet::GNPoint(0.5f, 0.5f));
+        mPlayButton->setOpacity(0);
+        // The overlay passes its touches on: the whole screen is the button.
+        mPlayButton->setEnabled(false);
+        mOverlay->addChild(mPlayButton.get(), kScreenChildZ);
+    }
+    for (Subtitle* line : {mStatusLine.get(), mRoundLine.get()}) {
+        if (line) {
+            mOverlay->addChild(line, kScreenChildZ);
+        }
+    }
+}
+
+void TurnHandler::orderPlayers(gannet::GNArray* players) {
+    mPlayers = gannet::GNArray::create();
+    const int32_t firstFaction = mScene ? mScene->getGameSetup()->faction : -1;
+    for (uint32_t i = 0; players && i < players->count(); ++i) {
+        auto* player = dynamic_cast<Player*>(players->objectAtIndex(i));
+        if (!player) {
+            continue;
+        }
+        if (player->getFaction() == firstFaction) {
+            mPlayers->insertObject(player, 0);
+        } else {
+            mPlayers->addObject(player);
+        }
+    }
+}
+
+void TurnHandler::unregister() {
+    // Their pending calls hold the handler.
+    for (gannet::GNNode* node : {static_cast<gannet::GNNode*>(mOverlay.get()), static_cast<gannet::GNNode*>(mPlayButton.get())}) {
+        if (node) {
+            node->stopAllActions();
+        }
+    }
+    if (auto* interstitials = mvutil::InterstitialManager::sharedInstance()) {
+        interstitials->removeDelegate(this, "");
+    }
+    if (auto* multiplayer = mvutil::MultiplayerManager::sharedInstance()) {
+        multiplayer->removeDelegate(this, "");
+    }
+    GameEventDispatcher::sharedInstance()->removeReceiver(this);
+    if (gannet::GNScheduler* scheduler = gannet::GNDirector::sharedDirector()->getScheduler()) {
+        scheduler->unscheduleAllForTarget(this);
+    }
+}
+
+int32_t TurnHandler::getGameMode() const {
+    return mScene ? mScene->getGameMode() : GameSetup::kSinglePlayer;
+}
+
+Player* TurnHandler::playerAt(int32_t index) const {
+    if (!mPlayers || index < 0 || static_cast<uint32_t>(index) >= mPlayers->count()) {
+        return nullptr;
+    }
+    return dynamic_cast<Player*>(mPlayers->objectAtIndex(static_cast<uint32_t>(index)));
 }
 
 Player* TurnHandler::getActivePlayer() const {
-    if (!mPlayers || mActiveIndex < 0 || static_cast<uint32_t>(mActiveIndex) >= mPlayers->count()) {
-        return nullptr;
-    }
-    return dynamic_cast<Player*>(mPlayers->objectAtIndex(static_cast<uint32_t>(mActiveIndex)));
+    return playerAt(mActiveIndex);
 }
 
-void TurnHandler::onGameEvent(Message* message) {
-    if (!message || !mPlayers || mPlayers->count() == 0) {
-        return;
-    }
-    if (message->getId() == kGameStartedEvent) {
-        // An online match that has ended is only shown, never played on.
-        if (!(mScene && mScene->isOnlineMatchEnded())) {
-            startTurn(message->getParam1());
-        }
-        return;
-    }
-    auto* handedOn = dynamic_cast<PlayerMessage*>(message);
-    if (message->getId() != kTurnEndedEvent || !handedOn || handedOn->getPlayer() != getActivePlayer()) {
-        return;
-    }
-    nextPlayer();
-}
-
-void TurnHandler::nextPlayer() {
-    ++mTurn;
-    if (static_cast<uint32_t>(++mActiveIndex) >= mPlayers->count()) {
-        mActiveIndex = 0;
-        ++mRound;
-    }
-    startTurn(0);
-}
-
-void TurnHandler::startTurn(int32_t firstParameter) {
-    Player* player = getActivePlayer();
-    getGameContext()->updateObject("active.player", player);
-    // Every unit learns of the new turn before message 6: its sight then counts for the new side, so the
-    // fog that message 6 applies is the new side's. A copy: a unit's task may change the registry.
+void TurnHandler::sendTurnTaskToUnits() {
+    // A copy: a unit's task may change the registry.
     std::vector<gannet::GNRetained<Unit>> units;
     for (const auto& entry : Unit::getUnitRegistry()) {
         if (entry.second) {
@@ -136,8 +243,240 @@ void TurnHandler::startTurn(int32_t firstParameter) {
         TaskData turn(kTurnBeginsTask, 0, 0);
         unit->sendTask(&turn);
     }
-    GameEventDispatcher::sharedInstance()->queueEvent(
-        new PlayerMessage(kTurnBeginsEvent, firstParameter, mRound, player));
+}
+
+void TurnHandler::onGameEvent(Message* message) {
+    if (!message || !mPlayers || mPlayers->count() == 0) {
+        return;
+    }
+    switch (message->getId()) {
+    case kGameStartedEvent: {
+        // An online match that has ended is only shown, never played on.
+        if (mScene && mScene->isOnlineMatchEnded()) {
+            return;
+        }
+        Player* active = getActivePlayer();
+        getGameContext()->updateObject("active.player", active);
+        sendTurnTaskToUnits();
+        GameEventDispatcher::sharedInstance()->queueEvent(
+            new PlayerMessage(kTurnBeginsEvent, message->getParam1(), mRound, active));
+        break;
+    }
+    case kReplayFinishedEvent:
+        GameEventDispatcher::sharedInstance()->queueEvent(
+            new PlayerMessage(kTurnBeginsEvent, -1, mRound, getActivePlayer()));
+        break;
+    case kTurnEndedEvent:
+        scheduleTurnScreen();
+        break;
+    case kTurnMayProceedEvent:
+        mProceedAllowed = true;
+        mInterstitialPending = false;
+        showPlayButton();
+        break;
+    default:
+        break;
+    }
+}
+
+void TurnHandler::scheduleTurnScreen() {
+    gannet::GNDirector::sharedDirector()->getScheduler()->scheduleSelector(
+        static_cast<gannet::SEL_SCHEDULE>(&TurnHandler::showTurnScreen), this, 0.0f, false);
+}
+
+void TurnHandler::saveBattle() {
+    if (!mScene) {
+        return;
+    }
+    mScene->saveGame();
+    mScene->saveProfileProgress();
+}
+
+std::string TurnHandler::comingRoundText() const {
+    const bool lastIndex = static_cast<uint32_t>(mActiveIndex) + 1 == mPlayers->count();
+    return mvutil::Language::getString("T_ROUND") + std::to_string(mRound + (lastIndex ? 2 : 1));
+}
+
+void TurnHandler::showTurnScreen(float /*dt*/) {
+    gannet::GNDirector::sharedDirector()->getScheduler()->unscheduleSelector(
+        static_cast<gannet::SEL_SCHEDULE>(&TurnHandler::showTurnScreen), this);
+    if (!mOverlay) {
+        return;
+    }
+    const gannet::GNRetained<TurnHandler> keep(this);
+    const bool aiShow = getGameContext()->getInt("ai.show") == 1;
+    const int32_t mode = getGameMode();
+    const bool multiplayer = mode == GameSetup::kLocalMultiplayer || mode == GameSetup::kOnlineMatch;
+    if (multiplayer || mActiveIndex == 0) {
+        saveBattle();
+    }
+    mButtonShown = false;
+    if (mPlayButton) {
+        mPlayButton->stopAllActions();
+        mPlayButton->setVisible(false);
+    }
+    if (mScreenShowing) {
+        mOverlay->stopAllActions();
+    } else {
+        mOverlay->setOpacity(0);
+        NotificationManager::sharedInstance()->setOverlay(mOverlay.get());
+        // A controller's pause button cannot open the pause popup over the screen.
+        setPauseButtonEnabled(false);
+    }
+    if (mInterstitialPending) {
+        mInterstitialPending = false;
+        LibraryDelegate::sharedInstance()->showInterstitial();
+    }
+    mScreenShowing = true;
+    if (!multiplayer && !aiShow && mActiveIndex == 0) {
+        // The computer's turn stays hidden behind the screen.
+        setLine(mStatusLine.get(), mvutil::Language::getString("T_AI_CALUCLATION"));
+        setLine(mRoundLine.get(), mvutil::Language::getString("T_AI_WAIT"));
+        mOverlay->setOpacity(0);
+        mOverlay->fadeIn(kFadeInSeconds);
+        startNextPlayerLater();
+        return;
+    }
+    if (multiplayer) {
+        const int32_t next = static_cast<uint32_t>(mActiveIndex) + 1 == mPlayers->count() ? 0 : mActiveIndex + 1;
+        if (mode == GameSetup::kOnlineMatch) {
+            setLine(mStatusLine.get(), mvutil::Language::getString("T_MULTIPLAYER_TURNDATA_SEND"));
+        } else {
+            const Player* nextPlayer = playerAt(next);
+            const FactionData* faction = nextPlayer ? FactionData::getById(nextPlayer->getFaction()) : nullptr;
+            const std::string army = faction ? faction->displayName : std::string();
+            setLine(mStatusLine.get(), mvutil::Language::getFormattedString("T_MULTIPLAYER_WAITING_FOR_TURN",
+                                                                            "ARMYNAME", army.c_str(), nullptr));
+        }
+        setLine(mRoundLine.get(), comingRoundText());
+    } else if (mode != GameSetup::kSinglePlayer) {
+        gannet::gnReportAssert("Invalid GameMode!");
+        return;
+    }
+    if (mOverlay->getOpacity() != 255) {
+        mOverlay->fadeIn(kFadeInSeconds);
+    }
+    if (mode == GameSetup::kOnlineMatch) {
+        submitTurn(true, std::string());
+        return;
+    }
+    if (mPlayButton) {
+        mPlayButton->runAction(gannet::GNSequence::createWithTwoActions(
+            gannet::GNDelayTime::create(kButtonDelaySeconds),
+            gannet::GNCallFunc::create(this, static_cast<gannet::SEL_CallFunc>(&TurnHandler::onScreenDelayPassed))));
+    }
+}
+
+// A leave to proceed that came during the delay waits for its end.
+void TurnHandler::onScreenDelayPassed() {
+    mScreenReady = true;
+    showPlayButton();
+}
+
+void TurnHandler::startNextPlayerLater() {
+    mOverlay->runAction(gannet::GNSequence::createWithTwoActions(
+        gannet::GNDelayTime::create(kFadeInSeconds),
+        gannet::GNCallFunc::create(this, static_cast<gannet::SEL_CallFunc>(&TurnHandler::nextPlayer))));
+}
+
+void TurnHandler::showPlayButton() {
+    if (!mScreenReady || !mProceedAllowed || !mPlayButton) {
+        return;
+    }
+    mScreenReady = false;
+    mProceedAllowed = false;
+    mPlayButton->stopAllActions();
+    mPlayButton->setVisible(true);
+    mPlayButton->setOpacity(0);
+    mButtonShown = true;
+    if (getGameMode() == GameSetup::kSinglePlayer) {
+        setLine(mStatusLine.get(), mvutil::Language::getString("T_SUBTITLE_NEXTROUND"));
+        setLine(mRoundLine.get(), comingRoundText());
+    }
+    auto* down = gannet::GNEaseSineIn::create(gannet::GNSpawn::createWithTwoActions(
+        gannet::GNScaleTo::create(kPulseSeconds, 0.88f), gannet::GNFadeTo::create(kPulseSeconds, 128)));
+    auto* up = gannet::GNEaseSineOut::create(gannet::GNSpawn::createWithTwoActions(
+        gannet::GNScaleTo::create(kPulseSeconds, 1.0f), gannet::GNFadeTo::create(kPulseSeconds, 255)));
+    mPlayButton->runAction(gannet::GNRepeatForever::create(gannet::GNSequence::createWithTwoActions(down, up)));
+    ControllerManager* controllers = ControllerManager::peekSharedInstance();
+    if (controllers && controllers->isControllerConnected()) {
+        mPlayButton->setControllerSelected(true);
+        mPlayButton->onControllerSelect();
+    }
+}
+
+void TurnHandler::onPlayPressed() {
+    if (getGameMode() != GameSetup::kOnlineMatch) {
+        nextPlayer();
+    } else {
+        leaveToMenu();
+    }
+    setPauseButtonEnabled(true);
+}
+
+void TurnHandler::nextPlayer() {
+    const gannet::GNRetained<TurnHandler> keep(this);
+    mButtonShown = false;
+    Context* context = getGameContext();
+    const bool aiVs = context->getInt("ai.vs") == 1;
+    const bool aiShow = context->getInt("ai.show") == 1;
+    const gannet::GNRetained<Player> previous = getActivePlayer();
+    ++mTurn;
+    if (static_cast<uint32_t>(++mActiveIndex) >= mPlayers->count()) {
+        mActiveIndex = 0;
+        ++mRound;
+    }
+    const gannet::GNRetained<Player> next = getActivePlayer();
+    context->updateObject("active.player", next.get());
+    PlayerMessage changed(kActivePlayerChangedEvent, 0, 0, next.get());
+    GameEventDispatcher::sharedInstance()->dispatchEvent(&changed);
+    sendTurnTaskToUnits();
+    ActionRecorder* recorder = ActionRecorder::peekSharedInstance();
+    if (recorder && recorder->hasRecordedActions() && previous && next && next->isHuman()) {
+        GameEventDispatcher::sharedInstance()->queueEvent(
+            new TwoPlayerMessage(kReplayStartsEvent, 0, 0, next.get(), previous.get()));
+    } else {
+        GameEventDispatcher::sharedInstance()->queueEvent(new PlayerMessage(kTurnBeginsEvent, 0, mRound, next.get()));
+        if (recorder) {
+            recorder->resetSpawnCount();
+        }
+    }
+    if (getGameMode() != GameSetup::kOnlineMatch && (!aiVs || aiShow || mActiveIndex == 0) && mOverlay) {
+        mOverlay->fadeOut(kFadeOutSeconds);
+        hideTurnScreenLater();
+    }
+}
+
+void TurnHandler::hideTurnScreenLater() {
+    mOverlay->runAction(gannet::GNSequence::createWithTwoActions(
+        gannet::GNDelayTime::create(kFadeOutSeconds),
+        gannet::GNCallFunc::create(this, static_cast<gannet::SEL_CallFunc>(&TurnHandler::hideTurnScreen))));
+}
+
+void TurnHandler::hideTurnScreen() {
+    if (NotificationManager* notifications = NotificationManager::peekSharedInstance()) {
+        if (notifications->getOverlay() == mOverlay.get()) {
+            notifications->removeOverlay();
+        }
+    }
+    mScreenShowing = false;
+    mButtonShown = false;
+}
+
+void TurnHandler::onInterstitialReceived(const std::string& name) {
+    if (!PlayerProfile::sharedInstance()->isAdsEnabled() || name != "DefaultInterstitials") {
+        return;
+    }
+    if (mScreenShowing && !mButtonShown) {
+        mInterstitialPending = false;
+        LibraryDelegate::sharedInstance()->showInterstitial();
+    } else {
+        mInterstitialPending = true;
+    }
+}
+
+void TurnHandler::onPresentInterstitial() {
+    LibraryDelegate::sharedInstance()->scheduleInterstitialTimeout();
 }
 
 void TurnHandler::save(DataOutputStream* stream) const {
@@ -264,6 +603,7 @@ void TurnHandler::leaveToMenu() {
     }
     NotificationManager::sharedInstance()->removeOverlay();
     mScreenShowing = false;
+    mButtonShown = false;
     if (LoadingSceneMenu* menu = LoadingSceneMenu::createToMainMenu(true, false)) {
         gannet::GNDirector::sharedDirector()->replaceScene(gannet::GNTransitionFade::create(kLeaveFade, menu));
     }

@@ -2,6 +2,7 @@
 
 #include "gannet/base/GNObject.h"
 #include "gannet/base/GNRetained.h"
+#include "service/interstitial/InterstitialDelegate.h"
 #include "src/object/IGameEventReceiver.h"
 #include "src/players/TurnSaveRecord.h"
 #include "src/profile/MyMultiplayerDelegate.h"
@@ -23,19 +24,25 @@ namespace kestrelmoor {
 
 class DataInputStream;
 class DataOutputStream;
+class FullscreenOverlay;
 class GameScene;
+class MenuButtonSprite;
 class Player;
 class Subtitle;
 
-// Runs the battle's turns and rounds; holds only what its callers need so far: on the game start (message
-// 1) and whenever the active player hands on its turn (message 9) it makes the next player "active.player"
-// and queues its turn start (player message 6 with the round), a round ending when the list wraps; the
-// turn state is saved. No turn-change screen yet. Main thread only.
-class TurnHandler : public gannet::GNObject, public IGameEventReceiver, public MyMultiplayerDelegate {
+// Runs the battle's turns and rounds: publishes the active player, starts each turn (or the replay of the
+// previous one for a human), and between two turns shows the turn-change screen, whose play button waits
+// for both the screen's short delay and the permission to proceed (message 100). Main thread only; the
+// service callbacks arrive through the main-thread queue.
+class TurnHandler : public gannet::GNObject,
+                    public IGameEventReceiver,
+                    public mvutil::InterstitialDelegate,
+                    public MyMultiplayerDelegate {
 public:
     ~TurnHandler() override;
 
-    // Autoreleased; the scene is not retained (it holds the handler), the players are.
+    // Autoreleased; the scene is not retained (it holds the handler), the players are. The side chosen in
+    // the set-up moves first.
     static TurnHandler* create(GameScene* scene, gannet::GNArray* players);
 
     void onGameEvent(Message* message) override;
@@ -51,13 +58,35 @@ public:
     int32_t getCurrentTurn() const { return mTurn; }
     // 0 in the first round.
     int32_t getCurrentRound() const { return mRound; }
+    int32_t getActiveIndex() const { return mActiveIndex; }
     Player* getActivePlayer() const;
-    bool isShowingTurnScreen() const { return false; }
-    void closeTurnScreen() {}
+    // The players in turn order.
+    gannet::GNArray* getPlayers() const { return mPlayers.get(); }
+
+    bool isShowingTurnScreen() const { return mScreenShowing; }
+    bool isPlayButtonShown() const { return mButtonShown; }
+    FullscreenOverlay* getOverlay() const { return mOverlay.get(); }
+    MenuButtonSprite* getPlayButton() const { return mPlayButton.get(); }
+    Subtitle* getStatusLine() const { return mStatusLine.get(); }
+    Subtitle* getRoundLine() const { return mRoundLine.get(); }
+    // Takes the screen off the notification layer.
+    void hideTurnScreen();
+    void closeTurnScreen() { hideTurnScreen(); }
+
+    void clearPendingInterstitial() { mInterstitialPending = false; }
+    void setPendingInterstitial() { mInterstitialPending = true; }
+    bool hasPendingInterstitial() const { return mInterstitialPending; }
+
     // Stops listening to the services and the dispatcher.
-    void detach();
+    void unregister();
+    void detach() { unregister(); }
     // Goes on with the current turn of an online match just restored.
     void resumeOnlineTurn() {}
+    // The next player becomes active; its turn (or the replay of the one just played) starts.
+    void nextPlayer();
+
+    void onInterstitialReceived(const std::string& name) override;
+    void onPresentInterstitial() override;
 
     // Online matches: sends the match file as the turn's data. withTimeout makes 10 s without an answer
     // count as a failure.
@@ -75,24 +104,40 @@ public:
     bool isSubmitTimeoutArmed() const { return mPollingSubmit; }
 
 private:
-    void startTurn(int32_t firstParameter);
-    void nextPlayer();
-    void showPlayButton() {}
+    bool init(GameScene* scene, gannet::GNArray* players);
+    void buildScreen();
+    void orderPlayers(gannet::GNArray* players);
+    Player* playerAt(int32_t index) const;
+    int32_t getGameMode() const;
+    void sendTurnTaskToUnits();
+    void scheduleTurnScreen();
+    void showTurnScreen(float dt);
+    void onScreenDelayPassed();
+    void showPlayButton();
+    void onPlayPressed();
+    void hideTurnScreenLater();
+    void startNextPlayerLater();
+    // The "T_ROUND" line of the coming turn's round.
+    std::string comingRoundText() const;
+    void saveBattle();
     void endSubmitTimeout();
 
     GameScene* mScene = nullptr;
-    gannet::GNRetained<gannet::GNArray> mPlayers;
-    int32_t mActiveIndex = 0;
-    int32_t mTurn = 0;
     int32_t mRound = 0;
-    // The turn-change screen.
-    bool mScreenShowing = false;
-    bool mScreenReady = false;
-    gannet::GNRetained<Subtitle> mStatusLine;
-    gannet::GNRetained<Subtitle> mRoundLine;
-    gannet::GNRetained<gannet::GNNode> mOverlay;
+    int32_t mTurn = 0;
+    int32_t mActiveIndex = 0;
     // Seconds of the wall clock at the last submission; 0 without a time-out armed.
     int64_t mSubmitTime = 0;
+    gannet::GNRetained<gannet::GNArray> mPlayers;
+    gannet::GNRetained<FullscreenOverlay> mOverlay;
+    gannet::GNRetained<MenuButtonSprite> mPlayButton;
+    gannet::GNRetained<Subtitle> mStatusLine;
+    gannet::GNRetained<Subtitle> mRoundLine;
+    bool mScreenShowing = false;
+    bool mButtonShown = false;
+    bool mScreenReady = false;
+    bool mProceedAllowed = false;
+    bool mInterstitialPending = false;
     bool mPollingSubmit = false;
     std::function<int64_t()> mWallClock;
 };

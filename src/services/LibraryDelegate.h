@@ -6,8 +6,16 @@
 namespace kestrelmoor {
 
 // The game's glue to the advertising and virtual-currency services; holds only what its callers need so
-// far: the singleton the application's teardown lets go of. Main thread only.
+// far: the singleton the application's teardown lets go of, the turn-change screen's interstitial and its
+// time-out. Main thread only.
 class LibraryDelegate : public gannet::GNObject, public GameSingleton<LibraryDelegate> {
+public:
+    // Shows the interstitial that is ready; this platform has no ad service, so nothing shows.
+    void showInterstitial() {}
+    // An interstitial that stays up 60 s lets the turn change go on (message 100) all the same.
+    void scheduleInterstitialTimeout();
+    void onInterstitialTimeout(float dt);
+
 private:
     friend class GameSingleton<LibraryDelegate>;
     LibraryDelegate() = default;

@@ -13,6 +13,7 @@
 #include "service/multiplayer/TurnbasedMatch.h"
 #include "src/audio/SoundSystem.h"
 #include "src/hud/ControllerManager.h"
+#include "src/hud/FullscreenOverlay.h"
 #include "src/hud/NotificationManager.h"
 #include "src/hud/PauseOverlay.h"
 #include "src/hud/TouchTimer.h"
@@ -187,11 +188,34 @@ protected:
         return dynamic_cast<kestrelmoor::Player*>(kestrelmoor::getGameContext()->getObject("active.player"));
     }
 
-    // The active player hands on its turn; the next turn has begun when this returns.
+    // The active player ends its turn as the end-turn button does (8, then 100) and the turn-change screen
+    // is played through: its play button is tapped when it shows, a replay runs in fast playback. The next
+    // player's turn has begun when this returns, and a human's with the screen gone. Until the computer
+    // plays its own turns, a test ends the computer's turn with this too.
     void endTurn() {
-        kestrelmoor::PlayerMessage handedOn(9, 0, 0, activePlayer());
-        kestrelmoor::GameEventDispatcher::sharedInstance()->dispatchEvent(&handedOn);
-        runFrames(2);
+        kestrelmoor::Player* ending = activePlayer();
+        MessageLog started({6});
+        kestrelmoor::PlayerMessage request(8, 0, 0, ending);
+        kestrelmoor::GameEventDispatcher::sharedInstance()->dispatchEvent(&request);
+        kestrelmoor::dispatchMessageNow(100);
+        kestrelmoor::TurnHandler* turns = battle ? battle->getTurnHandler() : nullptr;
+        // Generous: a replay in fast playback and the screen's fades take a few seconds of frames at most.
+        for (int frame = 0; frame < 60 * 30 && turns; ++frame) {
+            runFrames(1);
+            kestrelmoor::ActionRecorder* recorder = kestrelmoor::ActionRecorder::peekSharedInstance();
+            if (recorder && recorder->isReplayMode() && !recorder->isPlayingBack()) {
+                recorder->startPlayback();
+            }
+            if (turns->isPlayButtonShown()) {
+                turns->getOverlay()->performTap();
+            }
+            kestrelmoor::Player* next = activePlayer();
+            const bool begun = !started.entries.empty() && next != ending;
+            if (begun && (!next || !next->isHuman() || !turns->isShowingTurnScreen())) {
+                return;
+            }
+        }
+        ADD_FAILURE() << "the next turn did not begin";
     }
 
     // A replay for the viewer that lasts: its one record, a sonar ping of a unit without a sonar (shown, as

@@ -22,11 +22,15 @@
 
 #include <cstdint>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
 
 namespace kmtest {
+
+// Below every receiver of the game.
+constexpr int32_t kFirstToHear = -1000;
 
 // What a replayed turn must give back: each unit's save record, as bytes, and the random state.
 struct TurnOutcome {
@@ -60,10 +64,17 @@ inline TurnOutcome outcomeOf(kestrelmoor::GameScene* battle, const std::string& 
 }
 
 // The rewind-and-replay half: the recorder's turn, rewound to its start and replayed at once for the
-// viewer. False when the replay did not end within the frames.
-inline bool replayRecordedTurn(FrameStepper& stepper, kestrelmoor::Player* viewer, int maxFrames = 600) {
+// viewer; atEnd runs as the replay ends, before anyone else hears of it (the viewer's turn then begins).
+// False when the replay did not end within the frames.
+inline bool replayRecordedTurn(FrameStepper& stepper, kestrelmoor::Player* viewer,
+                               const std::function<void()>& atEnd, int maxFrames = 600) {
     kestrelmoor::ActionRecorder* recorder = kestrelmoor::ActionRecorder::sharedInstance();
-    MessageLog finished({kestrelmoor::kReplayFinishedEvent});
+    MessageLog finished({kestrelmoor::kReplayFinishedEvent}, kFirstToHear);
+    finished.action = [&](kestrelmoor::Message*) {
+        if (finished.entries.size() == 1) {
+            atEnd();
+        }
+    };
     kestrelmoor::TwoPlayerMessage replay(kestrelmoor::kReplayStartsEvent, 0, 0, viewer,
                                          recorder->getRecordingPlayer());
     kestrelmoor::GameEventDispatcher::sharedInstance()->dispatchEvent(&replay);
@@ -102,8 +113,9 @@ protected:
         auto* viewer = dynamic_cast<kestrelmoor::Player*>(battle->getPlayers()->objectAtIndex(viewerIndex));
         ASSERT_NE(viewer, nullptr);
         ASSERT_TRUE(kestrelmoor::ActionRecorder::sharedInstance()->hasRecordedActions()) << "the turn was kept";
-        ASSERT_TRUE(replayRecordedTurn(*stepper, viewer));
-        expectSameOutcome(played, outcomeOf(battle, scratch));
+        TurnOutcome replayed;
+        ASSERT_TRUE(replayRecordedTurn(*stepper, viewer, [&] { replayed = outcomeOf(battle, scratch); }));
+        expectSameOutcome(played, replayed);
     }
 };
 

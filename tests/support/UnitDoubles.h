@@ -39,6 +39,7 @@ public:
         return player;
     }
     bool isComputer() const override { return mComputer; }
+    bool isHuman() const override { return !mComputer; }
 
 private:
     bool mComputer = false;

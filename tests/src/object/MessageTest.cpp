@@ -16,7 +16,7 @@
 #include "src/object/UnitMessage.h"
 #include "src/object/UnitTaskData.h"
 #include "src/object/UnitsMessage.h"
-#include "src/players/Player.h"
+#include "src/players/HumanPlayer.h"
 #include "src/units/Unit.h"
 
 #include "src/object/ObjectModelDoubles.h"
@@ -36,8 +36,8 @@ namespace {
 class MessageTest : public testing::Test {
 protected:
     void SetUp() override {
-        first = new Player();
-        second = new Player();
+        first = new HumanPlayer();
+        second = new HumanPlayer();
         firstUnit = new Unit();
         secondUnit = new Unit();
     }

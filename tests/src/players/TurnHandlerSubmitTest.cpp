@@ -143,7 +143,8 @@ TEST_F(TurnHandlerSubmitTest, AnOpenedMatchPassesTheTurnToThisDevice) {
         runFrames(2);
         Player* local = battle->getLocalPlayer();
         if ((turns->getActivePlayer() == local) != test.localActive) {
-            endTurn();
+            turns->nextPlayer();
+            runFrames(2);
         }
         ASSERT_EQ(turns->getActivePlayer() == local, test.localActive);
         const int32_t turn = turns->getCurrentTurn();

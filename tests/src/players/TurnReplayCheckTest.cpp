@@ -23,8 +23,12 @@ protected:
                           {"column": 6, "row": 4, "templateId": "tank", "ownerIndex": 1, "unitId": 2, "placementValue": -1}])";
         loadBattleLevels({level});
         ASSERT_NE(newBattle(1, setupOf(GameSetup::kLocalMultiplayer)), nullptr);
+        kmtest::MessageLog started({kTurnBeginsEvent});
         runBattle();
-        runFrames(2);
+        for (int frame = 0; frame < 120 && started.entries.empty(); ++frame) {
+            runFrames(1);
+        }
+        ASSERT_FALSE(started.entries.empty());
         // Until the sides refill their units at their turn start, the test does, before the turn's snapshot.
         for (const auto& [id, unit] : Unit::getUnitRegistry()) {
             unit->setActionPoints(10);

@@ -90,7 +90,9 @@ protected:
             player.faction = side + 1;
             player.cameraX = 3.5f;
             player.cameraY = -2.25f;
-            player.levelFlag = side == 0;
+            player.calculationEnabled = side == 0;
+            player.pendingMessages = {"T_NEXT", ""};
+            player.unitsLost = 3;
             player.participantId = online ? (side ? "p-you" : "p-me") : "";
             record.players.push_back(player);
         }
@@ -204,7 +206,9 @@ TEST_F(BattleSaveRecordTest, ARecordOfEveryModeAndVersionReadsBackWhatItWrote) {
         ASSERT_EQ(record.players.size(), 2u);
         EXPECT_EQ(record.players[0].name, "Us");
         EXPECT_FLOAT_EQ(record.players[0].cameraY, -2.25f);
-        EXPECT_TRUE(record.players[0].levelFlag);
+        EXPECT_TRUE(record.players[0].calculationEnabled);
+        EXPECT_FALSE(record.players[1].calculationEnabled);
+        EXPECT_EQ(record.players[0].pendingMessages, (std::vector<std::string>{"T_NEXT", ""}));
         ASSERT_EQ(record.units.size(), 4u);
         EXPECT_EQ(record.units[2].transporterId, 1);
         EXPECT_EQ(record.disabledComponents[0].components,
