@@ -17,7 +17,7 @@
 #include "src/object/Message.h"
 #include "src/object/TaskData.h"
 #include "src/map/LineOfSight.h"
-#include "src/players/Player.h"
+#include "src/players/HumanPlayer.h"
 
 #include "support/FloorRatio.h"
 #include "support/RulesMaps.h"
@@ -83,9 +83,9 @@ std::vector<Pair>& pairs() {
         return made;
     }
     kmbench::rulesMap(3, true);
-    auto* own = new kestrelmoor::Player();
+    auto* own = new kestrelmoor::HumanPlayer();
     own->initWithContext(nullptr);
-    auto* other = new kestrelmoor::Player();
+    auto* other = new kestrelmoor::HumanPlayer();
     other->initWithContext(nullptr);
     kestrelmoor::getGameContext()->setObject("active.player", own);
     std::mt19937 random(64);
@@ -163,6 +163,7 @@ public:
 class ComputerPlayer : public kestrelmoor::Player {
 public:
     bool isComputer() const override { return true; }
+    bool isHuman() const override { return false; }
 };
 
 AreaFight& areaFight() {
@@ -173,7 +174,7 @@ AreaFight& areaFight() {
     kestrelmoor::HexMap* map = kmbench::rulesMap(3, true);
     auto* computer = new ComputerPlayer();
     computer->initWithContext(nullptr);
-    auto* other = new kestrelmoor::Player();
+    auto* other = new kestrelmoor::HumanPlayer();
     other->initWithContext(nullptr);
     kestrelmoor::getGameContext()->setObject("animation.speed", kestrelmoor::Float::create(0.0f));
     fight.mortar = BenchUnit::make(10, 10, 0);

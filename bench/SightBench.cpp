@@ -1,17 +1,20 @@
 // Sight of 100 units on an open 64 x 64 map: each unit's CalculateSightRange update (old sight off the
 // tiles, lines traced, new sight on) against the same tile bookkeeping with each unit's tiles taken from
 // a table of the lines' tiles per row parity, made once (the floor). Both give the same tiles.
+// And the side's picture of the map from its 100 units' sight (Player::refreshSight) against marking
+// the same tiles in a bitset of the map (the floor).
 #include "gannet/base/GNArray.h"
 #include "src/map/CalculateSightRange.h"
 #include "src/map/HexGrid.h"
 #include "src/map/LineOfSight.h"
-#include "src/players/Player.h"
+#include "src/players/HumanPlayer.h"
 
 #include "support/FloorRatio.h"
 #include "support/RulesMaps.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <random>
 #include <set>
 #include <string>
@@ -38,7 +41,7 @@ std::vector<Sighted>& sightedUnits() {
         return units;
     }
     kestrelmoor::HexMap* map = kmbench::rulesMap(3, true);
-    auto* player = new kestrelmoor::Player();
+    auto* player = new kestrelmoor::HumanPlayer();
     player->initWithContext(nullptr);
     gannet::GNArray* players = gannet::GNArray::create();
     players->addObject(player);
@@ -48,6 +51,7 @@ std::vector<Sighted>& sightedUnits() {
     for (int i = 0; i < kUnits; ++i) {
         BenchUnit* unit = BenchUnit::make(static_cast<int>(random() % 64), static_cast<int>(random() % 64), 0);
         unit->setPlayer(player);
+        player->addUnit(unit);
         auto* sight = new kestrelmoor::CalculateSightRange();
         sight->init(unit, -1, nullptr, 0);
         unit->addComponent(sight);
@@ -147,13 +151,60 @@ void BM_TableSight(benchmark::State& state) {
     clearAll(units);
 }
 
+// Every unit's sight in place, as at a turn start.
+kestrelmoor::Player* sightedPlayer() {
+    std::vector<Sighted>& units = sightedUnits();
+    for (Sighted& sighted : units) {
+        sighted.sight->updateSight(false, false);
+    }
+    return units.front().unit->getPlayer();
+}
+
+void BM_RefreshSight(benchmark::State& state) {
+    kestrelmoor::Player* player = sightedPlayer();
+    for (auto _ : state) {
+        player->refreshSight();
+        benchmark::DoNotOptimize(player->getSeenTiles().data());
+    }
+    state.counters["tiles"] = static_cast<double>(player->getSeenTiles().size());
+    clearAll(sightedUnits());
+}
+
+void BM_BitsetSight(benchmark::State& state) {
+    kestrelmoor::Player* player = sightedPlayer();
+    std::vector<bool> seen(64 * 64);
+    std::vector<HexTile*> tiles;
+    for (auto _ : state) {
+        std::fill(seen.begin(), seen.end(), false);
+        tiles.clear();
+        for (kestrelmoor::Unit* unit : player->getUnits()) {
+            auto* sight = dynamic_cast<gannet::GNArray*>(unit->getContext()->getObject("unit.sightrange"));
+            for (HexTile* tile : gannet::GNArrayElements<HexTile>(sight)) {
+                const size_t bit = static_cast<size_t>(tile->getMapPositionY()) * 64 + tile->getMapPositionX();
+                if (!seen[bit]) {
+                    seen[bit] = true;
+                    tiles.push_back(tile);
+                }
+            }
+        }
+        benchmark::DoNotOptimize(tiles.data());
+    }
+    state.counters["tiles"] = static_cast<double>(tiles.size());
+    clearAll(sightedUnits());
+}
+
 BENCHMARK(BM_UpdateSight)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TableSight)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RefreshSight)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BitsetSight)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
 int main(int argc, char** argv) {
     return kmbench::runWithFloorRatios(argc, argv, [](const std::string& name) {
+        if (name == "BM_RefreshSight") {
+            return std::string("BM_BitsetSight");
+        }
         return name == "BM_UpdateSight" ? std::string("BM_TableSight") : std::string();
     });
 }

@@ -282,14 +282,54 @@ Player* Player::getOpponent() const {
     return other < players->count() ? dynamic_cast<Player*>(players->objectAtIndex(other)) : nullptr;
 }
 
+int32_t Player::maskIndex(int32_t column, int32_t row) const {
+    if (mMaskWidth <= 0 || column < 0 || column >= mMaskWidth || row < 0) {
+        return -1;
+    }
+    const size_t index = static_cast<size_t>(row) * mMaskWidth + column;
+    return index < mSeenMask.size() ? static_cast<int32_t>(index) : -1;
+}
+
 bool Player::seesTile(int32_t column, int32_t row) const {
+    const int32_t index = maskIndex(column, row);
+    if (index >= 0) {
+        return mSeenMask[index];
+    }
     return std::any_of(mSeenTiles.begin(), mSeenTiles.end(), [&](const HexTile* tile) {
         return tile->getMapPositionX() == column && tile->getMapPositionY() == row;
     });
 }
 
 bool Player::isTileInSight(const HexTile* tile) const {
+    if (!tile) {
+        return false;
+    }
+    const int32_t index = maskIndex(tile->getMapPositionX(), tile->getMapPositionY());
+    if (index >= 0) {
+        return mSeenMask[index];
+    }
     return std::find(mSeenTiles.begin(), mSeenTiles.end(), tile) != mSeenTiles.end();
+}
+
+void Player::clearSeenTiles() {
+    mSeenTiles.clear();
+    const HexMap* map = getHexMap() ? getHexMap() : HexMap::currentMap;
+    mMaskWidth = map ? map->getWidth() : 0;
+    mSeenMask.assign(map ? static_cast<size_t>(map->getWidth()) * map->getHeight() : 0, false);
+}
+
+bool Player::addSeenTile(HexTile* tile) {
+    const int32_t index = maskIndex(tile->getMapPositionX(), tile->getMapPositionY());
+    if (index >= 0) {
+        if (mSeenMask[index]) {
+            return false;
+        }
+        mSeenMask[index] = true;
+    } else if (isTileInSight(tile)) {
+        return false;
+    }
+    mSeenTiles.push_back(tile);
+    return true;
 }
 
 bool Player::isUnitVisible(const Unit* unit) const {
@@ -314,8 +354,7 @@ int32_t Player::addSightOfUnit(const Unit* unit) {
     int32_t added = 0;
     for (uint32_t i = 0; sight && i < sight->count(); ++i) {
         auto* tile = dynamic_cast<HexTile*>(sight->objectAtIndex(i));
-        if (tile && !isTileInSight(tile)) {
-            mSeenTiles.push_back(tile);
+        if (tile && addSeenTile(tile)) {
             ++added;
         }
     }
@@ -354,24 +393,44 @@ bool Player::notifySpotter(Unit* enemy) {
     return false;
 }
 
+// Enemies are found from their side's lists rather than from the seen tiles: a side has far fewer
+// enemy units than seen tiles.
 void Player::refreshSight() {
-    mSeenTiles.clear();
+    clearSeenTiles();
     mVisibleEnemies.clear();
     for (const gannet::GNRetained<Unit>& unit : mUnits) {
         gannet::GNArray* sight = sightOf(unit.get());
         for (uint32_t i = 0; sight && i < sight->count(); ++i) {
-            auto* tile = dynamic_cast<HexTile*>(sight->objectAtIndex(i));
-            if (!tile || isTileInSight(tile)) {
-                continue;
-            }
-            mSeenTiles.push_back(tile);
-            for (const std::vector<Unit*>& standing : {tile->getUnits(), tile->getFootprintUnits()}) {
-                for (Unit* other : standing) {
-                    makeVisible(other);
-                }
+            if (auto* tile = static_cast<HexTile*>(sight->objectAtIndex(i))) {
+                addSeenTile(tile);
             }
         }
     }
+    auto* players = dynamic_cast<gannet::GNArray*>(getGameContext()->getObject("player.list"));
+    for (uint32_t i = 0; players && i < players->count(); ++i) {
+        auto* other = dynamic_cast<Player*>(players->objectAtIndex(i));
+        if (!other || other == this) {
+            continue;
+        }
+        for (const gannet::GNRetained<Unit>& enemy : other->mUnits) {
+            if (standsInSight(enemy.get())) {
+                makeVisible(enemy.get());
+            }
+        }
+    }
+}
+
+bool Player::standsInSight(const Unit* unit) const {
+    HexTile* tile = unit->getTile();
+    if (!tile) {
+        return false;
+    }
+    if (unit->getFootprintRadius() > 0 && getHexMap()) {
+        const std::vector<HexTile*> covered =
+            getHexMap()->getLineTiles(tile, unit->getFootprintRadius(), unit->getFacing(), true);
+        return std::any_of(covered.begin(), covered.end(), [this](const HexTile* t) { return isTileInSight(t); });
+    }
+    return isTileInSight(tile);
 }
 
 void Player::processPendingDestructions() {
@@ -476,16 +535,7 @@ void Player::onUnitMoved(Unit* unit) {
         refreshSight();
         return;
     }
-    HexTile* tile = unit->getTile();
-    bool inSight = false;
-    if (tile && unit->getFootprintRadius() > 0 && getHexMap()) {
-        const std::vector<HexTile*> covered =
-            getHexMap()->getLineTiles(tile, unit->getFootprintRadius(), unit->getFacing(), true);
-        inSight = std::any_of(covered.begin(), covered.end(), [this](const HexTile* t) { return isTileInSight(t); });
-    } else if (tile) {
-        inSight = isTileInSight(tile);
-    }
-    if (!inSight) {
+    if (!standsInSight(unit)) {
         forgetUnit(unit);
     } else if (makeVisible(unit)) {
         notifySpotter(unit);

@@ -165,6 +165,9 @@ private:
     std::vector<gannet::GNRetained<Unit>> mPendingDestructions;
     // Each tile once; not retained: the map holds its tiles.
     std::vector<HexTile*> mSeenTiles;
+    // The same tiles by map position, row by row, for the lookups; empty without a map.
+    std::vector<bool> mSeenMask;
+    int32_t mMaskWidth = 0;
     std::vector<gannet::GNRetained<Unit>> mVisibleEnemies;
     bool mRestoreCamera = true;
     bool mCalculationEnabled = true;
@@ -176,6 +179,11 @@ private:
     bool mSurrendered = false;
 
     void registerEvents();
+    void clearSeenTiles();
+    // False when the tile was seen already.
+    bool addSeenTile(HexTile* tile);
+    // -1 outside the mask.
+    int32_t maskIndex(int32_t column, int32_t row) const;
     void onOwnUnitAdopted(Unit* unit, bool reveal);
     void onTurnStart();
     void destroyFirstPendingAircraft();
@@ -184,6 +192,8 @@ private:
     void storeCamera();
     void setInitialCamera();
     void onUnitMoved(Unit* unit);
+    // Its tile, or one its footprint covers, is seen.
+    bool standsInSight(const Unit* unit) const;
     void onAttackedBy(Unit* attacker, const std::vector<Unit*>& targets, int32_t spottedValue);
 
     // Held as its base so that this header needs no map.

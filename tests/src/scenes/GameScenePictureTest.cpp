@@ -2,13 +2,20 @@
 // read back from the headless context and compared with a stored picture.
 #include "src/scenes/GameScene.h"
 
+#include "gannet/base/GNDirector.h"
+#include "gannet/label_nodes/GNLabelTTF.h"
 #include "gannet/platform/GNFileFolders.h"
 #include "gannet/sprite_nodes/GNSpriteFrameCache.h"
 #include "gannet/support/GNFileUtils.h"
 #include "src/app/SpriteSheets.h"
+#include "src/hud/FullscreenOverlay.h"
+#include "src/hud/Subtitle.h"
 #include "src/level/LevelData.h"
 #include "src/map/HexTile.h"
 #include "src/object/BaseVisualComponent.h"
+#include "src/object/GameEventDispatcher.h"
+#include "src/object/PlayerMessage.h"
+#include "src/players/TurnHandler.h"
 #include "src/units/Unit.h"
 #include "support/BattleFixture.h"
 #include "support/DrawnOnBlack.h"
@@ -29,18 +36,21 @@ protected:
         gannet::gnSetResourceRootPath(KM_RESOURCE_KIT_DIR);
         gannet::GNSpriteFrameCache::purgeSharedSpriteFrameCache();
     }
+
+    // The battle's sheets, as its loading scene loads them, and the kit's tables.
+    static void loadSampleLevel() {
+        for (const SpriteSheetEntry& sheet : getBattleSpriteSheets(0)) {
+            ASSERT_TRUE(loadSpriteSheetEntry(sheet)) << sheet.name;
+        }
+        LevelData::resetAllTablesForTesting();
+        LevelData::loadTileFile();
+        LevelData::loadUnitFile();
+        LevelData::loadLevelFile();
+    }
 };
 
 TEST_F(GameScenePictureTest, ANewBattleOnTheSampleLevelLooksAsStored) {
-    // The battle's sheets, as its loading scene loads them.
-    for (const SpriteSheetEntry& sheet : getBattleSpriteSheets(0)) {
-        ASSERT_TRUE(loadSpriteSheetEntry(sheet)) << sheet.name;
-    }
-    LevelData::resetAllTablesForTesting();
-    LevelData::loadTileFile();
-    LevelData::loadUnitFile();
-    LevelData::loadLevelFile();
-
+    loadSampleLevel();
     ASSERT_NE(newBattle(101, setupOf(GameSetup::kSinglePlayer)), nullptr);
     EXPECT_EQ(Unit::getUnitRegistry().size(), 12u);
     runBattle();
@@ -58,6 +68,44 @@ TEST_F(GameScenePictureTest, ANewBattleOnTheSampleLevelLooksAsStored) {
         drawnUnits += unit->getDrawable()->getMainNode()->isVisible() ? 1 : 0;
     }
     EXPECT_EQ(drawnUnits, 6) << "the six US units; the six JP units lie under the fog";
+}
+
+TEST_F(GameScenePictureTest, TheTurnChangeScreenHidesTheMapBehindItsLinesAndPlayButton) {
+    // The menu backdrop's artwork and the global interface stay loaded from the menus.
+    for (const SpriteSheetGroup& group : {getArtworkSpriteSheets(), getGlobalHudSpriteSheets()}) {
+        for (const SpriteSheetEntry& sheet : group) {
+            ASSERT_TRUE(loadSpriteSheetEntry(sheet)) << sheet.name;
+        }
+    }
+    loadSampleLevel();
+    ASSERT_NE(newBattle(101, setupOf(GameSetup::kSinglePlayer)), nullptr);
+    runBattle();
+    runFrames(30);
+    // The first side's turn, then the computer's (hidden behind the screen), which ends too.
+    endTurn();
+    PlayerMessage request(8, 0, 0, activePlayer());
+    GameEventDispatcher::sharedInstance()->dispatchEvent(&request);
+    dispatchMessageNow(100);
+    TurnHandler* turns = battle->getTurnHandler();
+    for (int frame = 0; frame < 120 && !turns->isPlayButtonShown(); ++frame) {
+        runFrames(1);
+    }
+    ASSERT_TRUE(turns->isPlayButtonShown());
+    // Half a pulse: the button at its lowest.
+    runFrames(45);
+
+    const float height = turns->getOverlay()->getContentSize().height;
+    EXPECT_FLOAT_EQ(turns->getStatusLine()->getPositionY(), height * 0.175f);
+    EXPECT_FLOAT_EQ(turns->getRoundLine()->getPositionY(), height * 0.075f);
+    // Fonts differ between machines: the texts are left out, their plates stay.
+    for (Subtitle* line : {turns->getStatusLine(), turns->getRoundLine()}) {
+        line->getLabel()->setVisible(false);
+    }
+    const std::vector<uint8_t> pixels = kmtest::drawnOnBlack([this] {
+        battle->visit();
+        gannet::GNDirector::sharedDirector()->getNotificationNode()->visit();
+    });
+    EXPECT_TRUE(kmtest::matchesReference("battle_turn_change_screen", pixels, 480, 320, 2));
 }
 
 } // namespace
