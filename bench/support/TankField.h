@@ -8,7 +8,7 @@
 #include "gannet/support/GNFileUtils.h"
 #include "tests/support/BattleLevels.h"
 
-#include "support/MapFrames.h"
+#include "bench/support/MapFrames.h"
 
 #include <stdlib.h>
 
