@@ -21,7 +21,7 @@
 #include "tests/support/BattleLevels.h"
 
 #include "support/FloorRatio.h"
-#include "support/MapFrames.h"
+#include "support/TankField.h"
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -43,43 +43,9 @@ namespace {
 constexpr int kColumns = 20;
 constexpr int kRows = 10;
 
-// The frames, a writable folder and level 1: 20 x 10 tiles of grass with a tank on each, the two sides'
-// in alternate columns.
+// Level 1: 20 x 10 tiles of grass with a tank on each.
 void prepareOnce() {
-    static bool prepared = false;
-    if (prepared) {
-        return;
-    }
-    prepared = true;
-    kmbench::preparePlaceholderMapFrames();
-    static std::string folder = (std::filesystem::temp_directory_path() / "km-bench-XXXXXX").string();
-    if (!mkdtemp(&folder[0])) {
-        std::fprintf(stderr, "no temporary folder\n");
-        std::exit(1);
-    }
-    std::atexit([] { std::filesystem::remove_all(folder); });
-    gannet::gnSetWritableRootPath(folder);
-    gannet::GNFileUtils::purgeFileUtils();
-
-    kmtest::BattleLevel level;
-    level.rows.assign(kRows, std::string());
-    for (std::string& row : level.rows) {
-        for (int column = 0; column < kColumns; ++column) {
-            row += column ? " 0" : "0";
-        }
-    }
-    level.units = "[";
-    for (int column = 0; column < kColumns; ++column) {
-        for (int row = 0; row < kRows; ++row) {
-            const int unitId = column * kRows + row + 1;
-            level.units += std::string(unitId > 1 ? ", " : "") + "{\"column\": " + std::to_string(column) +
-                           ", \"row\": " + std::to_string(row) + ", \"templateId\": \"tank\", \"ownerIndex\": " +
-                           std::to_string(column % 2) + ", \"unitId\": " + std::to_string(unitId) +
-                           ", \"placementValue\": -1}";
-        }
-    }
-    level.units += "]";
-    kmbench::loadLevelDescriptionOrExit(kmtest::battleLevelsDescription({level}));
+    kmbench::prepareTankField(kColumns, kRows);
 }
 
 GameSetup singlePlayer() {
@@ -87,10 +53,6 @@ GameSetup singlePlayer() {
     setup.gameMode = GameSetup::kSinglePlayer;
     setup.faction = 1;
     return setup;
-}
-
-std::string writablePath(const std::string& name) {
-    return gannet::GNFileUtils::sharedFileUtils()->fullPathForWritableName(name);
 }
 
 // Lets the battle go with what it queued; the director cleans a scene up as it lets it go.
@@ -130,9 +92,9 @@ void BM_SaveBattle(benchmark::State& state) {
 void BM_WriteSameBytesSafely(benchmark::State& state) {
     prepareOnce();
     saveOnce();
-    std::ifstream in(writablePath(kestrelmoor::getSavegameFileName(1, 0)), std::ios::binary);
+    std::ifstream in(kmbench::writablePath(kestrelmoor::getSavegameFileName(1, 0)), std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const std::string path = writablePath("floor.sav");
+    const std::string path = kmbench::writablePath("floor.sav");
     for (auto _ : state) {
         benchmark::DoNotOptimize(gannet::GNFileUtils::writeFileAtomically(path, bytes));
     }
@@ -173,7 +135,7 @@ UnitBattle& unitBattle() {
         (void)unitId;
         kept.records.push_back(unit->getSaveData());
     }
-    kept.sectionPath = writablePath("units.bin");
+    kept.sectionPath = kmbench::writablePath("units.bin");
     kestrelmoor::DataOutputStream* out = kestrelmoor::DataOutputStream::create(kept.sectionPath);
     kestrelmoor::writeUnitSection(out, kestrelmoor::kSaveVersion, Unit::getUnitIdCounter(), kept.records);
     out->close();

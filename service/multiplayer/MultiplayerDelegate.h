@@ -7,7 +7,7 @@ namespace mvutil {
 class TurnbasedMatch;
 
 // Holds only what its callers need so far: the multiplayer service's answers to starting, resuming and
-// rematching a match. Each names the module first; every callback does nothing unless overridden. Main
+// rematching a match and to sending a turn's data. Each names the module first; every callback does nothing unless overridden. Main
 // thread only.
 class MultiplayerDelegate {
 public:
@@ -37,6 +37,14 @@ public:
     virtual void onResumeMatchFailure(const std::string& moduleId, bool cancelled) {
         (void)moduleId;
         (void)cancelled;
+    }
+    virtual void onSendTurndataSuccess(const std::string& moduleId, TurnbasedMatch* match) {
+        (void)moduleId;
+        (void)match;
+    }
+    virtual void onSendTurndataFailure(const std::string& moduleId, TurnbasedMatch* match) {
+        (void)moduleId;
+        (void)match;
     }
 };
 

@@ -59,6 +59,26 @@ void MultiplayerManager::requestRematch(const std::string& matchId, const std::s
     mRequests.push_back("requestRematch " + matchId + " " + moduleId);
 }
 
+void MultiplayerManager::sendTurnData(const std::string& matchId, const std::string& nextParticipantId,
+                                      size_t byteCount, const unsigned char* bytes, const std::string& moduleId) {
+    mLastSentData.assign(bytes, bytes + (bytes ? byteCount : 0));
+    mRequests.push_back("sendTurnData " + matchId + " " + nextParticipantId + " " +
+                        std::to_string(mLastSentData.size()) + " " + moduleId);
+}
+
+void MultiplayerManager::finishTurnBasedGame(const std::string& matchId, size_t byteCount, const unsigned char* bytes,
+                                             const std::vector<MultiplayerParticipantResult*>& results,
+                                             const std::string& moduleId) {
+    mLastSentData.assign(bytes, bytes + (bytes ? byteCount : 0));
+    std::string request = "finishTurnBasedGame " + matchId + " " + std::to_string(mLastSentData.size());
+    for (const MultiplayerParticipantResult* result : results) {
+        if (result) {
+            request += " " + result->getParticipantId() + ":" + std::to_string(result->getResult());
+        }
+    }
+    mRequests.push_back(request + " " + moduleId);
+}
+
 mvinternal::MultiplayerConnector* MultiplayerManager::createDefaultModule(const std::string& moduleId) {
     return new mvinternal::MultiplayerBackendDummy(moduleId);
 }

@@ -2,15 +2,17 @@
 
 // Holds only what its callers need so far: the turn-based multiplayer service's manager with its
 // delegates, the participants of matches by match id and participant id, and the requests the game makes
-// (shown matches, new matches, rematches), which are kept in order until a backend answers them. Main
-// thread only.
+// (shown matches, new matches, rematches, turn data, finished matches), which are kept in order until a
+// backend answers them. Main thread only.
 
 #include "gannet/base/GNRetained.h"
 #include "service/framework/AbstractManager.h"
 #include "service/multiplayer/MultiplayerConnector.h"
 #include "service/multiplayer/MultiplayerDelegate.h"
 #include "service/multiplayer/MultiplayerParticipant.h"
+#include "service/multiplayer/MultiplayerParticipantResult.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -33,6 +35,15 @@ public:
     void startTurnbasedGame(bool flag, int32_t minimumPlayers, int32_t maximumPlayers, int64_t variant,
                             int32_t gameNumber, const std::string& moduleId = std::string());
     void requestRematch(const std::string& matchId, const std::string& moduleId = std::string());
+    // The bytes are copied; the answer comes as onSendTurndataSuccess or onSendTurndataFailure.
+    void sendTurnData(const std::string& matchId, const std::string& nextParticipantId, size_t byteCount,
+                      const unsigned char* bytes, const std::string& moduleId = std::string());
+    // The match's final data and one result per participant; the bytes are copied.
+    void finishTurnBasedGame(const std::string& matchId, size_t byteCount, const unsigned char* bytes,
+                             const std::vector<MultiplayerParticipantResult*>& results,
+                             const std::string& moduleId = std::string());
+    // The bytes of the last turn data sent or match finished.
+    const std::vector<unsigned char>& getLastSentData() const { return mLastSentData; }
     // The requests made so far, oldest first, as the operation's name and its arguments.
     const std::vector<std::string>& getRequests() const { return mRequests; }
 
@@ -47,6 +58,7 @@ protected:
 private:
     std::map<std::pair<std::string, std::string>, gannet::GNRetained<MultiplayerParticipant>> mParticipants;
     std::vector<std::string> mRequests;
+    std::vector<unsigned char> mLastSentData;
 };
 
 } // namespace mvutil

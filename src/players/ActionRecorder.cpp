@@ -1,6 +1,7 @@
 #include "src/players/ActionRecorder.h"
 
 #include "gannet/base/GNArray.h"
+#include "gannet/base/GNDirector.h"
 #include "src/combat/AbstractAttack.h"
 #include "src/combat/AttackHandlerComponent.h"
 #include "src/map/HexTile.h"
@@ -17,6 +18,7 @@
 #include "src/object/UnitsMessage.h"
 #include "src/players/Player.h"
 #include "src/scenes/GameQueries.h"
+#include "src/sprite/DeathAnimation.h"
 #include "src/units/Unit.h"
 #include "src/units/UnitCamouflage.h"
 #include "src/util/SaveRecordStream.h"
@@ -545,9 +547,7 @@ void ActionRecorder::startReplay(Player* viewer) {
         const auto first = std::find_if(mActions.begin(), mActions.end(), [&](const RecordedAction& action) {
             return isActionVisibleTo(viewer, action);
         });
-        if (gannet::GNNode* focus = focusNodeOf(*first)) {
-            map->runAction(map->createFocusAction(focus, 0.0f));
-        }
+        panCameraTo(*first, 0.0f);
     }
 }
 
@@ -680,15 +680,28 @@ void ActionRecorder::replayNextAction() {
         }
         setAnimationSpeed(mFastPlayback ? 0.0f : 1.0f);
         const RecordedAction action = mActions.front();
-        mActions.pop_front();
         if (!isPlayable(action)) {
+            mActions.pop_front();
             gannet::GNLog("Replay: record of type %d for unit %d skipped", action.type, action.unitId);
             continue;
         }
         Unit* unit = Unit::getUnitById(action.unitId);
         Unit* other = action.otherId != kNone ? Unit::getUnitById(action.otherId) : nullptr;
+        if (flipsCameraPan(action, unit, other)) {
+            mCameraPanPending = !mCameraPanPending;
+        }
         mCurrentUnit = unit;
         mCurrentOtherUnit = other;
+        if (mCameraPanPending) {
+            // The record stays first: the next step, once the camera is there, plays it.
+            if (mFastPlayback) {
+                continue;
+            }
+            panCameraTo(action, kCameraPanSeconds);
+            runStepAfter(kCameraPanSeconds);
+            return;
+        }
+        mActions.pop_front();
         mCurrentActionVisible = isActionVisibleTo(mViewer, action);
         if (mCurrentActionVisible) {
             mSomethingShown = true;
@@ -747,17 +760,29 @@ void ActionRecorder::onFollowUp(Message* message) {
         const auto* unit = dynamic_cast<const Unit*>(object);
         return unit && unit->getHealth() < 1;
     };
+    // A dying unit's pause lasts until its death animation, when it has one ready, has played.
+    const auto deathPause = [](const GameObject* object, float base) {
+        const auto* unit = dynamic_cast<const Unit*>(object);
+        const DeathAnimation* death = unit ? unit->getDeathAnimation() : nullptr;
+        return base + (death && death->hasStarted() ? death->getDuration() : 0.0f);
+    };
     if (id == kAttackEndsEvent) {
         auto* attack = dynamic_cast<UnitInteractionMessage*>(message);
-        pause = attack && (dying(attack->getUnit()) || dying(attack->getTargetUnit())) ? kDeathPause : kAttackPause;
+        if (attack && dying(attack->getUnit())) {
+            pause = deathPause(attack->getUnit(), kDeathPause);
+        } else if (attack && dying(attack->getTargetUnit())) {
+            pause = deathPause(attack->getTargetUnit(), kDeathPause);
+        } else {
+            pause = kAttackPause;
+        }
     } else if (id == kAreaAttackEndsEvent) {
         pause = kAreaAttackPause;
         if (auto* area = dynamic_cast<AoeCombatMessage*>(message)) {
             if (dying(area->getAttacker())) {
-                pause = kAreaAttackerDeathPause;
+                pause = deathPause(area->getAttacker(), kAreaAttackerDeathPause);
             } else {
                 for (GameObject* target : area->getTargets()) {
-                    pause = dying(target) ? std::max(pause, kDeathPause) : pause;
+                    pause = dying(target) ? std::max(pause, deathPause(target, kDeathPause)) : pause;
                 }
             }
         }
@@ -1047,6 +1072,63 @@ bool ActionRecorder::isActionVisibleTo(Player* viewer, const RecordedAction& act
         return standing && !standing->isUnseen(other) && !other->isInvisible();
     }
     return action.playerId != kNone && action.playerId == viewerId;
+}
+
+bool ActionRecorder::flipsCameraPan(const RecordedAction& action, const Unit* unit, const Unit* other) const {
+    HexMap* map = HexMap::currentMap;
+    HexTile* tile = map ? map->getTileAt(action.column, action.row) : nullptr;
+    const bool stepOnScreen = action.type == kMoveStep && tile && isOnScreen(tile);
+    const bool placement = action.type == kSpawn || action.type == kSpawnWithCargo || action.type == kBuild ||
+                           action.type == kMineRevealed;
+    if (!stepOnScreen && !placement &&
+        ((unit && !unit->isInvisible()) || (other && !other->isInvisible() && other->getTile()))) {
+        return true;
+    }
+    const bool tileSeen = tile && !tile->isUnseen(nullptr);
+    switch (action.type) {
+    case kSpawn:
+    case kSpawnWithCargo:
+    case kBuild: {
+        if (action.type == kSpawn && !action.visible) {
+            return false;
+        }
+        const UnitTemplate* placed = UnitTemplate::getById(action.templateId);
+        return tileSeen && !(placed && !placed->mines.empty());
+    }
+    case kAreaAttack:
+        return (unit && !unit->isInvisible()) || tileSeen;
+    case kMoveStep:
+        // A step on screen needs no pan: one still pending is dropped.
+        return mCameraPanPending;
+    default:
+        return false;
+    }
+}
+
+bool ActionRecorder::isOnScreen(HexTile* tile) {
+    const gannet::GNSize window = gannet::GNDirector::sharedDirector()->getWinSize();
+    const gannet::GNSize size = tile->getContentSize();
+    HexMap* map = HexMap::currentMap;
+    const gannet::GNPoint place = map ? map->convertToWorldSpace(tile->getPosition()) : tile->getPosition();
+    return size.width <= place.x && place.x <= window.width - size.width && size.height <= place.y &&
+           place.y <= window.height - size.height;
+}
+
+void ActionRecorder::panCameraTo(const RecordedAction& action, float seconds) {
+    HexMap* map = HexMap::currentMap;
+    gannet::GNNode* focus = focusNodeOf(action);
+    if (!map || !focus) {
+        return;
+    }
+    // Between the acting unit and what it acts on, so that both are in view.
+    gannet::GNPoint point = focus->getPosition();
+    if (const Unit* unit = Unit::getUnitById(action.unitId)) {
+        point = gannet::GNPoint((point.x + unit->getPosition().x) * 0.5f, (point.y + unit->getPosition().y) * 0.5f);
+    }
+    const gannet::GNPoint place = map->getMapPositionAt(point.x, point.y);
+    if (HexTile* tile = map->getTileAt(static_cast<int32_t>(place.x), static_cast<int32_t>(place.y))) {
+        map->runAction(map->createFocusAction(tile, seconds));
+    }
 }
 
 gannet::GNNode* ActionRecorder::focusNodeOf(const RecordedAction& action) const {

@@ -17,6 +17,7 @@ namespace kestrelmoor {
 
 class DataInputStream;
 class DataOutputStream;
+class HexTile;
 class Message;
 class Player;
 class Unit;
@@ -71,6 +72,8 @@ public:
 
     // A follow-up that never comes (a component refused the task) ends the wait after this.
     static constexpr float kFollowUpTimeout = 10.0f;
+    // The camera's move to a record that needs it, before the record plays.
+    static constexpr float kCameraPanSeconds = 1.0f;
 
 private:
     friend class GameSingleton<ActionRecorder>;
@@ -99,6 +102,12 @@ private:
     void finishReplay();
     void finishCurrentUnits();
     void setAnimationSpeed(float speed);
+    // Whether the camera's pan-pending flag flips before the record plays.
+    bool flipsCameraPan(const RecordedAction& action, const Unit* unit, const Unit* other) const;
+    // Inside the window by the tile's own size.
+    static bool isOnScreen(HexTile* tile);
+    // The camera to the tile between the acting unit and the action's focus, over the seconds.
+    void panCameraTo(const RecordedAction& action, float seconds);
     // The action's tile, else its other unit, else its unit; what the camera moves to.
     gannet::GNNode* focusNodeOf(const RecordedAction& action) const;
 

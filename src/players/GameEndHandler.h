@@ -1,6 +1,8 @@
 #pragma once
 
 #include "gannet/base/GNObject.h"
+#include "gannet/base/GNRetained.h"
+#include "src/object/IGameEventReceiver.h"
 
 namespace gannet {
 class GNArray;
@@ -9,18 +11,35 @@ class GNArray;
 namespace kestrelmoor {
 
 class GameScene;
+class Player;
 
-// Decides when a battle is over and settles it with the battle scene; holds only what its callers need so
-// far (every battle makes one for its scene and players and keeps it to the end). Main thread only.
-class GameEndHandler : public gannet::GNObject {
+// Ends the battle on the first game-over message (35) while it runs: the single-player end scene, the
+// online match's results and end scene, or the pass-and-play winner popup. Main thread only.
+class GameEndHandler : public gannet::GNObject, public IGameEventReceiver {
 public:
-    // Autoreleased; neither the scene nor the players are retained, the scene holds both.
+    ~GameEndHandler() override;
+
+    // Autoreleased; the scene is not retained (it holds the handler), the players are.
     static GameEndHandler* create(GameScene* scene, gannet::GNArray* players);
+    bool init(GameScene* scene, gannet::GNArray* players);
+
+    void onGameEvent(Message* message) override;
 
     GameScene* getScene() const { return mScene; }
 
+    // The pass-and-play popup's answers: the same level again, or its level selection.
+    void startNewGame();
+    void backToMenu();
+
 private:
+    void showSinglePlayerEnd(bool surrendered);
+    // A null winner is a draw.
+    void showMultiplayerResult(Player* winner, bool surrendered);
+    void finishOnlineMatch(Player* winner, bool surrendered);
+    void showLocalResult(Player* winner);
+
     GameScene* mScene = nullptr;
+    gannet::GNRetained<gannet::GNArray> mPlayers;
 };
 
 } // namespace kestrelmoor

@@ -24,6 +24,12 @@
 #include "src/hud/Subtitle.h"
 #include "src/level/FactionData.h"
 #include "src/menus/MenuButtonSprite.h"
+#include "gannet/actions/GNHide.h"
+#include "gannet/base/GNRetained.h"
+#include "gannet/layers_scenes/GNTransitionFade.h"
+#include "service/multiplayer/TurnbasedMatch.h"
+#include "src/menus/LoadingSceneMenu.h"
+#include "src/menus/MenuBackground.h"
 #include "src/object/Context.h"
 #include "src/object/GameEventDispatcher.h"
 #include "src/object/MessageAndTaskIds.h"
@@ -40,11 +46,37 @@
 #include "src/util/SaveFiles.h"
 #include "src/util/SaveRecordStream.h"
 
+#include <ctime>
 #include <vector>
 
 namespace kestrelmoor {
 
 namespace {
+
+constexpr float kSubmitPollInterval = 1.0f;
+constexpr int64_t kSubmitTimeoutSeconds = 10;
+constexpr float kLineFade = 0.3f;
+constexpr float kWarningFontSize = 14.0f;
+constexpr int32_t kWarningZOrder = 100;
+constexpr float kLeaveFade = 1.0f;
+constexpr int32_t kMenuBackgroundZOrder = 15000;
+// The match states in which an opened match is played on.
+constexpr int kMatchStateMyTurn = 2;
+constexpr int kMatchStateResumed = 4;
+
+bool isOnlineMode(const GameScene* scene) {
+    return scene && scene->getGameMode() == GameSetup::kOnlineMatch;
+}
+
+// Fades the line out and hides it; then runs the follow-up, if any.
+void fadeAway(gannet::GNNode* line, gannet::GNFiniteTimeAction* then = nullptr) {
+    if (!line) {
+        return;
+    }
+    line->stopAllActions();
+    line->runAction(gannet::GNSequence::create(gannet::GNFadeTo::create(kLineFade, 0), gannet::GNHide::create(),
+                                               then, nullptr));
+}
 
 constexpr int32_t kScreenChildZ = 100;
 constexpr float kLineFontSize = 14.0f;
@@ -86,6 +118,7 @@ TurnHandler* TurnHandler::create(GameScene* scene, gannet::GNArray* players) {
 
 bool TurnHandler::init(GameScene* scene, gannet::GNArray* players) {
     mScene = scene;
+    mWallClock = [] { return static_cast<int64_t>(std::time(nullptr)); };
     GameEventDispatcher* dispatcher = GameEventDispatcher::sharedInstance();
     for (const int32_t id : {kGameStartedEvent, kTurnEndedEvent, kReplayFinishedEvent, kTurnMayProceedEvent}) {
         dispatcher->addReceiver(this, id, 0);
@@ -375,6 +408,8 @@ void TurnHandler::showPlayButton() {
 void TurnHandler::onPlayPressed() {
     if (getGameMode() != GameSetup::kOnlineMatch) {
         nextPlayer();
+    } else {
+        leaveToMenu();
     }
     setPauseButtonEnabled(true);
 }
@@ -428,8 +463,6 @@ void TurnHandler::hideTurnScreen() {
     mButtonShown = false;
 }
 
-void TurnHandler::submitTurn(bool /*withTimeout*/, const std::string& /*nextParticipantId*/) {}
-
 void TurnHandler::onInterstitialReceived(const std::string& name) {
     if (!PlayerProfile::sharedInstance()->isAdsEnabled() || name != "DefaultInterstitials") {
         return;
@@ -471,6 +504,124 @@ bool TurnHandler::applySaveData(const TurnSaveRecord& record) {
     mTurn = record.turn;
     mRound = record.round;
     return true;
+}
+
+void TurnHandler::submitTurn(bool withTimeout, const std::string& nextParticipantId) {
+    if (!isOnlineMode(mScene)) {
+        gannet::gnReportAssert("Invalid GameMode!");
+    }
+    mvutil::TurnbasedMatch* match = mScene ? mScene->getMatch() : nullptr;
+    if (!match) {
+        gannet::gnReportAssert("match == NULL!?");
+        return;
+    }
+    const std::string matchId = match->getMatchId();
+    mSubmitTime = mWallClock();
+    if (withTimeout) {
+        mPollingSubmit = true;
+        gannet::GNDirector::sharedDirector()->getScheduler()->scheduleSelector(
+            gannet::gnScheduleSelector(&TurnHandler::pollSubmitTimeout), this, kSubmitPollInterval, false);
+    }
+    std::vector<unsigned char> bytes;
+    if (!readMatchFile(matchId, &bytes)) {
+        // Nothing went out: the player hears so now instead of a success after the time-out.
+        onSendTurndataFailure("", match);
+        return;
+    }
+    mvutil::MultiplayerManager::sharedInstance()->sendTurnData(matchId, nextParticipantId, bytes.size(),
+                                                               bytes.data(), "");
+}
+
+void TurnHandler::pollSubmitTimeout(float dt) {
+    (void)dt;
+    if (mSubmitTime > 0 && mWallClock() - mSubmitTime >= kSubmitTimeoutSeconds) {
+        // Silence proves nothing arrived: the match file stays for another try.
+        onSendTurndataFailure("TurnHandler", mScene ? mScene->getMatch() : nullptr);
+    }
+}
+
+void TurnHandler::endSubmitTimeout() {
+    mSubmitTime = 0;
+    mPollingSubmit = false;
+    gannet::GNDirector::sharedDirector()->getScheduler()->unscheduleSelector(
+        gannet::gnScheduleSelector(&TurnHandler::pollSubmitTimeout), this);
+}
+
+void TurnHandler::onSendTurndataSuccess(const std::string& moduleId, mvutil::TurnbasedMatch* match) {
+    (void)moduleId;
+    endSubmitTimeout();
+    if (!isOnlineMode(mScene)) {
+        gannet::gnReportAssert("Invalid GameMode!");
+    }
+    if (!match || !mScene || match != mScene->getMatch()) {
+        gannet::gnReportAssert("Invalid response!?");
+    }
+    if (match) {
+        deleteMatchFile(match->getMatchId());
+    }
+    if (mScreenShowing) {
+        if (mStatusLine) {
+            mStatusLine->setText(mvutil::Language::getString("T_MULTIPLAYER_TURNDATA_SUCCESS"));
+        }
+        mScreenReady = true;
+        showPlayButton();
+    }
+}
+
+void TurnHandler::onSendTurndataFailure(const std::string& moduleId, mvutil::TurnbasedMatch* match) {
+    (void)moduleId;
+    (void)match;
+    endSubmitTimeout();
+    if (!isOnlineMode(mScene)) {
+        gannet::gnReportAssert("Invalid GameMode!");
+    }
+    if (!mScreenShowing) {
+        return;
+    }
+    mScreenReady = true;
+    fadeAway(mStatusLine);
+    fadeAway(mRoundLine, gannet::GNCallFunc::create(this, gannet::gnCallFuncSelector(&TurnHandler::showPlayButton)));
+    if (!mOverlay) {
+        return;
+    }
+    const float width = gannet::GNDirector::sharedDirector()->getWinSize().width * 0.8f;
+    if (Subtitle* warning = Subtitle::createWarning(
+            mvutil::Language::getString("T_MULTIPLAYER_TURNDATA_FAILURE"), kWarningFontSize, width)) {
+        warning->setPositionY(mOverlay->getContentSize().height * 0.125f);
+        warning->setOpacity(0);
+        warning->runAction(gannet::GNFadeTo::create(kLineFade, 255));
+        mOverlay->addChild(warning, kWarningZOrder);
+    }
+}
+
+void TurnHandler::leaveToMenu() {
+    if (!isOnlineMode(mScene)) {
+        gannet::gnReportAssert("Invalid GameMode!");
+    }
+    if (mScene) {
+        mScene->addChild(MenuBackground::create(false, false), kMenuBackgroundZOrder);
+    }
+    NotificationManager::sharedInstance()->removeOverlay();
+    mScreenShowing = false;
+    mButtonShown = false;
+    if (LoadingSceneMenu* menu = LoadingSceneMenu::createToMainMenu(true, false)) {
+        gannet::GNDirector::sharedDirector()->replaceScene(gannet::GNTransitionFade::create(kLeaveFade, menu));
+    }
+}
+
+void TurnHandler::resumeOnlineMatch() {
+    if (!isOnlineMode(mScene)) {
+        return;
+    }
+    mvutil::TurnbasedMatch* match = mScene->getMatch();
+    const int state = match ? match->getStatus() : -1;
+    if (state != kMatchStateMyTurn && state != kMatchStateResumed) {
+        gannet::gnReportAssert("Invalid TBMP GameState!");
+        return;
+    }
+    if (getActivePlayer() != mScene->getLocalPlayer()) {
+        nextPlayer();
+    }
 }
 
 } // namespace kestrelmoor

@@ -8,10 +8,16 @@
 #include "src/profile/MyMultiplayerDelegate.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace gannet {
 class GNArray;
+class GNNode;
+}
+
+namespace mvutil {
+class TurnbasedMatch;
 }
 
 namespace kestrelmoor {
@@ -76,14 +82,26 @@ public:
     void detach() { unregister(); }
     // Goes on with the current turn of an online match just restored.
     void resumeOnlineTurn() {}
-    // Sends the online turn; the screen waits for the answer. Nothing is sent yet.
-    void submitTurn(bool withTimeout, const std::string& nextParticipantId);
-
     // The next player becomes active; its turn (or the replay of the one just played) starts.
     void nextPlayer();
 
     void onInterstitialReceived(const std::string& name) override;
     void onPresentInterstitial() override;
+
+    // Online matches: sends the match file as the turn's data. withTimeout makes 10 s without an answer
+    // count as a failure.
+    void submitTurn(bool withTimeout, const std::string& nextParticipantId);
+    void pollSubmitTimeout(float dt);
+    // Only a success answer removes the match file; a failure keeps it for another try.
+    void onSendTurndataSuccess(const std::string& moduleId, mvutil::TurnbasedMatch* match) override;
+    void onSendTurndataFailure(const std::string& moduleId, mvutil::TurnbasedMatch* match) override;
+    // The play button's way out of an online match: the main menu.
+    void leaveToMenu();
+    // An online match just opened passes the turn on to this device's player.
+    void resumeOnlineMatch();
+    // Whole seconds of the wall clock, which the submission's time-out counts in.
+    void setWallClock(std::function<int64_t()> clock) { mWallClock = std::move(clock); }
+    bool isSubmitTimeoutArmed() const { return mPollingSubmit; }
 
 private:
     bool init(GameScene* scene, gannet::GNArray* players);
@@ -102,11 +120,13 @@ private:
     // The "T_ROUND" line of the coming turn's round.
     std::string comingRoundText() const;
     void saveBattle();
+    void endSubmitTimeout();
 
     GameScene* mScene = nullptr;
     int32_t mRound = 0;
     int32_t mTurn = 0;
     int32_t mActiveIndex = 0;
+    // Seconds of the wall clock at the last submission; 0 without a time-out armed.
     int64_t mSubmitTime = 0;
     gannet::GNRetained<gannet::GNArray> mPlayers;
     gannet::GNRetained<FullscreenOverlay> mOverlay;
@@ -118,6 +138,8 @@ private:
     bool mScreenReady = false;
     bool mProceedAllowed = false;
     bool mInterstitialPending = false;
+    bool mPollingSubmit = false;
+    std::function<int64_t()> mWallClock;
 };
 
 } // namespace kestrelmoor

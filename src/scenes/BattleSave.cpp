@@ -25,7 +25,9 @@
 #include "src/units/Unit.h"
 #include "src/units/UnitFactory.h"
 #include "src/util/DataOutputStream.h"
+#include "src/util/DisplayNames.h"
 
+#include <algorithm>
 #include <map>
 #include <utility>
 #include <vector>
@@ -35,6 +37,9 @@ using gannet::GNArray;
 namespace kestrelmoor {
 
 namespace {
+
+// The most gold a side of another device's match file may hold.
+constexpr int32_t kMostPeerGold = 10000000;
 
 Player* playerAt(GNArray* players, uint32_t index) {
     return players && index < players->count() ? dynamic_cast<Player*>(players->objectAtIndex(index))
@@ -50,6 +55,13 @@ AiPlayer* computerPlayerOf(GNArray* players) {
         }
     }
     return computer;
+}
+
+// A match file comes from the other device: what it says of a side is shown or counted here.
+void sanitisePeerPlayer(PlayerSaveRecord* saved) {
+    saved->name = plainDisplayName(saved->name);
+    saved->gold = std::clamp(saved->gold, 0, kMostPeerGold);
+    saved->matchGold = std::clamp(saved->matchGold, 0, kMostPeerGold);
 }
 
 } // namespace
@@ -206,7 +218,10 @@ bool BattleSave::restorePlayers(const BattleSaveRecord& record) {
     GameScene& scene = *mScene;
     PlayerProfile* profile = PlayerProfile::sharedInstance();
     for (size_t i = 0; i < record.players.size(); ++i) {
-        const PlayerSaveRecord& saved = record.players[i];
+        PlayerSaveRecord saved = record.players[i];
+        if (scene.getGameMode() == GameSetup::kOnlineMatch) {
+            sanitisePeerPlayer(&saved);
+        }
         Player* player = nullptr;
         if (i > 0 && scene.isSinglePlayer()) {
             player = AiPlayer::createFromSaveData(saved);

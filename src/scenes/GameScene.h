@@ -136,8 +136,9 @@ public:
     // Rebuilds the battle from a save stream; false for a null stream and for any content that does not
     // check out (the file may come from another device).
     bool loadFromStream(DataInputStream* stream, bool showAi);
-    void setResultShown(bool shown) { mResultShown = shown; }
-    bool isResultShown() const { return mResultShown; }
+    // The local player won the online match (its reward is then settled).
+    void setMatchWonMark() { mResultShown = true; }
+    bool getMatchWonMark() const { return mResultShown; }
     void setWinnerParticipantId(const std::string& participantId) { mWinnerParticipantId = participantId; }
     const std::string& getWinnerParticipantId() const { return mWinnerParticipantId; }
 

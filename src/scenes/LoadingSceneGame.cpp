@@ -1,6 +1,5 @@
 #include "src/scenes/LoadingSceneGame.h"
 
-#include "brisquell/text/UtfUtil.h"
 #include "gannet/actions/GNActionEase.h"
 #include "gannet/actions/GNEaseSineIn.h"
 #include "gannet/actions/GNEaseSineOut.h"
@@ -51,6 +50,7 @@
 #include "src/services/AnalyticsEvents.h"
 #include "src/services/BannerCalls.h"
 #include "src/util/DataInputStream.h"
+#include "src/util/DisplayNames.h"
 #include "src/util/FontTable.h"
 #include "src/util/SaveFiles.h"
 
@@ -94,17 +94,6 @@ gannet::GNSprite* spriteOf(const std::string& frameName) {
         gannet::GNSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName(frameName.c_str());
     gannet::GNSprite* sprite = frame ? gannet::GNSprite::createWithSpriteFrame(frame) : nullptr;
     return sprite ? sprite : gannet::GNSprite::create();
-}
-
-// A name from the service, as plain text of a sane length: control characters become spaces.
-std::string plainDisplayName(const std::string& name) {
-    std::string cut = brisquell::UtfUtil::substr(name, 0, LoadingSceneGame::kMaxDisplayNameLength);
-    for (char& c : cut) {
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
-            c = ' ';
-        }
-    }
-    return cut;
 }
 
 gannet::GNLabelTTF* labelOf(const std::string& string, int fontType, float size, const gannet::gnColor3B& colour) {
@@ -465,6 +454,9 @@ void LoadingSceneGame::changeScene(gannet::GNScene* scene) {
     director->replaceScene(gannet::GNTransitionFade::create(1.0f, scene));
     if (mLoadFlag) {
         mGameScene->getTurnHandler()->resumeOnlineTurn();
+        if (getGameMode() == GameSetup::kOnlineMatch) {
+            mGameScene->getTurnHandler()->resumeOnlineMatch();
+        }
     }
 }
 
@@ -475,9 +467,9 @@ void LoadingSceneGame::showMatchResult() {
     if (getGameMode() == GameSetup::kOnlineMatch) {
         changeScene(MultiplayerEndScene::create(mMatch, mLocalWon, mGameScene->getLocalPlayer(),
                                                 mGameScene->getLevelId(), *mGameScene->getGameSetup(),
-                                                mGameScene->isResultShown(), mGameScene->getGoldPot()));
+                                                mGameScene->getMatchWonMark(), mGameScene->getGoldPot()));
     }
-    mGameScene->setResultShown(true);
+    mGameScene->setMatchWonMark();
     mGameScene->saveGame();
 }
 

@@ -13,6 +13,7 @@
 #include "src/menus/LoadingScene.h"
 #include "src/profile/MyMultiplayerDelegate.h"
 #include "src/scenes/GameSetup.h"
+#include "src/util/DisplayNames.h"
 
 #include <cstdint>
 #include <string>
@@ -51,7 +52,7 @@ public:
     // The tag the scene's own multiplayer answers carry.
     static constexpr const char* kMultiplayerTag = "LoadingSceneGame";
     // Display names from the multiplayer service are cut to this many characters.
-    static constexpr size_t kMaxDisplayNameLength = 24;
+    static constexpr size_t kMaxDisplayNameLength = kestrelmoor::kMaxDisplayNameLength;
 
     ~LoadingSceneGame() override;
 

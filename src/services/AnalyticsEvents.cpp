@@ -27,6 +27,10 @@ void report(const std::string& category, const std::string& action, const std::s
     reported().push_back(category + "|" + action + "|" + label);
 }
 
+void reportWithValue(const std::string& category, const std::string& action, const std::string& label, int32_t value) {
+    report(category, action, label + "|" + std::to_string(value));
+}
+
 } // namespace
 
 std::string getAnalyticsMapName(int32_t levelId) {
@@ -47,6 +51,21 @@ void reportLevelStarted(int32_t levelId, int32_t gameMode) {
 
 void reportOnlineMatchStarted(bool automatch) {
     report("TBMP", "OPPONENT_TYPE", automatch ? "AUTO-MATCH" : "FRIEND");
+}
+
+void trackLocalMatchEnd(bool hasWinner, int32_t levelId) {
+    report("MAPS", hasWinner ? "MAPS_WON" : "MAPS_DRAW", getAnalyticsMapName(levelId));
+}
+
+void trackOnlineMatchEnd(bool won, bool drawn, bool surrendered, int32_t levelId, int32_t goldPot, int32_t goldSpent) {
+    const char* action = won ? "TBMP_MAPS_WON"
+                         : drawn ? "TBMP_MAPS_DRAW"
+                         : surrendered ? "TBMP_MAPS_SURRENDER"
+                                       : "TBMP_MAPS_LOST";
+    reportWithValue("MAPS", action, getAnalyticsMapName(levelId), goldPot);
+    if (won) {
+        reportWithValue("GOLD_TBMP", action, getAnalyticsMapName(levelId), goldPot - goldSpent);
+    }
 }
 
 void analyticsEnterView(const std::string& name) {

@@ -1,7 +1,8 @@
 #pragma once
 
 // The game's usage events; holds only what its callers need so far: the events the battle and its loading
-// scene report. Until the analytics service exists each event is kept in a list, as "category|action|label".
+// scene report. Until the analytics service exists each event is kept in a list, as "category|action|label",
+// followed by "|value" for the events that carry one.
 // Main thread only.
 
 #include <cstdint>
@@ -28,6 +29,12 @@ void reportSpinAchievement();
 void reportCombatAchievements(const Unit* attacker, const Unit* target, bool counterAttack);
 // One area attack destroyed several units; nothing in a cutscene or a replay.
 void reportMultiKillAchievement();
+
+// A pass-and-play battle's end: "MAPS" "MAPS_WON" with a winner, else "MAPS_DRAW".
+void trackLocalMatchEnd(bool hasWinner, int32_t levelId);
+// An online match's end for this device, with the gold pot as value; a win also reports the pot less the
+// gold spent under "GOLD_TBMP".
+void trackOnlineMatchEnd(bool won, bool drawn, bool surrendered, int32_t levelId, int32_t goldPot, int32_t goldSpent);
 
 // The name events use for a level.
 std::string getAnalyticsMapName(int32_t levelId);

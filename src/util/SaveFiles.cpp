@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 namespace kestrelmoor {
@@ -116,6 +117,17 @@ void deleteMatchFile(const std::string& matchId) {
     if (canOpenForReading(path)) {
         std::remove(path.c_str());
     }
+}
+
+bool readMatchFile(const std::string& matchId, std::vector<unsigned char>* bytes) {
+    unsigned long size = 0;
+    std::unique_ptr<unsigned char, decltype(&std::free)> data(
+        gannet::GNFileUtils::readWholeFile(getMatchFilePath(matchId), "rb", &size, true), &std::free);
+    if (!data) {
+        return false;
+    }
+    bytes->assign(data.get(), data.get() + size);
+    return true;
 }
 
 } // namespace kestrelmoor

@@ -35,5 +35,7 @@ void copySavegame(int32_t levelId, const std::string& targetFolder);
 // The writable folder's path of the match file; the id is escaped into a plain name, so it stays inside.
 std::string getMatchFilePath(const std::string& matchId);
 void deleteMatchFile(const std::string& matchId);
+// The match file's bytes; false when it cannot be read.
+bool readMatchFile(const std::string& matchId, std::vector<unsigned char>* bytes);
 
 } // namespace kestrelmoor

@@ -10,6 +10,7 @@
 #include "gannet/support/GNUserDefault.h"
 #include "service/input/InputManager.h"
 #include "service/multiplayer/MultiplayerManager.h"
+#include "service/multiplayer/TurnbasedMatch.h"
 #include "src/audio/SoundSystem.h"
 #include "src/hud/ControllerManager.h"
 #include "src/hud/FullscreenOverlay.h"
@@ -232,12 +233,25 @@ protected:
         kestrelmoor::GameEventDispatcher::sharedInstance()->dispatchEvent(&replay);
     }
 
+    // An online match "m1" of "p-me" (this device's player, the current participant) and "p-you", kept in
+    // onlineMatch.
+    mvutil::TurnbasedMatch* startOnlineMatch(int status = 1) {
+        kestrelmoor::PlayerProfile::sharedInstance()->setLocalPlayerId("me-id");
+        mvutil::MultiplayerManager* multiplayer = mvutil::MultiplayerManager::sharedInstance();
+        multiplayer->storeParticipant("m1", mvutil::MultiplayerParticipant::create("p-me", "me-id", "Me"));
+        multiplayer->storeParticipant("m1", mvutil::MultiplayerParticipant::create("p-you", "you-id", "You"));
+        onlineMatch = mvutil::TurnbasedMatch::create("", "m1", {"p-me", "p-you"}, 0, status, nullptr, 0, false);
+        onlineMatch->release();
+        return onlineMatch.get();
+    }
+
     // The bytes of a file in the writable folder.
     std::vector<unsigned char> writableBytes(const std::string& name) const { return folders->writable.read(name); }
 
     std::unique_ptr<ResourceFolders> folders;
     std::unique_ptr<FrameStepper> stepper;
     gannet::GNRetained<kestrelmoor::GameScene> battle;
+    gannet::GNRetained<mvutil::TurnbasedMatch> onlineMatch;
 };
 
 } // namespace kmtest

@@ -1,16 +1,23 @@
 #include "src/players/ActionRecorder.h"
 
 #include "gannet/base/GNArray.h"
+#include "gannet/sprite_nodes/GNAnimation.h"
+#include "gannet/sprite_nodes/GNAnimationCache.h"
+#include "gannet/sprite_nodes/GNSpriteFrameCache.h"
+#include "src/map/HexMap.h"
 #include "src/object/Context.h"
 #include "src/object/MessageAndTaskIds.h"
 #include "src/players/Player.h"
 #include "src/profile/PlayerProfile.h"
 #include "src/scenes/GameScene.h"
+#include "src/object/UnitInteractionMessage.h"
+#include "src/sprite/DeathAnimation.h"
 #include "src/units/Unit.h"
 #include "support/BattleFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 using namespace kestrelmoor;
@@ -22,14 +29,22 @@ class ActionRecorderReplayTest : public kmtest::BattleFixture {
 protected:
     void SetUp() override {
         BattleFixture::SetUp();
+        startBattle();
+    }
+
+    void startBattle() {
         kmtest::BattleLevel level;
         level.units = R"([{"column": 1, "row": 1, "templateId": "tank", "ownerIndex": 0, "unitId": 1, "placementValue": -1},
                           {"column": 6, "row": 4, "templateId": "tank", "ownerIndex": 1, "unitId": 2, "placementValue": -1}])";
-        loadBattleLevels({level});
+        loadDescription(levelDescription(level));
         ASSERT_NE(newBattle(1, setupOf(GameSetup::kSinglePlayer)), nullptr);
         runBattle();
         recorder = ActionRecorder::sharedInstance();
         PlayerProfile::sharedInstance()->setAnimationSpeed(0.25f);
+    }
+
+    virtual std::string levelDescription(const kmtest::BattleLevel& level) const {
+        return kmtest::battleLevelsDescription({level});
     }
 
     Player* player(uint32_t index) const { return static_cast<Player*>(battle->getPlayers()->objectAtIndex(index)); }
@@ -96,7 +111,8 @@ TEST_F(ActionRecorderReplayTest, AFollowUpThatNeverComesEndsTheWaitAfterTenSecon
     ping.otherId = 1;
     kmtest::MessageLog finished({kReplayFinishedEvent});
     replay({ping});
-    runSeconds(0.5 + ActionRecorder::kFollowUpTimeout - 0.1);
+    // The pinging unit is in view: the camera goes to it first.
+    runSeconds(0.5 + ActionRecorder::kCameraPanSeconds + ActionRecorder::kFollowUpTimeout - 0.1);
     EXPECT_TRUE(finished.entries.empty()) << "still waiting";
     runSeconds(0.2);
     EXPECT_EQ(finished.entries, (std::vector<std::array<int32_t, 3>>{{3, 0, 0}})) << "the ping was shown";
@@ -138,6 +154,41 @@ TEST_F(ActionRecorderReplayTest, OnlyTheRecordingPlayersSurrenderIsTaken) {
     EXPECT_TRUE(player(1)->hasSurrendered());
 }
 
+TEST_F(ActionRecorderReplayTest, TheCameraGoesToARecordInViewBeforeItPlaysUnlessPlayedBackAtOnce) {
+    struct Case {
+        const char* name;
+        RecordedAction action;
+        bool pans;
+    };
+    RecordedAction stepOnScreen = record(0, 1);
+    stepOnScreen.column = 1;
+    stepOnScreen.row = 2;
+    RecordedAction ping = record(23, 2);
+    ping.otherId = 1;
+    const Case cases[] = {
+        {"a ping", ping, true},
+        {"a step onto a tile on screen", stepOnScreen, false},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        HexMap* map = battle->getHexMap();
+        replay({test.action});
+        runSeconds(0.55);
+        EXPECT_EQ(recorder->hasRecordedActions(), test.pans) << "the record waits for the camera";
+        EXPECT_EQ(map->numberOfRunningActions() > 0, test.pans);
+        if (test.pans) {
+            // Played back at once, the pending pan is dropped.
+            kmtest::MessageLog finished({kReplayFinishedEvent});
+            recorder->startPlayback();
+            runFrames(1);
+            EXPECT_FALSE(recorder->hasRecordedActions());
+            EXPECT_EQ(finished.entries.size(), 1u);
+        }
+        runSeconds(ActionRecorder::kFollowUpTimeout + 1.0);
+        EXPECT_FALSE(recorder->isReplayMode());
+    }
+}
+
 TEST_F(ActionRecorderReplayTest, TheRewindPutsUnitsBackAndAStatedSpawnCountCannotReachPastTheIds) {
     recorder->takeTurnSnapshot();
     Unit* tank = Unit::getUnitById(1);
@@ -149,6 +200,72 @@ TEST_F(ActionRecorderReplayTest, TheRewindPutsUnitsBackAndAStatedSpawnCountCanno
     EXPECT_NE(Unit::getUnitById(2), nullptr);
     runSeconds(0.6);
     EXPECT_EQ(finished.entries.size(), 1u);
+}
+
+// The pause after a killing attack waits for the death animation: units 1 and 2 are of a type whose death
+// animation of three frames takes 0.3 s.
+class ActionRecorderDeathPauseTest : public ActionRecorderReplayTest {
+protected:
+    static constexpr float kDeathSeconds = 0.3f;
+
+    void SetUp() override {
+        kmtest::BattleFixture::SetUp();
+        // The frames are there once the fixture has registered the placeholders; the units made after.
+        gannet::GNArray* frames = gannet::GNArray::create();
+        for (int i = 0; i < 3; ++i) {
+            frames->addObject(gannet::GNSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName("TankWreck"));
+        }
+        gannet::GNAnimationCache::sharedAnimationCache()->addAnimation(
+            gannet::GNAnimation::createWithSpriteFrames(frames, kDeathSeconds / 3.0f), "ReplayDeath");
+        startBattle();
+    }
+
+    std::string levelDescription(const kmtest::BattleLevel& level) const override {
+        kmtest::BattleLevel wrecks = level;
+        for (const char* tank : {"\"tank\", \"ownerIndex\": 0", "\"tank\", \"ownerIndex\": 1"}) {
+            const size_t at = wrecks.units.find(tank);
+            wrecks.units.replace(at, 6, "\"wreck\"");
+        }
+        std::string description = kmtest::battleLevelsDescription({wrecks});
+        const std::string typesEnd = "\n    ]\n  }";
+        description.insert(description.find(typesEnd), R"(,
+      {"key": "wreck", "unitCategory": 0, "footprintSize": 1, "sightRange": 2, "maxHealth": 80,
+       "components": [{"kind": "animation", "animationName": "ReplayDeath"}]})");
+        return description;
+    }
+};
+
+TEST_F(ActionRecorderDeathPauseTest, AKillingAttackWaitsForTheDeathAnimation) {
+    struct Case {
+        const char* name;
+        bool targetDies;
+        float pause;
+    };
+    const Case cases[] = {
+        {"both live", false, 0.85f},
+        {"the target dies", true, 0.6f + kDeathSeconds},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        Unit* attacker = Unit::getUnitById(1);
+        Unit* target = Unit::getUnitById(2);
+        ASSERT_NE(target->getDeathAnimation(), nullptr);
+        ASSERT_TRUE(target->getDeathAnimation()->hasStarted());
+        RecordedAction attack = record(2, 1);
+        attack.otherId = 2;
+        kmtest::MessageLog finished({kReplayFinishedEvent});
+        replay({attack});
+        runSeconds(0.55 + ActionRecorder::kCameraPanSeconds);
+        ASSERT_TRUE(recorder->isReplayMode());
+        target->setHealth(test.targetDies ? 0 : 10);
+        UnitInteractionMessage attackEnds(kAttackEndsEvent, attacker, target, 0);
+        GameEventDispatcher::sharedInstance()->dispatchEvent(&attackEnds);
+        runSeconds(test.pause - 0.05);
+        EXPECT_TRUE(finished.entries.empty());
+        runSeconds(0.1);
+        EXPECT_EQ(finished.entries.size(), 1u);
+        target->setHealth(80);
+    }
 }
 
 } // namespace

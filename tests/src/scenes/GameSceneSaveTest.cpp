@@ -14,6 +14,8 @@
 #include "src/script/TriggerManager.h"
 #include "src/units/TransportComponent.h"
 #include "src/units/Unit.h"
+#include "src/scenes/BattleSaveRecord.h"
+#include "src/util/DataInputStream.h"
 #include "src/util/DataOutputStream.h"
 #include "src/util/SaveFiles.h"
 #include "support/BattleFixture.h"
@@ -453,6 +455,29 @@ TEST_F(MatchFileTest, ALargeMatchFileOfAnOlderVersionIsWrittenAgainInTheCurrentO
         battle->saveGame();
         EXPECT_EQ(versionOf(matchFile()), test.versionAfterSave);
     }
+}
+
+TEST_F(MatchFileTest, ThePeersSidesComeBackWithPlainNamesAndGoldInBounds) {
+    startOnlineBattle();
+    battle->saveGame();
+    BattleSaveRecord record;
+    ASSERT_TRUE(record.read(DataInputStream::create(getMatchFilePath("m/1"))));
+    ASSERT_EQ(record.players.size(), 2u);
+    record.players[1].name = "Bad\x01name\nthat runs on well past its end";
+    record.players[1].gold = std::numeric_limits<int32_t>::max();
+    record.players[1].matchGold = -5;
+    DataOutputStream* stream = DataOutputStream::create(getMatchFilePath("m/1"));
+    record.write(stream);
+    stream->close();
+    // The service no longer knows the opponent: the name in the file is all there is.
+    mvutil::MultiplayerManager::purgeSharedInstance();
+    mvutil::MultiplayerManager::sharedInstance()->storeParticipant(
+        "m/1", mvutil::MultiplayerParticipant::create("p-me", "me-id", "Me"));
+    ASSERT_NE(restoreMatch(), nullptr);
+    auto* them = static_cast<Player*>(battle->getPlayers()->objectAtIndex(1));
+    EXPECT_EQ(them->getName(), "Bad name that runs on we");
+    EXPECT_EQ(them->getGold(), 10000000);
+    EXPECT_EQ(them->getMatchGold(), 0);
 }
 
 } // namespace

@@ -1,0 +1,171 @@
+#include "src/players/TurnHandler.h"
+
+#include "gannet/base/GNArray.h"
+#include "gannet/base/GNDirector.h"
+#include "service/multiplayer/MultiplayerManager.h"
+#include "service/multiplayer/TurnbasedMatch.h"
+#include "src/menus/LoadingSceneMenu.h"
+#include "src/object/Context.h"
+#include "src/players/Player.h"
+#include "src/scenes/GameScene.h"
+#include "src/util/SaveFiles.h"
+#include "support/BattleFixture.h"
+#include "support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+using namespace kestrelmoor;
+
+namespace {
+
+class TurnHandlerSubmitTest : public kmtest::BattleFixture {
+protected:
+    void startMatch(int status = 1) {
+        loadBattleLevels({kmtest::BattleLevel()});
+        // Faction 2 makes the second side this device's.
+        ASSERT_NE(newBattle(1, setupOf(GameSetup::kOnlineMatch, 2), startOnlineMatch(status)), nullptr);
+        runBattle();
+        turns = battle->getTurnHandler();
+        turns->setWallClock([this] { return now; });
+    }
+
+    // The match file as the battle writes it at the end of a turn.
+    std::vector<unsigned char> writeMatchFile() {
+        battle->saveGame();
+        return writableBytes(getMatchFileName("m1"));
+    }
+
+    bool matchFileExists() const { return std::filesystem::exists(getMatchFilePath("m1")); }
+
+    static mvutil::MultiplayerManager* multiplayer() { return mvutil::MultiplayerManager::sharedInstance(); }
+
+    // Seconds pass on the wall clock; the time-out's once-a-second poll then runs.
+    void waitSeconds(int64_t seconds) {
+        now += seconds;
+        runFrames(62);
+    }
+
+    TurnHandler* turns = nullptr;
+    int64_t now = 1000;
+};
+
+TEST_F(TurnHandlerSubmitTest, ATurnSendsTheMatchFileAndArmsTheTimeOutOnlyWhenAsked) {
+    startMatch();
+    const std::vector<unsigned char> bytes = writeMatchFile();
+    ASSERT_FALSE(bytes.empty());
+    turns->submitTurn(false, "p-you");
+    EXPECT_EQ(multiplayer()->getRequests().back(), "sendTurnData m1 p-you " + std::to_string(bytes.size()) + " ");
+    EXPECT_EQ(multiplayer()->getLastSentData(), bytes);
+    EXPECT_FALSE(turns->isSubmitTimeoutArmed());
+    turns->submitTurn(true, "");
+    EXPECT_EQ(multiplayer()->getRequests().back(), "sendTurnData m1  " + std::to_string(bytes.size()) + " ");
+    EXPECT_TRUE(turns->isSubmitTimeoutArmed());
+}
+
+TEST_F(TurnHandlerSubmitTest, OnlyASuccessAnswerRemovesTheMatchFileAndEveryAnswerEndsTheTimeOut) {
+    struct Case {
+        const char* name;
+        int answer; // 0 success, 1 failure, 2 silence
+        bool fileKept;
+    };
+    const Case cases[] = {
+        {"success", 0, false},
+        {"failure", 1, true},
+        {"ten seconds of silence", 2, true},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        startMatch();
+        writeMatchFile();
+        turns->submitTurn(true, "");
+        waitSeconds(9);
+        ASSERT_TRUE(turns->isSubmitTimeoutArmed());
+        if (test.answer == 0) {
+            turns->onSendTurndataSuccess("", battle->getMatch());
+        } else if (test.answer == 1) {
+            turns->onSendTurndataFailure("", battle->getMatch());
+        } else {
+            waitSeconds(1);
+        }
+        EXPECT_FALSE(turns->isSubmitTimeoutArmed());
+        EXPECT_EQ(matchFileExists(), test.fileKept);
+        // Nothing follows later: the time-out ended with the answer.
+        writeMatchFile();
+        waitSeconds(20);
+        EXPECT_TRUE(matchFileExists());
+        deleteMatchFile("m1");
+        nextBattle();
+    }
+}
+
+TEST_F(TurnHandlerSubmitTest, AnUnreadableMatchFileSendsNothingAndFailsAtOnce) {
+    startMatch();
+    deleteMatchFile("m1");
+    const size_t requests = multiplayer()->getRequests().size();
+    turns->submitTurn(true, "");
+    EXPECT_EQ(multiplayer()->getRequests().size(), requests);
+    EXPECT_FALSE(turns->isSubmitTimeoutArmed());
+}
+
+TEST_F(TurnHandlerSubmitTest, AnAnswerForAnotherMatchIsReportedAndRemovesOnlyThatMatchsFile) {
+    startMatch();
+    writeMatchFile();
+    gannet::GNRetained<mvutil::TurnbasedMatch> other(
+        mvutil::TurnbasedMatch::create("", "m2", {"p-me", "p-you"}, 0, 1, nullptr, 0, false));
+    other->release();
+    kmtest::LogCapture log;
+    turns->onSendTurndataSuccess("", other.get());
+    EXPECT_NE(log.take().find("Assert failed: Invalid response!?"), std::string::npos);
+    EXPECT_TRUE(matchFileExists());
+}
+
+TEST_F(TurnHandlerSubmitTest, AnOpenedMatchPassesTheTurnToThisDevice) {
+    struct Case {
+        const char* name;
+        int status;
+        bool localActive;
+        bool passed;
+    };
+    const Case cases[] = {
+        {"the opponent moved last", 2, false, true},
+        {"resumed, the opponent moved last", 4, false, true},
+        {"this device already active", 4, true, false},
+        {"a state that is not played on", 1, false, false},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        startMatch(test.status);
+        runFrames(2);
+        Player* local = battle->getLocalPlayer();
+        if ((turns->getActivePlayer() == local) != test.localActive) {
+            turns->nextPlayer();
+            runFrames(2);
+        }
+        ASSERT_EQ(turns->getActivePlayer() == local, test.localActive);
+        const int32_t turn = turns->getCurrentTurn();
+        kmtest::LogCapture log;
+        turns->resumeOnlineMatch();
+        runFrames(2);
+        EXPECT_EQ(turns->getCurrentTurn() - turn, test.passed ? 1 : 0);
+        EXPECT_EQ(turns->getActivePlayer() == local, test.localActive || test.passed);
+        EXPECT_EQ(log.take().find("Assert failed: Invalid TBMP GameState!") != std::string::npos, test.status == 1);
+        nextBattle();
+    }
+}
+
+TEST_F(TurnHandlerSubmitTest, ThePlayButtonOfAnOnlineMatchLeadsToTheMainMenu) {
+    startMatch();
+    turns->leaveToMenu();
+    runFrames(90);
+    auto* menu = dynamic_cast<LoadingSceneMenu*>(gannet::GNDirector::sharedDirector()->getRunningScene());
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->getTarget(), LoadingSceneMenu::kMainMenu);
+    EXPECT_EQ(NotificationManager::sharedInstance()->getOverlay(), nullptr);
+}
+
+} // namespace

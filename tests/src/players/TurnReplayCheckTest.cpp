@@ -1,0 +1,66 @@
+#include "src/map/Path.h"
+#include "src/object/Context.h"
+#include "src/object/MessageAndTaskIds.h"
+#include "src/object/TaskData.h"
+#include "src/units/Unit.h"
+#include "support/ReplayChecker.h"
+
+#include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+
+using namespace kestrelmoor;
+
+namespace {
+
+// Turns played for real, then checked by the replay checker.
+class TurnReplayCheckTest : public kmtest::ReplayCheckFixture {
+protected:
+    void startBattle() {
+        kmtest::BattleLevel level;
+        level.units = R"([{"column": 1, "row": 1, "templateId": "tank", "ownerIndex": 0, "unitId": 1, "placementValue": -1},
+                          {"column": 6, "row": 4, "templateId": "tank", "ownerIndex": 1, "unitId": 2, "placementValue": -1}])";
+        loadBattleLevels({level});
+        ASSERT_NE(newBattle(1, setupOf(GameSetup::kLocalMultiplayer)), nullptr);
+        kmtest::MessageLog started({kTurnBeginsEvent});
+        runBattle();
+        for (int frame = 0; frame < 120 && started.entries.empty(); ++frame) {
+            runFrames(1);
+        }
+        ASSERT_FALSE(started.entries.empty());
+        // Until the sides refill their units at their turn start, the test does, before the turn's snapshot.
+        for (const auto& [id, unit] : Unit::getUnitRegistry()) {
+            unit->setActionPoints(10);
+            unit->setFuel(10);
+        }
+        ActionRecorder::sharedInstance()->takeTurnSnapshot();
+    }
+
+    // The unit walks the places after its own tile, to the end.
+    void walk(Unit* unit, const std::vector<std::pair<int32_t, int32_t>>& places) {
+        Path* path = Path::createEmpty(unit);
+        for (const auto& [column, row] : places) {
+            path->appendTile(column, row);
+        }
+        unit->getContext()->setObject("unit.path", path);
+        TaskData task(63, 0, 0);
+        unit->sendTask(&task);
+        runFrames(240);
+    }
+};
+
+TEST_F(TurnReplayCheckTest, AWalkReplayedAfterAReloadLeavesTheUnitsAndRandomStateAsPlayed) {
+    startBattle();
+    Unit* tank = Unit::getUnitById(1);
+    ASSERT_NE(tank, nullptr);
+    walk(tank, {{2, 1}, {3, 1}, {3, 2}});
+    ASSERT_EQ(tank->getColumn(), 3);
+    ASSERT_EQ(tank->getRow(), 2);
+    // The rewind put the tank back: the replay walks it again, step by step.
+    kmtest::MessageLog steps({kMoveStepEvent});
+    expectReplayGivesBackTheTurn(1);
+    EXPECT_EQ(steps.entries.size(), 3u);
+}
+
+} // namespace
