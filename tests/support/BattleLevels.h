@@ -11,7 +11,7 @@
 namespace kmtest {
 
 // Tiles 0 grass, 1 water. Units: tank (300 gold, leaves a wreck), ship, plane, a transporter that takes
-// tanks, a carrier that takes planes, a mine, a cruiser of three tiles.
+// tanks, a carrier that takes planes, a mine, a cruiser of three tiles, a supply truck.
 constexpr const char* kBattleTypes = R"(
   "tiles": [{"key": "grass", "baseCost": 1}, {"key": "water", "baseCost": 2}],
   "units": {
@@ -36,7 +36,13 @@ constexpr const char* kBattleTypes = R"(
       {"key": "mine", "unitCategory": 0, "footprintSize": 1, "price": 50, "maxHealth": 1,
        "components": [{"kind": "mine"}]},
       {"key": "cruiser", "unitCategory": 1, "footprintSize": 3, "sightRange": 3, "price": 700, "maxHealth": 100,
-       "components": [{"kind": "movement", "costs": [["grass", -1], ["water", 1]]}]}
+       "components": [{"kind": "movement", "costs": [["grass", -1], ["water", 1]]}]},
+      {"key": "truck", "unitCategory": 0, "footprintSize": 1, "sightRange": 2, "price": 150, "maxHealth": 40,
+       "actionPoints": 5, "healStep": 10, "supplyStep": 2,
+       "components": [{"kind": "movement", "usesFuel": true, "maxFuel": 30, "fuelStep": 10,
+                       "costs": [["grass", 1], ["water", -1]]},
+                      {"kind": "supply", "isAirfield": false, "maxSupplyLoad": 10, "supplySteps": 1, "supplyRange": 1,
+                       "givesAmmo": true, "givesFuel": true, "repairs": true}]}
     ]
   })";
 
