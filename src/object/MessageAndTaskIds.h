@@ -185,6 +185,7 @@ constexpr int32_t kShowWarningTask = 101;
 constexpr int32_t kHideWarningTask = 102;
 constexpr int32_t kAircraftChangedTask = 103;
 constexpr int32_t kTakeOffTask = 104;
+constexpr int32_t kAircraftLeavesCarrierTask = 106; // UnitInteractionTaskData (aircraft, carrier, column, row)
 constexpr int32_t kLoadedIntoTransporterTask = 108;
 constexpr int32_t kGoldGainedTask = 115;    // (amount, seconds) as float bits
 constexpr int32_t kButtonOnTask = 111;   // param1 the interaction mode
