@@ -137,7 +137,8 @@ std::vector<Unit*> UnitSupplier::getTargets() const {
 }
 
 float UnitSupplier::speed() const {
-    return mUnit->getContext()->getFloat("animation.speed");
+    // A battle-wide setting: unit contexts hold no copy.
+    return getGameContext()->getFloat("animation.speed");
 }
 
 void UnitSupplier::setTargetsFlag(bool any) {

@@ -37,8 +37,9 @@ constexpr float kHopSeconds = 0.4f;
 constexpr float kFadeSeconds = 0.13333334f;
 constexpr float kPi = 3.14159265f;
 
-float speedOf(const Unit* unit) {
-    return unit->getContext() ? unit->getContext()->getFloat("animation.speed") : 0.0f;
+// A battle-wide setting: unit contexts hold no copy.
+float animationSpeed() {
+    return getGameContext()->getFloat("animation.speed");
 }
 
 gannet::GNPoint basePoint(const HexTile* tile) {
@@ -195,7 +196,7 @@ void UnitSupplyable::handleTask(TaskData* task) {
         }
         Unit* supplier = data->getUnit();
         Unit* target = data->getTargetUnit();
-        const bool sound = speedOf(mUnit) > 0.0f;
+        const bool sound = animationSpeed() > 0.0f;
         if (target && supplier) {
             playSupplyAnimation(supplier, target);
             if (sound && (!supplier->isInvisible() || !target->isInvisible())) {
@@ -243,7 +244,7 @@ void UnitSupplyable::startSprite(int32_t index, HexTile* tile, bool last) {
     sprite->setPosition(base);
     sprite->setOpacity(0);
 
-    const float s = speedOf(mUnit);
+    const float s = animationSpeed();
     const float hop = 0.75f * tile->getContentSize().height;
     const bool rising = index < kFirstDroppingSprite;
     const int32_t order = rising ? 2 - index : index - kFirstDroppingSprite;

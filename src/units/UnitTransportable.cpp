@@ -43,8 +43,9 @@ void sendTo(GameObject* object, int32_t id, int32_t param1 = 0, int32_t param2 =
     }
 }
 
-float speedOf(const Unit* unit) {
-    return unit->getContext() ? unit->getContext()->getFloat("animation.speed") : 0.0f;
+// A battle-wide setting: unit contexts hold no copy.
+float animationSpeed() {
+    return getGameContext()->getFloat("animation.speed");
 }
 
 bool isInfantry(const Unit* unit) {
@@ -292,7 +293,7 @@ float UnitTransportable::onLoaded(bool animate, Unit* transporter) {
     sendTo(unit, kValuesChangedTask);
     float seconds = 0.0f;
     if (animate) {
-        const float speed = speedOf(unit);
+        const float speed = animationSpeed();
         seconds = kGlideShare * speed;
         if (!transporter->isOccupyable()) {
             playTransportSound(isInfantry(unit) ? "sfx_load_inf" : "sfx_load_artillery");
@@ -314,7 +315,7 @@ float UnitTransportable::onLoaded(bool animate, Unit* transporter) {
 void UnitTransportable::afterLoaded() {
     mOwnerUnit->removeFromParentAndCleanup(false);
     if (AirplaneComponent* airplane = mOwnerUnit->getAirplaneComponent()) {
-        airplane->setLanded(true);
+        airplane->land();
     }
 }
 
@@ -360,7 +361,7 @@ float UnitTransportable::onUnloaded(bool animate, Unit* transporter, HexTile* ti
         unit->incrementUnloadsThisTurn();
     }
     sendTo(unit, kValuesChangedTask);
-    const float seconds = kGlideShare * speedOf(unit);
+    const float seconds = kGlideShare * animationSpeed();
     unit->setHiddenByTransport(false, seconds);
     unit->setHiddenByFog(tile->isUnseen(unit), seconds);
     if (!animate) {
