@@ -1,5 +1,6 @@
 #include "src/units/TransportComponent.h"
 
+#include "gannet/base/GNRetained.h"
 #include "src/level/UnitTemplate.h"
 #include "src/units/Unit.h"
 
@@ -12,6 +13,18 @@ bool TransportComponent::init(GameObject* owner, int32_t priority, const char* n
     auto* unit = dynamic_cast<Unit*>(owner);
     mShipTransport = unit && unit->getShipComponent();
     return true;
+}
+
+void TransportComponent::cleanup() {
+    // Cargo that boarded left the map's children: the map's clean-up never reaches it, and it would keep the
+    // map alive.
+    const std::vector<Unit*> loaded = mLoadedUnits;
+    for (Unit* unit : loaded) {
+        if (unit && !unit->getParent()) {
+            gannet::GNRetained<Unit> keep(unit);
+            unit->cleanup();
+        }
+    }
 }
 
 TransportComponent* TransportComponent::create(GameObject* owner, const TransportRecord& record) {
