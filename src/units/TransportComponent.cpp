@@ -17,11 +17,17 @@ bool TransportComponent::init(GameObject* owner, int32_t priority, const char* n
 
 void TransportComponent::cleanup() {
     // Cargo that boarded left the map's children: the map's clean-up never reaches it, and it would keep the
-    // map alive.
-    const std::vector<Unit*> loaded = mLoadedUnits;
-    for (Unit* unit : loaded) {
-        if (unit && !unit->getParent()) {
-            gannet::GNRetained<Unit> keep(unit);
+    // map alive. Only units still alive are touched: the registry forgets a unit when it goes, the hold does
+    // not.
+    std::vector<gannet::GNRetained<Unit>> aboard;
+    for (const auto& entry : Unit::getUnitRegistry()) {
+        Unit* unit = entry.second;
+        if (unit && std::find(mLoadedUnits.begin(), mLoadedUnits.end(), unit) != mLoadedUnits.end()) {
+            aboard.emplace_back(unit);
+        }
+    }
+    for (const auto& unit : aboard) {
+        if (!unit->getParent()) {
             unit->cleanup();
         }
     }
