@@ -35,6 +35,8 @@ public:
     void onSilentRunButton(MenuButton* sender);
     // Silent running bought for the turn: 100 gold, 90 into the gold pot.
     void onPaidSilentRunButton(MenuButton* sender);
+    // One resupply step, or everything, bought at the unit's price; 90 % into the gold pot; one-shot.
+    void onResupplyButton(MenuButton* sender, bool full);
 
     // Mine laying: turned on when the unit can lay a mine somewhere and pay for it, its owner having fewer
     // than 20 mines; otherwise a 2 s subtitle says why and the button goes off.

@@ -194,6 +194,7 @@ constexpr int32_t kShowWarningTask = 101;
 constexpr int32_t kHideWarningTask = 102;
 constexpr int32_t kAircraftChangedTask = 103;
 constexpr int32_t kTakeOffTask = 104;
+constexpr int32_t kAircraftLeavesCarrierTask = 106; // UnitInteractionTaskData (aircraft, carrier, column, row)
 constexpr int32_t kLoadedIntoTransporterTask = 108;
 constexpr int32_t kGoldGainedTask = 115;    // (amount, seconds) as float bits
 constexpr int32_t kButtonOnTask = 111;   // param1 the interaction mode
@@ -215,5 +216,6 @@ constexpr int32_t kSonarTask = 122;
 constexpr int32_t kDetectMinesTask = 124;
 constexpr int32_t kTransformTask = 128;   // TaskData4 (column, row, transformation index, new unit id)
 constexpr int32_t kMineExplodedTask = 127;
+constexpr int32_t kSupplySoundTask = 131; // UnitInteractionTaskData (the resupplied unit)
 
 } // namespace kestrelmoor

@@ -209,9 +209,15 @@ void Player::addPendingMessage(const std::string& text) {
 }
 
 void Player::addPendingDestruction(Unit* unit) {
-    if (unit) {
+    // Each aircraft goes down once, however many turn starts find it out of fuel.
+    if (unit && !isPendingDestruction(unit)) {
         mPendingDestructions.emplace_back(unit);
     }
+}
+
+bool Player::isPendingDestruction(const Unit* unit) const {
+    return std::any_of(mPendingDestructions.begin(), mPendingDestructions.end(),
+                       [unit](const gannet::GNRetained<Unit>& pending) { return pending.get() == unit; });
 }
 
 void Player::removePendingDestruction(Unit* unit) {

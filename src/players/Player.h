@@ -77,6 +77,7 @@ public:
     void addPendingDestruction(Unit* unit);
     void removePendingDestruction(Unit* unit);
     bool hasPendingDestructions() const { return !mPendingDestructions.empty(); }
+    bool isPendingDestruction(const Unit* unit) const;
     // Destroys the first aircraft of the list; with none left ends the turn-start block.
     void processPendingDestructions();
     // The gold the side earned in this match.

@@ -31,8 +31,10 @@
 #include "src/object/UnitMessage.h"
 #include "src/object/UnitsMessage.h"
 #include "src/players/Player.h"
+#include "src/sprite/AirplaneAnimation.h"
 #include "src/sprite/DeathAnimation.h"
 #include "src/sprite/GenericAnimation.h"
+#include "src/sprite/SpineSocketComponent.h"
 #include "src/sprite/SpriteTileComponent.h"
 #include "src/units/AirplaneComponent.h"
 #include "src/units/BuilderComponent.h"
@@ -55,6 +57,9 @@
 #include "src/units/ShipComponent.h"
 #include "src/units/SubmarineComponent.h"
 #include "src/units/UnitSpawnPool.h"
+#include "src/units/UnitSupplier.h"
+#include "src/units/UnitSupplyable.h"
+#include "src/units/UnitTransportable.h"
 #include "src/units/UnitTransporter.h"
 
 #include <algorithm>
@@ -125,8 +130,7 @@ void loadInto(Unit* transporter, Unit* cargo) {
     transporter->getTransportComponent()->addUnit(cargo);
     cargo->setTransporter(transporter);
     if (AirplaneComponent* airplane = cargo->getAirplaneComponent()) {
-        airplane->setLanded(true);
-        cargo->setLayer(kLandedLayer);
+        airplane->land();
     }
 }
 
@@ -176,7 +180,12 @@ Unit* UnitFactory::buildBaseUnit(int32_t templateId, const UnitPlacement* placem
                                                                   unitTemplate->groundSpriteName));
     }
     unit->setDrawable(drawable);
+    if (!unitTemplate->spineSkeletonName.empty()) {
+        unit->setSpineSocketComponent(attachMade(
+            unit, SpineSocketComponent::create(unit, 3, "spineSocket", unitTemplate->spineSkeletonName)));
+    }
     attachNew<CalculateSightRange>(unit, -1, nullptr);
+    attachNew<UnitSupplyable>(unit, 0, "supplyable");
     if (movement) {
         unit->setLayer(kMobileLayer);
         attachNew<UnitMovement>(unit, 0, "move");
@@ -254,6 +263,9 @@ Unit* UnitFactory::createUnit(int32_t unitId, int32_t templateId, int32_t player
     if (!unitTemplate.supplies.empty()) {
         SupplyComponent* supply = attachNew<SupplyComponent>(unit, 0, "supply");
         unit->setSupplyComponent(supply);
+        if (supply) {
+            supply->fillSupplyLoad();
+        }
         HexMap* map = currentMap();
         if (supply && map && unit->isStationarySupplier()) {
             for (int32_t i = 0; i < map->getWidth(); ++i) {
@@ -265,6 +277,7 @@ Unit* UnitFactory::createUnit(int32_t unitId, int32_t templateId, int32_t player
                 }
             }
         }
+        attachNew<UnitSupplier>(unit, 0, "supplier");
     }
     if (!unitTemplate.transports.empty()) {
         unit->setTransportComponent(
@@ -274,6 +287,9 @@ Unit* UnitFactory::createUnit(int32_t unitId, int32_t templateId, int32_t player
         } else {
             attachNew<UnitTransporter>(unit, 0, "transporter");
         }
+    }
+    if (unit->canBeTransported() && !unit->getShipComponent()) {
+        unit->setTransportableComponent(attachNew<UnitTransportable>(unit, 0, "transportable"));
     }
     if (!unitTemplate.sonars.empty()) {
         unit->setSonarComponent(attachMade(unit, SonarComponent::create(unit, 0, "sonar")));
@@ -295,13 +311,27 @@ Unit* UnitFactory::createUnit(int32_t unitId, int32_t templateId, int32_t player
     if (!unitTemplate.airplanes.empty()) {
         auto* airplane = attachNew<AirplaneComponent>(unit, 0, "airplane");
         unit->setAirplaneComponent(airplane);
+        const AirplaneRecord& record = unitTemplate.airplanes.front();
+        AirplaneAnimation* animation = attachMade(
+            unit, AirplaneAnimation::create(unit, 2,
+                                            AirplaneAnimation::Look{unitTemplate.spriteName, record.airplaneText1,
+                                                                    record.airplaneText2, record.airplaneValue1,
+                                                                    record.airplaneValue2}));
         HexTile* tile = currentMap() ? currentMap()->getTileAt(column, row) : nullptr;
         const bool landed = tile && tile->isAirfield();
         if (airplane) {
-            airplane->setLanded(landed);
             airplane->refillPlaneTurns();
+            if (landed) {
+                airplane->land();
+            } else {
+                airplane->takeOff();
+            }
+        } else {
+            unit->setLayer(landed ? kLandedLayer : kFlyingLayer);
         }
-        unit->setLayer(landed ? kLandedLayer : kFlyingLayer);
+        if (animation) {
+            animation->setLanded(landed);
+        }
     }
     attachVisualParts(unit);
     unit->setOwnerIndex(ownerIndex);

@@ -121,6 +121,7 @@ public:
         return transport;
     }
     void load(kestrelmoor::Unit* unit) { mLoadedUnits.push_back(unit); }
+    void setShipTransport(bool ship) { mShipTransport = ship; }
 };
 
 class TestSupply : public kestrelmoor::SupplyComponent {
