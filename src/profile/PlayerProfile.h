@@ -27,6 +27,9 @@ public:
 
     int32_t getGold() const { return mGold; }
     void setGold(int32_t gold) { mGold = gold; }
+    // The gold statistics: gold spent in battles, in total.
+    void reportGoldSpent(int32_t amount) { mGoldSpent += amount; }
+    int32_t getReportedGoldSpent() const { return mGoldSpent; }
     int32_t getXp() const { return mXp; }
     // Only upward.
     void raiseXp(int32_t xp);
@@ -94,6 +97,7 @@ protected:
 private:
     std::string mPlayerName;
     int32_t mGold = 0;
+    int32_t mGoldSpent = 0;
     int32_t mXp = 0;
     bool mAdsEnabled = true;
     float mMusicVolume = 1.0f;

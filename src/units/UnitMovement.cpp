@@ -22,9 +22,13 @@
 #include "src/object/UnitInteractionTaskData.h"
 #include "src/object/UnitMessage.h"
 #include "src/players/ActionRecorder.h"
+#include "src/players/HumanPlayer.h"
 #include "src/players/Player.h"
+#include "src/script/QuestHandler.h"
 #include "src/script/ScriptManager.h"
 #include "src/services/AdBannerManager.h"
+#include "src/services/AnalyticsEvents.h"
+#include "src/sprite/SpriteTileComponent.h"
 #include "src/units/AirplaneComponent.h"
 #include "src/units/Unit.h"
 #include "src/units/UnitCamouflage.h"
@@ -363,6 +367,11 @@ void UnitMovement::moveToTile(HexTile* tile, bool firstStep) {
     }
     const gannet::GNPoint position = mMap ? mMap->getTilePosition(tile->getMapPositionX(), tile->getMapPositionY())
                                           : tile->getPosition();
+    if (unitTemplate && !unitTemplate->spriteTiles.empty()) {
+        if (auto* spriteTile = dynamic_cast<SpriteTileComponent*>(mUnit->getComponentByName("spriteTile"))) {
+            spriteTile->updateForTile(tile, mInstant, duration);
+        }
+    }
     if (mInstant) {
         mUnit->setPosition(position);
         onStepFinished();
@@ -418,6 +427,26 @@ void UnitMovement::followWithCamera(HexTile* tile, float duration, bool invisibl
     }
 }
 
+void UnitMovement::reportTileMoved() const {
+    const Player* owner = mUnit->getPlayer();
+    if (dynamic_cast<HumanPlayer*>(activePlayer()) && owner && !owner->isComputer()) {
+        reportTilesMovedAchievement(mUnit);
+    }
+    QuestHandler::sharedInstance()->sendMoveQuestEvents(mUnit);
+}
+
+void UnitMovement::reportSilentRunTile() const {
+    const UnitCamouflage* camouflage = mUnit->getCamouflageComponent();
+    if (!camouflage || !camouflage->isCamouflageModeActive() || camouflage->getCamouflageMode() != 1) {
+        return;
+    }
+    const Player* owner = mUnit->getPlayer();
+    const bool replayedCutscene = getGameContext()->getInt("cutscene.mode") == 1 && ActionRecorder::isReplaying();
+    if (!(replayedCutscene && owner && owner->isComputer())) {
+        trackSilentRunTile();
+    }
+}
+
 void UnitMovement::onStepFinished() {
     if (!mCurrentTile) {
         return;
@@ -425,6 +454,7 @@ void UnitMovement::onStepFinished() {
     // The walk may end in a handler below; the unit stays alive until this step is done.
     gannet::GNRetained<Unit> keepUnit(mUnit);
     gannet::GNRetained<UnitMovement> keepSelf(this);
+    reportTileMoved();
     const int32_t oldColumn = mUnit->getColumn();
     const int32_t oldRow = mUnit->getRow();
     HexTile* oldTile = mUnit->getTile();
@@ -446,6 +476,7 @@ void UnitMovement::onStepFinished() {
     }
     sendTask(mUnit, kUnitPlacedTask);
     mMoveResult = -1;
+    reportSilentRunTile();
     sendTask(mUnit, kEnteredTileTask, oldColumn, oldRow);
     dispatchUnitMessage(kMoveStepEvent, oldColumn, oldRow, mUnit);
 

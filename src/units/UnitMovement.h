@@ -53,6 +53,9 @@ private:
     void moveToTile(HexTile* tile, bool firstStep);
     // Action target: the arrival on currentTile.
     void onStepFinished();
+    // The achievement, quest and analytics reports of one tile moved.
+    void reportTileMoved() const;
+    void reportSilentRunTile() const;
     void decideStop(HexTile* next);
     void finishMove();
     // Moves the map along with a visible walk that nears the window's edge.

@@ -4,6 +4,7 @@
 #include "src/map/Path.h"
 #include "src/object/MessageAndTaskIds.h"
 #include "src/object/UnitInteractionTaskData.h"
+#include "src/script/QuestHandler.h"
 #include "support/BattleFixture.h"
 #include "support/RulesFixture.h"
 #include "support/UnitEventLog.h"
@@ -79,6 +80,18 @@ TEST_F(UnitMovementTest, AMoveReportsItsStartEveryStepAndItsEndInOrder) {
     EXPECT_FALSE(tile(1, 2)->containsUnit(tank));
     EXPECT_EQ(tank->getActionPoints(), 3);
     EXPECT_FALSE(tank->getMovementComponent()->isMoving());
+}
+
+TEST_F(UnitMovementTest, EveryTileMovedCountsTowardQuestsForTheLocalPlayersUnitsOnly) {
+    makeRulesMap(uniformRows(8, 5));
+    TestUnit* mine = mover(kTank, me, 1, 1);
+    TestUnit* theirs = mover(kTank, enemy, 1, 3);
+    kestrelmoor::QuestHandler* quests = kestrelmoor::QuestHandler::sharedInstance();
+    const int32_t before = quests->getReportedMoves();
+    move(mine, {{2, 1}, {3, 1}});
+    move(theirs, {{2, 3}});
+    runFor(0.5f);
+    EXPECT_EQ(quests->getReportedMoves() - before, 2);
 }
 
 TEST_F(UnitMovementTest, TheResultCodeSaysWhyTheMoveEnded) {
