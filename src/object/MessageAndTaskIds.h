@@ -83,8 +83,10 @@ constexpr int32_t kTransformStartsEvent = 138;
 constexpr int32_t kTransformedEvent = 139;
 constexpr int32_t kLeaveBattleEvent = 36; // param1 1: save first
 constexpr int32_t kGoldSetEvent = 89;
+constexpr int32_t kMatchGoldSetEvent = 90;
 constexpr int32_t kGoldPotGrewEvent = 91;
 constexpr int32_t kUnitButtonsChangedEvent = 94;
+constexpr int32_t kUnitButtonsLeaveEvent = 95;
 constexpr int32_t kBackgroundEvent = 97;
 constexpr int32_t kForegroundEvent = 98;
 constexpr int32_t kPausedEvent = 105;  // a popup or the pause overlay opened
@@ -205,5 +207,6 @@ constexpr int32_t kUnloadTask = 84;       // TargetedUnitInteractionTaskData (tr
 constexpr int32_t kSonarTask = 122;
 constexpr int32_t kTransformTask = 128;   // TaskData4 (column, row, transformation index, new unit id)
 constexpr int32_t kMineExplodedTask = 127;
+constexpr int32_t kButtonsShownTask = 130;
 
 } // namespace kestrelmoor
