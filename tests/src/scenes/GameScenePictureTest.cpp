@@ -2,14 +2,20 @@
 // read back from the headless context and compared with a stored picture.
 #include "src/scenes/GameScene.h"
 
+#include "gannet/base/GNArray.h"
 #include "gannet/platform/GNFileFolders.h"
 #include "gannet/sprite_nodes/GNSpriteFrameCache.h"
 #include "gannet/support/GNFileUtils.h"
 #include "src/app/SpriteSheets.h"
 #include "src/level/LevelData.h"
+#include "src/map/HexGrid.h"
 #include "src/map/HexTile.h"
+#include "src/map/Path.h"
+#include "src/object/Context.h"
+#include "src/object/TaskData.h"
 #include "src/object/BaseVisualComponent.h"
 #include "src/units/Unit.h"
+#include "src/units/UnitMovement.h"
 #include "support/BattleFixture.h"
 #include "support/DrawnOnBlack.h"
 #include "support/ReferenceImage.h"
@@ -29,18 +35,20 @@ protected:
         gannet::gnSetResourceRootPath(KM_RESOURCE_KIT_DIR);
         gannet::GNSpriteFrameCache::purgeSharedSpriteFrameCache();
     }
+    // The battle's sheets, as its loading scene loads them, and the kit's tables.
+    static void loadKit() {
+        for (const SpriteSheetEntry& sheet : getBattleSpriteSheets(0)) {
+            ASSERT_TRUE(loadSpriteSheetEntry(sheet)) << sheet.name;
+        }
+        LevelData::resetAllTablesForTesting();
+        LevelData::loadTileFile();
+        LevelData::loadUnitFile();
+        LevelData::loadLevelFile();
+    }
 };
 
 TEST_F(GameScenePictureTest, ANewBattleOnTheSampleLevelLooksAsStored) {
-    // The battle's sheets, as its loading scene loads them.
-    for (const SpriteSheetEntry& sheet : getBattleSpriteSheets(0)) {
-        ASSERT_TRUE(loadSpriteSheetEntry(sheet)) << sheet.name;
-    }
-    LevelData::resetAllTablesForTesting();
-    LevelData::loadTileFile();
-    LevelData::loadUnitFile();
-    LevelData::loadLevelFile();
-
+    loadKit();
     ASSERT_NE(newBattle(101, setupOf(GameSetup::kSinglePlayer)), nullptr);
     EXPECT_EQ(Unit::getUnitRegistry().size(), 12u);
     runBattle();
@@ -58,6 +66,47 @@ TEST_F(GameScenePictureTest, ANewBattleOnTheSampleLevelLooksAsStored) {
         drawnUnits += unit->getDrawable()->getMainNode()->isVisible() ? 1 : 0;
     }
     EXPECT_EQ(drawnUnits, 6) << "the six US units; the six JP units lie under the fog";
+}
+
+TEST_F(GameScenePictureTest, TheSelectedTankWalkedTwoTilesLooksAsStored) {
+    loadKit();
+    ASSERT_NE(newBattle(101, setupOf(GameSetup::kSinglePlayer)), nullptr);
+    runBattle();
+    runFrames(30);
+    // The sample level's US tank.
+    Unit* tank = Unit::getUnitById(2);
+    ASSERT_NE(tank, nullptr);
+    ASSERT_EQ(tank->getPlayer(), activePlayer());
+    // Under its player's context, as players adopt the units placed for them, the selection reaches the map.
+    tank->getContext()->setParent(tank->getPlayer()->getContext());
+    TaskData select(6, 0, 0);
+    tank->sendTask(&select);
+    runFrames(2);
+    auto* range = dynamic_cast<gannet::GNArray*>(tank->getContext()->getObject("movement.range"));
+    ASSERT_NE(range, nullptr);
+    // The first reachable tile two steps away, in the range's order, is the goal.
+    const int32_t column = tank->getColumn();
+    const int32_t row = tank->getRow();
+    HexTile* goal = nullptr;
+    for (uint32_t i = 0; i < range->count() && !goal; ++i) {
+        auto* tile = dynamic_cast<HexTile*>(range->objectAtIndex(i));
+        EXPECT_TRUE(tile->isInSelectionArea() || (tile->getMapPositionX() == column && tile->getMapPositionY() == row));
+        if (getHexDistance(column, row, tile->getMapPositionX(), tile->getMapPositionY()) == 2) {
+            goal = tile;
+        }
+    }
+    ASSERT_NE(goal, nullptr);
+    Path* path = Path::create(tank, goal->getMapPositionX(), goal->getMapPositionY(), true, true, false, 0, false);
+    ASSERT_NE(path, nullptr);
+    ASSERT_EQ(path->getRemainingLength(), 2);
+    tank->getContext()->setObject("unit.path", path);
+    TaskData walk(63, 0, 0);
+    tank->sendTask(&walk);
+    runFrames(120);
+    EXPECT_EQ(tank->getTile(), goal);
+    EXPECT_FALSE(tank->getMovementComponent()->isMoving());
+    const std::vector<uint8_t> pixels = kmtest::drawnOnBlack(battle.get());
+    EXPECT_TRUE(kmtest::matchesReference("battle_unit_moved", pixels, 480, 320, 2));
 }
 
 } // namespace
