@@ -32,6 +32,7 @@
 #include "src/players/Player.h"
 #include "src/sprite/DeathAnimation.h"
 #include "src/sprite/GenericAnimation.h"
+#include "src/sprite/SpineSocketComponent.h"
 #include "src/sprite/SpriteTileComponent.h"
 #include "src/units/AirplaneComponent.h"
 #include "src/units/BuilderComponent.h"
@@ -170,6 +171,10 @@ Unit* UnitFactory::buildBaseUnit(int32_t templateId, const UnitPlacement* placem
                                                                   unitTemplate->groundSpriteName));
     }
     unit->setDrawable(drawable);
+    if (!unitTemplate->spineSkeletonName.empty()) {
+        unit->setSpineSocketComponent(attachMade(
+            unit, SpineSocketComponent::create(unit, 3, "spineSocket", unitTemplate->spineSkeletonName)));
+    }
     attachNew<CalculateSightRange>(unit, -1, nullptr);
     if (movement) {
         unit->setLayer(kMobileLayer);

@@ -11,7 +11,8 @@
 namespace kmtest {
 
 // Tiles 0 grass, 1 water. Units: tank (300 gold, leaves a wreck), ship, plane, a transporter that takes
-// tanks, a carrier that takes planes, a mine, a cruiser of three tiles.
+// tanks, a carrier that takes planes, a mine, a cruiser of three tiles
+// (with a socket skeleton "Cruiser.json" where the test writes one).
 constexpr const char* kBattleTypes = R"(
   "tiles": [{"key": "grass", "baseCost": 1}, {"key": "water", "baseCost": 2}],
   "units": {
@@ -36,6 +37,7 @@ constexpr const char* kBattleTypes = R"(
       {"key": "mine", "unitCategory": 0, "footprintSize": 1, "price": 50, "maxHealth": 1,
        "components": [{"kind": "mine"}]},
       {"key": "cruiser", "unitCategory": 1, "footprintSize": 3, "sightRange": 3, "price": 700, "maxHealth": 100,
+       "spineSkeletonName": "Cruiser.json",
        "components": [{"kind": "movement", "costs": [["grass", -1], ["water", 1]]}]}
     ]
   })";
