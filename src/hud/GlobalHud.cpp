@@ -24,7 +24,7 @@ namespace {
 constexpr float kPopupWidth = 230.0f;
 constexpr int32_t kLocalMultiplayer = 1;
 const int32_t kHudEvents[] = {kGoldPotGrewEvent, kSelectionChangedEvent, kGoldSetEvent, kMatchGoldSetEvent,
-                              kUnitButtonsChangedEvent, kUnitButtonsLeaveEvent};
+                              kUnitButtonsChangedEvent, kDeckPlaneStartsEvent};
 
 Unit* selectedUnit() {
     return dynamic_cast<Unit*>(getGameContext()->getObject("active.selection"));
@@ -77,7 +77,7 @@ void GlobalHud::onGameEvent(Message* message) {
             showInteractionButtons(selectedUnit());
         }
         break;
-    case kUnitButtonsLeaveEvent:
+    case kDeckPlaneStartsEvent:
         mButtonBar->slideAway();
         break;
     case kGoldSetEvent:

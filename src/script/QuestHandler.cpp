@@ -53,4 +53,10 @@ void QuestHandler::sendFortifyQuestEvent(const Unit* unit) {
     }
 }
 
+void QuestHandler::sendQuestEvent(const std::string& name) {
+    if (!ActionRecorder::isReplaying()) {
+        mSentQuestEvents.push_back(name);
+    }
+}
+
 } // namespace kestrelmoor

@@ -4,14 +4,16 @@
 #include "src/object/GameSingleton.h"
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace kestrelmoor {
 
 class Unit;
 
 // The quests of the social gaming service; holds only what its callers need so far: the singleton the
-// application's teardown lets go of, and the combat, move, camouflage and fortify events it counts toward
-// quests. Main thread only.
+// application's teardown lets go of, the combat, move, camouflage and fortify events it counts toward
+// quests and the named events it was sent. Main thread only.
 class QuestHandler : public gannet::GNObject, public GameSingleton<QuestHandler> {
 public:
     // A received combat; nothing is counted while another player's actions are replayed.
@@ -23,6 +25,9 @@ public:
     void sendMoveQuestEvents(const Unit* unit);
     void sendCamouflageQuestEvent(const Unit* unit);
     void sendFortifyQuestEvent(const Unit* unit);
+    // A named quest event; nothing is counted while another player's actions are replayed.
+    void sendQuestEvent(const std::string& name);
+    const std::vector<std::string>& getSentQuestEvents() const { return mSentQuestEvents; }
     int32_t getReportedCombats() const { return mReportedCombats; }
     int32_t getReportedAreaAttacks() const { return mReportedAreaAttacks; }
     int32_t getReportedMoves() const { return mReportedMoves; }
@@ -38,6 +43,7 @@ private:
     int32_t mReportedMoves = 0;
     int32_t mReportedCamouflages = 0;
     int32_t mReportedFortifications = 0;
+    std::vector<std::string> mSentQuestEvents;
 };
 
 } // namespace kestrelmoor

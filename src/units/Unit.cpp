@@ -143,7 +143,7 @@ void Unit::onGameEvent(Message* message) {
         startTurn();
         if (turn && turn->getPlayer() == mPlayer && mPlayer && message->getParam1() <= 0 && mAirplane &&
             message->getParam2() >= 1) {
-            mAirplane->spendPlaneTurns();
+            mAirplane->spendPlaneTurns(1);
         }
         break;
     }
@@ -650,7 +650,7 @@ void Unit::supplyOnce() {
     }
     if (mAirplane) {
         mAirplane->refillPlaneTurns();
-        mAirplane->setMustLand(false);
+        mAirplane->clearMustLand();
     }
 }
 
@@ -667,7 +667,7 @@ void Unit::supplyFully() {
     }
     if (mAirplane) {
         mAirplane->refillPlaneTurns();
-        mAirplane->setMustLand(false);
+        mAirplane->clearMustLand();
     }
 }
 
