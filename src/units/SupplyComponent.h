@@ -22,6 +22,7 @@ public:
     // Kept within 0 and the maximum.
     void setSupplyLoad(int32_t load) { mSupplyLoad = load < 0 ? 0 : (load > mMaxSupplyLoad ? mMaxSupplyLoad : load); }
     int32_t getMaxSupplyLoad() const { return mMaxSupplyLoad; }
+    void consumeSupplyLoad(int32_t amount) { setSupplyLoad(mSupplyLoad - amount); }
 
 protected:
     std::vector<HexTile*> mLandingTiles;

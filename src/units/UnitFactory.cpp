@@ -30,6 +30,7 @@
 #include "src/object/UnitMessage.h"
 #include "src/object/UnitsMessage.h"
 #include "src/players/Player.h"
+#include "src/sprite/AirplaneAnimation.h"
 #include "src/sprite/DeathAnimation.h"
 #include "src/sprite/GenericAnimation.h"
 #include "src/sprite/SpineSocketComponent.h"
@@ -120,8 +121,7 @@ void loadInto(Unit* transporter, Unit* cargo) {
     transporter->getTransportComponent()->addUnit(cargo);
     cargo->setTransporter(transporter);
     if (AirplaneComponent* airplane = cargo->getAirplaneComponent()) {
-        airplane->setLanded(true);
-        cargo->setLayer(kLandedLayer);
+        airplane->land();
     }
 }
 
@@ -280,13 +280,27 @@ Unit* UnitFactory::createUnit(int32_t unitId, int32_t templateId, int32_t player
     if (!unitTemplate.airplanes.empty()) {
         auto* airplane = attachNew<AirplaneComponent>(unit, 0, "airplane");
         unit->setAirplaneComponent(airplane);
+        const AirplaneRecord& record = unitTemplate.airplanes.front();
+        AirplaneAnimation* animation = attachMade(
+            unit, AirplaneAnimation::create(unit, 2,
+                                            AirplaneAnimation::Look{unitTemplate.spriteName, record.airplaneText1,
+                                                                    record.airplaneText2, record.airplaneValue1,
+                                                                    record.airplaneValue2}));
         HexTile* tile = currentMap() ? currentMap()->getTileAt(column, row) : nullptr;
         const bool landed = tile && tile->isAirfield();
         if (airplane) {
-            airplane->setLanded(landed);
             airplane->refillPlaneTurns();
+            if (landed) {
+                airplane->land();
+            } else {
+                airplane->takeOff();
+            }
+        } else {
+            unit->setLayer(landed ? kLandedLayer : kFlyingLayer);
         }
-        unit->setLayer(landed ? kLandedLayer : kFlyingLayer);
+        if (animation) {
+            animation->setLanded(landed);
+        }
     }
     attachVisualParts(unit);
     unit->setOwnerIndex(ownerIndex);
