@@ -315,7 +315,7 @@ void UnitFactory::attachVisualParts(Unit* unit) {
         if (GenericAnimation* animation = attachMade(unit, GenericAnimation::create(unit, 0, "generic_animation"))) {
             const AnimationRecord& record = unitTemplate.animations.front();
             for (size_t i = 0; i < record.frameNames.size(); ++i) {
-                animation->addEntry(record.frameNames[i], i < record.frameValues1.size() ? record.frameValues1[i] : 0,
+                animation->addAnimation(record.frameNames[i], i < record.frameValues1.size() ? record.frameValues1[i] : 0,
                                     i < record.frameValues2.size() ? record.frameValues2[i] : 0);
             }
         }
