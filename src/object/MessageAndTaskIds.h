@@ -210,5 +210,6 @@ constexpr int32_t kSonarTask = 122;
 constexpr int32_t kTransformTask = 128;   // TaskData4 (column, row, transformation index, new unit id)
 constexpr int32_t kMineExplodedTask = 127;
 constexpr int32_t kButtonsShownTask = 130;
+constexpr int32_t kSupplySoundTask = 131; // UnitInteractionTaskData (the resupplied unit)
 
 } // namespace kestrelmoor
