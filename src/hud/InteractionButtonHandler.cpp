@@ -30,7 +30,6 @@ constexpr int32_t kGoldPotShare = 90;
 constexpr int32_t kLocalMultiplayer = 1;
 const char* const kOutOfGold = "T_POPUP_OUT_OF_GOLD";
 const char* const kOutOfGoldForResupply = "T_POPUP_OUT_OF_GOLD_RESUPPLY";
-constexpr int32_t kLocalMultiplayer = 1;
 
 void sendTask(Unit* unit, int32_t id, int32_t param1 = 0, int32_t param2 = 0) {
     TaskData task(id, param1, param2);
