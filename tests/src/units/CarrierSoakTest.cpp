@@ -11,6 +11,7 @@
 #include "src/units/TransportComponent.h"
 #include "src/units/UnitTransportable.h"
 #include "support/RulesFixture.h"
+#include "support/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +27,9 @@ using kmtest::TestUnit;
 
 class CarrierSoakTest : public kmtest::RulesFixture {
 protected:
+    // The test kit has no carrier plane skeleton: every landing and take-off reports it and goes on.
+    const kmtest::ScopedEnvironment keepGoing{"GANNET_ABORT_ON_ASSERT", "0"};
+
     void makeSea() {
         std::string types = kRulesTypes;
         const std::string planeMovement = R"({"kind": "movement", "costs": [["grass", 1], ["water", 1], ["rock", 1],)";
