@@ -201,7 +201,7 @@ void CarrierComponent::handleTask(TaskData* task) {
         break;
     case kCombatDeathTask:
         if (mLoadingSprite) {
-            mLoadingSprite->removeDeckPlanes();
+            mLoadingSprite->removeAllPlanes();
         }
         break;
     case kUnselectedTask:
@@ -213,12 +213,12 @@ void CarrierComponent::handleTask(TaskData* task) {
         break;
     case kTurnTask:
         if (mLoadingSprite) {
-            mLoadingSprite->clearDeckPlanes();
+            mLoadingSprite->detachPlanes();
         }
         break;
     case kTurnFinishedTask:
         if (mLoadingSprite) {
-            mLoadingSprite->placeDeckPlanes(0.0f);
+            mLoadingSprite->placePlanes(0.0f);
         }
         break;
     case kFinishNowTask:
@@ -246,8 +246,8 @@ void CarrierComponent::closeWheel(CarrierWheel* wheel) {
 
 void CarrierComponent::resetDeckPlanes() {
     if (mLoadingSprite) {
-        mLoadingSprite->clearDeckPlanes();
-        mLoadingSprite->placeDeckPlanes(0.0f);
+        mLoadingSprite->detachPlanes();
+        mLoadingSprite->placePlanes(0.0f);
     }
 }
 
@@ -259,12 +259,12 @@ void CarrierComponent::fadeInDeckPlanes(float seconds) {
     if (!rotation || !rotation->isRotating()) {
         resetDeckPlanes();
     }
-    mLoadingSprite->fadeIn(seconds);
+    mLoadingSprite->fadeInLoadedPlanes(seconds);
 }
 
 void CarrierComponent::fadeOutDeckPlanes(float seconds) {
     if (mLoadingSprite) {
-        mLoadingSprite->fadeOut(seconds);
+        mLoadingSprite->fadeOutLoadedPlanes(seconds);
     }
 }
 
@@ -276,7 +276,7 @@ void CarrierComponent::addCargoVisual(Unit* /*aircraft*/, float fadeSeconds) {
 
 void CarrierComponent::removeCargoVisual(float fadeSeconds) {
     if (mLoadingSprite) {
-        mLoadingSprite->hideLeavingPlane(fadeSeconds);
+        mLoadingSprite->hidePlanes(fadeSeconds);
     }
 }
 
