@@ -57,7 +57,9 @@ protected:
            "components": [{"kind": "animation", "animationName": "Hulk.json"}]},
           {"key": "deck", "unitCategory": 0, "footprintSize": 1, "maxHealth": 100, "spriteName": "SpawnEntrance",
            "components": [{"kind": "transport", "capacity": 4, "isCarrier": true,
-                           "transportableTemplateIds": ["tank"]}]}
+                           "transportableTemplateIds": ["tank"]}]},
+          {"key": "flyer", "unitCategory": 0, "footprintSize": 1, "maxHealth": 100, "spriteName": "SpawnEntrance",
+           "components": [{"kind": "movement", "costs": [["grass", 1]]}, {"kind": "airplane"}]}
         ]
       })";
     static constexpr int32_t kViewTank = 0;
@@ -72,6 +74,8 @@ protected:
     static constexpr int32_t kViewHulk = 6;
     // A carrier of four slots that takes tanks.
     static constexpr int32_t kViewDeck = 7;
+    // An aircraft drawn with "SpawnEntrance" (its shadow "SpawnEntranceShadow" where the test adds one).
+    static constexpr int32_t kViewFlyer = 8;
     static constexpr int32_t kSand = 1;
     static constexpr int32_t kMud = 2;
     static constexpr float kTestDeathSeconds = 0.3f;
