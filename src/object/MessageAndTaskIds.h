@@ -208,5 +208,6 @@ constexpr int32_t kUnloadTask = 84;       // TargetedUnitInteractionTaskData (tr
 constexpr int32_t kSonarTask = 122;
 constexpr int32_t kTransformTask = 128;   // TaskData4 (column, row, transformation index, new unit id)
 constexpr int32_t kMineExplodedTask = 127;
+constexpr int32_t kSupplySoundTask = 131; // UnitInteractionTaskData (the resupplied unit)
 
 } // namespace kestrelmoor

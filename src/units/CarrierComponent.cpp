@@ -76,33 +76,6 @@ CarrierComponent* carrierOfSelection() {
     return unit ? dynamic_cast<CarrierComponent*>(unit->getComponentByName("transporter")) : nullptr;
 }
 
-// The steps the first of the supplier's records of the kind gives the template; 0 when none serves it.
-int32_t stepsOf(const Unit* supplier, int32_t templateId, bool SupplyRecord::*gives) {
-    const UnitTemplate* own = supplier->getSupplyComponent() ? UnitTemplate::getById(supplier->getTemplateId()) : nullptr;
-    if (!own) {
-        return 0;
-    }
-    for (const SupplyRecord& record : own->supplies) {
-        const std::vector<int>& served = record.supplyTemplateIds;
-        if (record.*gives && (served.empty() || std::find(served.begin(), served.end(), templateId) != served.end())) {
-            return record.supplyValue2;
-        }
-    }
-    return 0;
-}
-
-int32_t ammoSteps(const Unit* supplier, int32_t templateId) {
-    return stepsOf(supplier, templateId, &SupplyRecord::supplyOption1);
-}
-
-int32_t fuelSteps(const Unit* supplier, int32_t templateId) {
-    return stepsOf(supplier, templateId, &SupplyRecord::supplyOption2);
-}
-
-int32_t repairSteps(const Unit* supplier, int32_t templateId) {
-    return stepsOf(supplier, templateId, &SupplyRecord::supplyOption3);
-}
-
 bool isCarrierOn(const Unit* unit) {
     return unit && unit->isCarrier();
 }
@@ -547,10 +520,10 @@ bool CarrierComponent::needsResupply(Unit* aircraft) const {
     const AttackHandlerComponent* attacks = aircraft->getAttackHandler();
     const AirplaneComponent* airplane = aircraft->getAirplaneComponent();
     const SupplyComponent* ownLoad = aircraft->getSupplyComponent();
-    return (supply && aircraft->getHealth() < aircraft->getMaxHealth() && repairSteps(mOwnerUnit, templateId) != 0) ||
-           (supply && attacks && attacks->getAmmo() < attacks->getMaxAmmo() && ammoSteps(mOwnerUnit, templateId) != 0) ||
+    return (supply && aircraft->getHealth() < aircraft->getMaxHealth() && supply->getRepairSteps(templateId) != 0) ||
+           (supply && attacks && attacks->getAmmo() < attacks->getMaxAmmo() && supply->getAmmoSteps(templateId) != 0) ||
            (supply && aircraft->usesFuel() && aircraft->getFuel() < aircraft->getMaxFuel() &&
-            fuelSteps(mOwnerUnit, templateId) != 0) ||
+            supply->getFuelSteps(templateId) != 0) ||
            (mOwnerUnit->isStationarySupplier() && ownLoad && ownLoad->getSupplyLoad() < ownLoad->getMaxSupplyLoad()) ||
            (airplane && airplane->getPlaneTurns() < airplane->getMaxPlaneTurns());
 }
@@ -563,9 +536,9 @@ void CarrierComponent::resupplyAirplane(Unit* aircraft) {
     gannet::GNRetained<Unit> keepAircraft(aircraft);
     SupplyComponent* supply = mOwnerUnit->getSupplyComponent();
     const int32_t templateId = aircraft->getTemplateId();
-    const int32_t repairs = repairSteps(mOwnerUnit, templateId);
-    const int32_t fuels = fuelSteps(mOwnerUnit, templateId);
-    const int32_t ammos = ammoSteps(mOwnerUnit, templateId);
+    const int32_t repairs = supply ? supply->getRepairSteps(templateId) : 0;
+    const int32_t fuels = supply ? supply->getFuelSteps(templateId) : 0;
+    const int32_t ammos = supply ? supply->getAmmoSteps(templateId) : 0;
     const UnitTemplate* aircraftTemplate = UnitTemplate::getById(templateId);
     if (aircraft->getHealth() < aircraft->getMaxHealth() && repairs != 0) {
         aircraft->setHealth(aircraft->getHealth() + repairs * (aircraftTemplate ? aircraftTemplate->healStep : 0));

@@ -53,6 +53,9 @@
 #include "src/units/ShipComponent.h"
 #include "src/units/SubmarineComponent.h"
 #include "src/units/UnitSpawnPool.h"
+#include "src/units/UnitSupplier.h"
+#include "src/units/UnitSupplyable.h"
+#include "src/units/UnitTransportable.h"
 #include "src/units/UnitTransporter.h"
 
 #include <algorithm>
@@ -176,6 +179,7 @@ Unit* UnitFactory::buildBaseUnit(int32_t templateId, const UnitPlacement* placem
             unit, SpineSocketComponent::create(unit, 3, "spineSocket", unitTemplate->spineSkeletonName)));
     }
     attachNew<CalculateSightRange>(unit, -1, nullptr);
+    attachNew<UnitSupplyable>(unit, 0, "supplyable");
     if (movement) {
         unit->setLayer(kMobileLayer);
         attachNew<UnitMovement>(unit, 0, "move");
@@ -248,6 +252,9 @@ Unit* UnitFactory::createUnit(int32_t unitId, int32_t templateId, int32_t player
     if (!unitTemplate.supplies.empty()) {
         SupplyComponent* supply = attachNew<SupplyComponent>(unit, 0, "supply");
         unit->setSupplyComponent(supply);
+        if (supply) {
+            supply->fillSupplyLoad();
+        }
         HexMap* map = currentMap();
         if (supply && map && unit->isStationarySupplier()) {
             for (int32_t i = 0; i < map->getWidth(); ++i) {
@@ -259,6 +266,7 @@ Unit* UnitFactory::createUnit(int32_t unitId, int32_t templateId, int32_t player
                 }
             }
         }
+        attachNew<UnitSupplier>(unit, 0, "supplier");
     }
     if (!unitTemplate.transports.empty()) {
         unit->setTransportComponent(
@@ -268,6 +276,9 @@ Unit* UnitFactory::createUnit(int32_t unitId, int32_t templateId, int32_t player
         } else {
             attachNew<UnitTransporter>(unit, 0, "transporter");
         }
+    }
+    if (unit->canBeTransported() && !unit->getShipComponent()) {
+        unit->setTransportableComponent(attachNew<UnitTransportable>(unit, 0, "transportable"));
     }
     if (!unitTemplate.sonars.empty()) {
         unit->setSonarComponent(attachNew<SonarComponent>(unit, 0, "sonar"));

@@ -54,6 +54,7 @@ inline std::vector<PlaceholderFrame> placeholderMapFrames() {
         {"TankWreck", 50, 40, 30, 255, 18},
         {"ShipWreck3", 30, 40, 50, 255, 18},
         {"triangleCost", 255, 255, 255, 255, 10},
+        {"SupplyingAnimation04", 230, 160, 40, 255, 10},
     };
 }
 

@@ -8,6 +8,7 @@
 #include "src/object/UnitInteractionTaskData.h"
 #include "src/sprite/CarrierLoadingSprite.h"
 #include "src/units/AirplaneComponent.h"
+#include "src/units/SupplyComponent.h"
 #include "src/units/TransportComponent.h"
 #include "src/util/PauseCounters.h"
 #include "support/LogCapture.h"
@@ -26,18 +27,6 @@ using kmtest::TestUnit;
 
 namespace {
 
-// A supply whose load the test sets.
-class LoadedSupply : public kestrelmoor::SupplyComponent {
-public:
-    static LoadedSupply* addTo(Unit* unit, int32_t load, int32_t maximum) {
-        auto* supply = kmtest::attachComponent<LoadedSupply>(unit, "supply");
-        supply->mMaxSupplyLoad = maximum;
-        supply->mSupplyLoad = load;
-        unit->setSupplyComponent(supply);
-        return supply;
-    }
-};
-
 class CarrierComponentTest : public kmtest::RulesFixture {
 protected:
     // The rules' types, the plane with three plane turns, and a one-tile carrier (template 5) that takes
@@ -53,8 +42,8 @@ protected:
                       R"(, {"key": "carrier", "unitCategory": 1, "footprintSize": 1, "maxHealth": 20,
                        "components": [{"kind": "transport", "capacity": 3, "isCarrier": true,
                                        "transportableTemplateIds": ["plane"]},
-                                      {"kind": "supply", "supplyValue1": 10, "supplyValue2": 1,
-                                       "supplyOption3": true}]}])");
+                                      {"kind": "supply", "maxSupplyLoad": 10, "supplySteps": 1,
+                                       "repairs": true}]}])");
         loadLevels({{1, uniformRows(8, 5, 1)}}, "", "", types.c_str());
         std::tie(me, enemy) = setTwoSides(true);
         makeMap();
@@ -65,7 +54,9 @@ protected:
             unit, kestrelmoor::UnitTemplate::getById(kCarrier)->transports.front());
         unit->addComponent(hold);
         unit->setTransportComponent(hold);
-        supply = LoadedSupply::addTo(unit, 5, 10);
+        supply = kmtest::attachComponent<kestrelmoor::SupplyComponent>(unit, "supply");
+        unit->setSupplyComponent(supply);
+        supply->setSupplyLoad(5);
         carrier = CarrierComponent::create(unit);
         unit->addComponent(carrier);
         unit->setCarrierComponent(carrier);
@@ -84,7 +75,7 @@ protected:
 
     static constexpr int32_t kCarrier = 5;
     CarrierComponent* carrier = nullptr;
-    LoadedSupply* supply = nullptr;
+    kestrelmoor::SupplyComponent* supply = nullptr;
 };
 
 TEST_F(CarrierComponentTest, APlaneNeedsResupplyForWhatTheCarrierCanGive) {

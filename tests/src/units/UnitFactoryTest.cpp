@@ -93,6 +93,12 @@ TEST_F(UnitFactoryTest, ASpawnedUnitIsRegisteredOwnedPlacedAndBuiltByItsTemplate
         {kTank, "transport", false},
         {kCruiser, "rotation", true},
         {kTank, "rotation", false},
+        {kTruck, "supply", true},
+        {kTruck, "supplier", true},
+        {kTank, "supplier", false},
+        {kTank, "supplyable", true},
+        {kTank, "transportable", true},
+        {kShip, "transportable", false},
     };
     for (const auto& part : parts) {
         SCOPED_TRACE(part.name);
