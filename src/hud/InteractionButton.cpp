@@ -67,8 +67,10 @@ MenuButtonToggleSprite* InteractionButton::create(const Look& look, MenuButton::
     if (look.silent) {
         button->removeSoundComponents();
     }
-    button->addComponent(
-        SpriteFrameToggleComponent::create(button, 0, look.inactiveFrame, look.activeFrame, look.activeFrame));
+    if (*look.inactiveFrame) {
+        button->addComponent(
+            SpriteFrameToggleComponent::create(button, 0, look.inactiveFrame, look.activeFrame, look.activeFrame));
+    }
     if (look.badge != Badge::None) {
         if (look.badge == Badge::Gold) {
             addBadgeIcon(button, "costGold", "costGoldGray", kGoldIconTag);

@@ -19,6 +19,7 @@ public:
     struct Look {
         // The interaction mode: the button's identity everywhere.
         int32_t tag = -1;
+        // Empty: no icon.
         const char* inactiveFrame = "";
         const char* activeFrame = "";
         // No click sound.

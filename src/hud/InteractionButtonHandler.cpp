@@ -6,11 +6,17 @@
 #include "src/object/GameEventDispatcher.h"
 #include "src/object/MessageAndTaskIds.h"
 #include "src/object/TaskData.h"
+#include "src/object/UnitInteractionTaskData.h"
+#include "src/hud/InteractionButton.h"
+#include "gannet/label_nodes/GNLabelAtlas.h"
 #include "src/object/UnitMessage.h"
 #include "src/players/Player.h"
 #include "src/scenes/GameScene.h"
 #include "src/units/Unit.h"
 #include "src/units/UnitCamouflage.h"
+#include "src/units/UnitSupplyable.h"
+
+#include <string>
 
 namespace kestrelmoor {
 
@@ -19,6 +25,8 @@ namespace {
 constexpr int32_t kSilentRunMode = 9;
 constexpr int32_t kGoldPotShare = 90;
 const char* const kOutOfGold = "T_POPUP_OUT_OF_GOLD";
+const char* const kOutOfGoldForResupply = "T_POPUP_OUT_OF_GOLD_RESUPPLY";
+constexpr int32_t kLocalMultiplayer = 1;
 
 void sendTask(Unit* unit, int32_t id, int32_t param1 = 0, int32_t param2 = 0) {
     TaskData task(id, param1, param2);
@@ -166,6 +174,56 @@ void InteractionButtonHandler::onPaidSilentRunButton(MenuButton* sender) {
     sendTask(unit, kButtonOnTask, kSilentRunMode);
     dispatchMode(kUnitButtonsChangedEvent, kSilentRunMode, unit);
     dispatchMode(kInteractionModeEnteredEvent, kSilentRunMode, unit);
+}
+
+void InteractionButtonHandler::onResupplyButton(MenuButton* sender, bool full) {
+    MenuButtonToggleSprite* button = nullptr;
+    Unit* unit = nullptr;
+    if (!takeSender(sender, &button, &unit)) {
+        return;
+    }
+    gannet::GNRetained<Unit> keepUnit(unit);
+    gannet::GNRetained<MenuButtonToggleSprite> keepButton(button);
+    if (!button->isToggled()) {
+        turnedOff(button, unit);
+        return;
+    }
+    const int32_t price = full ? unit->getFullResupplyPrice() : unit->getResupplyPrice();
+    Player* owner = unit->getPlayer();
+    const int32_t gameMode = getGameContext()->getInt("game.mode");
+    if (!owner || owner->getGold() + owner->getMatchGold() < price) {
+        if (gameMode != kLocalMultiplayer) {
+            showPopup(kOutOfGoldForResupply);
+        }
+    } else {
+        const int32_t mode = button->getTag();
+        if (full) {
+            unit->supplyFully();
+        } else {
+            unit->supplyOnce();
+        }
+        UnitInteractionTaskData effect(kResuppliedTask, unit, nullptr);
+        unit->sendTask(&effect);
+        sendTask(unit, kUnitPlacedTask);
+        sendTask(unit, kMovementRangeTask, -1);
+        owner->setGold(owner->getGold() - price);
+        GlobalHud* hud = GameScene::getGlobalHud();
+        if (hud && hud->getScene()) {
+            hud->getScene()->addToGoldPot(static_cast<float>(price) * 0.9f);
+        }
+        sendTask(unit, kButtonOnTask, mode);
+        dispatchMode(kPaidResupplyEvent, full ? 1 : 0, unit);
+        if (!full) {
+            dispatchMode(kInteractionModeEnteredEvent, mode, unit);
+        }
+        unit->getContext()->setInt("unit.interactionmode", mode);
+    }
+    if (gannet::GNLabelAtlas* label =
+            dynamic_cast<gannet::GNLabelAtlas*>(button->getChildByTag(InteractionButton::kPriceLabelTag))) {
+        label->setString(std::to_string(price).c_str());
+    }
+    // One-shot: the button goes off again at once.
+    button->activate();
 }
 
 } // namespace kestrelmoor

@@ -35,6 +35,8 @@ public:
     void onSilentRunButton(MenuButton* sender);
     // Silent running bought for the turn: 100 gold, 90 into the gold pot.
     void onPaidSilentRunButton(MenuButton* sender);
+    // One resupply step, or everything, bought at the unit's price; 90 % into the gold pot; one-shot.
+    void onResupplyButton(MenuButton* sender, bool full);
 
     // The texts of the popups shown, oldest first.
     const std::vector<std::string>& getShownPopups() const { return mShownPopups; }

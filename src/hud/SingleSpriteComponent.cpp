@@ -1,5 +1,9 @@
 #include "src/hud/SingleSpriteComponent.h"
 
+#include "gannet/actions/GNCallFunc.h"
+#include "gannet/actions/GNFadeIn.h"
+#include "gannet/actions/GNFadeOut.h"
+#include "gannet/actions/GNSequence.h"
 #include "gannet/sprite_nodes/GNSprite.h"
 #include "gannet/sprite_nodes/GNSpriteFrameCache.h"
 #include "src/object/GameObject.h"
@@ -13,16 +17,14 @@ namespace {
 
 // The overlay and the ground sprite are drawn upright on the map, which is turned the other way.
 constexpr float kHighlightTurn = -10.0f;
+// The main sprite's half of a cross-fade.
+constexpr int kFadeOutTag = 4357;
 
 gannet::GNSpriteFrame* frameOfName(const std::string& name) {
     return name.empty() ? nullptr
                         : gannet::GNSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName(name.c_str());
 }
 
-gannet::GNSprite* spriteOfFrame(const std::string& name) {
-    gannet::GNSpriteFrame* frame = frameOfName(name);
-    return frame ? gannet::GNSprite::createWithSpriteFrame(frame) : nullptr;
-}
 
 } // namespace
 
@@ -37,17 +39,21 @@ bool SingleSpriteComponent::initSprites(GameObject* owner, const std::string& fr
     if (!init(owner, -1, "drawable", 0)) {
         return false;
     }
-    gannet::GNSprite* sprite = spriteOfFrame(frameName);
-    mSprite = sprite ? sprite : gannet::GNSprite::create();
+    mSpriteFrame = frameOfName(frameName);
+    gannet::GNSpriteFrame* frame = getSpriteFrame();
+    mSprite = frame ? gannet::GNSprite::createWithSpriteFrame(frame) : gannet::GNSprite::create();
     owner->addChild(mSprite);
     for (const int32_t taskId : {kUnitPlacedTask, kRotationChangedTask, kWriteSaveDataTask, kApplySaveDataTask}) {
         owner->subscribeTask(taskId, this);
     }
-    mHighlightSprite = HighlightShaderSprite::createWithSpriteFrame(frameOfName(frameName));
+    mHighlightSprite = HighlightShaderSprite::createWithSpriteFrame(frame);
     if (mHighlightSprite) {
         mHighlightSprite->setRotation(kHighlightTurn);
     }
-    mGroundSprite = spriteOfFrame(groundFrameName);
+    mGroundSpriteFrame = frameOfName(groundFrameName);
+    if (gannet::GNSpriteFrame* ground = getGroundSpriteFrame()) {
+        mGroundSprite = gannet::GNSprite::createWithSpriteFrame(ground);
+    }
     return true;
 }
 
@@ -96,14 +102,61 @@ gannet::GNSprite* SingleSpriteComponent::getHighlightSprite() {
 }
 
 void SingleSpriteComponent::setSpriteFrame(gannet::GNSpriteFrame* frame) {
-    if (!frame || !mSprite) {
+    if (!frame) {
         return;
     }
-    // Opacity and visibility stay the unit's: a unit hidden by fog must not show with its new frame.
-    mSprite->setDisplayFrame(frame);
-    if (mHighlightSprite) {
-        mHighlightSprite->setDisplayFrame(frame);
+    mSpriteFrame = frame;
+    if (mSprite) {
+        mSprite->setDisplayFrame(getSpriteFrame());
+        // Only this component's own actions stop: a fade of the unit (fog) must go on and keep it hidden.
+        mSprite->stopActionByTag(kLoweringTag);
+        if (mFading) {
+            mSprite->stopActionByTag(kFadeOutTag);
+            mSprite->setOpacity(mOpacityBeforeFade);
+        }
     }
+    if (mHighlightSprite) {
+        mHighlightSprite->setDisplayFrame(getSpriteFrame());
+    }
+    if (mFadeSprite) {
+        mFadeSprite->stopAllActions();
+        mFadeSprite->setVisible(false);
+    }
+    mFadingInFrame = nullptr;
+    mFading = false;
+}
+
+void SingleSpriteComponent::fadeToSpriteFrame(gannet::GNSpriteFrame* frame, float duration) {
+    if (!frame || !mSprite || !mOwner) {
+        return;
+    }
+    if (mFadeSprite) {
+        mFadeSprite->setDisplayFrame(frame);
+    } else {
+        mFadeSprite = gannet::GNSprite::createWithSpriteFrame(frame);
+        mFadeSprite->setPosition(mSprite->getPosition());
+        mOwner->addChild(mFadeSprite);
+    }
+    mFadeSprite->stopAllActions();
+    mFadeSprite->setOpacity(0);
+    mFadeSprite->setVisible(true);
+    if (!mFading) {
+        mOpacityBeforeFade = mSprite->getOpacity();
+    }
+    mFading = true;
+    mSprite->stopActionByTag(kFadeOutTag);
+    gannet::GNAction* fadeOut = gannet::GNFadeOut::create(duration);
+    fadeOut->setTag(kFadeOutTag);
+    mSprite->runAction(fadeOut);
+    mFadingInFrame = frame;
+    mFadeSprite->runAction(gannet::GNSequence::createWithTwoActions(
+        gannet::GNFadeIn::create(duration),
+        gannet::GNCallFunc::create(this, gannet::gnCallFuncSelector(&SingleSpriteComponent::finishFade))));
+}
+
+void SingleSpriteComponent::finishFade() {
+    gannet::GNRetained<gannet::GNSpriteFrame> frame = mFadingInFrame;
+    setSpriteFrame(frame.get());
 }
 
 void SingleSpriteComponent::cleanup() {
@@ -111,6 +164,16 @@ void SingleSpriteComponent::cleanup() {
         mHighlightSprite->unscheduleUpdate();
         mHighlightSprite->removeFromParentAndCleanup(true);
     }
+    if (mFadeSprite) {
+        mFadeSprite->stopAllActions();
+    }
+    mHighlightSprite = nullptr;
+    mSprite = nullptr;
+    mFadeSprite = nullptr;
+    mGroundSprite = nullptr;
+    mSpriteFrame = nullptr;
+    mGroundSpriteFrame = nullptr;
+    mFadingInFrame = nullptr;
     BaseVisualComponent::cleanup();
 }
 

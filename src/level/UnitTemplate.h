@@ -66,15 +66,15 @@ struct AttackRecord {
 };
 
 struct SupplyRecord {
-    bool supplyFlag = false;
-    int supplyValue1 = 0;
-    int supplyValue2 = 0;
-    int supplyValue3 = 0;
-    bool supplyOption1 = false;
-    bool supplyOption2 = false;
-    bool supplyOption3 = false;
-    bool supplyOption4 = false;
-    std::vector<int> supplyTemplateIds;
+    bool isAirfield = false;
+    int maxSupplyLoad = 0;
+    int supplySteps = 0;
+    int supplyRange = 0;
+    bool givesAmmo = false;
+    bool givesFuel = false;
+    bool repairs = false;
+    bool givesSupplyLoad = false;
+    std::vector<int> suppliedTemplateIds;
 };
 
 struct TransportRecord {

@@ -186,16 +186,16 @@ DealerRecord readDealer(LevelFileStream& in) {
 
 SupplyRecord readSupply(LevelFileStream& in) {
     SupplyRecord supply;
-    supply.supplyFlag = in.readFlagIsOne();
-    supply.supplyValue1 = in.readBigEndianInt();
-    supply.supplyValue2 = in.readBigEndianInt();
-    supply.supplyValue3 = in.readBigEndianInt();
-    supply.supplyOption1 = in.readFlagIsOne();
-    supply.supplyOption2 = in.readFlagIsOne();
-    supply.supplyOption3 = in.readFlagIsOne();
-    supply.supplyOption4 = in.readFlagIsOne();
+    supply.isAirfield = in.readFlagIsOne();
+    supply.maxSupplyLoad = in.readBigEndianInt();
+    supply.supplySteps = in.readBigEndianInt();
+    supply.supplyRange = in.readBigEndianInt();
+    supply.givesAmmo = in.readFlagIsOne();
+    supply.givesFuel = in.readFlagIsOne();
+    supply.repairs = in.readFlagIsOne();
+    supply.givesSupplyLoad = in.readFlagIsOne();
     in.skipInt();
-    supply.supplyTemplateIds = in.readIntList();
+    supply.suppliedTemplateIds = in.readIntList();
     return supply;
 }
 

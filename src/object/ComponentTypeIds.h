@@ -16,6 +16,8 @@ constexpr int32_t kAttackHandlerTypeId = 2;
 // Every attack; its id is the attack's index in the unit's template.
 constexpr int32_t kAttackTypeId = 3;
 constexpr int32_t kSupplyTypeId = 6;
+constexpr int32_t kUnitSupplierTypeId = 7;
+constexpr int32_t kUnitSupplyableTypeId = 8;
 constexpr int32_t kUnitFortifyTypeId = 9;
 constexpr int32_t kUnitCamouflageTypeId = 10;
 

@@ -85,6 +85,7 @@ constexpr int32_t kLeaveBattleEvent = 36; // param1 1: save first
 constexpr int32_t kGoldSetEvent = 89;
 constexpr int32_t kGoldPotGrewEvent = 91;
 constexpr int32_t kUnitButtonsChangedEvent = 94;
+constexpr int32_t kDeckPlaneStartsEvent = 95; // a carrier's take-off or landing begins
 constexpr int32_t kBackgroundEvent = 97;
 constexpr int32_t kForegroundEvent = 98;
 constexpr int32_t kPausedEvent = 105;  // a popup or the pause overlay opened
@@ -185,6 +186,8 @@ constexpr int32_t kShowWarningTask = 101;
 constexpr int32_t kHideWarningTask = 102;
 constexpr int32_t kAircraftChangedTask = 103;
 constexpr int32_t kTakeOffTask = 104;
+constexpr int32_t kResupplySoundTask = 131; // UnitInteractionTaskData (the resupplied unit, none)
+constexpr int32_t kAircraftLeavesCarrierTask = 106; // UnitInteractionTaskData (aircraft, carrier, column, row)
 constexpr int32_t kLoadedIntoTransporterTask = 108;
 constexpr int32_t kGoldGainedTask = 115;    // (amount, seconds) as float bits
 constexpr int32_t kButtonOnTask = 111;   // param1 the interaction mode
@@ -205,5 +208,6 @@ constexpr int32_t kUnloadTask = 84;       // TargetedUnitInteractionTaskData (tr
 constexpr int32_t kSonarTask = 122;
 constexpr int32_t kTransformTask = 128;   // TaskData4 (column, row, transformation index, new unit id)
 constexpr int32_t kMineExplodedTask = 127;
+constexpr int32_t kSupplySoundTask = 131; // UnitInteractionTaskData (the resupplied unit)
 
 } // namespace kestrelmoor

@@ -130,4 +130,18 @@ bool Player::isTileInSight(const HexTile* tile) const {
     return std::find(mSeenTiles.begin(), mSeenTiles.end(), tile) != mSeenTiles.end();
 }
 
+void Player::addAircraftOutOfFuel(const Unit* aircraft) {
+    if (aircraft && std::find(mAircraftOutOfFuel.begin(), mAircraftOutOfFuel.end(), aircraft->getId()) ==
+                        mAircraftOutOfFuel.end()) {
+        mAircraftOutOfFuel.push_back(aircraft->getId());
+    }
+}
+
+void Player::removeAircraftOutOfFuel(const Unit* aircraft) {
+    if (aircraft) {
+        mAircraftOutOfFuel.erase(std::remove(mAircraftOutOfFuel.begin(), mAircraftOutOfFuel.end(), aircraft->getId()),
+                                 mAircraftOutOfFuel.end());
+    }
+}
+
 } // namespace kestrelmoor

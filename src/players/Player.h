@@ -67,6 +67,12 @@ public:
     void removeUnit(Unit* unit);
     std::vector<Unit*> getUnits() const;
 
+    // Its aircraft out of plane turns, each once; the side destroys them. Held by id, so a unit that left
+    // play meanwhile is simply not found.
+    void addAircraftOutOfFuel(const Unit* aircraft);
+    void removeAircraftOutOfFuel(const Unit* aircraft);
+    const std::vector<int32_t>& getAircraftOutOfFuel() const { return mAircraftOutOfFuel; }
+
     // Computer players answer true.
     virtual bool isComputer() const { return false; }
     // In a two-player battle the other side: index 0 gives entry 1 of "player.list", index 1 entry 0;
@@ -116,6 +122,7 @@ private:
     // Each tile once; not retained: the map holds its tiles.
     std::vector<HexTile*> mSeenTiles;
     bool mSurrendered = false;
+    std::vector<int32_t> mAircraftOutOfFuel;
 
     // Held as its base so that this header needs no map.
     gannet::GNRetained<GameObject> mHexMap;

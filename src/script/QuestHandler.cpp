@@ -20,4 +20,10 @@ void QuestHandler::reportAreaAttackQuestEvent(const Unit* attacker) {
     }
 }
 
+void QuestHandler::sendQuestEvent(const std::string& name) {
+    if (!ActionRecorder::isReplaying()) {
+        mSentQuestEvents.push_back(name);
+    }
+}
+
 } // namespace kestrelmoor

@@ -4,13 +4,16 @@
 #include "src/object/GameSingleton.h"
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace kestrelmoor {
 
 class Unit;
 
 // The quests of the social gaming service; holds only what its callers need so far: the singleton the
-// application's teardown lets go of, and the combat events it counts toward quests. Main thread only.
+// application's teardown lets go of, the combat events it counts toward quests and the named events it
+// was sent. Main thread only.
 class QuestHandler : public gannet::GNObject, public GameSingleton<QuestHandler> {
 public:
     // A received combat; nothing is counted while another player's actions are replayed.
@@ -18,6 +21,9 @@ public:
                                  bool cargoDestroyed);
     // An area attack hit more than one unit.
     void reportAreaAttackQuestEvent(const Unit* attacker);
+    // A named quest event; nothing is counted while another player's actions are replayed.
+    void sendQuestEvent(const std::string& name);
+    const std::vector<std::string>& getSentQuestEvents() const { return mSentQuestEvents; }
     int32_t getReportedCombats() const { return mReportedCombats; }
     int32_t getReportedAreaAttacks() const { return mReportedAreaAttacks; }
 
@@ -27,6 +33,7 @@ private:
 
     int32_t mReportedCombats = 0;
     int32_t mReportedAreaAttacks = 0;
+    std::vector<std::string> mSentQuestEvents;
 };
 
 } // namespace kestrelmoor

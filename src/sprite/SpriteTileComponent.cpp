@@ -1,6 +1,6 @@
 #include "src/sprite/SpriteTileComponent.h"
 
-#include "gannet/actions/GNMoveBy.h"
+#include "gannet/actions/GNMoveTo.h"
 #include "gannet/sprite_nodes/GNSpriteFrameCache.h"
 #include "src/hud/SingleSpriteComponent.h"
 #include "src/level/UnitTemplate.h"
@@ -80,12 +80,16 @@ void SpriteTileComponent::updateForTile(HexTile* tile, bool immediate, float dur
 }
 
 void SpriteTileComponent::setFrameName(const std::string& name, float duration) {
-    (void)duration;
     mFrameName = name;
     gannet::GNSpriteFrame* frame = gannet::GNSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName(name.c_str());
     auto* drawable = dynamic_cast<SingleSpriteComponent*>(mUnit->getDrawable());
-    if (frame && drawable) {
+    if (!frame || !drawable) {
+        return;
+    }
+    if (duration <= 0.0f) {
         drawable->setSpriteFrame(frame);
+    } else {
+        drawable->fadeToSpriteFrame(frame, duration);
     }
 }
 
@@ -93,22 +97,30 @@ void SpriteTileComponent::setLowered(bool lowered, float duration) {
     if (lowered == mLowered) {
         return;
     }
+    mLowered = lowered;
     // The first record's lower flag decides whether mapped terrain sinks the sprite.
     const UnitTemplate* unitTemplate = UnitTemplate::getById(mUnit->getTemplateId());
-    if (lowered && !(unitTemplate && unitTemplate->spriteTiles.front().spriteTileFlag1)) {
-        return;
-    }
-    mLowered = lowered;
-    BaseVisualComponent* drawable = mUnit->getDrawable();
+    auto* drawable = dynamic_cast<SingleSpriteComponent*>(mUnit->getDrawable());
     gannet::GNSprite* sprite = drawable ? drawable->getSprite() : nullptr;
-    if (!sprite) {
+    if (!sprite || !unitTemplate || unitTemplate->spriteTiles.empty() || !unitTemplate->spriteTiles.front().spriteTileFlag1) {
         return;
     }
-    const gannet::GNPoint step(0.0f, lowered ? -kLoweredPoints : kLoweredPoints);
-    if (duration <= 0.0f) {
-        sprite->setPosition(sprite->getPosition() + step);
-    } else {
-        sprite->runAction(gannet::GNMoveBy::create(duration, step));
+    const gannet::GNSize& size = sprite->getContentSize();
+    const gannet::GNPoint target(size.width * 0.5f, size.height * 0.5f - (lowered ? kLoweredPoints : 0.0f));
+    gannet::GNSprite* fadeSprite = drawable->getFadeSprite();
+    sprite->stopActionByTag(SingleSpriteComponent::kLoweringTag);
+    if (duration > 0.0f) {
+        gannet::GNAction* move = gannet::GNMoveTo::create(duration, target);
+        move->setTag(SingleSpriteComponent::kLoweringTag);
+        sprite->runAction(move);
+        if (fadeSprite) {
+            fadeSprite->runAction(gannet::GNMoveTo::create(duration, target));
+        }
+        return;
+    }
+    sprite->setPositionY(target.y);
+    if (fadeSprite) {
+        fadeSprite->setPositionY(target.y);
     }
 }
 

@@ -11,8 +11,8 @@ class HexTile;
 class Unit;
 
 // Changes a unit's frame with the terrain it stands on, as its template's sprite-tile record maps them
-// (a mapped terrain may also sink the sprite by 6 points); registered as "spriteTile". Holds only what its
-// callers need so far: frames change at once. Main thread only.
+// (a mapped terrain may also sink the sprite by 6 points); registered as "spriteTile". Changes while
+// moving cross-fade and move over the step when the record's animate flag is set. Main thread only.
 class SpriteTileComponent : public Component {
 public:
     // Autoreleased; null when the owner is no unit.

@@ -143,7 +143,7 @@ void Unit::onGameEvent(Message* message) {
         startTurn();
         if (turn && turn->getPlayer() == mPlayer && mPlayer && message->getParam1() <= 0 && mAirplane &&
             message->getParam2() >= 1) {
-            mAirplane->spendPlaneTurns();
+            mAirplane->spendPlaneTurns(1);
         }
         break;
     }
@@ -650,7 +650,7 @@ void Unit::supplyOnce() {
     }
     if (mAirplane) {
         mAirplane->refillPlaneTurns();
-        mAirplane->setMustLand(false);
+        mAirplane->clearMustLand();
     }
 }
 
@@ -667,7 +667,7 @@ void Unit::supplyFully() {
     }
     if (mAirplane) {
         mAirplane->refillPlaneTurns();
-        mAirplane->setMustLand(false);
+        mAirplane->clearMustLand();
     }
 }
 
@@ -1106,6 +1106,9 @@ void Unit::applyVisibleState(float fadeSeconds) {
 }
 
 void Unit::fadeIn(uint8_t opacity, float fadeSeconds) {
+    if (mCarrier) {
+        mCarrier->fadeInDeckPlanes(fadeSeconds);
+    }
     gannet::GNNodeRGBA* node = getDrawable() ? getDrawable()->getMainNode() : nullptr;
     if (!node) {
         return;
@@ -1123,6 +1126,9 @@ void Unit::fadeIn(uint8_t opacity, float fadeSeconds) {
 }
 
 void Unit::fadeOut(float fadeSeconds) {
+    if (mCarrier) {
+        mCarrier->fadeOutDeckPlanes(fadeSeconds);
+    }
     gannet::GNNodeRGBA* node = getDrawable() ? getDrawable()->getMainNode() : nullptr;
     if (!node) {
         return;

@@ -30,8 +30,10 @@
 #include "src/object/UnitMessage.h"
 #include "src/object/UnitsMessage.h"
 #include "src/players/Player.h"
+#include "src/sprite/AirplaneAnimation.h"
 #include "src/sprite/DeathAnimation.h"
 #include "src/sprite/GenericAnimation.h"
+#include "src/sprite/SpineSocketComponent.h"
 #include "src/sprite/SpriteTileComponent.h"
 #include "src/units/AirplaneComponent.h"
 #include "src/units/BuilderComponent.h"
@@ -51,6 +53,9 @@
 #include "src/units/ShipComponent.h"
 #include "src/units/SubmarineComponent.h"
 #include "src/units/UnitSpawnPool.h"
+#include "src/units/UnitSupplier.h"
+#include "src/units/UnitSupplyable.h"
+#include "src/units/UnitTransportable.h"
 #include "src/units/UnitTransporter.h"
 
 #include <algorithm>
@@ -119,8 +124,7 @@ void loadInto(Unit* transporter, Unit* cargo) {
     transporter->getTransportComponent()->addUnit(cargo);
     cargo->setTransporter(transporter);
     if (AirplaneComponent* airplane = cargo->getAirplaneComponent()) {
-        airplane->setLanded(true);
-        cargo->setLayer(kLandedLayer);
+        airplane->land();
     }
 }
 
@@ -170,7 +174,12 @@ Unit* UnitFactory::buildBaseUnit(int32_t templateId, const UnitPlacement* placem
                                                                   unitTemplate->groundSpriteName));
     }
     unit->setDrawable(drawable);
+    if (!unitTemplate->spineSkeletonName.empty()) {
+        unit->setSpineSocketComponent(attachMade(
+            unit, SpineSocketComponent::create(unit, 3, "spineSocket", unitTemplate->spineSkeletonName)));
+    }
     attachNew<CalculateSightRange>(unit, -1, nullptr);
+    attachNew<UnitSupplyable>(unit, 0, "supplyable");
     if (movement) {
         unit->setLayer(kMobileLayer);
         attachNew<UnitMovement>(unit, 0, "move");
@@ -243,6 +252,9 @@ Unit* UnitFactory::createUnit(int32_t unitId, int32_t templateId, int32_t player
     if (!unitTemplate.supplies.empty()) {
         SupplyComponent* supply = attachNew<SupplyComponent>(unit, 0, "supply");
         unit->setSupplyComponent(supply);
+        if (supply) {
+            supply->fillSupplyLoad();
+        }
         HexMap* map = currentMap();
         if (supply && map && unit->isStationarySupplier()) {
             for (int32_t i = 0; i < map->getWidth(); ++i) {
@@ -254,6 +266,7 @@ Unit* UnitFactory::createUnit(int32_t unitId, int32_t templateId, int32_t player
                 }
             }
         }
+        attachNew<UnitSupplier>(unit, 0, "supplier");
     }
     if (!unitTemplate.transports.empty()) {
         unit->setTransportComponent(
@@ -263,6 +276,9 @@ Unit* UnitFactory::createUnit(int32_t unitId, int32_t templateId, int32_t player
         } else {
             attachNew<UnitTransporter>(unit, 0, "transporter");
         }
+    }
+    if (unit->canBeTransported() && !unit->getShipComponent()) {
+        unit->setTransportableComponent(attachNew<UnitTransportable>(unit, 0, "transportable"));
     }
     if (!unitTemplate.sonars.empty()) {
         unit->setSonarComponent(attachNew<SonarComponent>(unit, 0, "sonar"));
@@ -275,13 +291,25 @@ Unit* UnitFactory::createUnit(int32_t unitId, int32_t templateId, int32_t player
     if (!unitTemplate.airplanes.empty()) {
         auto* airplane = attachNew<AirplaneComponent>(unit, 0, "airplane");
         unit->setAirplaneComponent(airplane);
+        const AirplaneRecord& record = unitTemplate.airplanes.front();
+        AirplaneAnimation* animation = attachMade(
+            unit, AirplaneAnimation::create(unit, unitTemplate.spriteName, record.airplaneText1, record.airplaneText2,
+                                            record.airplaneValue1, record.airplaneValue2, 2, "airplane_animation"));
         HexTile* tile = currentMap() ? currentMap()->getTileAt(column, row) : nullptr;
         const bool landed = tile && tile->isAirfield();
         if (airplane) {
-            airplane->setLanded(landed);
             airplane->refillPlaneTurns();
+            if (landed) {
+                airplane->land();
+            } else {
+                airplane->takeOff();
+            }
+        } else {
+            unit->setLayer(landed ? kLandedLayer : kFlyingLayer);
         }
-        unit->setLayer(landed ? kLandedLayer : kFlyingLayer);
+        if (animation) {
+            animation->setLandedImmediately(landed);
+        }
     }
     attachVisualParts(unit);
     unit->setOwnerIndex(ownerIndex);
@@ -296,7 +324,7 @@ void UnitFactory::attachVisualParts(Unit* unit) {
         if (GenericAnimation* animation = attachMade(unit, GenericAnimation::create(unit, 0, "generic_animation"))) {
             const AnimationRecord& record = unitTemplate.animations.front();
             for (size_t i = 0; i < record.frameNames.size(); ++i) {
-                animation->addEntry(record.frameNames[i], i < record.frameValues1.size() ? record.frameValues1[i] : 0,
+                animation->addAnimation(record.frameNames[i], i < record.frameValues1.size() ? record.frameValues1[i] : 0,
                                     i < record.frameValues2.size() ? record.frameValues2[i] : 0);
             }
         }

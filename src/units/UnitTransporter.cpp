@@ -1,7 +1,12 @@
 #include "src/units/UnitTransporter.h"
 
+#include "gannet/actions/GNFadeTo.h"
+#include "gannet/actions/GNHide.h"
+#include "gannet/actions/GNSequence.h"
 #include "gannet/base/GNDirector.h"
 #include "gannet/base/GNScheduler.h"
+#include "gannet/sprite_nodes/GNSpriteFrameCache.h"
+#include "src/object/BaseVisualComponent.h"
 #include "src/audio/SoundSystem.h"
 #include "src/combat/AbstractAttack.h"
 #include "src/combat/AttackHandlerComponent.h"
@@ -15,6 +20,11 @@
 #include "src/object/TaskData.h"
 #include "src/object/UnitMessage.h"
 #include "src/players/Player.h"
+#include "src/hud/GlobalHud.h"
+#include "src/hud/InteractionButton.h"
+#include "src/scenes/GameQueries.h"
+#include "src/scenes/GameScene.h"
+#include "src/script/QuestHandler.h"
 #include "src/units/TransportComponent.h"
 
 #include <algorithm>
@@ -29,6 +39,10 @@ constexpr int32_t kLoadingMode = 2;
 constexpr int32_t kAttackMode = 3;
 constexpr int32_t kFirstPlaceMode = 13;
 constexpr int32_t kLastPlaceMode = 17;
+constexpr int32_t kButtonTaskFlag = 21;
+constexpr int32_t kFadeOutTag = 1;
+constexpr int32_t kFadeInTag = 2;
+constexpr size_t kStateSuffixLength = 6; // "Active"
 
 void sendTo(GameObject* object, int32_t id, int32_t param1 = 0, int32_t param2 = 0) {
     if (object) {
@@ -52,14 +66,172 @@ void playOccupySound() {
     }
 }
 
+// An own infantry unit entering a bunker counts toward the quests; local multiplayer has no local side.
+void reportOccupation(const Unit* cargo, const Unit* bunker) {
+    QuestHandler* quests = QuestHandler::peekSharedInstance();
+    if (!quests || !cargo->getPlayer() || getGameContext()->getInt("game.mode") == 1 ||
+        bunker->getUnitCategoryName() != "UNIT_CAT_BUNKER" || cargo->getPlayer() != getLocalPlayer()) {
+        return;
+    }
+    quests->sendQuestEvent("QUEST_EVENT_OCCUPY_EMPLACEMENTS");
+}
+
 } // namespace
 
 UnitTransporter::~UnitTransporter() {
     unscheduleFrames();
+    releaseButtons();
 }
 
 bool UnitTransporter::init(GameObject* owner, int32_t priority, const char* name, int32_t id) {
-    return UnitTransport::init(owner, priority, name, id) && mOwnerUnit->getTransportComponent();
+    if (!UnitTransport::init(owner, priority, name, id) || !mOwnerUnit->getTransportComponent()) {
+        return false;
+    }
+    createPlaceButtons();
+    return true;
+}
+
+void UnitTransporter::cleanup() {
+    dropCargoSprite();
+    releaseButtons();
+    UnitTransport::cleanup();
+}
+
+// The buttons go with their owner; one the HUD still shows no longer reaches the component.
+void UnitTransporter::releaseButtons() {
+    for (const auto& icon : mCargoIcons) {
+        icon->setVisible(false);
+    }
+    mCargoIcons.clear();
+    for (const auto& button : mPlaceButtons) {
+        button->setActivateCallback(nullptr);
+    }
+    mPlaceButtons.clear();
+}
+
+void UnitTransporter::dropCargoSprite() {
+    if (mCargoSprite) {
+        mCargoSprite->removeFromParentAndCleanup(true);
+        mCargoSprite.reset();
+    }
+}
+
+std::vector<MenuButtonToggleSprite*> UnitTransporter::getPlaceButtons() const {
+    std::vector<MenuButtonToggleSprite*> buttons;
+    for (const auto& button : mPlaceButtons) {
+        buttons.push_back(button.get());
+    }
+    return buttons;
+}
+
+void UnitTransporter::createPlaceButtons() {
+    const int32_t capacity = mOwnerUnit->getTransportComponent()->getCapacity();
+    for (int32_t i = 0; i < capacity && kFirstPlaceMode + i <= kLastPlaceMode; ++i) {
+        InteractionButton::Look look;
+        look.tag = kFirstPlaceMode + i;
+        MenuButtonToggleSprite* button =
+            InteractionButton::create(look, [this](MenuButton* sender) { onPlaceButtonToggled(sender); });
+        if (button) {
+            mPlaceButtons.emplace_back(button);
+        }
+    }
+}
+
+std::vector<MenuButtonToggleSprite*> UnitTransporter::getActiveSelectionPlaceButtons() {
+    auto* unit = dynamic_cast<Unit*>(getGameContext()->getObject("active.selection"));
+    auto* transporter = unit ? dynamic_cast<UnitTransporter*>(unit->getComponentByName("transporter")) : nullptr;
+    if (!transporter) {
+        return {};
+    }
+    transporter->refreshCargoIcons();
+    return transporter->getPlaceButtons();
+}
+
+void UnitTransporter::addCargoIcons() {
+    const std::vector<Unit*>& loaded = mOwnerUnit->getTransportComponent()->getLoadedUnits();
+    for (size_t i = mCargoIcons.size(); i < loaded.size() && i < mPlaceButtons.size(); ++i) {
+        const UnitTemplate* cargoTemplate = UnitTemplate::getById(loaded[i]->getTemplateId());
+        const std::string active = cargoTemplate ? cargoTemplate->unloadSpriteName : std::string();
+        // A name too short to end in "Active" serves both states unchanged.
+        const std::string inactive = active.size() >= kStateSuffixLength
+                                         ? active.substr(0, active.size() - kStateSuffixLength) + "Inactive"
+                                         : active;
+        SpriteFrameToggleComponent* icon = SpriteFrameToggleComponent::create(
+            mPlaceButtons[i].get(), 0, inactive.c_str(), active.c_str(), active.c_str());
+        if (!icon) {
+            break;
+        }
+        mPlaceButtons[i]->addComponent(icon);
+        mCargoIcons.emplace_back(icon);
+    }
+}
+
+void UnitTransporter::refreshCargoIcons() {
+    for (size_t i = 0; i < mCargoIcons.size(); ++i) {
+        mCargoIcons[i]->setVisible(false);
+        if (i < mPlaceButtons.size()) {
+            mPlaceButtons[i]->removeComponent(mCargoIcons[i].get());
+        }
+    }
+    mCargoIcons.clear();
+    addCargoIcons();
+}
+
+void UnitTransporter::onPlaceButtonToggled(MenuButton* sender) {
+    auto* button = dynamic_cast<MenuButtonToggleSprite*>(sender);
+    if (!button || !mOwnerUnit) {
+        return;
+    }
+    gannet::GNRetained<UnitTransporter> keepSelf(this);
+    const int32_t mode = button->getTag();
+    if (!button->isToggled()) {
+        sendTo(mOwnerUnit, kButtonOffTask, mode, kButtonTaskFlag);
+        mOwnerUnit->getContext()->setInt("unit.interactionmode", -1);
+        UnitMessage left(kInteractionModeLeftEvent, mode, 0, mOwnerUnit);
+        GameEventDispatcher::sharedInstance()->dispatchEvent(&left);
+        return;
+    }
+    if (GlobalHud* hud = GameScene::getGlobalHud(); hud && hud->getScene()) {
+        hud->getScene()->addInputDelegate();
+        hud->getScene()->setInputDelegateActive(true);
+    }
+    sendTo(mOwnerUnit, kButtonOnTask, mode, kButtonTaskFlag);
+    mOwnerUnit->getContext()->setInt("unit.interactionmode", mode);
+    UnitMessage entered(kInteractionModeEnteredEvent, mode, 0, mOwnerUnit);
+    GameEventDispatcher::sharedInstance()->dispatchEvent(&entered);
+}
+
+void UnitTransporter::addCargoVisual(Unit* cargo, float /*fadeSeconds*/) {
+    if (!cargo || mCargoSprite || !mOwnerUnit->getPlayer()) {
+        return;
+    }
+    const TransportRecord* record = recordOf(mOwnerUnit);
+    const UnitTemplate* cargoTemplate = UnitTemplate::getById(cargo->getTemplateId());
+    const std::string middle = record ? record->cargoSpriteName : std::string();
+    const std::string suffix = cargoTemplate ? cargoTemplate->secondSpriteName : std::string();
+    if (middle.size() < 2 || suffix.size() < 2) {
+        return;
+    }
+    const std::string frame = getFactionNameOfPlayer(mOwnerUnit->getPlayer()) + middle + suffix;
+    if (gannet::GNSpriteFrame* found = gannet::GNSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName(frame.c_str())) {
+        mCargoSprite = gannet::GNSprite::createWithSpriteFrame(found);
+    }
+    if (mOwnerUnit->getTransportComponent()->getCapacity() == 1) {
+        mOwnerUnit->setDisplayName(cargo->getDisplayName());
+    }
+    auto* drawable = dynamic_cast<BaseVisualComponent*>(mOwnerUnit->getComponentByName("drawable"));
+    gannet::GNNode* body = drawable ? drawable->getMainNode() : nullptr;
+    if (mCargoSprite && body) {
+        mCargoSprite->setAnchorPoint(gannet::GNPoint(0.0f, 0.0f));
+        mCargoSprite->setPosition(gannet::GNPoint(0.0f, 0.0f));
+        body->addChild(mCargoSprite.get());
+    }
+}
+
+void UnitTransporter::removeCargoVisual(float /*fadeSeconds*/) {
+    if (mOwnerUnit->getTransportComponent()->getLoadedUnits().empty()) {
+        dropCargoSprite();
+    }
 }
 
 std::vector<Unit*> UnitTransporter::getLoadCandidates() const {
@@ -111,6 +283,37 @@ void UnitTransporter::handleTask(TaskData* task) {
     gannet::GNRetained<UnitTransporter> keepSelf(this);
     Context* context = mOwnerUnit->getContext();
     switch (task->getId()) {
+    case kCombatDeathTask:
+        dropCargoSprite();
+        break;
+    case kBecameVisibleTask:
+        if (mCargoSprite) {
+            const float seconds = floatFromTaskParam(task->getParam1());
+            mCargoSprite->stopActionByTag(kFadeOutTag);
+            mCargoSprite->stopActionByTag(kFadeInTag);
+            if (seconds == 0.0f) {
+                mCargoSprite->setOpacity(255);
+            }
+            mCargoSprite->setVisible(true);
+            gannet::GNAction* fade = gannet::GNFadeTo::create(seconds, 255);
+            fade->setTag(kFadeInTag);
+            mCargoSprite->runAction(fade);
+        }
+        break;
+    case kBecameHiddenTask:
+        if (mCargoSprite) {
+            const float seconds = floatFromTaskParam(task->getParam1());
+            mCargoSprite->stopActionByTag(kFadeOutTag);
+            mCargoSprite->stopActionByTag(kFadeInTag);
+            if (seconds == 0.0f) {
+                mCargoSprite->setOpacity(0);
+            }
+            gannet::GNAction* fade =
+                gannet::GNSequence::createWithTwoActions(gannet::GNFadeTo::create(seconds, 0), gannet::GNHide::create());
+            fade->setTag(kFadeOutTag);
+            mCargoSprite->runAction(fade);
+        }
+        break;
     case 28:
         setTargetsFlag(findLoadableUnits(false, false));
         break;
@@ -318,6 +521,7 @@ float UnitTransporter::onLoaded(bool animate, Unit* cargo) {
     if (animate && mOwnerUnit->isOccupyable()) {
         playOccupySound();
     }
+    reportOccupation(cargo, mOwnerUnit);
     return 0.0f;
 }
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "gannet/sprite_nodes/GNSprite.h"
+#include "src/hud/SpriteFrameToggleComponent.h"
+#include "src/menus/MenuButtonToggleSprite.h"
 #include "src/units/UnitTransport.h"
 
 #include <cstdint>
@@ -8,6 +11,9 @@
 namespace kestrelmoor {
 
 class HexTile;
+class MenuButton;
+class MenuButtonToggleSprite;
+class SpriteFrameToggleComponent;
 class Unit;
 
 // The transporter's side of a transport, registered as "transporter": while the unit is selected it marks
@@ -17,6 +23,7 @@ class Unit;
 class UnitTransporter : public UnitTransport {
 public:
     ~UnitTransporter() override;
+    void cleanup() override;
 
     bool init(GameObject* owner, int32_t priority, const char* name, int32_t id) override;
     void handleTask(TaskData* task) override;
@@ -28,18 +35,34 @@ public:
 
     virtual bool findUnloadTiles(bool countOnly);
     virtual bool findLoadableUnits(bool onlyInLoadingMode, bool countOnly);
-    // The cargo shown on the transporter; drawn by the transporter's view once it has one.
-    virtual void addCargoVisual(Unit* cargo, float fadeSeconds) {
-        (void)cargo;
-        (void)fadeSeconds;
-    }
-    virtual void removeCargoVisual(float fadeSeconds) { (void)fadeSeconds; }
+    // The cargo shown on the transporter; the seconds are for transporters that fade it in.
+    virtual void addCargoVisual(Unit* cargo, float fadeSeconds);
+    virtual void removeCargoVisual(float fadeSeconds);
+    virtual void addCargoIcons();
+    virtual void refreshCargoIcons();
+    virtual void createPlaceButtons();
+
+    // The place-unit buttons of the selected unit's transporter, its icons refreshed; empty without one.
+    static std::vector<MenuButtonToggleSprite*> getActiveSelectionPlaceButtons();
+    // A place-unit button was toggled.
+    void onPlaceButtonToggled(MenuButton* sender);
 
     bool isPlacing() const { return mPlacing; }
     int32_t getPlaceIndex() const { return mPlaceIndex; }
     // Not retained by the caller.
     std::vector<Unit*> getLoadCandidates() const;
     std::vector<HexTile*> getUnloadCandidates() const;
+    gannet::GNSprite* getCargoSprite() const { return mCargoSprite.get(); }
+    std::vector<MenuButtonToggleSprite*> getPlaceButtons() const;
+    size_t getCargoIconCount() const { return mCargoIcons.size(); }
+    SpriteFrameToggleComponent* getCargoIcon(size_t index) const {
+        return index < mCargoIcons.size() ? mCargoIcons[index].get() : nullptr;
+    }
+
+protected:
+    void addUnloadCandidate(HexTile* tile) { mUnloadCandidates.emplace_back(tile); }
+
+    std::vector<gannet::GNRetained<MenuButtonToggleSprite>> mPlaceButtons;
 
 private:
     void dropCandidates();
@@ -47,8 +70,12 @@ private:
     void onLoadableUnitsFrame(float dt);
     void unscheduleFrames();
     void setTargetsFlag(bool any);
+    void dropCargoSprite();
+    void releaseButtons();
 
     std::vector<gannet::GNRetained<Unit>> mLoadCandidates;
+    std::vector<gannet::GNRetained<SpriteFrameToggleComponent>> mCargoIcons;
+    gannet::GNRetained<gannet::GNSprite> mCargoSprite;
     std::vector<gannet::GNRetained<HexTile>> mUnloadCandidates;
     int32_t mPlaceIndex = 0;
     bool mPlacing = false;

@@ -98,6 +98,7 @@ protected:
     static constexpr int32_t kCarrier = 4;
     static constexpr int32_t kMine = 5;
     static constexpr int32_t kCruiser = 6;
+    static constexpr int32_t kTruck = 7;
 
     void SetUp() override {
         MapFixture::SetUp();

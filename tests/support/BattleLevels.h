@@ -11,7 +11,9 @@
 namespace kmtest {
 
 // Tiles 0 grass, 1 water. Units: tank (300 gold, leaves a wreck), ship, plane, a transporter that takes
-// tanks, a carrier that takes planes, a mine, a cruiser of three tiles.
+// tanks, a carrier that takes planes, a mine, a cruiser of three tiles
+// (with a socket skeleton "Cruiser.json" where the test writes one), a supply truck. A tank in the
+// transporter shows as the frame "<faction>CargoTank".
 constexpr const char* kBattleTypes = R"(
   "tiles": [{"key": "grass", "baseCost": 1}, {"key": "water", "baseCost": 2}],
   "units": {
@@ -19,16 +21,17 @@ constexpr const char* kBattleTypes = R"(
     "stacking": [[false, false, true], [false, false, true], [true, true, false]],
     "types": [
       {"key": "tank", "unitCategory": 0, "footprintSize": 1, "sightRange": 2, "price": 300, "maxHealth": 80,
-       "spriteName": "TankWreck", "groundSpriteName": "TankWreck",
+       "spriteName": "TankWreck", "groundSpriteName": "TankWreck", "secondSpriteName": "Tank",
        "components": [{"kind": "movement", "costs": [["grass", 1], ["water", -1]]}]},
       {"key": "ship", "unitCategory": 1, "footprintSize": 1, "sightRange": 3, "price": 400, "maxHealth": 90,
        "components": [{"kind": "movement", "costs": [["grass", -1], ["water", 1]]}]},
       {"key": "plane", "unitCategory": 2, "footprintSize": 1, "sightRange": 3, "price": 500, "maxHealth": 50,
        "components": [{"kind": "movement", "costs": [["grass", 1], ["water", 1]]}, {"kind": "airplane"}]},
       {"key": "transporter", "unitCategory": 0, "footprintSize": 1, "sightRange": 2, "price": 200,
-       "maxHealth": 40,
+       "maxHealth": 40, "spriteName": "ShipWreck3",
        "components": [{"kind": "movement", "costs": [["grass", 1], ["water", -1]]},
-                      {"kind": "transport", "capacity": 2, "transportableTemplateIds": ["tank"]}]},
+                      {"kind": "transport", "capacity": 2, "transportableTemplateIds": ["tank"],
+                       "cargoSpriteName": "Cargo"}]},
       {"key": "carrier", "unitCategory": 1, "footprintSize": 1, "sightRange": 3, "price": 900, "maxHealth": 120,
        "components": [{"kind": "movement", "costs": [["grass", -1], ["water", 1]]},
                       {"kind": "transport", "capacity": 4, "isCarrier": true,
@@ -36,7 +39,15 @@ constexpr const char* kBattleTypes = R"(
       {"key": "mine", "unitCategory": 0, "footprintSize": 1, "price": 50, "maxHealth": 1,
        "components": [{"kind": "mine"}]},
       {"key": "cruiser", "unitCategory": 1, "footprintSize": 3, "sightRange": 3, "price": 700, "maxHealth": 100,
-       "components": [{"kind": "movement", "costs": [["grass", -1], ["water", 1]]}]}
+       "spineSkeletonName": "Cruiser.json",
+       "components": [{"kind": "movement", "costs": [["grass", -1], ["water", 1]]}]},
+      {"key": "truck", "unitCategory": 0, "footprintSize": 1, "sightRange": 2, "price": 150, "maxHealth": 40,
+       "spriteName": "RadarDetected1",
+       "actionPoints": 5, "healStep": 10, "supplyStep": 2,
+       "components": [{"kind": "movement", "usesFuel": true, "maxFuel": 30, "fuelStep": 10,
+                       "costs": [["grass", 1], ["water", -1]]},
+                      {"kind": "supply", "isAirfield": false, "maxSupplyLoad": 10, "supplySteps": 1, "supplyRange": 1,
+                       "givesAmmo": true, "givesFuel": true, "repairs": true}]}
     ]
   })";
 

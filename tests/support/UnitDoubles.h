@@ -119,6 +119,7 @@ public:
         return transport;
     }
     void load(kestrelmoor::Unit* unit) { mLoadedUnits.push_back(unit); }
+    void setShipTransport(bool ship) { mShipTransport = ship; }
 };
 
 class TestSupply : public kestrelmoor::SupplyComponent {

@@ -27,7 +27,8 @@ namespace kmtest {
 class UnitViewFixture : public MapFixture {
 protected:
     static constexpr const char* kViewTypes = R"(
-      "tiles": [{"key": "grass", "baseCost": 1, "name": "Occupied"}],
+      "tiles": [{"key": "grass", "baseCost": 1, "name": "Occupied"}, {"key": "sand", "baseCost": 1},
+                {"key": "mud", "baseCost": 1}],
       "units": {
         "categories": ["UNIT_CAT_LAND"],
         "stacking": [[false]],
@@ -43,13 +44,40 @@ protected:
                           {"kind": "animation", "animationName": "TestDeath"}]},
           {"key": "ruin", "unitCategory": 0, "footprintSize": 1, "maxHealth": 100,
            "spriteName": "SpawnEntrance", "groundSpriteName": "TankWreck", "groundSpriteOnDeath": true,
-           "components": [{"kind": "movement", "costs": [["grass", 1]]}]}
+           "components": [{"kind": "movement", "costs": [["grass", 1]]}]},
+          {"key": "sinker", "unitCategory": 0, "footprintSize": 1, "maxHealth": 100,
+           "spriteName": "SpawnEntrance",
+           "components": [{"kind": "spriteTile", "framesById": [[1, "ShipWreck3"], [2, "ShipWreck3"]],
+                           "spriteTileFlag1": 1, "spriteTileFlag2": 1}]},
+          {"key": "painted", "unitCategory": 0, "footprintSize": 1, "maxHealth": 100,
+           "spriteName": "SpawnEntrance",
+           "components": [{"kind": "spriteTile", "framesById": [[1, "ShipWreck3"]]}]},
+          {"key": "hulk", "unitCategory": 0, "footprintSize": 3, "maxHealth": 100,
+           "spriteName": "SpawnEntrance", "spineSkeletonName": "Hulk.json",
+           "components": [{"kind": "animation", "animationName": "Hulk.json"}]},
+          {"key": "deck", "unitCategory": 0, "footprintSize": 1, "maxHealth": 100, "spriteName": "SpawnEntrance",
+           "components": [{"kind": "transport", "capacity": 4, "isCarrier": true,
+                           "transportableTemplateIds": ["tank"]}]},
+          {"key": "flyer", "unitCategory": 0, "footprintSize": 1, "maxHealth": 100, "spriteName": "SpawnEntrance",
+           "components": [{"kind": "movement", "costs": [["grass", 1]]}, {"kind": "airplane"}]}
         ]
       })";
     static constexpr int32_t kViewTank = 0;
     static constexpr int32_t kViewBunker = 1;
     static constexpr int32_t kViewWreck = 2;
     static constexpr int32_t kViewRuin = 3;
+    // Sprite-tile records: sand (1) and mud (2) show "ShipWreck3"; the sinker's sink and cross-fade, the
+    // painted one's change at once and stay put.
+    static constexpr int32_t kViewSinker = 4;
+    static constexpr int32_t kViewPainted = 5;
+    // Three tiles, its socket skeleton and its death both "Hulk.json" (where the test writes one).
+    static constexpr int32_t kViewHulk = 6;
+    // A carrier of four slots that takes tanks.
+    static constexpr int32_t kViewDeck = 7;
+    // An aircraft drawn with "SpawnEntrance" (its shadow "SpawnEntranceShadow" where the test adds one).
+    static constexpr int32_t kViewFlyer = 8;
+    static constexpr int32_t kSand = 1;
+    static constexpr int32_t kMud = 2;
     static constexpr float kTestDeathSeconds = 0.3f;
 
     static void addTestDeathAnimation() {

@@ -782,15 +782,15 @@ private:
     }
 
     void writeSupply(Fields& supply) {
-        mOut.putInt(supply.flag("supplyFlag", Flag::IsOne));
-        for (const char* key : {"supplyValue1", "supplyValue2", "supplyValue3"}) {
+        mOut.putInt(supply.flag("isAirfield", Flag::IsOne));
+        for (const char* key : {"maxSupplyLoad", "supplySteps", "supplyRange"}) {
             mOut.putInt(supply.integer(key));
         }
-        for (const char* key : {"supplyOption1", "supplyOption2", "supplyOption3", "supplyOption4"}) {
+        for (const char* key : {"givesAmmo", "givesFuel", "repairs", "givesSupplyLoad"}) {
             mOut.putInt(supply.flag(key, Flag::IsOne));
         }
         mOut.putInt(0);
-        writeTemplateIds(supply, "supplyTemplateIds");
+        writeTemplateIds(supply, "suppliedTemplateIds");
     }
 
     void writeBuilder(Fields& builder) {

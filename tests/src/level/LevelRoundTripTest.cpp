@@ -234,9 +234,9 @@ const Table<DealerRecord>& dealerFields() {
 
 const Table<SupplyRecord>& supplyFields() {
     static const Table<SupplyRecord> table = {
-        KM_FIELD(supplyFlag),    KM_FIELD(supplyValue1),  KM_FIELD(supplyValue2),
-        KM_FIELD(supplyValue3),  KM_FIELD(supplyOption1), KM_FIELD(supplyOption2),
-        KM_FIELD(supplyOption3), KM_FIELD(supplyOption4), KM_FIELD(supplyTemplateIds),
+        KM_FIELD(isAirfield),    KM_FIELD(maxSupplyLoad),  KM_FIELD(supplySteps),
+        KM_FIELD(supplyRange),  KM_FIELD(givesAmmo), KM_FIELD(givesFuel),
+        KM_FIELD(repairs), KM_FIELD(givesSupplyLoad), KM_FIELD(suppliedTemplateIds),
     };
     return table;
 }

@@ -9,6 +9,8 @@
 #include "src/units/UnitCamouflage.h"
 #include "support/UnitDoubles.h"
 #include "src/units/UnitFortify.h"
+#include "src/units/UnitSupplier.h"
+#include "src/units/UnitSupplyable.h"
 #include "src/units/UnitMovement.h"
 #include "src/units/UnitRotation.h"
 #include "support/UnitDoubles.h"
@@ -96,6 +98,8 @@ TEST_F(ComponentTest, ClassesScriptsCanAddressCarryTheirTypeIds) {
         const char* name;
         std::function<Component*()> make;
         int32_t typeId;
+        // What the unit must hold before the component takes it.
+        std::function<void(kmtest::TestUnit*)> prepare;
     };
     const Case cases[] = {
         {"UnitRotation", [] { return new UnitRotation(); }, 0},
@@ -103,12 +107,18 @@ TEST_F(ComponentTest, ClassesScriptsCanAddressCarryTheirTypeIds) {
         {"AttackHandlerComponent", [] { return new AttackHandlerComponent(); }, 2},
         {"AbstractAttack", [] { return new kmtest::TestAttack(); }, 3},
         {"SupplyComponent", [] { return new SupplyComponent(); }, 6},
+        {"UnitSupplier", [] { return new UnitSupplier(); }, 7,
+         [](kmtest::TestUnit* unit) { kmtest::TestSupply::addTo(unit, {}); }},
+        {"UnitSupplyable", [] { return new UnitSupplyable(); }, 8},
         {"UnitFortify", [] { return new UnitFortify(); }, 9},
         {"UnitCamouflage", [] { return new UnitCamouflage(); }, 10},
     };
     for (const Case& c : cases) {
         // Unit components take a unit as their owner.
-        GameObject* owner = kmtest::TestUnit::create(0, nullptr, 8);
+        kmtest::TestUnit* owner = kmtest::TestUnit::create(0, nullptr, 8);
+        if (c.prepare) {
+            c.prepare(owner);
+        }
         Component* component = c.make();
         ASSERT_TRUE(component->init(owner, 0, c.name, 4));
         owner->addComponent(component);

@@ -191,7 +191,7 @@ TEST_F(LoadingSceneGameTest, ASecondBattleReadsTheAnimationsAgainButNotTheTileAn
     show(LoadingSceneGame::create(1, setupOf(GameSetup::kSinglePlayer), false));
     ASSERT_TRUE(runUntilStep(LoadingSceneGame::kStepBattleReady));
     EXPECT_EQ(TileTemplate::getCount(), 2);
-    EXPECT_EQ(UnitTemplate::getCount(), 7);
+    EXPECT_EQ(UnitTemplate::getCount(), 8);
     EXPECT_NE(gannet::GNAnimationCache::sharedAnimationCache()->animationByName("Surf"), nullptr);
 
     // The files change; only the animations are read again.

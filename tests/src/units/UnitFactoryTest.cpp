@@ -13,6 +13,8 @@
 #include "src/object/PlayerMessage.h"
 #include "src/object/UnitMessage.h"
 #include "src/object/UnitsMessage.h"
+#include "service/skeleton/SkeletonFixture.h"
+#include "src/sprite/SpineSocketComponent.h"
 #include "src/units/TransportComponent.h"
 #include "src/units/Unit.h"
 #include "src/units/UnitSaveData.h"
@@ -91,6 +93,12 @@ TEST_F(UnitFactoryTest, ASpawnedUnitIsRegisteredOwnedPlacedAndBuiltByItsTemplate
         {kTank, "transport", false},
         {kCruiser, "rotation", true},
         {kTank, "rotation", false},
+        {kTruck, "supply", true},
+        {kTruck, "supplier", true},
+        {kTank, "supplier", false},
+        {kTank, "supplyable", true},
+        {kTank, "transportable", true},
+        {kShip, "transportable", false},
     };
     for (const auto& part : parts) {
         SCOPED_TRACE(part.name);
@@ -428,6 +436,28 @@ TEST_F(UnitFactoryTest, ThePoolHandsOutOnlyUnitsNobodyElseHolds) {
     ASSERT_NE(pooled, nullptr);
     EXPECT_EQ(spawn(kShip, 1, 1), pooled);
     EXPECT_EQ(factory->getSpawnPool()->takeUnit(kShip), nullptr) << "in play";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(UnitFactoryTest, AUnitWhoseTemplateNamesASkeletonHoldsItsSocket) {
+    kmtest::writeSkeletonFixture(*folders, "gfx");
+    folders->addResource("gfx/Cruiser.json", kmtest::kSkeletonJson);
+    folders->addResource("gfx/Cruiser.txt", kmtest::kSkeletonAtlas);
+    startBattle();
+    Unit* cruiser = spawn(kCruiser, 2, 1);
+    Unit* tank = spawn(kTank, 2, 4);
+    ASSERT_NE(cruiser, nullptr);
+    ASSERT_NE(tank, nullptr);
+    auto* socket = dynamic_cast<kestrelmoor::SpineSocketComponent*>(cruiser->getComponentByName("spineSocket"));
+    ASSERT_NE(socket, nullptr);
+    EXPECT_EQ(cruiser->getSpineSocketComponent(), socket);
+    EXPECT_EQ(socket->getPriority(), 3);
+    EXPECT_TRUE(socket->hasBone("arm"));
+    EXPECT_EQ(tank->getComponentByName("spineSocket"), nullptr);
+    EXPECT_EQ(tank->getSpineSocketComponent(), nullptr);
 }
 
 } // namespace

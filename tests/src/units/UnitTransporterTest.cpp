@@ -1,6 +1,12 @@
 #include "src/units/UnitTransporter.h"
 
+#include "gannet/sprite_nodes/GNSpriteFrameCache.h"
+#include "src/level/UnitTemplate.h"
 #include "src/map/HexTile.h"
+#include "src/menus/MenuButtonToggleSprite.h"
+#include "src/scenes/GameQueries.h"
+#include "src/script/QuestHandler.h"
+#include "src/units/TransportComponent.h"
 #include "src/object/TargetedUnitInteractionTaskData.h"
 #include "src/object/TaskData.h"
 #include "src/object/UnitInteractionTaskData.h"
@@ -49,6 +55,45 @@ protected:
         unit->sendTask(&task);
     }
 
+    // The rules' types with a truck (template 5) that carries tanks; the tank's unload sprite and cargo
+    // suffix as given.
+    void makeTruckMap(int32_t capacity, const std::string& unloadSprite, const std::string& cargoSuffix) {
+        std::string types = kRulesTypes;
+        const std::string tank = R"({"key": "tank",)";
+        types.replace(types.find(tank), tank.size(),
+                      R"({"key": "tank", "unloadSpriteName": ")" + unloadSprite + R"(", "secondSpriteName": ")" +
+                          cargoSuffix + R"(",)");
+        types.replace(types.rfind("]"), 1,
+                      R"(, {"key": "truck", "unitCategory": 0, "footprintSize": 1, "maxHealth": 10,
+                       "components": [{"kind": "transport", "capacity": )" +
+                          std::to_string(capacity) +
+                          R"(, "cargoSpriteName": "Crate", "transportableTemplateIds": ["tank"]}]}])");
+        if (map) {
+            dropMap();
+        }
+        loadLevels({{1, uniformRows(8, 5)}}, "", "", types.c_str());
+        std::tie(me, enemy) = setTwoSides(true);
+        makeMap();
+    }
+    TestUnit* truckAt(int32_t column, int32_t row) {
+        TestUnit* truck = placeUnit(kTruck, me, column, row);
+        auto* hold = kestrelmoor::TransportComponent::create(
+            truck, kestrelmoor::UnitTemplate::getById(kTruck)->transports.front());
+        truck->addComponent(hold);
+        truck->setTransportComponent(hold);
+        truck->setActionPoints(5);
+        holder = kmtest::attachComponent<UnitTransporter>(truck, "transporter");
+        return truck;
+    }
+    // Frames of the test sheet under other names.
+    static gannet::GNSpriteFrame* aliasFrame(const char* existing, const std::string& name) {
+        gannet::GNSpriteFrameCache* cache = gannet::GNSpriteFrameCache::sharedSpriteFrameCache();
+        gannet::GNSpriteFrame* frame = cache->spriteFrameByName(existing);
+        cache->addSpriteFrame(frame, name.c_str());
+        return frame;
+    }
+
+    static constexpr int32_t kTruck = 5;
     UnitTransporter* holder = nullptr;
 };
 
@@ -106,12 +151,17 @@ TEST_F(UnitTransporterTest, ABunkerTakesItsOccupantsSideAndTurnsNeutralWhenItLea
     std::tie(me, enemy) = setTwoSides(true);
     makeMap();
     TestUnit* post = transporterAt(kBunker, nullptr, 3, 2, 1);
+    kestrelmoor::QuestHandler::sharedInstance();
     TestUnit* soldier = cargoAt(me, 4, 2);
     kestrelmoor::UnitInteractionTaskData boarding(79, soldier, post);
     soldier->sendTask(&boarding);
     send(soldier, 90);
     EXPECT_EQ(post->getPlayer(), me);
     EXPECT_EQ(post->getTransportComponent()->getLoadedUnits(), (std::vector<Unit*>{soldier}));
+
+    EXPECT_EQ(kestrelmoor::QuestHandler::sharedInstance()->getSentQuestEvents(),
+              (std::vector<std::string>{"QUEST_EVENT_OCCUPY_EMPLACEMENTS"}));
+    kestrelmoor::QuestHandler::purgeSharedInstance();
 
     kestrelmoor::TargetedUnitInteractionTaskData leaving(84, post, soldier, 4, 2);
     post->sendTask(&leaving);
@@ -131,6 +181,96 @@ TEST_F(UnitTransporterTest, APlaceModeForAnEmptySlotSearchesNoTiles) {
     EXPECT_FALSE(holder->findUnloadTiles(true));
     send(truck, 112, 14);
     EXPECT_FALSE(holder->isPlacing());
+}
+
+TEST_F(UnitTransporterTest, ACapacityOfSevenGivesFiveHiddenPlaceButtonsTaggedThirteenToSeventeen) {
+    makeTruckMap(7, "TankIconActive", "Tank");
+    truckAt(2, 2);
+    std::vector<int32_t> tags;
+    for (kestrelmoor::MenuButtonToggleSprite* button : holder->getPlaceButtons()) {
+        tags.push_back(button->getTag());
+        EXPECT_FALSE(button->isVisible());
+    }
+    EXPECT_EQ(tags, (std::vector<int32_t>{13, 14, 15, 16, 17}));
+}
+
+TEST_F(UnitTransporterTest, EachLoadedUnitGetsItsIconOnItsPlaceButton) {
+    struct Case {
+        const char* unloadSprite;
+        const char* inactiveFrame;
+    };
+    // A name shorter than its "Active" ending serves both states.
+    const Case cases[] = {{"TankIconActive", "TankIconInactive"}, {"Ab", "Ab"}};
+    for (const Case& c : cases) {
+        makeTruckMap(2, c.unloadSprite, "Tank");
+        gannet::GNSpriteFrame* active = aliasFrame("Water1", c.unloadSprite);
+        gannet::GNSpriteFrame* inactive = aliasFrame(c.inactiveFrame == std::string(c.unloadSprite) ? "Water1" : "Grass1",
+                                                     c.inactiveFrame);
+        TestUnit* truck = truckAt(2, 2);
+        kestrelmoor::getGameContext()->setObject("active.selection", truck);
+        for (int32_t i = 0; i < 2; ++i) {
+            truck->getTransportComponent()->addUnit(TestUnit::create(kTank, me, kGroundLayer));
+            EXPECT_EQ(UnitTransporter::getActiveSelectionPlaceButtons().size(), 2u) << c.unloadSprite;
+            EXPECT_EQ(holder->getCargoIconCount(), static_cast<size_t>(i + 1)) << c.unloadSprite;
+        }
+        for (size_t i = 0; i < holder->getCargoIconCount(); ++i) {
+            EXPECT_EQ(holder->getCargoIcon(i)->getNormalFrame(), inactive) << c.unloadSprite;
+            EXPECT_EQ(holder->getCargoIcon(i)->getPressedFrame(), active) << c.unloadSprite;
+        }
+        kestrelmoor::getGameContext()->setObject("active.selection", nullptr);
+    }
+    EXPECT_TRUE(UnitTransporter::getActiveSelectionPlaceButtons().empty()) << "nothing selected";
+}
+
+TEST_F(UnitTransporterTest, TheCargoSpriteShowsWhileUnitsAreAboardWhenBothNamePartsAreGiven) {
+    struct Case {
+        const char* suffix;
+        bool shown;
+    };
+    const Case cases[] = {{"Tank", true}, {"T", false}, {"", false}};
+    for (const Case& c : cases) {
+        makeTruckMap(1, "TankIconActive", c.suffix);
+        aliasFrame("Grass1", kestrelmoor::getFactionNameOfPlayer(me) + "Crate" + c.suffix);
+        TestUnit* truck = truckAt(2, 2);
+        TestUnit* tank = TestUnit::create(kTank, me, kGroundLayer);
+        tank->setDisplayName("Rook");
+        truck->getTransportComponent()->addUnit(tank);
+        holder->addCargoVisual(tank, 1.0f);
+        EXPECT_EQ(holder->getCargoSprite() != nullptr, c.shown) << c.suffix;
+        EXPECT_EQ(truck->getDisplayName(), c.shown ? "Rook" : "") << "a hold of one takes its cargo's name";
+        holder->removeCargoVisual(1.0f);
+        EXPECT_EQ(holder->getCargoSprite() != nullptr, c.shown) << "still aboard";
+        truck->getTransportComponent()->removeUnit(tank);
+        holder->removeCargoVisual(1.0f);
+        EXPECT_EQ(holder->getCargoSprite(), nullptr) << c.suffix;
+    }
+}
+
+TEST_F(UnitTransporterTest, APlaceButtonEntersAndLeavesItsModeAndGoesWithItsTransporter) {
+    makeTruckMap(2, "TankIconActive", "Tank");
+    TestUnit* truck = truckAt(2, 2);
+    kmtest::UnitEventLog log({69, 70});
+    log.watch(truck, {111, 112});
+    kestrelmoor::MenuButtonToggleSprite* second = holder->getPlaceButtons()[1];
+    gannet::GNRetained<kestrelmoor::MenuButtonToggleSprite> keepButton(second);
+    second->activate();
+    EXPECT_EQ(log.of('T', 111).size(), 1u);
+    EXPECT_EQ(log.of('T', 111).front().param1, 14);
+    EXPECT_EQ(log.of('T', 111).front().param2, 21);
+    EXPECT_EQ(log.of('M', 69).size(), 1u);
+    EXPECT_EQ(truck->getContext()->getInt("unit.interactionmode"), 14);
+    EXPECT_TRUE(holder->isPlacing());
+    second->activate();
+    EXPECT_EQ(log.of('T', 112).size(), 1u);
+    EXPECT_EQ(log.of('M', 70).size(), 1u);
+    EXPECT_EQ(truck->getContext()->getInt("unit.interactionmode"), -1);
+    EXPECT_FALSE(holder->isPlacing());
+
+    holder->cleanup();
+    EXPECT_TRUE(holder->getPlaceButtons().empty());
+    log.entries.clear();
+    second->activate();
+    EXPECT_TRUE(log.entries.empty()) << "a released button reaches nothing";
 }
 
 } // namespace
