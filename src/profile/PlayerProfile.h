@@ -30,6 +30,9 @@ public:
     // The gold statistics: gold spent in battles, in total.
     void reportGoldSpent(int32_t amount) { mGoldSpent += amount; }
     int32_t getReportedGoldSpent() const { return mGoldSpent; }
+    // The gold statistics of the game service; summed until that service exists.
+    void reportGoldEarned(int32_t amount) { mReportedGoldEarned += amount; }
+    int32_t getReportedGoldEarned() const { return mReportedGoldEarned; }
     int32_t getXp() const { return mXp; }
     // Only upward.
     void raiseXp(int32_t xp);
@@ -99,6 +102,7 @@ private:
     int32_t mGold = 0;
     int32_t mGoldSpent = 0;
     int32_t mXp = 0;
+    int32_t mReportedGoldEarned = 0;
     bool mAdsEnabled = true;
     float mMusicVolume = 1.0f;
     float mSoundVolume = 1.0f;

@@ -13,20 +13,23 @@ namespace kestrelmoor {
 namespace {
 
 constexpr int32_t kOnlineMatch = 2;
+constexpr int32_t kLocalMultiplayer = 1;
+
+bool isCutsceneOrReplay() {
+    return getGameContext()->getInt("cutscene.mode") == 1 || ActionRecorder::isReplaying();
+}
 
 std::vector<std::string>& reported() {
     static std::vector<std::string> events;
     return events;
 }
 
-constexpr int32_t kLocalMultiplayer = 1;
-
 // The achievements' common gate, after the owner test.
 bool achievementsCount(const Unit* unit) {
     const Player* owner = unit ? unit->getPlayer() : nullptr;
     Context* context = getGameContext();
     return owner && !owner->isComputer() && context->getInt("game.mode") != kLocalMultiplayer &&
-           context->getInt("cutscene.mode") != 1 && !ActionRecorder::isReplaying();
+           !isCutsceneOrReplay();
 }
 
 void report(const std::string& category, const std::string& action, const std::string& label) {
@@ -105,6 +108,21 @@ void reportTilesMovedAchievement(const Unit* unit) {
 void reportCamouflageAchievement(const Unit* unit) {
     if (achievementsCount(unit)) {
         report("ACHIEVEMENT", "CAMOUFLAGE", "");
+    }
+}
+
+void reportCombatAchievements(const Unit* attacker, const Unit* target, bool counterAttack) {
+    const Player* owner = attacker ? attacker->getPlayer() : nullptr;
+    if (!owner || !target || owner->isComputer() || getGameContext()->getInt("game.mode") == kLocalMultiplayer ||
+        isCutsceneOrReplay()) {
+        return;
+    }
+    report("ACHIEVEMENT", counterAttack ? "COUNTER_ATTACK" : "ATTACK", target->isDead() ? "DESTROYED" : "HIT");
+}
+
+void reportMultiKillAchievement() {
+    if (!isCutsceneOrReplay()) {
+        report("ACHIEVEMENT", "MULTI_KILL", "");
     }
 }
 

@@ -44,6 +44,11 @@ void trackSilentRunTile();
 // multiplayer, a cut-scene or a replay.
 void reportTilesMovedAchievement(const Unit* unit);
 void reportCamouflageAchievement(const Unit* unit);
+// A combat the attacker's side dealt; nothing for a computer side, in local multiplayer, in a cutscene or
+// while another player's actions are replayed.
+void reportCombatAchievements(const Unit* attacker, const Unit* target, bool counterAttack);
+// One area attack destroyed several units; nothing in a cutscene or a replay.
+void reportMultiKillAchievement();
 
 // The name events use for a level.
 std::string getAnalyticsMapName(int32_t levelId);

@@ -174,7 +174,7 @@ void CarrierComponent::handleTask(TaskData* task) {
         break;
     case kCombatDeathTask:
         if (mLoadingSprite) {
-            mLoadingSprite->removeDeckPlanes();
+            mLoadingSprite->removeAllPlanes();
         }
         break;
     case kUnselectedTask:
@@ -186,12 +186,12 @@ void CarrierComponent::handleTask(TaskData* task) {
         break;
     case kTurnTask:
         if (mLoadingSprite) {
-            mLoadingSprite->clearDeckPlanes();
+            mLoadingSprite->detachPlanes();
         }
         break;
     case kTurnFinishedTask:
         if (mLoadingSprite) {
-            mLoadingSprite->placeDeckPlanes(0.0f);
+            mLoadingSprite->placePlanes(0.0f);
         }
         break;
     case kFinishNowTask:
@@ -219,8 +219,8 @@ void CarrierComponent::closeWheel(CarrierWheel* wheel) {
 
 void CarrierComponent::resetDeckPlanes() {
     if (mLoadingSprite) {
-        mLoadingSprite->clearDeckPlanes();
-        mLoadingSprite->placeDeckPlanes(0.0f);
+        mLoadingSprite->detachPlanes();
+        mLoadingSprite->placePlanes(0.0f);
     }
 }
 
@@ -232,12 +232,12 @@ void CarrierComponent::fadeInDeckPlanes(float seconds) {
     if (!rotation || !rotation->isRotating()) {
         resetDeckPlanes();
     }
-    mLoadingSprite->fadeIn(seconds);
+    mLoadingSprite->fadeInLoadedPlanes(seconds);
 }
 
 void CarrierComponent::fadeOutDeckPlanes(float seconds) {
     if (mLoadingSprite) {
-        mLoadingSprite->fadeOut(seconds);
+        mLoadingSprite->fadeOutLoadedPlanes(seconds);
     }
 }
 
@@ -249,7 +249,7 @@ void CarrierComponent::addCargoVisual(Unit* /*aircraft*/, float fadeSeconds) {
 
 void CarrierComponent::removeCargoVisual(float fadeSeconds) {
     if (mLoadingSprite) {
-        mLoadingSprite->hideLeavingPlane(fadeSeconds);
+        mLoadingSprite->hidePlanes(fadeSeconds);
     }
 }
 
@@ -426,8 +426,8 @@ void CarrierComponent::removePlaneAnimation() {
     if (!mPlaneAnimationNode) {
         return;
     }
-    spine::GNSpineSkeletonNode* node = mPlaneAnimationNode;
-    mPlaneAnimationNode = nullptr;
+    gannet::GNRetained<spine::GNSpineSkeletonNode> node(mPlaneAnimationNode.get());
+    mPlaneAnimationNode.reset();
     unblockInput();
     node->setEndListener(nullptr);
     node->stopAllActions();

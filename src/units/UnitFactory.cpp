@@ -293,10 +293,8 @@ Unit* UnitFactory::createUnit(int32_t unitId, int32_t templateId, int32_t player
         unit->setAirplaneComponent(airplane);
         const AirplaneRecord& record = unitTemplate.airplanes.front();
         AirplaneAnimation* animation = attachMade(
-            unit, AirplaneAnimation::create(unit, 2,
-                                            AirplaneAnimation::Look{unitTemplate.spriteName, record.airplaneText1,
-                                                                    record.airplaneText2, record.airplaneValue1,
-                                                                    record.airplaneValue2}));
+            unit, AirplaneAnimation::create(unit, unitTemplate.spriteName, record.airplaneText1, record.airplaneText2,
+                                            record.airplaneValue1, record.airplaneValue2, 2, "airplane_animation"));
         HexTile* tile = currentMap() ? currentMap()->getTileAt(column, row) : nullptr;
         const bool landed = tile && tile->isAirfield();
         if (airplane) {
@@ -310,7 +308,7 @@ Unit* UnitFactory::createUnit(int32_t unitId, int32_t templateId, int32_t player
             unit->setLayer(landed ? kLandedLayer : kFlyingLayer);
         }
         if (animation) {
-            animation->setLanded(landed);
+            animation->setLandedImmediately(landed);
         }
     }
     attachVisualParts(unit);
