@@ -4,6 +4,7 @@
 // 1,000 area combats of 7 targets at speed 0 in a computer turn (each hit finished at once) against the same
 // damage math with as many task and message sends to handlers that do nothing (the floor).
 #include "gannet/base/GNArray.h"
+#include "gannet/base/GNPoolManager.h"
 #include "src/combat/AbstractAttack.h"
 #include "src/combat/AttackHandlerComponent.h"
 #include "src/combat/CalculateFireRange.h"
@@ -201,6 +202,8 @@ void BM_AreaCombats(benchmark::State& state) {
     kestrelmoor::HexTile* aimed = kestrelmoor::HexMap::currentMap->getTileAt(12, 10);
     for (auto _ : state) {
         for (int combat = 0; combat < 1000; ++combat) {
+            // A frame drains what a combat let go of; without one the pool would grow over all 1,000.
+            gannet::GNPoolManager::sharedPoolManager()->push();
             for (BenchUnit* target : fight.targets) {
                 target->resetHealth();
                 target->setIsAttackable(true);
@@ -212,6 +215,7 @@ void BM_AreaCombats(benchmark::State& state) {
             // The step the attack scheduled comes due at once at speed 0; run it here, not a frame later.
             kestrelmoor::stopCombatSteps(fight.mortar);
             fight.attack->applyAreaCombat();
+            gannet::GNPoolManager::sharedPoolManager()->pop();
         }
     }
     if (fight.attack->getAttacker() || fight.targets.front()->getHealth() >= fight.targets.front()->getMaxHealth()) {
@@ -232,6 +236,7 @@ void BM_DamageAndSends(benchmark::State& state) {
     for (auto _ : state) {
         int64_t total = 0;
         for (int combat = 0; combat < 1000; ++combat) {
+            gannet::GNPoolManager::sharedPoolManager()->push();
             kestrelmoor::Message starts(39, 0, 0);
             dispatcher->dispatchEvent(&starts);
             for (BenchUnit* target : fight.targets) {
@@ -243,6 +248,7 @@ void BM_DamageAndSends(benchmark::State& state) {
             }
             kestrelmoor::Message over(40, 0, 0);
             dispatcher->dispatchEvent(&over);
+            gannet::GNPoolManager::sharedPoolManager()->pop();
         }
         benchmark::DoNotOptimize(total);
     }

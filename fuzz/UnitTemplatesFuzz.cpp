@@ -1,13 +1,18 @@
 // Unit types come from level files, a downloaded campaign's among them. The input is read as a level file
 // (a "UNIT" chunk among others); every unit type it leaves is spawned, saved, its record written and read
-// back, a unit restored from it, and both destroyed. Whatever the types say, nothing crashes. Seeds are the
-// level writer's unit files of the level reader's corpus. One headless GL context for the whole run.
+// back, a unit restored from it, and both destroyed; a supply unit supplies one of its type and a transporter
+// takes in the first type it may carry. Whatever the types say, nothing crashes. Seeds are the level writer's
+// unit files of the level reader's corpus. One headless GL context for the whole run.
 #include "FuzzSupport.h"
 #include "GLFuzzSupport.h"
 
 #include "src/level/LevelData.h"
 #include "src/level/UnitTemplate.h"
 #include "src/object/GameEventDispatcher.h"
+#include "src/object/MessageAndTaskIds.h"
+#include "src/object/TaskData.h"
+#include "src/object/UnitInteractionTaskData.h"
+#include "src/units/TransportComponent.h"
 #include "src/units/Unit.h"
 #include "src/units/UnitFactory.h"
 #include "src/units/UnitSaveData.h"
@@ -27,11 +32,37 @@ namespace {
 // Enough types to reach every component record; a file of thousands would only slow the run down.
 constexpr int32_t kMostTypes = 64;
 
-void spawnSaveRestoreDestroy(int32_t templateId, const std::string& path) {
+// A supply unit supplies a second unit of its type at once; a transporter takes in the first type it may
+// carry, which is then saved with it.
+Unit* supplyAndLoad(Unit* unit, int32_t count) {
+    UnitFactory* factory = UnitFactory::sharedInstance();
+    if (unit->getSupplyComponent()) {
+        if (Unit* partner = factory->spawnUnit(Unit::nextUnitId(), unit->getTemplateId(), -1, 0, 0, 0, nullptr)) {
+            UnitInteractionTaskData supply(kSupplyTask, unit, partner);
+            unit->sendTask(&supply);
+            TaskData finish(kFinishNowTask, 0, 0);
+            unit->sendTask(&finish);
+            factory->destroyUnit(partner);
+        }
+    }
+    TransportComponent* hold = unit->getTransportComponent();
+    for (int32_t cargo = 0; hold && cargo < count; ++cargo) {
+        if (hold->canTransport(cargo)) {
+            return factory->spawnUnitOrLoad(Unit::nextUnitId(), cargo, -1, -1, -1, 0, unit->getId(), -1);
+        }
+    }
+    return nullptr;
+}
+
+void spawnSaveRestoreDestroy(int32_t templateId, int32_t count, const std::string& path) {
     UnitFactory* factory = UnitFactory::sharedInstance();
     Unit* unit = factory->spawnUnit(Unit::nextUnitId(), templateId, -1, 0, 0, 0, nullptr);
     if (!unit) {
         return;
+    }
+    Unit* cargo = supplyAndLoad(unit, count);
+    if (cargo) {
+        kmfuzz::require(cargo->getSaveData().transporterId == unit->getId());
     }
     DataOutputStream* out = DataOutputStream::create(path);
     kmfuzz::require(out != nullptr);
@@ -43,6 +74,9 @@ void spawnSaveRestoreDestroy(int32_t templateId, const std::string& path) {
     if (Unit* restored = factory->spawnUnit(Unit::nextUnitId(), templateId, -1, 0, 0, 0, nullptr)) {
         restored->applySaveData(record);
         factory->destroyUnit(restored);
+    }
+    if (cargo) {
+        factory->destroyUnit(cargo);
     }
     factory->destroyUnit(unit);
 }
@@ -59,10 +93,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Unit::resetRegistry();
     const int32_t count = std::min(UnitTemplate::getCount(), kMostTypes);
     for (int32_t templateId = 0; templateId < count; ++templateId) {
-        spawnSaveRestoreDestroy(templateId, record.path());
+        spawnSaveRestoreDestroy(templateId, count, record.path());
     }
     // The units' clean-up messages, one a frame.
-    for (int32_t i = 0; i < 2 * count + 2; ++i) {
+    for (int32_t i = 0; i < 4 * count + 2; ++i) {
         GameEventDispatcher::sharedInstance()->update(0.0f);
     }
     Unit::resetRegistry();

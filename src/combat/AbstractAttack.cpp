@@ -796,6 +796,10 @@ void AbstractAttack::startCombat(TaskData* task) {
     if (!attacker) {
         return;
     }
+    // Before the aim of the running combat is dropped below.
+    if (ActionRecorder::isReplaying() && (mAttacker || mTarget) && refusesReplayedStart(attacker, target, true)) {
+        return;
+    }
     sendTaskTo(mUnit, kMovementRangeTask, 0, 0);
     mAreaCombatReported = false;
     if (AirplaneComponent* airplane = attacker->getAirplaneComponent(); airplane && airplane->isLanded()) {
@@ -856,15 +860,30 @@ bool AbstractAttack::isReplayedCombatSound(const Unit* attacker, const Unit* tar
     return sound;
 }
 
+// Checked before the start touches the running combat: a refused replay leaves it to end as it would.
+bool AbstractAttack::refusesReplayedStart(const Unit* attacker, const Unit* target, bool area) const {
+    if (!ActionRecorder::isReplaying()) {
+        return false;
+    }
+    if (mAttacker || mTarget) {
+        gannet::gnLogWarning("Combat: a replayed attack of unit %d comes while it still fights; refused",
+                             attacker ? attacker->getId() : -1);
+        return true;
+    }
+    return !area && !isReplayedCombatSound(attacker, target);
+}
+
 void AbstractAttack::startSingleCombat(Unit* attacker, Unit* target, bool counterAttack) {
+    if (refusesReplayedStart(attacker, target, false)) {
+        return;
+    }
     if (mAttacker || mTarget) {
         gannet::gnReportAssert("attack in progress");
     }
     mAttacker = attacker;
     mTarget = target;
     mCounterAttack = counterAttack;
-    const bool allowed = ActionRecorder::isReplaying() ? isReplayedCombatSound(attacker, target)
-                                                       : canAttackUnit(attacker, target, false, false, nullptr);
+    const bool allowed = ActionRecorder::isReplaying() || canAttackUnit(attacker, target, false, false, nullptr);
     if (!target || !allowed) {
         mAttacker.reset();
         mTarget.reset();
@@ -924,6 +943,9 @@ void AbstractAttack::finishSingleCombat() {
 }
 
 void AbstractAttack::startAreaCombat(Unit* attacker, HexTile* tile, bool counterAttack) {
+    if (refusesReplayedStart(attacker, nullptr, true)) {
+        return;
+    }
     mAttacker = attacker;
     setTargetTile(tile);
     mCounterAttack = counterAttack;

@@ -94,6 +94,7 @@ public:
     HexTile* getTargetTile() const;
     void setTargetTile(HexTile* tile);
     std::vector<Unit*> getAreaTargets() const { return mAreaTargets; }
+    bool hasAreaTargets() const { return !mAreaTargets.empty(); }
     void clearAreaTargets() { mAreaTargets.clear(); }
     Unit* getAreaCounterUnit() const { return mAreaCounterUnit; }
     bool isLastAreaTarget() const { return mLastAreaTarget; }
@@ -141,6 +142,8 @@ protected:
     // Logs and refuses a replayed combat of a dead or missing unit, between units of one owner, or
     // whose attack cannot hurt the target.
     static bool isReplayedCombatSound(const Unit* attacker, const Unit* target);
+    // A replayed start is refused (logged) while this attack still runs a combat, or when it is unsound.
+    bool refusesReplayedStart(const Unit* attacker, const Unit* target, bool area) const;
     // One round of ammunition and one attack, with message 67 below 1 round.
     void spendAmmunition(Unit* attacker);
 

@@ -9,8 +9,11 @@
 #include "src/object/Float.h"
 #include "src/object/MessageAndTaskIds.h"
 #include "src/object/UnitInteractionMessage.h"
+#include "src/profile/PlayerProfile.h"
+#include "src/scenes/GameQueries.h"
 #include "src/script/QuestHandler.h"
 #include "src/script/ScriptManager.h"
+#include "src/services/AnalyticsEvents.h"
 #include "src/units/TransportComponent.h"
 #include "src/units/Unit.h"
 #include "src/units/UnitFactory.h"
@@ -40,6 +43,26 @@ Unit* contextUnit(const char* key) {
 bool isAreaAttackOf(const Unit* attacker, const Unit* target) {
     const AbstractAttack* attack = attacker ? attacker->getAttackFor(target) : nullptr;
     return attack && attack->isAreaAttack();
+}
+
+constexpr int32_t kSinglePlayerMode = 0;
+constexpr int32_t kLocalMultiplayerMode = 1;
+constexpr int32_t kOnlineMatchMode = 2;
+
+// Whether achievements count for what this unit's side did. Against the computer only a side whose turn
+// it is outside the tutorial counts (a computer side never when strict), online only the device's own side.
+bool countsForAchievements(const Unit* unit, bool strict) {
+    const Player* owner = unit ? unit->getPlayer() : nullptr;
+    Context* game = getGameContext();
+    switch (game->getInt("game.mode")) {
+    case kSinglePlayerMode:
+        return unit && unit->getContext() && unit->getContext()->getObject("active.player") && game->getInt("game.tutorial") != 1 &&
+               !(strict && owner && owner->isComputer());
+    case kOnlineMatchMode:
+        return owner && (!strict || getLocalPlayer() == owner);
+    default:
+        return false;
+    }
 }
 
 int32_t countDead(const std::vector<Unit*>& units) {
@@ -126,6 +149,9 @@ void AbstractAttackable::payGold(Unit* attacker, Unit* target, float gold, Unit*
     if (!ActionRecorder::isReplaying() && owner) {
         const auto amount = static_cast<int32_t>(gold);
         owner->setGold(owner->getGold() + amount);
+        if (getGameContext()->getInt("game.mode") != kLocalMultiplayerMode && getLocalPlayer() == owner) {
+            PlayerProfile::sharedInstance()->reportGoldEarned(amount);
+        }
         dispatchUnitMessage(kUnitDestroyedEvent, destroyed, amount);
     }
     if (attacker && target && attacker->isOwnedByActivePlayer()) {
@@ -191,6 +217,9 @@ bool AbstractAttackable::applyDamage(Unit* attacker, Unit* target, bool counterA
             payGold(attacker, target, gold, target);
         }
     }
+    if (countsForAchievements(attacker, area)) {
+        reportCombatAchievements(attacker, target, counterAttack);
+    }
     if (QuestHandler* quests = QuestHandler::peekSharedInstance()) {
         quests->reportCombatQuestEvents(attacker, target, counterAttack, mCounterPending, cargoDestroyed);
     }
@@ -215,7 +244,7 @@ bool AbstractAttackable::resolvesExchange(Unit* attacker, Unit* target) const {
         return true;
     }
     Unit* counter = attack->getAreaCounterUnit();
-    const bool last = !attack->getAreaTargets().empty() && attack->isLastAreaTarget();
+    const bool last = attack->hasAreaTargets() && attack->isLastAreaTarget();
     return counter ? counter == target : last;
 }
 
@@ -348,7 +377,9 @@ void AbstractAttackable::resolveCombat() {
         }
         multiKill = countDead(plain(first)) > 1 || countDead(plain(second)) > 1;
     }
-    (void)multiKill;
+    if (multiKill && countsForAchievements(x, true)) {
+        reportMultiKillAchievement();
+    }
     if (first.size() > 1) {
         if (QuestHandler* quests = QuestHandler::peekSharedInstance()) {
             quests->reportAreaAttackQuestEvent(x);
@@ -378,7 +409,10 @@ void AbstractAttackable::resolveCombat() {
 
     const bool automatic = isAutomaticPlay();
     AbstractAttack* xCurrent = x ? x->getAttackFor(nullptr) : nullptr;
-    if (xCurrent && xCurrent->isAreaAttack() && (mCounterAttack || (!xCurrent->getAreaCounterUnit() && !automatic))) {
+    // Nothing answers for the area counter unit once its exchange is resolved here: the area combat ends too.
+    const bool counterResolved = mAreaExchange && xCurrent && xCurrent->getAreaCounterUnit() == mUnit;
+    if (xCurrent && xCurrent->isAreaAttack() &&
+        (mCounterAttack || counterResolved || (!xCurrent->getAreaCounterUnit() && !automatic))) {
         xCurrent->setAreaCombatReported(true);
         xCurrent->finishAreaCombat();
     }

@@ -188,6 +188,10 @@ AbstractAttack* AttackHandlerComponent::getAttackForTarget(const Unit* target, i
     if (mContainsAreaAttack && mAttackMode) {
         return getAttackForTile(target->getTile());
     }
+    // The choice below always ends on the only attack there is.
+    if (mAttacks.size() == 1) {
+        return first;
+    }
     int32_t category = target->getUnitCategory();
     if (templateIndex >= 0) {
         const UnitTemplate* planned = UnitTemplate::getById(templateIndex);

@@ -27,6 +27,9 @@ public:
 
     int32_t getGold() const { return mGold; }
     void setGold(int32_t gold) { mGold = gold; }
+    // The gold statistics of the game service; summed until that service exists.
+    void reportGoldEarned(int32_t amount) { mReportedGoldEarned += amount; }
+    int32_t getReportedGoldEarned() const { return mReportedGoldEarned; }
     int32_t getXp() const { return mXp; }
     // Only upward.
     void raiseXp(int32_t xp);
@@ -95,6 +98,7 @@ private:
     std::string mPlayerName;
     int32_t mGold = 0;
     int32_t mXp = 0;
+    int32_t mReportedGoldEarned = 0;
     bool mAdsEnabled = true;
     float mMusicVolume = 1.0f;
     float mSoundVolume = 1.0f;

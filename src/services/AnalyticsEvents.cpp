@@ -1,6 +1,10 @@
 #include "src/services/AnalyticsEvents.h"
 
 #include "src/level/LevelData.h"
+#include "src/object/Context.h"
+#include "src/players/ActionRecorder.h"
+#include "src/players/Player.h"
+#include "src/units/Unit.h"
 #include "src/util/Ranks.h"
 
 namespace kestrelmoor {
@@ -8,6 +12,11 @@ namespace kestrelmoor {
 namespace {
 
 constexpr int32_t kOnlineMatch = 2;
+constexpr int32_t kLocalMultiplayer = 1;
+
+bool isCutsceneOrReplay() {
+    return getGameContext()->getInt("cutscene.mode") == 1 || ActionRecorder::isReplaying();
+}
 
 std::vector<std::string>& reported() {
     static std::vector<std::string> events;
@@ -52,6 +61,21 @@ void reportTopRankAchievement(int32_t xp) {
 
 void reportSpinAchievement() {
     report("ACHIEVEMENT", "SPIN_UNIT", "");
+}
+
+void reportCombatAchievements(const Unit* attacker, const Unit* target, bool counterAttack) {
+    const Player* owner = attacker ? attacker->getPlayer() : nullptr;
+    if (!owner || !target || owner->isComputer() || getGameContext()->getInt("game.mode") == kLocalMultiplayer ||
+        isCutsceneOrReplay()) {
+        return;
+    }
+    report("ACHIEVEMENT", counterAttack ? "COUNTER_ATTACK" : "ATTACK", target->isDead() ? "DESTROYED" : "HIT");
+}
+
+void reportMultiKillAchievement() {
+    if (!isCutsceneOrReplay()) {
+        report("ACHIEVEMENT", "MULTI_KILL", "");
+    }
 }
 
 const std::vector<std::string>& getReportedAnalyticsEvents() {

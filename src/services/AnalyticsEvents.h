@@ -10,6 +10,8 @@
 
 namespace kestrelmoor {
 
+class Unit;
+
 // "MAPS_PLAYED", or "MAPS_PLAYED_TBMP" in game mode 2, with the level's name.
 void reportMapPlayed(int32_t levelId, int32_t gameMode);
 // The view of a started level ("TBMP_" before the level's name in game mode 2).
@@ -21,6 +23,11 @@ void analyticsEnterView(const std::string& name);
 void reportTopRankAchievement(int32_t xp);
 // The achievement for turning one unit round four full circles in one sense.
 void reportSpinAchievement();
+// A combat the attacker's side dealt; nothing for a computer side, in local multiplayer, in a cutscene or
+// while another player's actions are replayed.
+void reportCombatAchievements(const Unit* attacker, const Unit* target, bool counterAttack);
+// One area attack destroyed several units; nothing in a cutscene or a replay.
+void reportMultiKillAchievement();
 
 // The name events use for a level.
 std::string getAnalyticsMapName(int32_t levelId);

@@ -426,8 +426,8 @@ void CarrierComponent::removePlaneAnimation() {
     if (!mPlaneAnimationNode) {
         return;
     }
-    spine::GNSpineSkeletonNode* node = mPlaneAnimationNode;
-    mPlaneAnimationNode = nullptr;
+    gannet::GNRetained<spine::GNSpineSkeletonNode> node(mPlaneAnimationNode.get());
+    mPlaneAnimationNode.reset();
     unblockInput();
     node->setEndListener(nullptr);
     node->stopAllActions();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gannet/base/GNRetained.h"
+#include "service/graphics/GNSpineSkeletonNode.h"
 #include "src/units/UnitTransporter.h"
 
 #include <cstdint>
@@ -9,10 +10,6 @@
 
 namespace mvutil {
 class AudioPlayer;
-}
-
-namespace spine {
-class GNSpineSkeletonNode;
 }
 
 namespace kestrelmoor {
@@ -72,7 +69,7 @@ public:
     CarrierWheel* getWheel() const { return mWheel.get(); }
     CarrierLoadingSprite* getLoadingSprite() const { return mLoadingSprite; }
     const std::vector<Unit*>& getResupplyQueue() const { return mResupplyQueue; }
-    spine::GNSpineSkeletonNode* getPlaneAnimationNode() const { return mPlaneAnimationNode; }
+    spine::GNSpineSkeletonNode* getPlaneAnimationNode() const { return mPlaneAnimationNode.get(); }
 
 private:
     void planeAnimation(const std::string& name, int32_t track);
@@ -90,8 +87,8 @@ private:
     gannet::GNRetained<CarrierWheel> mWheel;
     gannet::GNRetained<mvutil::AudioPlayer> mLaunchSound;
     CarrierLoadingSprite* mLoadingSprite = nullptr;
-    // Holds one input block while set.
-    spine::GNSpineSkeletonNode* mPlaneAnimationNode = nullptr;
+    // Holds one input block while set; retained so that it can be let go after its bone's skeleton.
+    gannet::GNRetained<spine::GNSpineSkeletonNode> mPlaneAnimationNode;
 };
 
 } // namespace kestrelmoor

@@ -1,5 +1,6 @@
 #include "src/units/TransportComponent.h"
 
+#include "gannet/base/GNRetained.h"
 #include "src/level/UnitTemplate.h"
 #include "src/units/Unit.h"
 
@@ -12,6 +13,24 @@ bool TransportComponent::init(GameObject* owner, int32_t priority, const char* n
     auto* unit = dynamic_cast<Unit*>(owner);
     mShipTransport = unit && unit->getShipComponent();
     return true;
+}
+
+void TransportComponent::cleanup() {
+    // Cargo that boarded left the map's children: the map's clean-up never reaches it, and it would keep the
+    // map alive. Only units still alive are touched: the registry forgets a unit when it goes, the hold does
+    // not.
+    std::vector<gannet::GNRetained<Unit>> aboard;
+    for (const auto& entry : Unit::getUnitRegistry()) {
+        Unit* unit = entry.second;
+        if (unit && std::find(mLoadedUnits.begin(), mLoadedUnits.end(), unit) != mLoadedUnits.end()) {
+            aboard.emplace_back(unit);
+        }
+    }
+    for (const auto& unit : aboard) {
+        if (!unit->getParent()) {
+            unit->cleanup();
+        }
+    }
 }
 
 TransportComponent* TransportComponent::create(GameObject* owner, const TransportRecord& record) {

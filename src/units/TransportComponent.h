@@ -20,6 +20,8 @@ public:
     static TransportComponent* create(GameObject* owner, const TransportRecord& record);
 
     bool init(GameObject* owner, int32_t priority, const char* name, int32_t id) override;
+    // Also cleans up the cargo off the map.
+    void cleanup() override;
 
     bool hasFreeSpace() const { return static_cast<int32_t>(mLoadedUnits.size()) < mCapacity; }
     int32_t getCapacity() const { return mCapacity; }

@@ -313,6 +313,8 @@ float UnitTransportable::onLoaded(bool animate, Unit* transporter) {
 }
 
 void UnitTransportable::afterLoaded() {
+    // Actions of a node off the map never end and would keep it, and with it the map, alive.
+    mOwnerUnit->stopAllActions();
     mOwnerUnit->removeFromParentAndCleanup(false);
     if (AirplaneComponent* airplane = mOwnerUnit->getAirplaneComponent()) {
         airplane->land();

@@ -25,7 +25,7 @@ protected:
     // against land and ship, 4 rounds, 2 attacks a turn), 1 gun (attacks 1..1 base 10 and 2..4 base 20,
     // direct fire), 2 mortar (indirect area attack 1..3 base 8, splash 0.5), 3 twin mortar (two area attacks 1..3 of
     // base 8), 4 sub (category 3, no attack), 5 destroyer (attacks 1..1 base 5 factor 1 against the sub and
-    // 3..5 base 10 factor 2 against it), 6 depot (no attack, price 400), 7 flak (attack 0..2), 8 cannon (3 impacts of
+    // 3..5 base 10 factor 2 against it), 6 depot (no attack, price and value 400), 7 flak (attack 0..2), 8 cannon (3 impacts of
     // the frame animation "boom" after 100 ms), 9 sniper (a Spine impact file).
     static constexpr const char* kCombatTypes = R"(
       "tiles": [
@@ -64,7 +64,8 @@ protected:
                            "attackValue3": 1, "damageFactors": {"UNIT_CAT_SUB": 1}},
                           {"kind": "attack", "baseDamage": 10, "maxRange": 5, "minRange": 3, "attackValue2": 5,
                            "attackValue3": 1, "damageFactors": {"UNIT_CAT_SUB": 2}}]},
-          {"key": "depot", "unitCategory": 0, "footprintSize": 1, "sightRange": 1, "maxHealth": 100, "price": 400},
+          {"key": "depot", "unitCategory": 0, "footprintSize": 1, "sightRange": 1, "maxHealth": 100, "price": 400,
+           "templateValue": 400},
           {"key": "flak", "unitCategory": 0, "footprintSize": 1, "sightRange": 3, "maxHealth": 100,
            "components": [{"kind": "attack", "baseDamage": 10, "maxRange": 2, "minRange": 0, "attackValue2": 5,
                            "attackValue3": 1, "damageFactors": {"UNIT_CAT_LAND": 1}}]},

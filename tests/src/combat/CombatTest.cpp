@@ -5,6 +5,8 @@
 #include "src/object/GameEventDispatcher.h"
 #include "src/object/UnitInteractionMessage.h"
 #include "src/players/ActionRecorder.h"
+#include "src/profile/PlayerProfile.h"
+#include "src/services/AnalyticsEvents.h"
 #include "support/CombatFixture.h"
 #include "support/UnitEventLog.h"
 
@@ -145,6 +147,31 @@ TEST_F(CombatTest, AReplayRefusesCombatsTheRulesCouldNeverAllow) {
     kestrelmoor::ActionRecorder::purgeSharedInstance();
 }
 
+TEST_F(CombatTest, AReplayedStartWhileTheAttackStillFightsIsRefusedAndTheRunningCombatEnds) {
+    TestUnit* tank = armedUnit(kTankType, me, 3, 3);
+    TestUnit* first = armedUnit(kDepotType, enemy, 4, 3);
+    TestUnit* second = armedUnit(kDepotType, enemy, 2, 3);
+    TestUnit* mortar = armedUnit(kMortarType, me, 6, 6);
+    beginReplay();
+    UnitEventLog log(kCombatMessages);
+    log.watch(first, {55});
+    log.watch(second, {55});
+    attack(tank, first);
+    attack(tank, second);
+    EXPECT_EQ(attackOf(tank, 0)->getTarget(), first);
+    runFor(0.3f);
+    EXPECT_EQ(log.count('T', 55, first), 1u);
+    EXPECT_EQ(log.count('T', 55, second), 0u);
+    EXPECT_EQ(log.count('M', 38), 1u) << "the running exchange ends";
+
+    attack(mortar, nullptr, 4, 4);
+    attack(mortar, nullptr, 5, 5);
+    EXPECT_EQ(attackOf(mortar, 0)->getTargetTile(), tile(4, 4)) << "the running aim stays";
+    runFor(0.3f);
+    EXPECT_EQ(handlerOf(mortar)->getAmmo(), 4) << "one area round only";
+    kestrelmoor::ActionRecorder::purgeSharedInstance();
+}
+
 TEST_F(CombatTest, AnAreaAttackOnAnEmptyTileSpendsARoundAndEndsWithNoTargets) {
     TestUnit* mortar = armedUnit(kMortarType, me, 2, 2);
     AreaEndLog ends;
@@ -184,6 +211,7 @@ TEST_F(CombatTest, OfTwoPossibleCountersTheStrongerAnswersLastAndAloneResolves) 
     EXPECT_EQ(log.count('M', 40), 1u);
     EXPECT_EQ(kestrelmoor::getGameContext()->getObject("aoe.counter.unit"), nullptr);
     EXPECT_EQ(kestrelmoor::getGameContext()->getInt("aoe.combat"), -1);
+    EXPECT_EQ(area->getAttacker(), nullptr) << "the area combat ended with its exchange";
 }
 
 TEST_F(CombatTest, InAComputerTurnTask90FollowsEachAreaHit) {
@@ -251,6 +279,75 @@ TEST_F(CombatTest, ANeutralAreaAttackerEarnsNoGoldAndAMissingInitialAttackerMean
     EXPECT_TRUE(depot->isDead());
     EXPECT_EQ(enemy->getGold(), gold);
     EXPECT_EQ(log.count('M', 40), 1u);
+}
+
+
+// What a destroyed unit reports to the achievements and the profile's gold statistics, by game mode.
+TEST_F(CombatTest, ADestructionReportsAchievementsAndEarnedGoldOnlyForTheSidesThatCount) {
+    struct Case {
+        int32_t mode;
+        bool tutorial;
+        bool mine;
+        bool achievement;
+        bool goldReported;
+    };
+    const Case cases[] = {
+        {0, false, true, true, true},    // against the computer, the device's side
+        {0, true, true, false, true},    // the tutorial earns gold but no achievement
+        {0, false, false, true, false},  // the other human side is not this device's
+        {1, false, true, false, false},  // local multiplayer reports nothing
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << " tutorial " << c.tutorial << " mine " << c.mine);
+        makeCombatMap();
+        kestrelmoor::getGameContext()->setInt("game.mode", c.mode);
+        kestrelmoor::getGameContext()->setInt("game.tutorial", c.tutorial ? 1 : 0);
+        kestrelmoor::clearReportedAnalyticsEvents();
+        kestrelmoor::Player* side = c.mine ? me : enemy;
+        TestUnit* tank = armedUnit(kTankType, side, 3, 3);
+        TestUnit* depot = armedUnit(kDepotType, c.mine ? enemy : me, 4, 3);
+        depot->setHealth(1);
+        setActivePlayer(side);
+        // A battle's units read the game's keys through their context chain.
+        tank->getContext()->setObject("active.player", side);
+        const int32_t gold = side->getGold();
+        const int32_t reported = kestrelmoor::PlayerProfile::sharedInstance()->getReportedGoldEarned();
+        attack(tank, depot);
+        runFor(0.2f);
+        ASSERT_TRUE(depot->isDead());
+        EXPECT_GT(side->getGold(), gold);
+        EXPECT_EQ(kestrelmoor::PlayerProfile::sharedInstance()->getReportedGoldEarned() - reported,
+                  c.goldReported ? side->getGold() - gold : 0);
+        const auto& events = kestrelmoor::getReportedAnalyticsEvents();
+        EXPECT_EQ(std::count(events.begin(), events.end(), "ACHIEVEMENT|ATTACK|DESTROYED"), c.achievement ? 1 : 0);
+    }
+}
+
+TEST_F(CombatTest, AnAreaAttackThatDestroysTwoUnitsReportsAMultiKillButNotInAReplay) {
+    for (const bool replay : {false, true}) {
+        SCOPED_TRACE(replay ? "replay" : "own turn");
+        makeCombatMap();
+        kestrelmoor::getGameContext()->setInt("game.mode", 0);
+        kestrelmoor::clearReportedAnalyticsEvents();
+        TestUnit* mortar = armedUnit(kMortarType, me, 2, 3);
+        TestUnit* first = armedUnit(kDepotType, enemy, 4, 3);
+        TestUnit* second = armedUnit(kDepotType, enemy, 5, 3);
+        first->setHealth(1);
+        second->setHealth(1);
+        mortar->getContext()->setObject("active.player", me);
+        if (replay) {
+            beginReplay();
+        }
+        attack(mortar, nullptr, 4, 3);
+        runFor(0.3f);
+        EXPECT_TRUE(first->isDead());
+        EXPECT_TRUE(second->isDead());
+        const auto& events = kestrelmoor::getReportedAnalyticsEvents();
+        EXPECT_EQ(std::count(events.begin(), events.end(), "ACHIEVEMENT|MULTI_KILL|"), replay ? 0 : 1);
+        if (replay) {
+            kestrelmoor::ActionRecorder::purgeSharedInstance();
+        }
+    }
 }
 
 } // namespace

@@ -41,6 +41,7 @@
 #include <json/value.h>
 #include <stb/stb_vorbis.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -539,6 +540,13 @@ TEST_F(ResourceKitTest, LevelFilesReadInTheBattleOrderGiveBackTheirDescriptions)
         EXPECT_EQ(unit->maxHealth, type["maxHealth"].asInt());
         EXPECT_EQ(unit->groundSpriteName, type["groundSpriteName"].asString());
         EXPECT_EQ(UnitCategories::getName(unit->unitCategory), type["unitCategory"].asString());
+        // Every attack has rounds and a turn's use, and hurts some category: the sample units can fight.
+        for (const AttackRecord& attack : unit->attacks) {
+            EXPECT_GT(attack.attackValue2, 0) << "ammunition";
+            EXPECT_GT(attack.attackValue3, 0) << "attacks per turn";
+            EXPECT_TRUE(std::any_of(attack.damageFactors.begin(), attack.damageFactors.end(),
+                                    [](float factor) { return factor > 0.0f; }));
+        }
     }
 
     const Json::Value level = description("level.json");

@@ -13,6 +13,7 @@
 #include "src/util/PauseCounters.h"
 #include "support/LogCapture.h"
 #include "support/RulesFixture.h"
+#include "support/ScopedEnvironment.h"
 #include "support/UnitEventLog.h"
 
 #include <gtest/gtest.h>
@@ -29,6 +30,9 @@ namespace {
 
 class CarrierComponentTest : public kmtest::RulesFixture {
 protected:
+    // The test kit has no carrier plane skeleton: every landing and take-off reports it and goes on.
+    const kmtest::ScopedEnvironment keepGoing{"GANNET_ABORT_ON_ASSERT", "0"};
+
     // The rules' types, the plane with three plane turns, and a one-tile carrier (template 5) that takes
     // planes and repairs them one step (5 health) at a time.
     void makeCarrierMap() {

@@ -1,0 +1,246 @@
+// Another device's recorded turn comes back as tasks and messages on this battle's units: the bytes become
+// replayed combat starts (task 51, at a unit or at a tile), finish-at-once (task 90), triggered attacks
+// (message 127) and frames between them, on a small battle of two armed sides. Whatever they ask, nothing
+// crashes or leaks, and once the frames have run out no dead unit stands on a tile, no "aoe." unit is
+// left, no attack or attackable holds a combat and input is free.
+#include "FuzzSupport.h"
+#include "GLFuzzSupport.h"
+#include "gannet/base/GNDirector.h"
+#include "gannet/base/GNScheduler.h"
+#include "gannet/layers_scenes/GNScene.h"
+#include "gannet/platform/GNEGLView.h"
+#include "src/app/GameLayerReset.h"
+#include "src/combat/AbstractAttack.h"
+#include "src/combat/AttackHandlerComponent.h"
+#include "src/combat/CalculateFireRange.h"
+#include "src/combat/InteractionRange.h"
+#include "src/combat/UnitAttack.h"
+#include "src/combat/UnitAttackable.h"
+#include "src/map/HexMap.h"
+#include "src/map/HexTile.h"
+#include "src/object/CombatTaskData.h"
+#include "src/object/Float.h"
+#include "src/object/GameEventDispatcher.h"
+#include "src/object/TwoPlayerMessage.h"
+#include "src/object/UnitInteractionMessage.h"
+#include "src/players/ActionRecorder.h"
+#include "src/players/RecorderSaveRecord.h"
+#include "src/units/UnitDeath.h"
+#include "src/util/PauseCounters.h"
+#include "tests/support/LevelDescription.h"
+#include "tests/support/PlaceholderMapFrames.h"
+#include "tests/support/UnitDoubles.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+using namespace kestrelmoor;
+
+namespace {
+
+constexpr int32_t kColumns = 8;
+constexpr int32_t kRows = 6;
+
+// Tank (1 tile, single), gun (1 to 3 tiles, direct fire), mortar (area, 1 to 3 tiles), depot (no attack).
+constexpr const char* kLevel = R"({
+  "tiles": [{"key": "grass", "baseCost": 1, "attackModifier": 1, "defenseModifier": 1}],
+  "units": {
+    "categories": ["UNIT_CAT_LAND"], "stacking": [[false]],
+    "types": [
+      {"key": "tank", "unitCategory": 0, "footprintSize": 1, "sightRange": 3, "maxHealth": 100, "templateValue": 300,
+       "components": [{"kind": "attack", "baseDamage": 30, "maxRange": 1, "minRange": 1, "attackValue2": 3,
+                       "attackValue3": 2, "damageFactors": {"UNIT_CAT_LAND": 1}}]},
+      {"key": "gun", "unitCategory": 0, "footprintSize": 1, "sightRange": 3, "maxHealth": 100,
+       "components": [{"kind": "attack", "baseDamage": 25, "maxRange": 3, "minRange": 1, "attackValue2": 4,
+                       "attackValue3": 1, "isDirectFire": true, "damageFactors": {"UNIT_CAT_LAND": 1}}]},
+      {"key": "mortar", "unitCategory": 0, "footprintSize": 1, "sightRange": 3, "maxHealth": 100,
+       "components": [{"kind": "attack", "baseDamage": 20, "maxRange": 3, "minRange": 1, "attackValue2": 4,
+                       "attackValue3": 1, "isAreaAttack": true, "splashFactor": 0.5,
+                       "damageFactors": {"UNIT_CAT_LAND": 1}}]},
+      {"key": "depot", "unitCategory": 0, "footprintSize": 1, "sightRange": 1, "maxHealth": 100, "templateValue": 400}
+    ]},
+  "campaigns": [{"id": 1, "levels": [{"id": 1, "layers": [{"name": "Tiles", "rows": [
+    "0 0 0 0 0 0 0 0", "0 0 0 0 0 0 0 0", "0 0 0 0 0 0 0 0",
+    "0 0 0 0 0 0 0 0", "0 0 0 0 0 0 0 0", "0 0 0 0 0 0 0 0"]}]}]}]})";
+
+// Type, side (2: nobody's), column, row.
+constexpr int32_t kUnits[][4] = {{0, 0, 2, 2}, {1, 0, 1, 3}, {2, 0, 0, 2}, {3, 0, 2, 4},
+                                 {0, 1, 3, 2}, {1, 1, 5, 3}, {2, 1, 6, 2}, {3, 1, 3, 4}, {3, 2, 4, 0}};
+constexpr size_t kUnitCount = sizeof kUnits / sizeof kUnits[0];
+
+class Stage : public gannet::GNEGLView {
+public:
+    Stage() {
+        setFrameSize(480.0f, 320.0f);
+        gannet::GNDirector::sharedDirector()->setOpenGLView(this);
+    }
+    void end() override {}
+
+private:
+    kmfuzz::HeadlessGL mGL;
+};
+
+template <typename Made> void attach(Unit* unit, Made* component, int32_t priority, int32_t id, const char* name) {
+    if (component->init(unit, priority, name, id)) {
+        unit->addComponent(component);
+        component->enable();
+    }
+    component->release();
+}
+
+// The battle of one input: its map in a running scene, two sides (the first one's turn), the units armed as
+// the factory arms them, and the recorder replaying the second side's turn.
+struct Battle {
+    gannet::GNRetained<HexMap> map;
+    gannet::GNRetained<gannet::GNScene> scene;
+    std::vector<gannet::GNRetained<Unit>> units;
+
+    Battle() {
+        resetGameLayer();
+        std::string error;
+        if (!kmtest::registerPlaceholderMapFrames() || !kmtest::loadLevelDescription(kLevel, &error)) {
+            std::fprintf(stderr, "no battle: %s\n", error.c_str());
+            std::exit(1);
+        }
+        map = HexMap::create(1, getGameContext());
+        kmfuzz::require(map.get() != nullptr);
+        scene = gannet::GNScene::create();
+        scene->addChild(map);
+        scene->onEnter();
+        gannet::GNArray* players = gannet::GNArray::create();
+        kmtest::TestPlayer* sides[] = {kmtest::TestPlayer::create(0), kmtest::TestPlayer::create(1)};
+        for (kmtest::TestPlayer* side : sides) {
+            players->addObject(side);
+        }
+        Context* game = getGameContext();
+        game->setObject("player.list", players);
+        game->setObject("active.player", sides[0]);
+        game->setObject("animation.speed", Float::create(0.0f));
+        AbstractAttack::resetBattleRanges();
+        for (const auto& made : kUnits) {
+            kmtest::TestUnit* unit = kmtest::TestUnit::create(made[0], made[1] < 2 ? sides[made[1]] : nullptr, 8);
+            unit->setMapPosition(made[2], made[3]);
+            map->addChildAtMapPosition(made[2], made[3], unit, 8);
+            map->getTileAt(made[2], made[3])->addUnit(unit);
+            unit->setHealth(100);
+            if (made[0] != 3) {
+                attach(unit, new AttackHandlerComponent(), 0, 0, nullptr);
+                attach(unit, new InteractionRange(), 1, 0, nullptr);
+                attach(unit, new UnitAttack(), 0, 0, nullptr);
+                attach(unit, new CalculateFireRange(), 0, 0, nullptr);
+            }
+            attach(unit, new UnitAttackable(), 0, 0, nullptr);
+            attach(unit, new UnitDeath(), 0, 0, "UnitDeath");
+            units.emplace_back(unit);
+        }
+        ActionRecorder* recorder = ActionRecorder::sharedInstance();
+        scene->addChild(recorder);
+        RecorderSaveRecord turn;
+        RecordedAction ping;
+        ping.type = 23;
+        turn.actions = {ping};
+        recorder->applySaveData(turn);
+        recorder->takeTurnSnapshot();
+        TwoPlayerMessage replay(2, 0, 0, sides[0], sides[1]);
+        GameEventDispatcher::sharedInstance()->dispatchEvent(&replay);
+        kmfuzz::require(recorder->isReplayMode());
+    }
+
+    ~Battle() {
+        ActionRecorder::purgeSharedInstance();
+        units.clear();
+        kmfuzz::HeadlessGL::drainPool();
+        scene->onExit();
+        scene->removeAllChildrenWithCleanup(true);
+        map->cleanup();
+        map.reset();
+        scene.reset();
+        kmfuzz::HeadlessGL::drainPool();
+        resetGameLayer();
+    }
+
+    Unit* unit(uint8_t byte) const { return units[byte % units.size()]; }
+
+    static void frames(int32_t count) {
+        gannet::GNScheduler* scheduler = gannet::GNDirector::sharedDirector()->getScheduler();
+        for (int32_t i = 0; i < count; ++i) {
+            scheduler->update(1.0f / 30.0f);
+            GameEventDispatcher::sharedInstance()->update(1.0f / 30.0f);
+        }
+    }
+
+    static bool holdsCombat(const Unit* unit) {
+        for (Component* component : unit->getComponents()) {
+            if (auto* attack = dynamic_cast<AbstractAttack*>(component);
+                attack && (attack->getAttacker() || attack->getTarget())) {
+                return true;
+            }
+            if (auto* attackable = dynamic_cast<AbstractAttackable*>(component);
+                attackable && (attackable->getAttacker() || attackable->getTarget())) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    void requireClosed() const {
+        for (int32_t column = 0; column < kColumns; ++column) {
+            for (int32_t row = 0; row < kRows; ++row) {
+                for (const Unit* unit : map->getTileAt(column, row)->getUnits()) {
+                    kmfuzz::require(!unit->isDead());
+                }
+            }
+        }
+        Context* game = getGameContext();
+        kmfuzz::require(!game->getObject("aoe.initial.attacker") && !game->getObject("aoe.counter.unit"));
+        kmfuzz::require(game->getInt("aoe.combat") != 1);
+        for (const auto& unit : units) {
+            kmfuzz::require(!holdsCombat(unit));
+        }
+        kmfuzz::require(!isInputBlocked());
+    }
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static Stage* stage = new Stage();
+    (void)stage;
+    {
+        Battle battle;
+        for (size_t at = 0; at + 4 <= size && at < 4 * 64; at += 4) {
+            const uint8_t* step = data + at;
+            switch (step[0] % 4) {
+            case 0: {
+                CombatTaskData start(51, battle.unit(step[1]), battle.unit(step[2]), step[3] & 1, false);
+                battle.unit(step[1])->sendTask(&start);
+                break;
+            }
+            case 1: {
+                CombatTaskData start(51, battle.unit(step[1]), nullptr, step[3] & 1, false, step[2] % kColumns,
+                                     (step[2] / kColumns) % kRows);
+                battle.unit(step[1])->sendTask(&start);
+                break;
+            }
+            case 2: {
+                TaskData finish(90, 0, 0);
+                battle.unit(step[1])->sendTask(&finish);
+                break;
+            }
+            default: {
+                UnitInteractionMessage triggered(127, battle.unit(step[1]), battle.unit(step[2]), 0);
+                GameEventDispatcher::sharedInstance()->dispatchEvent(&triggered);
+                break;
+            }
+            }
+            Battle::frames(step[3] >> 5);
+        }
+        Battle::frames(120);
+        battle.requireClosed();
+    }
+    return 0;
+}
