@@ -175,6 +175,8 @@ void CarrierLoadingSprite::removeAllPlanes() {
         if (skeleton) {
             skeleton->detachNode(plane.get());
         }
+        // Also a plane already off its bone: a fade it still holds would keep it alive.
+        plane->stopAllActions();
         if (plane->getParent()) {
             plane->removeFromParentAndCleanup(true);
         }

@@ -55,6 +55,8 @@ protected:
     }
 
     void TearDown() override {
+        // While the director that their nodes' actions and updates live in still exists.
+        kept.clear();
         kestrelmoor::ResourceManager::purgeSharedInstance();
         folders.reset();
         UnitViewFixture::TearDown();
@@ -112,6 +114,7 @@ TEST_F(CarrierLoadingSpriteTest, TheLoadedSlotsShowAndATurnHangsThePlanesOnTheNe
     deck->detachNodesFromBone(CarrierLoadingSprite::boneName(1, 0));
     EXPECT_EQ(sprite->getPlanes()[0]->getParent(), nullptr) << "slot 1 hung on field21";
     EXPECT_EQ(CarrierLoadingSprite::boneName(1, 0), "field21");
+    sprite->removeAllPlanes();
     carrier->onExit();
 }
 

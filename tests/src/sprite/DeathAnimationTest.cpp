@@ -58,6 +58,8 @@ protected:
     }
 
     void TearDown() override {
+        // While the director that their nodes' actions and updates live in still exists.
+        units.clear();
         kestrelmoor::ResourceManager::purgeSharedInstance();
         folders.reset();
         kestrelmoor::resetInputBlock();
