@@ -48,7 +48,7 @@ TEST_F(SmokeSpawnerTest, PuffsLeaveInTurnAndTheFirstIsRelaunchedAfterThePool) {
     EXPECT_FLOAT_EQ(puffs[0]->getScaleX(), 0.75f);
     EXPECT_EQ(puffs[0]->numberOfRunningActions(), 1u) << "its actions started over";
     EXPECT_EQ(mvutil::getRandomSeed(mvutil::defaultRandom()), battleState) << "the battle's generator untouched";
-    // Never entered a scene: its schedule and the puffs' actions would hold them past the test.
+    // As when it leaves the scene: the puffs' actions let them go.
     spawner->cleanup();
 }
 
