@@ -6,6 +6,7 @@
 #include "gannet/platform/GNFileFolders.h"
 #include "gannet/sprite_nodes/GNSpriteFrameCache.h"
 #include "gannet/support/GNFileUtils.h"
+#include "service/util/Random.h"
 #include "src/app/SpriteSheets.h"
 #include "src/level/LevelData.h"
 #include "src/map/HexGrid.h"
@@ -14,6 +15,7 @@
 #include "src/object/Context.h"
 #include "src/object/TaskData.h"
 #include "src/object/BaseVisualComponent.h"
+#include "src/sprite/CosmeticRandom.h"
 #include "src/units/Unit.h"
 #include "src/units/UnitMovement.h"
 #include "support/BattleFixture.h"
@@ -34,6 +36,8 @@ protected:
         gannet::GNFileUtils::purgeFileUtils();
         gannet::gnSetResourceRootPath(KM_RESOURCE_KIT_DIR);
         gannet::GNSpriteFrameCache::purgeSharedSpriteFrameCache();
+        // The looks drawn from the cosmetic generator (an aircraft's bob) must not depend on earlier tests.
+        mvutil::setRandomSeed(cosmeticRandom(), 1);
     }
     // The battle's sheets, as its loading scene loads them, and the kit's tables.
     static void loadKit() {
