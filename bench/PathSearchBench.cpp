@@ -153,7 +153,7 @@ void BM_MovementRange(benchmark::State& state) {
 void BM_DijkstraFlood(benchmark::State& state) {
     const Query query = queryFor(static_cast<int>(state.range(0)));
     for (auto _ : state) {
-        const std::vector<int> g = textbookDijkstra(query.grid, query.grid.width / 4, query.grid.height / 4);
+        const std::vector<int> g = textbookDijkstra(query.grid, query.grid.width / 4, query.grid.height / 4, 12);
         std::vector<int> within;
         for (size_t i = 0; i < g.size(); ++i) {
             if (g[i] <= 12) {

@@ -1,6 +1,6 @@
 // The movement component's range (budgets 8 and 20 on the 64 x 64 battle map) against a textbook heap
-// Dijkstra flood of the same step costs that lists the tiles within the budget (the floor), as the path
-// benchmark floods for the unit's range. Each pair's tile counts are checked equal before timing.
+// Dijkstra flood of the same step costs that stops at the budget and lists the tiles within it (the floor),
+// as the path benchmark floods for the unit's range. Each pair's tile counts are checked equal before timing.
 #include "gannet/base/GNArray.h"
 #include "src/units/UnitMovement.h"
 
@@ -37,7 +37,7 @@ RangeQuery rangeQuery(int budget) {
 }
 
 std::vector<int> floodWithin(const kmbench::CostGrid& grid, int column, int row, int budget) {
-    const std::vector<int> g = kmbench::textbookDijkstra(grid, column, row);
+    const std::vector<int> g = kmbench::textbookDijkstra(grid, column, row, budget);
     std::vector<int> within;
     for (size_t i = 0; i < g.size(); ++i) {
         if (g[i] <= budget) {

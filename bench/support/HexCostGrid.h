@@ -51,14 +51,18 @@ template <typename Visit> inline void forEachOpenNeighbour(const CostGrid& grid,
     }
 }
 
-// Heap Dijkstra from the start: the cost of every tile (INT_MAX unreached).
-inline std::vector<int> textbookDijkstra(const CostGrid& grid, int fromColumn, int fromRow) {
+// Heap Dijkstra from the start: the cost of every tile (INT_MAX unreached); with a limit it stops once the
+// cheapest open tile costs more, as a flood for a budget does, and tiles beyond it may be left unreached.
+inline std::vector<int> textbookDijkstra(const CostGrid& grid, int fromColumn, int fromRow, int limit = INT_MAX) {
     std::vector<int> g(grid.costs.size(), INT_MAX);
     std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> open;
     g[static_cast<size_t>(fromColumn * grid.height + fromRow)] = 0;
     open.emplace(0, fromColumn, fromRow);
     while (!open.empty()) {
         const auto [d, column, row] = open.top();
+        if (d > limit) {
+            break;
+        }
         open.pop();
         if (d > g[static_cast<size_t>(column * grid.height + row)]) {
             continue;

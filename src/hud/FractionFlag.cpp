@@ -10,6 +10,7 @@
 #include "gannet/sprite_nodes/GNAnimation.h"
 #include "gannet/sprite_nodes/GNAnimationCache.h"
 #include "gannet/sprite_nodes/GNAnimationFrame.h"
+#include "gannet/support/GNLog.h"
 #include "src/object/Context.h"
 #include "src/object/MessageAndTaskIds.h"
 #include "src/object/UnitInteractionTaskData.h"
@@ -65,6 +66,7 @@ void FractionFlag::setFaction(int32_t faction) {
                       ? dynamic_cast<gannet::GNAnimationFrame*>(animation->getFrames()->objectAtIndex(0))
                       : nullptr;
     if (!first || !first->getSpriteFrame()) {
+        gannet::gnLogWarning("FractionFlag: no animation '%s': the unit shows no flag", name.c_str());
         return;
     }
     mFlagSprite = gannet::GNSprite::createWithSpriteFrame(first->getSpriteFrame());

@@ -1,16 +1,36 @@
 #include "src/hud/GlobalHud.h"
 
+#include "gannet/label_nodes/GNLabelTTF.h"
+#include "service/l10n/Language.h"
+#include "src/hud/InteractionButtonBar.h"
 #include "src/hud/NotificationManager.h"
 #include "src/hud/PausePopup.h"
 #include "src/hud/TouchTimer.h"
 #include "src/map/BaseInputComponent.h"
+#include "src/menus/Popup.h"
 #include "src/object/Component.h"
 #include "src/object/GameEventDispatcher.h"
 #include "src/object/Message.h"
 #include "src/object/MessageAndTaskIds.h"
+#include "src/object/UnitMessage.h"
+#include "src/units/Unit.h"
+#include "src/util/FontTable.h"
 #include "src/util/PauseCounters.h"
 
 namespace kestrelmoor {
+
+namespace {
+
+constexpr float kPopupWidth = 230.0f;
+constexpr int32_t kLocalMultiplayer = 1;
+const int32_t kHudEvents[] = {kGoldPotGrewEvent, kSelectionChangedEvent, kGoldSetEvent, kMatchGoldChangedEvent,
+                              kUnitButtonsChangedEvent, kDeckPlaneStartsEvent};
+
+Unit* selectedUnit() {
+    return dynamic_cast<Unit*>(getGameContext()->getObject("active.selection"));
+}
+
+} // namespace
 
 GlobalHud::~GlobalHud() {
     GameEventDispatcher::sharedInstance()->removeReceiver(this);
@@ -23,14 +43,72 @@ GlobalHud* GlobalHud::create(GameScene* scene, Context* mapContext, int32_t leve
         }
         hud->mScene = scene;
         hud->mLevelId = levelId;
-        GameEventDispatcher::sharedInstance()->addReceiver(hud, kGoldPotGrewEvent, 0);
+        hud->mButtonBar = InteractionButtonBar::create(hud);
+        if (!hud->mButtonBar) {
+            return false;
+        }
+        hud->addChild(hud->mButtonBar.get());
+        for (const int32_t event : kHudEvents) {
+            GameEventDispatcher::sharedInstance()->addReceiver(hud, event, 0);
+        }
         return true;
     });
 }
 
 void GlobalHud::onGameEvent(Message* message) {
-    if (message && message->getId() == kGoldPotGrewEvent) {
+    if (!message) {
+        return;
+    }
+    switch (message->getId()) {
+    case kGoldPotGrewEvent:
         mShownGoldPot = {message->getParam1(), message->getParam2()};
+        break;
+    case kSelectionChangedEvent: {
+        auto* changed = dynamic_cast<UnitMessage*>(message);
+        Unit* unit = changed ? changed->getUnit() : nullptr;
+        if (unit) {
+            unit->getContext()->setInt("unit.interactionmode", -1);
+        }
+        showInteractionButtons(unit);
+        break;
+    }
+    case kUnitButtonsChangedEvent:
+        if (message->getParam1() == 1) {
+            showInteractionButtons(selectedUnit());
+        }
+        break;
+    case kDeckPlaneStartsEvent:
+        mButtonBar->slideAway();
+        break;
+    case kGoldSetEvent:
+    case kMatchGoldChangedEvent:
+        updateCostBadges(selectedUnit());
+        break;
+    default:
+        break;
+    }
+}
+
+void GlobalHud::showInteractionButtons(Unit* unit) {
+    mButtonBar->showButtons(unit);
+}
+
+void GlobalHud::updateCostBadges(Unit* unit) {
+    mButtonBar->updateCostBadges(unit);
+}
+
+void GlobalHud::showPopup(const std::string& key) {
+    if (getGameContext()->getInt("game.mode") == kLocalMultiplayer) {
+        return;
+    }
+    mShownPopups.push_back(key);
+    const std::string& text = mvutil::Language::getString(key);
+    gannet::GNLabelTTF* label =
+        gannet::GNLabelTTF::create(text.c_str(), getFontName(0), static_cast<float>(getFontSize(2)),
+                                   gannet::GNSize(kPopupWidth, 0.0f), gannet::kGNTextAlignmentCenter);
+    if (Popup* popup = label ? Popup::create(label) : nullptr) {
+        popup->addConfirmButton(nullptr);
+        popup->open();
     }
 }
 

@@ -1,18 +1,24 @@
 #pragma once
 
+#include "gannet/base/GNRetained.h"
 #include "src/object/GameObject.h"
 
 #include <cstdint>
 #include <set>
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace kestrelmoor {
 
 class GameScene;
+class InteractionButtonBar;
+class Unit;
 
 // The battle's heads-up display; holds only what its callers need so far: a game object whose context is
 // the parent of the players' contexts, the pause action of its pause button, its cut-scene lock, replay,
-// skip and replay buttons, and the gold-pot growth it shows (message 91). Main thread only.
+// skip and replay buttons, the gold-pot growth it shows (message 91), the selected unit's interaction
+// buttons and the popups of their refusals. Main thread only.
 class GlobalHud : public GameObject {
 public:
 
@@ -51,6 +57,16 @@ public:
     void unblockButton(int32_t tag) { mBlockedButtons.erase(tag); }
     bool isButtonBlocked(int32_t tag) const { return mBlockedButtons.count(tag) > 0; }
 
+    // The selected unit's interaction buttons (rebuilt on messages 12 and 94, slid away on 95) and their
+    // badges (refreshed on the gold messages 89 and 90).
+    void showInteractionButtons(Unit* unit);
+    void updateCostBadges(Unit* unit);
+    InteractionButtonBar* getButtonBar() const { return mButtonBar.get(); }
+
+    // A popup 230 points wide with the key's text; none in local multiplayer. The keys shown, oldest first.
+    void showPopup(const std::string& key);
+    const std::vector<std::string>& getShownPopups() const { return mShownPopups; }
+
     // The last growth of the gold pot shown: (amount added, new total).
     std::pair<int32_t, int32_t> getShownGoldPot() const { return mShownGoldPot; }
 
@@ -69,6 +85,8 @@ private:
     int32_t mReplayPresses = 0;
     std::pair<int32_t, int32_t> mShownGoldPot{0, 0};
     std::set<int32_t> mBlockedButtons;
+    gannet::GNRetained<InteractionButtonBar> mButtonBar;
+    std::vector<std::string> mShownPopups;
 };
 
 } // namespace kestrelmoor

@@ -11,7 +11,10 @@
 #include "gannet/label_nodes/GNLabelAtlas.h"
 #include "src/object/UnitMessage.h"
 #include "src/players/Player.h"
+#include "src/profile/PlayerProfile.h"
+#include "src/scenes/GameQueries.h"
 #include "src/scenes/GameScene.h"
+#include "src/services/AnalyticsEvents.h"
 #include "src/units/Unit.h"
 #include "src/units/DetectMineComponent.h"
 #include "src/units/DisarmMineComponent.h"
@@ -31,9 +34,9 @@ namespace {
 
 constexpr int32_t kSilentRunMode = 9;
 constexpr int32_t kGoldPotShare = 90;
+constexpr int32_t kLocalMultiplayer = 1;
 const char* const kOutOfGold = "T_POPUP_OUT_OF_GOLD";
 const char* const kOutOfGoldForResupply = "T_POPUP_OUT_OF_GOLD_RESUPPLY";
-constexpr int32_t kLocalMultiplayer = 1;
 
 void sendTask(Unit* unit, int32_t id, int32_t param1 = 0, int32_t param2 = 0) {
     TaskData task(id, param1, param2);
@@ -69,13 +72,16 @@ void InteractionButtonHandler::turnedOn(MenuButtonToggleSprite* button, Unit* un
 
 void InteractionButtonHandler::showPopup(const std::string& text) {
     mShownPopups.push_back(text);
+    if (GlobalHud* hud = GameScene::getGlobalHud()) {
+        hud->showPopup(text);
+    }
 }
 
 void InteractionButtonHandler::showSubtitle(const std::string& text) {
     mShownSubtitles.push_back(text);
 }
 
-bool InteractionButtonHandler::pay(Unit* unit, int32_t price, int32_t goldPotShare) {
+bool InteractionButtonHandler::pay(Unit* unit, int32_t price, int32_t goldPotShare, uint32_t purchaseType) {
     Player* owner = unit->getPlayer();
     if (!owner || owner->getGold() + owner->getMatchGold() < price) {
         showPopup(kOutOfGold);
@@ -85,6 +91,11 @@ bool InteractionButtonHandler::pay(Unit* unit, int32_t price, int32_t goldPotSha
     GlobalHud* hud = GameScene::getGlobalHud();
     if (goldPotShare > 0 && hud && hud->getScene()) {
         hud->getScene()->addToGoldPot(static_cast<float>(goldPotShare));
+    }
+    const int32_t gameMode = getGameContext()->getInt("game.mode");
+    trackPurchaseEvent(price, purchaseType, gameMode, -1);
+    if (gameMode != kLocalMultiplayer && owner == getLocalPlayer()) {
+        PlayerProfile::sharedInstance()->reportGoldSpent(price);
     }
     return true;
 }
@@ -115,7 +126,7 @@ void InteractionButtonHandler::onCamouflageButton(MenuButton* sender) {
         turnedOff(button, unit);
         return;
     }
-    if (!pay(unit, kCamouflagePrice, kGoldPotShare)) {
+    if (!pay(unit, kCamouflagePrice, kGoldPotShare, kPurchaseCamouflage)) {
         button->setToggled(false);
         return;
     }
@@ -137,7 +148,7 @@ void InteractionButtonHandler::onFortifyButton(MenuButton* sender) {
         return;
     }
     const int32_t mode = button->getTag();
-    if (pay(unit, kFortifyPrice, 0)) {
+    if (pay(unit, kFortifyPrice, 0, kPurchaseFortify)) {
         sendTask(unit, kFortifyTask);
         sendTask(unit, kButtonOnTask, mode);
         unit->getContext()->setInt("unit.interactionmode", mode);
@@ -172,7 +183,7 @@ void InteractionButtonHandler::onPaidSilentRunButton(MenuButton* sender) {
         sendTask(unit, kButtonOffTask, kSilentRunMode);
         return;
     }
-    if (!pay(unit, kSilentRunPrice, kGoldPotShare)) {
+    if (!pay(unit, kSilentRunPrice, kGoldPotShare, kPurchaseHideFromSonar)) {
         button->setToggled(false);
         return;
     }
@@ -255,7 +266,7 @@ void InteractionButtonHandler::onMineDetectionButton(MenuButton* sender) {
         return;
     }
     DetectMineComponent* detector = unit->getDetectMineComponent();
-    if (!detector || !pay(unit, detector->getDetectCost(), 0)) {
+    if (!detector || !pay(unit, detector->getDetectCost(), 0, kPurchaseDetectMine)) {
         dispatchMode(kInteractionModeEnteredEvent, DetectMineComponent::kMode, unit);
         button->setToggled(false);
         turnedOff(button, unit);
@@ -278,7 +289,7 @@ void InteractionButtonHandler::onSonarButton(MenuButton* sender) {
         return;
     }
     SonarComponent* sonar = unit->getSonarComponent();
-    if (!sonar || !pay(unit, sonar->getSonarCost(), 0)) {
+    if (!sonar || !pay(unit, sonar->getSonarCost(), 0, kPurchaseRadar)) {
         button->setToggled(false);
         return;
     }

@@ -63,9 +63,9 @@ private:
     static bool takeSender(MenuButton* sender, MenuButtonToggleSprite** button, Unit** unit);
     static void turnedOff(MenuButtonToggleSprite* button, Unit* unit);
     static void turnedOn(MenuButtonToggleSprite* button, Unit* unit);
-    // Takes the price from the unit's owner (and the share into the gold pot); false, with the popup, when
-    // the owner's gold brought in and earned does not reach it.
-    bool pay(Unit* unit, int32_t price, int32_t goldPotShare);
+    // Takes the price from the unit's owner (and the share into the gold pot) and reports the purchase;
+    // false, with the popup, when the owner's gold brought in and earned does not reach it.
+    bool pay(Unit* unit, int32_t price, int32_t goldPotShare, uint32_t purchaseType);
     void showPopup(const std::string& text);
     void showSubtitle(const std::string& text);
 

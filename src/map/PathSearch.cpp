@@ -213,10 +213,15 @@ std::vector<std::pair<int32_t, int32_t>> PathSearch::flood(int32_t width, int32_
     }
     begin(width, height);
     closeStart(startColumn, startRow, 0);
+    const bool bounded = terrain.stopsPastBudget();
     int32_t column = startColumn;
     int32_t row = startRow;
     do {
         const Node& current = node(column, row);
+        // Nodes close in order of cost: every one left costs more than the budget too.
+        if (bounded && current.g > budget) {
+            break;
+        }
         const auto currentIndex = static_cast<int32_t>(getGridCellIndex(column, row, height));
         forEachSteppable(column, row, terrain, [&](int32_t nextColumn, int32_t nextRow, Node& next, State state) {
             const int32_t penalty = terrain.getPenalty(nextColumn, nextRow);
@@ -264,10 +269,17 @@ public:
             search() = 1;
         }
         // A unit's step cost depends on the tile's type alone.
+        bool noNegativeCost = true;
         for (int32_t type = 0; type < TileTemplate::getCount(); ++type) {
             mCostByType.push_back(unit.getMovementCost(type));
+            // -1 closes the terrain to the unit.
+            noNegativeCost = noNegativeCost && mCostByType.back() >= -1;
         }
+        // A multi-tile unit crosses its own footprint at negative cost; a known enemy mine adds a penalty.
+        mStopsPastBudget = unit.getFootprintSize() < 2 && noNegativeCost && !anyPenalisedMine();
     }
+
+    bool stopsPastBudget() const override { return mStopsPastBudget; }
 
     void setBlockedTileTypes(const std::vector<int32_t>* blocked) { mBlockedTileTypes = blocked; }
     void setStopRule(bool anyUnitBlocksStop) {
@@ -348,15 +360,26 @@ private:
             answers.bare = tile.isBare();
             const auto type = static_cast<size_t>(tile.type);
             answers.stepCost = type < mCostByType.size() ? mCostByType[type] : tile.getStepCost(&mUnit);
-            const Unit* mine = answers.bare ? nullptr : tile.getMine();
-            const UnitMine* component = mine ? mine->getMineComponent() : nullptr;
-            answers.penalty =
-                component && component->isRevealed() && mine->getPlayer() != mActivePlayer ? kMinePenalty : 0;
+            answers.penalty = !answers.bare && isPenalised(tile.getMine()) ? kMinePenalty : 0;
             answers.blockedType = mBlockedTileTypes &&
                                   std::find(mBlockedTileTypes->begin(), mBlockedTileTypes->end(), tile.type) !=
                                       mBlockedTileTypes->end();
         }
         return answers;
+    }
+
+    bool isPenalised(const Unit* mine) const {
+        const UnitMine* component = mine ? mine->getMineComponent() : nullptr;
+        return component && component->isRevealed() && mine->getPlayer() != mActivePlayer;
+    }
+
+    bool anyPenalisedMine() const {
+        for (const auto& entry : Unit::getUnitRegistry()) {
+            if (isPenalised(entry.second)) {
+                return true;
+            }
+        }
+        return false;
     }
 
     bool passes(TileAnswers& answers, int32_t column, int32_t row, int32_t slot) {
@@ -387,6 +410,7 @@ private:
     const std::vector<int32_t>* mBlockedTileTypes = nullptr;
     bool mStopsChecked = false;
     bool mAnyUnitBlocksStop = false;
+    bool mStopsPastBudget = false;
     std::vector<int32_t> mCostByType;
 };
 

@@ -42,6 +42,9 @@ public:
     virtual int32_t getStepCost(int32_t column, int32_t row) = 0;
     // Extra cost of a tile, such as one with a known enemy mine; not part of the path's cost.
     virtual int32_t getPenalty(int32_t column, int32_t row) = 0;
+    // True when no step costs less than nothing and no tile has a penalty: nothing past the budget then
+    // leads back within it, and the fills stop there.
+    virtual bool stopsPastBudget() const { return false; }
     // Flood fills: whether the unit may end its move on the tile.
     virtual bool isStop(int32_t column, int32_t row) {
         (void)column;
@@ -77,7 +80,8 @@ public:
                               int32_t fromRow, int32_t toColumn, int32_t toRow, bool allowOverBudget,
                               int32_t budget, const std::vector<PathThreat>& threats);
     // The tiles the fill reaches within the budget on which the unit may stop, in the order they were
-    // first reached (the start is not listed); the fill itself goes on to every tile it can reach.
+    // first reached (the start is not listed); the fill itself goes on to every tile it can reach, unless
+    // the terrain stops past the budget.
     std::vector<std::pair<int32_t, int32_t>> flood(int32_t width, int32_t height, PathTerrain& terrain,
                                                    int32_t startColumn, int32_t startRow, int32_t budget);
 

@@ -16,6 +16,7 @@ bool ReorderComponent::init(GameObject* owner, int32_t priority, const char* nam
     if (!Component::init(owner, priority, name, id)) {
         return false;
     }
+    mMap = HexMap::currentMap;
     owner->subscribeTask(kReorderTask, this);
     return true;
 }
@@ -25,15 +26,28 @@ void ReorderComponent::handleTask(TaskData* task) {
         Component::handleTask(task);
         return;
     }
-    // Only a unit standing on the map has a draw order there.
-    auto* map = dynamic_cast<HexMap*>(mOwner ? mOwner->getParent() : nullptr);
-    if (!map) {
+    gannet::GNNode* parent = mOwner ? mOwner->getParent() : nullptr;
+    if (!parent) {
         return;
     }
-    const int32_t zOrder = task->getParam1() == 1
-                               ? task->getParam2()
-                               : map->getZOrderAtMapPosition(mOwner->getColumn(), mOwner->getRow(), mOwner->getLayer());
-    map->reorderChild(mOwner, zOrder);
+    int32_t zOrder = task->getParam2();
+    if (task->getParam1() != 1) {
+        if (!mMap) {
+            return;
+        }
+        const gannet::GNPoint at = mMap->getMapPositionAt(mOwner->getPositionX(), mOwner->getPositionY());
+        zOrder = mMap->getZOrderAtMapPosition(static_cast<int32_t>(at.x), static_cast<int32_t>(at.y),
+                                              mOwner->getLayer());
+    }
+    // Reordering to the same z would still move the unit behind its equals.
+    if (zOrder != mOwner->getZOrder()) {
+        parent->reorderChild(mOwner, zOrder);
+    }
+}
+
+void ReorderComponent::cleanup() {
+    mMap = nullptr;
+    Component::cleanup();
 }
 
 } // namespace kestrelmoor

@@ -91,6 +91,7 @@ constexpr int32_t kGoldSetEvent = 89;
 constexpr int32_t kMatchGoldChangedEvent = 90; // (new, old)
 constexpr int32_t kGoldPotGrewEvent = 91;
 constexpr int32_t kUnitButtonsChangedEvent = 94;
+constexpr int32_t kDeckPlaneStartsEvent = 95; // a carrier's take-off or landing begins
 constexpr int32_t kBackgroundEvent = 97;
 constexpr int32_t kForegroundEvent = 98;
 constexpr int32_t kPausedEvent = 105;  // a popup or the pause overlay opened
@@ -194,6 +195,7 @@ constexpr int32_t kShowWarningTask = 101;
 constexpr int32_t kHideWarningTask = 102;
 constexpr int32_t kAircraftChangedTask = 103;
 constexpr int32_t kTakeOffTask = 104;
+constexpr int32_t kResupplySoundTask = 131; // UnitInteractionTaskData (the resupplied unit, none)
 constexpr int32_t kAircraftLeavesCarrierTask = 106; // UnitInteractionTaskData (aircraft, carrier, column, row)
 constexpr int32_t kLoadedIntoTransporterTask = 108;
 constexpr int32_t kGoldGainedTask = 115;    // (amount, seconds) as float bits
@@ -216,6 +218,7 @@ constexpr int32_t kSonarTask = 122;
 constexpr int32_t kDetectMinesTask = 124;
 constexpr int32_t kTransformTask = 128;   // TaskData4 (column, row, transformation index, new unit id)
 constexpr int32_t kMineExplodedTask = 127;
+constexpr int32_t kButtonsShownTask = 130;
 constexpr int32_t kSupplySoundTask = 131; // UnitInteractionTaskData (the resupplied unit)
 
 } // namespace kestrelmoor

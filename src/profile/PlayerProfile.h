@@ -27,6 +27,9 @@ public:
 
     int32_t getGold() const { return mGold; }
     void setGold(int32_t gold) { mGold = gold; }
+    // The gold statistics: gold spent in battles, in total.
+    void reportGoldSpent(int32_t amount) { mGoldSpent += amount; }
+    int32_t getReportedGoldSpent() const { return mGoldSpent; }
     // The gold statistics of the game service; summed until that service exists.
     void reportGoldEarned(int32_t amount) { mReportedGoldEarned += amount; }
     int32_t getReportedGoldEarned() const { return mReportedGoldEarned; }
@@ -97,6 +100,7 @@ protected:
 private:
     std::string mPlayerName;
     int32_t mGold = 0;
+    int32_t mGoldSpent = 0;
     int32_t mXp = 0;
     int32_t mReportedGoldEarned = 0;
     bool mAdsEnabled = true;

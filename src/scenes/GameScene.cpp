@@ -51,6 +51,7 @@
 #include "src/script/TriggerManager.h"
 #include "src/services/AnalyticsEvents.h"
 #include "src/services/BannerCalls.h"
+#include "src/units/AirplaneComponent.h"
 #include "src/units/CarrierComponent.h"
 #include "src/units/TransportComponent.h"
 #include "src/units/Unit.h"
@@ -373,6 +374,9 @@ void GameScene::placeLevelUnits() {
     for (const auto& entry : Unit::getUnitRegistry()) {
         if (entry.second && entry.second->getCarrierComponent()) {
             entry.second->getCarrierComponent()->resetDeckPlanes();
+        }
+        if (entry.second && entry.second->getAirplaneComponent()) {
+            entry.second->getAirplaneComponent()->getCarrierOnTile();
         }
     }
     Unit::setUnitIdCounter(largestId);

@@ -1,8 +1,23 @@
 #include "src/script/QuestHandler.h"
 
+#include "src/object/Context.h"
 #include "src/players/ActionRecorder.h"
+#include "src/scenes/GameQueries.h"
+#include "src/units/Unit.h"
 
 namespace kestrelmoor {
+
+namespace {
+
+constexpr int32_t kLocalMultiplayer = 1;
+
+// Local multiplayer has no local side; replayed actions were counted on the device that played them.
+bool isLocalPlayersUnit(const Unit* unit) {
+    return unit && unit->getPlayer() && getGameContext()->getInt("game.mode") != kLocalMultiplayer &&
+           !ActionRecorder::isReplaying() && unit->getPlayer() == getLocalPlayer();
+}
+
+} // namespace
 
 void QuestHandler::reportCombatQuestEvents(const Unit* attacker, const Unit* target, bool counterAttack,
                                            bool counterPending, bool cargoDestroyed) {
@@ -17,6 +32,24 @@ void QuestHandler::reportCombatQuestEvents(const Unit* attacker, const Unit* tar
 void QuestHandler::reportAreaAttackQuestEvent(const Unit* attacker) {
     if (attacker && !ActionRecorder::isReplaying()) {
         ++mReportedAreaAttacks;
+    }
+}
+
+void QuestHandler::sendMoveQuestEvents(const Unit* unit) {
+    if (isLocalPlayersUnit(unit)) {
+        ++mReportedMoves;
+    }
+}
+
+void QuestHandler::sendCamouflageQuestEvent(const Unit* unit) {
+    if (isLocalPlayersUnit(unit)) {
+        ++mReportedCamouflages;
+    }
+}
+
+void QuestHandler::sendFortifyQuestEvent(const Unit* unit) {
+    if (isLocalPlayersUnit(unit)) {
+        ++mReportedFortifications;
     }
 }
 

@@ -12,8 +12,8 @@ namespace kestrelmoor {
 class Unit;
 
 // The quests of the social gaming service; holds only what its callers need so far: the singleton the
-// application's teardown lets go of, the combat events it counts toward quests and the named events it
-// was sent. Main thread only.
+// application's teardown lets go of, the combat, move, camouflage and fortify events it counts toward
+// quests and the named events it was sent. Main thread only.
 class QuestHandler : public gannet::GNObject, public GameSingleton<QuestHandler> {
 public:
     // A received combat; nothing is counted while another player's actions are replayed.
@@ -21,11 +21,18 @@ public:
                                  bool cargoDestroyed);
     // An area attack hit more than one unit.
     void reportAreaAttackQuestEvent(const Unit* attacker);
+    // One tile moved, a camouflage completed, a fortification done: counted for units of the local player.
+    void sendMoveQuestEvents(const Unit* unit);
+    void sendCamouflageQuestEvent(const Unit* unit);
+    void sendFortifyQuestEvent(const Unit* unit);
     // A named quest event; nothing is counted while another player's actions are replayed.
     void sendQuestEvent(const std::string& name);
     const std::vector<std::string>& getSentQuestEvents() const { return mSentQuestEvents; }
     int32_t getReportedCombats() const { return mReportedCombats; }
     int32_t getReportedAreaAttacks() const { return mReportedAreaAttacks; }
+    int32_t getReportedMoves() const { return mReportedMoves; }
+    int32_t getReportedCamouflages() const { return mReportedCamouflages; }
+    int32_t getReportedFortifications() const { return mReportedFortifications; }
 
 private:
     friend class GameSingleton<QuestHandler>;
@@ -33,6 +40,9 @@ private:
 
     int32_t mReportedCombats = 0;
     int32_t mReportedAreaAttacks = 0;
+    int32_t mReportedMoves = 0;
+    int32_t mReportedCamouflages = 0;
+    int32_t mReportedFortifications = 0;
     std::vector<std::string> mSentQuestEvents;
 };
 

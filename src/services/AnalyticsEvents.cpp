@@ -1,6 +1,7 @@
 #include "src/services/AnalyticsEvents.h"
 
 #include "src/level/LevelData.h"
+#include "src/level/UnitTemplate.h"
 #include "src/object/Context.h"
 #include "src/players/ActionRecorder.h"
 #include "src/players/Player.h"
@@ -21,6 +22,14 @@ bool isCutsceneOrReplay() {
 std::vector<std::string>& reported() {
     static std::vector<std::string> events;
     return events;
+}
+
+// The achievements' common gate, after the owner test.
+bool achievementsCount(const Unit* unit) {
+    const Player* owner = unit ? unit->getPlayer() : nullptr;
+    Context* context = getGameContext();
+    return owner && !owner->isComputer() && context->getInt("game.mode") != kLocalMultiplayer &&
+           !isCutsceneOrReplay();
 }
 
 void report(const std::string& category, const std::string& action, const std::string& label) {
@@ -80,6 +89,45 @@ void reportTopRankAchievement(int32_t xp) {
 
 void reportSpinAchievement() {
     report("ACHIEVEMENT", "SPIN_UNIT", "");
+}
+
+void trackPurchaseEvent(int32_t amount, uint32_t purchaseType, int32_t gameMode, int32_t templateId) {
+    if (getGameContext()->getInt("game.tutorial") != 0) {
+        return;
+    }
+    static const char* const kCategories[] = {"UNIT", "UNIT_MP", "UNIT_TBMP"};
+    static const char* const kLabels[] = {"",
+                                          "PURCHASE_INSTANT_SUPPLY_SINGLE",
+                                          "PURCHASE_INSTANT_SUPPLY_FULL",
+                                          "PURCHASE_CAMOUFLAGE",
+                                          "PURCHASE_HIDE_FROM_SONAR",
+                                          "PURCHASE_FORTIFY",
+                                          "PURCHASE_RADAR",
+                                          "PURCHASE_DETECT_MINE"};
+    const std::string category = gameMode >= 0 && gameMode <= kOnlineMatch ? kCategories[gameMode] : "";
+    const std::string value = "|" + std::to_string(amount);
+    if (purchaseType == kPurchaseUnit) {
+        const UnitTemplate* unitTemplate = UnitTemplate::getById(templateId);
+        report(category, "PURCHASED", (unitTemplate ? unitTemplate->analyticsName : std::string()) + value);
+    } else {
+        report(category, "PURCHASE", (purchaseType < kPurchaseDisarmMine ? kLabels[purchaseType] : "") + value);
+    }
+}
+
+void trackSilentRunTile() {
+    report("TILES_MOVED_SILENT_RUN", "", "");
+}
+
+void reportTilesMovedAchievement(const Unit* unit) {
+    if (achievementsCount(unit)) {
+        report("ACHIEVEMENT", "TILES_MOVED", std::to_string(unit->getTemplateId()));
+    }
+}
+
+void reportCamouflageAchievement(const Unit* unit) {
+    if (achievementsCount(unit)) {
+        report("ACHIEVEMENT", "CAMOUFLAGE", "");
+    }
 }
 
 void reportCombatAchievements(const Unit* attacker, const Unit* target, bool counterAttack) {

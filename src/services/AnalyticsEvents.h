@@ -13,6 +13,19 @@ namespace kestrelmoor {
 
 class Unit;
 
+// What a battle purchase bought (trackPurchaseEvent).
+enum PurchaseType : uint32_t {
+    kPurchaseUnit = 0,
+    kPurchaseInstantSupplySingle = 1,
+    kPurchaseInstantSupplyFull = 2,
+    kPurchaseCamouflage = 3,
+    kPurchaseHideFromSonar = 4,
+    kPurchaseFortify = 5,
+    kPurchaseRadar = 6,
+    kPurchaseDetectMine = 7,
+    kPurchaseDisarmMine = 8,
+};
+
 // "MAPS_PLAYED", or "MAPS_PLAYED_TBMP" in game mode 2, with the level's name.
 void reportMapPlayed(int32_t levelId, int32_t gameMode);
 // The view of a started level ("TBMP_" before the level's name in game mode 2).
@@ -24,6 +37,14 @@ void analyticsEnterView(const std::string& name);
 void reportTopRankAchievement(int32_t xp);
 // The achievement for turning one unit round four full circles in one sense.
 void reportSpinAchievement();
+// Gold spent in a battle ("PURCHASE" with the type's label); nothing in a tutorial.
+void trackPurchaseEvent(int32_t amount, uint32_t purchaseType, int32_t gameMode, int32_t templateId);
+// One tile moved in silent running.
+void trackSilentRunTile();
+// A tile moved and a camouflage ordered count toward achievements for human-owned units, never in local
+// multiplayer, a cut-scene or a replay.
+void reportTilesMovedAchievement(const Unit* unit);
+void reportCamouflageAchievement(const Unit* unit);
 // A combat the attacker's side dealt; nothing for a computer side, in local multiplayer, in a cutscene or
 // while another player's actions are replayed.
 void reportCombatAchievements(const Unit* attacker, const Unit* target, bool counterAttack);

@@ -1,5 +1,12 @@
 #pragma once
 
+#include "gannet/actions/GNAction.h"
+#include "gannet/base/GNRetained.h"
+#include "gannet/sprite_nodes/GNAnimation.h"
+#include "gannet/sprite_nodes/GNSprite.h"
+#include "gannet/sprite_nodes/GNSpriteFrame.h"
+#include "service/graphics/GNSpineSkeletonData.h"
+#include "service/graphics/GNSpineSkeletonNode.h"
 #include "src/object/Component.h"
 
 #include <cstdint>
@@ -7,28 +14,70 @@
 
 namespace kestrelmoor {
 
-// An aircraft's own flying and landing animation, registered as "airplane_animation"; holds only what its
-// callers need so far: what it is built from and whether it shows the aircraft landed. Main thread only.
+class AirplaneShadowModifier;
+class Unit;
+
+// Makes an aircraft look airborne or landed, registered as "airplane_animation": a propeller that spins
+// while flying (frames on a propeller sprite, or a skeleton on the unit's socket), a shadow whose strength
+// tells the height, a climb of 16 points on take-off and the descent on landing, a gentle bob while
+// flying, the shadow fading with the unit's visibility, and a quick descent and fade at its destruction.
+// Its bob draws from the cosmetic generator. Main thread only.
 class AirplaneAnimation : public Component {
 public:
-    struct Look {
-        std::string spriteName;
-        std::string text1;
-        std::string text2;
-        int32_t value1 = 0;
-        int32_t value2 = 0;
-    };
+    // Autoreleased; null without a unit.
+    static AirplaneAnimation* create(GameObject* owner, const std::string& frameName,
+                                     const std::string& propellerFrameName, const std::string& propellerAnimationName,
+                                     int32_t value1, int32_t value2, int32_t priority, const char* name);
+    bool initAnimation(GameObject* owner, const std::string& frameName, const std::string& propellerFrameName,
+                       const std::string& propellerAnimationName, int32_t priority, const char* name);
 
-    // Autoreleased; null without an owner.
-    static AirplaneAnimation* create(GameObject* owner, int32_t priority, const Look& look);
+    // The state without animation.
+    void setLandedImmediately(bool landed);
+    void handleTask(TaskData* task) override;
+    void cleanup() override;
 
-    const Look& getLook() const { return mLook; }
     bool isLanded() const { return mLanded; }
-    void setLanded(bool landed) { mLanded = landed; }
+    float getHoverDuration() const { return mHoverDuration; }
+    gannet::GNSprite* getShadowSprite() const { return mShadowSprite.get(); }
+    AirplaneShadowModifier* getShadowFade() const { return mShadowFade; }
+    AirplaneShadowModifier* getShadowHeight() const { return mShadowHeight; }
+    spine::GNSpineSkeletonNode* getFireAnimationNode() const { return mFireAnimationNode.get(); }
 
 private:
-    Look mLook;
+    gannet::GNSprite* aircraftSprite() const;
+    spine::GNSpineSkeletonNode* socketSkeleton() const;
+    bool animates() const;
+    void land();
+    void takeOff();
+    void die();
+    void fade(bool in, float seconds);
+    void stopFlightActions();
+    void startHover();
+    void startPropeller();
+    void stopPropeller();
+    void attachFireAnimationNode();
+    void detachFireAnimationNode();
+
+    Unit* mUnit = nullptr;
+    gannet::GNRetained<gannet::GNSprite> mPropellerSprite;
+    gannet::GNRetained<gannet::GNSpriteFrame> mPropellerFrame;
+    gannet::GNRetained<gannet::GNSprite> mShadowSprite;
+    AirplaneShadowModifier* mShadowFade = nullptr;
+    AirplaneShadowModifier* mShadowHeight = nullptr;
+    gannet::GNRetained<gannet::GNAnimation> mPropellerAnimation;
+    gannet::GNRetained<spine::GNSpineSkeletonNode> mFireAnimationNode;
+    gannet::GNRetained<spine::GNSpineSkeletonData> mPropellerSkeletonData;
+    std::string mAnimationName;
+    bool mIsSpine = false;
+    bool mDestroyed = false;
     bool mLanded = false;
+    gannet::GNRetained<gannet::GNAction> mHoverAction;
+    gannet::GNRetained<gannet::GNAction> mHoverActionSkeleton;
+    gannet::GNRetained<gannet::GNAction> mTakeOffAction;
+    gannet::GNRetained<gannet::GNAction> mTakeOffActionSkeleton;
+    gannet::GNRetained<gannet::GNAction> mLandAction;
+    gannet::GNRetained<gannet::GNAction> mLandActionSkeleton;
+    float mHoverDuration = 0.0f;
 };
 
 } // namespace kestrelmoor

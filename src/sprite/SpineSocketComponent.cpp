@@ -9,10 +9,6 @@
 
 namespace kestrelmoor {
 
-SpineSocketComponent::~SpineSocketComponent() {
-    cleanup();
-}
-
 SpineSocketComponent* SpineSocketComponent::create(GameObject* owner, int32_t priority, const char* name,
                                                    const std::string& skeletonFileName) {
     return gannet::gnCreateAutoreleased<SpineSocketComponent>([&](SpineSocketComponent* socket) {

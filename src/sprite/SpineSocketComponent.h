@@ -17,7 +17,6 @@ namespace kestrelmoor {
 class SpineSocketComponent : public Component {
 public:
     SpineSocketComponent() = default;
-    ~SpineSocketComponent() override;
 
     // Autoreleased; null when the skeleton cannot be made.
     static SpineSocketComponent* create(GameObject* owner, int32_t priority, const char* name,

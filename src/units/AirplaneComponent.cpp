@@ -303,7 +303,7 @@ void AirplaneComponent::restoreState(const UnitSaveData& record) {
     mLanded = record.landed == 1;
     if (mOwnerUnit) {
         if (auto* animation = dynamic_cast<AirplaneAnimation*>(mOwnerUnit->getComponentByName("airplane_animation"))) {
-            animation->setLanded(mLanded);
+            animation->setLandedImmediately(mLanded);
         }
     }
 }

@@ -1106,6 +1106,9 @@ void Unit::applyVisibleState(float fadeSeconds) {
 }
 
 void Unit::fadeIn(uint8_t opacity, float fadeSeconds) {
+    if (mCarrier) {
+        mCarrier->fadeInDeckPlanes(fadeSeconds);
+    }
     gannet::GNNodeRGBA* node = getDrawable() ? getDrawable()->getMainNode() : nullptr;
     if (!node) {
         return;
@@ -1123,6 +1126,9 @@ void Unit::fadeIn(uint8_t opacity, float fadeSeconds) {
 }
 
 void Unit::fadeOut(float fadeSeconds) {
+    if (mCarrier) {
+        mCarrier->fadeOutDeckPlanes(fadeSeconds);
+    }
     gannet::GNNodeRGBA* node = getDrawable() ? getDrawable()->getMainNode() : nullptr;
     if (!node) {
         return;

@@ -24,6 +24,8 @@
 #include "src/object/UnitsMessage.h"
 #include "src/players/ActionRecorder.h"
 #include "src/players/Player.h"
+#include "src/script/QuestHandler.h"
+#include "src/services/AnalyticsEvents.h"
 #include "src/units/Unit.h"
 #include "src/units/UnitSaveData.h"
 
@@ -322,6 +324,7 @@ void UnitCamouflage::handleTask(TaskData* task) {
     case kButtonOnTask:
         if (task->getParam1() == kCamouflageMode) {
             sendTask(mUnit, kCamouflageTask, 1, 0);
+            reportCamouflageAchievement(mUnit);
         }
         break;
     default:
@@ -608,6 +611,7 @@ void UnitCamouflage::startDone() {
         if (mUnit->getContext()->getInt("unit.interactionmode") == kCamouflageMode) {
             mUnit->getContext()->setInt("unit.interactionmode", -1);
         }
+        QuestHandler::sharedInstance()->sendCamouflageQuestEvent(mUnit);
     }
     mStarting = false;
 }

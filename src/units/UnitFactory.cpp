@@ -313,10 +313,8 @@ Unit* UnitFactory::createUnit(int32_t unitId, int32_t templateId, int32_t player
         unit->setAirplaneComponent(airplane);
         const AirplaneRecord& record = unitTemplate.airplanes.front();
         AirplaneAnimation* animation = attachMade(
-            unit, AirplaneAnimation::create(unit, 2,
-                                            AirplaneAnimation::Look{unitTemplate.spriteName, record.airplaneText1,
-                                                                    record.airplaneText2, record.airplaneValue1,
-                                                                    record.airplaneValue2}));
+            unit, AirplaneAnimation::create(unit, unitTemplate.spriteName, record.airplaneText1, record.airplaneText2,
+                                            record.airplaneValue1, record.airplaneValue2, 2, "airplane_animation"));
         HexTile* tile = currentMap() ? currentMap()->getTileAt(column, row) : nullptr;
         const bool landed = tile && tile->isAirfield();
         if (airplane) {
@@ -330,7 +328,7 @@ Unit* UnitFactory::createUnit(int32_t unitId, int32_t templateId, int32_t player
             unit->setLayer(landed ? kLandedLayer : kFlyingLayer);
         }
         if (animation) {
-            animation->setLanded(landed);
+            animation->setLandedImmediately(landed);
         }
     }
     attachVisualParts(unit);
@@ -346,7 +344,7 @@ void UnitFactory::attachVisualParts(Unit* unit) {
         if (GenericAnimation* animation = attachMade(unit, GenericAnimation::create(unit, 0, "generic_animation"))) {
             const AnimationRecord& record = unitTemplate.animations.front();
             for (size_t i = 0; i < record.frameNames.size(); ++i) {
-                animation->addEntry(record.frameNames[i], i < record.frameValues1.size() ? record.frameValues1[i] : 0,
+                animation->addAnimation(record.frameNames[i], i < record.frameValues1.size() ? record.frameValues1[i] : 0,
                                     i < record.frameValues2.size() ? record.frameValues2[i] : 0);
             }
         }

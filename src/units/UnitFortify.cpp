@@ -17,6 +17,7 @@
 #include "src/object/TaskData.h"
 #include "src/object/UnitMessage.h"
 #include "src/object/UnitSorageTaskData.h"
+#include "src/script/QuestHandler.h"
 #include "src/units/Unit.h"
 #include "src/units/UnitSaveData.h"
 
@@ -296,6 +297,7 @@ void UnitFortify::handleTask(TaskData* task) {
 
 void UnitFortify::fortifyDone() {
     sendTask(mUnit, kFortifyDoneTask);
+    QuestHandler::sharedInstance()->sendFortifyQuestEvent(mUnit);
 }
 
 void UnitFortify::leaveDone() {

@@ -13,6 +13,7 @@
 #include "src/audio/SoundFadeAction.h"
 #include "src/audio/SoundSystem.h"
 #include "src/level/UnitTemplate.h"
+#include "src/map/HexGrid.h"
 #include "src/map/HexMap.h"
 #include "src/map/HexTile.h"
 #include "src/map/Path.h"
@@ -22,10 +23,16 @@
 #include "src/object/UnitInteractionTaskData.h"
 #include "src/object/UnitMessage.h"
 #include "src/players/ActionRecorder.h"
+#include "src/players/HumanPlayer.h"
 #include "src/players/Player.h"
+#include "src/script/QuestHandler.h"
+#include "src/scenes/GameQueries.h"
 #include "src/script/ScriptManager.h"
 #include "src/services/AdBannerManager.h"
+#include "src/services/AnalyticsEvents.h"
+#include "src/sprite/SpriteTileComponent.h"
 #include "src/units/AirplaneComponent.h"
+#include "src/units/TransportComponent.h"
 #include "src/units/Unit.h"
 #include "src/units/UnitCamouflage.h"
 #include "src/units/UnitRotation.h"
@@ -42,6 +49,14 @@ constexpr int32_t kAircraftLayer = 12;
 constexpr int32_t kSubmergedLayer = 6;
 constexpr int32_t kRangeMarker = 1;
 constexpr int32_t kRotateMode = 4;
+constexpr int32_t kGroundLayer = 8;
+// The aircraft's range: tiles near the end of its reach, beyond it, and landing spots.
+constexpr int32_t kReachEndMarker = 36;
+constexpr int32_t kOutOfReachMarker = 37;
+constexpr int32_t kLandingMarker = 38;
+constexpr int32_t kReachMargin = 3;
+constexpr int32_t kSelectLandingActionTag = 31;
+constexpr float kSelectLandingDelay = 0.1f;
 
 const int32_t kSubscribedTasks[] = {kFinishNowTask,     kStopMoveTask,      kMoveTask,         kMovementRangeTask,
                                     kSelectedTask,      kUnselectedTask,    kSelectedTouchBeganTask,
@@ -219,6 +234,14 @@ void UnitMovement::computeMovementRange() {
 void UnitMovement::showMovementRange() {
     mRangeHidden = false;
     computeMovementRange();
+    if (isAircraft(mUnit)) {
+        showAircraftRange();
+        return;
+    }
+    markRange();
+}
+
+void UnitMovement::markRange() {
     auto* range = dynamic_cast<gannet::GNArray*>(mUnit->getContext()->getObject("movement.range"));
     const HexTile* own = mUnit->getTile();
     for (uint32_t i = 0; range && i < range->count(); ++i) {
@@ -229,13 +252,113 @@ void UnitMovement::showMovementRange() {
     }
 }
 
+void UnitMovement::showAircraftRange() {
+    auto* range = dynamic_cast<gannet::GNArray*>(mUnit->getContext()->getObject("movement.range"));
+    AirplaneComponent* airplane = mUnit->getAirplaneComponent();
+    if (!range) {
+        return;
+    }
+    HexTile* home = airplane->getLandingTile();
+    if (!home) {
+        markRange();
+        return;
+    }
+    const HexTile* own = mUnit->getTile();
+    const int32_t perTurn = mUnit->getMaxActionPoints();
+    const int32_t planeTurns = airplane->getPlaneTurns();
+    const int32_t reach = mUnit->getActionPoints() + planeTurns * perTurn;
+    for (uint32_t i = 0; i < range->count(); ++i) {
+        auto* tile = static_cast<HexTile*>(range->objectAtIndex(i));
+        if (tile != own) {
+            tile->addMarker(kRangeMarker);
+        }
+        const int32_t column = tile->getMapPositionX();
+        const int32_t row = tile->getMapPositionY();
+        const int32_t there = getHexDistance(mUnit->getColumn(), mUnit->getRow(), column, row);
+        if (airplane->getLandingBaseCount() >= 2 && home != own) {
+            home = airplane->findLandingTile(tile);
+            if (!home) {
+                continue;
+            }
+        }
+        const int32_t distance = there + getHexDistance(home->getMapPositionX(), home->getMapPositionY(), column, row);
+        const bool landingSpot = tile->canLandHere(mUnit);
+        if (distance > reach || (airplane->isMustLand() && distance > planeTurns * perTurn)) {
+            tile->addMarker(landingSpot ? kLandingMarker : kOutOfReachMarker);
+        } else if (distance > reach - kReachMargin) {
+            tile->addMarker(landingSpot ? kLandingMarker : kReachEndMarker);
+        } else if (landingSpot && !tile->isUnseen(nullptr) && !tile->getUnitOnLayer(kGroundLayer)) {
+            tile->addMarker(kLandingMarker);
+        }
+    }
+    if (airplane->getLandingBaseCount() > 1) {
+        home = airplane->findLandingTile(nullptr);
+        if (!home) {
+            return;
+        }
+    }
+    if (shouldPickLandingTile(home)) {
+        mLandingColumn = home->getMapPositionX();
+        mLandingRow = home->getMapPositionY();
+        if (!mUnit->getActionByTag(kSelectLandingActionTag)) {
+            gannet::GNAction* pick = gannet::GNSequence::createWithTwoActions(
+                gannet::GNDelayTime::create(kSelectLandingDelay),
+                gannet::GNCallFunc::create(this, gannet::gnCallFuncSelector(&UnitMovement::selectLandingTile)));
+            pick->setTag(kSelectLandingActionTag);
+            mUnit->runAction(pick);
+        }
+    }
+}
+
+bool UnitMovement::shouldPickLandingTile(HexTile* home) const {
+    const AirplaneComponent* airplane = mUnit->getAirplaneComponent();
+    bool reachable = home->isInSelectionArea();
+    if (airplane->isCarrierLanding() && mMap) {
+        reachable = false;
+        for (const HexTile* next : getNeighbourTiles(home, mMap.get())) {
+            reachable = reachable || next->isInSelectionArea();
+        }
+    }
+    if (!reachable || airplane->getPlaneTurns() > 1 || !airplane->isMustLand()) {
+        return false;
+    }
+    if (airplane->isCarrierLanding()) {
+        std::vector<Unit*> standing = home->getUnits();
+        const std::vector<Unit*> footprint = home->getFootprintUnits();
+        standing.insert(standing.end(), footprint.begin(), footprint.end());
+        bool carrierFound = false;
+        bool carrierTakes = false;
+        for (const Unit* other : standing) {
+            if (other->isCarrier()) {
+                carrierFound = true;
+                const TransportComponent* transport = other->getTransportComponent();
+                carrierTakes = carrierTakes || (transport && transport->canTransport(mUnit->getTemplateId()));
+            }
+        }
+        if (carrierFound && !carrierTakes) {
+            return false;
+        }
+    }
+    const Player* owner = mUnit->getPlayer();
+    return owner && !owner->isComputer() && !mUnit->getContext()->getObject("unit.path");
+}
+
+void UnitMovement::selectLandingTile() {
+    if (mRangeHidden) {
+        return;
+    }
+    mUnit->stopActionByTag(kSelectLandingActionTag);
+    mUnit->getContext()->setObject("selection.handled", nullptr);
+    sendTask(mUnit, kTileTappedTask, mLandingColumn, mLandingRow);
+}
+
 void UnitMovement::hideMovementRange() {
     mRangeHidden = true;
     if (auto* path = dynamic_cast<Path*>(mUnit->getContext()->getObject("unit.path"))) {
         path->hideMarkers();
     }
     if (mMap) {
-        for (const int32_t marker : {kRangeMarker, 36, 37, 38}) {
+        for (const int32_t marker : {kRangeMarker, kReachEndMarker, kOutOfReachMarker, kLandingMarker}) {
             mMap->removeMarkerFromAllTiles(marker);
         }
     }
@@ -363,6 +486,11 @@ void UnitMovement::moveToTile(HexTile* tile, bool firstStep) {
     }
     const gannet::GNPoint position = mMap ? mMap->getTilePosition(tile->getMapPositionX(), tile->getMapPositionY())
                                           : tile->getPosition();
+    if (unitTemplate && !unitTemplate->spriteTiles.empty()) {
+        if (auto* spriteTile = dynamic_cast<SpriteTileComponent*>(mUnit->getComponentByName("spriteTile"))) {
+            spriteTile->updateForTile(tile, mInstant, duration);
+        }
+    }
     if (mInstant) {
         mUnit->setPosition(position);
         onStepFinished();
@@ -418,6 +546,26 @@ void UnitMovement::followWithCamera(HexTile* tile, float duration, bool invisibl
     }
 }
 
+void UnitMovement::reportTileMoved() const {
+    const Player* owner = mUnit->getPlayer();
+    if (dynamic_cast<HumanPlayer*>(activePlayer()) && owner && !owner->isComputer()) {
+        reportTilesMovedAchievement(mUnit);
+    }
+    QuestHandler::sharedInstance()->sendMoveQuestEvents(mUnit);
+}
+
+void UnitMovement::reportSilentRunTile() const {
+    const UnitCamouflage* camouflage = mUnit->getCamouflageComponent();
+    if (!camouflage || !camouflage->isCamouflageModeActive() || camouflage->getCamouflageMode() != 1) {
+        return;
+    }
+    const Player* owner = mUnit->getPlayer();
+    const bool replayedCutscene = getGameContext()->getInt("cutscene.mode") == 1 && ActionRecorder::isReplaying();
+    if (!(replayedCutscene && owner && owner->isComputer())) {
+        trackSilentRunTile();
+    }
+}
+
 void UnitMovement::onStepFinished() {
     if (!mCurrentTile) {
         return;
@@ -425,6 +573,7 @@ void UnitMovement::onStepFinished() {
     // The walk may end in a handler below; the unit stays alive until this step is done.
     gannet::GNRetained<Unit> keepUnit(mUnit);
     gannet::GNRetained<UnitMovement> keepSelf(this);
+    reportTileMoved();
     const int32_t oldColumn = mUnit->getColumn();
     const int32_t oldRow = mUnit->getRow();
     HexTile* oldTile = mUnit->getTile();
@@ -446,6 +595,7 @@ void UnitMovement::onStepFinished() {
     }
     sendTask(mUnit, kUnitPlacedTask);
     mMoveResult = -1;
+    reportSilentRunTile();
     sendTask(mUnit, kEnteredTileTask, oldColumn, oldRow);
     dispatchUnitMessage(kMoveStepEvent, oldColumn, oldRow, mUnit);
 

@@ -43,16 +43,26 @@ public:
 
     // Fills "movement.range" with the tiles the unit can reach this turn.
     void computeMovementRange();
+    // Marker 1 on the range; an aircraft with a landing tile also shows what it can reach and still get
+    // back to land (36 near the end of its reach, 37 beyond it, 38 landing spots) and may pick the
+    // landing tile as its goal.
     void showMovementRange();
     void hideMovementRange();
     // Whether the stored path can be walked now; refuses (revealing hidden blockers) as task 63 does.
     bool canStartMove();
 
 private:
+    void markRange();
+    void showAircraftRange();
+    bool shouldPickLandingTile(HexTile* home) const;
+    void selectLandingTile();
     void startMove(bool interactAtGoal, bool stopChecks);
     void moveToTile(HexTile* tile, bool firstStep);
     // Action target: the arrival on currentTile.
     void onStepFinished();
+    // The achievement, quest and analytics reports of one tile moved.
+    void reportTileMoved() const;
+    void reportSilentRunTile() const;
     void decideStop(HexTile* next);
     void finishMove();
     // Moves the map along with a visible walk that nears the window's edge.
@@ -93,6 +103,8 @@ private:
     Unit* mSightedUnit = nullptr;
     gannet::GNRetained<HexMap> mMap;
     bool mRangeHidden = false;
+    int32_t mLandingColumn = 0;
+    int32_t mLandingRow = 0;
 };
 
 } // namespace kestrelmoor

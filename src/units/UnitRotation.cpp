@@ -3,8 +3,15 @@
 #include "gannet/actions/GNCallFunc.h"
 #include "gannet/actions/GNDelayTime.h"
 #include "gannet/actions/GNSequence.h"
+#include "service/graphics/GNSpineSkeletonData.h"
+#include "service/graphics/GNSpineSkeletonNode.h"
+#include "service/skeleton/Animation.h"
+#include "service/skeleton/EventTimeline.h"
+#include "service/skeleton/SkeletonData.h"
+#include "src/app/ResourceManager.h"
 #include "src/hud/InteractionButton.h"
 #include "src/hud/InteractionButtonHandler.h"
+#include "src/level/UnitTemplate.h"
 #include "src/map/HexMap.h"
 #include "src/menus/MenuButtonToggleSprite.h"
 #include "src/map/HexTile.h"
@@ -14,7 +21,9 @@
 #include "src/object/UnitMessage.h"
 #include "src/players/ActionRecorder.h"
 #include "src/players/Player.h"
+#include "src/object/BaseVisualComponent.h"
 #include "src/services/AnalyticsEvents.h"
+#include "src/sprite/SpineSocketComponent.h"
 #include "src/units/Unit.h"
 
 #include <cstdlib>
@@ -33,6 +42,25 @@ constexpr int32_t kPreviewEndMarker = 35;
 constexpr int32_t kArrowMarkers = 23;
 constexpr int32_t kSecondArrowMarkers = 29;
 constexpr int32_t kSpinAchievementSteps = 24;
+constexpr int32_t kUnkeyedEndActionTag = 71;
+constexpr float kRotationNodeDrop = 13.0f;
+const char* const kDirectionEvent = "Direction";
+
+// The first event of the timeline, from the index on, that names the facing (value facing + 1); null when
+// none does.
+const mvskeleton::Event* findDirectionEvent(const mvskeleton::Animation* animation, size_t from, int32_t facing) {
+    const mvskeleton::EventTimeline* timeline = animation ? animation->getEventTimeline() : nullptr;
+    if (!timeline) {
+        return nullptr;
+    }
+    for (size_t i = from; i < timeline->events.size(); ++i) {
+        const mvskeleton::Event& event = timeline->events[i];
+        if (event.data && event.name() == kDirectionEvent && event.intValue == facing + 1) {
+            return &event;
+        }
+    }
+    return nullptr;
+}
 
 const int32_t kSubscribedTasks[] = {kFinishNowTask, kSelectedTask, kUnselectedTask, kSelectedTouchBeganTask,
                                     kSelectedTouchEndedTask, kButtonOnTask, kMoveTargetChosenTask,
@@ -60,7 +88,12 @@ UnitRotation::UnitRotation() {
     mTypeId = kUnitRotationTypeId;
 }
 
-UnitRotation::~UnitRotation() = default;
+UnitRotation::~UnitRotation() {
+    // The node may outlive the component with the socket's skeleton.
+    if (mRotationNode) {
+        mRotationNode->setEventListener(nullptr);
+    }
+}
 
 
 int32_t UnitRotation::getShortestSteps(int32_t from, int32_t to) {
@@ -92,6 +125,15 @@ bool UnitRotation::init(GameObject* owner, int32_t priority, const char* name, i
     }
     mUnit->setRotationComponent(this);
     enable();
+    const UnitTemplate* unitTemplate = UnitTemplate::getById(mUnit->getTemplateId());
+    if (unitTemplate && !unitTemplate->rotationSkeletonName.empty()) {
+        const std::string faction = unitTemplate->spriteName.substr(0, 2);
+        const std::string atlas = faction == "US"   ? "US-Units_Ships.txt"
+                                  : faction == "JP" ? "JP-Units_Ships.txt"
+                                                    : "";
+        mRotationSkeleton =
+            ResourceManager::sharedInstance()->getSkeletonData(unitTemplate->rotationSkeletonName, atlas);
+    }
     return true;
 }
 
@@ -279,7 +321,7 @@ void UnitRotation::rotateTo(int32_t rotation) {
     GameEventDispatcher::sharedInstance()->dispatchEvent(&starts);
     mRotationBefore = mUnit->getFacing();
     mRotationTarget = rotation;
-    mAnimatedDirection = -1;
+    removeRotationNode();
     if (std::abs(mRotationSteps) <= 1) {
         setFacing(rotation);
         mUnit->setHiddenByFog(true, 0.0f);
@@ -330,11 +372,81 @@ void UnitRotation::turnLastStep() {
 }
 
 void UnitRotation::playSpineRotationAnimation(int32_t rotation) {
-    (void)rotation;
+    SpineSocketComponent* socket = mUnit->getSpineSocketComponent();
+    spine::GNSpineSkeletonNode* socketNode = socket ? socket->getSkeletonNode() : nullptr;
+    if (!socketNode || !mRotationSkeleton) {
+        mUnit->runAction(gannet::GNCallFunc::create(this, gannet::gnCallFuncSelector(&UnitRotation::endStep)));
+        return;
+    }
+    removeRotationNode();
+    mRotationNode = spine::GNSpineSkeletonNode::create(mRotationSkeleton.get());
+    socketNode->attachNodeToBone("root", mRotationNode.get(), 0);
+    const UnitTemplate* unitTemplate = UnitTemplate::getById(mUnit->getTemplateId());
+    const std::string spriteName = unitTemplate ? unitTemplate->spriteName : std::string();
+    mRotationNode->setTimeScale(1.0f);
+    mRotationNode->setEventListener(
+        [this](int, const mvskeleton::Event& event) { onRotationEvent(event); });
+    // The skin is the sprite name between its faction prefix and its last character.
+    if (spriteName.size() >= 4) {
+        mRotationNode->setSkin(spriteName.substr(3, spriteName.size() - 4));
+    }
     if (mRotationSteps == 0) {
         return;
     }
-    mUnit->runAction(gannet::GNCallFunc::create(this, gannet::gnCallFuncSelector(&UnitRotation::endStep)));
+    const char* name = mRotationSteps >= 1 ? "RotationCCW" : "RotationCW";
+    const mvskeleton::Animation* animation = mRotationSkeleton->getSkeletonData()->findAnimation(name);
+    const mvskeleton::Event* start = findDirectionEvent(animation, 1, mUnit->getPreviousFacing());
+    mAnimatedDirection = rotation;
+    mRotationNode->setPositionY(mRotationNode->getPositionY() - kRotationNodeDrop);
+    BaseVisualComponent* drawable = mUnit->getDrawable();
+    if (gannet::GNNodeRGBA* sprite = drawable ? drawable->getMainNode() : nullptr) {
+        mRotationNode->setColor(sprite->getColor());
+    }
+    mRotationNode->setAnimation(name, true);
+    mSeeking = true;
+    mRotationNode->update(start ? start->time : 0.0f);
+    mSeeking = false;
+    // Without the event of the target facing the animation would loop for ever: its length ends it.
+    if (!findDirectionEvent(animation, 0, rotation)) {
+        gannet::GNAction* end = gannet::GNSequence::createWithTwoActions(
+            gannet::GNDelayTime::create(animation ? animation->duration : 0.0f),
+            gannet::GNCallFunc::create(this, gannet::gnCallFuncSelector(&UnitRotation::endUnkeyedAnimation)));
+        end->setTag(kUnkeyedEndActionTag);
+        mUnit->runAction(end);
+    }
+}
+
+void UnitRotation::onRotationEvent(const mvskeleton::Event& event) {
+    if (mSeeking || !event.data || event.name() != kDirectionEvent || event.intValue != mAnimatedDirection + 1) {
+        return;
+    }
+    mRotationNode->setTimeScale(0.0f);
+    mRotationNode->setVisible(false);
+    removeRotationNode();
+    endStep();
+}
+
+void UnitRotation::endUnkeyedAnimation() {
+    removeRotationNode();
+    endStep();
+}
+
+void UnitRotation::removeRotationNode() {
+    mAnimatedDirection = -1;
+    if (!mRotationNode) {
+        return;
+    }
+    // The node may be the caller (its event listener): it lives on to the end of the frame.
+    mRotationNode->retain();
+    mRotationNode->autorelease();
+    mRotationNode->setEventListener(nullptr);
+    if (SpineSocketComponent* socket = mUnit ? mUnit->getSpineSocketComponent() : nullptr) {
+        if (spine::GNSpineSkeletonNode* socketNode = socket->getSkeletonNode()) {
+            socketNode->detachNode(mRotationNode.get());
+        }
+    }
+    mRotationNode->removeFromParentAndCleanup(true);
+    mRotationNode.reset();
 }
 
 void UnitRotation::endStep() {
@@ -369,7 +481,7 @@ void UnitRotation::finishAtOnce() {
         return;
     }
     mUnit->stopAllActions();
-    mAnimatedDirection = -1;
+    removeRotationNode();
     setFacing(mRotationTarget);
     sendTask(mUnit, kRotationChangedTask);
     if (isTileSeen()) {

@@ -6,6 +6,14 @@
 
 #include <cstdint>
 
+namespace mvskeleton {
+struct Event;
+}
+namespace spine {
+class GNSpineSkeletonData;
+class GNSpineSkeletonNode;
+} // namespace spine
+
 namespace kestrelmoor {
 
 class HexMap;
@@ -16,13 +24,14 @@ class Unit;
 // Turns a multi-tile unit (a large ship along a hex line) in 60-degree steps: on the player's request
 // through the rotate mode's arrows and on the movement's request before a step in another direction.
 // Three steps swap the facing behind two short fades, two steps flip to the opposite facing and turn one
-// step from there. The factory adds it as "rotation" to units with a footprint above 2 tiles; the turning
-// animation waits for the unit's skeleton socket. Main thread only.
+// step from there; one step plays the template's turning skeleton on the unit's skeleton socket. The
+// factory adds it as "rotation" to units with a footprint above 2 tiles. Main thread only.
 class UnitRotation : public Component {
 public:
     UnitRotation();
     ~UnitRotation() override;
 
+    // Also loads the template's turning skeleton, from the faction's ship atlas.
     bool init(GameObject* owner, int32_t priority, const char* name, int32_t id) override;
     void enable() override;
     void disable() override;
@@ -45,12 +54,18 @@ public:
     static MenuButtonToggleSprite* getSelectedRotateButton();
     MenuButtonToggleSprite* getRotateButton() const { return mRotateButton.get(); }
     int32_t getSpinCount() const { return mSpinCount; }
+    // The turning animation while it plays, else null.
+    spine::GNSpineSkeletonNode* getRotationNode() const { return mRotationNode.get(); }
 
 private:
     void rotateTo(int32_t rotation);
     void countSpin();
-    // Without a skeleton socket the step ends next frame.
+    // Without a skeleton socket or turning skeleton the step ends next frame.
     void playSpineRotationAnimation(int32_t rotation);
+    void onRotationEvent(const mvskeleton::Event& event);
+    // The animation reached its end without the event of its target facing.
+    void endUnkeyedAnimation();
+    void removeRotationNode();
     void endStep();
     void flipShown();
     void turnLastStep();
@@ -84,6 +99,9 @@ private:
     int32_t mRotationBefore = -1;
     int32_t mRotationTarget = -1;
     gannet::GNRetained<MenuButtonToggleSprite> mRotateButton;
+    gannet::GNRetained<spine::GNSpineSkeletonData> mRotationSkeleton;
+    gannet::GNRetained<spine::GNSpineSkeletonNode> mRotationNode;
+    bool mSeeking = false;
 };
 
 } // namespace kestrelmoor

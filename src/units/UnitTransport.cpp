@@ -587,6 +587,15 @@ void UnitTransport::selectUnloadTile(Unit* cargo, HexTile* tile, const std::vect
     mOwnerUnit->getContext()->setObject("selection.handled", Integer::create(1));
 }
 
+void UnitTransport::chooseUnloadTile(HexTile* tile) {
+    if (mSelectedTile) {
+        dropSelectedTile();
+    }
+    mSelectedTile = tile;
+    tile->addMarker(kUnloadMarker, false);
+    dispatchTile(kTileChosenEvent, tile);
+}
+
 void UnitTransport::clearSelection() {
     if (mSelectedTarget) {
         dropSelectedTarget(0);

@@ -55,6 +55,9 @@ protected:
     std::map<Unit*, std::vector<HexTile*>>& targetTiles() { return mTargetTiles; }
     void setInLoadingMode(bool on);
     HexMap* getHexMap() const { return mHexMap.get(); }
+    bool isUnloadAnimationStarted() const { return mUnloadAnimationStarted; }
+    // The first tap on an unload tile that needs no path: marked and announced.
+    void chooseUnloadTile(HexTile* tile);
     Unit* mOwnerUnit = nullptr;
 
 private:

@@ -60,6 +60,8 @@ public:
     }
 
 protected:
+    void addUnloadCandidate(HexTile* tile) { mUnloadCandidates.emplace_back(tile); }
+
     std::vector<gannet::GNRetained<MenuButtonToggleSprite>> mPlaceButtons;
 
 private:

@@ -24,6 +24,8 @@ public:
     int32_t getStepCost(int32_t column, int32_t row) override { return costs[at(column, row)]; }
     int32_t getPenalty(int32_t column, int32_t row) override { return penalties[at(column, row)]; }
     bool isStop(int32_t column, int32_t row) override { return stops[at(column, row)]; }
+    // Set only by a test whose costs are never negative and that has no penalties.
+    bool stopsPastBudget() const override { return boundedByBudget; }
 
     int32_t width;
     int32_t height;
@@ -31,6 +33,7 @@ public:
     std::vector<bool> closed;
     std::vector<int32_t> penalties;
     std::vector<bool> stops;
+    bool boundedByBudget = false;
 
 private:
     size_t cells() const { return static_cast<size_t>(width) * static_cast<size_t>(height); }

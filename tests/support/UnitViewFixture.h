@@ -51,7 +51,15 @@ protected:
                            "spriteTileFlag1": 1, "spriteTileFlag2": 1}]},
           {"key": "painted", "unitCategory": 0, "footprintSize": 1, "maxHealth": 100,
            "spriteName": "SpawnEntrance",
-           "components": [{"kind": "spriteTile", "framesById": [[1, "ShipWreck3"]]}]}
+           "components": [{"kind": "spriteTile", "framesById": [[1, "ShipWreck3"]]}]},
+          {"key": "hulk", "unitCategory": 0, "footprintSize": 3, "maxHealth": 100,
+           "spriteName": "SpawnEntrance", "spineSkeletonName": "Hulk.json",
+           "components": [{"kind": "animation", "animationName": "Hulk.json"}]},
+          {"key": "deck", "unitCategory": 0, "footprintSize": 1, "maxHealth": 100, "spriteName": "SpawnEntrance",
+           "components": [{"kind": "transport", "capacity": 4, "isCarrier": true,
+                           "transportableTemplateIds": ["tank"]}]},
+          {"key": "flyer", "unitCategory": 0, "footprintSize": 1, "maxHealth": 100, "spriteName": "SpawnEntrance",
+           "components": [{"kind": "movement", "costs": [["grass", 1]]}, {"kind": "airplane"}]}
         ]
       })";
     static constexpr int32_t kViewTank = 0;
@@ -62,6 +70,12 @@ protected:
     // painted one's change at once and stay put.
     static constexpr int32_t kViewSinker = 4;
     static constexpr int32_t kViewPainted = 5;
+    // Three tiles, its socket skeleton and its death both "Hulk.json" (where the test writes one).
+    static constexpr int32_t kViewHulk = 6;
+    // A carrier of four slots that takes tanks.
+    static constexpr int32_t kViewDeck = 7;
+    // An aircraft drawn with "SpawnEntrance" (its shadow "SpawnEntranceShadow" where the test adds one).
+    static constexpr int32_t kViewFlyer = 8;
     static constexpr int32_t kSand = 1;
     static constexpr int32_t kMud = 2;
     static constexpr float kTestDeathSeconds = 0.3f;

@@ -2,6 +2,8 @@
 
 #include "src/hud/InteractionButtonHandler.h"
 #include "src/menus/MenuButtonToggleSprite.h"
+#include "src/profile/PlayerProfile.h"
+#include "src/services/AnalyticsEvents.h"
 #include "src/units/UnitCamouflage.h"
 #include "src/units/UnitFortify.h"
 #include "support/RulesFixture.h"
@@ -143,6 +145,50 @@ TEST_F(InteractionButtonTest, FortifyingCostsOneHundredGoldOrShowsThePopup) {
         EXPECT_FALSE(button->isToggled());
         InteractionButtonHandler::purge();
     }
+}
+
+TEST_F(InteractionButtonTest, APaidButtonReportsThePurchaseAndTheLocalPlayersGoldSpent) {
+    enum Button { kFortify, kCamouflage };
+    struct Case {
+        Button button;
+        int32_t gold;
+        int32_t gameMode;
+        bool tutorial;
+        std::vector<std::string> events;
+        int32_t profileSpent;
+    };
+    const Case cases[] = {
+        {kFortify, 100, 0, false, {"UNIT|PURCHASE|PURCHASE_FORTIFY|100"}, 100},
+        {kCamouflage, 100, 0, false, {"UNIT|PURCHASE|PURCHASE_CAMOUFLAGE|100", "ACHIEVEMENT|CAMOUFLAGE|"}, 100},
+        // Local multiplayer has no local player whose profile would be charged.
+        {kFortify, 100, 1, false, {"UNIT_MP|PURCHASE|PURCHASE_FORTIFY|100"}, 0},
+        {kFortify, 100, 0, true, {}, 100},
+        {kFortify, 99, 0, false, {}, 0},
+    };
+    for (const Case& c : cases) {
+        kestrelmoor::getGameContext()->setInt("game.mode", c.gameMode);
+        kestrelmoor::getGameContext()->setInt("game.tutorial", c.tutorial ? 1 : 0);
+        kestrelmoor::clearReportedAnalyticsEvents();
+        kestrelmoor::PlayerProfile::purgeSharedInstance();
+        TestUnit* unit = selected(c.gold);
+        MenuButtonToggleSprite* button = nullptr;
+        if (c.button == kFortify) {
+            kmtest::attachComponent<UnitFortify>(unit, "fortify");
+            button = UnitFortify::getActiveSelectionButton();
+        } else {
+            kmtest::attachComponent<kestrelmoor::UnitCamouflage>(unit, "camouflage");
+            button = kestrelmoor::UnitCamouflage::getCamouflageButton();
+        }
+        ASSERT_NE(button, nullptr);
+        button->activate();
+        EXPECT_EQ(kestrelmoor::getReportedAnalyticsEvents(), c.events) << c.gold << " " << c.gameMode;
+        EXPECT_EQ(kestrelmoor::PlayerProfile::sharedInstance()->getReportedGoldSpent(), c.profileSpent)
+            << c.gold << " " << c.gameMode;
+        InteractionButtonHandler::purge();
+    }
+    kestrelmoor::getGameContext()->setInt("game.mode", 0);
+    kestrelmoor::getGameContext()->setInt("game.tutorial", 0);
+    kestrelmoor::clearReportedAnalyticsEvents();
 }
 
 } // namespace

@@ -9,6 +9,8 @@
 #include "gannet/sprite_nodes/GNSpriteFrameCache.h"
 #include "src/hud/FractionFlag.h"
 #include "src/hud/GoldAnimation.h"
+#include "src/menus/NumberLabel.h"
+#include "src/object/Context.h"
 #include "src/map/HandleNewMapSelection.h"
 #include "src/map/HexTile.h"
 #include "src/object/BaseVisualComponent.h"
@@ -17,9 +19,13 @@
 #include "src/object/UnitSorageTaskData.h"
 #include "src/units/UnitSaveData.h"
 #include "src/units/Unit.h"
+#include "src/scenes/GameQueries.h"
+#include "src/object/UnitInteractionTaskData.h"
+#include "support/LogCapture.h"
 #include "support/ComponentTaskLog.h"
 #include "support/UnitViewFixture.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -129,9 +135,30 @@ TEST_F(UnitVisualPartsTest, GoldGainsAddUpWhileShownAndTheDisplayEnds) {
         }());
     ASSERT_NE(gold, nullptr);
     const int32_t seconds = kestrelmoor::taskParamFromFloat(0.25f);
+    // A fast replay shows nothing and counts nothing.
+    tank->getContext()->setFloat("animation.speed", 0.0f);
     send(tank, kestrelmoor::kGoldGainedTask, kestrelmoor::taskParamFromFloat(20.0f), seconds);
-    send(tank, kestrelmoor::kGoldGainedTask, kestrelmoor::taskParamFromFloat(30.0f), seconds);
-    EXPECT_FLOAT_EQ(gold->getShownAmount(), 50.0f);
+    EXPECT_EQ(gold->getTotal(), 0);
+    EXPECT_EQ(gold->getNumberLabel()->getParent(), nullptr);
+
+    tank->getContext()->setFloat("animation.speed", 1.0f);
+    send(tank, kestrelmoor::kGoldGainedTask, kestrelmoor::taskParamFromFloat(20.0f), seconds);
+    kestrelmoor::NumberLabel* label = gold->getNumberLabel();
+    ASSERT_NE(label->getParent(), nullptr) << "on the map at the unit's tile";
+    EXPECT_FLOAT_EQ(label->getRotation(), -10.0f);
+    const gannet::GNPoint start = label->getPosition();
+    runFor(1.55f);
+    const gannet::GNPoint risen = label->getPosition() - start;
+    EXPECT_NEAR(risen.x, -13.891855f, 0.01f) << "straight up on the tilted map";
+    EXPECT_NEAR(risen.y, 80.0f, 0.01f);
+    send(tank, kestrelmoor::kGoldGainedTask, kestrelmoor::taskParamFromFloat(30.5f), seconds);
+    EXPECT_EQ(gold->getTotal(), 50) << "added while shown, truncated";
+    EXPECT_EQ(label->getNumber(), 50);
+    runFor(2.5f);
+    EXPECT_EQ(gold->getTotal(), 0);
+    EXPECT_EQ(label->getParent(), nullptr);
+    send(tank, kestrelmoor::kGoldGainedTask, kestrelmoor::taskParamFromFloat(7.0f), seconds);
+    EXPECT_EQ(gold->getTotal(), 7) << "a new display starts from its own amount";
 }
 
 TEST_F(UnitVisualPartsTest, AFirstTapOnATileNamesTheMoveTarget) {
@@ -185,6 +212,60 @@ TEST_F(UnitVisualPartsTest, TheNeutralFlagLoopsOnTheSpriteAndFollowsTheFog) {
     bunker->setHealth(0);
     send(bunker, kestrelmoor::kCombatOverTask);
     EXPECT_FALSE(sprite->isVisible()) << "a dead unit without death animation drops its flag at once";
+}
+
+TEST_F(UnitVisualPartsTest, ACaptureRebuildsTheFlagAndAHidingWithoutFadeWaitsForItsDelay) {
+    // A faction of its own, whatever the faction table holds from other tests.
+    loadDescription(R"({"factions": [{"id": 9, "name": "Testland"}], "campaigns": []})");
+    gannet::GNRetained<kmtest::TestPlayer> testland(kmtest::TestPlayer::create(5, false, 9));
+    Unit* captor = spawn(kViewTank, 0, 1);
+    captor->setPlayer(testland.get());
+    const std::string captorFlag = "Flag-" + kestrelmoor::getFactionNameOfPlayer(captor->getPlayer());
+    ASSERT_EQ(captorFlag, "Flag-Testland");
+    for (const std::string& name : {std::string("Flag-Neutral"), captorFlag}) {
+        gannet::GNArray* frames = gannet::GNArray::create();
+        frames->addObject(gannet::GNSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName(
+            name == captorFlag ? "ShipWreck3" : "TankWreck"));
+        gannet::GNAnimationCache::sharedAnimationCache()->addAnimation(
+            gannet::GNAnimation::createWithSpriteFrames(frames, 0.1f), name.c_str());
+    }
+    Unit* bunker = spawn(kViewBunker);
+    bunker->setPlayer(nullptr);
+    kestrelmoor::FractionFlag* flag = kestrelmoor::FractionFlag::create(bunker, 0, "fraction_flag");
+    ASSERT_NE(flag, nullptr);
+    bunker->addComponent(flag);
+    gannet::GNSprite* neutral = flag->getSprite();
+    ASSERT_NE(neutral, nullptr);
+    EXPECT_TRUE(neutral->isFrameDisplayed(
+        gannet::GNSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName("TankWreck")));
+
+    kestrelmoor::UnitInteractionTaskData captured(kestrelmoor::kCapturedTask, captor, bunker);
+    bunker->sendTask(&captured);
+    gannet::GNSprite* captorSprite = flag->getSprite();
+    ASSERT_NE(captorSprite, nullptr);
+    EXPECT_NE(captorSprite, neutral);
+    EXPECT_EQ(neutral->getParent(), nullptr) << "the old flag left";
+    EXPECT_EQ(captorSprite->getParent(), bunker->getDrawable()->getSprite());
+    EXPECT_TRUE(captorSprite->isFrameDisplayed(
+        gannet::GNSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName("ShipWreck3")));
+
+    send(bunker, kestrelmoor::kBecameHiddenTask, kestrelmoor::taskParamFromFloat(0.0f),
+         kestrelmoor::taskParamFromFloat(0.5f));
+    EXPECT_EQ(captorSprite->getOpacity(), 0);
+    runFor(0.4f);
+    EXPECT_TRUE(captorSprite->isVisible()) << "hidden only after the delay";
+    runFor(0.2f);
+    EXPECT_FALSE(captorSprite->isVisible());
+
+    // A faction without its animation: logged, and the unit goes without a flag.
+    kestrelmoor::UnitInteractionTaskData back(kestrelmoor::kCapturedTask, bunker, bunker);
+    bunker->setPlayer(nullptr);
+    gannet::GNAnimationCache::sharedAnimationCache()->removeAnimationByName("Flag-Neutral");
+    kmtest::LogCapture log;
+    bunker->sendTask(&back);
+    EXPECT_EQ(flag->getSprite(), nullptr);
+    EXPECT_THAT(log.take(), testing::HasSubstr("Flag-Neutral"));
+    send(bunker, kestrelmoor::kBecameVisibleTask, kestrelmoor::taskParamFromFloat(0.0f), 0);
 }
 
 } // namespace

@@ -300,6 +300,30 @@ TEST(PathSearchTest, FloodListsStopsWithinTheBudgetInTheOrderFirstReached) {
     EXPECT_TRUE(searcher.flood(4, 1, grid, 4, 0, 9).empty());
 }
 
+// On ground without negative costs or penalties the fill may stop past the budget: it lists what the
+// literal scan, which goes on everywhere, lists.
+TEST(PathSearchTest, AFillStoppingPastTheBudgetListsWhatTheFullScanLists) {
+    std::mt19937 random(20261217);
+    const auto draw = [&random](int32_t low, int32_t high) {
+        return std::uniform_int_distribution<int32_t>(low, high)(random);
+    };
+    PathSearch searcher;
+    for (int map = 0; map < 200; ++map) {
+        PathGrid grid(draw(1, 16), draw(1, 14));
+        for (size_t i = 0; i < grid.costs.size(); ++i) {
+            grid.costs[i] = draw(0, 4);
+            grid.closed[i] = draw(0, 99) < 22;
+            grid.stops[i] = draw(0, 9) != 0;
+        }
+        const int32_t column = draw(0, grid.width - 1);
+        const int32_t row = draw(0, grid.height - 1);
+        const int32_t budget = draw(0, 30);
+        const auto expected = LiteralSearch(grid.width, grid.height).flood(grid, column, row, budget);
+        grid.boundedByBudget = true;
+        ASSERT_EQ(searcher.flood(grid.width, grid.height, grid, column, row, budget), expected) << "map " << map;
+    }
+}
+
 // The reused, heap-ordered search answers as the literal box scan on random grids with closed tiles,
 // penalties, tiles of negative cost, threats and budgets.
 TEST(PathSearchTest, AgreesWithTheLiteralBoxScanOnRandomGrids) {

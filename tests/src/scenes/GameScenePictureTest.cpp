@@ -4,19 +4,27 @@
 
 #include "gannet/base/GNDirector.h"
 #include "gannet/label_nodes/GNLabelTTF.h"
+#include "gannet/base/GNArray.h"
 #include "gannet/platform/GNFileFolders.h"
 #include "gannet/sprite_nodes/GNSpriteFrameCache.h"
 #include "gannet/support/GNFileUtils.h"
+#include "service/util/Random.h"
 #include "src/app/SpriteSheets.h"
 #include "src/hud/FullscreenOverlay.h"
 #include "src/hud/Subtitle.h"
 #include "src/level/LevelData.h"
+#include "src/map/HexGrid.h"
 #include "src/map/HexTile.h"
+#include "src/map/Path.h"
+#include "src/object/Context.h"
+#include "src/object/TaskData.h"
 #include "src/object/BaseVisualComponent.h"
 #include "src/object/GameEventDispatcher.h"
 #include "src/object/PlayerMessage.h"
 #include "src/players/TurnHandler.h"
+#include "src/sprite/CosmeticRandom.h"
 #include "src/units/Unit.h"
+#include "src/units/UnitMovement.h"
 #include "support/BattleFixture.h"
 #include "support/DrawnOnBlack.h"
 #include "support/ReferenceImage.h"
@@ -35,8 +43,9 @@ protected:
         gannet::GNFileUtils::purgeFileUtils();
         gannet::gnSetResourceRootPath(KM_RESOURCE_KIT_DIR);
         gannet::GNSpriteFrameCache::purgeSharedSpriteFrameCache();
+        // The looks drawn from the cosmetic generator (an aircraft's bob) must not depend on earlier tests.
+        mvutil::setRandomSeed(cosmeticRandom(), 1);
     }
-
     // The battle's sheets, as its loading scene loads them, and the kit's tables.
     static void loadSampleLevel() {
         for (const SpriteSheetEntry& sheet : getBattleSpriteSheets(0)) {
@@ -106,6 +115,47 @@ TEST_F(GameScenePictureTest, TheTurnChangeScreenHidesTheMapBehindItsLinesAndPlay
         gannet::GNDirector::sharedDirector()->getNotificationNode()->visit();
     });
     EXPECT_TRUE(kmtest::matchesReference("battle_turn_change_screen", pixels, 480, 320, 2));
+}
+
+TEST_F(GameScenePictureTest, TheSelectedTankWalkedTwoTilesLooksAsStored) {
+    loadSampleLevel();
+    ASSERT_NE(newBattle(101, setupOf(GameSetup::kSinglePlayer)), nullptr);
+    runBattle();
+    runFrames(30);
+    // The sample level's US tank.
+    Unit* tank = Unit::getUnitById(2);
+    ASSERT_NE(tank, nullptr);
+    ASSERT_EQ(tank->getPlayer(), activePlayer());
+    // Under its player's context, as players adopt the units placed for them, the selection reaches the map.
+    tank->getContext()->setParent(tank->getPlayer()->getContext());
+    TaskData select(6, 0, 0);
+    tank->sendTask(&select);
+    runFrames(2);
+    auto* range = dynamic_cast<gannet::GNArray*>(tank->getContext()->getObject("movement.range"));
+    ASSERT_NE(range, nullptr);
+    // The first reachable tile two steps away, in the range's order, is the goal.
+    const int32_t column = tank->getColumn();
+    const int32_t row = tank->getRow();
+    HexTile* goal = nullptr;
+    for (uint32_t i = 0; i < range->count() && !goal; ++i) {
+        auto* tile = dynamic_cast<HexTile*>(range->objectAtIndex(i));
+        EXPECT_TRUE(tile->isInSelectionArea() || (tile->getMapPositionX() == column && tile->getMapPositionY() == row));
+        if (getHexDistance(column, row, tile->getMapPositionX(), tile->getMapPositionY()) == 2) {
+            goal = tile;
+        }
+    }
+    ASSERT_NE(goal, nullptr);
+    Path* path = Path::create(tank, goal->getMapPositionX(), goal->getMapPositionY(), true, true, false, 0, false);
+    ASSERT_NE(path, nullptr);
+    ASSERT_EQ(path->getRemainingLength(), 2);
+    tank->getContext()->setObject("unit.path", path);
+    TaskData walk(63, 0, 0);
+    tank->sendTask(&walk);
+    runFrames(120);
+    EXPECT_EQ(tank->getTile(), goal);
+    EXPECT_FALSE(tank->getMovementComponent()->isMoving());
+    const std::vector<uint8_t> pixels = kmtest::drawnOnBlack(battle.get());
+    EXPECT_TRUE(kmtest::matchesReference("battle_unit_moved", pixels, 480, 320, 2));
 }
 
 } // namespace

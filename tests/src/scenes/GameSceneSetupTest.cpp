@@ -12,6 +12,7 @@
 #include "src/scenes/GameQueries.h"
 #include "src/script/ScriptManager.h"
 #include "src/script/TriggerManager.h"
+#include "src/sprite/CarrierLoadingSprite.h"
 #include "src/units/CarrierComponent.h"
 #include "src/units/TransportComponent.h"
 #include "src/units/Unit.h"
@@ -163,7 +164,7 @@ TEST_F(GameSceneSetupTest, LevelUnitsArePlacedTurnedHiddenAndLoaded) {
     EXPECT_TRUE(Unit::getUnitById(8)->isInvisible());
     EXPECT_FALSE(Unit::getUnitById(2)->isHiddenByFog()) << "mines are not hidden by fog";
     EXPECT_TRUE(Unit::getUnitById(2)->isHiddenAsMine()) << "a neutral mine is unseen until revealed";
-    EXPECT_EQ(Unit::getUnitById(8)->getCarrierComponent()->getDeckRefreshCount(), 1);
+    EXPECT_TRUE(Unit::getUnitById(8)->getCarrierComponent()->getLoadingSprite()->arePlanesPlaced());
 
     // The transporter's cargo takes the next id, the transporter's squad and no place on the map.
     Unit* cargo = Unit::getUnitById(10);

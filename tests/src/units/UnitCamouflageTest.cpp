@@ -5,12 +5,15 @@
 #include "src/object/TaskData.h"
 #include "src/object/GameEventDispatcher.h"
 #include "src/object/PlayerMessage.h"
+#include "src/services/AnalyticsEvents.h"
 #include "src/units/UnitMovement.h"
 #include "src/units/UnitSaveData.h"
 #include "support/MapFixture.h"
 #include "support/UnitEventLog.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <string>
 #include <utility>
@@ -169,13 +172,15 @@ TEST_F(UnitCamouflageTest, SilentRunningKeepsTheCamouflageOnlyWhenLeavingCover) 
         int32_t startColumn;
         bool silentRunning;
         bool keeps;
+        size_t silentTilesReported;
     };
     const Case cases[] = {
-        {"from cover, silent", 1, true, true},
-        {"from cover, not silent", 1, false, false},
-        {"from grass, silent", 3, true, false},
+        {"from cover, silent", 1, true, true, 1},
+        {"from cover, not silent", 1, false, false, 0},
+        {"from grass, silent", 3, true, false, 0},
     };
     for (const Case& c : cases) {
+        kestrelmoor::clearReportedAnalyticsEvents();
         makeCamouflageMap({"0 0 0 0 0 0", "0 1 0 0 0 0", "0 0 0 0 0 0"});
         TestUnit* silent = unit(kSilent, 0, c.startColumn, 1);
         send(silent, 97, 0, 1);
@@ -183,6 +188,9 @@ TEST_F(UnitCamouflageTest, SilentRunningKeepsTheCamouflageOnlyWhenLeavingCover) 
         silent->getCamouflageComponent()->setModeActive(c.silentRunning);
         move(silent, {{c.startColumn + 1, 1}});
         EXPECT_EQ(silent->isCamouflaged(), c.keeps) << c.name;
+        const std::vector<std::string>& events = kestrelmoor::getReportedAnalyticsEvents();
+        EXPECT_EQ(std::count(events.begin(), events.end(), "TILES_MOVED_SILENT_RUN||"), c.silentTilesReported)
+            << c.name;
         resetGame();
         map->cleanup();
         map.reset();

@@ -1,9 +1,12 @@
 #include "src/units/UnitMovement.h"
 
 #include "gannet/base/GNArray.h"
+#include "gannet/sprite_nodes/GNSprite.h"
 #include "src/map/Path.h"
 #include "src/object/MessageAndTaskIds.h"
 #include "src/object/UnitInteractionTaskData.h"
+#include "src/script/QuestHandler.h"
+#include "src/units/AirplaneComponent.h"
 #include "support/BattleFixture.h"
 #include "support/RulesFixture.h"
 #include "support/UnitEventLog.h"
@@ -79,6 +82,18 @@ TEST_F(UnitMovementTest, AMoveReportsItsStartEveryStepAndItsEndInOrder) {
     EXPECT_FALSE(tile(1, 2)->containsUnit(tank));
     EXPECT_EQ(tank->getActionPoints(), 3);
     EXPECT_FALSE(tank->getMovementComponent()->isMoving());
+}
+
+TEST_F(UnitMovementTest, EveryTileMovedCountsTowardQuestsForTheLocalPlayersUnitsOnly) {
+    makeRulesMap(uniformRows(8, 5));
+    TestUnit* mine = mover(kTank, me, 1, 1);
+    TestUnit* theirs = mover(kTank, enemy, 1, 3);
+    kestrelmoor::QuestHandler* quests = kestrelmoor::QuestHandler::sharedInstance();
+    const int32_t before = quests->getReportedMoves();
+    move(mine, {{2, 1}, {3, 1}});
+    move(theirs, {{2, 3}});
+    runFor(0.5f);
+    EXPECT_EQ(quests->getReportedMoves() - before, 2);
 }
 
 TEST_F(UnitMovementTest, TheResultCodeSaysWhyTheMoveEnded) {
@@ -265,6 +280,110 @@ TEST_F(UnitMovementTest, TheMapFollowsAWalkNearTheWindowsEdgeOnlyUnderTheStopRul
         EXPECT_EQ(map->getActionByTag(1) != nullptr, c.follows) << c.name;
         runFor(1.5f);
         EXPECT_TRUE(standsOn(tank, 0, 2)) << c.name;
+    }
+}
+
+} // namespace
+
+namespace {
+
+using kestrelmoor::AirplaneComponent;
+using Marker = kestrelmoor::HexTile::Marker;
+
+// Tiles 0 grass, 1 airfield (at (4, 1) and (6, 1); rows listed top row first). A plane of 4 action points
+// and a depot.
+constexpr const char* kAirTypes = R"(
+  "tiles": [{"key": "grass", "baseCost": 1}, {"key": "airfield", "baseCost": 1, "isAirfield": true}],
+  "units": {
+    "categories": ["UNIT_CAT_LAND", "UNIT_CAT_AIR"],
+    "stacking": [[false, false], [false, false]],
+    "types": [
+      {"key": "plane", "unitCategory": 1, "footprintSize": 1, "maxHealth": 10, "actionPoints": 4,
+       "components": [{"kind": "movement", "costs": [["grass", 1], ["airfield", 1]]},
+                      {"kind": "airplane", "landedUnitCategory": 1}]},
+      {"key": "depot", "unitCategory": 0, "footprintSize": 1, "maxHealth": 10}
+    ]
+  })";
+
+class AircraftRangeTest : public kmtest::RulesFixture {
+protected:
+    void SetUp() override {
+        RulesFixture::SetUp();
+        loadLevels({{1, {"0 0 0 0 0 0 0 0", "0 0 0 0 0 0 0 0", "0 0 0 0 1 0 1 0", "0 0 0 0 0 0 0 0"}}}, "", "",
+                   kAirTypes);
+        std::tie(me, enemy) = setTwoSides(true);
+        makeMap();
+    }
+    void TearDown() override {
+        kestrelmoor::getGameContext()->setObject("active.selection", nullptr);
+        RulesFixture::TearDown();
+    }
+    static bool shows(const HexTile* marked, Marker marker) {
+        const gannet::GNSprite* sprite = marked->getMarkerSprite(marker);
+        return sprite && sprite->isVisible();
+    }
+    static bool showsAircraftMarker(const HexTile* marked) {
+        return shows(marked, Marker::OrangeArea) || shows(marked, Marker::RedArea) ||
+               shows(marked, Marker::LandingGlow);
+    }
+    // Flying at (2, 1) with no plane turns left, selected.
+    TestUnit* plane(bool withDepot, bool mustLand) {
+        if (withDepot) {
+            kmtest::TestSupply::addTo(placeUnit(1, me, 0, 3), {tile(6, 1), tile(4, 1)});
+        }
+        TestUnit* unit = placeUnit(0, me, 2, 1, kAircraftLayer);
+        auto* airplane = kmtest::attachComponent<AirplaneComponent>(unit, "airplane");
+        unit->setAirplaneComponent(airplane);
+        airplane->setLanded(false);
+        airplane->setPlaneTurns(0);
+        if (mustLand) {
+            airplane->setMustLand();
+        }
+        airplane->findLandingTile(nullptr);
+        kmtest::attachComponent<UnitMovement>(unit, "move");
+        unit->setActionPoints(4);
+        kestrelmoor::getGameContext()->setObject("active.selection", unit);
+        return unit;
+    }
+};
+
+TEST_F(AircraftRangeTest, WithoutALandingTileTheRangeIsPlain) {
+    TestUnit* unit = plane(false, false);
+    unit->getMovementComponent()->showMovementRange();
+    EXPECT_TRUE(shows(tile(4, 1), Marker::Area));
+    for (const auto& place : std::vector<std::pair<int32_t, int32_t>>{{4, 1}, {3, 1}, {0, 1}}) {
+        EXPECT_FALSE(showsAircraftMarker(tile(place.first, place.second))) << place.first << ", " << place.second;
+    }
+}
+
+TEST_F(AircraftRangeTest, TilesShowWhetherThePlaneStillGetsBackToItsLandingTile) {
+    // Reach 4 (action points, no plane turns left); home (4, 1) two tiles east on the same row.
+    TestUnit* unit = plane(true, false);
+    ASSERT_EQ(unit->getAirplaneComponent()->getLandingTile(), tile(4, 1));
+    unit->getMovementComponent()->showMovementRange();
+    EXPECT_TRUE(shows(tile(4, 1), Marker::LandingGlow)) << "a landing spot near the end of the reach";
+    EXPECT_TRUE(shows(tile(3, 1), Marker::OrangeArea)) << "there and back: 1 + 1, above reach - 3";
+    EXPECT_TRUE(shows(tile(0, 1), Marker::RedArea)) << "there and back: 2 + 4, beyond the reach";
+    unit->getMovementComponent()->hideMovementRange();
+    runFor(1.0f);
+    for (const auto& place : std::vector<std::pair<int32_t, int32_t>>{{4, 1}, {3, 1}, {0, 1}}) {
+        EXPECT_FALSE(showsAircraftMarker(tile(place.first, place.second))) << place.first << ", " << place.second;
+    }
+}
+
+TEST_F(AircraftRangeTest, APlaneThatMustLandPicksItsLandingTileAsGoal) {
+    for (const bool mustLand : {false, true}) {
+        TestUnit* unit = plane(true, mustLand);
+        UnitEventLog log({});
+        log.watch(unit, {33});
+        unit->getMovementComponent()->showMovementRange();
+        runFor(0.05f);
+        EXPECT_EQ(log.count('T', 33), 0u) << mustLand << ": a tenth of a second later";
+        runFor(0.1f);
+        const std::vector<UnitEvent> expected = {{'T', 33, 4, 1, nullptr}};
+        EXPECT_EQ(log.entries, mustLand ? expected : std::vector<UnitEvent>{}) << mustLand;
+        unit->getMovementComponent()->hideMovementRange();
+        tile(2, 1)->removeUnit(unit);
     }
 }
 

@@ -1,5 +1,12 @@
 #include "src/units/UnitRotation.h"
 
+#include "service/graphics/GNSpineSkeletonNode.h"
+#include "service/skeleton/Skeleton.h"
+#include "service/skeleton/SkeletonFixture.h"
+#include "service/skeleton/Skin.h"
+#include "src/app/ResourceManager.h"
+#include "src/sprite/SpineSocketComponent.h"
+
 #include "src/menus/MenuButtonToggleSprite.h"
 #include "src/object/MessageAndTaskIds.h"
 #include "src/services/AnalyticsEvents.h"
@@ -145,6 +152,151 @@ TEST_F(UnitRotationTest, TheRotateButtonIsOfferedForTheSelectedUnitWhileItsRotat
     EXPECT_EQ(UnitRotation::getSelectedRotateButton(), nullptr);
     EXPECT_EQ(unit->getRotationComponent()->getRotateButton(), nullptr) << "its own button goes with it";
     kestrelmoor::getGameContext()->setObject("active.selection", nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// Ships whose template names the turning skeleton "turn.json": sprite names "US_Cruiser1" (skin "Cruiser")
+// and "US" (too short for a skin).
+constexpr const char* kTurningTypes = R"(
+  "tiles": [{"key": "water", "baseCost": 1}],
+  "units": {
+    "categories": ["UNIT_CAT_SHIP"],
+    "stacking": [[false]],
+    "types": [
+      {"key": "cruiser", "unitCategory": 0, "footprintSize": 3, "maxHealth": 20, "spriteName": "US_Cruiser1",
+       "rotationSkeletonName": "turn.json", "components": [{"kind": "movement", "costs": [["water", 1]]}]},
+      {"key": "barge", "unitCategory": 0, "footprintSize": 3, "maxHealth": 20, "spriteName": "US",
+       "rotationSkeletonName": "turn.json", "components": [{"kind": "movement", "costs": [["water", 1]]}]}
+    ]
+  })";
+
+// Counter-clockwise the facing events run 1 to 6 every 0.2 s; clockwise only facing 5 (value 6) is keyed,
+// at 0.5 s of 1 s.
+constexpr const char* kTurnSkeleton = R"({
+  "skeleton": { "width": 64, "height": 64 },
+  "bones": [ { "name": "root" } ],
+  "slots": [ { "name": "body", "bone": "root", "attachment": "body" } ],
+  "skins": {
+    "default": { "body": { "body": { "x": 0, "y": 16, "width": 32, "height": 32 } } },
+    "Cruiser": { "body": { "body": { "x": 0, "y": 16, "width": 32, "height": 32 } } }
+  },
+  "events": { "Direction": { "int": 0 } },
+  "animations": {
+    "RotationCCW": {
+      "bones": { "root": { "rotate": [ { "time": 0, "angle": 0 }, { "time": 1.2, "angle": 360 } ] } },
+      "events": [ { "time": 0, "name": "Direction", "int": 1 }, { "time": 0.2, "name": "Direction", "int": 2 },
+                  { "time": 0.4, "name": "Direction", "int": 3 }, { "time": 0.6, "name": "Direction", "int": 4 },
+                  { "time": 0.8, "name": "Direction", "int": 5 }, { "time": 1.0, "name": "Direction", "int": 6 } ]
+    },
+    "RotationCW": {
+      "bones": { "root": { "rotate": [ { "time": 0, "angle": 0 }, { "time": 1, "angle": -360 } ] } },
+      "events": [ { "time": 0.5, "name": "Direction", "int": 6 } ]
+    }
+  }
+})";
+
+class UnitRotationAnimationTest : public kmtest::RulesFixture {
+protected:
+    void SetUp() override {
+        RulesFixture::SetUp();
+        kestrelmoor::ResourceManager::purgeSharedInstance();
+        kmtest::writeSkeletonFixture(folders, "gfx");
+        writeText("gfx/skeleton.txt", kmtest::kSkeletonAtlas);
+        writeText("gfx/turn.json", kTurnSkeleton);
+        writeText("gfx/US-Units_Ships.txt", kmtest::kSkeletonAtlas);
+        loadLevels({{1, {"0 0 0 0 0 0 0 0 0", "0 0 0 0 0 0 0 0 0", "0 0 0 0 0 0 0 0 0", "0 0 0 0 0 0 0 0 0",
+                         "0 0 0 0 0 0 0 0 0", "0 0 0 0 0 0 0 0 0", "0 0 0 0 0 0 0 0 0"}}},
+                   "", "", kTurningTypes);
+        std::tie(me, enemy) = setTwoSides(true);
+        makeMap();
+    }
+    void TearDown() override {
+        dropMap();
+        kestrelmoor::ResourceManager::purgeSharedInstance();
+        RulesFixture::TearDown();
+    }
+    // With its skeleton socket and rotation.
+    TestUnit* ship(int32_t templateId, int32_t facing) {
+        TestUnit* unit = placeUnit(templateId, me, 4, 3, kGroundLayer, facing);
+        auto* socket = kestrelmoor::SpineSocketComponent::create(unit, 3, "spineSocket", "skeleton.json");
+        EXPECT_NE(socket, nullptr);
+        unit->addComponent(socket);
+        unit->setSpineSocketComponent(socket);
+        kmtest::TestRotation::addTo(unit);
+        return unit;
+    }
+    static void turn(TestUnit* unit, int32_t steps, int32_t rotation) {
+        TaskData task(70, steps, rotation);
+        unit->sendTask(&task);
+    }
+};
+
+TEST_F(UnitRotationAnimationTest, AOneStepTurnPlaysFromTheOldFacingsEventToTheNewOnesOrForItsLength) {
+    struct Case {
+        const char* name;
+        int32_t from;
+        int32_t steps;
+        // Not finished at the first time, finished at the second.
+        float runningAt;
+        float finishedAt;
+    };
+    const Case cases[] = {
+        // Seeks to facing 2's event at 0.4 s and ends at facing 3's at 0.6 s.
+        {"counter-clockwise from 2", 2, 1, 0.1f, 0.3f},
+        // From 0 the search for facing 0's event starts at the second event: none, so from 0 s to 0.2 s.
+        {"counter-clockwise from 0", 0, 1, 0.1f, 0.3f},
+        {"clockwise onto the keyed facing 5", 0, -1, 0.4f, 0.6f},
+        // Facing 0 has no event clockwise: the animation's length ends the turn.
+        {"clockwise onto an unkeyed facing", 1, -1, 0.9f, 1.1f},
+    };
+    for (const Case& c : cases) {
+        TestUnit* unit = ship(0, c.from);
+        UnitEventLog log({});
+        log.watch(unit, {71});
+        turn(unit, c.steps, 0);
+        UnitRotation* rotation = unit->getRotationComponent();
+        spine::GNSpineSkeletonNode* node = rotation->getRotationNode();
+        ASSERT_NE(node, nullptr) << c.name;
+        ASSERT_NE(node->getSkeleton()->getSkin(), nullptr) << c.name;
+        EXPECT_EQ(node->getSkeleton()->getSkin()->getName(), "Cruiser") << c.name;
+        EXPECT_TRUE(unit->isInvisible()) << c.name << ": the skeleton shows the turn";
+        runFor(c.runningAt);
+        EXPECT_EQ(log.count('T', 71), 0u) << c.name;
+        EXPECT_TRUE(rotation->isRotating()) << c.name;
+        runFor(c.finishedAt - c.runningAt);
+        EXPECT_EQ(log.count('T', 71), 1u) << c.name;
+        EXPECT_FALSE(rotation->isRotating()) << c.name;
+        EXPECT_EQ(rotation->getRotationNode(), nullptr) << c.name;
+        EXPECT_FALSE(unit->isInvisible()) << c.name;
+        EXPECT_EQ(unit->getFacing(), (c.from + c.steps + 6) % 6) << c.name;
+        unit->getTile()->removeUnit(unit);
+        unit->removeFromParentAndCleanup(true);
+    }
+}
+
+TEST_F(UnitRotationAnimationTest, ASpriteNameTooShortForASkinStillTurns) {
+    TestUnit* unit = ship(1, 0);
+    UnitEventLog log({});
+    log.watch(unit, {71});
+    turn(unit, 1, 0);
+    ASSERT_NE(unit->getRotationComponent()->getRotationNode(), nullptr);
+    EXPECT_EQ(unit->getRotationComponent()->getRotationNode()->getSkeleton()->getSkin(), nullptr);
+    runFor(0.3f);
+    EXPECT_EQ(log.count('T', 71), 1u);
+}
+
+TEST_F(UnitRotationAnimationTest, FinishingAtOnceRemovesTheTurningSkeleton) {
+    TestUnit* unit = ship(0, 0);
+    turn(unit, -1, 0);
+    ASSERT_NE(unit->getRotationComponent()->getRotationNode(), nullptr);
+    TaskData finish(90, 0, 0);
+    unit->sendTask(&finish);
+    EXPECT_EQ(unit->getRotationComponent()->getRotationNode(), nullptr);
+    EXPECT_FALSE(unit->getRotationComponent()->isRotating());
+    EXPECT_EQ(unit->getFacing(), 5);
 }
 
 } // namespace

@@ -1,0 +1,10 @@
+#include "src/sprite/CosmeticRandom.h"
+
+namespace kestrelmoor {
+
+mvutil::Random& cosmeticRandom() {
+    static mvutil::Random random;
+    return random;
+}
+
+} // namespace kestrelmoor
