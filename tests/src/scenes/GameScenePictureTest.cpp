@@ -9,6 +9,7 @@
 #include "src/level/LevelData.h"
 #include "src/map/HexTile.h"
 #include "src/object/BaseVisualComponent.h"
+#include "src/sprite/CosmeticRandom.h"
 #include "src/units/Unit.h"
 #include "support/BattleFixture.h"
 #include "support/DrawnOnBlack.h"
@@ -41,6 +42,8 @@ TEST_F(GameScenePictureTest, ANewBattleOnTheSampleLevelLooksAsStored) {
     LevelData::loadUnitFile();
     LevelData::loadLevelFile();
 
+    // The aircraft's bob draws from the cosmetic generator: the same start whatever ran before.
+    mvutil::setRandomSeed(kestrelmoor::cosmeticRandom(), 1);
     ASSERT_NE(newBattle(101, setupOf(GameSetup::kSinglePlayer)), nullptr);
     EXPECT_EQ(Unit::getUnitRegistry().size(), 12u);
     runBattle();
