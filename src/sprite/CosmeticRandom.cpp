@@ -3,7 +3,8 @@
 namespace kestrelmoor {
 
 mvutil::Random& cosmeticRandom() {
-    static mvutil::Random random;
+    // A fixed start: looks need no surprise, and a run's pictures come out the same every time.
+    static mvutil::Random random(0x5eedULL);
     return random;
 }
 
