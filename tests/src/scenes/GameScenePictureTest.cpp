@@ -151,7 +151,11 @@ TEST_F(GameScenePictureTest, TheSelectedTankWalkedTwoTilesLooksAsStored) {
     tank->getContext()->setObject("unit.path", path);
     TaskData walk(63, 0, 0);
     tank->sendTask(&walk);
-    runFrames(120);
+    // The walk's pace follows the side's animation speed; a bound keeps a stuck walk from hanging the test.
+    for (int frame = 0; frame < 1200 && tank->getMovementComponent()->isMoving(); ++frame) {
+        runFrames(1);
+    }
+    runFrames(30);
     EXPECT_EQ(tank->getTile(), goal);
     EXPECT_FALSE(tank->getMovementComponent()->isMoving());
     const std::vector<uint8_t> pixels = kmtest::drawnOnBlack(battle.get());
