@@ -7,6 +7,11 @@
 #include "gannet/base/GNDirector.h"
 #include "gannet/base/GNScheduler.h"
 
+#include "src/combat/AbstractAttack.h"
+#include "src/combat/AttackHandlerComponent.h"
+#include "src/level/FactionData.h"
+#include "src/level/LevelData.h"
+#include "src/level/UnitTemplate.h"
 #include "src/map/HexMap.h"
 #include "src/map/HexTile.h"
 #include "src/object/Component.h"
@@ -21,11 +26,14 @@
 #include "src/object/UnitMessage.h"
 #include "src/object/UnitsMessage.h"
 #include "src/players/ActionRecorder.h"
+#include "src/units/SortedTemplateLists.h"
+#include "src/units/SupplyComponent.h"
 #include "src/units/Unit.h"
 #include "src/util/SaveRecordStream.h"
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace kestrelmoor {
 
@@ -257,6 +265,81 @@ bool Player::noUnitsLeftExt(const std::vector<int32_t>& templateIds) const {
         return unit->isDead() || unit->getMineComponent() ||
                std::find(templateIds.begin(), templateIds.end(), unit->getTemplateId()) != templateIds.end();
     });
+}
+
+bool Player::anyLivingUnit(const std::function<bool(const Unit&)>& test) const {
+    return std::any_of(mUnits.begin(), mUnits.end(), [&](const gannet::GNRetained<Unit>& unit) {
+        return unit && !unit->isDead() && test(*unit);
+    });
+}
+
+bool Player::hasArmedUnit(int32_t minAmmo) const {
+    return anyLivingUnit([minAmmo](const Unit& unit) {
+        return unit.getAttackHandler() && unit.getAttackHandler()->getAmmo() >= minAmmo;
+    });
+}
+
+bool Player::noUnitCanAct() const {
+    return !anyLivingUnit([](const Unit& unit) { return unit.canStillAct(); });
+}
+
+bool Player::hasMobileSupplier(int32_t minLoad) const {
+    return anyLivingUnit([minLoad](const Unit& unit) {
+        return unit.getSupplyComponent() && !unit.isStationarySupplier() &&
+               unit.getSupplyComponent()->getSupplyLoad() >= minLoad;
+    });
+}
+
+bool Player::hasSupplyBuilding(int32_t minLoad) const {
+    return anyLivingUnit([minLoad](const Unit& unit) {
+        return unit.isStationarySupplier() && unit.getSupplyComponent()->getSupplyLoad() >= minLoad;
+    });
+}
+
+bool Player::canAffordUnit() const {
+    if (!hasSupplyBuilding(0)) {
+        return false;
+    }
+    const Player* opponent = getOpponent();
+    std::vector<int32_t> offer;
+    if (isComputer() || (opponent && opponent->isComputer())) {
+        const HexMap* map = getHexMap() ? getHexMap() : HexMap::currentMap;
+        const LevelData* level = map ? LevelData::getLevelById(map->getLevelId()) : nullptr;
+        if (level) {
+            offer.assign(level->getPurchasableUnitIds().begin(), level->getPurchasableUnitIds().end());
+        }
+    } else {
+        offer = SortedTemplateLists::getSortedTemplateIds(mFaction);
+    }
+    const UnitTemplate* cheapest = offer.empty() ? nullptr : UnitTemplate::getById(offer.front());
+    return cheapest && cheapest->price <= getTotalGold();
+}
+
+bool Player::isStuck() const {
+    if (hasArmedUnit(1)) {
+        if (!noUnitCanAct()) {
+            return false;
+        }
+        if (anyLivingUnit([](const Unit& unit) { return unit.canAttackFromHere(); })) {
+            return false;
+        }
+    }
+    if (canAffordUnit()) {
+        return false;
+    }
+    const int32_t total = getTotalGold();
+    if (hasArmedUnit(0) && total > 149) {
+        return false;
+    }
+    if (total >= 100 && hasMobileSupplier(0)) {
+        return false;
+    }
+    return !hasSupplyBuilding(0) || total < 90;
+}
+
+std::string Player::getFactionName() const {
+    const FactionData* faction = FactionData::getById(mFaction);
+    return faction ? faction->name : "Neutral";
 }
 
 bool Player::isActivePlayer() const {

@@ -6,6 +6,7 @@
 #include "src/players/PlayerSaveRecord.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,8 @@ public:
     // The player's index in the battle's player list.
     int32_t getId() const { return mPlayerId; }
     int32_t getFaction() const { return mFaction; }
+    // The faction table's name for the faction; "Neutral" for an id it does not hold.
+    std::string getFactionName() const;
     // Its participant in an online match; empty otherwise.
     const std::string& getParticipantId() const { return mParticipantId; }
     void setParticipantId(const std::string& participantId) { mParticipantId = participantId; }
@@ -98,6 +101,19 @@ public:
     bool allUnitsLost() const { return noUnitsLeft(); }
     // Every living unit that is no mine has one of the templates.
     bool noUnitsLeftExt(const std::vector<int32_t>& templateIds) const;
+
+    // A living unit has an attack handler with at least that much ammunition.
+    bool hasArmedUnit(int32_t minAmmo) const;
+    bool noUnitCanAct() const;
+    // A living supplier that moves, with at least that supply load.
+    bool hasMobileSupplier(int32_t minLoad) const;
+    // A living stationary supplier with at least that supply load.
+    bool hasSupplyBuilding(int32_t minLoad) const;
+    // With a supply building, the cheapest unit on offer costs no more than the side's gold: against a
+    // computer side the level's offer counts, else the faction's templates.
+    bool canAffordUnit() const;
+    // The side can neither fight, buy, nor be resupplied into fighting.
+    bool isStuck() const;
 
     virtual bool isComputer() const = 0;
     virtual bool isHuman() const = 0;
@@ -180,6 +196,8 @@ private:
     bool mSurrendered = false;
 
     void registerEvents();
+    // Some unit of the side that is not dead passes the test.
+    bool anyLivingUnit(const std::function<bool(const Unit&)>& test) const;
     void clearSeenTiles();
     // False when the tile was seen already.
     bool addSeenTile(HexTile* tile);

@@ -7,6 +7,7 @@
 #include "gannet/sprite_nodes/GNSprite.h"
 #include "src/combat/AbstractAttack.h"
 #include "src/combat/AttackHandlerComponent.h"
+#include "src/combat/CombatSupport.h"
 #include "src/hud/FractionFlag.h"
 #include "src/hud/HUDComponent.h"
 #include "src/level/TileTemplate.h"
@@ -610,6 +611,46 @@ int32_t Unit::getTotalValue() const {
 bool Unit::isStationarySupplier() const {
     const UnitTemplate* unitTemplate = getTemplate();
     return mSupply && (!unitTemplate || unitTemplate->movements.empty());
+}
+
+bool Unit::canStillAct() const {
+    if (mHealth < 1 || isStationarySupplier()) {
+        return false;
+    }
+    const UnitTemplate* unitTemplate = getTemplate();
+    return !unitTemplate || unitTemplate->movements.empty() || !usesFuel() || mFuel > 0;
+}
+
+bool Unit::canAttackFromHere() const {
+    if (!mAttackHandler || mAttackHandler->getAmmo() < 2) {
+        return false;
+    }
+    const AbstractAttack* attack = getAttackFor(nullptr);
+    HexMap* map = getMap();
+    const int32_t column = getColumn();
+    const int32_t row = getRow();
+    if (!attack || attack->getMaxRange() < 1 || !map || column == -1 || row == -1) {
+        return false;
+    }
+    const int32_t outer = attack->getMaxRange();
+    const int32_t inner = attack->getMinRange();
+    std::vector<int32_t> tiles = getFireRing(column, row, outer, inner);
+    if (attack->isDirectFire()) {
+        tiles = getTilesInLineOfSight(this, outer, static_cast<float>(column), static_cast<float>(row), tiles,
+                                      inner < 1, inner);
+    }
+    for (size_t i = 1; i + 1 < tiles.size(); i += 2) {
+        HexTile* tile = map->getTileAt(tiles[i], tiles[i + 1]);
+        if (!tile) {
+            continue;
+        }
+        for (Unit* unit : tile->getUnits()) {
+            if (unit != this && unit->getPlayer() != getPlayer()) {
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 int32_t Unit::getResupplySteps() const {

@@ -242,6 +242,11 @@ public:
     int32_t getTotalValue() const;
     // A unit without movement record that supplies others.
     bool isStationarySupplier() const;
+    // Alive, no stationary supplier, and either it needs no fuel or has some left.
+    bool canStillAct() const;
+    // With ammunition for an attack, some unit of another owner stands in its current attack's ring (in a
+    // line of fire for direct fire).
+    bool canAttackFromHere() const;
 
     // Resupply: steps to full, gold per step and for all steps.
     int32_t getResupplySteps() const;
