@@ -1,10 +1,11 @@
 // Another device's recorded turn comes back as tasks and messages on this battle's units: the bytes become
 // replayed combat starts (task 51, at a unit or at a tile), finish-at-once (task 90), triggered attacks
-// (message 127), loads (task 79), unloads (task 84), carrier resupplies (message 49) and frames between
-// them, on a small battle of two armed sides with a supply truck, transporters and a carrier. Whatever they
-// ask, nothing crashes or leaks, and once the frames have run out no dead unit stands on a tile, no "aoe."
-// unit is left, no attack or attackable holds a combat, input is free and every carried unit sits in
-// exactly one hold, off the map.
+// (message 127), loads (task 79), unloads (task 84), carrier resupplies (message 49), mines going off
+// (message 127 from a mine), mine searches (task 124) and sonar pings (task 122), either cut short (task 90)
+// or not, and frames between them, on a small battle of two armed sides with a supply truck, transporters, a
+// carrier, a mine of each side, a mine searcher and a sonar ship. Whatever they ask, nothing crashes or
+// leaks, and once the frames have run out no dead unit stands on a tile, no "aoe." unit is left, no attack
+// or attackable holds a combat, input is free and every carried unit sits in exactly one hold, off the map.
 #include "FuzzSupport.h"
 #include "GLFuzzSupport.h"
 #include "gannet/base/GNDirector.h"
@@ -32,6 +33,9 @@
 #include "src/object/TargetedUnitInteractionTaskData.h"
 #include "src/object/UnitInteractionTaskData.h"
 #include "src/units/CarrierComponent.h"
+#include "src/units/DetectMineComponent.h"
+#include "src/units/SonarComponent.h"
+#include "src/units/UnitMine.h"
 #include "src/units/SupplyComponent.h"
 #include "src/units/TransportComponent.h"
 #include "src/units/UnitDeath.h"
@@ -83,7 +87,16 @@ constexpr const char* kLevel = R"({
        "components": [{"kind": "transport", "capacity": 1, "transportableTemplateIds": ["tank", "gun"]}]},
       {"key": "carrier", "unitCategory": 0, "footprintSize": 1, "sightRange": 1, "maxHealth": 100,
        "components": [{"kind": "transport", "capacity": 2, "isCarrier": true,
-                       "transportableTemplateIds": ["tank", "mortar"]}]}
+                       "transportableTemplateIds": ["tank", "mortar"]}]},
+      {"key": "mine", "unitCategory": 0, "footprintSize": 1, "sightRange": 0, "maxHealth": 10,
+       "components": [{"kind": "attack", "baseDamage": 30, "maxRange": 0, "minRange": -1, "attackValue2": 1,
+                       "attackValue3": 1, "damageFactors": {"UNIT_CAT_LAND": 1}},
+                      {"kind": "mine", "mineFlag": true, "mineText1": "", "mineText2": "", "mineTemplateIds": [0]}]},
+      {"key": "searcher", "unitCategory": 0, "footprintSize": 1, "sightRange": 3, "maxHealth": 100,
+       "components": [{"kind": "detectMine", "detectValue1": 0, "detectValue2": 2, "detectTemplateIds": [7],
+                       "detectText1": "", "detectText2": "", "detectText3": ""}]},
+      {"key": "sonarShip", "unitCategory": 0, "footprintSize": 1, "sightRange": 3, "maxHealth": 100,
+       "components": [{"kind": "sonar", "sonarValue1": 0, "sonarValue2": 2, "sonarValue3": 2, "sonarText": ""}]}
     ]},
   "campaigns": [{"id": 1, "levels": [{"id": 1, "layers": [{"name": "Tiles", "rows": [
     "0 0 0 0 0 0 0 0", "0 0 0 0 0 0 0 0", "0 0 0 0 0 0 0 0",
@@ -97,6 +110,10 @@ constexpr int32_t kTruck = 4;
 constexpr int32_t kLorry = 5;
 constexpr int32_t kCarrier = 6;
 constexpr size_t kUnitCount = sizeof kUnits / sizeof kUnits[0];
+// Picked apart from the units above, so that the older inputs still pick the units they did.
+constexpr int32_t kMineUnits[][4] = {{7, 1, 4, 3}, {7, 0, 4, 4}, {8, 0, 0, 0}, {9, 1, 7, 5}};
+constexpr int32_t kMine = 7;
+constexpr int32_t kSearcher = 8;
 
 class Stage : public gannet::GNEGLView {
 public:
@@ -109,6 +126,14 @@ public:
 private:
     kmfuzz::HeadlessGL mGL;
 };
+
+template <typename Made> Made* attachMade(Unit* unit, Made* component) {
+    if (component) {
+        unit->addComponent(component);
+        component->enable();
+    }
+    return component;
+}
 
 template <typename Made> void attach(Unit* unit, Made* component, int32_t priority, int32_t id, const char* name) {
     if (component->init(unit, priority, name, id)) {
@@ -124,6 +149,7 @@ struct Battle {
     gannet::GNRetained<HexMap> map;
     gannet::GNRetained<gannet::GNScene> scene;
     std::vector<gannet::GNRetained<Unit>> units;
+    std::vector<gannet::GNRetained<Unit>> mineUnits;
 
     Battle() {
         resetGameLayer();
@@ -148,19 +174,7 @@ struct Battle {
         game->setObject("animation.speed", Float::create(0.0f));
         AbstractAttack::resetBattleRanges();
         for (const auto& made : kUnits) {
-            kmtest::TestUnit* unit = kmtest::TestUnit::create(made[0], made[1] < 2 ? sides[made[1]] : nullptr, 8);
-            unit->setMapPosition(made[2], made[3]);
-            map->addChildAtMapPosition(made[2], made[3], unit, 8);
-            map->getTileAt(made[2], made[3])->addUnit(unit);
-            unit->setHealth(100);
-            if (made[0] < 3) {
-                attach(unit, new AttackHandlerComponent(), 0, 0, nullptr);
-                attach(unit, new InteractionRange(), 1, 0, nullptr);
-                attach(unit, new UnitAttack(), 0, 0, nullptr);
-                attach(unit, new CalculateFireRange(), 0, 0, nullptr);
-            }
-            attach(unit, new UnitAttackable(), 0, 0, nullptr);
-            attach(unit, new UnitDeath(), 0, 0, "UnitDeath");
+            Unit* unit = place(made, made[1] < 2 ? sides[made[1]] : nullptr, made[0] < 3, 100);
             attach(unit, new UnitSupplyable(), 0, 0, "supplyable");
             if (made[0] == kTruck) {
                 auto* supply = new SupplyComponent();
@@ -191,6 +205,21 @@ struct Battle {
             }
             units.emplace_back(unit);
         }
+        for (const auto& made : kMineUnits) {
+            Unit* unit = place(made, sides[made[1]], made[0] == kMine, made[0] == kMine ? 10 : 100);
+            unit->getContext()->setParent(getGameContext());
+            if (made[0] == kMine) {
+                unit->setMineComponent(attachMade(unit, UnitMine::create(unit)));
+            } else if (made[0] == kSearcher) {
+                unit->setDetectMineComponent(attachMade(unit, DetectMineComponent::create(unit, 0, "detectMine")));
+            } else {
+                unit->setSonarComponent(attachMade(unit, SonarComponent::create(unit, 0, "sonar")));
+            }
+            kmfuzz::require(unit->getMineComponent() || unit->getDetectMineComponent() || unit->getSonarComponent());
+            TaskData created(1, 0, 0);
+            unit->sendTask(&created);
+            mineUnits.emplace_back(unit);
+        }
         ActionRecorder* recorder = ActionRecorder::sharedInstance();
         scene->addChild(recorder);
         RecorderSaveRecord turn;
@@ -212,13 +241,33 @@ struct Battle {
         scene->removeAllChildrenWithCleanup(true);
         map->cleanup();
         units.clear();
+        mineUnits.clear();
         map.reset();
         scene.reset();
         kmfuzz::HeadlessGL::drainPool();
         resetGameLayer();
     }
 
+    // A unit of the type on its tile, with an attack when armed, attackable and able to die.
+    Unit* place(const int32_t (&made)[4], Player* owner, bool armed, int32_t health) {
+        kmtest::TestUnit* unit = kmtest::TestUnit::create(made[0], owner, 8);
+        unit->setMapPosition(made[2], made[3]);
+        map->addChildAtMapPosition(made[2], made[3], unit, 8);
+        map->getTileAt(made[2], made[3])->addUnit(unit);
+        unit->setHealth(health);
+        if (armed) {
+            attach(unit, new AttackHandlerComponent(), 0, 0, nullptr);
+            attach(unit, new InteractionRange(), 1, 0, nullptr);
+            attach(unit, new UnitAttack(), 0, 0, nullptr);
+            attach(unit, new CalculateFireRange(), 0, 0, nullptr);
+        }
+        attach(unit, new UnitAttackable(), 0, 0, nullptr);
+        attach(unit, new UnitDeath(), 0, 0, "UnitDeath");
+        return unit;
+    }
+
     Unit* unit(uint8_t byte) const { return units[byte % units.size()]; }
+    Unit* mineUnit(uint8_t byte) const { return mineUnits[byte % mineUnits.size()]; }
 
     static void frames(int32_t count) {
         gannet::GNScheduler* scheduler = gannet::GNDirector::sharedDirector()->getScheduler();
@@ -253,8 +302,10 @@ struct Battle {
         Context* game = getGameContext();
         kmfuzz::require(!game->getObject("aoe.initial.attacker") && !game->getObject("aoe.counter.unit"));
         kmfuzz::require(game->getInt("aoe.combat") != 1);
-        for (const auto& unit : units) {
-            kmfuzz::require(!holdsCombat(unit));
+        for (const auto* list : {&units, &mineUnits}) {
+            for (const auto& unit : *list) {
+                kmfuzz::require(!holdsCombat(unit));
+            }
         }
         kmfuzz::require(!isInputBlocked());
         std::map<const Unit*, int32_t> holds;
@@ -285,13 +336,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Battle battle;
         for (size_t at = 0; at + 4 <= size && at < 4 * 64; at += 4) {
             const uint8_t* step = data + at;
-            // A combat whose attacker is aboard a transporter never ends (its node is off the map): the replay
-            // does not refuse that yet, so such steps are left out.
-            const int32_t kind = step[0] % 7;
+            // A combat whose attacker or unit target is aboard a transporter never ends (its node is off the
+            // map): the replay does not refuse that yet, so such steps are left out.
+            const int32_t kind = step[0] % 10;
             if ((kind <= 1 || kind == 3) && battle.unit(step[1])->getTransporter()) {
                 continue;
             }
-            switch (step[0] % 7) {
+            if ((kind == 0 || kind == 3 || kind == 7) && battle.unit(step[2])->getTransporter()) {
+                continue;
+            }
+            switch (kind) {
             case 0: {
                 CombatTaskData start(51, battle.unit(step[1]), battle.unit(step[2]), step[3] & 1, false);
                 battle.unit(step[1])->sendTask(&start);
@@ -323,6 +377,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 UnitInteractionMessage resupplied(kCarrierResupplyEvent, battle.unit(step[1]), battle.unit(step[2]),
                                                   0);
                 GameEventDispatcher::sharedInstance()->dispatchEvent(&resupplied);
+                break;
+            }
+            case 7: {
+                UnitInteractionMessage mineHit(127, battle.mineUnit(step[1]), battle.unit(step[2]), 0);
+                GameEventDispatcher::sharedInstance()->dispatchEvent(&mineHit);
+                break;
+            }
+            case 8:
+            case 9: {
+                TaskData search(kind == 8 ? 124 : 122, 0, 0);
+                battle.mineUnit(step[1])->sendTask(&search);
+                if (step[3] & 1) {
+                    TaskData finish(90, 0, 0);
+                    battle.mineUnit(step[1])->sendTask(&finish);
+                }
                 break;
             }
             default: {

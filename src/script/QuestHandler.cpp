@@ -53,6 +53,12 @@ void QuestHandler::sendFortifyQuestEvent(const Unit* unit) {
     }
 }
 
+void QuestHandler::sendUnitQuestEvent(const Unit* unit, const std::string& name) {
+    if (isLocalPlayersUnit(unit)) {
+        mSentQuestEvents.push_back(name);
+    }
+}
+
 void QuestHandler::sendQuestEvent(const std::string& name) {
     if (!ActionRecorder::isReplaying()) {
         mSentQuestEvents.push_back(name);

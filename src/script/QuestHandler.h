@@ -25,6 +25,8 @@ public:
     void sendMoveQuestEvents(const Unit* unit);
     void sendCamouflageQuestEvent(const Unit* unit);
     void sendFortifyQuestEvent(const Unit* unit);
+    // A named quest event for a unit of the local player.
+    void sendUnitQuestEvent(const Unit* unit, const std::string& name);
     // A named quest event; nothing is counted while another player's actions are replayed.
     void sendQuestEvent(const std::string& name);
     const std::vector<std::string>& getSentQuestEvents() const { return mSentQuestEvents; }

@@ -130,6 +130,18 @@ void reportCamouflageAchievement(const Unit* unit) {
     }
 }
 
+void reportDisarmMineAchievement(const Unit* unit) {
+    if (achievementsCount(unit)) {
+        report("ACHIEVEMENT", "DISARM_MINE", "");
+    }
+}
+
+void reportSonarAchievement(const Unit* unit, int32_t found) {
+    if (found > 0 && achievementsCount(unit)) {
+        reportWithValue("ACHIEVEMENT", "SONAR_FIND", "", found);
+    }
+}
+
 void reportCombatAchievements(const Unit* attacker, const Unit* target, bool counterAttack) {
     const Player* owner = attacker ? attacker->getPlayer() : nullptr;
     if (!owner || !target || owner->isComputer() || getGameContext()->getInt("game.mode") == kLocalMultiplayer ||

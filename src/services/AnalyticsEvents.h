@@ -45,6 +45,9 @@ void trackSilentRunTile();
 // multiplayer, a cut-scene or a replay.
 void reportTilesMovedAchievement(const Unit* unit);
 void reportCamouflageAchievement(const Unit* unit);
+// A mine disarmed by the unit; the units one sonar ping found (nothing for none), under the same gate.
+void reportDisarmMineAchievement(const Unit* unit);
+void reportSonarAchievement(const Unit* unit, int32_t found);
 // A combat the attacker's side dealt; nothing for a computer side, in local multiplayer, in a cutscene or
 // while another player's actions are replayed.
 void reportCombatAchievements(const Unit* attacker, const Unit* target, bool counterAttack);

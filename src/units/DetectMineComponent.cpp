@@ -6,7 +6,6 @@
 #include "gannet/actions/GNSequence.h"
 #include "gannet/base/GNArray.h"
 #include "src/BackgroundMap/HexTileMesh.h"
-#include "src/audio/SoundSystem.h"
 #include "src/hud/InteractionButton.h"
 #include "src/hud/InteractionButtonHandler.h"
 #include "src/level/UnitTemplate.h"
@@ -129,6 +128,7 @@ void DetectMineComponent::cleanup() {
     mTilesInRange.clear();
     mWaveTiles.clear();
     mRevealedMines.clear();
+    mSound.detach();
     if (mAreaMesh) {
         mAreaMesh->removeFromParentAndCleanup(true);
         mAreaMesh.reset();
@@ -245,9 +245,8 @@ void DetectMineComponent::startDetection() {
                   gannet::GNCallFunc::create(this, gannet::gnCallFuncSelector(&DetectMineComponent::waveStep)))),
               kWaveTag);
     const DetectMineRecord* record = recordOf(mUnit);
-    SoundSystem* sounds = SoundSystem::peekSharedInstance();
-    if (record && sounds && !record->detectText3.empty()) {
-        sounds->playSound(record->detectText3);
+    if (record) {
+        mSound.play(record->detectText3);
     }
     mWaveRing = 0;
     mWaveActive = true;
@@ -304,6 +303,7 @@ void DetectMineComponent::finishDetection() {
         mUnit->getContext()->getInt("cutscene.mode") == 0) {
         sendTask(mUnit, kMovementRangeTask, 1, 0);
     }
+    mSound.stop();
     mRunning = false;
     GameEventDispatcher* dispatcher = GameEventDispatcher::sharedInstance();
     const std::vector<gannet::GNRetained<Unit>> revealed = std::move(mRevealedMines);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gannet/base/GNRetained.h"
+#include "src/audio/TrackedSound.h"
 #include "src/object/Component.h"
 
 #include <cstdint>
@@ -60,6 +61,7 @@ private:
     bool mRunning = false;
     std::vector<gannet::GNRetained<Unit>> mRevealedMines;
     gannet::GNRetained<MenuButtonToggleSprite> mButton;
+    TrackedSound mSound;
 };
 
 } // namespace kestrelmoor

@@ -24,6 +24,10 @@
 #include "src/object/UnitTaskData.h"
 #include "src/players/ActionRecorder.h"
 #include "src/players/Player.h"
+#include "src/profile/PlayerProfile.h"
+#include "src/scenes/GameQueries.h"
+#include "src/script/QuestHandler.h"
+#include "src/services/AnalyticsEvents.h"
 #include "src/units/Unit.h"
 
 #include <algorithm>
@@ -32,6 +36,7 @@ namespace kestrelmoor {
 
 namespace {
 
+constexpr int32_t kLocalMultiplayer = 1;
 constexpr int32_t kChosenMarker = 11;
 
 const DisarmMineRecord* recordOf(const Unit* unit) {
@@ -334,6 +339,14 @@ void DisarmMineComponent::disarm(Unit* mine) {
         CombatTaskData destroyed(kCombatDeathTask, mUnit, mine, false, false);
         mine->sendTask(&destroyed);
     }
+    const int32_t gameMode = getGameContext()->getInt("game.mode");
+    trackPurchaseEvent(price, kPurchaseDisarmMine, gameMode, -1);
+    if (gameMode != kLocalMultiplayer && owner && owner == getLocalPlayer()) {
+        PlayerProfile::sharedInstance()->reportGoldSpent(price);
+    }
+    reportDisarmMineAchievement(mUnit);
+    // The disarmer is never the mine's owner: the quest counts the local side clearing an enemy mine.
+    QuestHandler::sharedInstance()->sendUnitQuestEvent(mUnit, "QUEST_EVENT_ABILITIES_DISARM_MINE");
     UnitTaskData disarmed(kMineExplodedTask, mine);
     mUnit->sendTask(&disarmed);
     GameEventDispatcher::sharedInstance()->queueEvent(new UnitInteractionMessage(kMineDisarmedEvent, mUnit, mine, 0));

@@ -19,6 +19,8 @@
 #include "src/object/TaskData.h"
 #include "src/object/UnitMessage.h"
 #include "src/players/Player.h"
+#include "src/script/QuestHandler.h"
+#include "src/services/AnalyticsEvents.h"
 #include "src/units/SupplyComponent.h"
 #include "src/units/Unit.h"
 #include "src/units/UnitFactory.h"
@@ -245,6 +247,8 @@ void MinelayerComponent::layMine(HexTile* tile) {
     if (!mine) {
         return;
     }
+    trackPurchaseEvent(price, kPurchaseUnit, getGameContext()->getInt("game.mode"), mMineTemplateId);
+    QuestHandler::sharedInstance()->sendUnitQuestEvent(mine, "QUEST_EVENT_ABILITIES_LAY_MINES");
     if (paysWithAmmo() && mUnit->getAttackHandler()) {
         mUnit->getAttackHandler()->useAmmo(price);
     } else if (SupplyComponent* supply = mUnit->getSupplyComponent()) {

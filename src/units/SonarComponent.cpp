@@ -6,7 +6,6 @@
 #include "gannet/actions/GNSequence.h"
 #include "gannet/base/GNArray.h"
 #include "src/BackgroundMap/HexTileMesh.h"
-#include "src/audio/SoundSystem.h"
 #include "src/hud/InteractionButton.h"
 #include "src/hud/InteractionButtonHandler.h"
 #include "src/level/UnitTemplate.h"
@@ -21,6 +20,8 @@
 #include "src/object/UnitMessage.h"
 #include "src/players/ActionRecorder.h"
 #include "src/players/Player.h"
+#include "src/script/QuestHandler.h"
+#include "src/services/AnalyticsEvents.h"
 #include "src/units/Unit.h"
 #include "src/units/UnitCamouflage.h"
 #include "src/util/PauseCounters.h"
@@ -138,6 +139,7 @@ void SonarComponent::cleanup() {
     mTilesInRange.clear();
     mSweptTiles.clear();
     mLastSweptTile = nullptr;
+    mSound.stop();
     GameEventDispatcher::sharedInstance()->removeReceiver(this);
     if (mAreaMesh) {
         mAreaMesh->removeFromParentAndCleanup(true);
@@ -257,9 +259,8 @@ void SonarComponent::ping(int32_t firstInt) {
         mMap->addChild(mAreaMesh.get(), 0);
         mAreaMesh->setPosition(gannet::GNPoint(0.0f, 0.0f));
         const SonarRecord* record = recordOf(mUnit);
-        SoundSystem* sounds = SoundSystem::peekSharedInstance();
-        if (record && sounds && !record->sonarText.empty()) {
-            sounds->playSound(record->sonarText);
+        if (record) {
+            mSound.play(record->sonarText);
         }
         mSweepActive = true;
         mSweepDone = false;
@@ -313,6 +314,7 @@ void SonarComponent::scan(HexTile* own) {
             }
             Player* owner = unit->getPlayer();
             Player* opponent = owner ? owner->getOpponent() : nullptr;
+            int32_t found = 0;
             bool inSight = false;
             if (opponent && mMap && unit->getTile()) {
                 for (HexTile* covered :
@@ -336,13 +338,19 @@ void SonarComponent::scan(HexTile* own) {
                 if (!unit->isOwnedByActivePlayer()) {
                     if (camouflage->getCamouflageType() == 1) {
                         unit->addDiscoveredBy(sonarOwner);
+                        found = 1;
                     }
                     report();
                 }
             }
             if (tile->isUnseen(unit) && (!camouflage || !replay)) {
                 report();
+                if (unit->getUnitCategoryName() == "UNIT_CAT_SHIP") {
+                    QuestHandler::sharedInstance()->sendUnitQuestEvent(mUnit, "QUEST_EVENT_ABILITIES_FIND_SHIP_SONAR");
+                }
+                ++found;
             }
+            reportSonarAchievement(mUnit, found);
         }
         area->addObject(tile);
         tile->addMarker(kAreaMarker);
@@ -431,6 +439,7 @@ void SonarComponent::finish() {
         }
         mReplayMarker = false;
     }
+    mSound.stop();
     if (mUnit->isOwnedByActivePlayer()) {
         sendTask(mUnit, kMovementRangeTask, 1, 0);
     }

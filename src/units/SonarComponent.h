@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gannet/base/GNRetained.h"
+#include "src/audio/TrackedSound.h"
 #include "src/object/Component.h"
 #include "src/object/IGameEventReceiver.h"
 
@@ -79,6 +80,7 @@ private:
     std::map<HexTile*, float> mSweptTiles;
     bool mHoldsButton = false;
     bool mInputBlocked = false;
+    TrackedSound mSound;
 };
 
 } // namespace kestrelmoor

@@ -7,6 +7,9 @@
 #include "support/CombatFixture.h"
 #include "support/UnitEventLog.h"
 
+#include "src/script/QuestHandler.h"
+#include "src/services/AnalyticsEvents.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -106,6 +109,37 @@ TEST_F(DisarmMineComponentTest, TheFirstTapChoosesTheMineTheSecondDisarmsItForIt
         runFor(1.0f / 60.0f);
         EXPECT_EQ(log.count('M', 123), 1u);
     }
+}
+
+TEST_F(DisarmMineComponentTest, ADisarmIsAPurchaseAnAchievementForAHumanSideAndALocalSidesQuest) {
+    struct Case {
+        std::string name;
+        bool computer;
+        std::vector<std::string> events;
+        std::vector<std::string> quests;
+    };
+    const std::vector<Case> cases = {
+        {"human", false, {"UNIT|PURCHASE||40", "ACHIEVEMENT|DISARM_MINE|"}, {"QUEST_EVENT_ABILITIES_DISARM_MINE"}},
+        {"computer", true, {"UNIT|PURCHASE||40"}, {"QUEST_EVENT_ABILITIES_DISARM_MINE"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        makeCombatMap();
+        kestrelmoor::getGameContext()->setObject("active.player", me);
+        kestrelmoor::UnitFactory::sharedInstance();
+        me->setGold(100);
+        me->setComputer(c.computer);
+        kestrelmoor::clearReportedAnalyticsEvents();
+        kestrelmoor::QuestHandler::purgeSharedInstance();
+        TestUnit* mine = mineAt(enemy, around[0], false);
+        TestUnit* disarmer = disarmerAt(kDisarmerType);
+        tap(disarmer, mine);
+        tap(disarmer, mine);
+        EXPECT_EQ(kestrelmoor::getReportedAnalyticsEvents(), c.events);
+        EXPECT_EQ(kestrelmoor::QuestHandler::sharedInstance()->getSentQuestEvents(), c.quests);
+        me->setComputer(false);
+    }
+    kestrelmoor::QuestHandler::purgeSharedInstance();
 }
 
 } // namespace

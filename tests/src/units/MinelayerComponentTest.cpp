@@ -1,6 +1,7 @@
 #include "src/units/MinelayerComponent.h"
 
 #include "src/hud/InteractionButtonHandler.h"
+#include "src/level/UnitTemplate.h"
 #include "src/map/HexGrid.h"
 #include "src/map/HexTile.h"
 #include "src/menus/MenuButtonToggleSprite.h"
@@ -9,6 +10,9 @@
 #include "src/units/UnitMine.h"
 #include "support/CombatFixture.h"
 #include "support/UnitEventLog.h"
+
+#include "src/script/QuestHandler.h"
+#include "src/services/AnalyticsEvents.h"
 
 #include <gtest/gtest.h>
 
@@ -125,6 +129,34 @@ TEST_F(MinelayerComponentTest, ATapOnACandidateLaysAnOwnMinePaidWithAmmunition) 
     EXPECT_EQ(log.count('M', 132), 1u);
     EXPECT_TRUE(component->getCandidateTiles().empty());
     EXPECT_EQ(layer->getContext()->getInt("selection.handled"), 1) << "the tap is no move order";
+}
+
+TEST_F(MinelayerComponentTest, ALaidMineIsAPurchaseOfItsTemplateAndALocalSidesQuest) {
+    struct Case {
+        std::string name;
+        bool enemyLays;
+        std::vector<std::string> quests;
+    };
+    const std::vector<Case> cases = {
+        {"local side", false, {"QUEST_EVENT_ABILITIES_LAY_MINES"}},
+        {"other side", true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        kestrelmoor::clearReportedAnalyticsEvents();
+        kestrelmoor::QuestHandler::purgeSharedInstance();
+        layer->setPlayer(c.enemyLays ? enemy : me);
+        kestrelmoor::TaskData on(111, MinelayerComponent::kMode, 0);
+        layer->sendTask(&on);
+        const std::pair<int32_t, int32_t> place = around[c.enemyLays ? 3 : 2];
+        tap(place);
+        ASSERT_NE(tile(place.first, place.second)->getMine(), nullptr);
+        const std::string name = kestrelmoor::UnitTemplate::getById(kMineType)->analyticsName;
+        EXPECT_EQ(kestrelmoor::getReportedAnalyticsEvents(),
+                  std::vector<std::string>{"UNIT|PURCHASED|" + name + "|2"});
+        EXPECT_EQ(kestrelmoor::QuestHandler::sharedInstance()->getSentQuestEvents(), c.quests);
+    }
+    kestrelmoor::QuestHandler::purgeSharedInstance();
 }
 
 TEST_F(MinelayerComponentTest, TheHandlerRefusesAtTwentyMinesOrWithoutPayment) {

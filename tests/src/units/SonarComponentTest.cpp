@@ -11,6 +11,9 @@
 #include "support/CombatFixture.h"
 #include "support/UnitEventLog.h"
 
+#include "src/script/QuestHandler.h"
+#include "src/services/AnalyticsEvents.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -46,8 +49,9 @@ protected:
         return unit;
     }
     // An enemy ship with the camouflage the test asks for.
-    TestUnit* shipAt(kestrelmoor::Player* owner, int32_t column, int32_t row, bool camouflaged, bool silentPaid) {
-        TestUnit* unit = placeUnit(kTankType, owner, column, row);
+    TestUnit* shipAt(kestrelmoor::Player* owner, int32_t column, int32_t row, bool camouflaged, bool silentPaid,
+                     int32_t type = kTankType) {
+        TestUnit* unit = placeUnit(type, owner, column, row);
         auto* ship = new kestrelmoor::ShipComponent();
         EXPECT_TRUE(ship->initShip(unit, 0, "ship"));
         unit->addComponent(ship);
@@ -91,6 +95,37 @@ TEST_F(SonarComponentTest, UnseenEnemyShipsBecomeContactsPaidSilentRunningOwnAnd
     EXPECT_EQ(log.count('M', 122), 2u);
     EXPECT_EQ(log.count('M', 120), 1u);
     EXPECT_EQ(sonar->getSonarComponent()->getContactTurnsLeft(), 2);
+}
+
+TEST_F(SonarComponentTest, EachContactCountsForTheAchievementAndAShipContactForTheQuest) {
+    struct Case {
+        std::string name;
+        bool computer;
+        std::vector<std::string> events;
+        std::vector<std::string> quests;
+    };
+    const std::vector<Case> cases = {
+        {"human", false, {"ACHIEVEMENT|SONAR_FIND||1", "ACHIEVEMENT|SONAR_FIND||1"},
+         {"QUEST_EVENT_ABILITIES_FIND_SHIP_SONAR"}},
+        {"computer", true, {}, {"QUEST_EVENT_ABILITIES_FIND_SHIP_SONAR"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        makeCombatMap();
+        kestrelmoor::getGameContext()->setObject("active.player", me);
+        me->setComputer(c.computer);
+        kestrelmoor::clearReportedAnalyticsEvents();
+        kestrelmoor::QuestHandler::purgeSharedInstance();
+        TestUnit* sonar = sonarAt(kSonarShipType, 4, 4);
+        shipAt(enemy, 5, 4, false, false, kDestroyerType);
+        shipAt(enemy, 3, 4, false, false);
+        shipAt(enemy, 4, 5, true, true, kDestroyerType);
+        ping(sonar);
+        EXPECT_EQ(kestrelmoor::getReportedAnalyticsEvents(), c.events);
+        EXPECT_EQ(kestrelmoor::QuestHandler::sharedInstance()->getSentQuestEvents(), c.quests);
+        me->setComputer(false);
+    }
+    kestrelmoor::QuestHandler::purgeSharedInstance();
 }
 
 TEST_F(SonarComponentTest, ContactsLastTwoPassesOfTheTurnAndGoAtTheNextTurnStart) {
