@@ -797,7 +797,8 @@ void AbstractAttack::startCombat(TaskData* task) {
         return;
     }
     // Before the aim of the running combat is dropped below.
-    if (ActionRecorder::isReplaying() && (mAttacker || mTarget) && refusesReplayedStart(attacker, target, true)) {
+    if (ActionRecorder::isReplaying() && (mAttacker || mTarget) &&
+        refusesReplayedStart(attacker, target, true, combat->isCounterAttack())) {
         return;
     }
     sendTaskTo(mUnit, kMovementRangeTask, 0, 0);
@@ -850,8 +851,10 @@ HexTile* AbstractAttack::aimTileFor(const Unit* attacker, Unit* target, bool onl
 }
 
 // A replay carries another device's match data: a combat the rules could never allow is refused there.
+// A unit aboard a transporter is off the map, where no combat step of its node would ever run.
 bool AbstractAttack::isReplayedCombatSound(const Unit* attacker, const Unit* target) {
     const bool sound = attacker && target && !attacker->isDead() && !target->isDead() &&
+                       !attacker->getTransporter() && !target->getTransporter() &&
                        attacker->getPlayer() != target->getPlayer() && canDamageUnit(attacker, target, nullptr);
     if (!sound) {
         gannet::gnLogWarning("Combat: a replayed attack of unit %d on unit %d is refused",
@@ -861,7 +864,8 @@ bool AbstractAttack::isReplayedCombatSound(const Unit* attacker, const Unit* tar
 }
 
 // Checked before the start touches the running combat: a refused replay leaves it to end as it would.
-bool AbstractAttack::refusesReplayedStart(const Unit* attacker, const Unit* target, bool area) const {
+bool AbstractAttack::refusesReplayedStart(const Unit* attacker, const Unit* target, bool area,
+                                          bool counterAttack) const {
     if (!ActionRecorder::isReplaying()) {
         return false;
     }
@@ -870,11 +874,17 @@ bool AbstractAttack::refusesReplayedStart(const Unit* attacker, const Unit* targ
                              attacker ? attacker->getId() : -1);
         return true;
     }
+    // A new exchange would take over the running area exchange's keys, and that one would never end.
+    if (!counterAttack && getGameContext()->getInt("aoe.combat") == 1) {
+        gannet::gnLogWarning("Combat: a replayed attack of unit %d comes during an area exchange; refused",
+                             attacker ? attacker->getId() : -1);
+        return true;
+    }
     return !area && !isReplayedCombatSound(attacker, target);
 }
 
 void AbstractAttack::startSingleCombat(Unit* attacker, Unit* target, bool counterAttack) {
-    if (refusesReplayedStart(attacker, target, false)) {
+    if (refusesReplayedStart(attacker, target, false, counterAttack)) {
         return;
     }
     if (mAttacker || mTarget) {
@@ -943,7 +953,7 @@ void AbstractAttack::finishSingleCombat() {
 }
 
 void AbstractAttack::startAreaCombat(Unit* attacker, HexTile* tile, bool counterAttack) {
-    if (refusesReplayedStart(attacker, nullptr, true)) {
+    if (refusesReplayedStart(attacker, nullptr, true, counterAttack)) {
         return;
     }
     mAttacker = attacker;
@@ -1068,7 +1078,11 @@ void AbstractAttack::finishAreaCombat() {
         AoeCombatMessage over(kAreaAttackEndsEvent, mAttacker, {}, mAreaCounterUnit);
         GameEventDispatcher::sharedInstance()->dispatchEvent(&over);
         mAreaCombatReported = true;
-        getGameContext()->setObject("aoe.combat", Integer::create(-1));
+        // No target side is left to close the exchange and let go of its units.
+        Context* game = getGameContext();
+        game->setObject("aoe.combat", Integer::create(-1));
+        game->setObject("aoe.initial.attacker", nullptr);
+        game->setObject("aoe.counter.unit", nullptr);
     }
     mAttacker.reset();
     mTarget.reset();

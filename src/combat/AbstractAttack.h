@@ -139,11 +139,12 @@ protected:
     void showAreaPreview(Unit* owner, int32_t mark);
     void handleCombatOrMoveEnded(TaskData* task);
     void showCounterPreview(Unit* target, bool counterFlag);
-    // Logs and refuses a replayed combat of a dead or missing unit, between units of one owner, or
-    // whose attack cannot hurt the target.
+    // Logs and refuses a replayed combat of a dead or missing unit, of a unit aboard a transporter, between
+    // units of one owner, or whose attack cannot hurt the target.
     static bool isReplayedCombatSound(const Unit* attacker, const Unit* target);
-    // A replayed start is refused (logged) while this attack still runs a combat, or when it is unsound.
-    bool refusesReplayedStart(const Unit* attacker, const Unit* target, bool area) const;
+    // A replayed start is refused (logged) while this attack still runs a combat, when it is no counter attack
+    // during a running area exchange, or when it is unsound.
+    bool refusesReplayedStart(const Unit* attacker, const Unit* target, bool area, bool counterAttack) const;
     // One round of ammunition and one attack, with message 67 below 1 round.
     void spendAmmunition(Unit* attacker);
 

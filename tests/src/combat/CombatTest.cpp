@@ -131,19 +131,27 @@ TEST_F(CombatTest, AReplayRefusesCombatsTheRulesCouldNeverAllow) {
     TestUnit* friendly = armedUnit(kDepotType, me, 4, 3);
     TestUnit* dead = armedUnit(kDepotType, enemy, 2, 3);
     TestUnit* sub = armedUnit(kSubType, enemy, 3, 4);
+    TestUnit* carried = armedUnit(kDepotType, enemy, 4, 4);
+    TestUnit* transporter = armedUnit(kDepotType, enemy, 0, 0);
     dead->setHealth(0);
+    // Aboard a transporter a unit is off the map, where its combat steps would never run.
+    carried->setTransporter(transporter);
     beginReplay();
     UnitEventLog log(kCombatMessages);
     const struct {
         const char* what;
         TestUnit* target;
-    } cases[] = {{"same owner", friendly}, {"dead target", dead}, {"no damage against its category", sub}};
+    } cases[] = {{"same owner", friendly},
+                 {"dead target", dead},
+                 {"no damage against its category", sub},
+                 {"target aboard a transporter", carried}};
     for (const auto& c : cases) {
         attack(tank, c.target);
         EXPECT_EQ(attackOf(tank, 0)->getAttacker(), nullptr) << c.what;
     }
     EXPECT_EQ(log.count('M', 37), 0u);
     EXPECT_EQ(handlerOf(tank)->getAmmo(), 4);
+    carried->setTransporter(nullptr);
     kestrelmoor::ActionRecorder::purgeSharedInstance();
 }
 
@@ -172,6 +180,23 @@ TEST_F(CombatTest, AReplayedStartWhileTheAttackStillFightsIsRefusedAndTheRunning
     kestrelmoor::ActionRecorder::purgeSharedInstance();
 }
 
+TEST_F(CombatTest, AReplayedAttackDuringAnAreaExchangeIsRefusedAndTheExchangeEnds) {
+    TestUnit* mortar = armedUnit(kMortarType, me, 2, 3);
+    TestUnit* hit = armedUnit(kTankType, enemy, 4, 3);
+    TestUnit* tank = armedUnit(kTankType, me, 5, 3);
+    beginReplay();
+    UnitEventLog log(kCombatMessages);
+    attack(mortar, nullptr, 4, 3);
+    attack(tank, hit);
+    EXPECT_EQ(attackOf(tank, 0)->getAttacker(), nullptr);
+    EXPECT_EQ(log.count('M', 37), 0u);
+    runFor(0.5f);
+    EXPECT_EQ(attackOf(mortar, 0)->getAttacker(), nullptr);
+    EXPECT_EQ(kestrelmoor::getGameContext()->getInt("aoe.combat"), -1);
+    EXPECT_EQ(kestrelmoor::getGameContext()->getObject("aoe.initial.attacker"), nullptr);
+    kestrelmoor::ActionRecorder::purgeSharedInstance();
+}
+
 TEST_F(CombatTest, AnAreaAttackOnAnEmptyTileSpendsARoundAndEndsWithNoTargets) {
     TestUnit* mortar = armedUnit(kMortarType, me, 2, 2);
     AreaEndLog ends;
@@ -184,6 +209,9 @@ TEST_F(CombatTest, AnAreaAttackOnAnEmptyTileSpendsARoundAndEndsWithNoTargets) {
     EXPECT_TRUE(ends.targets[0].empty());
     EXPECT_EQ(log.count('M', 39), 1u);
     EXPECT_EQ(kestrelmoor::getGameContext()->getInt("aoe.combat"), -1);
+    // No target side is there to close the exchange: the area combat lets go of its units itself.
+    EXPECT_EQ(kestrelmoor::getGameContext()->getObject("aoe.initial.attacker"), nullptr);
+    EXPECT_EQ(kestrelmoor::getGameContext()->getObject("aoe.counter.unit"), nullptr);
 }
 
 TEST_F(CombatTest, OfTwoPossibleCountersTheStrongerAnswersLastAndAloneResolves) {
