@@ -4,7 +4,6 @@
 // same tiles' units (the floor).
 #include "src/map/HexMap.h"
 #include "src/map/HexTile.h"
-#include "src/map/Path.h"
 #include "src/object/MessageAndTaskIds.h"
 #include "src/object/TaskData.h"
 #include "src/units/SonarComponent.h"
@@ -13,6 +12,7 @@
 #include "src/units/UnitMovement.h"
 
 #include "support/FloorRatio.h"
+#include "support/MoveSteps.h"
 #include "support/RulesMaps.h"
 
 #include <benchmark/benchmark.h>
@@ -21,6 +21,8 @@
 #include <vector>
 
 using kmbench::BenchUnit;
+using kmbench::placed;
+using kmbench::removeAll;
 
 namespace {
 
@@ -30,40 +32,11 @@ constexpr int kSubmarines = 10;
 constexpr int kSonarTemplate = 1;
 constexpr int kCrowd = 100;
 
-BenchUnit* placed(kestrelmoor::HexMap* map, int column, int row) {
-    BenchUnit* unit = BenchUnit::make(column, row, 100);
-    map->getTileAt(column, row)->addUnit(unit);
-    return unit;
-}
-
-void removeAll(kestrelmoor::HexMap* map, std::vector<BenchUnit*>& units) {
-    for (BenchUnit* unit : units) {
-        map->getTileAt(unit->getColumn(), unit->getRow())->removeUnit(unit);
-        unit->cleanup();
-        unit->release();
-    }
-    units.clear();
-}
-
 void addSubmarine(BenchUnit* unit) {
     auto* submarine = new kestrelmoor::SubmarineComponent();
     submarine->initShip(unit, 0, "ship");
     unit->addComponent(submarine);
     submarine->release();
-}
-
-// Walks the tank one tile east or back west and finishes the step at once; false when it did not move.
-bool step(BenchUnit* tank, int fromColumn) {
-    const int toColumn = tank->getColumn() == fromColumn ? fromColumn + 1 : fromColumn;
-    kestrelmoor::Path* path = kestrelmoor::Path::createEmpty(tank);
-    path->appendTile(toColumn, tank->getRow());
-    tank->getContext()->setObject("unit.path", path);
-    kestrelmoor::TaskData move(kestrelmoor::kMoveTask, 0, 1);
-    tank->sendTask(&move);
-    kestrelmoor::TaskData finish(kestrelmoor::kFinishNowTask);
-    tank->sendTask(&finish);
-    tank->setActionPoints(100);
-    return tank->getColumn() == toColumn;
 }
 
 void runSteps(benchmark::State& state, bool mined) {
@@ -90,16 +63,7 @@ void runSteps(benchmark::State& state, bool mined) {
             units.push_back(submarine);
         }
     }
-    if (!step(tank, 20) || !step(tank, 20)) {
-        state.SkipWithError("the tank did not walk");
-    } else {
-        for (auto _ : state) {
-            benchmark::DoNotOptimize(step(tank, 20));
-            gannet::GNPoolManager::sharedPoolManager()->pop();
-            gannet::GNPoolManager::sharedPoolManager()->push();
-        }
-    }
-    removeAll(map, units);
+    kmbench::timeSteps(state, map, tank, 20, units);
 }
 
 void BM_MoveStepAmongMines(benchmark::State& state) {

@@ -1,14 +1,12 @@
 // One finished move step of a tank on the 64 x 64 battle map among 100 other units (30 camouflaged, 10
 // submarines) against the same step with the tank alone (the floor): what the other units' reactions to
 // the step (messages 45 and 46) cost.
-#include "src/map/Path.h"
-#include "src/object/MessageAndTaskIds.h"
-#include "src/object/TaskData.h"
 #include "src/units/SubmarineComponent.h"
 #include "src/units/UnitCamouflage.h"
 #include "src/units/UnitMovement.h"
 
 #include "support/FloorRatio.h"
+#include "support/MoveSteps.h"
 #include "support/RulesMaps.h"
 
 #include <benchmark/benchmark.h>
@@ -17,6 +15,8 @@
 #include <vector>
 
 using kmbench::BenchUnit;
+using kmbench::placed;
+using kmbench::removeAll;
 
 namespace {
 
@@ -30,35 +30,6 @@ template <typename Made> void attach(BenchUnit* unit, const char* name) {
     component->init(unit, 0, name, 0);
     unit->addComponent(component);
     component->release();
-}
-
-BenchUnit* placed(kestrelmoor::HexMap* map, int column, int row) {
-    BenchUnit* unit = BenchUnit::make(column, row, 100);
-    map->getTileAt(column, row)->addUnit(unit);
-    return unit;
-}
-
-void removeAll(kestrelmoor::HexMap* map, std::vector<BenchUnit*>& units) {
-    for (BenchUnit* unit : units) {
-        map->getTileAt(unit->getColumn(), unit->getRow())->removeUnit(unit);
-        unit->cleanup();
-        unit->release();
-    }
-    units.clear();
-}
-
-// Walks the tank one tile east or back west and finishes the step at once; false when it did not move.
-bool step(BenchUnit* tank, int fromColumn) {
-    const int toColumn = tank->getColumn() == fromColumn ? fromColumn + 1 : fromColumn;
-    kestrelmoor::Path* path = kestrelmoor::Path::createEmpty(tank);
-    path->appendTile(toColumn, tank->getRow());
-    tank->getContext()->setObject("unit.path", path);
-    kestrelmoor::TaskData move(kestrelmoor::kMoveTask, 0, 1);
-    tank->sendTask(&move);
-    kestrelmoor::TaskData finish(kestrelmoor::kFinishNowTask);
-    tank->sendTask(&finish);
-    tank->setActionPoints(100);
-    return tank->getColumn() == toColumn;
 }
 
 void runSteps(benchmark::State& state, bool crowded) {
@@ -83,16 +54,7 @@ void runSteps(benchmark::State& state, bool crowded) {
         }
         units.push_back(other);
     }
-    if (!step(tank, 20) || !step(tank, 20)) {
-        state.SkipWithError("the tank did not walk");
-    } else {
-        for (auto _ : state) {
-            benchmark::DoNotOptimize(step(tank, 20));
-            gannet::GNPoolManager::sharedPoolManager()->pop();
-            gannet::GNPoolManager::sharedPoolManager()->push();
-        }
-    }
-    removeAll(map, units);
+    kmbench::timeSteps(state, map, tank, 20, units);
 }
 
 void BM_MoveStepAmongUnits(benchmark::State& state) {

@@ -357,6 +357,38 @@ void SoundSystem::stopAndDrop(GNRetained<AudioPlayer>& slot) {
     player->stop();
 }
 
+void SoundSystem::playKept(const std::string& name, GNRetained<AudioPlayer>& slot, gannet::GNObject* target,
+                           AudioPlayer::CompletionSelector selector) {
+    if (slot) {
+        slot->setCompletionListener(nullptr, nullptr);
+        slot.reset();
+    }
+    SoundSystem* sounds = peekSharedInstance();
+    AudioPlayer* player = sounds ? sounds->getSound(name) : nullptr;
+    if (!player) {
+        return;
+    }
+    player->setVolume(1.0f);
+    player->setCompletionListener(target, selector);
+    player->play();
+    if (player->getState() == AudioPlayer::kStatePlaying) {
+        slot = player;
+    } else {
+        player->setCompletionListener(nullptr, nullptr);
+    }
+}
+
+void SoundSystem::releaseKept(AudioPlayer* player, GNRetained<AudioPlayer>& slot) {
+    if (!player) {
+        return;
+    }
+    player->stop();
+    if (player == slot.get()) {
+        player->setCompletionListener(nullptr, nullptr);
+        slot.reset();
+    }
+}
+
 void SoundSystem::stopMusic() {
     mFollowUpMusic.clear();
     stopActionsWithTag(kTagDelayedMusic);

@@ -44,6 +44,12 @@ public:
     void playSoundDelayed(const std::string& name, float delay);
     // A new player of a registered effect, not started; null for an unknown name.
     mvutil::AudioPlayer* getSound(const std::string& name);
+    // Plays the named sound at full volume, telling target by selector when it ends; the slot keeps it while
+    // it plays (a sound still in the slot is let go first, unheard of).
+    static void playKept(const std::string& name, gannet::GNRetained<mvutil::AudioPlayer>& slot,
+                         gannet::GNObject* target, mvutil::AudioPlayer::CompletionSelector selector);
+    // Stops a sound that ended; the slot lets go of it when it was the one kept there.
+    static void releaseKept(mvutil::AudioPlayer* player, gannet::GNRetained<mvutil::AudioPlayer>& slot);
     void stopDelayedSounds();
 
     // Loops the music of the group "music" (started after the delay when it is above 0). With in-game

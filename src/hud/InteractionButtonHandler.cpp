@@ -70,6 +70,23 @@ void InteractionButtonHandler::turnedOn(MenuButtonToggleSprite* button, Unit* un
     dispatchMode(kInteractionModeEnteredEvent, mode, unit);
 }
 
+template <typename TurnOn>
+void InteractionButtonHandler::whenTurnedOn(MenuButton* sender, TurnOn&& turnOn) {
+    MenuButtonToggleSprite* button = nullptr;
+    Unit* unit = nullptr;
+    if (!takeSender(sender, &button, &unit)) {
+        return;
+    }
+    // What the tap sets off may release either of them.
+    gannet::GNRetained<Unit> keepUnit(unit);
+    gannet::GNRetained<MenuButtonToggleSprite> keepButton(button);
+    if (!button->isToggled()) {
+        turnedOff(button, unit);
+        return;
+    }
+    turnOn(button, unit);
+}
+
 void InteractionButtonHandler::showPopup(const std::string& text) {
     mShownPopups.push_back(text);
     if (GlobalHud* hud = GameScene::getGlobalHud()) {
@@ -101,60 +118,32 @@ bool InteractionButtonHandler::pay(Unit* unit, int32_t price, int32_t goldPotSha
 }
 
 void InteractionButtonHandler::onModeButton(MenuButton* sender) {
-    MenuButtonToggleSprite* button = nullptr;
-    Unit* unit = nullptr;
-    if (!takeSender(sender, &button, &unit)) {
-        return;
-    }
-    gannet::GNRetained<Unit> keepUnit(unit);
-    if (button->isToggled()) {
-        turnedOn(button, unit);
-    } else {
-        turnedOff(button, unit);
-    }
+    whenTurnedOn(sender, turnedOn);
 }
 
 void InteractionButtonHandler::onCamouflageButton(MenuButton* sender) {
-    MenuButtonToggleSprite* button = nullptr;
-    Unit* unit = nullptr;
-    if (!takeSender(sender, &button, &unit)) {
-        return;
-    }
-    gannet::GNRetained<Unit> keepUnit(unit);
-    gannet::GNRetained<MenuButtonToggleSprite> keepButton(button);
-    if (!button->isToggled()) {
-        turnedOff(button, unit);
-        return;
-    }
-    if (!pay(unit, kCamouflagePrice, kGoldPotShare, kPurchaseCamouflage)) {
-        button->setToggled(false);
-        return;
-    }
-    turnedOn(button, unit);
-    // The camouflage runs in full once chosen: the button goes off again at once.
-    button->activate();
+    whenTurnedOn(sender, [this](MenuButtonToggleSprite* button, Unit* unit) {
+        if (!pay(unit, kCamouflagePrice, kGoldPotShare, kPurchaseCamouflage)) {
+            button->setToggled(false);
+            return;
+        }
+        turnedOn(button, unit);
+        // The camouflage runs in full once chosen: the button goes off again at once.
+        button->activate();
+    });
 }
 
 void InteractionButtonHandler::onFortifyButton(MenuButton* sender) {
-    MenuButtonToggleSprite* button = nullptr;
-    Unit* unit = nullptr;
-    if (!takeSender(sender, &button, &unit)) {
-        return;
-    }
-    gannet::GNRetained<Unit> keepUnit(unit);
-    gannet::GNRetained<MenuButtonToggleSprite> keepButton(button);
-    if (!button->isToggled()) {
-        turnedOff(button, unit);
-        return;
-    }
-    const int32_t mode = button->getTag();
-    if (pay(unit, kFortifyPrice, 0, kPurchaseFortify)) {
-        sendTask(unit, kFortifyTask);
-        sendTask(unit, kButtonOnTask, mode);
-        unit->getContext()->setInt("unit.interactionmode", mode);
-    }
-    dispatchMode(kInteractionModeEnteredEvent, mode, unit);
-    button->activate();
+    whenTurnedOn(sender, [this](MenuButtonToggleSprite* button, Unit* unit) {
+        const int32_t mode = button->getTag();
+        if (pay(unit, kFortifyPrice, 0, kPurchaseFortify)) {
+            sendTask(unit, kFortifyTask);
+            sendTask(unit, kButtonOnTask, mode);
+            unit->getContext()->setInt("unit.interactionmode", mode);
+        }
+        dispatchMode(kInteractionModeEnteredEvent, mode, unit);
+        button->activate();
+    });
 }
 
 void InteractionButtonHandler::onSilentRunButton(MenuButton* sender) {
@@ -227,145 +216,102 @@ std::string mineLayingRefusal(Unit* unit, MinelayerComponent* layer) {
 } // namespace
 
 void InteractionButtonHandler::onMineLayingButton(MenuButton* sender) {
-    MenuButtonToggleSprite* button = nullptr;
-    Unit* unit = nullptr;
-    if (!takeSender(sender, &button, &unit)) {
-        return;
-    }
-    gannet::GNRetained<Unit> keepUnit(unit);
-    gannet::GNRetained<MenuButtonToggleSprite> keepButton(button);
-    if (!button->isToggled()) {
-        turnedOff(button, unit);
-        return;
-    }
-    if (countMines(unit->getPlayer()) >= MinelayerComponent::kMineLimit) {
-        showSubtitle("T_MULTIPLAYER_LIMIT_REACHED");
-        button->activate();
-        return;
-    }
-    MinelayerComponent* layer = unit->getMinelayerComponent();
-    const std::string refusal = layer && layer->hasPayer() ? mineLayingRefusal(unit, layer) : "T_TILE_INVALID";
-    if (!refusal.empty()) {
-        showSubtitle(refusal);
-        button->setToggled(false);
-        return;
-    }
-    turnedOn(button, unit);
+    whenTurnedOn(sender, [this](MenuButtonToggleSprite* button, Unit* unit) {
+        if (countMines(unit->getPlayer()) >= MinelayerComponent::kMineLimit) {
+            showSubtitle("T_MULTIPLAYER_LIMIT_REACHED");
+            button->activate();
+            return;
+        }
+        MinelayerComponent* layer = unit->getMinelayerComponent();
+        const std::string refusal =
+            layer && layer->hasPayer() ? mineLayingRefusal(unit, layer) : "T_TILE_INVALID";
+        if (!refusal.empty()) {
+            showSubtitle(refusal);
+            button->setToggled(false);
+            return;
+        }
+        turnedOn(button, unit);
+    });
 }
 
 void InteractionButtonHandler::onMineDetectionButton(MenuButton* sender) {
-    MenuButtonToggleSprite* button = nullptr;
-    Unit* unit = nullptr;
-    if (!takeSender(sender, &button, &unit)) {
-        return;
-    }
-    gannet::GNRetained<Unit> keepUnit(unit);
-    gannet::GNRetained<MenuButtonToggleSprite> keepButton(button);
-    if (!button->isToggled()) {
-        turnedOff(button, unit);
-        return;
-    }
-    DetectMineComponent* detector = unit->getDetectMineComponent();
-    if (!detector || !pay(unit, detector->getDetectCost(), 0, kPurchaseDetectMine)) {
-        dispatchMode(kInteractionModeEnteredEvent, DetectMineComponent::kMode, unit);
-        button->setToggled(false);
-        turnedOff(button, unit);
-        return;
-    }
-    turnedOn(button, unit);
-    button->activate();
+    whenTurnedOn(sender, [this](MenuButtonToggleSprite* button, Unit* unit) {
+        DetectMineComponent* detector = unit->getDetectMineComponent();
+        if (!detector || !pay(unit, detector->getDetectCost(), 0, kPurchaseDetectMine)) {
+            dispatchMode(kInteractionModeEnteredEvent, DetectMineComponent::kMode, unit);
+            button->setToggled(false);
+            turnedOff(button, unit);
+            return;
+        }
+        turnedOn(button, unit);
+        button->activate();
+    });
 }
 
 void InteractionButtonHandler::onSonarButton(MenuButton* sender) {
-    MenuButtonToggleSprite* button = nullptr;
-    Unit* unit = nullptr;
-    if (!takeSender(sender, &button, &unit)) {
-        return;
-    }
-    gannet::GNRetained<Unit> keepUnit(unit);
-    gannet::GNRetained<MenuButtonToggleSprite> keepButton(button);
-    if (!button->isToggled()) {
-        turnedOff(button, unit);
-        return;
-    }
-    SonarComponent* sonar = unit->getSonarComponent();
-    if (!sonar || !pay(unit, sonar->getSonarCost(), 0, kPurchaseRadar)) {
-        button->setToggled(false);
-        return;
-    }
-    turnedOn(button, unit);
-    button->activate();
+    whenTurnedOn(sender, [this](MenuButtonToggleSprite* button, Unit* unit) {
+        SonarComponent* sonar = unit->getSonarComponent();
+        if (!sonar || !pay(unit, sonar->getSonarCost(), 0, kPurchaseRadar)) {
+            button->setToggled(false);
+            return;
+        }
+        turnedOn(button, unit);
+        button->activate();
+    });
 }
 
 void InteractionButtonHandler::onMineDisarmingButton(MenuButton* sender) {
-    MenuButtonToggleSprite* button = nullptr;
-    Unit* unit = nullptr;
-    if (!takeSender(sender, &button, &unit)) {
-        return;
-    }
-    gannet::GNRetained<Unit> keepUnit(unit);
-    if (!button->isToggled()) {
-        turnedOff(button, unit);
-        return;
-    }
-    DisarmMineComponent* disarmer = unit->getDisarmMineComponent();
-    Player* owner = unit->getPlayer();
-    if (!disarmer || !owner || owner->getGold() + owner->getMatchGold() < disarmer->getDisarmCost() ||
-        !disarmer->markMines(true)) {
-        button->setToggled(false);
-        return;
-    }
-    turnedOn(button, unit);
+    whenTurnedOn(sender, [](MenuButtonToggleSprite* button, Unit* unit) {
+        DisarmMineComponent* disarmer = unit->getDisarmMineComponent();
+        Player* owner = unit->getPlayer();
+        if (!disarmer || !owner || owner->getGold() + owner->getMatchGold() < disarmer->getDisarmCost() ||
+            !disarmer->markMines(true)) {
+            button->setToggled(false);
+            return;
+        }
+        turnedOn(button, unit);
+    });
 }
 
 void InteractionButtonHandler::onResupplyButton(MenuButton* sender, bool full) {
-    MenuButtonToggleSprite* button = nullptr;
-    Unit* unit = nullptr;
-    if (!takeSender(sender, &button, &unit)) {
-        return;
-    }
-    gannet::GNRetained<Unit> keepUnit(unit);
-    gannet::GNRetained<MenuButtonToggleSprite> keepButton(button);
-    if (!button->isToggled()) {
-        turnedOff(button, unit);
-        return;
-    }
-    const int32_t price = full ? unit->getFullResupplyPrice() : unit->getResupplyPrice();
-    Player* owner = unit->getPlayer();
-    const int32_t gameMode = getGameContext()->getInt("game.mode");
-    if (!owner || owner->getGold() + owner->getMatchGold() < price) {
-        if (gameMode != kLocalMultiplayer) {
-            showPopup(kOutOfGoldForResupply);
-        }
-    } else {
-        const int32_t mode = button->getTag();
-        if (full) {
-            unit->supplyFully();
+    whenTurnedOn(sender, [this, full](MenuButtonToggleSprite* button, Unit* unit) {
+        const int32_t price = full ? unit->getFullResupplyPrice() : unit->getResupplyPrice();
+        Player* owner = unit->getPlayer();
+        const int32_t gameMode = getGameContext()->getInt("game.mode");
+        if (!owner || owner->getGold() + owner->getMatchGold() < price) {
+            if (gameMode != kLocalMultiplayer) {
+                showPopup(kOutOfGoldForResupply);
+            }
         } else {
-            unit->supplyOnce();
+            const int32_t mode = button->getTag();
+            if (full) {
+                unit->supplyFully();
+            } else {
+                unit->supplyOnce();
+            }
+            UnitInteractionTaskData effect(kResuppliedTask, unit, nullptr);
+            unit->sendTask(&effect);
+            sendTask(unit, kUnitPlacedTask);
+            sendTask(unit, kMovementRangeTask, -1);
+            owner->setGold(owner->getGold() - price);
+            GlobalHud* hud = GameScene::getGlobalHud();
+            if (hud && hud->getScene()) {
+                hud->getScene()->addToGoldPot(static_cast<float>(price) * 0.9f);
+            }
+            sendTask(unit, kButtonOnTask, mode);
+            dispatchMode(kPaidResupplyEvent, full ? 1 : 0, unit);
+            if (!full) {
+                dispatchMode(kInteractionModeEnteredEvent, mode, unit);
+            }
+            unit->getContext()->setInt("unit.interactionmode", mode);
         }
-        UnitInteractionTaskData effect(kResuppliedTask, unit, nullptr);
-        unit->sendTask(&effect);
-        sendTask(unit, kUnitPlacedTask);
-        sendTask(unit, kMovementRangeTask, -1);
-        owner->setGold(owner->getGold() - price);
-        GlobalHud* hud = GameScene::getGlobalHud();
-        if (hud && hud->getScene()) {
-            hud->getScene()->addToGoldPot(static_cast<float>(price) * 0.9f);
+        if (gannet::GNLabelAtlas* label =
+                dynamic_cast<gannet::GNLabelAtlas*>(button->getChildByTag(InteractionButton::kPriceLabelTag))) {
+            label->setString(std::to_string(price).c_str());
         }
-        sendTask(unit, kButtonOnTask, mode);
-        dispatchMode(kPaidResupplyEvent, full ? 1 : 0, unit);
-        if (!full) {
-            dispatchMode(kInteractionModeEnteredEvent, mode, unit);
-        }
-        unit->getContext()->setInt("unit.interactionmode", mode);
-    }
-    if (gannet::GNLabelAtlas* label =
-            dynamic_cast<gannet::GNLabelAtlas*>(button->getChildByTag(InteractionButton::kPriceLabelTag))) {
-        label->setString(std::to_string(price).c_str());
-    }
-    // One-shot: the button goes off again at once.
-    button->activate();
+        // One-shot: the button goes off again at once.
+        button->activate();
+    });
 }
 
 } // namespace kestrelmoor

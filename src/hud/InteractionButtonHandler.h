@@ -63,6 +63,10 @@ private:
     static bool takeSender(MenuButton* sender, MenuButtonToggleSprite** button, Unit** unit);
     static void turnedOff(MenuButtonToggleSprite* button, Unit* unit);
     static void turnedOn(MenuButtonToggleSprite* button, Unit* unit);
+    // Takes the sender and keeps the unit and button alive; a button toggled off leaves the mode, one toggled
+    // on goes to turnOn(button, unit).
+    template <typename TurnOn>
+    static void whenTurnedOn(MenuButton* sender, TurnOn&& turnOn);
     // Takes the price from the unit's owner (and the share into the gold pot) and reports the purchase;
     // false, with the popup, when the owner's gold brought in and earned does not reach it.
     bool pay(Unit* unit, int32_t price, int32_t goldPotShare, uint32_t purchaseType);

@@ -459,14 +459,7 @@ void CarrierComponent::playLaunchSound() {
 }
 
 void CarrierComponent::onLaunchSoundFinished(mvutil::AudioPlayer* player) {
-    if (!player) {
-        return;
-    }
-    player->stop();
-    if (player == mLaunchSound.get()) {
-        player->setCompletionListener(nullptr, nullptr);
-        mLaunchSound.reset();
-    }
+    SoundSystem::releaseKept(player, mLaunchSound);
 }
 
 void CarrierComponent::onButtonToggled(MenuButton* sender) {

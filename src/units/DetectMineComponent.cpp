@@ -78,14 +78,9 @@ bool DetectMineComponent::init(GameObject* owner, int32_t priority, const char* 
 }
 
 bool DetectMineComponent::init(GameObject* owner, int32_t priority, const char* name, int32_t id) {
-    if (!Component::init(owner, priority, name, id)) {
+    if (!UnitButtonComponent::init(owner, priority, name, id)) {
         return false;
     }
-    mUnit = dynamic_cast<Unit*>(owner);
-    if (!mUnit) {
-        return false;
-    }
-    mMap = HexMap::currentMap;
     if (const DetectMineRecord* record = recordOf(mUnit)) {
         mDetectableTemplateIds = record->detectTemplateIds;
     }
@@ -111,17 +106,6 @@ void DetectMineComponent::enable() {
     mButton = InteractionButton::create(
         look, [](MenuButton* sender) { InteractionButtonHandler::sharedInstance()->onMineDetectionButton(sender); });
     Component::enable();
-}
-
-void DetectMineComponent::disable() {
-    if (!isEnabled()) {
-        return;
-    }
-    if (mUnit) {
-        mUnit->removeTaskHandler(this);
-    }
-    mButton.reset();
-    Component::disable();
 }
 
 void DetectMineComponent::cleanup() {

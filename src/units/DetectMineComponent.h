@@ -2,7 +2,7 @@
 
 #include "gannet/base/GNRetained.h"
 #include "src/audio/TrackedSound.h"
-#include "src/object/Component.h"
+#include "src/units/UnitButtonComponent.h"
 
 #include <cstdint>
 #include <vector>
@@ -18,7 +18,7 @@ class Unit;
 // A paid one-shot search (interaction mode 11): a red wave runs outward over the tiles within the unit's
 // detection radius, and every hidden enemy mine of a detectable type there is revealed. The factory adds it
 // as "detectMine". Main thread only.
-class DetectMineComponent : public Component {
+class DetectMineComponent : public UnitButtonComponent {
 public:
     static constexpr int32_t kMode = 11;
 
@@ -30,7 +30,6 @@ public:
     bool init(GameObject* owner, int32_t priority, const char* name);
     bool init(GameObject* owner, int32_t priority, const char* name, int32_t id) override;
     void enable() override;
-    void disable() override;
     void cleanup() override;
     void handleTask(TaskData* task) override;
 
@@ -38,7 +37,6 @@ public:
     int32_t getDetectCost() const;
     bool isRunning() const { return mRunning; }
     HexTileMesh* getAreaMesh() const { return mAreaMesh.get(); }
-    MenuButtonToggleSprite* getButton() const { return mButton.get(); }
 
     // The button while the unit in "active.selection" has a detector with a radius above 0.
     static MenuButtonToggleSprite* getActiveSelectionButton();
@@ -49,9 +47,6 @@ private:
     void finishDetection();
     void clearWaveTiles();
 
-    Unit* mUnit = nullptr;
-    // Not retained: the map holds the unit.
-    HexMap* mMap = nullptr;
     std::vector<HexTile*> mTilesInRange;
     std::vector<int32_t> mDetectableTemplateIds;
     gannet::GNRetained<HexTileMesh> mAreaMesh;
@@ -60,7 +55,6 @@ private:
     std::vector<HexTile*> mWaveTiles;
     bool mRunning = false;
     std::vector<gannet::GNRetained<Unit>> mRevealedMines;
-    gannet::GNRetained<MenuButtonToggleSprite> mButton;
     TrackedSound mSound;
 };
 

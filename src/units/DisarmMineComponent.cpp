@@ -85,14 +85,9 @@ bool DisarmMineComponent::init(GameObject* owner, int32_t priority, const char* 
 }
 
 bool DisarmMineComponent::init(GameObject* owner, int32_t priority, const char* name, int32_t id) {
-    if (!Component::init(owner, priority, name, id)) {
+    if (!UnitButtonComponent::init(owner, priority, name, id)) {
         return false;
     }
-    mUnit = dynamic_cast<Unit*>(owner);
-    if (!mUnit) {
-        return false;
-    }
-    mMap = HexMap::currentMap;
     enable();
     return true;
 }
@@ -115,17 +110,6 @@ void DisarmMineComponent::enable() {
     mButton = InteractionButton::create(
         look, [](MenuButton* sender) { InteractionButtonHandler::sharedInstance()->onMineDisarmingButton(sender); });
     Component::enable();
-}
-
-void DisarmMineComponent::disable() {
-    if (!isEnabled()) {
-        return;
-    }
-    if (mUnit) {
-        mUnit->removeTaskHandler(this);
-    }
-    mButton.reset();
-    Component::disable();
 }
 
 void DisarmMineComponent::cleanup() {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "gannet/base/GNRetained.h"
-#include "src/object/Component.h"
+#include "src/units/UnitButtonComponent.h"
 
 #include <cstdint>
 #include <vector>
@@ -16,7 +16,7 @@ class Unit;
 // Removes a revealed enemy mine for a gold price (interaction mode 12): the first tap on an offered mine
 // chooses it, the second walks the unit next to it if needed and disarms it. The factory adds it as
 // "disarmMine". Main thread only.
-class DisarmMineComponent : public Component {
+class DisarmMineComponent : public UnitButtonComponent {
 public:
     static constexpr int32_t kMode = 12;
 
@@ -28,7 +28,6 @@ public:
     bool init(GameObject* owner, int32_t priority, const char* name);
     bool init(GameObject* owner, int32_t priority, const char* name, int32_t id) override;
     void enable() override;
-    void disable() override;
     void cleanup() override;
     void handleTask(TaskData* task) override;
 
@@ -38,7 +37,6 @@ public:
     void resetNextTap() { mAcceptsNextTap = true; }
     Unit* getTargetMine() const { return mTargetMine.get(); }
     const std::vector<gannet::GNRetained<Unit>>& getMarkedMines() const { return mMarkedMines; }
-    MenuButtonToggleSprite* getButton() const { return mButton.get(); }
 
     // Whether a revealed enemy mine lies next to a tile the unit can reach this turn; unless checkOnly, such
     // mines are offered (their markers shown).
@@ -53,15 +51,11 @@ private:
     void reset(bool full, bool keepOffered);
     void finishApproachStep(float dt);
 
-    Unit* mUnit = nullptr;
-    // Not retained: the map holds the unit.
-    HexMap* mMap = nullptr;
     bool mTargeting = false;
     bool mAcceptsNextTap = true;
     gannet::GNRetained<Path> mPath;
     gannet::GNRetained<Unit> mTargetMine;
     std::vector<gannet::GNRetained<Unit>> mMarkedMines;
-    gannet::GNRetained<MenuButtonToggleSprite> mButton;
 };
 
 } // namespace kestrelmoor

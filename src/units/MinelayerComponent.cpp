@@ -78,14 +78,9 @@ bool MinelayerComponent::init(GameObject* owner, int32_t priority, const char* n
 }
 
 bool MinelayerComponent::init(GameObject* owner, int32_t priority, const char* name, int32_t id) {
-    if (!Component::init(owner, priority, name, id)) {
+    if (!UnitButtonComponent::init(owner, priority, name, id)) {
         return false;
     }
-    mUnit = dynamic_cast<Unit*>(owner);
-    if (!mUnit) {
-        return false;
-    }
-    mMap = HexMap::currentMap;
     const MinelayerRecord* record = minelayerRecordOf(mUnit);
     mMineTemplateId = record ? record->minelayerValue : -1;
     enable();
@@ -102,17 +97,6 @@ void MinelayerComponent::enable() {
     }
     createInteractionButton();
     Component::enable();
-}
-
-void MinelayerComponent::disable() {
-    if (!isEnabled()) {
-        return;
-    }
-    if (mUnit) {
-        mUnit->removeTaskHandler(this);
-    }
-    mButton.reset();
-    Component::disable();
 }
 
 bool MinelayerComponent::paysWithAmmo() const {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "gannet/base/GNRetained.h"
-#include "src/object/Component.h"
+#include "src/units/UnitButtonComponent.h"
 
 #include <cstdint>
 #include <vector>
@@ -16,7 +16,7 @@ class Unit;
 // Lays a mine of the unit's fixed mine template on a neighbouring tile (interaction mode 10), paid with the
 // unit's supply load or its ammunition; a tap on a tile that hides an enemy mine reveals that mine instead.
 // The factory adds it as "minelayer". Main thread only.
-class MinelayerComponent : public Component {
+class MinelayerComponent : public UnitButtonComponent {
 public:
     static constexpr int32_t kMode = 10;
     // The most own mines a player may have on the map.
@@ -30,7 +30,6 @@ public:
     bool init(GameObject* owner, int32_t priority, const char* name);
     bool init(GameObject* owner, int32_t priority, const char* name, int32_t id) override;
     void enable() override;
-    void disable() override;
     void handleTask(TaskData* task) override;
 
     // False while disabled; otherwise whether a mine can be laid on some tile now (the button's show rule).
@@ -46,7 +45,6 @@ public:
     void resetNextTap() { mAcceptsNextTap = true; }
     bool isTargeting() const { return mTargeting; }
     const std::vector<gannet::GNRetained<HexTile>>& getCandidateTiles() const { return mCandidateTiles; }
-    MenuButtonToggleSprite* getButton() const { return mButton.get(); }
 
     // The button of the unit in "active.selection" with an enabled minelayer, its badge showing what pays.
     static MenuButtonToggleSprite* getActiveSelectionButton();
@@ -57,14 +55,10 @@ private:
     void findCandidates();
     void markCandidates();
 
-    Unit* mUnit = nullptr;
     bool mAcceptsNextTap = true;
-    // Not retained: the map holds the unit.
-    HexMap* mMap = nullptr;
     std::vector<gannet::GNRetained<HexTile>> mCandidateTiles;
     int32_t mMineTemplateId = -1;
     bool mTargeting = false;
-    gannet::GNRetained<MenuButtonToggleSprite> mButton;
 };
 
 } // namespace kestrelmoor

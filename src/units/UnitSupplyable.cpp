@@ -343,35 +343,12 @@ void UnitSupplyable::stopSupplyAnimation() {
 }
 
 void UnitSupplyable::playSupplySound() {
-    if (mSound) {
-        mSound->setCompletionListener(nullptr, nullptr);
-        mSound.reset();
-    }
-    SoundSystem* sounds = SoundSystem::peekSharedInstance();
-    mvutil::AudioPlayer* player = sounds ? sounds->getSound("sfx_support_truck") : nullptr;
-    if (!player) {
-        return;
-    }
-    player->setVolume(1.0f);
-    player->setCompletionListener(this,
-                                  mvutil::AudioPlayer::completionSelector(&UnitSupplyable::onSupplySoundEnded));
-    player->play();
-    if (player->getState() == mvutil::AudioPlayer::kStatePlaying) {
-        mSound = player;
-    } else {
-        player->setCompletionListener(nullptr, nullptr);
-    }
+    SoundSystem::playKept("sfx_support_truck", mSound, this,
+                          mvutil::AudioPlayer::completionSelector(&UnitSupplyable::onSupplySoundEnded));
 }
 
 void UnitSupplyable::onSupplySoundEnded(mvutil::AudioPlayer* player) {
-    if (!player) {
-        return;
-    }
-    player->stop();
-    if (player == mSound.get()) {
-        player->setCompletionListener(nullptr, nullptr);
-        mSound.reset();
-    }
+    SoundSystem::releaseKept(player, mSound);
 }
 
 void UnitSupplyable::fadeOutSupplySound() {

@@ -245,35 +245,12 @@ void UnitTransportable::clearSelection() {
 }
 
 void UnitTransportable::playTransportSound(const std::string& name) {
-    if (mSound) {
-        mSound->setCompletionListener(nullptr, nullptr);
-        mSound.reset();
-    }
-    SoundSystem* sounds = SoundSystem::peekSharedInstance();
-    mvutil::AudioPlayer* player = sounds ? sounds->getSound(name) : nullptr;
-    if (!player) {
-        return;
-    }
-    player->setVolume(1.0f);
-    player->setCompletionListener(this,
-                                  mvutil::AudioPlayer::completionSelector(&UnitTransportable::onSoundFinished));
-    player->play();
-    if (player->getState() == mvutil::AudioPlayer::kStatePlaying) {
-        mSound = player;
-    } else {
-        player->setCompletionListener(nullptr, nullptr);
-    }
+    SoundSystem::playKept(name, mSound, this,
+                          mvutil::AudioPlayer::completionSelector(&UnitTransportable::onSoundFinished));
 }
 
 void UnitTransportable::onSoundFinished(mvutil::AudioPlayer* player) {
-    if (!player) {
-        return;
-    }
-    player->stop();
-    if (player == mSound.get()) {
-        player->setCompletionListener(nullptr, nullptr);
-        mSound.reset();
-    }
+    SoundSystem::releaseKept(player, mSound);
 }
 
 float UnitTransportable::onLoaded(bool animate, Unit* transporter) {

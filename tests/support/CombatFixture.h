@@ -15,6 +15,7 @@
 #include "src/object/CombatTaskData.h"
 #include "src/object/Float.h"
 #include "src/object/Integer.h"
+#include "src/units/UnitMine.h"
 #include "support/RulesFixture.h"
 
 #include <cstdint>
@@ -176,6 +177,19 @@ protected:
         }
         attach(unit, new kestrelmoor::UnitAttackable(), 0, 0);
         return unit;
+    }
+
+    // A mine of the owner on the tile, armed like the factory's and completed (task 1).
+    TestUnit* mineAt(kestrelmoor::Player* owner, int32_t column, int32_t row) {
+        TestUnit* mine = armedUnit(kMineType, owner, column, row, 5);
+        tile(column, row)->removeUnit(mine);
+        kestrelmoor::UnitMine* component = kestrelmoor::UnitMine::create(mine);
+        mine->addComponent(component);
+        mine->setMineComponent(component);
+        tile(column, row)->addUnit(mine);
+        kestrelmoor::TaskData created(1, 0, 0);
+        mine->sendTask(&created);
+        return mine;
     }
 
     // Frames name01 .. name(count) cut from the ground frame's texture, and a cached animation of the name

@@ -24,17 +24,6 @@ protected:
         CombatFixture::TearDown();
     }
 
-    TestUnit* mineAt(kestrelmoor::Player* owner, int32_t column, int32_t row) {
-        TestUnit* mine = armedUnit(kMineType, owner, column, row, 5);
-        tile(column, row)->removeUnit(mine);
-        kestrelmoor::UnitMine* component = kestrelmoor::UnitMine::create(mine);
-        mine->addComponent(component);
-        mine->setMineComponent(component);
-        tile(column, row)->addUnit(mine);
-        kestrelmoor::TaskData created(1, 0, 0);
-        mine->sendTask(&created);
-        return mine;
-    }
     // Where a move would leave the unit, and the end of that move.
     void moveTo(TestUnit* unit, int32_t column, int32_t row) {
         tile(unit->getColumn(), unit->getRow())->removeUnit(unit);

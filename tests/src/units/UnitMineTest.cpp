@@ -26,19 +26,6 @@ protected:
         kestrelmoor::UnitFactory::sharedInstance();
     }
 
-    // A mine of the owner on the tile, armed like the factory's and completed (task 1).
-    TestUnit* mineAt(kestrelmoor::Player* owner, int32_t column, int32_t row) {
-        TestUnit* mine = armedUnit(kMineType, owner, column, row, 5);
-        tile(column, row)->removeUnit(mine);
-        kestrelmoor::UnitMine* component = kestrelmoor::UnitMine::create(mine);
-        mine->addComponent(component);
-        mine->setMineComponent(component);
-        tile(column, row)->addUnit(mine);
-        kestrelmoor::TaskData created(1, 0, 0);
-        mine->sendTask(&created);
-        return mine;
-    }
-
     static void dispatch(int32_t id, kestrelmoor::Unit* unit) {
         kestrelmoor::UnitMessage message(id, unit->getColumn(), unit->getRow(), unit);
         kestrelmoor::GameEventDispatcher::sharedInstance()->dispatchEvent(&message);
