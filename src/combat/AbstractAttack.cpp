@@ -24,6 +24,7 @@
 #include "gannet/support/GNLog.h"
 #include "src/units/AirplaneComponent.h"
 #include "src/units/UnitCamouflage.h"
+#include "src/combat/AbstractAttackable.h"
 #include "src/units/Unit.h"
 
 #include <algorithm>
@@ -880,7 +881,30 @@ bool AbstractAttack::refusesReplayedStart(const Unit* attacker, const Unit* targ
                              attacker ? attacker->getId() : -1);
         return true;
     }
+    // A recorded battle plays one exchange after another; one that overlaps another (an area's hits land on
+    // units still fighting) would hand a unit two exchanges' damage at once.
+    if (!counterAttack && isAnyExchangeRunning()) {
+        gannet::gnLogWarning("Combat: a replayed attack of unit %d comes while another exchange runs; refused",
+                             attacker ? attacker->getId() : -1);
+        return true;
+    }
     return !area && !isReplayedCombatSound(attacker, target);
+}
+
+bool AbstractAttack::isAnyExchangeRunning() {
+    for (const auto& entry : Unit::getUnitRegistry()) {
+        for (Component* component : entry.second->getComponents()) {
+            if (auto* attack = dynamic_cast<AbstractAttack*>(component);
+                attack && (attack->getAttacker() || attack->getTarget())) {
+                return true;
+            }
+            if (auto* attackable = dynamic_cast<AbstractAttackable*>(component);
+                attackable && (attackable->getAttacker() || attackable->getTarget())) {
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 void AbstractAttack::startSingleCombat(Unit* attacker, Unit* target, bool counterAttack) {

@@ -145,6 +145,8 @@ protected:
     // A replayed start is refused (logged) while this attack still runs a combat, when it is no counter attack
     // during a running area exchange, or when it is unsound.
     bool refusesReplayedStart(const Unit* attacker, const Unit* target, bool area, bool counterAttack) const;
+    // Whether any attack or attackable holds an exchange now.
+    static bool isAnyExchangeRunning();
     // One round of ammunition and one attack, with message 67 below 1 round.
     void spendAmmunition(Unit* attacker);
 

@@ -197,6 +197,23 @@ TEST_F(CombatTest, AReplayedAttackDuringAnAreaExchangeIsRefusedAndTheExchangeEnd
     kestrelmoor::ActionRecorder::purgeSharedInstance();
 }
 
+TEST_F(CombatTest, AReplayedAreaAttackOnAUnitStillInAnExchangeIsRefusedAndTheUnitTakesOneExchange) {
+    TestUnit* tank = armedUnit(kTankType, me, 3, 3);
+    TestUnit* hit = armedUnit(kTankType, enemy, 4, 3);
+    TestUnit* mortar = armedUnit(kMortarType, me, 2, 3);
+    beginReplay();
+    attack(tank, hit);
+    ASSERT_EQ(attackOf(tank, 0)->getAttacker(), tank);
+    // The area's hits would land on a unit whose single exchange has not resolved yet.
+    attack(mortar, nullptr, 4, 3);
+    EXPECT_EQ(attackOf(mortar, 0)->getAttacker(), nullptr);
+    EXPECT_NE(kestrelmoor::getGameContext()->getInt("aoe.combat"), 1);
+    runFor(3.0f);
+    EXPECT_EQ(attackOf(tank, 0)->getAttacker(), nullptr);
+    EXPECT_EQ(kestrelmoor::getGameContext()->getObject("aoe.initial.attacker"), nullptr);
+    kestrelmoor::ActionRecorder::purgeSharedInstance();
+}
+
 TEST_F(CombatTest, AnAreaAttackOnAnEmptyTileSpendsARoundAndEndsWithNoTargets) {
     TestUnit* mortar = armedUnit(kMortarType, me, 2, 2);
     AreaEndLog ends;
