@@ -893,6 +893,9 @@ bool AbstractAttack::refusesReplayedStart(const Unit* attacker, const Unit* targ
 
 bool AbstractAttack::isAnyExchangeRunning() {
     for (const auto& entry : Unit::getUnitRegistry()) {
+        if (!entry.second) {
+            continue;
+        }
         for (Component* component : entry.second->getComponents()) {
             if (auto* attack = dynamic_cast<AbstractAttack*>(component);
                 attack && (attack->getAttacker() || attack->getTarget())) {

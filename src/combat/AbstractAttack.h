@@ -126,6 +126,9 @@ public:
     void applyAreaCombat();
     void finishAreaCombat();
 
+    // Whether any attack or attackable holds an exchange now.
+    static bool isAnyExchangeRunning();
+
 protected:
     // The record at the attack's index of the unit's template; null without one.
     virtual const AttackRecord* getRecord() const;
@@ -145,8 +148,6 @@ protected:
     // A replayed start is refused (logged) while this attack still runs a combat, when it is no counter attack
     // during a running area exchange, or when it is unsound.
     bool refusesReplayedStart(const Unit* attacker, const Unit* target, bool area, bool counterAttack) const;
-    // Whether any attack or attackable holds an exchange now.
-    static bool isAnyExchangeRunning();
     // One round of ammunition and one attack, with message 67 below 1 round.
     void spendAmmunition(Unit* attacker);
 

@@ -431,12 +431,24 @@ void AbstractAttackable::resolveCombat() {
     sendTaskTo(mUnit, kCombatClosingTask);
 
     mTriggeredAttackRunning = false;
-    if (!mQueuedAttackers.empty() && mUnit && !mUnit->isDead()) {
+    while (!mQueuedAttackers.empty() && mUnit && !mUnit->isDead()) {
         gannet::GNRetained<Unit> next = mQueuedAttackers.front();
         mQueuedAttackers.erase(mQueuedAttackers.begin());
-        mTriggeredAttackRunning = true;
-        sendCombatTask(next, kStartCombatTask, next, mUnit, false);
+        if (startTriggeredAttack(next)) {
+            break;
+        }
     }
+}
+
+bool AbstractAttackable::startTriggeredAttack(Unit* attacker) {
+    mTriggeredAttackRunning = true;
+    sendCombatTask(attacker, kStartCombatTask, attacker, mUnit, false);
+    // A start the rules or a replay refuse leaves no exchange behind; waiting for its end would hold every
+    // later triggered attack on this unit for good.
+    if (!AbstractAttack::isAnyExchangeRunning()) {
+        mTriggeredAttackRunning = false;
+    }
+    return mTriggeredAttackRunning;
 }
 
 void AbstractAttackable::onAttackTriggered(Unit* attacker, Unit* target) {
@@ -452,9 +464,10 @@ void AbstractAttackable::onAttackTriggered(Unit* attacker, Unit* target) {
     if (!attacker) {
         return;
     }
-    mTriggeredAttackRunning = true;
     gannet::GNRetained<Unit> held(attacker);
-    sendCombatTask(attacker, kStartCombatTask, attacker, mUnit, false);
+    if (!startTriggeredAttack(attacker)) {
+        return;
+    }
     ScriptManager* scripts = ScriptManager::sharedInstance();
     const bool cutscene = getGameContext()->getInt("cutscene.mode") == 1 && scripts && scripts->isScriptRunning();
     const Player* owner = mUnit->getPlayer();

@@ -54,6 +54,8 @@ protected:
     void scheduleResolution(float delay);
     void finishNow();
     void onAttackTriggered(Unit* attacker, Unit* target);
+    // Sends the attacker's start; false when no exchange came of it.
+    bool startTriggeredAttack(Unit* attacker);
 
     Unit* mUnit = nullptr;
     gannet::GNRetained<Unit> mAttacker;

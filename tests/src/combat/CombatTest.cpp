@@ -310,6 +310,22 @@ TEST_F(CombatTest, ASecondTriggeredAttackWaitsForTheFirstUnlessTheVictimDied) {
     EXPECT_EQ(log.count('T', 51, fourth), 0u) << "a dead unit is attacked no more";
 }
 
+TEST_F(CombatTest, ATriggeredAttackThatCannotStartHoldsNoLaterOne) {
+    TestUnit* victim = armedUnit(kDepotType, me, 4, 3);
+    // A unit of the victim's own side: the rules refuse its start.
+    TestUnit* ally = armedUnit(kTankType, me, 5, 3);
+    TestUnit* near = armedUnit(kTankType, enemy, 3, 3);
+    UnitEventLog log(kCombatMessages);
+    log.watch(near, {51});
+    for (TestUnit* attacker : {ally, near}) {
+        kestrelmoor::UnitInteractionMessage triggered(127, attacker, victim, 0);
+        kestrelmoor::GameEventDispatcher::sharedInstance()->dispatchEvent(&triggered);
+    }
+    EXPECT_EQ(log.count('T', 51, near), 1u) << "not queued behind a start that never ran";
+    runFor(0.3f);
+    EXPECT_EQ(attackOf(near, 0)->getAttacker(), nullptr);
+}
+
 TEST_F(CombatTest, ANeutralAreaAttackerEarnsNoGoldAndAMissingInitialAttackerMeansTheAttacker) {
     TestUnit* mortar = armedUnit(kMortarType, nullptr, 2, 3);
     TestUnit* depot = armedUnit(kDepotType, enemy, 3, 3);
