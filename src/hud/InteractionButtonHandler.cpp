@@ -104,7 +104,7 @@ bool InteractionButtonHandler::pay(Unit* unit, int32_t price, int32_t goldPotSha
         showPopup(kOutOfGold);
         return false;
     }
-    owner->setGold(owner->getGold() - price);
+    owner->addGold(-price);
     GlobalHud* hud = GameScene::getGlobalHud();
     if (goldPotShare > 0 && hud && hud->getScene()) {
         hud->getScene()->addToGoldPot(static_cast<float>(goldPotShare));
@@ -293,10 +293,14 @@ void InteractionButtonHandler::onResupplyButton(MenuButton* sender, bool full) {
             unit->sendTask(&effect);
             sendTask(unit, kUnitPlacedTask);
             sendTask(unit, kMovementRangeTask, -1);
-            owner->setGold(owner->getGold() - price);
+            owner->addGold(-price);
             GlobalHud* hud = GameScene::getGlobalHud();
             if (hud && hud->getScene()) {
                 hud->getScene()->addToGoldPot(static_cast<float>(price) * 0.9f);
+            }
+            trackPurchaseEvent(price, full ? kPurchaseInstantSupplyFull : kPurchaseInstantSupplySingle, gameMode, -1);
+            if (gameMode != kLocalMultiplayer && owner == getLocalPlayer()) {
+                PlayerProfile::sharedInstance()->reportGoldSpent(price);
             }
             sendTask(unit, kButtonOnTask, mode);
             dispatchMode(kPaidResupplyEvent, full ? 1 : 0, unit);

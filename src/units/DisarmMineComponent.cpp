@@ -316,7 +316,7 @@ void DisarmMineComponent::disarm(Unit* mine) {
     const int32_t price = getDisarmCost();
     Player* owner = mUnit->getPlayer();
     if (!ActionRecorder::isReplaying() && owner && price > 0) {
-        owner->setGold(owner->getGold() - price);
+        owner->addGold(-price);
     }
     if (mine->getTile()) {
         sendTask(mine, kDestroyedTask);

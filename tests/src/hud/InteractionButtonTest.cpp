@@ -118,13 +118,18 @@ TEST_F(InteractionButtonTest, AOneShotButtonTurnsOnAndOffAgainWithTheMessagesInO
 TEST_F(InteractionButtonTest, FortifyingCostsOneHundredGoldOrShowsThePopup) {
     struct Case {
         int32_t gold;
+        int32_t matchGold;
         bool fortified;
         int32_t goldAfter;
+        int32_t matchGoldAfter;
         size_t popups;
     };
-    const Case cases[] = {{99, false, 99, 1}, {100, true, 0, 0}};
+    // Gold earned in the match is spent first.
+    const Case cases[] = {{99, 0, false, 99, 0, 1}, {100, 0, true, 0, 0, 0}, {50, 60, true, 10, 0, 0},
+                          {50, 120, true, 50, 20, 0}};
     for (const Case& c : cases) {
         TestUnit* unit = selected(c.gold);
+        me->setMatchGold(c.matchGold);
         kmtest::attachComponent<UnitFortify>(unit, "fortify");
         UnitEventLog log({69, 70});
         log.watch(unit, {91, 112});
@@ -133,6 +138,7 @@ TEST_F(InteractionButtonTest, FortifyingCostsOneHundredGoldOrShowsThePopup) {
         button->activate();
         EXPECT_EQ(unit->isFortified(), c.fortified) << c.gold;
         EXPECT_EQ(me->getGold(), c.goldAfter) << c.gold;
+        EXPECT_EQ(me->getMatchGold(), c.matchGoldAfter) << c.gold;
         EXPECT_EQ(popups().size(), c.popups) << c.gold;
         if (c.popups) {
             EXPECT_EQ(popups().back(), "T_POPUP_OUT_OF_GOLD");
