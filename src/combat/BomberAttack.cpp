@@ -28,13 +28,6 @@ constexpr float kDiveHeight = 25.0f;
 constexpr float kPointsPerStep = 60.0f;
 constexpr float kSecondsPerStep = 0.75f;
 
-gannet::GNSpriteFrame* firstFrameOf(gannet::GNAnimation* animation) {
-    gannet::GNArray* frames = animation ? animation->getFrames() : nullptr;
-    auto* frame = frames && frames->count() > 0 ? dynamic_cast<gannet::GNAnimationFrame*>(frames->objectAtIndex(0))
-                                                : nullptr;
-    return frame ? frame->getSpriteFrame() : nullptr;
-}
-
 void playFlightSound(Unit* unit, float speed) {
     SoundSystem* sounds = SoundSystem::peekSharedInstance();
     const std::string name = unit->getContext() ? unit->getContext()->getString("movement.sound") : std::string();

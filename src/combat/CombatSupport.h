@@ -6,6 +6,9 @@
 #include "gannet/actions/GNCallFunc.h"
 #include "gannet/actions/GNDelayTime.h"
 #include "gannet/actions/GNSequence.h"
+#include "gannet/base/GNArray.h"
+#include "gannet/sprite_nodes/GNAnimation.h"
+#include "gannet/sprite_nodes/GNAnimationFrame.h"
 #include "src/map/HexGrid.h"
 #include "src/object/Context.h"
 #include "src/object/GameEventDispatcher.h"
@@ -21,6 +24,14 @@
 #include <vector>
 
 namespace kestrelmoor {
+
+// The first frame of a fire or impact animation, null when it has none.
+inline gannet::GNSpriteFrame* firstFrameOf(gannet::GNAnimation* animation) {
+    gannet::GNArray* frames = animation ? animation->getFrames() : nullptr;
+    auto* frame = frames && frames->count() > 0 ? dynamic_cast<gannet::GNAnimationFrame*>(frames->objectAtIndex(0))
+                                                : nullptr;
+    return frame ? frame->getSpriteFrame() : nullptr;
+}
 
 // The action tag of every timed combat step, which task 90 stops.
 constexpr int32_t kCombatStepTag = 3;

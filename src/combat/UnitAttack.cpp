@@ -32,13 +32,6 @@ constexpr int32_t kImpactBatchCapacity = 29;
 constexpr int32_t kImpactLayerInFront = 2;
 constexpr int32_t kImpactLayerBehind = 10;
 
-gannet::GNSpriteFrame* firstFrameOf(gannet::GNAnimation* animation) {
-    gannet::GNArray* frames = animation ? animation->getFrames() : nullptr;
-    auto* frame = frames && frames->count() > 0 ? dynamic_cast<gannet::GNAnimationFrame*>(frames->objectAtIndex(0))
-                                                : nullptr;
-    return frame ? frame->getSpriteFrame() : nullptr;
-}
-
 float frameDuration(const gannet::GNAnimation* animation) {
     gannet::GNArray* frames = animation ? animation->getFrames() : nullptr;
     return frames ? animation->getDelayPerUnit() * static_cast<float>(frames->count()) : 0.0f;

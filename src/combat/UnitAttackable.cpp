@@ -190,8 +190,7 @@ void UnitAttackable::onShotImpact(gannet::GNObject* explosion) {
     if (!frames || frames->count() == 0 || !mHexMap || !mUnit) {
         return;
     }
-    auto* first = dynamic_cast<gannet::GNAnimationFrame*>(frames->objectAtIndex(0));
-    gannet::GNSprite* sprite = gannet::GNSprite::createWithSpriteFrame(first ? first->getSpriteFrame() : nullptr);
+    gannet::GNSprite* sprite = gannet::GNSprite::createWithSpriteFrame(firstFrameOf(animation));
     if (!sprite) {
         return;
     }
