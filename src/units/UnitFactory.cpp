@@ -44,6 +44,7 @@
 #include "src/units/TransportComponent.h"
 #include "src/units/Unit.h"
 #include "src/units/UnitCamouflage.h"
+#include "src/units/UnitCaptor.h"
 #include "src/units/UnitDeath.h"
 #include "src/units/DetectMineComponent.h"
 #include "src/units/DisarmMineComponent.h"
@@ -358,6 +359,9 @@ void UnitFactory::attachVisualParts(Unit* unit) {
         selection->setVoices(unitTemplate.nameList);
     }
     attachMade(unit, HandleNewMapSelection::create(unit, 1));
+    if (unitTemplate.canCapture) {
+        attachNew<UnitCaptor>(unit, 0, "capture_captor");
+    }
     if (unit->isStationarySupplier()) {
         attachMade(unit, FractionFlag::create(unit, 0, "fraction_flag"));
     }
