@@ -39,6 +39,7 @@
 #include "src/units/AirplaneComponent.h"
 #include "src/units/BuilderComponent.h"
 #include "src/units/CarrierComponent.h"
+#include "src/units/DealerComponent.h"
 #include "src/units/SonarComponent.h"
 #include "src/units/SupplyComponent.h"
 #include "src/units/TransportComponent.h"
@@ -255,6 +256,9 @@ Unit* UnitFactory::createUnit(int32_t unitId, int32_t templateId, int32_t player
         }
     }
     attachNew<UnitAttackable>(unit, 0, nullptr);
+    if (!unitTemplate.dealers.empty()) {
+        unit->setDealerComponent(attachMade(unit, DealerComponent::create(unit, 0, "dealer")));
+    }
     if (!unitTemplate.builders.empty()) {
         attachNew<BuilderComponent>(unit, 0, "builder");
     }

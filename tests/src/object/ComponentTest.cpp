@@ -5,6 +5,7 @@
 #include "src/object/GameObject.h"
 #include "src/object/ObjectModelDoubles.h"
 #include "src/object/TaskData.h"
+#include "src/units/DealerComponent.h"
 #include "src/units/DetectMineComponent.h"
 #include "src/units/DisarmMineComponent.h"
 #include "src/units/MinelayerComponent.h"
@@ -125,6 +126,7 @@ TEST_F(ComponentTest, ClassesScriptsCanAddressCarryTheirTypeIds) {
         {"MinelayerComponent", [] { return new MinelayerComponent(); }, 11},
         {"DisarmMineComponent", [] { return new DisarmMineComponent(); }, 12},
         {"DetectMineComponent", [] { return new DetectMineComponent(); }, 13},
+        {"DealerComponent", [] { return new DealerComponent(); }, 4},
         {"UnitCaptor", [] { return new UnitCaptor(); }, 5,
          [](kmtest::TestUnit*) {
              std::string error;
