@@ -15,6 +15,7 @@
 #include "src/script/QuestHandler.h"
 #include "src/units/UnitMovement.h"
 #include "support/BattleFixture.h"
+#include "support/DrawnOnBlack.h"
 #include "support/RulesFixture.h"
 #include "support/UnitEventLog.h"
 
@@ -371,6 +372,35 @@ TEST_F(UnitCaptorTest, TheTargetBlinksToHalfOpacityUnlessAnimationsAreOff) {
         EXPECT_EQ(depot->getPlayer(), me);
         EXPECT_EQ(captor->getSound(), nullptr);
     }
+}
+
+// The sum of red, green and blue over the window.
+uint64_t brightness(const std::vector<uint8_t>& rgba) {
+    uint64_t sum = 0;
+    for (size_t i = 0; i + 3 < rgba.size(); i += 4) {
+        sum += rgba[i] + rgba[i + 1] + rgba[i + 2];
+    }
+    return sum;
+}
+
+TEST_F(UnitCaptorTest, MidCaptureTheTargetIsDrawnAtAboutHalfItsBrightness) {
+    kestrelmoor::getGameContext()->setFloat("animation.speed", 1.0f);
+    TestUnit* soldier = captorAt(2, 2);
+    TestUnit* depot = unitAt(kDepot, enemy, 3, 2);
+    auto* drawable = kestrelmoor::SingleSpriteComponent::create(depot, "Grass1", "");
+    ASSERT_NE(drawable, nullptr);
+    depot->addComponent(drawable);
+    depot->setDrawable(drawable);
+    gannet::GNNode* sprite = drawable->getMainNode();
+    sprite->setPosition(gannet::GNPoint(120.0f, 120.0f));
+    const uint64_t before = brightness(kmtest::drawnOnBlack(sprite));
+    ASSERT_GT(before, 0u);
+    capture(soldier, depot);
+    runFor(0.5f);
+    const uint64_t during = brightness(kmtest::drawnOnBlack(sprite));
+    EXPECT_NEAR(static_cast<double>(during) / static_cast<double>(before), 128.0 / 255.0, 0.08);
+    runFor(0.6f);
+    EXPECT_EQ(brightness(kmtest::drawnOnBlack(sprite)), before);
 }
 
 TEST_F(UnitCaptorTest, FinishingAtOnceHandsOverWithoutAnimationOrCount) {
