@@ -12,6 +12,7 @@
 #include "src/object/UnitInteractionTaskData.h"
 #include "src/object/UnitSorageTaskData.h"
 #include "src/units/TransportComponent.h"
+#include "src/units/UnitCaptor.h"
 #include "src/units/Unit.h"
 #include "src/units/UnitSaveData.h"
 #include "support/BattleFixture.h"
@@ -60,6 +61,7 @@ constexpr const char* kDealerTypes = R"(
        "components": [{"kind": "movement", "costs": [["grass", -1], ["water", 1]]},
                       {"kind": "transport", "capacity": 2, "transportableTemplateIds": ["tank"]}]},
       {"key": "soldier", "unitCategory": 3, "footprintSize": 1, "price": 100, "maxHealth": 10, "actionPoints": 3,
+       "sightRange": 2,
        "canCapture": true, "components": [{"kind": "movement", "costs": [["grass", 1], ["water", -1]]}]},
       {"key": "raftCarrier", "unitCategory": 1, "footprintSize": 1, "price": 900, "maxHealth": 120,
        "components": [{"kind": "movement", "costs": [["grass", -1], ["water", 1]]},
@@ -407,6 +409,68 @@ TEST_F(DealerComponentTest, TheReinforcementPointGoesIntoTheSaveRecordAndComesBa
     harbour->sendTask(&restore);
     EXPECT_EQ(dealer->getReinforcementStart(), map->getTileAt(1, 0));
     EXPECT_EQ(dealer->getReinforcementTarget(), map->getTileAt(6, 2));
+}
+
+} // namespace
+
+namespace {
+
+class DealerSoakTest : public DealerComponentTest {};
+
+// Turns of a side that buys at its base and captures the neutral bases around its soldier, the other side
+// ending its turns at once: every purchase that is refused leaves the gold as it was, every one made takes
+// the price, ids stay unique and a captured base sells for its new owner.
+TEST_F(DealerSoakTest, TurnsOfBuyingAndCapturingKeepGoldAndIdsStraight) {
+    startBattle();
+    Unit* base = spawn(kBase, 3, 4);
+    Unit* soldier = spawn(kSoldier, 1, 4);
+    std::vector<Unit*> neutral = {spawn(kBase, 0, 4, -1), spawn(kBase, 2, 4, -1), spawn(kBase, 1, 5, -1)};
+    int32_t bought = 0;
+    for (int32_t round = 0; round < 12; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_EQ(activePlayer(), player(0));
+        const int32_t gold = (round * 173) % 700;
+        player(0)->setGold(gold);
+        player(0)->setMatchGold(0);
+        select(base);
+        const size_t unitsBefore = Unit::getUnitRegistry().size();
+        MenuButtonToggleSprite* offer = chooseOffer(kTankType);
+        ASSERT_NE(offer, nullptr);
+        const std::vector<HexTile*> tiles = base->getDealerComponent()->getSpawnTiles();
+        if (offer->isToggled() && !tiles.empty()) {
+            tapTile(base, tiles.front()->getMapPositionX(), tiles.front()->getMapPositionY());
+        }
+        const bool made = Unit::getUnitRegistry().size() > unitsBefore;
+        EXPECT_EQ(player(0)->getGold(), made ? gold - 300 : gold);
+        bought += made ? 1 : 0;
+        select(nullptr);
+
+        kestrelmoor::TaskData selected(kestrelmoor::kSelectedTask, 0, 0);
+        soldier->sendTask(&selected);
+        kestrelmoor::UnitCaptor* captor = dynamic_cast<kestrelmoor::UnitCaptor*>(soldier->getComponentByName("capture_captor"));
+        ASSERT_NE(captor, nullptr);
+        const std::vector<Unit*> targets = captor->getTargets();
+        if (!targets.empty()) {
+            kestrelmoor::UnitInteractionTaskData start(kestrelmoor::kCaptureTask, soldier, targets.front());
+            soldier->sendTask(&start);
+            kestrelmoor::TaskData finish(kestrelmoor::kFinishNowTask, 0, 0);
+            soldier->sendTask(&finish);
+            EXPECT_EQ(targets.front()->getPlayer(), player(0));
+        }
+        for (const auto& [id, unit] : Unit::getUnitRegistry()) {
+            if (unit) {
+                EXPECT_EQ(unit->getId(), id);
+            }
+        }
+        endTurn();
+        endTurn();
+    }
+    EXPECT_GT(bought, 0);
+    for (Unit* captured : neutral) {
+        EXPECT_EQ(captured->getPlayer(), player(0));
+    }
+    select(neutral.front());
+    EXPECT_EQ(tagsOf(DealerComponent::getActiveSelectionButtons()), std::vector<int32_t>{1000 + kTankType});
 }
 
 } // namespace
