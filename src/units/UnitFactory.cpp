@@ -41,6 +41,7 @@
 #include "src/units/CarrierComponent.h"
 #include "src/units/SonarComponent.h"
 #include "src/units/SupplyComponent.h"
+#include "src/units/TransformComponent.h"
 #include "src/units/TransportComponent.h"
 #include "src/units/Unit.h"
 #include "src/units/UnitCamouflage.h"
@@ -255,7 +256,7 @@ Unit* UnitFactory::createUnit(int32_t unitId, int32_t templateId, int32_t player
     }
     attachNew<UnitAttackable>(unit, 0, nullptr);
     if (!unitTemplate.builders.empty()) {
-        attachNew<BuilderComponent>(unit, 0, "builder");
+        attachMade(unit, BuilderComponent::create(unit, 0, "builder"));
     }
     if (!unitTemplate.camouflages.empty()) {
         attachNew<UnitCamouflage>(unit, 2, "camouflage");
@@ -304,6 +305,12 @@ Unit* UnitFactory::createUnit(int32_t unitId, int32_t templateId, int32_t player
     }
     if (!unitTemplate.mineDetectors.empty()) {
         unit->setDetectMineComponent(attachMade(unit, DetectMineComponent::create(unit, 0, "detectMine")));
+    }
+    for (size_t index = 0; index < unitTemplate.transforms.size(); ++index) {
+        if (TransformComponent* transform = attachMade(
+                unit, TransformComponent::create(unit, 0, "transform", static_cast<int32_t>(index)))) {
+            unit->addTransformComponent(transform);
+        }
     }
     if (!unitTemplate.mineClearers.empty()) {
         unit->setDisarmMineComponent(attachMade(unit, DisarmMineComponent::create(unit, 0, "disarmMine")));

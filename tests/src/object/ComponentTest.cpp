@@ -5,10 +5,12 @@
 #include "src/object/GameObject.h"
 #include "src/object/ObjectModelDoubles.h"
 #include "src/object/TaskData.h"
+#include "src/units/BuilderComponent.h"
 #include "src/units/DetectMineComponent.h"
 #include "src/units/DisarmMineComponent.h"
 #include "src/units/MinelayerComponent.h"
 #include "src/units/SupplyComponent.h"
+#include "src/units/TransformComponent.h"
 #include "src/units/UnitCamouflage.h"
 #include "support/UnitDoubles.h"
 #include "src/units/UnitFortify.h"
@@ -118,6 +120,9 @@ TEST_F(ComponentTest, ClassesScriptsCanAddressCarryTheirTypeIds) {
         {"MinelayerComponent", [] { return new MinelayerComponent(); }, 11},
         {"DisarmMineComponent", [] { return new DisarmMineComponent(); }, 12},
         {"DetectMineComponent", [] { return new DetectMineComponent(); }, 13},
+        {"BuilderComponent", [] { return new BuilderComponent(); }, 14},
+        // Its id is the transformation's index.
+        {"TransformComponent", [] { return new TransformComponent(); }, 16},
     };
     for (const Case& c : cases) {
         // Unit components take a unit as their owner.
