@@ -6,12 +6,16 @@
 #include "src/object/ObjectModelDoubles.h"
 #include "src/object/TaskData.h"
 #include "src/units/BuilderComponent.h"
+#include "src/units/DealerComponent.h"
 #include "src/units/DetectMineComponent.h"
 #include "src/units/DisarmMineComponent.h"
 #include "src/units/MinelayerComponent.h"
 #include "src/units/SupplyComponent.h"
 #include "src/units/TransformComponent.h"
 #include "src/units/UnitCamouflage.h"
+#include "src/units/UnitCaptor.h"
+#include "src/level/LevelData.h"
+#include "support/LevelDescription.h"
 #include "support/UnitDoubles.h"
 #include "src/units/UnitFortify.h"
 #include "src/units/UnitSupplier.h"
@@ -34,6 +38,10 @@ using kmtest::RecordingObject;
 namespace {
 
 using Log = std::vector<std::string>;
+
+// Type 0 only: a unit that can capture.
+constexpr const char* kCaptorType = R"({"units": {"categories": ["UNIT_CAT_LAND"], "stacking": [[false]],
+    "types": [{"key": "soldier", "unitCategory": 0, "footprintSize": 1, "canCapture": true}]}})";
 
 class ComponentTest : public testing::Test {
 protected:
@@ -123,6 +131,12 @@ TEST_F(ComponentTest, ClassesScriptsCanAddressCarryTheirTypeIds) {
         {"BuilderComponent", [] { return new BuilderComponent(); }, 14},
         // Its id is the transformation's index.
         {"TransformComponent", [] { return new TransformComponent(); }, 16},
+        {"DealerComponent", [] { return new DealerComponent(); }, 4},
+        {"UnitCaptor", [] { return new UnitCaptor(); }, 5,
+         [](kmtest::TestUnit*) {
+             std::string error;
+             ASSERT_TRUE(kmtest::loadLevelDescription(kCaptorType, &error)) << error;
+         }},
     };
     for (const Case& c : cases) {
         // Unit components take a unit as their owner.
@@ -143,6 +157,7 @@ TEST_F(ComponentTest, ClassesScriptsCanAddressCarryTheirTypeIds) {
         // A camouflage switched on starts at once; its pending step must not keep the unit.
         owner->cleanup();
     }
+    LevelData::resetAllTablesForTesting();
 }
 
 TEST_F(ComponentTest, InitBindsWithoutEnablingAndKeepsTheNameWhenGivenNone) {
