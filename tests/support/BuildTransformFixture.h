@@ -25,7 +25,8 @@ protected:
     // 4 mine, 5 truck (6 action points, 3 attacks; transformations: 0 into a tank on its own tile for 100,
     // 1 a lorry within 2 tiles for 50 not starting on rock, 2 a bunker next to it for nothing, 3 into the
     // ship nobody may buy), 6 lorry (3 action points, 1 attack, carries a truck), 7 ship, 8 engineer
-    // without supply, 9 ferry (carries a truck; turns into a tank for nothing). The level sells tanks, lorries and bunkers.
+    // without supply, 9 ferry (carries a truck; turns into a tank for nothing), 10 soldier (captures), 11 depot
+    // (capturable). The lorry's and the bunker's target tiles show "SpawnEntrance". The level sells tanks, lorries and bunkers.
     static constexpr const char* kBuildTypes = R"(
       "tiles": [{"key": "grass", "baseCost": 1}, {"key": "water", "baseCost": 2}, {"key": "rock", "baseCost": 1}],
       "units": {
@@ -57,10 +58,10 @@ protected:
                            "transformText2": "", "transformText3": ""},
                           {"kind": "transform", "transformValue1": 6, "transformValue2": 2,
                            "transformValue3": 50, "needsTargetTile": true, "transformText1": "",
-                           "transformText2": "", "transformText3": "Grass1", "transformTemplateIds": [2]},
+                           "transformText2": "", "transformText3": "SpawnEntrance", "transformTemplateIds": [2]},
                           {"kind": "transform", "transformValue1": 2, "transformValue2": 1,
                            "transformValue3": 0, "needsTargetTile": true, "transformText1": "",
-                           "transformText2": "", "transformText3": ""},
+                           "transformText2": "", "transformText3": "SpawnEntrance"},
                           {"kind": "transform", "transformValue1": 7, "transformValue2": 0,
                            "transformValue3": 10, "needsTargetTile": false, "transformText1": "",
                            "transformText2": "", "transformText3": ""}]},
@@ -81,7 +82,12 @@ protected:
                           {"kind": "transport", "capacity": 1, "transportableTemplateIds": ["truck"]},
                           {"kind": "transform", "transformValue1": 0, "transformValue2": 0,
                            "transformValue3": 0, "needsTargetTile": false, "transformText1": "Grass1",
-                           "transformText2": "Grass1", "transformText3": ""}]}
+                           "transformText2": "Grass1", "transformText3": ""}]},
+          {"key": "soldier", "unitCategory": 0, "footprintSize": 1, "sightRange": 2, "maxHealth": 10,
+           "actionPoints": 3, "canCapture": true, "spriteName": "RadarDetected1",
+           "components": [{"kind": "movement", "costs": [["grass", 1], ["water", -1], ["rock", 1]]}]},
+          {"key": "depot", "unitCategory": 0, "footprintSize": 1, "sightRange": 1, "maxHealth": 30,
+           "isCapturable": true, "spriteName": "iconLandActive"}
         ]
       })";
     static constexpr int32_t kTankType = 0;
@@ -94,6 +100,8 @@ protected:
     static constexpr int32_t kShipType = 7;
     static constexpr int32_t kLonelyEngineerType = 8;
     static constexpr int32_t kFerryType = 9;
+    static constexpr int32_t kSoldierType = 10;
+    static constexpr int32_t kDepotType = 11;
 
     void SetUp() override {
         RulesFixture::SetUp();

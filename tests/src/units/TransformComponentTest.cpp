@@ -141,7 +141,7 @@ TEST_F(TransformComponentTest, TheButtonWantsTheGoldFirstAndPaysOnlyWhenItHappen
     gannet::GNSprite* preview = tile(4, 3)->getMarkerSprite(HexTile::Marker::TransformPreview);
     ASSERT_NE(preview, nullptr);
     EXPECT_TRUE(preview->isVisible());
-    EXPECT_EQ(map->getContext()->getString("transform.sprite"), "Grass1");
+    EXPECT_EQ(map->getContext()->getString("transform.sprite"), "SpawnEntrance");
 
     button->activate();
     EXPECT_EQ(truck->getContext()->getInt("unit.interactionmode"), -1);
