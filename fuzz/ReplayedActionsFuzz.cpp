@@ -2,10 +2,13 @@
 // replayed combat starts (task 51, at a unit or at a tile), finish-at-once (task 90), triggered attacks
 // (message 127), loads (task 79), unloads (task 84), carrier resupplies (message 49), mines going off
 // (message 127 from a mine), mine searches (task 124) and sonar pings (task 122), either cut short (task 90)
-// or not, and frames between them, on a small battle of two armed sides with a supply truck, transporters, a
-// carrier, a mine of each side, a mine searcher and a sonar ship. Whatever they ask, nothing crashes or
-// leaks, and once the frames have run out no dead unit stands on a tile, no "aoe." unit is left, no attack
-// or attackable holds a combat, input is free and every carried unit sits in exactly one hold, off the map.
+// or not, transformations (task 128, with any requested id, cut short or not), the messages of a
+// transformation (138), a build (132) and a purchase (17), and frames between them, on a small battle of two
+// armed sides with a supply truck, transporters, a carrier, a mine of each side, a mine searcher, a sonar
+// ship and a transforming unit of each side. Whatever they ask, nothing crashes or leaks, and once the frames
+// have run out no dead unit stands on a tile, no "aoe." unit is left, no attack or attackable holds a combat,
+// input is free, every carried unit sits in exactly one hold, off the map, and no unit's id is held by
+// another unit than the one it became.
 #include "FuzzSupport.h"
 #include "GLFuzzSupport.h"
 #include "gannet/base/GNDirector.h"
@@ -25,6 +28,10 @@
 #include "src/object/Float.h"
 #include "src/object/GameEventDispatcher.h"
 #include "src/object/TwoPlayerMessage.h"
+#include "src/object/BuildMessage.h"
+#include "src/object/TaskData4.h"
+#include "src/object/TransformMessage.h"
+#include "src/object/UnitMessage.h"
 #include "src/object/UnitInteractionMessage.h"
 #include "src/players/ActionRecorder.h"
 #include "src/players/RecorderSaveRecord.h"
@@ -37,6 +44,7 @@
 #include "src/units/SonarComponent.h"
 #include "src/units/UnitMine.h"
 #include "src/units/SupplyComponent.h"
+#include "src/units/TransformComponent.h"
 #include "src/units/TransportComponent.h"
 #include "src/units/UnitDeath.h"
 #include "src/units/UnitSupplier.h"
@@ -84,7 +92,7 @@ constexpr const char* kLevel = R"({
        "components": [{"kind": "supply", "isAirfield": false, "maxSupplyLoad": 5, "supplySteps": 1,
                        "supplyRange": 1, "repairs": true, "givesAmmo": true}]},
       {"key": "lorry", "unitCategory": 0, "footprintSize": 1, "sightRange": 1, "maxHealth": 100,
-       "components": [{"kind": "transport", "capacity": 1, "transportableTemplateIds": ["tank", "gun"]}]},
+       "components": [{"kind": "transport", "capacity": 1, "transportableTemplateIds": ["tank", "gun", "converter"]}]},
       {"key": "carrier", "unitCategory": 0, "footprintSize": 1, "sightRange": 1, "maxHealth": 100,
        "components": [{"kind": "transport", "capacity": 2, "isCarrier": true,
                        "transportableTemplateIds": ["tank", "mortar"]}]},
@@ -96,7 +104,13 @@ constexpr const char* kLevel = R"({
        "components": [{"kind": "detectMine", "detectValue1": 0, "detectValue2": 2, "detectTemplateIds": [7],
                        "detectText1": "", "detectText2": "", "detectText3": ""}]},
       {"key": "sonarShip", "unitCategory": 0, "footprintSize": 1, "sightRange": 3, "maxHealth": 100,
-       "components": [{"kind": "sonar", "sonarValue1": 0, "sonarValue2": 2, "sonarValue3": 2, "sonarText": ""}]}
+       "components": [{"kind": "sonar", "sonarValue1": 0, "sonarValue2": 2, "sonarValue3": 2, "sonarText": ""}]},
+      {"key": "converter", "unitCategory": 0, "footprintSize": 1, "sightRange": 2, "maxHealth": 100,
+       "components": [{"kind": "transform", "transformValue1": 0, "transformValue2": 0, "transformValue3": 40},
+                      {"kind": "transform", "transformValue1": 5, "transformValue2": 1, "transformValue3": 20,
+                       "needsTargetTile": true},
+                      {"kind": "transform", "transformValue1": 3, "transformValue2": 1, "transformValue3": 0,
+                       "needsTargetTile": true}]}
     ]},
   "campaigns": [{"id": 1, "levels": [{"id": 1, "layers": [{"name": "Tiles", "rows": [
     "0 0 0 0 0 0 0 0", "0 0 0 0 0 0 0 0", "0 0 0 0 0 0 0 0",
@@ -114,6 +128,10 @@ constexpr size_t kUnitCount = sizeof kUnits / sizeof kUnits[0];
 constexpr int32_t kMineUnits[][4] = {{7, 1, 4, 3}, {7, 0, 4, 4}, {8, 0, 0, 0}, {9, 1, 7, 5}};
 constexpr int32_t kMine = 7;
 constexpr int32_t kSearcher = 8;
+// The transforming units; a first byte from here on picks the transformation kinds, so that the older
+// inputs still mean what they did.
+constexpr int32_t kConverterUnits[][4] = {{10, 1, 1, 5}, {10, 0, 6, 0}};
+constexpr uint8_t kTransformKindsFrom = 240;
 
 class Stage : public gannet::GNEGLView {
 public:
@@ -150,6 +168,9 @@ struct Battle {
     gannet::GNRetained<gannet::GNScene> scene;
     std::vector<gannet::GNRetained<Unit>> units;
     std::vector<gannet::GNRetained<Unit>> mineUnits;
+    // By id: a replaced converter leaves its id to the unit it became, as the recorder finds it.
+    std::vector<int32_t> converterIds;
+    std::vector<gannet::GNRetained<Unit>> converters;
 
     Battle() {
         resetGameLayer();
@@ -220,6 +241,19 @@ struct Battle {
             unit->sendTask(&created);
             mineUnits.emplace_back(unit);
         }
+        for (const auto& made : kConverterUnits) {
+            Unit* unit = place(made, sides[made[1]], false, 100);
+            unit->getContext()->setParent(getGameContext());
+            const int32_t count = static_cast<int32_t>(UnitTemplate::getById(made[0])->transforms.size());
+            for (int32_t index = 0; index < count; ++index) {
+                if (TransformComponent* transform = attachMade(unit, TransformComponent::create(unit, 0, "transform", index))) {
+                    unit->addTransformComponent(transform);
+                }
+            }
+            kmfuzz::require(unit->getTransformCount() == count);
+            converterIds.push_back(unit->getId());
+            converters.emplace_back(unit);
+        }
         ActionRecorder* recorder = ActionRecorder::sharedInstance();
         scene->addChild(recorder);
         RecorderSaveRecord turn;
@@ -242,6 +276,7 @@ struct Battle {
         map->cleanup();
         units.clear();
         mineUnits.clear();
+        converters.clear();
         map.reset();
         scene.reset();
         kmfuzz::HeadlessGL::drainPool();
@@ -268,6 +303,46 @@ struct Battle {
 
     Unit* unit(uint8_t byte) const { return units[byte % units.size()]; }
     Unit* mineUnit(uint8_t byte) const { return mineUnits[byte % mineUnits.size()]; }
+
+    // A transformation asked of a converter, a transformation's, a build's or a purchase's message.
+    void replayTransformKind(const uint8_t* step) {
+        switch ((step[0] - kTransformKindsFrom) % 4) {
+        case 0: {
+            Unit* converter = Unit::getUnitById(converterIds[step[1] % converterIds.size()]);
+            if (!converter) {
+                return;
+            }
+            // Odd: the id of a unit in play; even: any id from -8 on.
+            const int32_t requested = (step[3] & 1) ? unit(step[3] >> 1)->getId() : (step[3] >> 1) - 8;
+            TaskData4 transform(kTransformTask, step[2] % kColumns, (step[2] / kColumns) % kRows, (step[1] >> 1) % 4,
+                                requested);
+            converter->sendTask(&transform);
+            if (step[1] & 0x80) {
+                frames(1);
+                TaskData finish(90, 0, 0);
+                converter->sendTask(&finish);
+            }
+            return;
+        }
+        case 1: {
+            TransformMessage transformed(kTransformStartsEvent, step[1] % 12, step[2] % 12, step[3] % 4,
+                                         step[2] % kColumns, step[3] % kRows, step[3], unit(step[1]));
+            GameEventDispatcher::sharedInstance()->dispatchEvent(&transformed);
+            return;
+        }
+        case 2: {
+            BuildMessage built(kUnitBuiltEvent, unit(step[1]), (step[3] & 1) ? nullptr : unit(step[2]), step[3] & 2,
+                               step[3]);
+            GameEventDispatcher::sharedInstance()->dispatchEvent(&built);
+            return;
+        }
+        default: {
+            UnitMessage dealt(kUnitDealtEvent, step[2] * 10, 0, unit(step[1]));
+            GameEventDispatcher::sharedInstance()->dispatchEvent(&dealt);
+            return;
+        }
+        }
+    }
 
     static void frames(int32_t count) {
         gannet::GNScheduler* scheduler = gannet::GNDirector::sharedDirector()->getScheduler();
@@ -308,6 +383,14 @@ struct Battle {
             }
         }
         kmfuzz::require(!isInputBlocked());
+        // Tiles know their units by id: a unit another one took the id of is lost to the map. A unit out of play
+        // leaves its id empty; a converter that was replaced leaves it to what it became.
+        for (const auto* list : {&units, &mineUnits}) {
+            for (const auto& unit : *list) {
+                const Unit* registered = Unit::getUnitById(unit->getId());
+                kmfuzz::require(!registered || registered == unit.get());
+            }
+        }
         std::map<const Unit*, int32_t> holds;
         for (const auto& unit : units) {
             if (const TransportComponent* hold = unit->getTransportComponent()) {
@@ -336,6 +419,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Battle battle;
         for (size_t at = 0; at + 4 <= size && at < 4 * 64; at += 4) {
             const uint8_t* step = data + at;
+            if (step[0] >= kTransformKindsFrom) {
+                battle.replayTransformKind(step);
+                Battle::frames(step[3] >> 5);
+                continue;
+            }
             // A combat whose attacker or unit target is aboard a transporter never ends (its node is off the
             // map): the replay does not refuse that yet, so such steps are left out.
             const int32_t kind = step[0] % 10;

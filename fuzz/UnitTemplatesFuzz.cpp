@@ -1,7 +1,9 @@
 // Unit types come from level files, a downloaded campaign's among them. The input is read as a level file
 // (a "UNIT" chunk among others); every unit type it leaves is spawned, saved, its record written and read
-// back, a unit restored from it, and both destroyed; a supply unit supplies one of its type and a transporter
-// takes in the first type it may carry. Whatever the types say, nothing crashes. Seeds are the level writer's
+// back, a unit restored from it, and both destroyed; a supply unit supplies one of its type, a transporter
+// takes in the first type it may carry, a builder is asked for each of its options and every transformation
+// is offered, chosen, cut short and left, each button mode turned on and off. Whatever the types say,
+// nothing crashes. Seeds are the level writer's
 // unit files of the level reader's corpus. One headless GL context for the whole run.
 #include "FuzzSupport.h"
 #include "GLFuzzSupport.h"
@@ -11,7 +13,10 @@
 #include "src/object/GameEventDispatcher.h"
 #include "src/object/MessageAndTaskIds.h"
 #include "src/object/TaskData.h"
+#include "src/object/TaskData4.h"
 #include "src/object/UnitInteractionTaskData.h"
+#include "src/units/BuilderComponent.h"
+#include "src/units/TransformComponent.h"
 #include "src/units/TransportComponent.h"
 #include "src/units/Unit.h"
 #include "src/units/UnitFactory.h"
@@ -54,6 +59,37 @@ Unit* supplyAndLoad(Unit* unit, int32_t count) {
     return nullptr;
 }
 
+void sendTask(Unit* unit, int32_t id, int32_t param1 = 0, int32_t param2 = 0) {
+    TaskData task(id, param1, param2);
+    unit->sendTask(&task);
+}
+
+// Every build option and transformation of the unit's records asked for, chosen and left again.
+void useBuildsAndTransformations(Unit* unit) {
+    const UnitTemplate* type = unit->getTemplate();
+    if (BuilderComponent* builder = unit->getBuilderComponent(); builder && type && !type->builders.empty()) {
+        for (const BuildOption& option : type->builders.front().buildOptions) {
+            builder->canBuild(option.optionValue1);
+            sendTask(unit, kButtonOnTask, BuilderComponent::kModeBase, option.optionValue1);
+            sendTask(unit, kTileTappedTask, 0, 0);
+            sendTask(unit, kButtonOffTask, BuilderComponent::kModeBase, option.optionValue1);
+        }
+    }
+    for (int32_t index = 0; index < unit->getTransformCount(); ++index) {
+        TransformComponent* transform = unit->getTransformComponent(index);
+        kmfuzz::require(transform != nullptr && transform->getId() == index);
+        transform->canTransform(true);
+        transform->canTransform(false);
+        sendTask(unit, kButtonOnTask, TransformComponent::kModeBase + index);
+        sendTask(unit, kButtonsShownTask);
+        sendTask(unit, kButtonOffTask, TransformComponent::kModeBase + index);
+        TaskData4 scripted(kTransformTask, 0, 0, index, -1);
+        unit->sendTask(&scripted);
+        sendTask(unit, kFinishNowTask);
+        sendTask(unit, kTurnBeginsTask);
+    }
+}
+
 void spawnSaveRestoreDestroy(int32_t templateId, int32_t count, const std::string& path) {
     UnitFactory* factory = UnitFactory::sharedInstance();
     Unit* unit = factory->spawnUnit(Unit::nextUnitId(), templateId, -1, 0, 0, 0, nullptr);
@@ -61,6 +97,7 @@ void spawnSaveRestoreDestroy(int32_t templateId, int32_t count, const std::strin
         return;
     }
     Unit* cargo = supplyAndLoad(unit, count);
+    useBuildsAndTransformations(unit);
     if (cargo) {
         kmfuzz::require(cargo->getSaveData().transporterId == unit->getId());
     }

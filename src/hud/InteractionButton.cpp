@@ -13,6 +13,7 @@
 #include "src/menus/MenuButtonToggleSprite.h"
 #include "src/scenes/GameScene.h"
 
+#include <algorithm>
 #include <string>
 
 namespace kestrelmoor {
@@ -52,6 +53,10 @@ InteractionButton::PriceCells InteractionButton::getPriceCells(int32_t graphicsF
     return {static_cast<uint32_t>(6 * g), static_cast<uint32_t>(9 * g), 0.8f / static_cast<float>(g)};
 }
 
+SpriteFrameToggleComponent* InteractionButton::getIcon(MenuButtonToggleSprite* button) {
+    return button ? dynamic_cast<SpriteFrameToggleComponent*>(button->getComponentByTag(kIconComponentTag)) : nullptr;
+}
+
 MenuButtonToggleSprite* InteractionButton::create(const Look& look, MenuButton::Callback callback) {
     MenuButtonToggleSprite* button = MenuButtonToggleSprite::create("ButtonMiddle", "ButtonMiddlePressed",
                                                                     "ButtonMiddleSelect", std::move(callback));
@@ -68,8 +73,18 @@ MenuButtonToggleSprite* InteractionButton::create(const Look& look, MenuButton::
         button->removeSoundComponents();
     }
     if (*look.inactiveFrame) {
-        button->addComponent(
-            SpriteFrameToggleComponent::create(button, 0, look.inactiveFrame, look.activeFrame, look.activeFrame));
+        SpriteFrameToggleComponent* icon =
+            SpriteFrameToggleComponent::create(button, 0, look.inactiveFrame, look.activeFrame, look.activeFrame);
+        button->addComponentWithTag(icon, kIconComponentTag);
+        gannet::GNSprite* sprite = icon ? icon->getSprite() : nullptr;
+        if (look.scaleIcon && sprite) {
+            const gannet::GNSize size = button->getContentSize();
+            const gannet::GNSize iconSize = sprite->getContentSize();
+            if (iconSize.width > 0.0f && iconSize.height > 0.0f) {
+                sprite->setScale(std::min((size.width + 10.0f) / iconSize.width,
+                                          (size.height + 10.0f) / iconSize.height));
+            }
+        }
     }
     if (look.badge != Badge::None) {
         if (look.badge == Badge::Gold) {

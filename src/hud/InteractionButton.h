@@ -11,6 +11,7 @@
 namespace kestrelmoor {
 
 class MenuButtonToggleSprite;
+class SpriteFrameToggleComponent;
 
 class InteractionButton {
 public:
@@ -22,6 +23,8 @@ public:
         // Empty: no icon.
         const char* inactiveFrame = "";
         const char* activeFrame = "";
+        // The icon fills the button: scaled by the smaller of (button + 10) / icon in width and height.
+        bool scaleIcon = false;
         // No click sound.
         bool silent = false;
         bool controllerHint = true;
@@ -35,6 +38,8 @@ public:
     static constexpr int32_t kSuppliesIconTag = 21;
     static constexpr int32_t kAmmunitionIconTag = 22;
     static constexpr int32_t kPriceLabelTag = 23;
+    // The tag of the icon among the button's components.
+    static constexpr int32_t kIconComponentTag = 24;
 
     // Hidden until the HUD shows it. Autoreleased.
     static MenuButtonToggleSprite* create(const Look& look, MenuButton::Callback callback);
@@ -46,6 +51,8 @@ public:
         float scale;
     };
     static PriceCells getPriceCells(int32_t graphicsFactor);
+    // Null for a button without icon.
+    static SpriteFrameToggleComponent* getIcon(MenuButtonToggleSprite* button);
 
     // A class-wide button and how many components hold it. Counted apart from the button's references,
     // which an autorelease still pending would make look held.

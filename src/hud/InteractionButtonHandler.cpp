@@ -1,6 +1,7 @@
 #include "src/hud/InteractionButtonHandler.h"
 
 #include "src/hud/GlobalHud.h"
+#include "src/hud/InteractionButtonBar.h"
 #include "src/menus/MenuButtonToggleSprite.h"
 #include "src/object/Context.h"
 #include "src/object/GameEventDispatcher.h"
@@ -16,17 +17,20 @@
 #include "src/scenes/GameScene.h"
 #include "src/services/AnalyticsEvents.h"
 #include "src/units/Unit.h"
+#include "src/units/BuilderComponent.h"
 #include "src/units/DetectMineComponent.h"
 #include "src/units/DisarmMineComponent.h"
 #include "src/units/MinelayerComponent.h"
 #include "src/units/SonarComponent.h"
 #include "src/units/SupplyComponent.h"
+#include "src/units/TransformComponent.h"
 #include "src/units/UnitCamouflage.h"
 #include "src/combat/AbstractAttack.h"
 #include "src/combat/AttackHandlerComponent.h"
 #include "src/units/UnitSupplyable.h"
 
 #include <string>
+#include <utility>
 
 namespace kestrelmoor {
 
@@ -48,6 +52,18 @@ void dispatchMode(int32_t id, int32_t mode, Unit* unit) {
     GameEventDispatcher::sharedInstance()->dispatchEvent(&message);
 }
 
+bool isTransformMode(int32_t mode) {
+    return mode >= TransformComponent::kModeBase && mode < TransformComponent::kModeBase + 1000;
+}
+
+// The first and second int of tasks 111 and 112 for a mode: a build option names its template apart.
+std::pair<int32_t, int32_t> taskParamsOf(int32_t mode) {
+    if (mode >= BuilderComponent::kModeBase && mode < TransformComponent::kModeBase) {
+        return {BuilderComponent::kModeBase, mode - BuilderComponent::kModeBase};
+    }
+    return {mode, 0};
+}
+
 } // namespace
 
 bool InteractionButtonHandler::takeSender(MenuButton* sender, MenuButtonToggleSprite** button, Unit** unit) {
@@ -58,14 +74,20 @@ bool InteractionButtonHandler::takeSender(MenuButton* sender, MenuButtonToggleSp
 
 void InteractionButtonHandler::turnedOff(MenuButtonToggleSprite* button, Unit* unit) {
     const int32_t mode = button->getTag();
-    sendTask(unit, kButtonOffTask, mode);
+    if (isTransformMode(mode)) {
+        // A target chosen on the way is dropped first.
+        sendTask(unit, kCancelInteractionTask);
+    }
+    const auto [first, second] = taskParamsOf(mode);
+    sendTask(unit, kButtonOffTask, first, second);
     unit->getContext()->setInt("unit.interactionmode", -1);
     dispatchMode(kInteractionModeLeftEvent, mode, unit);
 }
 
 void InteractionButtonHandler::turnedOn(MenuButtonToggleSprite* button, Unit* unit) {
     const int32_t mode = button->getTag();
-    sendTask(unit, kButtonOnTask, mode);
+    const auto [first, second] = taskParamsOf(mode);
+    sendTask(unit, kButtonOnTask, first, second);
     unit->getContext()->setInt("unit.interactionmode", mode);
     dispatchMode(kInteractionModeEnteredEvent, mode, unit);
 }
@@ -315,6 +337,57 @@ void InteractionButtonHandler::onResupplyButton(MenuButton* sender, bool full) {
         }
         // One-shot: the button goes off again at once.
         button->activate();
+    });
+}
+
+void InteractionButtonHandler::turnOffOtherButtons(MenuButtonToggleSprite* button) {
+    std::vector<gannet::GNRetained<MenuButtonToggleSprite>> others;
+    GlobalHud* hud = GameScene::getGlobalHud();
+    if (InteractionButtonBar* bar = hud ? hud->getButtonBar() : nullptr) {
+        for (MenuButtonToggleSprite* other : bar->getButtons()) {
+            others.emplace_back(other);
+        }
+    }
+    for (MenuButtonToggleSprite* other : BuilderComponent::getActiveSelectionButtons()) {
+        others.emplace_back(other);
+    }
+    for (const auto& other : others) {
+        if (other.get() != button && other->isToggled()) {
+            other->activate();
+        }
+    }
+}
+
+void InteractionButtonHandler::onBuildButton(MenuButton* sender) {
+    whenTurnedOn(sender, [this](MenuButtonToggleSprite* button, Unit* unit) {
+        turnOffOtherButtons(button);
+        const int32_t templateId = button->getTag() - BuilderComponent::kModeBase;
+        BuilderComponent* builder = unit->getBuilderComponent();
+        SupplyComponent* supply = unit->getSupplyComponent();
+        const char* refusal = !builder || !builder->canBuild(templateId) ? "T_SUBTITLE_REINFORCMENT"
+                              : !supply || supply->getSupplyLoad() < builder->getSupplyCost(templateId)
+                                  ? "T_INSUFFICIENT_RESSOURCE"
+                                  : nullptr;
+        if (refusal) {
+            showSubtitle(refusal);
+            button->activate();
+            return;
+        }
+        turnedOn(button, unit);
+    });
+}
+
+void InteractionButtonHandler::onTransformButton(MenuButton* sender) {
+    whenTurnedOn(sender, [this](MenuButtonToggleSprite* button, Unit* unit) {
+        turnOffOtherButtons(button);
+        TransformComponent* transform = unit->getTransformComponent(button->getTag() - TransformComponent::kModeBase);
+        Player* owner = unit->getPlayer();
+        if (!transform || !owner || owner->getTotalGold() < transform->getGoldCost()) {
+            showPopup(kOutOfGold);
+            button->activate();
+            return;
+        }
+        turnedOn(button, unit);
     });
 }
 

@@ -50,6 +50,13 @@ public:
     // Mine disarming: turned on while the owner has the gold and a mine is on offer; the disarming pays.
     void onMineDisarmingButton(MenuButton* sender);
 
+    // A builder's option (tag 2000 + the built template): turned on when the builder has a tile for it and
+    // the supply load to pay; otherwise a subtitle says why and the button goes off again.
+    void onBuildButton(MenuButton* sender);
+    // A transformation (tag 3000 + its index): turned on when the owner's gold reaches its price, else the
+    // out-of-gold popup and off again; the transformation pays when it happens.
+    void onTransformButton(MenuButton* sender);
+
     // The texts of the popups shown, oldest first.
     const std::vector<std::string>& getShownPopups() const { return mShownPopups; }
     // The texts of the subtitles shown, oldest first.
@@ -67,6 +74,8 @@ private:
     // on goes to turnOn(button, unit).
     template <typename TurnOn>
     static void whenTurnedOn(MenuButton* sender, TurnOn&& turnOn);
+    // The HUD's and the unit's builder's other buttons that are on go off through their own callbacks.
+    static void turnOffOtherButtons(MenuButtonToggleSprite* button);
     // Takes the price from the unit's owner (and the share into the gold pot) and reports the purchase;
     // false, with the popup, when the owner's gold brought in and earned does not reach it.
     bool pay(Unit* unit, int32_t price, int32_t goldPotShare, uint32_t purchaseType);

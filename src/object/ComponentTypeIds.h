@@ -25,5 +25,8 @@ constexpr int32_t kUnitCamouflageTypeId = 10;
 constexpr int32_t kMinelayerTypeId = 11;
 constexpr int32_t kDisarmMineTypeId = 12;
 constexpr int32_t kDetectMineTypeId = 13;
+constexpr int32_t kBuilderTypeId = 14;
+// Every transformation; its id is the transformation's index in the unit's template.
+constexpr int32_t kTransformTypeId = 16;
 
 } // namespace kestrelmoor

@@ -217,6 +217,7 @@ constexpr int32_t kUnloadTask = 84;       // TargetedUnitInteractionTaskData (tr
 constexpr int32_t kSonarTask = 122;
 constexpr int32_t kDetectMinesTask = 124;
 constexpr int32_t kTransformTask = 128;   // TaskData4 (column, row, transformation index, new unit id)
+constexpr int32_t kTransformationDoneTask = 129;
 constexpr int32_t kMineExplodedTask = 127;
 constexpr int32_t kButtonsShownTask = 130;
 constexpr int32_t kSupplySoundTask = 131; // UnitInteractionTaskData (the resupplied unit)

@@ -54,6 +54,12 @@ void QuestHandler::sendFortifyQuestEvent(const Unit* unit) {
     }
 }
 
+void QuestHandler::reportBuildQuest(const Unit* builder, const Unit* built) {
+    if (built && isLocalPlayersUnit(builder)) {
+        ++mReportedBuilds;
+    }
+}
+
 void QuestHandler::sendUnitQuestEvent(const Unit* unit, const std::string& name) {
     if (isLocalPlayersUnit(unit)) {
         mSentQuestEvents.push_back(name);

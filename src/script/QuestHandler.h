@@ -25,6 +25,8 @@ public:
     void sendMoveQuestEvents(const Unit* unit);
     void sendCamouflageQuestEvent(const Unit* unit);
     void sendFortifyQuestEvent(const Unit* unit);
+    // A unit built by a builder of the local player.
+    void reportBuildQuest(const Unit* builder, const Unit* built);
     // A named quest event for a unit of the local player.
     void sendUnitQuestEvent(const Unit* unit, const std::string& name);
     // A building (a template without movement record) captured by a unit of the local player.
@@ -39,6 +41,7 @@ public:
     int32_t getReportedMoves() const { return mReportedMoves; }
     int32_t getReportedCamouflages() const { return mReportedCamouflages; }
     int32_t getReportedFortifications() const { return mReportedFortifications; }
+    int32_t getReportedBuilds() const { return mReportedBuilds; }
 
 private:
     friend class GameSingleton<QuestHandler>;
@@ -49,6 +52,7 @@ private:
     int32_t mReportedMoves = 0;
     int32_t mReportedCamouflages = 0;
     int32_t mReportedFortifications = 0;
+    int32_t mReportedBuilds = 0;
     std::vector<std::string> mSentQuestEvents;
 };
 

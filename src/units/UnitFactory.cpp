@@ -42,6 +42,7 @@
 #include "src/units/DealerComponent.h"
 #include "src/units/SonarComponent.h"
 #include "src/units/SupplyComponent.h"
+#include "src/units/TransformComponent.h"
 #include "src/units/TransportComponent.h"
 #include "src/units/Unit.h"
 #include "src/units/UnitCamouflage.h"
@@ -260,7 +261,7 @@ Unit* UnitFactory::createUnit(int32_t unitId, int32_t templateId, int32_t player
         unit->setDealerComponent(attachMade(unit, DealerComponent::create(unit, 0, "dealer")));
     }
     if (!unitTemplate.builders.empty()) {
-        attachNew<BuilderComponent>(unit, 0, "builder");
+        attachMade(unit, BuilderComponent::create(unit, 0, "builder"));
     }
     if (!unitTemplate.camouflages.empty()) {
         attachNew<UnitCamouflage>(unit, 2, "camouflage");
@@ -309,6 +310,12 @@ Unit* UnitFactory::createUnit(int32_t unitId, int32_t templateId, int32_t player
     }
     if (!unitTemplate.mineDetectors.empty()) {
         unit->setDetectMineComponent(attachMade(unit, DetectMineComponent::create(unit, 0, "detectMine")));
+    }
+    for (size_t index = 0; index < unitTemplate.transforms.size(); ++index) {
+        if (TransformComponent* transform = attachMade(
+                unit, TransformComponent::create(unit, 0, "transform", static_cast<int32_t>(index)))) {
+            unit->addTransformComponent(transform);
+        }
     }
     if (!unitTemplate.mineClearers.empty()) {
         unit->setDisarmMineComponent(attachMade(unit, DisarmMineComponent::create(unit, 0, "disarmMine")));

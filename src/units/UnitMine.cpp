@@ -356,4 +356,13 @@ void UnitMine::afterCombat(TaskData* task) {
     }
 }
 
+bool UnitMine::isKnownMineOn(const HexTile* tile) {
+    Unit* mine = tile ? tile->getMine() : nullptr;
+    if (!mine) {
+        return false;
+    }
+    UnitMine* component = mine->getMineComponent();
+    return mine->isOwnedByActivePlayer() || (component && component->isRevealed());
+}
+
 } // namespace kestrelmoor

@@ -9,6 +9,7 @@
 
 namespace kestrelmoor {
 
+class HexTile;
 class Unit;
 
 // What makes a unit a mine: who sees it, which enemy sets it off and how (message 127, the victim's
@@ -30,6 +31,9 @@ public:
     // Without refreshing the look: a restored battle shows its units afterwards.
     void setRevealed(bool revealed) { mRevealed = revealed; }
     void updateVisibility();
+    // A mine on the tile that the active player owns or that has been revealed: such a tile is not offered
+    // for building on it, while a hidden enemy mine must not give itself away.
+    static bool isKnownMineOn(const HexTile* tile);
 
     bool isTriggered() const { return mTriggered; }
     Unit* getPendingVictim() const { return mPendingVictim.get(); }

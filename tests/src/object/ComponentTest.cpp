@@ -5,11 +5,13 @@
 #include "src/object/GameObject.h"
 #include "src/object/ObjectModelDoubles.h"
 #include "src/object/TaskData.h"
+#include "src/units/BuilderComponent.h"
 #include "src/units/DealerComponent.h"
 #include "src/units/DetectMineComponent.h"
 #include "src/units/DisarmMineComponent.h"
 #include "src/units/MinelayerComponent.h"
 #include "src/units/SupplyComponent.h"
+#include "src/units/TransformComponent.h"
 #include "src/units/UnitCamouflage.h"
 #include "src/units/UnitCaptor.h"
 #include "src/level/LevelData.h"
@@ -126,6 +128,9 @@ TEST_F(ComponentTest, ClassesScriptsCanAddressCarryTheirTypeIds) {
         {"MinelayerComponent", [] { return new MinelayerComponent(); }, 11},
         {"DisarmMineComponent", [] { return new DisarmMineComponent(); }, 12},
         {"DetectMineComponent", [] { return new DetectMineComponent(); }, 13},
+        {"BuilderComponent", [] { return new BuilderComponent(); }, 14},
+        // Its id is the transformation's index.
+        {"TransformComponent", [] { return new TransformComponent(); }, 16},
         {"DealerComponent", [] { return new DealerComponent(); }, 4},
         {"UnitCaptor", [] { return new UnitCaptor(); }, 5,
          [](kmtest::TestUnit*) {
