@@ -295,6 +295,29 @@ TEST_F(UnitCaptorTest, TwoTapsOnAnAdjacentTargetTakeItWithoutAWalk) {
     EXPECT_EQ(quests, std::vector<std::string>{"QUEST_EVENT_CAPTURE_BUILDING"});
 }
 
+TEST_F(UnitCaptorTest, CancellingDropsOnlyTheChosenTargetAndAnotherTapMovesTheChoice) {
+    TestUnit* soldier = captorAt(2, 2);
+    TestUnit* first = unitAt(kDepot, enemy, 3, 2);
+    TestUnit* second = unitAt(kDepot, enemy, 2, 3);
+    send(soldier, kestrelmoor::kSelectedTask);
+    UnitEventLog log({15, 16});
+    log.watch(first, {40, 41});
+    tap(soldier, first);
+    tap(soldier, second);
+    EXPECT_EQ(captor->getChosenTarget(), second);
+    send(soldier, kestrelmoor::kCancelInteractionTask);
+    EXPECT_EQ(captor->getChosenTarget(), nullptr);
+    EXPECT_TRUE(marked(first));
+    EXPECT_TRUE(marked(second)) << "still a target, no longer chosen";
+    const std::vector<UnitEvent> expected = {{'T', 40, 1, 0, nullptr}, {'M', 15, 0, 0, nullptr},
+                                             {'T', 41, 1, 0, nullptr}, {'M', 15, 0, 0, nullptr},
+                                             {'M', 16, 0, 0, nullptr}};
+    EXPECT_EQ(log.entries, expected);
+    EXPECT_EQ(second->getPlayer(), enemy);
+    // The marks go while the log still watches.
+    send(soldier, kestrelmoor::kUnselectedTask);
+}
+
 TEST_F(UnitCaptorTest, ACaptureWalksNextToTheTargetFirst) {
     TestUnit* soldier = captorAt(0, 2);
     TestUnit* depot = unitAt(kDepot, enemy, 4, 2);
