@@ -3,11 +3,14 @@
 #include "gannet/actions/GNCallFunc.h"
 #include "gannet/actions/GNDelayTime.h"
 #include "gannet/actions/GNSequence.h"
+#include "gannet/sprite_nodes/GNSprite.h"
 #include "service/l10n/Language.h"
+#include "src/audio/SoundComponent.h"
 #include "src/audio/SoundSystem.h"
 #include "src/hud/GlobalHud.h"
 #include "src/hud/InteractionButton.h"
 #include "src/hud/InteractionButtonBar.h"
+#include "src/hud/SpriteFrameToggleComponent.h"
 #include "src/level/LevelData.h"
 #include "src/level/UnitCategories.h"
 #include "src/level/UnitTemplate.h"
@@ -268,11 +271,28 @@ MenuButtonToggleSprite* DealerComponent::createOfferButton(int32_t templateId) {
     look.activeFrame = look.inactiveFrame;
     look.badge = InteractionButton::Badge::Gold;
     look.price = type ? type->price : 0;
-    return InteractionButton::create(look, [](MenuButton* sender) {
+    MenuButtonToggleSprite* button = InteractionButton::create(look, [](MenuButton* sender) {
         if (DealerComponent* dealer = selectedDealer()) {
             dealer->onOfferButton(sender);
         }
     });
+    if (!button) {
+        return nullptr;
+    }
+    auto* sound = new SoundComponent(0);
+    button->addComponent(sound);
+    sound->release();
+    // The unit's own sprite fills the button, a little beyond its frame.
+    const gannet::GNSize size = button->getContentSize();
+    for (const auto& component : button->getComponents()) {
+        auto* icon = dynamic_cast<SpriteFrameToggleComponent*>(component.get());
+        gannet::GNSprite* sprite = icon ? icon->getSprite() : nullptr;
+        const gannet::GNSize iconSize = sprite ? sprite->getContentSize() : gannet::GNSize();
+        if (iconSize.width > 0.0f && iconSize.height > 0.0f) {
+            sprite->setScale(std::min((size.width + 10.0f) / iconSize.width, (size.height + 10.0f) / iconSize.height));
+        }
+    }
+    return button;
 }
 
 void DealerComponent::addCategoryButton(int32_t tag, const char* inactiveFrame, const char* activeFrame) {
