@@ -1152,8 +1152,9 @@ void GlobalHud::showCurrencyPanels() {
 }
 
 void GlobalHud::showCounters() {
-    mGoldLabel->setNumber(mGoldShown);
-    mMatchGoldLabel->setNumber(std::max(mMatchGoldShown, 0));
+    // Only a label whose number changed is built anew.
+    mGoldLabel->changeNumber(mGoldShown);
+    mMatchGoldLabel->changeNumber(std::max(mMatchGoldShown, 0));
     mMatchGoldLabel->setVisible(mMatchGoldShown >= 1);
     layoutCurrencyPanels(true);
 }

@@ -227,6 +227,35 @@ TEST_F(GlobalHudTest, TheBackgroundOpensAPausePopupInPlaceOfAnotherPopup) {
     dispatch(98);
 }
 
+TEST_F(GlobalHudTest, TheEndTurnButtonEndsTheTurnOnlyWhenEnabledAndNothingIsShown) {
+    const struct {
+        const char* name;
+        bool enabled;
+        bool popup;
+        std::vector<int32_t> sent;
+    } cases[] = {{"free", true, false, {8, 100}}, {"disabled", false, false, {}}, {"a popup shown", true, true, {}}};
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        nextBattle();
+        addHudFrames();
+        startBattle();
+        settle();
+        if (test.popup) {
+            hud->showVisitShopPopup("more gold");
+        }
+        MenuButton* endTurn = hud->getEndTurnButton();
+        endTurn->setEnabled(test.enabled);
+        kmtest::MessageLog log({8, 100});
+        hud->onEndTurnPressed(endTurn);
+        std::vector<int32_t> sent;
+        for (const auto& entry : log.entries) {
+            sent.push_back(entry[0]);
+        }
+        EXPECT_EQ(sent, test.sent);
+        EXPECT_EQ(hud->getMenuButton()->isEnabled(), test.sent.empty() && !test.popup) << "the buttons stop reacting";
+    }
+}
+
 TEST_F(GlobalHudTest, GoldCountersStepTowardsTheirTargetsFrameByFrame) {
     struct Case {
         const char* name;
