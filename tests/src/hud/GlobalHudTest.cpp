@@ -1,5 +1,6 @@
 #include "src/hud/GlobalHud.h"
 
+#include "gannet/base/GNArray.h"
 #include "gannet/base/GNDirector.h"
 #include "gannet/sprite_nodes/GNSpriteFrameCache.h"
 #include "gannet/textures/GNTexture2D.h"
@@ -18,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -52,6 +54,14 @@ void addHudFrames() {
 }
 
 class GlobalHudTest : public kmtest::BattleFixture {
+public:
+    // The second side's turn replayed for the first.
+    void replayTheOtherSide() {
+        gannet::GNArray* players = battle->getPlayers();
+        startLastingReplay(static_cast<Player*>(players->objectAtIndex(0)),
+                           static_cast<Player*>(players->objectAtIndex(1)), 1, 2);
+    }
+
 protected:
     void SetUp() override {
         BattleFixture::SetUp();
@@ -161,6 +171,40 @@ TEST_F(GlobalHudTest, PermissionsDecideWhatSlidesInAtTheNextShow) {
         EXPECT_EQ(hud->getSkipCutsceneButton()->isVisible(), test.skipCutscene);
         EXPECT_EQ(hud->isSkipCutsceneButtonUsable(), test.skipCutscene);
         EXPECT_EQ(hud->getEndTurnButton()->isVisible(), test.endTurn);
+    }
+}
+
+TEST_F(GlobalHudTest, NoButtonSlidesInWhileAPopupHiddenControlsAReplayOrTheGameOverHoldIt) {
+    struct Case {
+        const char* name;
+        std::function<void(GlobalHudTest*)> hold;
+        std::function<bool(GlobalHud*)> held;
+    };
+    const Case cases[] = {
+        {"a popup", [](GlobalHudTest*) { dispatch(10); }, [](GlobalHud* hud) { return hud->isPopupOpen(); }},
+        {"hidden controls", [](GlobalHudTest*) { dispatch(4, 1); }, [](GlobalHud* hud) { return hud->isBusy(); }},
+        {"a replay",
+         [](GlobalHudTest* test) { test->replayTheOtherSide(); },
+         [](GlobalHud* hud) { return hud->isReplaying(); }},
+        {"the game over", [](GlobalHudTest*) { dispatch(35); },
+         [](GlobalHud* hud) { return hud->isGameOver() && isInputBlocked(); }},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        nextBattle();
+        addHudFrames();
+        startBattle();
+        settle();
+        test.hold(this);
+        EXPECT_TRUE(test.held(hud));
+        settle();
+        for (const int32_t id : {72, 74, 71, 73}) {
+            dispatch(id);
+        }
+        settle();
+        EXPECT_FALSE(hud->getEndTurnButton()->isVisible());
+        EXPECT_FALSE(hud->getMenuButton()->isVisible());
+        EXPECT_FALSE(hud->getEndTurnButton()->isEnabled());
     }
 }
 
@@ -322,6 +366,25 @@ TEST_F(GlobalHudTest, TheFreeGoldPanelIsAsWideAsTheGoldPanelAndNeverInPassAndPla
         hud->onGoldPanelPressed();
         EXPECT_EQ(hud->getShopOffers().size(), test.freeGold ? 1u : 0u) << "the shop, except in pass and play";
         mvutil::InterstitialManager::purgeSharedInstance();
+    }
+}
+
+TEST_F(GlobalHudTest, ANameWiderThanTheWindowScrollsInAPanelAsWideAsTheWindow) {
+    startBattle();
+    Unit* unit = Unit::getUnitById(1);
+    ASSERT_NE(unit, nullptr);
+    const float window = gannet::GNDirector::sharedDirector()->getWinSize().width;
+    const float flagShare = 24.0f * 4.0f / 5.0f;
+    const struct {
+        const char* name;
+        std::string text;
+        float nameWidth;
+    } cases[] = {{"a short name", "A", GlobalHud::kPanelMinimumWidth}, {"a long name", std::string(400, 'W'), window}};
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        unit->setDisplayName(test.text);
+        hud->showPlayerInfo(activePlayer(), unit);
+        EXPECT_FLOAT_EQ(hud->getPlayerPanelWidth(), test.nameWidth + 6.0f + flagShare - 10.0f);
     }
 }
 
