@@ -68,12 +68,13 @@ protected:
         addHudFrames();
     }
 
-    void startBattle(int32_t gameMode = GameSetup::kSinglePlayer) {
+    void startBattle(int32_t gameMode = GameSetup::kSinglePlayer, mvutil::TurnbasedMatch* match = nullptr) {
         kmtest::BattleLevel level;
         level.units = R"([{"column": 1, "row": 1, "templateId": "tank", "ownerIndex": 0, "unitId": 1, "placementValue": -1},
                           {"column": 6, "row": 4, "templateId": "tank", "ownerIndex": 1, "unitId": 2, "placementValue": -1}])";
         loadBattleLevels({level});
-        ASSERT_NE(newBattle(1, setupOf(gameMode)), nullptr);
+        // Faction 2 makes the second side this device's in an online match.
+        ASSERT_NE(newBattle(1, setupOf(gameMode, match ? 2 : 1), match), nullptr);
         runBattle();
         runFrames(2);
         hud = GameScene::getGlobalHud();
@@ -362,11 +363,51 @@ TEST_F(GlobalHudTest, TheFreeGoldPanelIsAsWideAsTheGoldPanelAndNeverInPassAndPla
         if (test.freeGold) {
             EXPECT_FLOAT_EQ(hud->getFreeGoldPanelWidth(), hud->getGoldPanelWidth());
             EXPECT_FLOAT_EQ(hud->getGoldPanel()->getAnchorPoint().x, 1.0f) << "left of the free-gold panel";
+            // No video to be had: one retry waits, however often it is reported.
+            dispatch(103);
+            dispatch(103);
+            EXPECT_FALSE(hud->isRewardedVideoReady());
+            EXPECT_EQ(hud->numberOfRunningActions(), 1u);
+            EXPECT_NE(hud->getActionByTag(GlobalHud::kRewardedVideoRetryTag), nullptr);
+            dispatch(101);
+            EXPECT_TRUE(hud->isRewardedVideoReady());
+            EXPECT_EQ(hud->getActionByTag(GlobalHud::kRewardedVideoRetryTag), nullptr);
         }
         hud->onGoldPanelPressed();
         EXPECT_EQ(hud->getShopOffers().size(), test.freeGold ? 1u : 0u) << "the shop, except in pass and play";
         mvutil::InterstitialManager::purgeSharedInstance();
     }
+}
+
+TEST_F(GlobalHudTest, AnOnlineMatchHangsTheGoldPotUnderThePanelsAndKeepsTheSkipButtonAway) {
+    startBattle(GameSetup::kOnlineMatch, startOnlineMatch());
+    ASSERT_NE(hud->getGoldPot(), nullptr);
+    EXPECT_EQ(hud->getGoldPot()->getParent(), hud->getGoldPanel());
+    EXPECT_LT(hud->getGoldPot()->getPositionY(), 0.0f) << "below the panel";
+    dispatch(75);
+    settle();
+    dispatch(1);
+    EXPECT_FALSE(hud->isSkipCutsceneButtonUsable());
+    EXPECT_GE(hud->getSkipCutsceneButton()->getPositionX(), gannet::GNDirector::sharedDirector()->getWinSize().width);
+
+    NumberLabel* pot = hud->getGoldPotLabel();
+    dispatch(91, 20, 120);
+    EXPECT_EQ(pot->getNumber(), 120);
+    runFrames(6);
+    EXPECT_GT(pot->getScale(), 1.0f) << "the grown pot swells";
+    settle();
+    EXPECT_FLOAT_EQ(pot->getScale(), 1.0f);
+    dispatch(91, 0, 120);
+    runFrames(3);
+    EXPECT_FLOAT_EQ(pot->getScale(), 1.0f) << "an unchanged total stays still";
+
+    dispatch(10);
+    settle();
+    EXPECT_FALSE(hud->getGoldPot()->isVisible());
+    dispatch(11);
+    settle();
+    EXPECT_TRUE(hud->getGoldPot()->isVisible());
+    EXPECT_EQ(hud->getGoldPot()->getOpacity(), 255);
 }
 
 TEST_F(GlobalHudTest, ANameWiderThanTheWindowScrollsInAPanelAsWideAsTheWindow) {
