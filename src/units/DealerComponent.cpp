@@ -460,7 +460,7 @@ void DealerComponent::onOfferButton(MenuButton* sender) {
     }
     if (!owner || owner->getGold() + owner->getMatchGold() < priceOf(templateId)) {
         if (GlobalHud* hud = GameScene::getGlobalHud()) {
-            hud->showPopup("T_POPUP_OUT_OF_GOLD_PURCHASEZERO");
+            hud->showVisitShopPopup(mvutil::Language::getString("T_POPUP_OUT_OF_GOLD_PURCHASEZERO"));
         }
         refuse(button, nullptr);
         return;

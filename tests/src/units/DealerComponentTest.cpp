@@ -286,7 +286,7 @@ TEST_F(DealerComponentTest, GoldEqualToThePriceBuysAndTheUnitIsReadyAfterATenthO
             EXPECT_EQ(dealt.entries, (std::vector<std::array<int32_t, 3>>{{17, 300, 0}}));
             EXPECT_NEAR(battle->getGoldPot(), 0.5625f * 300.0f, 0.01f);
         } else {
-            EXPECT_EQ(battle->getGlobalHud()->getShownPopups(),
+            EXPECT_EQ(battle->getGlobalHud()->getShopOffers(),
                       std::vector<std::string>{"T_POPUP_OUT_OF_GOLD_PURCHASEZERO"});
             EXPECT_TRUE(dealt.entries.empty());
         }
