@@ -3,6 +3,7 @@
 #include "gannet/sprite_nodes/GNSprite.h"
 #include "src/combat/AttackHandlerComponent.h"
 #include "src/hud/InteractionButton.h"
+#include "src/hud/InteractionButtonBar.h"
 #include "src/hud/InteractionButtonHandler.h"
 #include "src/hud/SpriteFrameToggleComponent.h"
 #include "src/map/HexTile.h"
@@ -146,6 +147,31 @@ TEST_F(TransformComponentTest, TheButtonWantsTheGoldFirstAndPaysOnlyWhenItHappen
     button->activate();
     EXPECT_EQ(truck->getContext()->getInt("unit.interactionmode"), -1);
     EXPECT_TRUE(transformOf(truck, kLorryAside)->getMarkedTiles().empty());
+}
+
+TEST_F(TransformComponentTest, TheActionBarShowsTheBuildsAndTransformationsOnOffer) {
+    Unit* engineer = spawn(kEngineerType, me, 6, 1);
+    kestrelmoor::InteractionButtonBar* bar = kestrelmoor::InteractionButtonBar::create(nullptr);
+    scene->addChild(bar);
+    struct Case {
+        const char* name;
+        Unit* unit;
+        std::vector<int32_t> tags;
+    };
+    const Case cases[] = {
+        {"the builder's bunker, not the barrier without a tile type", engineer, {2000 + kBunkerType}},
+        {"the truck's purchasable transformations", truck, {3000 + kIntoTank, 3000 + kLorryAside, 3000 + kBunkerAside}},
+    };
+    for (const Case& c : cases) {
+        select(c.unit);
+        bar->showButtons(c.unit);
+        std::vector<int32_t> tags;
+        for (const kestrelmoor::MenuButtonToggleSprite* button : bar->getButtons()) {
+            tags.push_back(button->getTag());
+        }
+        EXPECT_EQ(tags, c.tags) << c.name;
+    }
+    bar->clear();
 }
 
 TEST_F(TransformComponentTest, WhatIsNotOfferedIsNotOffered) {
