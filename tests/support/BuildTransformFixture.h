@@ -22,7 +22,7 @@ namespace kmtest {
 // (builds a bunker on grass for 30 supplies, a barrier on no tile for 5; load 30), 2 bunker, 3 barrier,
 // 4 mine, 5 truck (6 action points, 3 attacks; transformations: 0 into a tank on its own tile for 100,
 // 1 a lorry within 2 tiles for 50 not starting on rock, 2 a bunker next to it for nothing, 3 into the
-// ship nobody may buy), 6 lorry (3 action points, 1 attack, carries a truck), 7 ship, 8 engineer
+// ship nobody may buy, 4 into a type the tables lack), 6 lorry (3 action points, 1 attack, carries a truck), 7 ship, 8 engineer
 // without supply, 9 ferry (carries a truck; turns into a tank for nothing), 10 soldier (captures), 11 depot
 // (capturable). The lorry's and the bunker's target tiles show "SpawnEntrance".
 constexpr const char* kBuildTypes = R"(
@@ -62,6 +62,9 @@ constexpr const char* kBuildTypes = R"(
                        "transformText2": "", "transformText3": "SpawnEntrance"},
                       {"kind": "transform", "transformValue1": 7, "transformValue2": 0,
                        "transformValue3": 10, "needsTargetTile": false, "transformText1": "",
+                       "transformText2": "", "transformText3": ""},
+                      {"kind": "transform", "transformValue1": 99, "transformValue2": 0,
+                       "transformValue3": 30, "needsTargetTile": false, "transformText1": "",
                        "transformText2": "", "transformText3": ""}]},
       {"key": "lorry", "unitCategory": 0, "footprintSize": 1, "sightRange": 2, "maxHealth": 100, "price": 60,
        "actionPoints": 3,

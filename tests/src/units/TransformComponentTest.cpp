@@ -35,6 +35,7 @@ constexpr int32_t kIntoTank = 0;
 constexpr int32_t kLorryAside = 1;
 constexpr int32_t kBunkerAside = 2;
 constexpr int32_t kIntoShip = 3;
+constexpr int32_t kIntoNothing = 4;
 
 class TransformComponentTest : public kmtest::BuildTransformFixture {
 protected:
@@ -42,7 +43,7 @@ protected:
         BuildTransformFixture::SetUp();
         truck = spawn(kTruckType, me, 3, 3);
         ASSERT_NE(truck, nullptr);
-        ASSERT_EQ(truck->getTransformCount(), 4);
+        ASSERT_EQ(truck->getTransformCount(), 5);
         me->setGold(500);
     }
     void TearDown() override {
@@ -282,6 +283,18 @@ TEST_F(TransformComponentTest, AScriptedRequestGivesTheIdUnlessItNamesAUnitInPla
         }
         EXPECT_EQ(Unit::getUnitIdCounter(), c.counterAfter);
     }
+}
+
+TEST_F(TransformComponentTest, AReplacementThatCannotBeMadeLeavesTheOldUnitWhereItWas) {
+    const int32_t id = truck->getId();
+    UnitEventLog log({27, 138, 139});
+    kmtest::LogCapture capture;
+    request(truck, 3, 3, kIntoNothing, -1);
+    capture.take();
+    EXPECT_EQ(Unit::getUnitById(id), truck);
+    EXPECT_EQ(tile(3, 3)->getUnit(), truck);
+    EXPECT_TRUE(log.entries.empty()) << "it never left";
+    EXPECT_EQ(me->getGold(), 500);
 }
 
 TEST_F(TransformComponentTest, ANewUnitThatCannotCarryTheOldOneEndsAtOnceWithoutBlockingInput) {
