@@ -7,6 +7,7 @@
 #include "src/audio/SoundSystem.h"
 #include "src/hud/GlobalHud.h"
 #include "src/hud/InteractionButton.h"
+#include "src/hud/InteractionButtonBar.h"
 #include "src/level/LevelData.h"
 #include "src/level/UnitCategories.h"
 #include "src/level/UnitTemplate.h"
@@ -351,11 +352,7 @@ void DealerComponent::onCategoryButton(MenuButton* sender) {
         }
         dispatchNow(kInteractionModeLeftEvent, tag, mUnit);
     } else {
-        for (MenuButtonToggleSprite* other : getActiveSelectionButtons()) {
-            if (other != button && other->isToggled()) {
-                other->activate();
-            }
-        }
+        turnOffOtherButtons(button, false);
         dispatchNow(kInteractionModeEnteredEvent, tag, mUnit);
         mSelectedCategory = tag - kGroundTab;
         if (tag == kShipsTab) {
@@ -363,6 +360,24 @@ void DealerComponent::onCategoryButton(MenuButton* sender) {
         }
     }
     dispatchNow(kUnitButtonsChangedEvent, 1, mUnit);
+}
+
+void DealerComponent::turnOffOtherButtons(const MenuButtonToggleSprite* tapped, bool skipOffers) {
+    std::vector<MenuButtonToggleSprite*> buttons = getActiveSelectionButtons();
+    GlobalHud* hud = GameScene::getGlobalHud();
+    if (InteractionButtonBar* bar = hud ? hud->getButtonBar() : nullptr) {
+        for (MenuButtonToggleSprite* shown : bar->getButtons()) {
+            if (std::find(buttons.begin(), buttons.end(), shown) == buttons.end()) {
+                buttons.push_back(shown);
+            }
+        }
+    }
+    for (MenuButtonToggleSprite* other : buttons) {
+        gannet::GNRetained<MenuButtonToggleSprite> keep(other);
+        if (other != tapped && other->isToggled() && !(skipOffers && other->getTag() > kOfferTagBase)) {
+            other->activate();
+        }
+    }
 }
 
 void DealerComponent::untoggleOtherOffers(const MenuButtonToggleSprite* kept) {
@@ -404,11 +419,7 @@ void DealerComponent::onOfferButton(MenuButton* sender) {
     }
     const bool carrier = mUnit->isCarrier();
     if (!carrier) {
-        for (MenuButtonToggleSprite* other : getActiveSelectionButtons()) {
-            if (other != button && other->getTag() <= kOfferTagBase && other->isToggled()) {
-                other->activate();
-            }
-        }
+        turnOffOtherButtons(button, true);
     }
     untoggleOtherOffers(button);
     Player* owner = mUnit->getPlayer();
@@ -700,13 +711,17 @@ void DealerComponent::placeUnit(int32_t templateId, HexTile* tile) {
     Unit* bought = placed;
     if (placed == mUnit) {
         bought = factory->spawnUnitOrLoad(Unit::nextUnitId(), templateId, ownerId, -1, -1, 0, mUnit->getId(), -1);
+        // A dealer without a hold takes nothing aboard: nothing was bought, nothing is paid.
+        if (!bought) {
+            return;
+        }
         sendTo(bought, kValuesChangedTask);
         reportUnitPurchaseAchievement(bought, false);
     } else {
         reportUnitPurchaseAchievement(placed, delivered);
     }
     const int32_t price = priceOf(templateId);
-    QuestHandler::sharedInstance()->reportPurchaseQuest(bought ? bought : placed);
+    QuestHandler::sharedInstance()->reportPurchaseQuest(bought);
     const int32_t gameMode = getGameContext()->getInt("game.mode");
     if (owner) {
         owner->addGold(-price);

@@ -101,6 +101,8 @@ private:
     bool sellsShipsOnly() const { return mSellsShips && !mSellsGround && !mSellsAircraft; }
     void purchaseReinforcement(int32_t templateId);
     void onBoughtUnitReady();
+    // Every other button of the HUD and of this dealer that is on goes off through its toggle.
+    void turnOffOtherButtons(const MenuButtonToggleSprite* tapped, bool skipOffers);
     // Turns the other offer buttons of this dealer off without their callbacks.
     void untoggleOtherOffers(const MenuButtonToggleSprite* kept);
     static void refuse(MenuButtonToggleSprite* button, const char* subtitleKey);

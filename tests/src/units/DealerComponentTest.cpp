@@ -33,9 +33,11 @@ using kestrelmoor::Unit;
 // Tiles 0 grass, 1 water. 0 tank (300), 1 gun (ground, 200), 2 ship, 3 plane, 4 base (sells ground units
 // but the gun), 5 harbour (ships), 6 carrier (aircraft and ground units, delivered by the lander; takes
 // one plane), 7 lander (carries tanks over water), 8 soldier (captures), 9 raft carrier (as the carrier,
-// without delivery type), 10 mine.
+// without delivery type), 10 mine, 11 cruiser (three tiles), 12 airbase (sells aircraft, lands them on the
+// airfields within two tiles). Tile 2 is an airfield.
 constexpr const char* kDealerTypes = R"(
-  "tiles": [{"key": "grass", "baseCost": 1}, {"key": "water", "baseCost": 1}],
+  "tiles": [{"key": "grass", "baseCost": 1}, {"key": "water", "baseCost": 1},
+            {"key": "airfield", "baseCost": 1, "isAirfield": true}],
   "units": {
     "categories": ["UNIT_CAT_LAND", "UNIT_CAT_SHIP", "UNIT_CAT_AIR", "UNIT_CAT_INFANTRY"],
     "stacking": [[false, false, true, false], [false, false, true, false], [true, true, false, true],
@@ -68,7 +70,13 @@ constexpr const char* kDealerTypes = R"(
                       {"kind": "transport", "capacity": 1, "isCarrier": true, "transportableTemplateIds": ["plane"]},
                       {"kind": "dealer", "dealerFlag2": true, "dealerValue": -1}]},
       {"key": "mine", "unitCategory": 0, "footprintSize": 1, "price": 50, "maxHealth": 1,
-       "components": [{"kind": "mine"}]}
+       "components": [{"kind": "mine"}]},
+      {"key": "cruiser", "unitCategory": 1, "footprintSize": 3, "price": 700, "maxHealth": 100, "actionPoints": 9,
+       "components": [{"kind": "movement", "costs": [["grass", -1], ["water", 1], ["airfield", -1]]}]},
+      {"key": "airbase", "unitCategory": 0, "footprintSize": 1, "price": 0, "maxHealth": 200,
+       "components": [{"kind": "supply", "isAirfield": true, "maxSupplyLoad": 10, "supplySteps": 1,
+                       "supplyRange": 2, "repairs": true},
+                      {"kind": "dealer", "dealerFlag1": true, "dealerValue": -1}]}
     ]
   })";
 constexpr int32_t kTankType = 0;
@@ -82,6 +90,8 @@ constexpr int32_t kLander = 7;
 constexpr int32_t kSoldier = 8;
 constexpr int32_t kRaftCarrier = 9;
 constexpr int32_t kMineType = 10;
+constexpr int32_t kCruiserType = 11;
+constexpr int32_t kAirbase = 12;
 
 class DealerComponentTest : public kmtest::BattleFixture {
 protected:
@@ -92,7 +102,7 @@ protected:
                                                       "1 1 1 1 1 1 1 1"}) {
         kmtest::BattleLevel level;
         level.rows = std::move(rows);
-        level.extra = R"("purchasableTemplateIds": ["plane", "gun", "tank", "ship", "base"], )";
+        level.extra = R"("purchasableTemplateIds": ["plane", "gun", "tank", "ship", "base", "cruiser"], )";
         std::string json = kmtest::battleLevelsDescription({level});
         // The battle's own types and factions in place of the shared ones.
         const size_t factions = json.find("\"factions\"");
@@ -193,7 +203,7 @@ TEST_F(DealerComponentTest, OnlySoldCategoriesWithoutTheExcludedTypesGetButtons)
     };
     const Case cases[] = {
         {"a base sells ground units but the gun", kBase, 4, {1000 + kTankType}},
-        {"a harbour sells ships", kHarbour, 3, {1000 + kShipType}},
+        {"a harbour sells ships", kHarbour, 3, {1000 + kShipType, 1000 + kCruiserType}},
         {"a carrier shows its tabs, aircraft first", kCarrierType, 1, {124, 123}},
     };
     int32_t column = 0;
@@ -391,6 +401,51 @@ TEST_F(DealerComponentTest, ACapturedDealerOffersTheNewOwnersFactionList) {
     base->sendTask(&captured);
     // JP sells the gun (excluded here) and the plane (not sold by a base): nothing.
     EXPECT_TRUE(DealerComponent::getActiveSelectionButtons().empty());
+}
+
+TEST_F(DealerComponentTest, AShipOfSeveralTilesSailsFromTheReinforcementPointAndIsReadyThere) {
+    startBattle();
+    player(0)->setGold(1000);
+    Unit* harbour = select(spawn(kHarbour, 3, 4));
+    DealerComponent* dealer = harbour->getDealerComponent();
+    MenuButtonToggleSprite* offer = chooseOffer(kCruiserType);
+    ASSERT_NE(offer, nullptr);
+    EXPECT_FALSE(offer->isToggled()) << "no reinforcement point yet";
+    EXPECT_EQ(player(0)->getGold(), 1000);
+
+    dealer->setReinforcementPoint(1, 1, 5, 1);
+    kmtest::MessageLog dealt({kestrelmoor::kUnitDealtEvent});
+    offer = chooseOffer(kCruiserType);
+    Unit* cruiser = dealer->getMovingUnit();
+    ASSERT_NE(cruiser, nullptr);
+    EXPECT_EQ(cruiser->getTemplateId(), kCruiserType);
+    EXPECT_EQ(player(0)->getGold(), 300);
+    for (int frame = 0; frame < 600 && dealer->getMovingUnit(); ++frame) {
+        runFrames(1);
+    }
+    EXPECT_EQ(dealer->getMovingUnit(), nullptr);
+    EXPECT_EQ(cruiser->getColumn(), 5);
+    EXPECT_EQ(cruiser->getRow(), 1);
+    EXPECT_EQ(cruiser->getActionPoints(), cruiser->getMaxActionPoints()) << "ready to act on arrival";
+    EXPECT_EQ(dealt.entries, (std::vector<std::array<int32_t, 3>>{{17, 700, 0}}));
+}
+
+TEST_F(DealerComponentTest, ADealerWithoutAHoldChargesNothingForAUnitOnItsOwnTile) {
+    startBattle(kestrelmoor::GameSetup::kSinglePlayer, 0,
+                {"0 0 0 0 0 0 0 0", "0 0 0 0 0 0 0 0", "0 0 2 2 2 0 0 0", "1 1 1 1 1 1 1 1", "1 1 1 1 1 1 1 1",
+                 "1 1 1 1 1 1 1 1"});
+    player(0)->setGold(1000);
+    Unit* airbase = select(spawn(kAirbase, 3, 3));
+    ASSERT_NE(chooseOffer(kPlaneType), nullptr);
+    DealerComponent* dealer = airbase->getDealerComponent();
+    ASSERT_TRUE(dealer->isSpawnTile(map->getTileAt(3, 3))) << "its own airfield lies among the landing tiles";
+    tapTile(airbase, 3, 3);
+    EXPECT_EQ(player(0)->getGold(), 1000);
+    ASSERT_TRUE(dealer->isSpawnTile(map->getTileAt(2, 3)));
+    tapTile(airbase, 2, 3);
+    ASSERT_NE(map->getTileAt(2, 3)->getUnit(), nullptr);
+    EXPECT_EQ(map->getTileAt(2, 3)->getUnit()->getTemplateId(), kPlaneType);
+    EXPECT_EQ(player(0)->getGold(), 500);
 }
 
 TEST_F(DealerComponentTest, TheReinforcementPointGoesIntoTheSaveRecordAndComesBack) {
