@@ -17,7 +17,9 @@
 #include "src/object/MessageAndTaskIds.h"
 #include "src/object/TaskData.h"
 #include "src/players/Player.h"
+#include "src/units/BuilderComponent.h"
 #include "src/units/DealerComponent.h"
+#include "src/units/TransformComponent.h"
 #include "src/units/Unit.h"
 #include "src/units/UnitCamouflage.h"
 #include "src/units/UnitFortify.h"
@@ -82,6 +84,19 @@ std::vector<MenuButtonToggleSprite*> InteractionButtonBar::collectButtons(Unit* 
     addIfShown(&buttons, UnitRotation::getSelectedRotateButton());
     for (MenuButtonToggleSprite* offer : DealerComponent::getActiveSelectionButtons()) {
         addIfShown(&buttons, offer);
+    }
+    if (BuilderComponent* builder = unit->getBuilderComponent()) {
+        for (MenuButtonToggleSprite* option : BuilderComponent::getActiveSelectionButtons()) {
+            if (builder->canBuild(option->getTag() - BuilderComponent::kModeBase)) {
+                buttons.push_back(option);
+            }
+        }
+    }
+    for (int32_t index = 0; index < unit->getTransformCount(); ++index) {
+        TransformComponent* transform = unit->getTransformComponent(index);
+        if (transform && transform->isEnabled() && transform->canTransform(true)) {
+            addIfShown(&buttons, transform->getButton());
+        }
     }
     return buttons;
 }

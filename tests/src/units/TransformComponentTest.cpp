@@ -3,6 +3,7 @@
 #include "gannet/sprite_nodes/GNSprite.h"
 #include "src/combat/AttackHandlerComponent.h"
 #include "src/hud/InteractionButton.h"
+#include "src/hud/InteractionButtonBar.h"
 #include "src/hud/InteractionButtonHandler.h"
 #include "src/hud/SpriteFrameToggleComponent.h"
 #include "src/map/HexTile.h"
@@ -34,6 +35,7 @@ constexpr int32_t kIntoTank = 0;
 constexpr int32_t kLorryAside = 1;
 constexpr int32_t kBunkerAside = 2;
 constexpr int32_t kIntoShip = 3;
+constexpr int32_t kIntoNothing = 4;
 
 class TransformComponentTest : public kmtest::BuildTransformFixture {
 protected:
@@ -41,7 +43,7 @@ protected:
         BuildTransformFixture::SetUp();
         truck = spawn(kTruckType, me, 3, 3);
         ASSERT_NE(truck, nullptr);
-        ASSERT_EQ(truck->getTransformCount(), 4);
+        ASSERT_EQ(truck->getTransformCount(), 5);
         me->setGold(500);
     }
     void TearDown() override {
@@ -146,6 +148,31 @@ TEST_F(TransformComponentTest, TheButtonWantsTheGoldFirstAndPaysOnlyWhenItHappen
     button->activate();
     EXPECT_EQ(truck->getContext()->getInt("unit.interactionmode"), -1);
     EXPECT_TRUE(transformOf(truck, kLorryAside)->getMarkedTiles().empty());
+}
+
+TEST_F(TransformComponentTest, TheActionBarShowsTheBuildsAndTransformationsOnOffer) {
+    Unit* engineer = spawn(kEngineerType, me, 6, 1);
+    kestrelmoor::InteractionButtonBar* bar = kestrelmoor::InteractionButtonBar::create(nullptr);
+    scene->addChild(bar);
+    struct Case {
+        const char* name;
+        Unit* unit;
+        std::vector<int32_t> tags;
+    };
+    const Case cases[] = {
+        {"the builder's bunker, not the barrier without a tile type", engineer, {2000 + kBunkerType}},
+        {"the truck's purchasable transformations", truck, {3000 + kIntoTank, 3000 + kLorryAside, 3000 + kBunkerAside}},
+    };
+    for (const Case& c : cases) {
+        select(c.unit);
+        bar->showButtons(c.unit);
+        std::vector<int32_t> tags;
+        for (const kestrelmoor::MenuButtonToggleSprite* button : bar->getButtons()) {
+            tags.push_back(button->getTag());
+        }
+        EXPECT_EQ(tags, c.tags) << c.name;
+    }
+    bar->clear();
 }
 
 TEST_F(TransformComponentTest, WhatIsNotOfferedIsNotOffered) {
@@ -256,6 +283,18 @@ TEST_F(TransformComponentTest, AScriptedRequestGivesTheIdUnlessItNamesAUnitInPla
         }
         EXPECT_EQ(Unit::getUnitIdCounter(), c.counterAfter);
     }
+}
+
+TEST_F(TransformComponentTest, AReplacementThatCannotBeMadeLeavesTheOldUnitWhereItWas) {
+    const int32_t id = truck->getId();
+    UnitEventLog log({27, 138, 139});
+    kmtest::LogCapture capture;
+    request(truck, 3, 3, kIntoNothing, -1);
+    capture.take();
+    EXPECT_EQ(Unit::getUnitById(id), truck);
+    EXPECT_EQ(tile(3, 3)->getUnit(), truck);
+    EXPECT_TRUE(log.entries.empty()) << "it never left";
+    EXPECT_EQ(me->getGold(), 500);
 }
 
 TEST_F(TransformComponentTest, ANewUnitThatCannotCarryTheOldOneEndsAtOnceWithoutBlockingInput) {
