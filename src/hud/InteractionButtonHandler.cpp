@@ -38,6 +38,7 @@ namespace kestrelmoor {
 namespace {
 
 constexpr int32_t kSilentRunMode = 9;
+constexpr int32_t kRefusalSubtitleTag = 1;
 constexpr int32_t kGoldPotShare = 90;
 constexpr int32_t kLocalMultiplayer = 1;
 const char* const kOutOfGold = "T_POPUP_OUT_OF_GOLD";
@@ -119,6 +120,10 @@ void InteractionButtonHandler::showPopup(const std::string& text) {
 
 void InteractionButtonHandler::showSubtitle(const std::string& text) {
     mShownSubtitles.push_back(text);
+    GlobalHud* hud = GameScene::getGlobalHud();
+    if (gannet::GNNode* subtitle = hud ? hud->showSubtitle(mvutil::Language::getString(text), 0.0f, 2.0f, 0) : nullptr) {
+        subtitle->setTag(kRefusalSubtitleTag);
+    }
 }
 
 bool InteractionButtonHandler::pay(Unit* unit, int32_t price, int32_t goldPotShare, uint32_t purchaseType) {
@@ -359,6 +364,12 @@ void InteractionButtonHandler::turnOffOtherButtons(MenuButtonToggleSprite* butto
     }
 }
 
+void InteractionButtonHandler::deactivateHudControls() {
+    if (GlobalHud* hud = GameScene::getGlobalHud()) {
+        hud->deactivateControlHandler();
+    }
+}
+
 void InteractionButtonHandler::onBuildButton(MenuButton* sender) {
     whenTurnedOn(sender, [this](MenuButtonToggleSprite* button, Unit* unit) {
         turnOffOtherButtons(button);
@@ -374,6 +385,7 @@ void InteractionButtonHandler::onBuildButton(MenuButton* sender) {
             button->activate();
             return;
         }
+        deactivateHudControls();
         turnedOn(button, unit);
     });
 }
@@ -388,6 +400,7 @@ void InteractionButtonHandler::onTransformButton(MenuButton* sender) {
             button->activate();
             return;
         }
+        deactivateHudControls();
         turnedOn(button, unit);
     });
 }

@@ -76,6 +76,8 @@ private:
     static void whenTurnedOn(MenuButton* sender, TurnOn&& turnOn);
     // The HUD's and the unit's builder's other buttons that are on go off through their own callbacks.
     static void turnOffOtherButtons(MenuButtonToggleSprite* button);
+    // The controller leaves the HUD's buttons for the map while a target is chosen.
+    static void deactivateHudControls();
     // Takes the price from the unit's owner (and the share into the gold pot) and reports the purchase;
     // false, with the popup, when the owner's gold brought in and earned does not reach it.
     bool pay(Unit* unit, int32_t price, int32_t goldPotShare, uint32_t purchaseType);
