@@ -11,4 +11,19 @@ AttackOrder* AttackOrder::create(HexTile* targetTile, int32_t unitId, int32_t ra
     return order;
 }
 
+std::map<int32_t, int32_t>& AttackOrder::templatePriorities() {
+    static std::map<int32_t, int32_t> table;
+    return table;
+}
+
+std::map<int32_t, int32_t>& AttackOrder::unitPriorities() {
+    static std::map<int32_t, int32_t> table;
+    return table;
+}
+
+std::map<int32_t, int32_t>& AttackOrder::defendPriorities() {
+    static std::map<int32_t, int32_t> table;
+    return table;
+}
+
 } // namespace kestrelmoor
