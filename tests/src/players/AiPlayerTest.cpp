@@ -311,4 +311,40 @@ TEST_F(AiPlayerTest, TheScriptsOrderOperationsWorkOnTheComputersSquads) {
     EXPECT_EQ(ScriptManager::getSquadOrderCount(3), 0);
 }
 
+TEST_F(AiPlayerTest, LoadedOrdersKeepTheirIdsGoToTheirSquadsAndNewOnesFollowTheSavedCounter) {
+    squadUnit(1, 1, 1);
+    squadUnit(2, 2, 1);
+    const int32_t moveId = ScriptManager::addOrder(1, 4, 5, -1, 2, Order::kMove);
+    const int32_t attackId = ScriptManager::addOrder(2, 0, 0, 9, 1, Order::kAttack);
+    const int32_t doneId = ScriptManager::addOrder(2, 0, 0, 9, 1, Order::kAttack);
+    Order::findOrder(doneId)->complete();
+    Order::findOrder(attackId)->enableFlag(12);
+    ScriptManager::setSquadFortifyCount(2, 3);
+    AiOrdersSaveRecord orders;
+    computer->getSaveData(&orders);
+    AiSquadsSaveRecord counts;
+    computer->getSaveData(&counts);
+    ASSERT_EQ(orders.orders.size(), 2u) << "a completed order is not saved";
+    orders.orderIdCounter = 50;
+    // An order of a squad that is gone.
+    orders.orders.push_back(orders.orders.back());
+    orders.orders.back().fields[OrderRecord::kSquadId] = 8;
+
+    squad(1)->removeAllOrders();
+    squad(2)->removeAllOrders();
+    squad(2)->setFortifyCount(-1);
+    computer->applySaveData(orders);
+    computer->applySaveData(counts);
+    ASSERT_EQ(squad(1)->getOrders().size(), 1u);
+    ASSERT_EQ(squad(2)->getOrders().size(), 1u);
+    EXPECT_EQ(squad(1)->getOrders()[0]->getOrderId(), moveId);
+    EXPECT_EQ(squad(1)->getOrders()[0]->getTargetTile(), map->getTileAt(4, 5));
+    EXPECT_EQ(squad(2)->getOrders()[0]->getOrderId(), attackId);
+    EXPECT_EQ(squad(2)->getOrders()[0]->getUnitId(), 9);
+    EXPECT_TRUE(squad(2)->getOrders()[0]->isFlagEnabled(12));
+    EXPECT_EQ(squad(2)->getFortifyCount(), 3);
+    EXPECT_EQ(Order::getOrderIdCounter(), 50);
+    EXPECT_EQ(ScriptManager::addOrder(1, 0, 0, -1, 1, Order::kMove), 50);
+}
+
 } // namespace
