@@ -26,6 +26,15 @@ constexpr int32_t kScoreWithThreats = 1;
 // Unit id to the tile the unit should reach.
 using MovePlan = std::map<int32_t, HexTile*>;
 
+// The destinations of the order's units around target within radius; unit is the squad unit the order
+// found. The order's placement picks the algorithm; an unknown one gives an empty plan.
+MovePlan planMove(HexTile* target, int32_t radius, Unit* unit, Order* order);
+
+// The squad of the unit: its leader, then the members in member order; the unit alone outside a squad.
+std::vector<Unit*> squadUnitsOf(Unit* unit);
+// The computer's memory in the unit's context; null for a unit of another player.
+AiData* aiDataOf(const Unit* unit);
+
 // The best-scored tile of the list the unit can stand on, or the unit's own tile when it is listed and
 // not excluded; null when none beats kNoTileScore.
 HexTile* bestTile(const std::vector<HexTile*>& tiles, Unit* unit, const AiData* data, int32_t scoreMode,

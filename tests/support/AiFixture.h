@@ -3,6 +3,10 @@
 // A drawn rules map with the unit types the computer opponent's tests need, the second side a computer
 // player, and armed units as the combat tests make them. Game tests only.
 
+#include "src/players/AiData.h"
+#include "src/players/Order.h"
+#include "src/players/SquadLeaderComponent.h"
+#include "src/players/SquadMemberComponent.h"
 #include "src/units/TransportComponent.h"
 #include "support/CombatFixture.h"
 
@@ -132,6 +136,36 @@ protected:
         return ship;
     }
 
+    // The units form the squad: the first leads, the others follow in order.
+    static void makeSquad(int32_t squadId, const std::vector<TestUnit*>& units) {
+        kestrelmoor::Unit* leader = units.front();
+        auto* lead = kestrelmoor::SquadLeaderComponent::create(leader, 0, "squadLeader");
+        leader->addComponent(lead);
+        leader->setSquadLeaderComponent(lead);
+        leader->setSquadId(squadId);
+        for (size_t i = 1; i < units.size(); ++i) {
+            auto* follow = kestrelmoor::SquadMemberComponent::create(units[i], 0, "squadMember");
+            units[i]->addComponent(follow);
+            units[i]->setSquadMemberComponent(follow);
+            follow->setLeader(leader);
+            units[i]->setSquadId(squadId);
+            lead->addMember(units[i]);
+        }
+    }
+
+    // The computer side's memory, found through the context of each of its units.
+    kestrelmoor::AiData* giveMemory(const std::vector<TestUnit*>& units) {
+        if (!memory) {
+            memory = kestrelmoor::AiData::create();
+            memory->setupGrid(map);
+            enemy->getContext()->setObject("ai.data", memory);
+        }
+        for (TestUnit* unit : units) {
+            unit->getContext()->setParent(enemy->getContext());
+        }
+        return memory;
+    }
+
     // A 10 x 8 map of the rows (grass by default); a human side first, active, then the computer.
     void makeAiMap(const std::vector<std::string>& rows = std::vector<std::string>(8, "0 0 0 0 0 0 0 0 0 0")) {
         if (map) {
@@ -140,10 +174,13 @@ protected:
         kestrelmoor::AbstractAttack::resetBattleRanges();
         loadLevels({{1, rows}}, "", "", kAiTypes);
         std::tie(me, enemy) = setTwoSides(true);
+        memory = nullptr;
         makeMap();
         kestrelmoor::getGameContext()->setObject("animation.speed", kestrelmoor::Float::create(0.0f));
         kestrelmoor::getGameContext()->setObject("aoe.combat", kestrelmoor::Integer::create(-1));
     }
+
+    kestrelmoor::AiData* memory = nullptr;
 };
 
 } // namespace kmtest

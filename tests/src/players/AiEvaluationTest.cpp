@@ -2,11 +2,17 @@
 
 #include "src/combat/CombatRules.h"
 #include "src/map/HexTile.h"
+#include "src/map/HexGrid.h"
 #include "src/players/AiData.h"
+#include "src/players/MoveOrder.h"
+#include "src/units/ShipComponent.h"
 #include "support/AiFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
+#include <utility>
 #include <vector>
 
 using kestrelmoor::AiData;
@@ -249,6 +255,212 @@ TEST_F(AiEvaluationTest, MobileAttackersSeeThroughFogButNotThroughHiding) {
         EXPECT_EQ(kestrelmoor::canDetect(tank, target), test.mobileDetects);
         EXPECT_EQ(kestrelmoor::canDetect(bunker, target), test.fixedDetects);
     }
+}
+
+} // namespace
+
+namespace {
+
+using kestrelmoor::MovePlan;
+using kestrelmoor::MoveOrder;
+
+class MovePlanTest : public kmtest::AiFixture {
+protected:
+    void SetUp() override {
+        AiFixture::SetUp();
+        makeAiMap();
+    }
+
+    // A squad of the computer, the first unit leading, with its memory.
+    std::vector<TestUnit*> squadOf(const std::vector<std::pair<int32_t, std::pair<int32_t, int32_t>>>& units) {
+        std::vector<TestUnit*> made;
+        for (const auto& [type, place] : units) {
+            made.push_back(armedUnit(type, enemy, place.first, place.second));
+        }
+        makeSquad(1, made);
+        giveMemory(made);
+        return made;
+    }
+
+    static MoveOrder* orderTo(HexTile* target, int32_t radius, bool individual, int32_t placement) {
+        MoveOrder* order = MoveOrder::create(target, -1, radius, individual);
+        order->setPlacement(placement);
+        return order;
+    }
+
+    static int32_t distance(const HexTile* a, const HexTile* b) {
+        return kestrelmoor::getHexDistance(a->getMapPositionX(), a->getMapPositionY(), b->getMapPositionX(),
+                                           b->getMapPositionY());
+    }
+};
+
+TEST_F(MovePlanTest, ASquadKeptTogetherGathersInRingsSizedByItsNumberAndItsLargestUnit) {
+    struct Case {
+        const char* name;
+        std::vector<int32_t> memberTypes;
+        int32_t formationRadius;
+    };
+    const Case cases[] = {
+        {"four single-tile units fill one ring", {kAiTank, kAiTank, kAiTank}, 1},
+        {"a fifth needs a second ring", {kAiTank, kAiTank, kAiTank, kAiTank}, 2},
+        {"a unit of three tiles doubles the spacing", {kAiLongGun}, 2},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        makeAiMap();
+        std::vector<std::pair<int32_t, std::pair<int32_t, int32_t>>> units = {{kAiTank, {4, 3}}};
+        for (size_t i = 0; i < test.memberTypes.size(); ++i) {
+            units.push_back({test.memberTypes[i], {9, static_cast<int32_t>(1 + i)}});
+        }
+        const std::vector<TestUnit*> squad = squadOf(units);
+        const MovePlan plan = kestrelmoor::planMove(tile(5, 3), 0, squad.front(), orderTo(tile(5, 3), 0, false, 0));
+        ASSERT_EQ(plan.size(), squad.size());
+        EXPECT_EQ(plan.at(squad.front()->getId()), tile(5, 3));
+        int32_t farthest = 0;
+        std::set<const HexTile*> taken;
+        for (size_t i = 1; i < squad.size(); ++i) {
+            const HexTile* planned = plan.at(squad[i]->getId());
+            ASSERT_NE(planned, nullptr);
+            EXPECT_NE(planned, tile(5, 3));
+            EXPECT_TRUE(taken.insert(planned).second) << "one tile per unit";
+            farthest = std::max(farthest, distance(planned, tile(5, 3)));
+        }
+        EXPECT_EQ(farthest, test.formationRadius) << "members far off take the ring's tiles nearest them";
+    }
+}
+
+TEST_F(MovePlanTest, ASquadKeptTogetherGathersWhereTheSlowestUnitCanFollowTheLeader) {
+    // Tanks have 4 points, the artillery 2: the members gather two steps along the leader's way.
+    const std::vector<TestUnit*> squad = squadOf({{kAiTank, {0, 3}}, {kAiArtillery, {0, 5}}});
+    const MovePlan plan = kestrelmoor::planMove(tile(8, 3), 0, squad.front(), orderTo(tile(8, 3), 0, false, 0));
+    EXPECT_EQ(plan.at(squad[0]->getId()), tile(8, 3));
+    const HexTile* member = plan.at(squad[1]->getId());
+    ASSERT_NE(member, nullptr);
+    EXPECT_EQ(distance(member, tile(2, 3)), 1) << "next to the point the artillery's 2 points reach";
+}
+
+TEST_F(MovePlanTest, SpreadUnitsNeverShareATileAndKeepTheirOwnOrGetNoneWhenTheAreaRunsOut) {
+    struct Case {
+        const char* name;
+        bool cover;
+    };
+    for (const Case& test : {Case{"nearest tiles", false}, Case{"best tiles", true}}) {
+        SCOPED_TRACE(test.name);
+        makeAiMap();
+        const std::vector<TestUnit*> squad = squadOf({{kAiTank, {0, 0}}, {kAiTank, {1, 0}}, {kAiTank, {2, 0}}});
+        MoveOrder* order = orderTo(tile(5, 5), 0, false, 0);
+        order->disableFlag(4);
+        if (test.cover) {
+            order->enableFlag(2);
+        }
+        const MovePlan plan = kestrelmoor::planMove(tile(5, 5), 0, squad.front(), order);
+        EXPECT_EQ(plan.at(squad[0]->getId()), tile(5, 5));
+        for (size_t i = 1; i < squad.size(); ++i) {
+            if (test.cover) {
+                EXPECT_EQ(plan.count(squad[i]->getId()), 0u);
+            } else {
+                EXPECT_EQ(plan.at(squad[i]->getId()), squad[i]->getTile());
+            }
+        }
+    }
+}
+
+TEST_F(MovePlanTest, SeekingCoverPrefersTheBestScoredTileToTheNearest) {
+    makeAiMap(grassWith({{6, 3, kForest}}));
+    const std::vector<TestUnit*> squad = squadOf({{kAiTank, {1, 3}}});
+    MoveOrder* order = orderTo(tile(4, 3), 2, true, 0);
+    EXPECT_EQ(kestrelmoor::planMove(tile(4, 3), 2, squad.front(), order).at(squad[0]->getId()), tile(2, 3));
+    order->enableFlag(2);
+    EXPECT_EQ(kestrelmoor::planMove(tile(4, 3), 2, squad.front(), order).at(squad[0]->getId()), tile(6, 3));
+}
+
+TEST_F(MovePlanTest, GuardingAnUnattendedObjectPostsTheFirstUnitNextToItForGood) {
+    TestUnit* depot = armedUnit(kAiDepot, enemy, 5, 4);
+    const std::vector<TestUnit*> squad = squadOf({{kAiTank, {1, 4}}, {kAiTank, {1, 2}}});
+    const MovePlan plan = kestrelmoor::planMove(tile(5, 4), 2, squad.front(), orderTo(tile(5, 4), 2, false, 1));
+    const HexTile* post = plan.at(squad[0]->getId());
+    ASSERT_NE(post, nullptr);
+    EXPECT_EQ(distance(post, depot->getTile()), 1);
+    EXPECT_FALSE(squad[0]->getSquadLeaderComponent()->isAvailable()) << "the guard never pursues";
+    EXPECT_NE(plan.at(squad[1]->getId()), post);
+    EXPECT_TRUE(squad[1]->getSquadMemberComponent()->isAvailable());
+}
+
+TEST_F(MovePlanTest, AnOwnUnitAlreadyNextToTheObjectStaysAsItsGuardWithoutAPlannedTile) {
+    armedUnit(kAiDepot, enemy, 5, 4);
+    const std::vector<TestUnit*> squad = squadOf({{kAiTank, {1, 4}}, {kAiTank, {6, 4}}});
+    const MovePlan plan = kestrelmoor::planMove(tile(5, 4), 2, squad.front(), orderTo(tile(5, 4), 2, false, 1));
+    EXPECT_EQ(plan.count(squad[1]->getId()), 0u);
+    EXPECT_FALSE(squad[1]->getSquadMemberComponent()->isAvailable());
+    EXPECT_EQ(plan.count(squad[0]->getId()), 1u);
+    EXPECT_TRUE(squad[0]->getSquadLeaderComponent()->isAvailable());
+}
+
+TEST_F(MovePlanTest, FiringPositionsKeepBeyondTheMinimumRangeAndOnlyForOneUnit) {
+    armedUnit(kAiTank, me, 6, 3);
+    const std::vector<TestUnit*> squad = squadOf({{kAiArtillery, {1, 3}}});
+    EXPECT_TRUE(kestrelmoor::planMove(tile(6, 3), 0, squad.front(), orderTo(tile(6, 3), 0, false, 2)).empty());
+    // Range 3 widens the area to 2 around the target; the nearest tile farther than 2 from the artillery.
+    const HexTile* chosen =
+        kestrelmoor::planMove(tile(6, 3), 0, squad.front(), orderTo(tile(6, 3), 0, true, 2)).at(squad[0]->getId());
+    ASSERT_NE(chosen, nullptr);
+    EXPECT_EQ(distance(chosen, squad[0]->getTile()), 3);
+    EXPECT_LE(distance(chosen, tile(6, 3)), 2);
+    // Nothing far enough: the target tile itself.
+    squad[0]->setMapPosition(6, 3);
+    EXPECT_EQ(kestrelmoor::planMove(tile(6, 3), 0, squad.front(), orderTo(tile(6, 3), 0, true, 2))
+                  .at(squad[0]->getId()),
+              tile(6, 3));
+}
+
+TEST_F(MovePlanTest, LandingShipsMakeForTheNearestCoastWhereTheirCargoCanGoAshore) {
+    for (const bool coast : {false, true}) {
+        SCOPED_TRACE(coast ? "with a coast" : "without a coast");
+        std::vector<TileAt> water;
+        for (int32_t column = 0; column < 10; ++column) {
+            for (int32_t row = 0; row < 4; ++row) {
+                water.push_back({column, row, 1});
+            }
+        }
+        if (coast) {
+            water.push_back({6, 3, 5});
+            water.push_back({3, 3, 5});
+        }
+        makeAiMap(grassWith(water));
+        TestUnit* ship = transportAt(enemy, 2, 1);
+        ship->setShipComponent(kmtest::attachComponent<kestrelmoor::ShipComponent>(ship, "ship"));
+        TestUnit* cargo = placeUnit(kAiTank, enemy, 9, 7);
+        tile(9, 7)->removeUnit(cargo);
+        ship->getTransportComponent()->addUnit(cargo);
+        makeSquad(1, {ship});
+        giveMemory({ship});
+        const MovePlan plan = kestrelmoor::planMove(tile(5, 3), 3, ship, orderTo(tile(5, 3), 3, false, 3));
+        EXPECT_EQ(plan.at(ship->getId()), coast ? tile(3, 3) : tile(5, 3));
+    }
+}
+
+TEST_F(MovePlanTest, OccupyingSpreadsOverTilesAwayFromTheSideAndRecordsThemAsClaimed) {
+    const std::vector<TestUnit*> squad = squadOf({{kAiTank, {0, 0}}, {kAiTank, {9, 0}}, {kAiTank, {9, 7}}});
+    armedUnit(kAiTank, enemy, 5, 4);
+    MoveOrder* order = orderTo(tile(5, 4), 1, false, 4);
+    order->claimTile(4, 4);
+    const MovePlan plan = kestrelmoor::planMove(tile(5, 4), 1, squad.front(), order);
+    // Radius 1 around the own tank on the target: all claimed; the units keep their tiles.
+    for (TestUnit* unit : squad) {
+        EXPECT_EQ(plan.at(unit->getId()), unit->getTile());
+    }
+    EXPECT_EQ(order->getClaimedTiles(), (std::vector<int32_t>{4, 4}));
+    MoveOrder* wider = orderTo(tile(5, 4), 2, false, 4);
+    const MovePlan spread = kestrelmoor::planMove(tile(5, 4), 2, squad.front(), wider);
+    std::vector<int32_t> claimed;
+    for (TestUnit* unit : squad) {
+        const HexTile* planned = spread.at(unit->getId());
+        ASSERT_NE(planned, nullptr);
+        EXPECT_EQ(distance(planned, tile(5, 4)), 2);
+        claimed.push_back(planned->getMapPositionX());
+        claimed.push_back(planned->getMapPositionY());
+    }
+    EXPECT_EQ(wider->getClaimedTiles(), claimed);
 }
 
 } // namespace
