@@ -8,7 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <vector>
 
 using namespace kestrelmoor;
@@ -123,6 +128,31 @@ TEST_F(AiOrdersSaveRecordTest, TheSquadSectionStartsWithVersionSevenAndChecksIts
     EXPECT_FALSE(read.read(reading(longer), 11));
     longer[0] = 0xff;
     EXPECT_FALSE(read.read(reading(longer), 11));
+}
+
+TEST_F(AiOrdersSaveRecordTest, TheFuzzSeedsAreTheSampleSectionsInVersionsSixToEleven) {
+    const std::filesystem::path seeds = std::string(KM_TEST_SOURCE_DIR) + "/../fuzz/corpus/ordersections";
+    const char* update = std::getenv("KM_UPDATE_REFERENCES");
+    AiSquadsSaveRecord squads;
+    squads.squads = {{1, 2, -1}, {2, -1, 0}};
+    for (const int32_t version : {6, 7, 8, 9, 10, 11}) {
+        // The harness's first byte picks the version (6 + byte % 6).
+        Bytes seedBytes = {static_cast<unsigned char>(version - 6)};
+        const Bytes sections = written([&](DataOutputStream* stream) {
+            sample().write(stream, version);
+            squads.write(stream, version);
+        });
+        seedBytes.insert(seedBytes.end(), sections.begin(), sections.end());
+        const std::filesystem::path seed = seeds / ("sample-v" + std::to_string(version) + ".bin");
+        if (update && std::strcmp(update, "1") == 0) {
+            std::filesystem::create_directories(seeds);
+            std::ofstream(seed, std::ios::binary)
+                .write(reinterpret_cast<const char*>(seedBytes.data()), static_cast<std::streamsize>(seedBytes.size()));
+        }
+        std::ifstream in(seed, std::ios::binary);
+        EXPECT_EQ(Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), seedBytes)
+            << seed << " differs; KM_UPDATE_REFERENCES=1 writes it again";
+    }
 }
 
 } // namespace
