@@ -1,6 +1,7 @@
 #include "src/players/AiPlayer.h"
 
 #include "src/object/Component.h"
+#include "src/players/AttackOrder.h"
 #include "src/units/Unit.h"
 #include "src/util/SaveRecordStream.h"
 
@@ -51,6 +52,8 @@ void AiPlayer::applySaveData(const AiSquadsSaveRecord& record) {
     mSquads = record.squads;
 }
 
-void resetAiScriptTables() {}
+void resetAiScriptTables() {
+    AttackOrder::clearAllPriorities();
+}
 
 } // namespace kestrelmoor

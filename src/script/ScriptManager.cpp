@@ -3,6 +3,7 @@
 #include "src/object/GameEventDispatcher.h"
 #include "src/object/Message.h"
 #include "src/object/MessageAndTaskIds.h"
+#include "src/players/AttackOrder.h"
 #include "src/util/SaveFiles.h"
 #include "src/util/SaveRecordStream.h"
 
@@ -44,7 +45,9 @@ void ScriptManager::purge() {
     }
 }
 
-void ScriptManager::clearAiAttackPriorities() {}
+void ScriptManager::clearAiAttackPriorities() {
+    AttackOrder::clearScriptPriorities();
+}
 
 void ScriptManager::onGameEvent(Message* message) {
     if (message && (message->getId() == kTileSelectedEvent || message->getId() == kTileDeselectedEvent)) {
