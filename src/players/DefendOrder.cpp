@@ -96,6 +96,8 @@ void DefendOrder::onGameEvent(Message* message) {
         return;
     }
     if (message->getId() == kAttackStartsEvent) {
+        // The defended unit may be attacked before the order's first step looked it up.
+        Order::execute(nullptr);
         Unit* defended = getUnit();
         if (defended && interaction->getTargetUnit() == defended && interaction->getUnit()) {
             mPendingAttacker = interaction->getUnit();
