@@ -160,15 +160,15 @@ int32_t AttackOrder::getDefendPriority(int32_t unitId) {
     return lookUp(priorities().defend, unitId);
 }
 
-const std::map<int32_t, int32_t>& AttackOrder::getTemplatePriorities() {
+std::map<int32_t, int32_t>& AttackOrder::templatePriorities() {
     return priorities().byTemplate;
 }
 
-const std::map<int32_t, int32_t>& AttackOrder::getUnitPriorities() {
+std::map<int32_t, int32_t>& AttackOrder::unitPriorities() {
     return priorities().byUnit;
 }
 
-const std::map<int32_t, int32_t>& AttackOrder::getDefendPriorities() {
+std::map<int32_t, int32_t>& AttackOrder::defendPriorities() {
     return priorities().defend;
 }
 

@@ -42,9 +42,10 @@ public:
     static int32_t getTemplatePriority(int32_t templateId);
     static int32_t getUnitPriority(int32_t unitId);
     static int32_t getDefendPriority(int32_t unitId);
-    static const std::map<int32_t, int32_t>& getTemplatePriorities();
-    static const std::map<int32_t, int32_t>& getUnitPriorities();
-    static const std::map<int32_t, int32_t>& getDefendPriorities();
+    // The tables themselves, for the save.
+    static std::map<int32_t, int32_t>& templatePriorities();
+    static std::map<int32_t, int32_t>& unitPriorities();
+    static std::map<int32_t, int32_t>& defendPriorities();
     // The scripts' two tables; the defend table stays.
     static void clearScriptPriorities();
     // All three: a new battle, or a load.

@@ -136,6 +136,11 @@ bool SquadLeaderComponent::init(Unit* owner, int32_t priority, const char* name)
 
 void SquadLeaderComponent::cleanup() {
     mDetached = true;
+    // The members may be gone already when the battle is torn down.
+    clearMembers();
+    if (mLeader && mLeader->getSquadLeaderComponent() == this) {
+        mLeader->setSquadLeaderComponent(nullptr);
+    }
     mCurrentOrder.reset();
     setUrgentOrder(nullptr);
     removeAllOrders();

@@ -26,6 +26,9 @@ bool SquadMemberComponent::init(Unit* owner, int32_t priority, const char* name)
 }
 
 void SquadMemberComponent::cleanup() {
+    if (mMember && mMember->getSquadMemberComponent() == this) {
+        mMember->setSquadMemberComponent(nullptr);
+    }
     mSquadOrder.reset();
     mPrivateOrder.reset();
     mReleased = true;
