@@ -77,6 +77,22 @@ void ScriptManager::clearAiAttackPriorities() {
     AttackOrder::clearScriptPriorities();
 }
 
+void ScriptManager::setAiAttackPriority(int32_t id, int32_t priority, bool byTemplate) {
+    if (byTemplate) {
+        AttackOrder::setTemplatePriority(id, priority);
+    } else {
+        AttackOrder::setUnitPriority(id, priority);
+    }
+}
+
+int32_t ScriptManager::getAiAttackPriorityUnitId(int32_t unitId) {
+    return AttackOrder::getUnitPriority(unitId);
+}
+
+int32_t ScriptManager::getAiAttackPriorityTemplateId(int32_t templateId) {
+    return AttackOrder::getTemplatePriority(templateId);
+}
+
 int32_t ScriptManager::addOrder(int32_t squadId, int32_t column, int32_t row, int32_t unitId, int32_t radius,
                                 int32_t type) {
     SquadLeaderComponent* leading = squadLeaderComponent(squadId);

@@ -76,12 +76,15 @@ TEST_F(AttackOrderTest, AMinusHundredInAnyTableKeepsAUnitFromEverBeingATarget) {
 }
 
 TEST_F(AttackOrderTest, PrioritiesKeepTheLastValueAndTheScriptsClearSparesTheDefendTable) {
-    AttackOrder::setUnitPriority(7, 3);
-    AttackOrder::setUnitPriority(7, -4);
-    AttackOrder::setTemplatePriority(2, 9);
+    using kestrelmoor::ScriptManager;
+    ScriptManager::setAiAttackPriority(7, 3, false);
+    ScriptManager::setAiAttackPriority(7, -4, false);
+    ScriptManager::setAiAttackPriority(2, 9, true);
     AttackOrder::setDefendPriority(7, 2);
-    EXPECT_EQ(AttackOrder::getUnitPriority(7), -4);
-    kestrelmoor::ScriptManager::clearAiAttackPriorities();
+    EXPECT_EQ(ScriptManager::getAiAttackPriorityUnitId(7), -4);
+    EXPECT_EQ(ScriptManager::getAiAttackPriorityTemplateId(2), 9);
+    EXPECT_EQ(ScriptManager::getAiAttackPriorityTemplateId(7), 0) << "the tables are apart";
+    ScriptManager::clearAiAttackPriorities();
     EXPECT_EQ(AttackOrder::getUnitPriority(7), 0);
     EXPECT_EQ(AttackOrder::getTemplatePriority(2), 0);
     EXPECT_EQ(AttackOrder::getDefendPriority(7), 2);
