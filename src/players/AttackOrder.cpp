@@ -104,30 +104,6 @@ Unit* leaderOf(Unit* unit) {
     return squad.empty() || !squad.front()->getSquadLeaderComponent() ? nullptr : squad.front();
 }
 
-std::vector<Unit*> membersThenLeader(Unit* unit) {
-    std::vector<Unit*> units = squadUnitsOf(unit);
-    if (!units.empty()) {
-        std::rotate(units.begin(), units.begin() + 1, units.end());
-    }
-    return units;
-}
-
-void giveOwnOrder(Unit* unit, Order* order) {
-    if (SquadLeaderComponent* leader = unit->getSquadLeaderComponent()) {
-        leader->setUrgentOrder(order);
-    } else if (SquadMemberComponent* member = unit->getSquadMemberComponent()) {
-        member->setPrivateOrder(order);
-    }
-}
-
-bool pursuitOf(const Unit* unit) {
-    if (const SquadLeaderComponent* leader = unit->getSquadLeaderComponent()) {
-        return leader->isAvailable();
-    }
-    const SquadMemberComponent* member = unit->getSquadMemberComponent();
-    return !member || member->isAvailable();
-}
-
 const Player* activePlayer() {
     return dynamic_cast<const Player*>(getGameContext()->getObject("active.player"));
 }
@@ -543,7 +519,7 @@ bool AttackOrder::execute(Unit* unit) {
     }
     const gannet::GNRetained<AttackOrder> keep(this);
     const gannet::GNRetained<Unit> keepUnit(unit);
-    const bool pursuit = pursuitOf(unit);
+    const bool pursuit = hasPursuit(unit);
     sortTargets(unit);
     const AttackHandlerComponent* handler = unit->getAttackHandler();
     const bool armed = handler && handler->getAttacksLeft() > 0;

@@ -34,30 +34,6 @@ bool isMobile(const Unit* unit) {
     return type && !type->movements.empty() && !unit->getTransporter();
 }
 
-std::vector<Unit*> membersThenLeader(Unit* unit) {
-    std::vector<Unit*> units = squadUnitsOf(unit);
-    if (!units.empty()) {
-        std::rotate(units.begin(), units.begin() + 1, units.end());
-    }
-    return units;
-}
-
-bool pursuitOf(const Unit* unit) {
-    if (const SquadLeaderComponent* leader = unit->getSquadLeaderComponent()) {
-        return leader->isAvailable();
-    }
-    const SquadMemberComponent* member = unit->getSquadMemberComponent();
-    return !member || member->isAvailable();
-}
-
-void clearPursuit(Unit* unit) {
-    if (SquadLeaderComponent* leader = unit->getSquadLeaderComponent()) {
-        leader->setAvailable(false);
-    } else if (SquadMemberComponent* member = unit->getSquadMemberComponent()) {
-        member->setAvailable(false);
-    }
-}
-
 const AiData* memoryOf(const Unit* unit) {
     return unit->getPlayer() && unit->getPlayer()->isComputer() ? aiDataOf(unit) : nullptr;
 }
@@ -166,7 +142,7 @@ bool DefendOrder::weighForces(Unit* leader) {
 }
 
 bool DefendOrder::isOnBestTile(Unit* unit, const std::vector<HexTile*>& area) const {
-    if (!pursuitOf(unit) || !isMobile(unit)) {
+    if (!hasPursuit(unit) || !isMobile(unit)) {
         return true;
     }
     const HexTile* best = bestTile(area, unit, memoryOf(unit), kScoreWithThreats, false);
@@ -240,7 +216,7 @@ bool DefendOrder::execute(Unit* unit) {
         return true;
     }
 
-    bool pursuit = pursuitOf(unit);
+    bool pursuit = hasPursuit(unit);
     bool pendingOwn = false;
     if (const SquadMemberComponent* member = unit->getSquadMemberComponent(); member && !isLeader) {
         pendingOwn = member->getPrivateOrder() && !member->getPrivateOrder()->isCompleted();
@@ -346,11 +322,7 @@ bool DefendOrder::execute(Unit* unit) {
             MoveOrder* back = MoveOrder::create(home->second, -1, 1, true);
             addChild(back);
             back->setPlacement(getPlacement());
-            if (SquadLeaderComponent* leader = unit->getSquadLeaderComponent()) {
-                leader->setUrgentOrder(back);
-            } else if (SquadMemberComponent* member = unit->getSquadMemberComponent()) {
-                member->setPrivateOrder(back);
-            }
+            giveOwnOrder(unit, back);
         }
     }
     return true;

@@ -39,15 +39,6 @@ bool hasMovementRecord(const Unit* unit) {
     return type && !type->movements.empty();
 }
 
-// The squad as the move order walks it: the members, then the leader.
-std::vector<Unit*> membersThenLeader(Unit* unit) {
-    std::vector<Unit*> units = squadUnitsOf(unit);
-    if (!units.empty()) {
-        std::rotate(units.begin(), units.begin() + 1, units.end());
-    }
-    return units;
-}
-
 bool leadsItself(const Unit* unit) {
     return unit->getSquadLeaderComponent() || !unit->getSquadMemberComponent();
 }
@@ -288,11 +279,7 @@ bool MoveOrder::execute(Unit* unit) {
                 handler->getAttacksLeft() > 0 && handler->getAmmo() > 0) {
                 AttackOrder* fight = AttackOrder::create(at, -1, reach, true);
                 addChild(fight);
-                if (SquadLeaderComponent* leader = unit->getSquadLeaderComponent()) {
-                    leader->setUrgentOrder(fight);
-                } else if (SquadMemberComponent* member = unit->getSquadMemberComponent()) {
-                    member->setPrivateOrder(fight);
-                }
+                giveOwnOrder(unit, fight);
                 send(unit, kSquadOrdersTask);
                 return true;
             }
