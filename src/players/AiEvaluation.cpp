@@ -318,6 +318,11 @@ void giveOwnOrder(Unit* unit, Order* order) {
     }
 }
 
+HexTile* tileUnder(const Unit* unit) {
+    const HexMap* map = HexMap::currentMap;
+    return unit && map ? map->getTileAt(unit->getColumn(), unit->getRow()) : nullptr;
+}
+
 AiData* aiDataOf(const Unit* unit) {
     const Context* context = unit ? unit->getContext() : nullptr;
     return context ? dynamic_cast<AiData*>(context->getObject("ai.data")) : nullptr;

@@ -37,6 +37,8 @@ std::vector<Unit*> membersThenLeader(Unit* unit);
 // The squad component's pursuit switch (true outside a squad), and clearing it for good.
 bool hasPursuit(const Unit* unit);
 void clearPursuit(Unit* unit);
+// The map's tile at the unit's column and row (also for a unit that stands on none); null off the map.
+HexTile* tileUnder(const Unit* unit);
 // The order the unit runs on its own, beside the squad's.
 void giveOwnOrder(Unit* unit, Order* order);
 // The computer's memory in the unit's context; null for a unit of another player.

@@ -603,8 +603,7 @@ void AttackOrder::finishStep() {
         }
         const std::vector<Unit*> squad = squadUnitsOf(unit);
         const Unit* leader = squad.front();
-        HexMap* map = leader->getMap();
-        if (HexTile* centre = map ? map->getTileAt(leader->getColumn(), leader->getRow()) : nullptr) {
+        if (HexTile* centre = tileUnder(leader)) {
             setTargetTile(centre);
         }
         setRadius(squadReach(squad));

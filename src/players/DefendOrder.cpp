@@ -215,6 +215,10 @@ bool DefendOrder::execute(Unit* unit) {
         complete();
         return true;
     }
+    // A defended unit carried in a transporter leaves no area to hold for now.
+    if (!getTargetTile()) {
+        return true;
+    }
 
     bool pursuit = hasPursuit(unit);
     bool pendingOwn = false;
@@ -282,7 +286,7 @@ bool DefendOrder::execute(Unit* unit) {
         }
     }
     const int32_t reach = squadReach(group);
-    HexTile* around = unit->getMap() ? unit->getMap()->getTileAt(unit->getColumn(), unit->getRow()) : nullptr;
+    HexTile* around = tileUnder(unit);
     if (around && hasEnemyInReach(unit, around, reach, true, true)) {
         AttackOrder* fight = AttackOrder::create(around, -1, reach, false);
         addChild(fight);

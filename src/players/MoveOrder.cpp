@@ -291,8 +291,7 @@ bool MoveOrder::execute(Unit* unit) {
 
 bool MoveOrder::engagesOnTheWay(Unit* unit, const std::vector<Unit*>& squad) {
     const int32_t reach = squadReach(squad);
-    HexMap* map = unit->getMap();
-    HexTile* centre = map ? map->getTileAt(unit->getColumn(), unit->getRow()) : nullptr;
+    HexTile* centre = tileUnder(unit);
     if (!centre || !hasEnemyInReach(unit, centre, reach, true, true)) {
         return false;
     }

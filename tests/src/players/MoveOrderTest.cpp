@@ -137,3 +137,43 @@ TEST_F(MoveOrderTest, AMoveOrderNeverNamesAUnit) {
 }
 
 } // namespace
+
+namespace {
+
+class EngagingTest : public MoveOrderTest {};
+
+TEST_F(EngagingTest, ASquadMeetingEnemiesOnTheWayStartsAnAttackAheadOfItsMove) {
+    TestUnit* tank = mobileUnit(kAiTank, enemy, 0, 3);
+    TestUnit* scout = mobileUnit(kAiScout, enemy, 0, 4);
+    armedUnit(kAiTank, me, 5, 3);
+    MoveOrder* order = squadOrder({tank, scout}, tile(9, 3), 1);
+    order->enableFlag(0);
+    order->prepareStep();
+    EXPECT_FALSE(order->execute(tank));
+    ASSERT_EQ(order->getChildren().size(), 1u);
+    const kestrelmoor::Order* fight = order->getChildren().front().get();
+    EXPECT_EQ(fight->getOrderType(), kestrelmoor::Order::kAttack);
+    EXPECT_TRUE(fight->isFlagEnabled(13)) << "it follows the squad";
+    EXPECT_FALSE(fight->isIndividual());
+}
+
+TEST_F(EngagingTest, AMoveOfAnAttackStartsNoFurtherAttackWhenItsUnitHasArrived) {
+    TestUnit* tank = mobileUnit(kAiTank, enemy, 3, 3);
+    armedUnit(kAiTank, me, 4, 3);
+    for (const bool childOfAttack : {true, false}) {
+        SCOPED_TRACE(childOfAttack ? "child of an attack" : "on its own");
+        MoveOrder* order = ownOrder(tank, tile(3, 3), 0);
+        order->enableFlag(0);
+        kestrelmoor::Order* parent = kestrelmoor::Order::createOrder(tile(4, 3), -1, 1, true, kestrelmoor::Order::kAttack);
+        if (childOfAttack) {
+            parent->addChild(order);
+        }
+        order->prepareStep();
+        order->execute(tank);
+        EXPECT_EQ(order->getChildren().empty(), childOfAttack);
+        tank->removeComponentByName("squadLeader");
+        tank->setSquadLeaderComponent(nullptr);
+    }
+}
+
+} // namespace
