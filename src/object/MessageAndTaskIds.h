@@ -107,6 +107,8 @@ constexpr int32_t kCargoDestroyedEvent = 119;
 constexpr int32_t kMineTriggeredEvent = 127; // UnitInteractionMessage (mine, victim): attack now
 constexpr int32_t kBeforeSquadActsEvent = 126; // AiCallbackMessage (squad id, current order, orders)
 constexpr int32_t kAfterSquadActsEvent = 128;  // likewise, after the squad's step
+constexpr int32_t kDefendRetreatEvent = 129;   // (squad id, order id): a defending squad asks to retreat
+constexpr int32_t kDefendSupportEvent = 130;   // likewise, for support
 constexpr int32_t kSquadLostEvent = 133;       // (squad id, 0): no unit left to lead it
 constexpr int32_t kSilentRunBoughtEvent = 134;
 

@@ -91,14 +91,6 @@ Unit* leaderOf(Unit* unit) {
     return member && member->getLeader() ? member->getLeader() : unit;
 }
 
-void clearPursuit(Unit* unit) {
-    if (SquadLeaderComponent* leader = unit->getSquadLeaderComponent()) {
-        leader->setAvailable(false);
-    } else if (SquadMemberComponent* member = unit->getSquadMemberComponent()) {
-        member->setAvailable(false);
-    }
-}
-
 // Where the squad gathers around its leader's planned tile: as far along the leader's path as the slowest
 // unit gets.
 HexTile* gatheringPoint(Unit* leader, const Unit* member, const MovePlan& plan, const Order* order,
@@ -292,6 +284,43 @@ std::vector<Unit*> squadUnitsOf(Unit* unit) {
         units.insert(units.end(), members.begin(), members.end());
     }
     return units;
+}
+
+std::vector<Unit*> membersThenLeader(Unit* unit) {
+    std::vector<Unit*> units = squadUnitsOf(unit);
+    if (!units.empty()) {
+        std::rotate(units.begin(), units.begin() + 1, units.end());
+    }
+    return units;
+}
+
+bool hasPursuit(const Unit* unit) {
+    if (const SquadLeaderComponent* leader = unit->getSquadLeaderComponent()) {
+        return leader->isAvailable();
+    }
+    const SquadMemberComponent* member = unit->getSquadMemberComponent();
+    return !member || member->isAvailable();
+}
+
+void clearPursuit(Unit* unit) {
+    if (SquadLeaderComponent* leader = unit->getSquadLeaderComponent()) {
+        leader->setAvailable(false);
+    } else if (SquadMemberComponent* member = unit->getSquadMemberComponent()) {
+        member->setAvailable(false);
+    }
+}
+
+void giveOwnOrder(Unit* unit, Order* order) {
+    if (SquadLeaderComponent* leader = unit->getSquadLeaderComponent()) {
+        leader->setUrgentOrder(order);
+    } else if (SquadMemberComponent* member = unit->getSquadMemberComponent()) {
+        member->setPrivateOrder(order);
+    }
+}
+
+HexTile* tileUnder(const Unit* unit) {
+    const HexMap* map = HexMap::currentMap;
+    return unit && map ? map->getTileAt(unit->getColumn(), unit->getRow()) : nullptr;
 }
 
 AiData* aiDataOf(const Unit* unit) {

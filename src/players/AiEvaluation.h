@@ -32,6 +32,15 @@ MovePlan planMove(HexTile* target, int32_t radius, Unit* unit, Order* order);
 
 // The squad of the unit: its leader, then the members in member order; the unit alone outside a squad.
 std::vector<Unit*> squadUnitsOf(Unit* unit);
+// The same with the leader last, as the orders walk a squad.
+std::vector<Unit*> membersThenLeader(Unit* unit);
+// The squad component's pursuit switch (true outside a squad), and clearing it for good.
+bool hasPursuit(const Unit* unit);
+void clearPursuit(Unit* unit);
+// The map's tile at the unit's column and row (also for a unit that stands on none); null off the map.
+HexTile* tileUnder(const Unit* unit);
+// The order the unit runs on its own, beside the squad's.
+void giveOwnOrder(Unit* unit, Order* order);
 // The computer's memory in the unit's context; null for a unit of another player.
 AiData* aiDataOf(const Unit* unit);
 

@@ -567,9 +567,7 @@ void AiPlayer::applySaveData(const AiSquadsSaveRecord& record) {
 }
 
 void resetAiScriptTables() {
-    AttackOrder::templatePriorities().clear();
-    AttackOrder::unitPriorities().clear();
-    AttackOrder::defendPriorities().clear();
+    AttackOrder::clearAllPriorities();
 }
 
 } // namespace kestrelmoor

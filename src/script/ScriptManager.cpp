@@ -7,6 +7,7 @@
 #include "src/object/Context.h"
 #include "src/players/AiData.h"
 #include "src/players/AiPlayer.h"
+#include "src/players/AttackOrder.h"
 #include "src/players/Order.h"
 #include "src/players/SquadLeaderComponent.h"
 #include "src/units/Unit.h"
@@ -72,7 +73,25 @@ void ScriptManager::purge() {
     }
 }
 
-void ScriptManager::clearAiAttackPriorities() {}
+void ScriptManager::clearAiAttackPriorities() {
+    AttackOrder::clearScriptPriorities();
+}
+
+void ScriptManager::setAiAttackPriority(int32_t id, int32_t priority, bool byTemplate) {
+    if (byTemplate) {
+        AttackOrder::setTemplatePriority(id, priority);
+    } else {
+        AttackOrder::setUnitPriority(id, priority);
+    }
+}
+
+int32_t ScriptManager::getAiAttackPriorityUnitId(int32_t unitId) {
+    return AttackOrder::getUnitPriority(unitId);
+}
+
+int32_t ScriptManager::getAiAttackPriorityTemplateId(int32_t templateId) {
+    return AttackOrder::getTemplatePriority(templateId);
+}
 
 int32_t ScriptManager::addOrder(int32_t squadId, int32_t column, int32_t row, int32_t unitId, int32_t radius,
                                 int32_t type) {

@@ -8,6 +8,7 @@
 #include "src/players/SquadLeaderComponent.h"
 #include "src/players/SquadMemberComponent.h"
 #include "src/units/TransportComponent.h"
+#include "src/units/UnitMovement.h"
 #include "support/CombatFixture.h"
 
 #include <string>
@@ -23,7 +24,8 @@ protected:
     // points), 2 scout (camouflage, attack 1..1 base 5, 6 points), 3 long gun (footprint 3, attack 1..2),
     // 4 transport ship (carries tanks, 5 points), 5 depot (capturable, no attack), 6 bunker (attack 1..1,
     // no movement), 7 rifle (direct fire 1..2 base 10, weaker
-    // with lost health), 8 mine (range 0).
+    // with lost health), 8 mine (range 0), 9 howitzer
+    // (indirect 2..4, 2 points).
     static constexpr const char* kAiTypes = R"(
       "tiles": [
         {"key": "grass", "baseCost": 1, "attackModifier": 1, "defenseModifier": 1},
@@ -88,7 +90,13 @@ protected:
            "components": [{"kind": "attack", "baseDamage": 30, "maxRange": 0, "minRange": -1, "attackValue2": 1,
                            "attackValue3": 1, "damageFactors": {"UNIT_CAT_LAND": 1}},
                           {"kind": "mine", "mineFlag": true, "mineText1": "", "mineText2": "",
-                           "mineTemplateIds": [0]}]}
+                           "mineTemplateIds": [0]}]},
+          {"key": "howitzer", "unitCategory": 0, "footprintSize": 1, "sightRange": 2, "maxHealth": 100,
+           "actionPoints": 2,
+           "components": [{"kind": "movement", "costs": [["grass", 1], ["water", -1], ["rock", -1],
+                                                          ["forest", 2], ["hill", 2], ["coast", 1], ["shore", 1]]},
+                          {"kind": "attack", "baseDamage": 20, "maxRange": 4, "minRange": 2, "attackValue2": 9,
+                           "attackValue3": 1, "isDirectFire": false, "damageFactors": {"UNIT_CAT_LAND": 1}}]}
         ]
       })";
     static constexpr int32_t kAiTank = 0;
@@ -100,6 +108,7 @@ protected:
     static constexpr int32_t kAiBunker = 6;
     static constexpr int32_t kAiRifle = 7;
     static constexpr int32_t kAiMine = 8;
+    static constexpr int32_t kAiHowitzer = 9;
     static constexpr int32_t kGrass = 0;
     static constexpr int32_t kForest = 3;
     static constexpr int32_t kHill = 4;
@@ -135,6 +144,18 @@ protected:
         ship->setTransportComponent(hold);
         return ship;
     }
+
+    // An armed unit that also walks (its movement component, full points and fuel).
+    TestUnit* mobileUnit(int32_t templateId, kestrelmoor::Player* owner, int32_t column, int32_t row) {
+        TestUnit* unit = armedUnit(templateId, owner, column, row);
+        attachComponent<kestrelmoor::UnitMovement>(unit, "move");
+        unit->resetActionPoints();
+        unit->resetFuel();
+        return unit;
+    }
+
+    // The computer's turn: its units are the ones acting.
+    void makeComputerActive() { setActivePlayer(enemy); }
 
     // The units form the squad: the first leads, the others follow in order.
     static void makeSquad(int32_t squadId, const std::vector<TestUnit*>& units) {
