@@ -354,6 +354,8 @@ void GameScene::placeLevelUnits() {
     const std::vector<UnitPlacement>& placements = level ? level->getUnitPlacements() : none;
     UnitFactory* factory = UnitFactory::sharedInstance();
     Unit::resetRegistry();
+    // Before the units found their squads: a squad takes the orders waiting for it.
+    Order::resetOrders();
     int32_t largestId = placements.empty() ? 0 : placements.front().unitId;
     for (const UnitPlacement& placement : placements) {
         largestId = std::max(largestId, placement.unitId);
@@ -380,7 +382,6 @@ void GameScene::placeLevelUnits() {
         }
     }
     Unit::setUnitIdCounter(largestId);
-    Order::resetOrders();
     ScriptManager::clearAiAttackPriorities();
     AbstractAttack::resetBattleRanges();
     resetAiScriptTables();
