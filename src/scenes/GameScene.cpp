@@ -270,7 +270,8 @@ bool GameScene::createPlayers(bool showAi) {
             continue;
         }
         const auto index = static_cast<int32_t>(i);
-        const bool human = index == 0 || getGameMode() != GameSetup::kSinglePlayer;
+        const bool human =
+            (index == 0 && !mGameSetup.computerOnBothSides) || getGameMode() != GameSetup::kSinglePlayer;
         Player* player = nullptr;
         if (human) {
             player = HumanPlayer::create(record.factionId, index, kStartGold, record.playerValue1,

@@ -26,8 +26,11 @@ ScriptManager* sharedManager = nullptr;
 
 constexpr int32_t kScriptEventPriority = 500;
 
-// The battle's computer player, null when it has none.
+// The computer player whose turn it is, else the battle's first computer player; null when it has none.
 AiPlayer* computerPlayer() {
+    if (auto* active = dynamic_cast<AiPlayer*>(getGameContext()->getObject("active.player"))) {
+        return active;
+    }
     auto* players = dynamic_cast<gannet::GNArray*>(getGameContext()->getObject("player.list"));
     for (uint32_t i = 0; players && i < players->count(); ++i) {
         if (auto* computer = dynamic_cast<AiPlayer*>(players->objectAtIndex(i))) {

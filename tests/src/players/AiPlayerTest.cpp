@@ -368,4 +368,31 @@ TEST_F(AiPlayerTest, LoadedOrdersKeepTheirIdsGoToTheirSquadsAndNewOnesFollowTheS
     EXPECT_EQ(ScriptManager::addOrder(1, 0, 0, -1, 1, Order::kMove), 50);
 }
 
+TEST_F(AiPlayerTest, TheScriptsOperationsWorkOnTheComputerWhoseTurnItIs) {
+    gannet::GNRetained<AiPlayer> other = AiPlayer::create(1, 0, 0, 0, 0, false);
+    setPlayers({other.get(), computer.get()});
+    squadUnit(1, 1, 1);
+    TestUnit* otherLeader = placeUnit(kAiTank, other.get(), 5, 5);
+    unplace(otherLeader);
+    otherLeader->setSquadId(1);
+    UnitMessage placed(kUnitPlacedEvent, 5, 5, otherLeader);
+    GameEventDispatcher::sharedInstance()->dispatchEvent(&placed);
+    const struct {
+        AiPlayer* active;
+        AiPlayer* given;
+    } cases[] = {{computer.get(), computer.get()}, {other.get(), other.get()}};
+    for (const auto& test : cases) {
+        setActivePlayer(test.active);
+        const int32_t id = ScriptManager::addOrder(1, 2, 2, -1, 1, Order::kMove);
+        ASSERT_GE(id, 0);
+        const std::vector<Order*> orders = test.given->getSquadLeader(1)->getSquadLeaderComponent()->getOrders();
+        ASSERT_FALSE(orders.empty());
+        EXPECT_EQ(orders.back()->getOrderId(), id);
+    }
+    // Outside a computer's turn the battle's first computer answers.
+    setActivePlayer(me);
+    EXPECT_EQ(ScriptManager::getSquadOrderCount(1), 1);
+    other.reset();
+}
+
 } // namespace

@@ -195,6 +195,18 @@ TEST_F(GameSceneSetupTest, ANewBattlesSquadsTakeNoOrdersLeftWaitingByTheBattleBe
     EXPECT_TRUE(Order::getPendingOrders().empty());
 }
 
+TEST_F(GameSceneSetupTest, WithTheComputerOnBothSidesNoSideIsHuman) {
+    for (const bool both : {false, true}) {
+        nextBattle();
+        loadBattleLevels({kmtest::BattleLevel()});
+        GameSetup setup = setupOf(GameSetup::kSinglePlayer);
+        setup.computerOnBothSides = both;
+        ASSERT_NE(newBattle(1, setup), nullptr);
+        EXPECT_EQ(dynamic_cast<Player*>(battle->getPlayers()->objectAtIndex(0))->isComputer(), both);
+        EXPECT_TRUE(dynamic_cast<Player*>(battle->getPlayers()->objectAtIndex(1))->isComputer());
+    }
+}
+
 TEST_F(GameSceneSetupTest, ALevelWithoutUnitsStartsTheIdCounterAtZero) {
     loadBattleLevels({kmtest::BattleLevel()});
     Unit::setUnitIdCounter(40);
