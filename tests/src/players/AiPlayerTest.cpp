@@ -93,10 +93,11 @@ protected:
         UnitMessage killed(kUnitKilledEvent, 0, 0, unit);
         GameEventDispatcher::sharedInstance()->dispatchEvent(&killed);
     }
-    // The computer's calculation may start; the frames that follow run its steps.
+    // The computer's turn begins; in the frames that follow its calculation starts (message 7, queued) and
+    // its steps run.
     void playTurn(float seconds = 0.2f) {
-        PlayerMessage start(kCalculationMayStartEvent, 0, 0, computer.get());
-        GameEventDispatcher::sharedInstance()->dispatchEvent(&start);
+        PlayerMessage begins(kTurnBeginsEvent, 0, 0, computer.get());
+        GameEventDispatcher::sharedInstance()->dispatchEvent(&begins);
         runFor(seconds);
     }
 
@@ -215,6 +216,26 @@ TEST_F(AiPlayerTest, AFirstSquadCutOffByTheBudgetGoesOnWhereItStoppedInsteadOfSt
     }
     EXPECT_EQ(runs, expected) << "every unit runs once";
     EXPECT_EQ(sent.of(kEndTurnRequestedEvent).size(), 1u);
+}
+
+TEST_F(AiPlayerTest, ATurnEndedByOtherMeansLeavesNoStepBehind) {
+    squadUnit(1, 1, 1);
+    const auto endTheTurn = [this] {
+        PlayerMessage ended(kTurnEndedEvent, 0, 0, computer.get());
+        GameEventDispatcher::sharedInstance()->dispatchEvent(&ended);
+    };
+    // Ended while its squads act, and before its calculation could start.
+    giveOrder(1, "one")->onExecute = [&endTheTurn](Unit*) { endTheTurn(); };
+    playTurn();
+    EXPECT_EQ(sent.of(kBeforeSquadActsEvent).size(), 1u);
+    EXPECT_TRUE(sent.of(kEndTurnRequestedEvent).empty());
+
+    sent.entries.clear();
+    PlayerMessage begins(kTurnBeginsEvent, 0, 0, computer.get());
+    GameEventDispatcher::sharedInstance()->dispatchEvent(&begins);
+    endTheTurn();
+    runFor(0.2f);
+    EXPECT_TRUE(sent.entries.empty());
 }
 
 TEST_F(AiPlayerTest, TheEndOfTheGameDuringTheSquadsStepsStopsTheTurn) {
