@@ -20,8 +20,8 @@ class HexTile;
 class AiData;
 class Unit;
 
-// findPath options: any bit of the low byte ignores terrain, bit 8 avoids the enemies the computer remembers, any bit of the
-// third byte checks the start tile first.
+// findPath options: any bit of the low byte ignores terrain, bit 8 avoids the enemies the computer
+// remembers, any bit of the third byte checks the start tile first.
 constexpr int32_t kPathIgnoreTerrain = 0xFF;
 constexpr int32_t kPathUseThreats = 0x100;
 constexpr int32_t kPathCheckStartTile = 0xFF0000;
