@@ -452,8 +452,9 @@ bool AttackOrder::closeInAsGroup(Unit* unit) {
     const auto middle = static_cast<int32_t>(std::trunc(static_cast<float>(sum) * 0.5f + static_cast<float>(sum % 2)));
     const int32_t radius = std::min(middle <= getRadius() ? middle : getRadius() + 1, highest);
     const bool alone = group.size() < 2 || isIndividual();
+    // The move keeps its own spread placement: firing positions are planned for single units only, so a
+    // squad given this order's placement would never set out.
     MoveOrder* closer = MoveOrder::create(areaPoint(unit), -1, radius, alone);
-    closer->setPlacement(getPlacement());
     if (isFlagEnabled(3)) {
         closer->enableFlag(3);
     }

@@ -156,10 +156,12 @@ Path* MoveOrder::memberPath(Unit* unit, HexTile* goal, const AiData* data) const
 }
 
 Path* MoveOrder::leaderPath(Unit* unit, HexTile* goal, int32_t budget, const AiData* data) const {
-    Path* path = memberPath(unit, goal, data);
-    if (!path || !path->isFound()) {
-        path = Path::createAvoidingThreats(unit, goal->getMapPositionX(), goal->getMapPositionY(), true, false, true,
-                                           data, isFlagEnabled(3), 0, false, false);
+    Path* path = nullptr;
+    for (const bool ignoreUnits : {false, true}) {
+        if (!path || !path->isFound()) {
+            path = Path::createAvoidingThreats(unit, goal->getMapPositionX(), goal->getMapPositionY(), true, false,
+                                               ignoreUnits, data, isFlagEnabled(3), 0, false, false);
+        }
     }
     if (!path || !path->isFound()) {
         return path;

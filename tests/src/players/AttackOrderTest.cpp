@@ -113,6 +113,8 @@ TEST_F(AttackOrderTest, ASquadOutOfReachClosesInWithinItsMiddleRange) {
         EXPECT_EQ(child->getOrderType(), kestrelmoor::Order::kMove);
         EXPECT_EQ(child->getRadius(), test.childRadius);
         EXPECT_FALSE(child->isIndividual());
+        EXPECT_EQ(child->getPlacement(), 0) << "spread: a squad gets no firing positions";
+        EXPECT_GT(tank->getColumn() + tank->getRow(), 0) << "the restarted squad set out";
     }
 }
 
