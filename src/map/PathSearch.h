@@ -17,11 +17,11 @@
 namespace kestrelmoor {
 
 class HexTile;
-class ThreatGrid;
+class AiData;
 class Unit;
 
-// findPath options: any bit of the low byte ignores terrain, bit 8 uses the threat grid, any bit of the
-// third byte checks the start tile first.
+// findPath options: any bit of the low byte ignores terrain, bit 8 avoids the enemies the computer
+// remembers, any bit of the third byte checks the start tile first.
 constexpr int32_t kPathIgnoreTerrain = 0xFF;
 constexpr int32_t kPathUseThreats = 0x100;
 constexpr int32_t kPathCheckStartTile = 0xFF0000;
@@ -139,10 +139,10 @@ PathSearch& mainPathSearch();
 bool isPassableAt(int32_t column, int32_t row, const Unit* unit, int32_t rotation, int32_t goalColumn,
                   int32_t goalRow, bool respectFog, bool ignoreUnits, bool ignoreTerrain, bool enemyMinesBlock);
 
-// A path on the current map for the unit; threats count only with kPathUseThreats and a grid.
+// A path on the current map for the unit; threats count only with kPathUseThreats and a memory.
 PathSearchResult findPath(const Unit* unit, int32_t fromColumn, int32_t fromRow, int32_t toColumn,
                           int32_t toRow, bool allowOverBudget, int32_t budget, bool respectFog, bool ignoreUnits,
-                          const ThreatGrid* threats, int32_t options);
+                          const AiData* threats, int32_t options);
 // The places the unit can end a move on this turn, its own first.
 std::vector<TilePlace> getMovementRangePlaces(const Unit* unit);
 // The places the unit can reach and stop on this turn, with every place on the map within the free radius
