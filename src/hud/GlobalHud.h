@@ -1,6 +1,11 @@
 #pragma once
 
 #include "gannet/base/GNRetained.h"
+#include "gannet/layers_scenes/GNLayerColor.h"
+#include "gannet/sprite_nodes/GNSprite.h"
+#include "src/hud/CinematicLook.h"
+#include "src/hud/MissionBoxes.h"
+#include "src/hud/SubtitleSlot.h"
 #include "src/object/GameObject.h"
 
 #include <cstdint>
@@ -13,6 +18,7 @@ namespace kestrelmoor {
 
 class GameScene;
 class InteractionButtonBar;
+class Player;
 class Unit;
 
 // The battle's heads-up display; holds only what its callers need so far: a game object whose context is
@@ -73,7 +79,52 @@ public:
     // Clears the HUD's battle-wide registries and restarts the touch timer.
     static void resetRegistries();
 
+    // The old-film look of replays and hidden controls.
+    void startCinematicMode();
+    void endCinematicMode();
+    void startFilmFlicker() { mCinematicLook->startFilmFlicker(); }
+    void flickerStep() { mCinematicLook->flickerStep(); }
+    void showLetterbox() { mCinematicLook->showLetterbox(); }
+    void hideLetterbox() { mCinematicLook->hideLetterbox(); }
+    CinematicLook* getCinematicLook() const { return mCinematicLook.get(); }
+    gannet::GNSprite* getReplayIcon() const { return mReplayIcon.get(); }
+    gannet::GNSprite* getReplayGradient(int index) const { return mReplayGradients[index].get(); }
+    gannet::GNLayerColor* getSepiaLayer() const { return mSepiaLayer.get(); }
+    gannet::GNLayerColor* getLetterboxTop() const { return mLetterboxTop.get(); }
+    gannet::GNLayerColor* getLetterboxBottom() const { return mLetterboxBottom.get(); }
+
+    // The subtitle slot, its tooltip aside, and the mission boxes.
+    Subtitle* getSubtitle() const { return mSubtitles->getSubtitle(); }
+    void showSubtitleText(const std::string& text, int style, float duration, float delay) {
+        mSubtitles->showSubtitleText(text, style, duration, delay);
+    }
+    void showSubtitle(Subtitle* subtitle, float duration, float delay) {
+        mSubtitles->showSubtitle(subtitle, duration, delay);
+    }
+    void removeSubtitle() { mSubtitles->removeSubtitle(); }
+    void dismissSubtitle() { mSubtitles->dismissSubtitle(); }
+    void showTooltip(const std::string& text, int buttonId, int unitId) {
+        mSubtitles->showTooltip(text, buttonId, unitId);
+    }
+    void dismissTooltip() { mSubtitles->dismissTooltip(); }
+    int getTooltipButtonId() const { return mSubtitles->getTooltipButtonId(); }
+    SubtitleSlot* getSubtitleSlot() const { return mSubtitles.get(); }
+    void showQueuedMissionLogs() { mMissionBoxes->showQueuedMissionLogs(); }
+    void showPendingMissionLogs() { mMissionBoxes->showPendingMissionLogs(); }
+    void onMissionLogShown(gannet::GNNode* box) { mMissionBoxes->onMissionLogShown(box); }
+    void onMissionLogDone(gannet::GNNode* box) { mMissionBoxes->onMissionLogDone(box); }
+    void enableMissionMessages(float = 0.0f) { mMissionBoxes->enableMissionMessages(); }
+    MissionBoxes* getMissionBoxes() const { return mMissionBoxes.get(); }
+    // The turn-start line of the active player, with names from outside the game as plain text.
+    std::string getTurnStartText(Player* active) const;
+
 private:
+    void buildReplayLook();
+    void onReplayStarts(Player* replayed);
+    void onReplayEnds();
+    void onTurnStarts();
+    void startCinematicModeLater(float delay);
+
     GameScene* mScene = nullptr;
     int32_t mLevelId = 0;
     bool mTutorial = false;
@@ -87,6 +138,17 @@ private:
     std::set<int32_t> mBlockedButtons;
     gannet::GNRetained<InteractionButtonBar> mButtonBar;
     std::vector<std::string> mShownPopups;
+    gannet::GNRetained<gannet::GNSprite> mReplayIcon;
+    gannet::GNRetained<gannet::GNSprite> mReplayGradients[4];
+    gannet::GNRetained<gannet::GNLayerColor> mSepiaLayer;
+    gannet::GNRetained<gannet::GNLayerColor> mLetterboxTop;
+    gannet::GNRetained<gannet::GNLayerColor> mLetterboxBottom;
+    gannet::GNRetained<CinematicLook> mCinematicLook;
+    gannet::GNRetained<SubtitleSlot> mSubtitles;
+    gannet::GNRetained<MissionBoxes> mMissionBoxes;
+    bool mReplayMode = false;
+    bool mControlsHidden = false;
+    bool mGameOver = false;
 };
 
 } // namespace kestrelmoor

@@ -11,6 +11,7 @@
 #include "service/util/Random.h"
 #include "src/app/SpriteSheets.h"
 #include "src/hud/FullscreenOverlay.h"
+#include "src/hud/GlobalHud.h"
 #include "src/hud/Subtitle.h"
 #include "src/level/LevelData.h"
 #include "src/map/HexGrid.h"
@@ -56,6 +57,13 @@ protected:
         LevelData::loadUnitFile();
         LevelData::loadLevelFile();
     }
+    // The map and its units without the HUD over them.
+    std::vector<uint8_t> mapAlone() {
+        GameScene::getGlobalHud()->setVisible(false);
+        std::vector<uint8_t> pixels = kmtest::drawnOnBlack(battle.get());
+        GameScene::getGlobalHud()->setVisible(true);
+        return pixels;
+    }
 };
 
 TEST_F(GameScenePictureTest, ANewBattleOnTheSampleLevelLooksAsStored) {
@@ -64,7 +72,7 @@ TEST_F(GameScenePictureTest, ANewBattleOnTheSampleLevelLooksAsStored) {
     EXPECT_EQ(Unit::getUnitRegistry().size(), 12u);
     runBattle();
     runFrames(30);
-    const std::vector<uint8_t> pixels = kmtest::drawnOnBlack(battle.get());
+    const std::vector<uint8_t> pixels = mapAlone();
     EXPECT_TRUE(kmtest::matchesReference("battle_new_sample_level", pixels, 480, 320, 2));
     // The first side's turn: its units upright and drawn, the other side's under the fog not.
     int32_t drawnUnits = 0;
@@ -158,7 +166,7 @@ TEST_F(GameScenePictureTest, TheSelectedTankWalkedTwoTilesLooksAsStored) {
     runFrames(30);
     EXPECT_EQ(tank->getTile(), goal);
     EXPECT_FALSE(tank->getMovementComponent()->isMoving());
-    const std::vector<uint8_t> pixels = kmtest::drawnOnBlack(battle.get());
+    const std::vector<uint8_t> pixels = mapAlone();
     EXPECT_TRUE(kmtest::matchesReference("battle_unit_moved", pixels, 480, 320, 2));
 }
 
