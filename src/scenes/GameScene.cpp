@@ -702,7 +702,7 @@ void GameScene::onTurnBegins(Message* message) {
 }
 
 void GameScene::onLeaveBattle(int32_t saveFirst) {
-    if (saveFirst == 1 && !(globalHud && (globalHud->isCutsceneLocked() || globalHud->isShowingReplay()))) {
+    if (saveFirst == 1 && !(globalHud && (globalHud->isBusy() || globalHud->isReplaying()))) {
         saveGame();
         if (isSinglePlayer()) {
             saveProfileProgress();
@@ -722,11 +722,11 @@ void GameScene::keyBackClicked() {
         return;
     }
     if (!isInputBlocked()) {
-        globalHud->pauseWithButton();
-    } else if (globalHud->isSkipButtonShown()) {
-        globalHud->pressSkipButton();
+        globalHud->onMenuPressed(globalHud->getMenuButton());
+    } else if (globalHud->isSkipCutsceneButtonUsable()) {
+        globalHud->pressSkipCutscene();
     } else if (ActionRecorder::isReplaying()) {
-        globalHud->pressReplayButton();
+        globalHud->pressSkipReplay();
     }
 }
 
@@ -747,7 +747,7 @@ void GameScene::onPauseButtonPressed(const std::string& moduleId, mvutil::InputD
     (void)moduleId;
     (void)device;
     if (!ControllerManager::sharedInstance()->isPauseButtonEnabled() ||
-        (globalHud && (globalHud->isCutsceneLocked() || globalHud->isShowingReplay()))) {
+        (globalHud && (globalHud->isBusy() || globalHud->isReplaying()))) {
         return;
     }
     // The open pause popup blocks input itself, so it must not keep the button from closing it.

@@ -42,6 +42,8 @@ public:
     // The script fast-forwards its own moves and turns; the script engine does not yet ask for that.
     bool isScriptRunning() const { return false; }
     bool isRestoring() const { return mRestoring; }
+    // Ends the running cut-scene; the script engine does not yet run cut-scenes.
+    void skipCutscene() {}
 
     void save(DataOutputStream* stream) const;
     // False, the state unchanged, when the stream fails.

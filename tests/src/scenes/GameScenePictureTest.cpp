@@ -12,6 +12,7 @@
 #include "src/app/SpriteSheets.h"
 #include "src/hud/FullscreenOverlay.h"
 #include "src/hud/GlobalHud.h"
+#include "src/hud/TouchNode.h"
 #include "src/hud/Subtitle.h"
 #include "src/level/LevelData.h"
 #include "src/map/HexGrid.h"
@@ -65,6 +66,38 @@ protected:
         return pixels;
     }
 };
+
+TEST_F(GameScenePictureTest, TheHudOfANewBattleSitsAtTheEdgesAsStored) {
+    loadSampleLevel();
+    for (const SpriteSheetEntry& sheet : getGlobalHudSpriteSheets()) {
+        ASSERT_TRUE(loadSpriteSheetEntry(sheet)) << sheet.name;
+    }
+    ASSERT_NE(newBattle(101, setupOf(GameSetup::kSinglePlayer)), nullptr);
+    runBattle();
+    runFrames(60);
+    GlobalHud* hud = GameScene::getGlobalHud();
+    // Glyphs depend on the font library's version: the texts stay out of the picture.
+    hud->getPlayerName()->setVisible(false);
+    if (hud->getSubtitle()) {
+        hud->getSubtitle()->setVisible(false);
+    }
+    const std::vector<uint8_t> pixels = kmtest::drawnOnBlack(battle.get());
+    EXPECT_TRUE(kmtest::matchesReference("battle_hud_sample_level", pixels, 480, 320, 2));
+    const struct {
+        const char* name;
+        gannet::GNNode* node;
+        bool shown;
+    } elements[] = {{"menu button", hud->getMenuButton(), true},
+                    {"end-turn button", hud->getEndTurnButton(), true},
+                    {"gold panel", hud->getGoldPanel(), true},
+                    {"player panel", hud->getPlayerPanel(), true},
+                    {"skip-replay button", hud->getSkipReplayButton(), false},
+                    {"skip-cutscene button", hud->getSkipCutsceneButton(), false},
+                    {"replay icon", hud->getReplayIcon(), false}};
+    for (const auto& element : elements) {
+        EXPECT_EQ(element.node->isVisible(), element.shown) << element.name;
+    }
+}
 
 TEST_F(GameScenePictureTest, ANewBattleOnTheSampleLevelLooksAsStored) {
     loadSampleLevel();

@@ -6,7 +6,6 @@
 #include "src/object/Context.h"
 #include "src/object/MessageAndTaskIds.h"
 #include "src/object/UnitInteractionTaskData.h"
-#include "src/scenes/GameScene.h"
 #include "src/units/SupplyComponent.h"
 #include "src/units/TransportComponent.h"
 #include "src/units/Unit.h"
@@ -56,8 +55,8 @@ TEST_F(SupplyCargoPictureTest, ALoadedTransporterShowsItsCargoAndCratesFlyOntoTh
     }
     EXPECT_EQ(flying, 6);
     EXPECT_EQ(truck->getSupplyComponent()->getSupplyLoad(), 9);
-    // The turn-start line's glyphs depend on the font library's version: the text stays out of the picture.
-    kestrelmoor::GameScene::getGlobalHud()->removeSubtitle();
+    // The map and its units without the HUD over them.
+    kestrelmoor::GameScene::getGlobalHud()->setVisible(false);
     const std::vector<uint8_t> pixels = kmtest::drawnOnBlack(battle.get());
     EXPECT_TRUE(kmtest::matchesReference("battle_supply_cargo", pixels, 480, 320, 2));
 }
