@@ -6,6 +6,7 @@
 #include "src/object/Context.h"
 #include "src/object/MessageAndTaskIds.h"
 #include "src/object/UnitInteractionTaskData.h"
+#include "src/scenes/GameScene.h"
 #include "src/units/SupplyComponent.h"
 #include "src/units/TransportComponent.h"
 #include "src/units/Unit.h"
