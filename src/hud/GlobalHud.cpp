@@ -18,9 +18,9 @@
 #include "gannet/sprite_nodes/GNSpriteFrameCache.h"
 #include "service/graphics/GNActionSuicide.h"
 #include "service/interstitial/InterstitialManager.h"
-#include "service/l10n/Language.h"
 #include "service/multiplayer/MultiplayerParticipant.h"
 #include "service/multiplayer/TurnbasedMatch.h"
+#include "service/l10n/Language.h"
 #include "src/app/Resolution.h"
 #include "src/hud/ControlHandler.h"
 #include "src/hud/InteractionButtonBar.h"
@@ -40,10 +40,10 @@
 #include "src/object/Context.h"
 #include "src/object/GameEventDispatcher.h"
 #include "src/object/Message.h"
-#include "src/object/MessageAndTaskIds.h"
-#include "src/object/MissionMessage.h"
-#include "src/object/PlayerMessage.h"
 #include "src/object/TwoPlayerMessage.h"
+#include "src/object/MissionMessage.h"
+#include "src/object/MessageAndTaskIds.h"
+#include "src/object/PlayerMessage.h"
 #include "src/object/TaskData.h"
 #include "src/object/UnitMessage.h"
 #include "src/players/ActionRecorder.h"
@@ -62,6 +62,8 @@
 
 #include <algorithm>
 #include <cmath>
+
+#include <GLES2/gl2.h>
 
 namespace kestrelmoor {
 
@@ -82,10 +84,9 @@ const int32_t kHudEvents[] = {
     kDeckPlaneStartsEvent,    kPopupOpenedEvent,        kPopupClosedEvent,       kGoldSetEvent,
     kMatchGoldChangedEvent,   kGoldPotGrewEvent,        kRewardedVideoAvailableEvent,
     kRewardedVideoPurchaseEvent, kRewardedVideoFailedEvent, kRewardedVideoRecheckEvent, kPlayRewardedVideoEvent,
-    kUnitButtonsChangedEvent, kMineRevealedEvent,       kBackgroundEvent,        kForegroundEvent};
-// The messages of the subtitles, the mission boxes and the look's delayed end.
-const int32_t kTextEvents[] = {kMissionChangedEvent, kCinematicEndsEvent, kCutsceneSubtitleEndsEvent,
-                               kMapDraggedEvent, kInteractionModeLeftEvent};
+    kUnitButtonsChangedEvent, kMineRevealedEvent,       kBackgroundEvent,        kForegroundEvent,
+    kMissionChangedEvent,     kCinematicEndsEvent,      kCutsceneSubtitleEndsEvent, kMapDraggedEvent,
+    kInteractionModeLeftEvent};
 constexpr int kTurnStartStyle = 4;
 constexpr int kReplayStyle = 1;
 constexpr float kLookAfterDestructions = 0.85f;
@@ -214,7 +215,13 @@ bool GlobalHud::initWithScene(GameScene* scene, Context* parentContext, int32_t 
     }
     linkControllerNavigation();
     buildLetterbox(window);
-    if (!buildLookAndTexts()) {
+    mSubtitles = SubtitleSlot::create(this);
+    mMissionBoxes = MissionBoxes::create(this, [] {
+        // The menu button's home: its centre and height.
+        const float height = spriteOf("ButtonLeft1")->getContentSize().height;
+        return std::make_pair(buttonHomeY(windowSize().height, 0.0f, height), height);
+    });
+    if (!mCinematicLook || !mSubtitles || !mMissionBoxes) {
         return false;
     }
     registerForMessages();
@@ -233,9 +240,6 @@ void GlobalHud::registerForMessages() {
     }
     dispatcher->addReceiver(this, kHighlightEndTurnEvent, 0);
     dispatcher->addReceiver(this, kStopHighlightingEndTurnEvent, 0);
-    for (const int32_t event : kTextEvents) {
-        dispatcher->addReceiver(this, event, 0);
-    }
 }
 
 MenuButtonSprite* GlobalHud::makeEdgeButton(bool right, const char* icon, float iconShift,
@@ -310,6 +314,17 @@ void GlobalHud::buildLetterbox(const gannet::GNSize& window) {
     mLetterboxBottom->setPosition(gannet::GNPoint(0.0f, 0.0f));
     addChild(mLetterboxTop.get(), kLetterboxZ);
     addChild(mLetterboxBottom.get(), kLetterboxZ);
+
+    CinematicLook::Elements elements;
+    elements.owner = this;
+    elements.replayIcon = mReplayIcon.get();
+    for (size_t i = 0; i < mReplayGradients.size(); ++i) {
+        elements.gradients[i] = mReplayGradients[i].get();
+    }
+    elements.sepia = mSepiaLayer.get();
+    elements.letterboxTop = mLetterboxTop.get();
+    elements.letterboxBottom = mLetterboxBottom.get();
+    mCinematicLook = CinematicLook::create(elements);
 }
 
 void GlobalHud::onGameEvent(Message* message) {
@@ -320,42 +335,21 @@ void GlobalHud::onGameEvent(Message* message) {
     switch (id) {
     case kGameStartedEvent:
         mGameOver = false;
+        scheduleOnce(gannet::gnScheduleSelector(&GlobalHud::enableMissionMessages), 0.0f);
         if (gameMode() == kOnlineMatch) {
             mSkipCutsceneButton->setEnabled(false);
             mSkipCutsceneButton->setVisible(false);
             mSkipCutsceneButton->setPosition(ownWidthAway(mSkipCutsceneButton.get()));
         }
         refreshRewardedVideoState();
-        scheduleOnce(gannet::gnScheduleSelector(&GlobalHud::enableMissionMessages), 0.0f);
         break;
-    case kReplayStartsEvent: {
-        auto* turn = dynamic_cast<TwoPlayerMessage*>(message);
-        mReplayMode = true;
-        showPlayerInfo(turn ? turn->getSecondPlayer() : nullptr, nullptr);
-        layoutCurrencyPanels(true);
-        hidePlayerPanel();
-        slideCurrencyPanelsOut(false);
-        putAway(mMenuButton.get(), menuAway());
-        putAway(mEndTurnButton.get(), endTurnAway());
-        if (mEndTurnHighlighted) {
-            restartEndTurnPulse();
-        } else {
-            mEndTurnButton->stopActionByTag(kPulseActionTag);
+    case kReplayStartsEvent:
+        if (auto* turn = dynamic_cast<TwoPlayerMessage*>(message)) {
+            onReplayStarts(turn->getSecondPlayer());
         }
-        hideZoomButtons();
-        showSkipReplayButton();
-        onReplayLookAndNotice(turn ? turn->getSecondPlayer() : nullptr);
         break;
-    }
     case kReplayFinishedEvent:
-        mReplayMode = false;
-        endCinematicMode();
-        showCurrencyPanels();
-        hideSkipReplayButton();
-        showMenuButton();
-        showEndTurnButton();
-        showZoomButtons();
-        mSubtitles->dismissSubtitle();
+        onReplayEnds();
         break;
     case kSequenceStartsEvent:
         onControlsGo(message->getParam1());
@@ -365,23 +359,11 @@ void GlobalHud::onGameEvent(Message* message) {
         break;
     case kTurnBeginsEvent:
         onTurnBegins();
-        showTurnStartTexts();
+        onTurnStarts();
         break;
     case kTurnEndedEvent:
         mControlHandler->onGameEvent(message);
         mSubtitles->removeSubtitle();
-        break;
-    case kPopupOpenedEvent:
-        onPopupOpened();
-        mSubtitles->onPopupOpened();
-        break;
-    case kPopupClosedEvent:
-        onPopupClosed();
-        mSubtitles->onPopupClosed();
-        break;
-    case kBattleOverEvent:
-        onGameOver();
-        mMissionBoxes->disableMissionMessages();
         break;
     case kMissionChangedEvent: {
         Player* active = activePlayer();
@@ -398,6 +380,16 @@ void GlobalHud::onGameEvent(Message* message) {
     case kMapDraggedEvent:
     case kInteractionModeLeftEvent:
         mSubtitles->dismissSubtitleOfStyle(kTurnStartStyle);
+        break;
+    case kPopupOpenedEvent:
+        onPopupOpened();
+        break;
+    case kPopupClosedEvent:
+        onPopupClosed();
+        break;
+    case kBattleOverEvent:
+        onGameOver();
+        mMissionBoxes->disableMissionMessages();
         break;
     case kSelectionChangedEvent: {
         auto* changed = dynamic_cast<UnitMessage*>(message);
@@ -739,6 +731,7 @@ void GlobalHud::onPopupOpened() {
                                                -mPlayerPanelMiddle->getContentSize().height)),
         gannet::GNHide::create(), nullptr));
     mButtonBar->clear();
+    mSubtitles->onPopupOpened();
     mPopupOpen = true;
 }
 
@@ -757,6 +750,7 @@ void GlobalHud::onPopupClosed() {
         showInteractionButtons(unit);
         updateCostBadges(unit);
     }
+    mSubtitles->onPopupClosed();
 }
 
 void GlobalHud::onGameOver() {
@@ -1416,41 +1410,12 @@ void GlobalHud::onRewardedVideoEvent(int32_t id) {
 
 // The action bar stand-in.
 
-void GlobalHud::showInteractionButtons(Unit* unit) {
-    mButtonBar->showButtons(unit);
+void GlobalHud::startCinematicMode() {
+    mCinematicLook->start();
 }
 
-void GlobalHud::updateCostBadges(Unit* unit) {
-    mButtonBar->updateCostBadges(unit);
-}
-
-void GlobalHud::resetRegistries() {
-    TouchTimer::sharedInstance();
-    BaseInputComponent::resetTouches();
-}
-
-} // namespace kestrelmoor
-
-namespace kestrelmoor {
-
-// Replay look, subtitles and mission boxes.
-
-bool GlobalHud::buildLookAndTexts() {
-    CinematicLook::Elements elements;
-    elements.owner = this;
-    elements.replayIcon = mReplayIcon.get();
-    for (size_t i = 0; i < mReplayGradients.size(); ++i) {
-        elements.gradients[i] = mReplayGradients[i].get();
-    }
-    elements.sepia = mSepiaLayer.get();
-    elements.letterboxTop = mLetterboxTop.get();
-    elements.letterboxBottom = mLetterboxBottom.get();
-    mCinematicLook = CinematicLook::create(elements);
-    mSubtitles = SubtitleSlot::create(this);
-    mMissionBoxes = MissionBoxes::create(this, [this]() {
-        return std::make_pair(mMenuButton->getPositionY(), mMenuButton->getContentSize().height);
-    });
-    return mCinematicLook && mSubtitles && mMissionBoxes;
+void GlobalHud::endCinematicMode() {
+    mCinematicLook->end();
 }
 
 void GlobalHud::startCinematicModeLater(float delay) {
@@ -1459,7 +1424,21 @@ void GlobalHud::startCinematicModeLater(float delay) {
         gannet::GNCallFunc::create(mCinematicLook.get(), gannet::gnCallFuncSelector(&CinematicLook::start))));
 }
 
-void GlobalHud::onReplayLookAndNotice(Player* /*replayed*/) {
+void GlobalHud::onReplayStarts(Player* replayed) {
+    mReplayMode = true;
+    showPlayerInfo(replayed, nullptr);
+    layoutCurrencyPanels(true);
+    hidePlayerPanel();
+    slideCurrencyPanelsOut(false);
+    putAway(mMenuButton.get(), menuAway());
+    putAway(mEndTurnButton.get(), endTurnAway());
+    if (mEndTurnHighlighted) {
+        restartEndTurnPulse();
+    } else {
+        mEndTurnButton->stopActionByTag(kPulseActionTag);
+    }
+    hideZoomButtons();
+    showSkipReplayButton();
     Player* active = activePlayer();
     if (active && active->hasPendingDestructions()) {
         startCinematicModeLater(kLookAfterDestructions);
@@ -1474,8 +1453,19 @@ void GlobalHud::onReplayLookAndNotice(Player* /*replayed*/) {
     }
 }
 
+void GlobalHud::onReplayEnds() {
+    mReplayMode = false;
+    endCinematicMode();
+    showCurrencyPanels();
+    hideSkipReplayButton();
+    showMenuButton();
+    showEndTurnButton();
+    showZoomButtons();
+    mSubtitles->dismissSubtitle();
+}
+
 std::string GlobalHud::getTurnStartText(Player* active) const {
-    switch (gameMode()) {
+    switch (getGameContext()->getInt("game.mode")) {
     case 0: {
         std::string name = PlayerProfile::sharedInstance()->getPlayerName();
         if (name.empty()) {
@@ -1506,7 +1496,7 @@ std::string GlobalHud::getTurnStartText(Player* active) const {
     }
 }
 
-void GlobalHud::showTurnStartTexts() {
+void GlobalHud::onTurnStarts() {
     Player* active = activePlayer();
     if (!active || active->isComputer()) {
         return;
@@ -1517,9 +1507,22 @@ void GlobalHud::showTurnStartTexts() {
             showSubtitleText(text, kTurnStartStyle, -1.0f, 0.5f);
         }
     }
-    if (gameMode() == 0) {
+    if (getGameContext()->getInt("game.mode") == 0) {
         showPendingMissionLogs();
     }
+}
+
+void GlobalHud::showInteractionButtons(Unit* unit) {
+    mButtonBar->showButtons(unit);
+}
+
+void GlobalHud::updateCostBadges(Unit* unit) {
+    mButtonBar->updateCostBadges(unit);
+}
+
+void GlobalHud::resetRegistries() {
+    TouchTimer::sharedInstance();
+    BaseInputComponent::resetTouches();
 }
 
 } // namespace kestrelmoor
