@@ -92,6 +92,9 @@ void CinematicLook::start() {
         }
     }
     fadeSoundTo(mReplaySound.get(), true);
+    if (mOnStart) {
+        mOnStart();
+    }
 }
 
 void CinematicLook::startFilmFlicker() {

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 
 namespace kestrelmoor {
 
@@ -32,6 +33,8 @@ public:
     // The owner is not retained (it holds the look); the other elements are. Autoreleased.
     static CinematicLook* create(const Elements& elements);
 
+    // Run at the end of every start, delayed ones too.
+    void setStartCallback(std::function<void()> callback) { mOnStart = std::move(callback); }
     void start();
     void end();
     // The icon's blinking and the sepia flicker.
@@ -54,6 +57,7 @@ private:
     gannet::GNRetained<mvutil::AudioPlayer> mReplaySound;
     std::array<float, 4> mFlickerLevels{0.0f, 0.3f, 1.0f, 0.7f};
     int32_t mFlickerIndex = 0;
+    std::function<void()> mOnStart;
 };
 
 } // namespace kestrelmoor

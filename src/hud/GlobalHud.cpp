@@ -325,6 +325,11 @@ void GlobalHud::buildLetterbox(const gannet::GNSize& window) {
     elements.letterboxTop = mLetterboxTop.get();
     elements.letterboxBottom = mLetterboxBottom.get();
     mCinematicLook = CinematicLook::create(elements);
+    if (mCinematicLook) {
+        // During a replay the skip-replay button comes with the look; a pending start holds the HUD
+        // through its action, so the HUD outlives the call.
+        mCinematicLook->setStartCallback([this]() { showSkipReplayButton(); });
+    }
 }
 
 void GlobalHud::onGameEvent(Message* message) {
