@@ -5,6 +5,8 @@
 #include "gannet/base/GNDirector.h"
 #include "gannet/base/GNScheduler.h"
 #include "service/l10n/Language.h"
+#include "service/multiplayer/MultiplayerManager.h"
+#include "service/multiplayer/MultiplayerParticipant.h"
 #include "src/hud/InteractionButtonTooltip.h"
 #include "src/hud/MissionLog.h"
 #include "src/object/MissionMessage.h"
@@ -47,12 +49,16 @@ protected:
         MissionManager::purge();
         BattleFixture::TearDown();
     }
-    void startBattle(bool tutorial = false) {
+    // One tank a side.
+    static kmtest::BattleLevel twoTanks(bool tutorial = false) {
         kmtest::BattleLevel level;
         level.extra = tutorial ? "\"tags\": [0], " : "";
         level.units = R"([{"column": 1, "row": 1, "templateId": "tank", "ownerIndex": 0, "unitId": 1, "placementValue": -1},
                           {"column": 6, "row": 4, "templateId": "tank", "ownerIndex": 1, "unitId": 2, "placementValue": -1}])";
-        loadBattleLevels({level});
+        return level;
+    }
+    void startBattle(bool tutorial = false) {
+        loadBattleLevels({twoTanks(tutorial)});
         ASSERT_NE(newBattle(1, setupOf(GameSetup::kSinglePlayer)), nullptr);
         runBattle();
         hud = GameScene::getGlobalHud();
@@ -285,21 +291,37 @@ TEST_F(GlobalHudLookTest, MissionsOfAComputerTurnShowTogetherAtTheHumanTurnTheLa
 }
 
 TEST_F(GlobalHudLookTest, NamesFromOutsideFillTheTurnLineAsPlainText) {
-    startBattle();
-    mvutil::Language::addEntry("T_SUBTITLE_START", "Go, {PLAYERNAME}!");
     struct Case {
+        // The profile's name in single player, the current participant's in an online match.
+        bool online;
         const char* name;
         const char* shown;
     };
     const Case cases[] = {
-        {"Ann", "Go, Ann!"},
-        {"{ARMYNAME}{PLAYERNAME}", "Go, {ARMYNAME}{PLAYERNAME}!"},
-        {"Tab\there", "Go, Tab here!"},
-        {"A name far longer than any player would pick", "Go, A name far longer than a!"},
+        {false, "Ann", "Go, Ann!"},
+        {false, "{ARMYNAME}{PLAYERNAME}", "Go, {ARMYNAME}{PLAYERNAME}!"},
+        {false, "Tab\there", "Go, Tab here!"},
+        {false, "A name far longer than any player would pick", "Go, A name far longer than a!"},
+        {true, "Rival", "Go, Rival!"},
+        {true, "{PLAYERNAME}\n{ARMYNAME} and a very long tail", "Go, {PLAYERNAME} {ARMYNAME} !"},
     };
     for (const Case& c : cases) {
-        PlayerProfile::sharedInstance()->setPlayerName(c.name);
-        EXPECT_EQ(hud->getTurnStartText(player(0)), c.shown) << c.name;
+        SCOPED_TRACE(c.name);
+        if (c.online) {
+            nextBattle();
+            startOnlineMatch();
+            mvutil::MultiplayerManager::sharedInstance()->storeParticipant(
+                "m1", mvutil::MultiplayerParticipant::create("p-me", "me-id", c.name));
+            loadBattleLevels({twoTanks()});
+            ASSERT_NE(newBattle(1, setupOf(GameSetup::kOnlineMatch, 2), onlineMatch.get()), nullptr);
+            runBattle();
+            hud = GameScene::getGlobalHud();
+        } else if (!hud) {
+            startBattle();
+        }
+        mvutil::Language::addEntry("T_SUBTITLE_START", "Go, {PLAYERNAME}!");
+        PlayerProfile::sharedInstance()->setPlayerName(c.online ? "Not this one" : c.name);
+        EXPECT_EQ(hud->getTurnStartText(player(0)), c.shown);
     }
 }
 
