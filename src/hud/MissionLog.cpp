@@ -7,7 +7,6 @@
 #include "gannet/actions/GNEaseSineInOut.h"
 #include "gannet/actions/GNFadeTo.h"
 #include "gannet/actions/GNMoveTo.h"
-#include "gannet/actions/GNRemoveSelf.h"
 #include "gannet/actions/GNScaleTo.h"
 #include "gannet/actions/GNSequence.h"
 #include "gannet/actions/GNSpawn.h"
@@ -16,6 +15,7 @@
 #include "gannet/sprite_nodes/GNSprite.h"
 #include "gannet/sprite_nodes/GNSpriteFrameCache.h"
 #include "gannet/support/GNLog.h"
+#include "service/graphics/GNActionSuicide.h"
 #include "service/graphics/GNOutlineLabelTTF.h"
 #include "service/l10n/Language.h"
 #include "src/audio/SoundSystem.h"
@@ -350,7 +350,7 @@ void MissionLog::glowMission(int32_t id) {
         gannet::GNDelayTime::create(0.15f), gannet::GNEaseExponentialIn::create(gannet::GNFadeTo::create(0.5f, 255)),
         gannet::GNEaseExponentialOut::create(gannet::GNFadeTo::create(0.5f, 0)), nullptr);
     glow->runAction(gannet::GNSequence::createWithTwoActions(gannet::GNSpawn::createWithTwoActions(sweep, flash),
-                                                             gannet::GNRemoveSelf::create(true)));
+                                                             mvutil::GNActionSuicide::create()));
 }
 
 void MissionLog::glowPrimaryMissions() {
