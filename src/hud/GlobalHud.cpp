@@ -18,6 +18,8 @@
 #include "gannet/sprite_nodes/GNSpriteFrameCache.h"
 #include "service/graphics/GNActionSuicide.h"
 #include "service/interstitial/InterstitialManager.h"
+#include "service/multiplayer/MultiplayerParticipant.h"
+#include "service/multiplayer/TurnbasedMatch.h"
 #include "service/l10n/Language.h"
 #include "src/app/Resolution.h"
 #include "src/hud/ControlHandler.h"
@@ -39,6 +41,8 @@
 #include "src/object/Context.h"
 #include "src/object/GameEventDispatcher.h"
 #include "src/object/Message.h"
+#include "src/object/TwoPlayerMessage.h"
+#include "src/object/MissionMessage.h"
 #include "src/object/MessageAndTaskIds.h"
 #include "src/object/PlayerMessage.h"
 #include "src/object/TaskData.h"
@@ -53,11 +57,14 @@
 #include "src/services/AdBannerManager.h"
 #include "src/services/LibraryDelegate.h"
 #include "src/units/Unit.h"
+#include "src/util/DisplayNames.h"
 #include "src/util/FontTable.h"
 #include "src/util/PauseCounters.h"
 
 #include <algorithm>
 #include <cmath>
+
+#include <GLES2/gl2.h>
 
 namespace kestrelmoor {
 
@@ -79,7 +86,20 @@ const int32_t kHudEvents[] = {
     kDeckPlaneStartsEvent,    kPopupOpenedEvent,        kPopupClosedEvent,       kGoldSetEvent,
     kMatchGoldChangedEvent,   kGoldPotGrewEvent,        kRewardedVideoAvailableEvent,
     kRewardedVideoPurchaseEvent, kRewardedVideoFailedEvent, kRewardedVideoRecheckEvent, kPlayRewardedVideoEvent,
-    kUnitButtonsChangedEvent, kMineRevealedEvent,       kBackgroundEvent,        kForegroundEvent};
+    kUnitButtonsChangedEvent, kMineRevealedEvent,       kBackgroundEvent,        kForegroundEvent,
+    kMissionChangedEvent,     kCinematicEndsEvent,      kCutsceneSubtitleEndsEvent, kMapDraggedEvent,
+    kInteractionModeLeftEvent};
+constexpr int kTurnStartStyle = 4;
+constexpr int kReplayStyle = 1;
+constexpr float kLookAfterDestructions = 0.85f;
+constexpr float kLookAfterVisibleAction = 1.0f;
+
+// The placeholder filled with a name from outside the game: plain text, one pass, so a name holding
+// "{ARMYNAME}" stays as it is.
+std::string withName(const char* key, const char* placeholder, const std::string& name) {
+    const std::string shown = plainDisplayName(name);
+    return mvutil::Language::getFormattedString(key, placeholder, shown.c_str(), nullptr);
+}
 
 Unit* selectedUnit() {
     return dynamic_cast<Unit*>(getGameContext()->getObject("active.selection"));
@@ -197,6 +217,15 @@ bool GlobalHud::initWithScene(GameScene* scene, Context* parentContext, int32_t 
     }
     linkControllerNavigation();
     buildLetterbox(window);
+    mSubtitles = SubtitleSlot::create(this);
+    mMissionBoxes = MissionBoxes::create(this, [] {
+        // The menu button's home: its centre and height.
+        const float height = spriteOf("ButtonLeft1")->getContentSize().height;
+        return std::make_pair(buttonHomeY(windowSize().height, 0.0f, height), height);
+    });
+    if (!mCinematicLook || !mSubtitles || !mMissionBoxes) {
+        return false;
+    }
     registerForMessages();
     return true;
 }
@@ -287,6 +316,22 @@ void GlobalHud::buildLetterbox(const gannet::GNSize& window) {
     mLetterboxBottom->setPosition(gannet::GNPoint(0.0f, 0.0f));
     addChild(mLetterboxTop.get(), kLetterboxZ);
     addChild(mLetterboxBottom.get(), kLetterboxZ);
+
+    CinematicLook::Elements elements;
+    elements.owner = this;
+    elements.replayIcon = mReplayIcon.get();
+    for (size_t i = 0; i < mReplayGradients.size(); ++i) {
+        elements.gradients[i] = mReplayGradients[i].get();
+    }
+    elements.sepia = mSepiaLayer.get();
+    elements.letterboxTop = mLetterboxTop.get();
+    elements.letterboxBottom = mLetterboxBottom.get();
+    mCinematicLook = CinematicLook::create(elements);
+    if (mCinematicLook) {
+        // During a replay the skip-replay button comes with the look; a pending start holds the HUD
+        // through its action, so the HUD outlives the call.
+        mCinematicLook->setStartCallback([this]() { showSkipReplayButton(); });
+    }
 }
 
 void GlobalHud::onGameEvent(Message* message) {
@@ -297,6 +342,7 @@ void GlobalHud::onGameEvent(Message* message) {
     switch (id) {
     case kGameStartedEvent:
         mGameOver = false;
+        scheduleOnce(gannet::gnScheduleSelector(&GlobalHud::enableMissionMessages), 0.0f);
         if (gameMode() == kOnlineMatch) {
             mSkipCutsceneButton->setEnabled(false);
             mSkipCutsceneButton->setVisible(false);
@@ -305,25 +351,12 @@ void GlobalHud::onGameEvent(Message* message) {
         refreshRewardedVideoState();
         break;
     case kReplayStartsEvent:
-        mReplayMode = true;
-        putAway(mMenuButton.get(), menuAway());
-        putAway(mEndTurnButton.get(), endTurnAway());
-        if (mEndTurnHighlighted) {
-            restartEndTurnPulse();
-        } else {
-            mEndTurnButton->stopActionByTag(kPulseActionTag);
+        if (auto* turn = dynamic_cast<TwoPlayerMessage*>(message)) {
+            onReplayStarts(turn->getSecondPlayer());
         }
-        hideZoomButtons();
-        showSkipReplayButton();
         break;
     case kReplayFinishedEvent:
-        mReplayMode = false;
-        endCinematicMode();
-        showCurrencyPanels();
-        hideSkipReplayButton();
-        showMenuButton();
-        showEndTurnButton();
-        showZoomButtons();
+        onReplayEnds();
         break;
     case kSequenceStartsEvent:
         onControlsGo(message->getParam1());
@@ -333,9 +366,27 @@ void GlobalHud::onGameEvent(Message* message) {
         break;
     case kTurnBeginsEvent:
         onTurnBegins();
+        onTurnStarts();
         break;
     case kTurnEndedEvent:
         mControlHandler->onGameEvent(message);
+        mSubtitles->removeSubtitle();
+        break;
+    case kMissionChangedEvent: {
+        Player* active = activePlayer();
+        mMissionBoxes->onMissionMessage(dynamic_cast<MissionMessage*>(message), active && active->isComputer());
+        break;
+    }
+    case kCinematicEndsEvent:
+        // The call holds the look, not the HUD: an action of the HUD holding the HUD would keep it alive.
+        runAction(gannet::GNSequence::createWithTwoActions(
+            gannet::GNDelayTime::create(static_cast<float>(message->getParam1())),
+            gannet::GNCallFunc::create(mCinematicLook.get(), gannet::gnCallFuncSelector(&CinematicLook::end))));
+        break;
+    case kCutsceneSubtitleEndsEvent:
+    case kMapDraggedEvent:
+    case kInteractionModeLeftEvent:
+        mSubtitles->dismissSubtitleOfStyle(kTurnStartStyle);
         break;
     case kPopupOpenedEvent:
         onPopupOpened();
@@ -345,6 +396,7 @@ void GlobalHud::onGameEvent(Message* message) {
         break;
     case kBattleOverEvent:
         onGameOver();
+        mMissionBoxes->disableMissionMessages();
         break;
     case kSelectionChangedEvent: {
         auto* changed = dynamic_cast<UnitMessage*>(message);
@@ -652,6 +704,7 @@ void GlobalHud::onControlsGo(int32_t reason) {
     hidePlayerPanel();
     slideCurrencyPanelsOut(true);
     startCinematicMode();
+    mSubtitles->hide();
 }
 
 void GlobalHud::onControlsBack(int32_t reason) {
@@ -685,6 +738,7 @@ void GlobalHud::onPopupOpened() {
                                                -mPlayerPanelMiddle->getContentSize().height)),
         gannet::GNHide::create(), nullptr));
     mButtonBar->clear();
+    mSubtitles->onPopupOpened();
     mPopupOpen = true;
 }
 
@@ -703,6 +757,7 @@ void GlobalHud::onPopupClosed() {
         showInteractionButtons(unit);
         updateCostBadges(unit);
     }
+    mSubtitles->onPopupClosed();
 }
 
 void GlobalHud::onGameOver() {
@@ -1361,6 +1416,108 @@ void GlobalHud::onRewardedVideoEvent(int32_t id) {
 }
 
 // The action bar stand-in.
+
+void GlobalHud::startCinematicMode() {
+    mCinematicLook->start();
+}
+
+void GlobalHud::endCinematicMode() {
+    mCinematicLook->end();
+}
+
+void GlobalHud::startCinematicModeLater(float delay) {
+    runAction(gannet::GNSequence::createWithTwoActions(
+        gannet::GNDelayTime::create(delay),
+        gannet::GNCallFunc::create(mCinematicLook.get(), gannet::gnCallFuncSelector(&CinematicLook::start))));
+}
+
+void GlobalHud::onReplayStarts(Player* replayed) {
+    mReplayMode = true;
+    showPlayerInfo(replayed, nullptr);
+    layoutCurrencyPanels(true);
+    hidePlayerPanel();
+    slideCurrencyPanelsOut(false);
+    putAway(mMenuButton.get(), menuAway());
+    putAway(mEndTurnButton.get(), endTurnAway());
+    if (mEndTurnHighlighted) {
+        restartEndTurnPulse();
+    } else {
+        mEndTurnButton->stopActionByTag(kPulseActionTag);
+    }
+    hideZoomButtons();
+    showSkipReplayButton();
+    Player* active = activePlayer();
+    if (active && active->hasPendingDestructions()) {
+        startCinematicModeLater(kLookAfterDestructions);
+    }
+    ActionRecorder* recorder = ActionRecorder::peekSharedInstance();
+    if (recorder && recorder->hasVisibleAction(active)) {
+        startCinematicModeLater(kLookAfterVisibleAction);
+    }
+    mSubtitles->removeSubtitle();
+    if (!mTutorial) {
+        showSubtitleText(mvutil::Language::getString("T_SUBTITLE_REPLAY"), kReplayStyle, 3.0f, 0.5f);
+    }
+}
+
+void GlobalHud::onReplayEnds() {
+    mReplayMode = false;
+    endCinematicMode();
+    showCurrencyPanels();
+    hideSkipReplayButton();
+    showMenuButton();
+    showEndTurnButton();
+    showZoomButtons();
+    mSubtitles->dismissSubtitle();
+}
+
+std::string GlobalHud::getTurnStartText(Player* active) const {
+    switch (getGameContext()->getInt("game.mode")) {
+    case 0: {
+        std::string name = PlayerProfile::sharedInstance()->getPlayerName();
+        if (name.empty()) {
+            name = mvutil::Language::getString("T_PLAYERNAME_DEFAULT");
+        }
+        return withName("T_SUBTITLE_START", "PLAYERNAME", name);
+    }
+    case 1:
+        return withName("T_MULTIPLAYER_WAITING_FOR_TURN", "ARMYNAME", getFactionDisplayNameOfPlayer(active));
+    case 2: {
+        auto* battle = dynamic_cast<GameScene*>(gannet::GNDirector::sharedDirector()->getRunningScene());
+        mvutil::TurnbasedMatch* match = battle ? battle->getMatch() : nullptr;
+        mvutil::MultiplayerParticipant* participant = match ? match->getCurrentParticipant() : nullptr;
+        if (!participant || !active || active->allUnitsLost()) {
+            return "";
+        }
+        auto* players = dynamic_cast<gannet::GNArray*>(getGameContext()->getObject("player.list"));
+        for (uint32_t i = 0; players && i < players->count(); ++i) {
+            auto* other = dynamic_cast<Player*>(players->objectAtIndex(i));
+            if (other && other != active && (other->allUnitsLost() || other->hasSurrendered())) {
+                return "";
+            }
+        }
+        return withName("T_SUBTITLE_START", "PLAYERNAME", participant->getDisplayName());
+    }
+    default:
+        return "";
+    }
+}
+
+void GlobalHud::onTurnStarts() {
+    Player* active = activePlayer();
+    if (!active || active->isComputer()) {
+        return;
+    }
+    if (!mTutorial) {
+        const std::string text = getTurnStartText(active);
+        if (!text.empty()) {
+            showSubtitleText(text, kTurnStartStyle, -1.0f, 0.5f);
+        }
+    }
+    if (getGameContext()->getInt("game.mode") == 0) {
+        showPendingMissionLogs();
+    }
+}
 
 void GlobalHud::showInteractionButtons(Unit* unit) {
     mButtonBar->showButtons(unit);

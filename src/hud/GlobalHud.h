@@ -5,6 +5,9 @@
 #include "gannet/sprite_nodes/GNSprite.h"
 #include "gannet/sprite_nodes/GNSpriteFrame.h"
 #include "src/hud/PausePopup.h"
+#include "src/hud/CinematicLook.h"
+#include "src/hud/MissionBoxes.h"
+#include "src/hud/SubtitleSlot.h"
 #include "src/object/GameObject.h"
 
 #include <array>
@@ -35,8 +38,8 @@ class Unit;
 
 // The battle's heads-up display: the player panel at the bottom, the gold panels at the top, the menu
 // button at the left edge, the end-turn button and the two skip buttons at the right edge, the replay
-// presentation's nodes and the selected unit's interaction buttons (the action bar stand-in), kept in
-// step with the game through its messages. Main thread only.
+// and cut-scene look, the subtitle, the mission boxes and the selected unit's interaction buttons (the
+// action bar stand-in), kept in step with the game through its messages. Main thread only.
 class GlobalHud : public GameObject {
 public:
     static constexpr float kButtonTopMargin = 55.0f;
@@ -97,10 +100,6 @@ public:
     void hideZoomButtons() {}
     void showPlayerPanel();
     void hidePlayerPanel();
-
-    // The replay and cut-scene look; nothing yet.
-    void startCinematicMode() {}
-    void endCinematicMode() {}
 
     void disableButtons();
     void enableVisibleButtons();
@@ -179,6 +178,40 @@ public:
     // Clears the HUD's battle-wide registries and restarts the touch timer.
     static void resetRegistries();
 
+    // The old-film look of replays and hidden controls.
+    void startCinematicMode();
+    void endCinematicMode();
+    void startFilmFlicker() { mCinematicLook->startFilmFlicker(); }
+    void flickerStep() { mCinematicLook->flickerStep(); }
+    void showLetterbox() { mCinematicLook->showLetterbox(); }
+    void hideLetterbox() { mCinematicLook->hideLetterbox(); }
+    CinematicLook* getCinematicLook() const { return mCinematicLook.get(); }
+
+    // The subtitle slot, its tooltip aside, and the mission boxes.
+    Subtitle* getSubtitle() const { return mSubtitles->getSubtitle(); }
+    void showSubtitleText(const std::string& text, int style, float duration, float delay) {
+        mSubtitles->showSubtitleText(text, style, duration, delay);
+    }
+    void showSubtitle(Subtitle* subtitle, float duration, float delay) {
+        mSubtitles->showSubtitle(subtitle, duration, delay);
+    }
+    void removeSubtitle() { mSubtitles->removeSubtitle(); }
+    void dismissSubtitle() { mSubtitles->dismissSubtitle(); }
+    void showTooltip(const std::string& text, int buttonId, int unitId) {
+        mSubtitles->showTooltip(text, buttonId, unitId);
+    }
+    void dismissTooltip() { mSubtitles->dismissTooltip(); }
+    int getTooltipButtonId() const { return mSubtitles->getTooltipButtonId(); }
+    SubtitleSlot* getSubtitleSlot() const { return mSubtitles.get(); }
+    void showQueuedMissionLogs() { mMissionBoxes->showQueuedMissionLogs(); }
+    void showPendingMissionLogs() { mMissionBoxes->showPendingMissionLogs(); }
+    void onMissionLogShown(gannet::GNNode* box) { mMissionBoxes->onMissionLogShown(box); }
+    void onMissionLogDone(gannet::GNNode* box) { mMissionBoxes->onMissionLogDone(box); }
+    void enableMissionMessages(float = 0.0f) { mMissionBoxes->enableMissionMessages(); }
+    MissionBoxes* getMissionBoxes() const { return mMissionBoxes.get(); }
+    // The turn-start line of the active player, with names from outside the game as plain text.
+    std::string getTurnStartText(Player* active) const;
+
 private:
     bool initWithScene(GameScene* scene, Context* parentContext, int32_t levelId);
     void registerForMessages();
@@ -202,8 +235,6 @@ private:
     void restartEndTurnPulse();
     void stopEndTurnPulse();
     void runSkipFlash(gannet::GNFiniteTimeAction* skip, float fadeOutSeconds);
-    void skipReplayNow();
-    void skipCutsceneNow();
 
     void onControlsGo(int32_t reason);
     void onControlsBack(int32_t reason);
@@ -219,13 +250,17 @@ private:
     void onGoldPotGrew(int32_t total);
     void onRewardedVideoEvent(int32_t id);
     void refreshRewardedVideoState();
-    void startGoldCounting(float dt);
     void stepGoldCounter(float dt);
     void stepMatchGoldCounter(float dt);
     void showCounters();
     void syncCountersWithPlayer();
     float panelHomeY(gannet::GNNode* panel) const;
     float goldLabelsWidth() const;
+
+    void onReplayStarts(Player* replayed);
+    void onReplayEnds();
+    void onTurnStarts();
+    void startCinematicModeLater(float delay);
 
     GameScene* mScene = nullptr;
     gannet::GNRetained<HexMap> mHexMap;
@@ -282,6 +317,9 @@ private:
     gannet::GNRetained<gannet::GNLayerColor> mSepiaLayer;
     gannet::GNRetained<gannet::GNLayerColor> mLetterboxTop;
     gannet::GNRetained<gannet::GNLayerColor> mLetterboxBottom;
+    gannet::GNRetained<CinematicLook> mCinematicLook;
+    gannet::GNRetained<SubtitleSlot> mSubtitles;
+    gannet::GNRetained<MissionBoxes> mMissionBoxes;
 
     gannet::GNRetained<PausePopup> mPausePopup;
     std::vector<std::string> mShopOffers;

@@ -7,7 +7,6 @@
 #include "gannet/actions/GNEaseSineInOut.h"
 #include "gannet/actions/GNFadeTo.h"
 #include "gannet/actions/GNMoveTo.h"
-#include "gannet/actions/GNRemoveSelf.h"
 #include "gannet/actions/GNScaleTo.h"
 #include "gannet/actions/GNSequence.h"
 #include "gannet/actions/GNSpawn.h"
@@ -16,6 +15,7 @@
 #include "gannet/sprite_nodes/GNSprite.h"
 #include "gannet/sprite_nodes/GNSpriteFrameCache.h"
 #include "gannet/support/GNLog.h"
+#include "service/graphics/GNActionSuicide.h"
 #include "service/graphics/GNOutlineLabelTTF.h"
 #include "service/l10n/Language.h"
 #include "src/audio/SoundSystem.h"
@@ -294,27 +294,25 @@ void MissionLog::revealIcon(int32_t id, bool instant) {
 }
 
 void MissionLog::revealFirstIcon() {
-    gannet::GNNode* first = nullptr;
-    forEachChild(this, [&first](gannet::GNNode* child) {
-        if (!first && isShowableId(child->getTag())) {
-            first = child;
-        }
-    });
-    if (first) {
+    if (gannet::GNNode* first = firstIcon()) {
         revealIcon(first->getTag(), false);
     }
 }
 
 void MissionLog::showFirstIcon() {
+    if (gannet::GNNode* first = firstIcon()) {
+        revealIcon(first->getTag(), true);
+    }
+}
+
+gannet::GNNode* MissionLog::firstIcon() {
     gannet::GNNode* first = nullptr;
     forEachChild(this, [&first](gannet::GNNode* child) {
         if (!first && isShowableId(child->getTag())) {
             first = child;
         }
     });
-    if (first) {
-        revealIcon(first->getTag(), true);
-    }
+    return first;
 }
 
 void MissionLog::glowMission(int32_t id) {
@@ -352,7 +350,7 @@ void MissionLog::glowMission(int32_t id) {
         gannet::GNDelayTime::create(0.15f), gannet::GNEaseExponentialIn::create(gannet::GNFadeTo::create(0.5f, 255)),
         gannet::GNEaseExponentialOut::create(gannet::GNFadeTo::create(0.5f, 0)), nullptr);
     glow->runAction(gannet::GNSequence::createWithTwoActions(gannet::GNSpawn::createWithTwoActions(sweep, flash),
-                                                             gannet::GNRemoveSelf::create(true)));
+                                                             mvutil::GNActionSuicide::create()));
 }
 
 void MissionLog::glowPrimaryMissions() {

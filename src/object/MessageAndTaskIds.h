@@ -29,6 +29,7 @@ constexpr int32_t kTargetDroppedEvent = 16;
 constexpr int32_t kUnitDealtEvent = 17;
 constexpr int32_t kTileChosenEvent = 18;  // Message (column, row): a goal tile
 constexpr int32_t kTileDroppedEvent = 19;
+constexpr int32_t kCutsceneSubtitleEndsEvent = 20; // the script's cutscene control: a turn-start line goes
 constexpr int32_t kMapDraggedEvent = 22;
 constexpr int32_t kUnitPlacedEvent = 24;
 constexpr int32_t kUnitsPlacedEvent = 25;   // a transporter with the units it carries

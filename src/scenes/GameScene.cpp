@@ -109,6 +109,14 @@ GameScene::~GameScene() {
         mTurnHandler->detach();
     }
     mMatch.reset();
+    // A battle that never ran never cleaned its HUD up: the HUD's pending actions would keep it.
+    if (gannet::GNArray* children = getChildren()) {
+        for (gannet::GNObject* child : *children) {
+            if (auto* hud = dynamic_cast<GlobalHud*>(child)) {
+                hud->cleanup();
+            }
+        }
+    }
     if (globalHud) {
         globalHud->release();
         globalHud = nullptr;

@@ -78,6 +78,7 @@ TEST_F(GameScenePictureTest, TheHudOfANewBattleSitsAtTheEdgesAsStored) {
     GlobalHud* hud = GameScene::getGlobalHud();
     // Glyphs depend on the font library's version: the texts stay out of the picture.
     hud->getPlayerName()->setVisible(false);
+    hud->removeSubtitle();
     const std::vector<uint8_t> pixels = kmtest::drawnOnBlack(battle.get());
     EXPECT_TRUE(kmtest::matchesReference("battle_hud_sample_level", pixels, 480, 320, 2));
     const struct {
