@@ -14,6 +14,7 @@
 #include "gannet/actions/GNSequence.h"
 #include "gannet/base/GNArray.h"
 #include "gannet/base/GNDirector.h"
+#include "gannet/base/GNScheduler.h"
 #include "gannet/label_nodes/GNLabelTTF.h"
 #include "gannet/sprite_nodes/GNSpriteFrameCache.h"
 #include "service/graphics/GNActionSuicide.h"
@@ -70,7 +71,6 @@ namespace kestrelmoor {
 
 namespace {
 
-constexpr float kSubtitleFadeSeconds = 0.25f;
 constexpr int32_t kLocalMultiplayer = 1;
 constexpr int32_t kOnlineMatch = 2;
 constexpr float kPanelGap = 7.0f;
@@ -1248,9 +1248,12 @@ void GlobalHud::onGoldChanged(Message* message, bool matchGold) {
             target = newValue;
             const gannet::SEL_SCHEDULE step = matchGold ? gannet::gnScheduleSelector(&GlobalHud::stepMatchGoldCounter)
                                                         : gannet::gnScheduleSelector(&GlobalHud::stepGoldCounter);
-            // One step a frame, from the next frame on.
+            // One step a frame, from the next frame on; while the battle's pause holds the HUD's timers the
+            // count waits with them.
             unschedule(step);
-            schedule(step);
+            gannet::GNScheduler* scheduler = getScheduler();
+            const bool paused = !isRunning() || scheduler->isTargetPaused(this);
+            scheduler->scheduleSelector(step, this, 0.0f, gannet::kGNRepeatForever, 0.0f, paused);
         }
     }
     if (player && !matchGold) {
@@ -1525,28 +1528,6 @@ void GlobalHud::showInteractionButtons(Unit* unit) {
 
 void GlobalHud::updateCostBadges(Unit* unit) {
     mButtonBar->updateCostBadges(unit);
-}
-
-gannet::GNNode* GlobalHud::showSubtitle(const std::string& text, float delay, float duration, int32_t style) {
-    mShownSubtitles.push_back(text);
-    const gannet::GNSize window = gannet::GNDirector::sharedDirector()->getWinSize();
-    Subtitle* subtitle = Subtitle::create(text, style, true, false, static_cast<float>(getFontSize(2)), 0.0f);
-    if (!subtitle) {
-        return nullptr;
-    }
-    subtitle->setPosition(gannet::GNPoint(window.width / 2.0f, window.height / 3.0f));
-    subtitle->setOpacity(0);
-    addChild(subtitle);
-    subtitle->runAction(gannet::GNSequence::create(
-        gannet::GNDelayTime::create(delay), gannet::GNFadeTo::create(kSubtitleFadeSeconds, 255),
-        gannet::GNDelayTime::create(duration), gannet::GNFadeTo::create(kSubtitleFadeSeconds, 0),
-        gannet::GNCallFunc::create(subtitle, gannet::gnCallFuncSelector(&gannet::GNNode::removeFromParent)),
-        nullptr));
-    return subtitle;
-}
-
-void GlobalHud::showButtonTooltip(const std::string& text, int32_t tag, int32_t unitId) {
-    mShownTooltip = {text, tag, unitId};
 }
 
 void GlobalHud::resetRegistries() {

@@ -14,7 +14,6 @@
 #include <cstdint>
 #include <set>
 #include <string>
-#include <tuple>
 #include <vector>
 
 namespace gannet {
@@ -141,14 +140,6 @@ public:
     void showInteractionButtons(Unit* unit);
     void updateCostBadges(Unit* unit);
     InteractionButtonBar* getButtonBar() const { return mButtonBar.get(); }
-
-    // A subtitle that fades in over 0.25 s after the delay, stays for the duration and fades out; the node,
-    // or null without its frame. The texts shown, oldest first.
-    gannet::GNNode* showSubtitle(const std::string& text, float delay, float duration, int32_t style);
-    const std::vector<std::string>& getShownSubtitles() const { return mShownSubtitles; }
-    // The tooltip of a unit's interaction button; the last one shown: (text, button tag, unit id).
-    void showButtonTooltip(const std::string& text, int32_t tag, int32_t unitId);
-    const std::tuple<std::string, int32_t, int32_t>& getShownTooltip() const { return mShownTooltip; }
 
     MenuButtonSprite* getMenuButton() const { return mMenuButton.get(); }
     MenuButtonSprite* getEndTurnButton() const { return mEndTurnButton.get(); }
@@ -308,8 +299,6 @@ private:
     int32_t mMatchGoldTarget = 0;
 
     gannet::GNRetained<InteractionButtonBar> mButtonBar;
-    std::vector<std::string> mShownSubtitles;
-    std::tuple<std::string, int32_t, int32_t> mShownTooltip{"", -1, -1};
     std::set<int32_t> mBlockedButtons;
 
     gannet::GNRetained<gannet::GNSprite> mReplayIcon;

@@ -3,6 +3,7 @@
 #include "service/l10n/Language.h"
 #include "src/hud/GlobalHud.h"
 #include "src/hud/InteractionButtonBar.h"
+#include "src/hud/Subtitle.h"
 #include "src/menus/MenuButtonToggleSprite.h"
 #include "src/object/Context.h"
 #include "src/object/GameEventDispatcher.h"
@@ -121,7 +122,11 @@ void InteractionButtonHandler::showPopup(const std::string& text) {
 void InteractionButtonHandler::showSubtitle(const std::string& text) {
     mShownSubtitles.push_back(text);
     GlobalHud* hud = GameScene::getGlobalHud();
-    if (gannet::GNNode* subtitle = hud ? hud->showSubtitle(mvutil::Language::getString(text), 0.0f, 2.0f, 0) : nullptr) {
+    if (!hud) {
+        return;
+    }
+    hud->showSubtitleText(mvutil::Language::getString(text), 0, 2.0f, 0.0f);
+    if (Subtitle* subtitle = hud->getSubtitle()) {
         subtitle->setTag(kRefusalSubtitleTag);
     }
 }

@@ -57,6 +57,10 @@ public:
     // out-of-gold popup and off again; the transformation pays when it happens.
     void onTransformButton(MenuButton* sender);
 
+    // A refusal: the subtitle (tag 1) for 2 s, or the shop popup; the keys are kept for the tests below.
+    void showPopup(const std::string& text);
+    void showSubtitle(const std::string& text);
+
     // The texts of the popups shown, oldest first.
     const std::vector<std::string>& getShownPopups() const { return mShownPopups; }
     // The texts of the subtitles shown, oldest first.
@@ -81,8 +85,6 @@ private:
     // Takes the price from the unit's owner (and the share into the gold pot) and reports the purchase;
     // false, with the popup, when the owner's gold brought in and earned does not reach it.
     bool pay(Unit* unit, int32_t price, int32_t goldPotShare, uint32_t purchaseType);
-    void showPopup(const std::string& text);
-    void showSubtitle(const std::string& text);
 
     std::vector<std::string> mShownPopups;
     std::vector<std::string> mShownSubtitles;

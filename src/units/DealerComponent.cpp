@@ -9,6 +9,7 @@
 #include "src/audio/SoundSystem.h"
 #include "src/hud/GlobalHud.h"
 #include "src/hud/InteractionButton.h"
+#include "src/hud/InteractionButtonHandler.h"
 #include "src/hud/InteractionButtonBar.h"
 #include "src/hud/SpriteFrameToggleComponent.h"
 #include "src/level/LevelData.h"
@@ -50,7 +51,6 @@ constexpr int32_t kSpawnMarker = 21;
 constexpr int32_t kChosenSpawnMarker = 38;
 constexpr int32_t kReinforcementMarker = 47;
 constexpr int32_t kValuesChangedTask = 22;
-constexpr int32_t kSubtitleTag = 1;
 constexpr int32_t kSinglePlayer = 0;
 constexpr int32_t kLocalMultiplayer = 1;
 // How far from a harbour the sea may begin.
@@ -412,11 +412,7 @@ void DealerComponent::untoggleOtherOffers(const MenuButtonToggleSprite* kept) {
 
 void DealerComponent::refuse(MenuButtonToggleSprite* button, const char* subtitleKey) {
     if (subtitleKey) {
-        if (GlobalHud* hud = GameScene::getGlobalHud()) {
-            if (gannet::GNNode* subtitle = hud->showSubtitle(mvutil::Language::getString(subtitleKey), 0.0f, 2.0f, 0)) {
-                subtitle->setTag(kSubtitleTag);
-            }
-        }
+        InteractionButtonHandler::sharedInstance()->showSubtitle(subtitleKey);
     }
     button->activate();
 }
@@ -477,7 +473,7 @@ void DealerComponent::onOfferButton(MenuButton* sender) {
     }
     const UnitTemplate* type = UnitTemplate::getById(templateId);
     if (GlobalHud* hud = GameScene::getGlobalHud()) {
-        hud->showButtonTooltip(mvutil::Language::getString(type ? type->displayNameKey : ""), tag, mUnit->getId());
+        hud->showTooltip(mvutil::Language::getString(type ? type->displayNameKey : ""), tag, mUnit->getId());
         hud->deactivateControlHandler();
         if (GameScene* scene = hud->getScene()) {
             scene->addInputDelegate();

@@ -3,6 +3,7 @@
 #include "src/units/DealerComponent.h"
 
 #include "src/hud/GlobalHud.h"
+#include "src/hud/InteractionButtonHandler.h"
 #include "src/map/HexMap.h"
 #include "src/map/HexTile.h"
 #include "src/menus/MenuButtonToggleSprite.h"
@@ -331,7 +332,7 @@ TEST_F(DealerComponentTest, TheFiftiethMobileUnitIsRefusedInMultiplayerOnly) {
         ASSERT_NE(offer, nullptr);
         offer->activate();
         EXPECT_EQ(offer->isToggled(), !c.refused);
-        const std::vector<std::string>& subtitles = battle->getGlobalHud()->getShownSubtitles();
+        const std::vector<std::string>& subtitles = kestrelmoor::InteractionButtonHandler::sharedInstance()->getShownSubtitles();
         EXPECT_EQ(std::count(subtitles.begin(), subtitles.end(), "T_MULTIPLAYER_LIMIT_REACHED"), c.refused ? 1 : 0);
     }
 }
