@@ -106,6 +106,21 @@ constexpr int32_t kCargoHitEvent = 118;      // UnitInteractionMessage (attacker
 constexpr int32_t kCargoDestroyedEvent = 119;
 constexpr int32_t kMineTriggeredEvent = 127; // UnitInteractionMessage (mine, victim): attack now
 constexpr int32_t kSilentRunBoughtEvent = 134;
+constexpr int32_t kInteractionTileChosenEvent = 23; // (column, row) tapped for an interaction
+constexpr int32_t kMissionChangedEvent = 32;        // MissionMessage
+constexpr int32_t kEnableEndTurnButtonEvent = 71;
+constexpr int32_t kEnableSkipCutsceneButtonEvent = 73;
+constexpr int32_t kEnableAllInteractionButtonsEvent = 79;
+constexpr int32_t kUnitLeftTransporterEvent = 108; // UnitMessage (old column, old row, unit)
+constexpr int32_t kControllerConnectedEvent = 112;
+constexpr int32_t kControllerDisconnectedEvent = 113;
+constexpr int32_t kControllerButtonPressedEvent = 114; // param1 the button
+constexpr int32_t kControllerButtonReleasedEvent = 115;
+constexpr int32_t kAiStepStartsEvent = 126; // AiCallbackMessage (squad id, order record, objects)
+constexpr int32_t kAiStepEndsEvent = 128;   // likewise
+constexpr int32_t kDefendRetreatsEvent = 129; // (squad id, order id)
+constexpr int32_t kDefendSupportsEvent = 130; // likewise
+constexpr int32_t kSquadDestroyedEvent = 133; // param1 the squad id
 
 // Task ids.
 constexpr int32_t kUnitCreatedTask = 1;

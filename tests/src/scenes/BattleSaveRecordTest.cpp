@@ -125,9 +125,9 @@ protected:
         record.aiOrders.orders = {4, 5};
         record.aiSquads.squads = {7};
         record.missions.states = {1, 2, 3};
-        record.triggers.states = {5};
+        record.triggers.triggers = {TriggerData(19, 1, 2, 3, 4, 5, 6, "onResume", "back", true)};
         record.hasScript = true;
-        record.script.storedState = "turn=2";
+        record.script.storedValues = {{"turn", 2}};
         record.recorder.spawnCount = 9;
         record.recorder.actions = {RecordedAction{}};
         record.recorder.actions[0].values = {8};
@@ -170,9 +170,11 @@ TEST_F(BattleSaveRecordTest, TheStoredSavesOfVersionsNineTenAndElevenReadAndWrit
         EXPECT_EQ(record.aiOrders.orders, (std::vector<int32_t>{4, 5}));
         EXPECT_EQ(record.aiSquads.squads, std::vector<int32_t>{7});
         EXPECT_EQ(record.missions.states, (std::vector<int32_t>{1, 2, 3}));
-        EXPECT_EQ(record.triggers.states, std::vector<int32_t>{5});
+        ASSERT_EQ(record.triggers.triggers.size(), 2u);
+        EXPECT_EQ(record.triggers.triggers[0].callbackName, "onStart");
+        EXPECT_EQ(record.triggers.triggers[1].triggerName, "back");
         EXPECT_TRUE(record.hasScript);
-        EXPECT_EQ(record.script.storedState, "turn=2");
+        EXPECT_EQ(record.script.storedValues, (std::map<std::string, int32_t>{{"turn", 2}}));
         EXPECT_EQ(record.disabledComponents.size(), 6u);
         EXPECT_EQ(record.remains.size(), version >= 10 ? 2u : 0u);
         EXPECT_EQ(record.xpTotal, 33);
