@@ -25,9 +25,11 @@
 #include "src/object/UnitInteractionMessage.h"
 #include "src/object/UnitMessage.h"
 #include "src/players/ActionRecorder.h"
+#include "src/players/AiPlayer.h"
 #include "src/players/Order.h"
 #include "src/players/OrderMessageData.h"
 #include "src/players/Player.h"
+#include "src/players/SquadLeaderComponent.h"
 #include "src/players/TurnHandler.h"
 #include "src/profile/PlayerProfile.h"
 #include "src/scenes/GameScene.h"
@@ -39,6 +41,7 @@
 #include "src/util/SaveFiles.h"
 #include "src/util/SaveRecordStream.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -125,6 +128,23 @@ OrderValues orderValuesOf(int32_t orderId) {
 bool isPlainScriptName(const std::string& name) {
     return !name.empty() && name.front() != '/' && name.find("..") == std::string::npos &&
            name.find('\\') == std::string::npos;
+}
+
+// The battle's computer player, null when it has none.
+AiPlayer* computerPlayer() {
+    auto* players = dynamic_cast<gannet::GNArray*>(getGameContext()->getObject("player.list"));
+    for (uint32_t i = 0; players && i < players->count(); ++i) {
+        if (auto* computer = dynamic_cast<AiPlayer*>(players->objectAtIndex(i))) {
+            return computer;
+        }
+    }
+    return nullptr;
+}
+
+SquadLeaderComponent* squadLeaderComponent(int32_t squadId) {
+    AiPlayer* computer = computerPlayer();
+    Unit* leader = computer ? computer->getSquadLeader(squadId) : nullptr;
+    return leader ? leader->getSquadLeaderComponent() : nullptr;
 }
 
 } // namespace
@@ -246,6 +266,72 @@ void ScriptManager::fastForward() {
         dispatchMessageNow(kEnableSkipCutsceneButtonEvent);
         dispatchMessageNow(kEnableEndTurnButtonEvent);
         dispatchMessageNow(kEnableAllInteractionButtonsEvent);
+    }
+}
+
+int32_t ScriptManager::addOrder(int32_t squadId, int32_t column, int32_t row, int32_t unitId, int32_t radius,
+                                int32_t type) {
+    SquadLeaderComponent* leading = squadLeaderComponent(squadId);
+    if (!leading) {
+        return -1;
+    }
+    HexMap* map = HexMap::currentMap;
+    HexTile* tile = map && column != 0 && row != 0 ? map->getTileAt(column, row) : nullptr;
+    if (map) {
+        radius = std::min(radius, std::max(map->getWidth(), map->getHeight()));
+    }
+    Order* order = Order::createOrder(tile, unitId, radius, false, type);
+    if (!order) {
+        return -1;
+    }
+    leading->addOrder(order);
+    return order->getOrderId();
+}
+
+void ScriptManager::enableOrderFlag(int32_t orderId, int32_t flag) {
+    if (Order* order = Order::findOrder(orderId)) {
+        order->enableFlag(flag);
+    }
+}
+
+void ScriptManager::disableOrderFlag(int32_t orderId, int32_t flag) {
+    if (Order* order = Order::findOrder(orderId)) {
+        order->disableFlag(flag);
+    }
+}
+
+void ScriptManager::removeOrder(int32_t squadId, int32_t orderId) {
+    if (SquadLeaderComponent* leading = squadLeaderComponent(squadId)) {
+        leading->removeOrderById(orderId);
+    }
+}
+
+void ScriptManager::removeAllOrders(int32_t squadId) {
+    if (SquadLeaderComponent* leading = squadLeaderComponent(squadId)) {
+        leading->removeAllOrders();
+    }
+}
+
+int32_t ScriptManager::getSquadOrderCount(int32_t squadId) {
+    SquadLeaderComponent* leading = squadLeaderComponent(squadId);
+    return leading ? static_cast<int32_t>(leading->getOrders().size()) : -1;
+}
+
+int32_t ScriptManager::mergeSquads(int32_t fromSquad, int32_t intoSquad) {
+    AiPlayer* computer = computerPlayer();
+    Unit* leader = computer ? computer->mergeSquads(fromSquad, intoSquad) : nullptr;
+    return leader ? leader->getId() : -1;
+}
+
+void ScriptManager::setSquadCamouCount(int32_t squadId, int32_t count) {
+    if (SquadLeaderComponent* leading = squadLeaderComponent(squadId)) {
+        leading->setCamouCount(count);
+    }
+}
+
+void ScriptManager::setSquadFortifyCount(int32_t squadId, int32_t count) {
+    if (SquadLeaderComponent* leading = squadLeaderComponent(squadId)) {
+        leading->setFortifyCount(count);
     }
 }
 
@@ -546,10 +632,10 @@ void ScriptManager::onGameEvent(Message* message) {
     case kMineTriggeredEvent:
         onMineMessage(message);
         break;
-    case kAiStepStartsEvent:
+    case kBeforeSquadActsEvent:
         onAiMessage(message, 1);
         break;
-    case kAiStepEndsEvent:
+    case kAfterSquadActsEvent:
         onAiMessage(message, 0);
         break;
     case kDefendRetreatsEvent:
@@ -558,7 +644,7 @@ void ScriptManager::onGameEvent(Message* message) {
     case kDefendSupportsEvent:
         onDefendMessage(message, kOrderDefendSupportTrigger);
         break;
-    case kSquadDestroyedEvent:
+    case kSquadLostEvent:
         fireTriggers(
             kSquadDestroyedTrigger, [=](const TriggerData& trigger) { return matchesValue(trigger.params[0], param1); },
             [=] { mEngine->pushIntParameter(param1); });

@@ -43,6 +43,21 @@ public:
     // Forgets the computer opponent's attack priorities that scripts set.
     static void clearAiAttackPriorities();
 
+    // The computer opponent's squads and orders as scripts steer them; each does nothing (or answers -1)
+    // without a computer player or with an unknown squad. A tile needs a non-zero column and row; a radius
+    // beyond the map counts as the map's size. The new order's id, or -1.
+    static int32_t addOrder(int32_t squadId, int32_t column, int32_t row, int32_t unitId, int32_t radius,
+                            int32_t type);
+    static void enableOrderFlag(int32_t orderId, int32_t flag);
+    static void disableOrderFlag(int32_t orderId, int32_t flag);
+    static void removeOrder(int32_t squadId, int32_t orderId);
+    static void removeAllOrders(int32_t squadId);
+    static int32_t getSquadOrderCount(int32_t squadId);
+    // The unit id of the receiving squad's leader, or -1.
+    static int32_t mergeSquads(int32_t fromSquad, int32_t intoSquad);
+    static void setSquadCamouCount(int32_t squadId, int32_t count);
+    static void setSquadFortifyCount(int32_t squadId, int32_t count);
+
     // Loads and runs the level's script, then listens to the game; on a new battle also calls the level's
     // game-start callbacks. False, listening to nothing, when the script cannot run.
     using gannet::GNNode::init;

@@ -13,6 +13,8 @@
 #include "src/object/TaskData.h"
 #include "src/object/UnitInteractionMessage.h"
 #include "src/object/UnitMessage.h"
+#include "src/map/HexMap.h"
+#include "src/players/Order.h"
 #include "src/players/OrderMessageData.h"
 #include "src/players/Player.h"
 #include "src/players/TurnHandler.h"
@@ -301,8 +303,12 @@ TEST_F(ScriptMatchingTest, InteractionsFilterOnTheOtherUnit) {
 }
 
 TEST_F(ScriptMatchingTest, MinesAndTheComputerReportTheirOwnValues) {
-    OrderMessageData* planned = new OrderMessageData(0, 3);
-    OrderMessageData* none = new OrderMessageData(0, -1);
+    gannet::GNRetained<Order> defending = Order::createOrder(HexMap::currentMap->getTileAt(4, 5), -1, 3, false, 2);
+    gannet::GNRetained<Order> guarding = Order::createOrder(HexMap::currentMap->getTileAt(4, 5), 2, 1, false, 2);
+    ASSERT_TRUE(defending && guarding);
+    OrderMessageData* planned = OrderMessageData::create(defending.get());
+    OrderMessageData* none = OrderMessageData::create(nullptr);
+    const std::string defendingId = std::to_string(defending->getOrderId());
     runCases({
         {"an ownerless mine has player -1", {record(29, "a", {-1, 5, kMine}), record(29, "b", {us})},
          [] { send(UnitMessage(124, 0, 0, unit(5))); }, "a 2 5 5"},
@@ -317,9 +323,13 @@ TEST_F(ScriptMatchingTest, MinesAndTheComputerReportTheirOwnValues) {
              send(AiCallbackMessage(128, 6, none, {}));
          },
          "a 4 obj obj|b 5 nil obj"},
+        {"a defend order's tile only without a unit", {record(33, "a"), record(34, "b")},
+         [&] {
+             deliver(129, 4, defending->getOrderId());
+             deliver(130, 5, guarding->getOrderId());
+         },
+         "a 4 -1 4 5 3|b 5 2 -1 -1 1"},
     });
-    planned->release();
-    none->release();
 }
 
 TEST_F(ScriptMatchingTest, EnteringATileStopsTheUnitFirstWhenTheRecordSaysSo) {
