@@ -21,6 +21,8 @@ public:
     void update(float dt) override;
 
     Target getTarget() const { return mTarget; }
+    int getFactionChoice() const { return mFactionChoice; }
+    int getCampaignId() const { return mCampaignId; }
     bool isToMenu() const { return mToMenu; }
     bool isReturnToOnline() const { return mReturnToOnline; }
 

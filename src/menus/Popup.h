@@ -106,6 +106,9 @@ public:
     const std::vector<gannet::GNRetained<MenuButton>>& getRightButtons() const { return mRightButtons; }
     const std::vector<gannet::GNRetained<MenuButton>>& getLeftButtons() const { return mLeftButtons; }
     bool isClosing() const { return mClosing; }
+    // A run of animateButtonsIn is under way.
+    bool areButtonsSliding() const { return !mButtonsAnimatable; }
+    float getPieceScale() const { return mPieceScale; }
     // Shown on the layer, not yet closing.
     bool isOpen() const { return mPresented && !mClosing; }
     // The handle follows the scroll layer's ratio.

@@ -1,10 +1,13 @@
 #pragma once
 
 #include "gannet/base/GNObject.h"
+#include "gannet/base/GNRetained.h"
 #include "src/object/GameSingleton.h"
 #include "src/script/MissionSaveRecord.h"
+#include "src/script/ScriptMission.h"
 
 #include <cstdint>
+#include <map>
 #include <vector>
 
 namespace kestrelmoor {
@@ -13,7 +16,7 @@ class DataInputStream;
 class DataOutputStream;
 
 // Keeps the battle's missions and quests; holds only what its callers need so far: the mission states
-// (one number each) and their block of the battle save. Main thread only.
+// (one number each), their block of the battle save and the script's missions. Main thread only.
 class MissionManager : public gannet::GNObject, public GameSingleton<MissionManager> {
 public:
     static void purge() { purgeSharedInstance(); }
@@ -27,11 +30,19 @@ public:
     const std::vector<int32_t>& getMissionStates() const { return mStates; }
     void setMissionStates(const std::vector<int32_t>& states) { mStates = states; }
 
+    // Kept (retained) for the battle; a mission of the same id is replaced.
+    void addMission(ScriptMission* mission);
+    // Mission id to mission, ascending ids.
+    std::map<int32_t, ScriptMission*> getMissions() const;
+    int32_t countActiveMissions() const;
+    bool areAllPrimaryMissionsCompleted() const;
+
 private:
     friend class GameSingleton<MissionManager>;
     MissionManager() = default;
 
     std::vector<int32_t> mStates;
+    std::map<int32_t, gannet::GNRetained<ScriptMission>> mMissions;
 };
 
 } // namespace kestrelmoor
