@@ -112,7 +112,6 @@ constexpr int32_t kAfterSquadActsEvent = 128;  // likewise, after the squad's st
 constexpr int32_t kSquadLostEvent = 133;       // (squad id, 0): no unit left to lead it
 constexpr int32_t kSilentRunBoughtEvent = 134;
 constexpr int32_t kInteractionTileChosenEvent = 23; // (column, row) tapped for an interaction
-constexpr int32_t kMissionChangedEvent = 32;        // MissionMessage
 constexpr int32_t kEnableEndTurnButtonEvent = 71;
 constexpr int32_t kEnableSkipCutsceneButtonEvent = 73;
 constexpr int32_t kEnableAllInteractionButtonsEvent = 79;
