@@ -131,7 +131,12 @@ protected:
         record.aiOrders.unitPriorities = {{1, -100}, {3, 2}};
         record.aiOrders.defendPriorities = {{1, 2}};
         record.aiSquads.squads = {{0, 2, -1}};
-        record.missions.states = {1, 2, 3};
+        record.missions.medalReward = 7;
+        record.missions.missions.resize(2);
+        record.missions.missions[0].id = 1;
+        record.missions.missions[0].textKey = "T_SAVE_TEST_HOLD";
+        record.missions.missions[0].textParameters = {{"port", "Kestrel Bay"}};
+        record.missions.missions[1].id = 2;
         record.triggers.triggers = {TriggerData(19, 1, 2, 3, 4, 5, 6, "onResume", "back", true)};
         record.hasScript = true;
         record.script.storedValues = {{"turn", 2}};
@@ -180,7 +185,9 @@ TEST_F(BattleSaveRecordTest, TheStoredSavesOfVersionsNineTenAndElevenReadAndWrit
         EXPECT_EQ(record.aiOrders.orderIdCounter, 2);
         ASSERT_EQ(record.aiSquads.squads.size(), 1u);
         EXPECT_EQ(record.aiSquads.squads[0].camouCount, 2);
-        EXPECT_EQ(record.missions.states, (std::vector<int32_t>{1, 2, 3}));
+        EXPECT_EQ(record.missions.medalReward, 7);
+        ASSERT_EQ(record.missions.missions.size(), 2u);
+        EXPECT_EQ(record.missions.missions[0].textParameters.at("port"), "Kestrel Bay");
         ASSERT_EQ(record.triggers.triggers.size(), 2u);
         EXPECT_EQ(record.triggers.triggers[0].callbackName, "onStart");
         EXPECT_EQ(record.triggers.triggers[1].triggerName, "back");

@@ -2,6 +2,7 @@
 
 #include "gannet/base/GNArray.h"
 #include "gannet/support/GNUserDefault.h"
+#include "service/l10n/Language.h"
 #include "service/multiplayer/MultiplayerManager.h"
 #include "service/multiplayer/TurnbasedMatch.h"
 #include "src/map/HexMap.h"
@@ -76,7 +77,17 @@ protected:
         ASSERT_EQ(ScriptManager::addOrder(0, 0, 1, 1, 3, Order::kAttack), 1);
         ScriptManager::enableOrderFlag(1, 12);
         ScriptManager::setSquadCamouCount(0, 2);
-        MissionManager::sharedInstance()->setMissionStates({1, 2, 3});
+        MissionManager* missions = MissionManager::sharedInstance();
+        missions->addTextParameter("port", "Kestrel Bay");
+        mvutil::Language::addEntry("T_SAVE_TEST_HOLD", "Hold {port}");
+        missions->addMission(1, true, "T_SAVE_TEST_HOLD");
+        missions->getMission(1)->setProgress(2);
+        missions->getMission(1)->setMaxProgress(5);
+        missions->getMission(1)->setXp(100);
+        missions->getMission(1)->setStatus(ScriptMission::kOpen);
+        missions->clearTextParameters();
+        missions->addMission(2, false, "T_SCOUT");
+        missions->setMedalReward(7);
         TriggerManager::sharedInstance()->push(new TriggerData(19, 1, 2, 3, 4, 5, 6, "onResume", "back", true));
         ScriptManager::sharedInstance()->storeValue("turn", 2);
         battle->addToGoldPot(12.5f);
@@ -145,7 +156,16 @@ TEST_F(GameSceneSaveTest, SaveRestoreSaveGivesTheSameBytesAndTheSameBattle) {
     EXPECT_TRUE(squad->getOrders()[1]->isFlagEnabled(12));
     EXPECT_EQ(squad->getCamouCount(), 2);
     EXPECT_EQ(Order::getOrderIdCounter(), 2);
-    EXPECT_EQ(MissionManager::sharedInstance()->getMissionStates(), (std::vector<int32_t>{1, 2, 3}));
+    MissionManager* missions = MissionManager::sharedInstance();
+    ASSERT_EQ(missions->getMissions().size(), 2u);
+    EXPECT_EQ(missions->getMedalReward(), 7);
+    ScriptMission* hold = missions->getMission(1);
+    EXPECT_EQ(hold->getText(), "Hold Kestrel Bay");
+    EXPECT_EQ(hold->getStatus(), ScriptMission::kOpen);
+    EXPECT_EQ(hold->getEarnedXp(), 40);
+    EXPECT_TRUE(hold->isPrimary());
+    EXPECT_FALSE(missions->getMission(2)->isPrimary());
+    EXPECT_TRUE(missions->getMission(2)->getTextParameters().empty());
     const std::vector<TriggerData*> triggers = TriggerManager::sharedInstance()->getTriggers();
     ASSERT_EQ(triggers.size(), 2u);
     EXPECT_EQ(triggers[0]->callbackName, "onStart");

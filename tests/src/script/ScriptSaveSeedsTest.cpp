@@ -21,7 +21,15 @@ namespace {
 // The three scripting blocks as a battle save holds them, after the version byte the harness reads.
 kmtest::Bytes seedOf(int32_t version, unsigned char versionByte) {
     MissionSaveRecord missions;
-    missions.states = {1, 3};
+    missions.medalReward = 3;
+    missions.missions.resize(2);
+    missions.missions[0].id = 4;
+    missions.missions[0].status = 1;
+    missions.missions[0].maxProgress = 10;
+    missions.missions[0].textKey = "T_HOLD";
+    missions.missions[0].textParameters = {{"port", "Bay"}};
+    missions.missions[1].id = 9;
+    missions.missions[1].text = "Scout the strait";
     TriggerSaveRecord triggers;
     triggers.triggers = {TriggerData(0, 3, 5, -1, -1, 7, -1, "onEnter", "gate", true),
                          TriggerData(4, -1, -1, -1, -1, -1, -1, "onTurnStart", "", false)};
