@@ -13,6 +13,7 @@
 #include "src/object/Message.h"
 #include "src/object/MessageAndTaskIds.h"
 #include "src/object/UnitMessage.h"
+#include "src/script/ScriptManager.h"
 #include "src/units/Unit.h"
 #include "src/util/FontTable.h"
 #include "src/util/PauseCounters.h"
@@ -122,6 +123,13 @@ void GlobalHud::pauseWithButton() {
 void GlobalHud::resetRegistries() {
     TouchTimer::sharedInstance();
     BaseInputComponent::resetTouches();
+}
+
+void GlobalHud::pressSkipButton() {
+    ++mSkipPresses;
+    if (ScriptManager* script = ScriptManager::sharedInstance()) {
+        script->fastForward();
+    }
 }
 
 } // namespace kestrelmoor

@@ -45,7 +45,8 @@ public:
     void setShowingReplay(bool showing) { mShowingReplay = showing; }
     bool isSkipButtonShown() const { return mSkipButtonShown; }
     void setSkipButtonShown(bool shown) { mSkipButtonShown = shown; }
-    void pressSkipButton() { ++mSkipPresses; }
+    // Skips the running cut-scene: the mission script fast-forwards.
+    void pressSkipButton();
     void pressReplayButton() { ++mReplayPresses; }
     int32_t getSkipPresses() const { return mSkipPresses; }
     int32_t getReplayPresses() const { return mReplayPresses; }

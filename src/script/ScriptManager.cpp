@@ -362,6 +362,10 @@ void ScriptManager::onTaskFinished(const std::string& name) {
     }
 }
 
+void ScriptManager::onSleepFinished(int32_t taskNumber) {
+    onTaskFinished("sleep_" + std::to_string(taskNumber));
+}
+
 int32_t ScriptManager::getValue(const std::string& key) const {
     const auto entry = mStoredValues.find(key);
     return entry == mStoredValues.end() ? -1 : entry->second;

@@ -78,6 +78,8 @@ public:
     bool hasTask(const std::string& name) const;
     // Drops the task of the name, then calls its callback or releases its wait id.
     void onTaskFinished(const std::string& name);
+    // The report of sleep task n ("sleep_" and n).
+    void onSleepFinished(int32_t taskNumber);
 
     void storeValue(const std::string& key, int32_t value) { mStoredValues[key] = value; }
     // -1 for a missing key.

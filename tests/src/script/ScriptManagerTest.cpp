@@ -3,12 +3,14 @@
 #include "gannet/base/GNArray.h"
 #include "gannet/script_support/GNScriptEngineManager.h"
 #include "gannet/script_support/lua/GNLuaEngine.h"
+#include "src/hud/GlobalHud.h"
 #include "src/object/Context.h"
 #include "src/object/GameEventDispatcher.h"
 #include "src/object/PlayerMessage.h"
 #include "src/players/Player.h"
 #include "src/players/TurnHandler.h"
 #include "src/profile/PlayerProfile.h"
+#include "src/script/ScriptSleep.h"
 #include "src/script/TriggerManager.h"
 #include "src/util/PauseCounters.h"
 #include "support/BattleFixture.h"
@@ -294,6 +296,46 @@ function a_done() log("a") end
         script()->fastForward();
         EXPECT_EQ(said(), test.said);
     }
+}
+
+TEST_F(ScriptManagerTest, ASleepTaskReportsAfterItsSecondsOrAtOnceWhenFinishedNow) {
+    startScriptedBattle(std::string(kStartScript) + R"(
+function slept() log("slept") end
+)");
+    const struct {
+        const char* name;
+        bool finishNow;
+        int framesToReport;
+    } cases[] = {{"running its time", false, 30}, {"finished now", true, 0}};
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        ScriptSleep* sleep = ScriptSleep::create(0.5f, script(), &ScriptManager::onSleepFinished, "slept", 0, 4);
+        sleep->finishNow();
+        EXPECT_EQ(said(), "") << "nothing to finish before it starts";
+        ASSERT_TRUE(script()->addTask("sleep_4", sleep));
+        sleep->start(script());
+        if (test.finishNow) {
+            sleep->finishNow();
+        } else {
+            runFrames(25);
+            EXPECT_EQ(said(), "");
+            runFrames(10);
+        }
+        EXPECT_EQ(said(), "slept");
+        EXPECT_FALSE(script()->hasTask("sleep_4"));
+        evalScript("said_list = {}");
+        runFrames(40);
+        EXPECT_EQ(said(), "") << "a task reports once";
+    }
+}
+
+TEST_F(ScriptManagerTest, TheHudsSkipButtonFastForwards) {
+    startScriptedBattle(std::string(kStartScript) + R"(
+function sleeper() coroutine.yield(100) log("woke") end
+)");
+    script()->callFunction("sleeper");
+    GameScene::getGlobalHud()->pressSkipButton();
+    EXPECT_EQ(said(), "woke");
 }
 
 TEST_F(ScriptManagerTest, AComputersTurnStartRunsItsPassItsDeferredCallsThenAFastForwardKeepingTheSpeed) {
