@@ -433,8 +433,7 @@ void ScriptManager::resume() {
     gannet::getScriptEngineManager()->setScriptEngine(mEngine.get());
 }
 
-void ScriptManager::matchTriggers(const std::function<bool(const TriggerData&)>& matches,
-                                  const std::function<void(const TriggerData&)>& fire) {
+template <typename Matches, typename Fire> void ScriptManager::matchTriggers(const Matches& matches, const Fire& fire) {
     TriggerManager* triggers = TriggerManager::sharedInstance();
     // The manager may be purged by a callback; the pass ends on the one it began on.
     const gannet::GNRetained<TriggerManager> keep(triggers);
@@ -447,8 +446,8 @@ void ScriptManager::matchTriggers(const std::function<bool(const TriggerData&)>&
     triggers->endMatching();
 }
 
-void ScriptManager::fireTriggers(int type, const std::function<bool(const TriggerData&)>& matches,
-                                 const std::function<void()>& queueArguments) {
+template <typename Matches, typename QueueArguments>
+void ScriptManager::fireTriggers(int type, const Matches& matches, const QueueArguments& queueArguments) {
     matchTriggers([&](const TriggerData& trigger) { return trigger.type == type && matches(trigger); },
                   [&](const TriggerData& trigger) {
                       queueArguments();

@@ -8,7 +8,6 @@
 #include "src/script/ScriptSaveRecord.h"
 
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <string>
 
@@ -108,11 +107,10 @@ private:
 
     // One matching pass over the trigger list: every record not removed whose test passes fires, unless a
     // recorded turn is being replayed.
-    void matchTriggers(const std::function<bool(const TriggerData&)>& matches,
-                       const std::function<void(const TriggerData&)>& fire);
+    template <typename Matches, typename Fire> void matchTriggers(const Matches& matches, const Fire& fire);
     // A pass over the records of the type whose test passes, each called with the queued arguments.
-    void fireTriggers(int type, const std::function<bool(const TriggerData&)>& matches,
-                      const std::function<void()>& queueArguments);
+    template <typename Matches, typename QueueArguments>
+    void fireTriggers(int type, const Matches& matches, const QueueArguments& queueArguments);
     void onTurnStart(Message* message);
     void onTurnMessage(Message* message, int type);
     void onUnitMessage(Message* message, int type);
