@@ -20,8 +20,8 @@ class HexTile;
 class AiData;
 class Unit;
 
-// findPath options: any bit of the low byte ignores terrain, bit 8 uses the threat grid, any bit of the
-// third byte checks the start tile first.
+// findPath options: any bit of the low byte ignores terrain, bit 8 avoids the enemies the computer
+// remembers, any bit of the third byte checks the start tile first.
 constexpr int32_t kPathIgnoreTerrain = 0xFF;
 constexpr int32_t kPathUseThreats = 0x100;
 constexpr int32_t kPathCheckStartTile = 0xFF0000;
@@ -139,7 +139,7 @@ PathSearch& mainPathSearch();
 bool isPassableAt(int32_t column, int32_t row, const Unit* unit, int32_t rotation, int32_t goalColumn,
                   int32_t goalRow, bool respectFog, bool ignoreUnits, bool ignoreTerrain, bool enemyMinesBlock);
 
-// A path on the current map for the unit; threats count only with kPathUseThreats and a grid.
+// A path on the current map for the unit; threats count only with kPathUseThreats and a memory.
 PathSearchResult findPath(const Unit* unit, int32_t fromColumn, int32_t fromRow, int32_t toColumn,
                           int32_t toRow, bool allowOverBudget, int32_t budget, bool respectFog, bool ignoreUnits,
                           const AiData* threats, int32_t options);

@@ -164,11 +164,19 @@ void AiPlayer::onGameEvent(Message* message) {
         break;
     case kTurnBeginsEvent:
         if (namesMe) {
+            mTurnRunning = true;
             getGameContext()->setObject("animation.speed", Float::create(0.0f));
         }
         break;
+    case kTurnEndedEvent:
+        // A turn ended by other means (the script) leaves nothing of its steps behind for the next one.
+        if (namesMe) {
+            mTurnRunning = false;
+            unscheduleSteps();
+        }
+        break;
     case kCalculationMayStartEvent:
-        if (namesMe && !mGameOver) {
+        if (namesMe && isPlaying()) {
             scheduler()->scheduleSelector(static_cast<gannet::SEL_SCHEDULE>(&AiPlayer::planningStep), this, 0.0f,
                                           false);
         }
@@ -401,7 +409,7 @@ void AiPlayer::planningStep(float /*dt*/) {
     moveCursorToFirst();
     int32_t squadId = 0;
     Unit* leader = nullptr;
-    while (!mGameOver && squadAtCursor(&squadId, &leader)) {
+    while (isPlaying() && squadAtCursor(&squadId, &leader)) {
         moveCursorPast(squadId);
         SquadLeaderComponent* leading = leader ? leader->getSquadLeaderComponent() : nullptr;
         if (!leading) {
@@ -421,7 +429,7 @@ void AiPlayer::planningStep(float /*dt*/) {
     }
     moveCursorToFirst();
     mInterrupted = false;
-    if (!mGameOver) {
+    if (isPlaying()) {
         scheduler()->scheduleSelector(static_cast<gannet::SEL_SCHEDULE>(&AiPlayer::actingStep), this, 0.0f, false);
     }
 }
@@ -432,7 +440,7 @@ void AiPlayer::actingStep(float /*dt*/) {
     float used = 0.0f;
     int32_t squadId = 0;
     Unit* leader = nullptr;
-    while (!mGameOver && squadAtCursor(&squadId, &leader)) {
+    while (isPlaying() && squadAtCursor(&squadId, &leader)) {
         // Only the squad the budget cut off goes on where it stopped; any other starts its step afresh.
         const bool resumed = mInterrupted && mInterruptedSquad == squadId;
         mInterrupted = false;
@@ -458,7 +466,7 @@ void AiPlayer::actingStep(float /*dt*/) {
     }
     moveCursorToFirst();
     scheduler()->unscheduleSelector(static_cast<gannet::SEL_SCHEDULE>(&AiPlayer::actingStep), this);
-    if (!mGameOver) {
+    if (isPlaying()) {
         scheduler()->scheduleSelector(static_cast<gannet::SEL_SCHEDULE>(&AiPlayer::endingStep), this, 0.0f, false);
     }
 }
@@ -559,9 +567,7 @@ void AiPlayer::applySaveData(const AiSquadsSaveRecord& record) {
 }
 
 void resetAiScriptTables() {
-    AttackOrder::templatePriorities().clear();
-    AttackOrder::unitPriorities().clear();
-    AttackOrder::defendPriorities().clear();
+    AttackOrder::clearAllPriorities();
 }
 
 } // namespace kestrelmoor

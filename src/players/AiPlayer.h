@@ -60,6 +60,8 @@ public:
 
 private:
     bool setUpComputer();
+    // Its turn runs and the battle goes on.
+    bool isPlaying() const { return mTurnRunning && !mGameOver; }
     void addToSquad(Unit* unit);
     // force: a captured unit, whose owner changed already.
     void removeFromSquad(Unit* unit, bool force);
@@ -76,6 +78,8 @@ private:
 
     gannet::GNRetained<AiData> mAiData;
     bool mGameOver = false;
+    // From the start of its turn (message 6) until it handed the turn on (message 9).
+    bool mTurnRunning = false;
     // The cursor stands on the first squad whose id is not below it.
     int32_t mCursor = 0;
     bool mCursorAtEnd = false;

@@ -427,6 +427,9 @@ void SquadLeaderComponent::takeSnapshots() {
 }
 
 void SquadLeaderComponent::manageCamouflageAndFortification() {
+    if (mCamouCount == kUnmanaged && mFortifyCount == kUnmanaged) {
+        return;
+    }
     std::vector<Unit*> squad = mMembers;
     squad.push_back(mLeader);
     std::vector<Unit*> camouflageCandidates;

@@ -270,7 +270,8 @@ bool GameScene::createPlayers(bool showAi) {
             continue;
         }
         const auto index = static_cast<int32_t>(i);
-        const bool human = index == 0 || getGameMode() != GameSetup::kSinglePlayer;
+        const bool human =
+            (index == 0 && !mGameSetup.computerOnBothSides) || getGameMode() != GameSetup::kSinglePlayer;
         Player* player = nullptr;
         if (human) {
             player = HumanPlayer::create(record.factionId, index, kStartGold, record.playerValue1,
@@ -354,6 +355,8 @@ void GameScene::placeLevelUnits() {
     const std::vector<UnitPlacement>& placements = level ? level->getUnitPlacements() : none;
     UnitFactory* factory = UnitFactory::sharedInstance();
     Unit::resetRegistry();
+    // Before the units found their squads: a squad takes the orders waiting for it.
+    Order::resetOrders();
     int32_t largestId = placements.empty() ? 0 : placements.front().unitId;
     for (const UnitPlacement& placement : placements) {
         largestId = std::max(largestId, placement.unitId);
@@ -380,7 +383,6 @@ void GameScene::placeLevelUnits() {
         }
     }
     Unit::setUnitIdCounter(largestId);
-    Order::resetOrders();
     ScriptManager::clearAiAttackPriorities();
     AbstractAttack::resetBattleRanges();
     resetAiScriptTables();

@@ -22,6 +22,9 @@ struct GameSetup {
     int32_t startGold = 0;
     // The finished online match whose rematch the loading scene asks for; empty otherwise.
     std::string rematchMatchId;
+    // Single player only: the computer plays the first side too. Headless battle tests set it; no save
+    // carries it.
+    bool computerOnBothSides = false;
 };
 
 } // namespace kestrelmoor

@@ -26,6 +26,7 @@
 #include "src/object/UnitMessage.h"
 #include "src/players/ActionRecorder.h"
 #include "src/players/AiPlayer.h"
+#include "src/players/AttackOrder.h"
 #include "src/players/Order.h"
 #include "src/players/OrderMessageData.h"
 #include "src/players/Player.h"
@@ -130,8 +131,11 @@ bool isPlainScriptName(const std::string& name) {
            name.find('\\') == std::string::npos;
 }
 
-// The battle's computer player, null when it has none.
+// The computer player whose turn it is, else the battle's first computer player; null when it has none.
 AiPlayer* computerPlayer() {
+    if (auto* active = dynamic_cast<AiPlayer*>(getGameContext()->getObject("active.player"))) {
+        return active;
+    }
     auto* players = dynamic_cast<gannet::GNArray*>(getGameContext()->getObject("player.list"));
     for (uint32_t i = 0; players && i < players->count(); ++i) {
         if (auto* computer = dynamic_cast<AiPlayer*>(players->objectAtIndex(i))) {
@@ -189,7 +193,25 @@ void ScriptManager::purge() {
     manager->release();
 }
 
-void ScriptManager::clearAiAttackPriorities() {}
+void ScriptManager::clearAiAttackPriorities() {
+    AttackOrder::clearScriptPriorities();
+}
+
+void ScriptManager::setAiAttackPriority(int32_t id, int32_t priority, bool byTemplate) {
+    if (byTemplate) {
+        AttackOrder::setTemplatePriority(id, priority);
+    } else {
+        AttackOrder::setUnitPriority(id, priority);
+    }
+}
+
+int32_t ScriptManager::getAiAttackPriorityUnitId(int32_t unitId) {
+    return AttackOrder::getUnitPriority(unitId);
+}
+
+int32_t ScriptManager::getAiAttackPriorityTemplateId(int32_t templateId) {
+    return AttackOrder::getTemplatePriority(templateId);
+}
 
 bool ScriptManager::init(GameScene* scene, bool resumed) {
     mHexMap = HexMap::currentMap;

@@ -39,8 +39,13 @@ public:
     static bool create(GameScene* scene, bool resumed);
     // Stops and deletes the manager.
     static void purge();
-    // Forgets the computer opponent's attack priorities that scripts set.
+    // Forgets the computer opponent's attack priorities that scripts set; those the defend orders gave stay.
     static void clearAiAttackPriorities();
+    // The computer opponent's target priority of a unit template (byTemplate) or of one unit; -100 or less
+    // keeps it from ever being attacked.
+    static void setAiAttackPriority(int32_t id, int32_t priority, bool byTemplate);
+    static int32_t getAiAttackPriorityUnitId(int32_t unitId);
+    static int32_t getAiAttackPriorityTemplateId(int32_t templateId);
 
     // The computer opponent's squads and orders as scripts steer them; each does nothing (or answers -1)
     // without a computer player or with an unknown squad. A tile needs a non-zero column and row; a radius

@@ -9,6 +9,8 @@
 #include "src/object/MessageAndTaskIds.h"
 #include "src/object/UnitMessage.h"
 #include "src/players/ActionRecorder.h"
+#include "src/players/Order.h"
+#include "src/players/SquadLeaderComponent.h"
 #include "src/scenes/GameQueries.h"
 #include "src/script/ScriptManager.h"
 #include "src/script/TriggerManager.h"
@@ -176,6 +178,33 @@ TEST_F(GameSceneSetupTest, LevelUnitsArePlacedTurnedHiddenAndLoaded) {
     EXPECT_EQ(Unit::getUnitById(5)->getTransportComponent()->getLoadedUnits(), std::vector<Unit*>{cargo});
     EXPECT_EQ(cargo->getTile(), nullptr);
     EXPECT_EQ(Unit::getUnitById(11), nullptr) << "nothing loaded into the tank";
+}
+
+TEST_F(GameSceneSetupTest, ANewBattlesSquadsTakeNoOrdersLeftWaitingByTheBattleBefore) {
+    kmtest::BattleLevel level;
+    level.units = R"([{"column": 2, "row": 3, "templateId": "tank", "ownerIndex": 1, "unitId": 1, "placementValue": -1,
+                       "squadId": 2}])";
+    loadBattleLevels({level});
+    Order* waiting = Order::createOrder(nullptr, -1, 1, false, Order::kMove);
+    waiting->setPendingSquadId(2);
+    Order::addPendingOrder(waiting);
+    ASSERT_NE(newBattle(1, setupOf(GameSetup::kSinglePlayer)), nullptr);
+    SquadLeaderComponent* squad = Unit::getUnitById(1)->getSquadLeaderComponent();
+    ASSERT_NE(squad, nullptr);
+    EXPECT_TRUE(squad->getOrders().empty());
+    EXPECT_TRUE(Order::getPendingOrders().empty());
+}
+
+TEST_F(GameSceneSetupTest, WithTheComputerOnBothSidesNoSideIsHuman) {
+    for (const bool both : {false, true}) {
+        nextBattle();
+        loadBattleLevels({kmtest::BattleLevel()});
+        GameSetup setup = setupOf(GameSetup::kSinglePlayer);
+        setup.computerOnBothSides = both;
+        ASSERT_NE(newBattle(1, setup), nullptr);
+        EXPECT_EQ(dynamic_cast<Player*>(battle->getPlayers()->objectAtIndex(0))->isComputer(), both);
+        EXPECT_TRUE(dynamic_cast<Player*>(battle->getPlayers()->objectAtIndex(1))->isComputer());
+    }
 }
 
 TEST_F(GameSceneSetupTest, ALevelWithoutUnitsStartsTheIdCounterAtZero) {
