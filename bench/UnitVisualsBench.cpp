@@ -25,6 +25,7 @@
 #include "support/FloorDraw.h"
 #include "support/FloorRatio.h"
 #include "support/MapFrames.h"
+#include "support/SeparateQuads.h"
 #include "support/SideBySide.h"
 
 #include <GLES2/gl2.h>
@@ -127,69 +128,14 @@ private:
     std::vector<gannet::GNRetained<Unit>> mUnits;
 };
 
-// The same number of quads, each its own draw call, from one buffer with the engine's sprite program.
-class SeparateQuads {
-public:
-    explicit SeparateQuads(size_t count) : mCount(count) {
-        std::vector<gannet::gnV3F_C4B_T2F_Quad> quads(count);
-        std::vector<GLushort> indices;
-        for (size_t i = 0; i < count; ++i) {
-            const float x = 20.0f + static_cast<float>(i % 20) * 44.0f;
-            const float y = 30.0f + static_cast<float>(i / 20 % 10) * 60.0f;
-            const gannet::gnColor4B white{255, 255, 255, 255};
-            quads[i].bl = {{x, y, 0}, white, {0, 1}};
-            quads[i].br = {{x + 24, y, 0}, white, {1, 1}};
-            quads[i].tl = {{x, y + 24, 0}, white, {0, 0}};
-            quads[i].tr = {{x + 24, y + 24, 0}, white, {1, 0}};
-            const auto first = static_cast<GLushort>(i * 4);
-            indices.insert(indices.end(), {first, static_cast<GLushort>(first + 1), static_cast<GLushort>(first + 2),
-                                           static_cast<GLushort>(first + 3), static_cast<GLushort>(first + 2),
-                                           static_cast<GLushort>(first + 1)});
-        }
-        glGenBuffers(2, mBuffers);
-        glBindBuffer(GL_ARRAY_BUFFER, mBuffers[0]);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(sizeof(gannet::gnV3F_C4B_T2F_Quad) * count),
-                     quads.data(), GL_STATIC_DRAW);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mBuffers[1]);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(sizeof(GLushort) * indices.size()),
-                     indices.data(), GL_STATIC_DRAW);
-        mTexture = gannet::GNSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName("TankWreck")->getTexture();
-    }
-    ~SeparateQuads() {
-        glBindBuffer(GL_ARRAY_BUFFER, 0);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-        glDeleteBuffers(2, mBuffers);
-    }
-    SeparateQuads(const SeparateQuads&) = delete;
-    SeparateQuads& operator=(const SeparateQuads&) = delete;
-
-    void step() {
-        glBindBuffer(GL_ARRAY_BUFFER, mBuffers[0]);
-        // The first quad through the shared floor draw sets the program, blend, texture and pointers.
-        kmbench::drawBoundTriangles(mProgram, mTexture->getName(), mBuffers[1], 6, 3);
-        for (size_t i = 1; i < mCount; ++i) {
-            glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, reinterpret_cast<void*>(i * 6 * sizeof(GLushort)));
-        }
-        glBindBuffer(GL_ARRAY_BUFFER, 0);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-        glFlush();
-    }
-
-private:
-    size_t mCount;
-    GLuint mBuffers[2] = {0, 0};
-    gannet::GNTexture2D* mTexture = nullptr;
-    gannet::GNGLProgram* mProgram =
-        gannet::GNShaderCache::sharedShaderCache()->programForKey(gannet::kGNShader_PositionTextureColor);
-};
-
 } // namespace
 
 static void BM_UnitVisualsFrame(benchmark::State& state) {
     // Made once and kept to the end of the run, past the last repetition.
     static UnitVisuals& visuals = *new UnitVisuals();
     const uint32_t calls = visuals.drawCalls();
-    SeparateQuads floor(calls);
+    kmbench::SeparateQuads floor(
+        calls, gannet::GNSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName("TankWreck")->getTexture());
     kmbench::runSideBySide(state, calls, [&] { visuals.step(); }, [&] { floor.step(); });
     state.counters["draw_calls"] = calls;
 }

@@ -1,5 +1,6 @@
 #include "src/hud/InteractionButtonHandler.h"
 
+#include "service/l10n/Language.h"
 #include "src/hud/GlobalHud.h"
 #include "src/menus/MenuButtonToggleSprite.h"
 #include "src/object/Context.h"
@@ -90,7 +91,7 @@ void InteractionButtonHandler::whenTurnedOn(MenuButton* sender, TurnOn&& turnOn)
 void InteractionButtonHandler::showPopup(const std::string& text) {
     mShownPopups.push_back(text);
     if (GlobalHud* hud = GameScene::getGlobalHud()) {
-        hud->showPopup(text);
+        hud->showVisitShopPopup(mvutil::Language::getString(text));
     }
 }
 

@@ -294,27 +294,25 @@ void MissionLog::revealIcon(int32_t id, bool instant) {
 }
 
 void MissionLog::revealFirstIcon() {
-    gannet::GNNode* first = nullptr;
-    forEachChild(this, [&first](gannet::GNNode* child) {
-        if (!first && isShowableId(child->getTag())) {
-            first = child;
-        }
-    });
-    if (first) {
+    if (gannet::GNNode* first = firstIcon()) {
         revealIcon(first->getTag(), false);
     }
 }
 
 void MissionLog::showFirstIcon() {
+    if (gannet::GNNode* first = firstIcon()) {
+        revealIcon(first->getTag(), true);
+    }
+}
+
+gannet::GNNode* MissionLog::firstIcon() {
     gannet::GNNode* first = nullptr;
     forEachChild(this, [&first](gannet::GNNode* child) {
         if (!first && isShowableId(child->getTag())) {
             first = child;
         }
     });
-    if (first) {
-        revealIcon(first->getTag(), true);
-    }
+    return first;
 }
 
 void MissionLog::glowMission(int32_t id) {

@@ -94,6 +94,8 @@ private:
     // The pieces hang below 0 while built; this lifts them into (0, 0) to (width, height).
     void liftIntoPlace();
     void beginOutlineFade(int32_t textTag);
+    // The first child, in child order, with an icon's tag.
+    gannet::GNNode* firstIcon();
     gannet::GNRGBAProtocol* firstColouredChild() const;
     static MissionLog* createBox(const Plate& plate, bool withMission, const Missions& missions);
 

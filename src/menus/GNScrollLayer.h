@@ -102,6 +102,12 @@ protected:
     void setScrolledSize(const gannet::GNSize& size) { mScrolledSize = size; }
     bool isClippedToView() const { return mClipToView; }
     void setPendingScroll(const gannet::GNPoint& pending) { mPendingScroll = pending; }
+    // Tells the listener, when one is set, that the content moved.
+    void notifyScrollListener() {
+        if (mScrollListener) {
+            mScrollListener(this);
+        }
+    }
 
 private:
     void closeGaps(float dt);

@@ -109,6 +109,14 @@ GameScene::~GameScene() {
         mTurnHandler->detach();
     }
     mMatch.reset();
+    // A battle that never ran never cleaned its HUD up: the HUD's pending actions would keep it.
+    if (gannet::GNArray* children = getChildren()) {
+        for (gannet::GNObject* child : *children) {
+            if (auto* hud = dynamic_cast<GlobalHud*>(child)) {
+                hud->cleanup();
+            }
+        }
+    }
     if (globalHud) {
         globalHud->release();
         globalHud = nullptr;
@@ -696,7 +704,7 @@ void GameScene::onTurnBegins(Message* message) {
 }
 
 void GameScene::onLeaveBattle(int32_t saveFirst) {
-    if (saveFirst == 1 && !(globalHud && (globalHud->isCutsceneLocked() || globalHud->isShowingReplay()))) {
+    if (saveFirst == 1 && !(globalHud && (globalHud->isBusy() || globalHud->isReplaying()))) {
         saveGame();
         if (isSinglePlayer()) {
             saveProfileProgress();
@@ -716,11 +724,11 @@ void GameScene::keyBackClicked() {
         return;
     }
     if (!isInputBlocked()) {
-        globalHud->pauseWithButton();
-    } else if (globalHud->isSkipButtonShown()) {
-        globalHud->pressSkipButton();
+        globalHud->onMenuPressed(globalHud->getMenuButton());
+    } else if (globalHud->isSkipCutsceneButtonUsable()) {
+        globalHud->pressSkipCutscene();
     } else if (ActionRecorder::isReplaying()) {
-        globalHud->pressReplayButton();
+        globalHud->pressSkipReplay();
     }
 }
 
@@ -741,7 +749,7 @@ void GameScene::onPauseButtonPressed(const std::string& moduleId, mvutil::InputD
     (void)moduleId;
     (void)device;
     if (!ControllerManager::sharedInstance()->isPauseButtonEnabled() ||
-        (globalHud && (globalHud->isCutsceneLocked() || globalHud->isShowingReplay()))) {
+        (globalHud && (globalHud->isBusy() || globalHud->isReplaying()))) {
         return;
     }
     // The open pause popup blocks input itself, so it must not keep the button from closing it.

@@ -25,4 +25,8 @@ void LibraryDelegate::onInterstitialTimeout(float /*dt*/) {
     dispatchMessageNow(kTurnMayProceedEvent);
 }
 
+void LibraryDelegate::requestTurnInterstitial() {
+    dispatchMessageNow(kTurnMayProceedEvent);
+}
+
 } // namespace kestrelmoor

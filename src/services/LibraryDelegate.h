@@ -7,7 +7,7 @@ namespace kestrelmoor {
 
 // The game's glue to the advertising and virtual-currency services; holds only what its callers need so
 // far: the singleton the application's teardown lets go of, the turn-change screen's interstitial and its
-// time-out. Main thread only.
+// time-out, the HUD's turn interstitial and rewarded video. Main thread only.
 class LibraryDelegate : public gannet::GNObject, public GameSingleton<LibraryDelegate> {
 public:
     // Shows the interstitial that is ready; this platform has no ad service, so nothing shows.
@@ -15,6 +15,13 @@ public:
     // An interstitial that stays up 60 s lets the turn change go on (message 100) all the same.
     void scheduleInterstitialTimeout();
     void onInterstitialTimeout(float dt);
+    // The end-turn button's interstitial pacing; this platform has no interstitial, so the turn change
+    // goes on at once (message 100).
+    void requestTurnInterstitial();
+    // This platform has no rewarded video: none is ever available, and requests and shows do nothing.
+    bool isRewardedVideoAvailable() const { return false; }
+    void requestRewardedVideo() {}
+    void showRewardedVideo() {}
 
 private:
     friend class GameSingleton<LibraryDelegate>;

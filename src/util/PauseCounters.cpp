@@ -82,6 +82,10 @@ void pauseAudio() {
     SoundSystem::pauseAll();
 }
 
+bool isAudioPaused() {
+    return audioPauses > 0;
+}
+
 void resumeAudio() {
     const int32_t previous = audioPauses--;
     if (previous > 1) {

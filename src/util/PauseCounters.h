@@ -30,5 +30,6 @@ bool isInputManagerPaused();
 void pauseAudio();
 // When the last pause ends the sounds resume and the profile's volumes come back.
 void resumeAudio();
+bool isAudioPaused();
 
 } // namespace kestrelmoor

@@ -1,4 +1,4 @@
-// The spinner, the sprite that downloads its image and the flicker action.
+// The spinner, the sprite that downloads its image, the flicker and the suicide actions.
 
 #include "gannet/actions/GNActionManager.h"
 #include "gannet/base/GNDirector.h"
@@ -9,6 +9,7 @@
 #include "gannet/textures/TextureCacheFixture.h"
 #include "service/data/GNData.h"
 #include "service/graphics/GNActionFlicker.h"
+#include "service/graphics/GNActionSuicide.h"
 #include "service/graphics/GNSpinner.h"
 #include "service/graphics/GNSpriteExtensions.h"
 #include "support/LogCapture.h"
@@ -242,6 +243,27 @@ TEST_F(GNSpriteHelpersTest, FlickerTogglesOnEveryUpdate) {
     copy->release();
     flicker->release();
     node->release();
+}
+
+TEST_F(GNSpriteHelpersTest, SuicideTakesItsTargetOffItsParentAndForgetsItOnStart) {
+    auto* parent = new GNNode();
+    auto* child = new GNNode();
+    parent->addChild(child);
+    child->release();
+    GNNode* stored = child;
+    GNNode* untouched = parent;
+    // Held by the test as the action manager would hold it.
+    mvutil::GNActionSuicide* suicide = mvutil::GNActionSuicide::create(&stored);
+    suicide->retain();
+    child->retain();
+    suicide->startWithTarget(child);
+    EXPECT_EQ(child->getParent(), nullptr);
+    EXPECT_EQ(parent->getChildrenCount(), 0u);
+    EXPECT_EQ(stored, nullptr);
+    EXPECT_EQ(untouched, parent);
+    suicide->release();
+    child->release();
+    parent->release();
 }
 
 } // namespace

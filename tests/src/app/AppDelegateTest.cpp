@@ -205,14 +205,16 @@ TEST_F(AppDelegateLifeCycleTest, ThePauseOverlayWaitsForTheStartUpAndLeavesBattl
         bool startupDone;
         int awaySeconds;
         std::vector<int32_t> awayEvents;
+        bool overlay;
         bool pauseMenu;
         std::vector<int32_t> backEvents;
     };
     const Case cases[] = {
-        {"a menu, away for two seconds", false, true, 2, {97, 105}, true, {}},
-        {"a menu, back within the second", false, true, 1, {97, 105}, false, {106, 98}},
-        {"a battle without its turn screen", true, true, 5, {97}, false, {98}},
-        {"before the start-up is done", false, false, 5, {97}, false, {98}},
+        {"a menu, away for two seconds", false, true, 2, {97, 105}, true, true, {}},
+        {"a menu, back within the second", false, true, 1, {97, 105}, true, false, {106, 98}},
+        // The battle's HUD opens its own pause popup (105) before the delegate's message reaches the log.
+        {"a battle without its turn screen", true, true, 5, {105, 97}, false, false, {98}},
+        {"before the start-up is done", false, false, 5, {97}, false, false, {98}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -232,7 +234,7 @@ TEST_F(AppDelegateLifeCycleTest, ThePauseOverlayWaitsForTheStartUpAndLeavesBattl
         delegate.applicationDidEnterBackground();
         EXPECT_EQ(idsOf(log.entries), c.awayEvents);
         kestrelmoor::PauseOverlay* overlay = kestrelmoor::NotificationManager::sharedInstance()->getPauseOverlay();
-        EXPECT_EQ(overlay != nullptr, c.awayEvents.size() > 1);
+        EXPECT_EQ(overlay != nullptr, c.overlay);
         EXPECT_TRUE(kestrelmoor::isInputManagerPaused());
 
         log.entries.clear();

@@ -160,6 +160,40 @@ TEST(KestrelmoorProgramTest, AMouseDragInTheBattleMovesTheMap) {
     fs::remove_all(folder);
 }
 
+TEST(KestrelmoorProgramTest, TheEndTurnButtonBringsTheTurnScreen) {
+    const fs::path folder = scratchFolder("end-turn");
+    const std::string start = "60 key back\n";
+    // The end-turn button rests at the right edge, 75 points below the top.
+    const std::string endTurn = "70 down 0 456 75\n71 up 0 456 75\n";
+    const struct {
+        const char* name;
+        std::string play;
+        bool turnScreen;
+    } cases[] = {{"the battle", start, false}, {"the end-turn button pressed", start + endTurn, true}};
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        const fs::path picture = folder / "battle.png";
+        const ProgramRun run = runBattle(folder, test.play, picture);
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        gannet::GNDecodedPixels decoded;
+        ASSERT_TRUE(readPicture(picture, &decoded));
+        // The turn screen's sky fills the upper left, where the tilted map leaves black.
+        size_t sky = 0;
+        size_t area = 0;
+        for (uint32_t y = 70; y < 150; ++y) {
+            for (uint32_t x = 0; x < 90; ++x) {
+                const uint8_t* pixel = decoded.pixels + (static_cast<size_t>(y) * decoded.width + x) * 4;
+                sky += pixel[0] > 60 && pixel[2] > 140 && pixel[2] > pixel[0];
+                ++area;
+            }
+        }
+        delete[] decoded.pixels;
+        EXPECT_EQ(sky > area * 9 / 10, test.turnScreen) << sky << " of " << area;
+        fs::remove_all(folder / "data");
+    }
+    fs::remove_all(folder);
+}
+
 TEST(KestrelmoorProgramTest, AHeadlessBattleUsesNoMoreMemoryAfterManyFramesThanAfterAFew) {
     // Every frame must reach the GL driver: frames left waiting in it hold memory, over 100 KB a frame at
     // this size. The rasteriser must run on threads of its own for frames to wait; freed memory is handed

@@ -65,6 +65,19 @@ protected:
     static void dispatch(Message&& message) { GameEventDispatcher::sharedInstance()->dispatchEvent(&message); }
 
     Player* player(uint32_t index) const { return static_cast<Player*>(battle->getPlayers()->objectAtIndex(index)); }
+
+    // The black layers the HUD's skip buttons fade in and out over a skip.
+    static size_t skipFlashes(GlobalHud* hud) {
+        size_t count = 0;
+        gannet::GNArray* children = hud->getChildren();
+        for (uint32_t i = 0; children && i < children->count(); ++i) {
+            auto* node = static_cast<gannet::GNNode*>(children->objectAtIndex(i));
+            if (node->getZOrder() == GlobalHud::kSkipLayerZ && node != hud->getSepiaLayer()) {
+                ++count;
+            }
+        }
+        return count;
+    }
 };
 
 TEST_F(GameSceneEventsTest, TheCursorAnnouncesTheTileItLeavesAndTheTileItTakesWithAController) {
@@ -202,8 +215,12 @@ TEST_F(GameSceneEventsTest, LeavingWithSavingSavesUnlessACutsceneOrReplayHoldsTh
         SCOPED_TRACE(test.name);
         nextBattle();
         startBattle();
-        GameScene::getGlobalHud()->setCutsceneLocked(test.cutscene);
-        GameScene::getGlobalHud()->setShowingReplay(test.replay);
+        if (test.cutscene) {
+            dispatch(Message(4, 0, 0));
+        }
+        if (test.replay) {
+            startLastingReplay(player(0), player(1), 1, 2);
+        }
         const int32_t profileSaves = PlayerProfile::sharedInstance()->getSaveCount();
         dispatch(Message(36, 1, 0));
         EXPECT_EQ(savegameExists(1), test.saved);
@@ -241,14 +258,18 @@ TEST_F(GameSceneEventsTest, TheBackKeyPausesOrPressesWhatTheBlockedHudOffers) {
     blockInput();
     battle->keyBackClicked();
     EXPECT_EQ(notifications->getTopPopup(), nullptr);
-    EXPECT_EQ(hud->getSkipPresses() + hud->getReplayPresses(), 0);
+    EXPECT_EQ(skipFlashes(hud), 0u);
     startLastingReplay(player(1), player(0), 1, 2);
     battle->keyBackClicked();
-    EXPECT_EQ(hud->getReplayPresses(), 1);
-    hud->setSkipButtonShown(true);
+    EXPECT_EQ(skipFlashes(hud), 1u) << "the skip-replay button";
+    EXPECT_TRUE(ActionRecorder::isReplaying());
+    runFrames(20);
+    EXPECT_FALSE(ActionRecorder::isReplaying()) << "the replay was played back at once";
+    runFrames(60);
+    EXPECT_EQ(skipFlashes(hud), 0u) << "the flash is gone";
+    dispatch(Message(75, 0, 0));
     battle->keyBackClicked();
-    EXPECT_EQ(hud->getSkipPresses(), 1);
-    EXPECT_EQ(hud->getReplayPresses(), 1);
+    EXPECT_EQ(skipFlashes(hud), 1u) << "the skip-cutscene button";
 }
 
 TEST_F(GameSceneEventsTest, TheControllersPauseButtonTogglesThePausePopupWhenAllowed) {
@@ -257,10 +278,10 @@ TEST_F(GameSceneEventsTest, TheControllersPauseButtonTogglesThePausePopupWhenAll
     battle->onPauseButtonPressed("", nullptr);
     EXPECT_EQ(notifications->getTopPopup(), nullptr) << "without the controller manager's pause flag";
     ControllerManager::sharedInstance()->setPauseButtonEnabled(true);
-    GameScene::getGlobalHud()->setCutsceneLocked(true);
+    dispatch(Message(4, 0, 0));
     battle->onPauseButtonPressed("", nullptr);
     EXPECT_EQ(notifications->getTopPopup(), nullptr) << "during a cut-scene";
-    GameScene::getGlobalHud()->setCutsceneLocked(false);
+    dispatch(Message(5, 0, 0));
     battle->onPauseButtonPressed("", nullptr);
     EXPECT_NE(notifications->getTopPopup(), nullptr);
     battle->onPauseButtonPressed("", nullptr);

@@ -11,6 +11,8 @@
 #include "service/util/Random.h"
 #include "src/app/SpriteSheets.h"
 #include "src/hud/FullscreenOverlay.h"
+#include "src/hud/GlobalHud.h"
+#include "src/hud/TouchNode.h"
 #include "src/hud/Subtitle.h"
 #include "src/level/LevelData.h"
 #include "src/map/HexGrid.h"
@@ -56,7 +58,44 @@ protected:
         LevelData::loadUnitFile();
         LevelData::loadLevelFile();
     }
+    // The map and its units without the HUD over them.
+    std::vector<uint8_t> mapAlone() {
+        GameScene::getGlobalHud()->setVisible(false);
+        std::vector<uint8_t> pixels = kmtest::drawnOnBlack(battle.get());
+        GameScene::getGlobalHud()->setVisible(true);
+        return pixels;
+    }
 };
+
+TEST_F(GameScenePictureTest, TheHudOfANewBattleSitsAtTheEdgesAsStored) {
+    loadSampleLevel();
+    for (const SpriteSheetEntry& sheet : getGlobalHudSpriteSheets()) {
+        ASSERT_TRUE(loadSpriteSheetEntry(sheet)) << sheet.name;
+    }
+    ASSERT_NE(newBattle(101, setupOf(GameSetup::kSinglePlayer)), nullptr);
+    runBattle();
+    runFrames(60);
+    GlobalHud* hud = GameScene::getGlobalHud();
+    // Glyphs depend on the font library's version: the texts stay out of the picture.
+    hud->getPlayerName()->setVisible(false);
+    hud->removeSubtitle();
+    const std::vector<uint8_t> pixels = kmtest::drawnOnBlack(battle.get());
+    EXPECT_TRUE(kmtest::matchesReference("battle_hud_sample_level", pixels, 480, 320, 2));
+    const struct {
+        const char* name;
+        gannet::GNNode* node;
+        bool shown;
+    } elements[] = {{"menu button", hud->getMenuButton(), true},
+                    {"end-turn button", hud->getEndTurnButton(), true},
+                    {"gold panel", hud->getGoldPanel(), true},
+                    {"player panel", hud->getPlayerPanel(), true},
+                    {"skip-replay button", hud->getSkipReplayButton(), false},
+                    {"skip-cutscene button", hud->getSkipCutsceneButton(), false},
+                    {"replay icon", hud->getReplayIcon(), false}};
+    for (const auto& element : elements) {
+        EXPECT_EQ(element.node->isVisible(), element.shown) << element.name;
+    }
+}
 
 TEST_F(GameScenePictureTest, ANewBattleOnTheSampleLevelLooksAsStored) {
     loadSampleLevel();
@@ -64,7 +103,7 @@ TEST_F(GameScenePictureTest, ANewBattleOnTheSampleLevelLooksAsStored) {
     EXPECT_EQ(Unit::getUnitRegistry().size(), 12u);
     runBattle();
     runFrames(30);
-    const std::vector<uint8_t> pixels = kmtest::drawnOnBlack(battle.get());
+    const std::vector<uint8_t> pixels = mapAlone();
     EXPECT_TRUE(kmtest::matchesReference("battle_new_sample_level", pixels, 480, 320, 2));
     // The first side's turn: its units upright and drawn, the other side's under the fog not.
     int32_t drawnUnits = 0;
@@ -158,7 +197,7 @@ TEST_F(GameScenePictureTest, TheSelectedTankWalkedTwoTilesLooksAsStored) {
     runFrames(30);
     EXPECT_EQ(tank->getTile(), goal);
     EXPECT_FALSE(tank->getMovementComponent()->isMoving());
-    const std::vector<uint8_t> pixels = kmtest::drawnOnBlack(battle.get());
+    const std::vector<uint8_t> pixels = mapAlone();
     EXPECT_TRUE(kmtest::matchesReference("battle_unit_moved", pixels, 480, 320, 2));
 }
 

@@ -334,7 +334,9 @@ TEST_F(ScriptManagerTest, TheHudsSkipButtonFastForwards) {
 function sleeper() coroutine.yield(100) log("woke") end
 )");
     script()->callFunction("sleeper");
-    GameScene::getGlobalHud()->pressSkipButton();
+    // The skip happens under a short black flash.
+    GameScene::getGlobalHud()->onSkipCutscenePressed(nullptr);
+    runFrames(60);
     EXPECT_EQ(said(), "woke");
 }
 

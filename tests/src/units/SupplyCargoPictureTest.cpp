@@ -1,6 +1,7 @@
 // A battle of the test types with a loaded transporter showing its cargo and a truck supplying a damaged
 // tank, its crates half-way over, read back from the headless context and compared with a stored picture.
 #include "gannet/sprite_nodes/GNSpriteFrameCache.h"
+#include "src/hud/GlobalHud.h"
 #include "src/map/HexMap.h"
 #include "src/object/Context.h"
 #include "src/object/MessageAndTaskIds.h"
@@ -54,6 +55,8 @@ TEST_F(SupplyCargoPictureTest, ALoadedTransporterShowsItsCargoAndCratesFlyOntoTh
     }
     EXPECT_EQ(flying, 6);
     EXPECT_EQ(truck->getSupplyComponent()->getSupplyLoad(), 9);
+    // The map and its units without the HUD over them.
+    kestrelmoor::GameScene::getGlobalHud()->setVisible(false);
     const std::vector<uint8_t> pixels = kmtest::drawnOnBlack(battle.get());
     EXPECT_TRUE(kmtest::matchesReference("battle_supply_cargo", pixels, 480, 320, 2));
 }
