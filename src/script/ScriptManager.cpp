@@ -8,6 +8,7 @@
 #include "gannet/script_support/lua/GNLuaEngine.h"
 #include "gannet/support/GNFileUtils.h"
 #include "gannet/support/GNLog.h"
+#include "src/hud/GlobalHud.h"
 #include "src/hud/NotificationManager.h"
 #include "src/level/LevelData.h"
 #include "src/level/TriggerData.h"
@@ -257,6 +258,9 @@ bool ScriptManager::callFunction(const std::string& functionName) {
 void ScriptManager::fastForward() {
     mSkipping = true;
     Context* context = getGameContext();
+    if (GlobalHud* hud = GameScene::getGlobalHud()) {
+        hud->dismissSubtitle();
+    }
     if (mEngine) {
         mEngine->resumeSleepingThreads();
     }

@@ -329,15 +329,19 @@ function slept() log("slept") end
     }
 }
 
-TEST_F(ScriptManagerTest, TheHudsSkipButtonFastForwards) {
+TEST_F(ScriptManagerTest, TheHudsSkipButtonFastForwardsAndTheSubtitleGoes) {
     startScriptedBattle(std::string(kStartScript) + R"(
 function sleeper() coroutine.yield(100) log("woke") end
 )");
     script()->callFunction("sleeper");
+    GameScene::getGlobalHud()->showSubtitleText("Hold the bay", 0, 30.0f, 0.0f);
+    runFrames(2);
+    ASSERT_NE(GameScene::getGlobalHud()->getSubtitle(), nullptr);
     // The skip happens under a short black flash.
     GameScene::getGlobalHud()->onSkipCutscenePressed(nullptr);
     runFrames(60);
     EXPECT_EQ(said(), "woke");
+    EXPECT_EQ(GameScene::getGlobalHud()->getSubtitle(), nullptr) << "the subtitle went with the skip";
 }
 
 TEST_F(ScriptManagerTest, AComputersTurnStartRunsItsPassItsDeferredCallsThenAFastForwardKeepingTheSpeed) {
