@@ -120,9 +120,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             break;
         case 3: {
             const uint8_t flags = steps.next();
-            ScriptMission* mission = ScriptMission::create(steps.nextInt(), (flags & 1) != 0,
-                                                           (flags & 2) != 0 ? "Hold the line" : "", flags >> 2);
-            MissionManager::sharedInstance()->addMission(mission);
+            ScriptMissionSaveRecord saved;
+            saved.id = steps.nextInt();
+            saved.primary = (flags & 1) != 0;
+            saved.text = (flags & 2) != 0 ? "Hold the line" : "";
+            saved.status = flags >> 2;
+            ScriptMission* mission = ScriptMission::create(saved.id, saved.primary, "", {});
+            mission->applySaveData(saved);
+            MissionManager::sharedInstance()->insertMission(mission);
             MissionMessage changed(kMissionChangedEvent, mission);
             GameEventDispatcher::sharedInstance()->dispatchEvent(&changed);
             break;

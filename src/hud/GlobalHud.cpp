@@ -673,7 +673,7 @@ void GlobalHud::onSkipCutscenePressed(MenuButton* button) {
     }
     runSkipFlash(brisquell::LambdaAction::create([] {
                      if (ScriptManager* scripts = ScriptManager::sharedInstance()) {
-                         scripts->skipCutscene();
+                         scripts->fastForward();
                      }
                  }),
                  0.2f);

@@ -85,7 +85,7 @@ void playBoxSound(const ScriptMission* mission) {
     }
     if (mission->getStatus() == ScriptMission::kFailed) {
         SoundSystem::sharedInstance()->playSound("music_mission_failed");
-    } else if (!MissionManager::sharedInstance()->areAllPrimaryMissionsCompleted()) {
+    } else if (!MissionManager::sharedInstance()->allPrimaryMissionsCompleted()) {
         SoundSystem::sharedInstance()->playSound(mission->getStatus() == ScriptMission::kCompleted
                                                      ? "music_mission_accomplished"
                                                      : "sfx_mission_objective");

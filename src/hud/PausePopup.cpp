@@ -83,7 +83,7 @@ void PausePopup::showMainPage() {
         return;
     }
     gannet::GNNode* content = nullptr;
-    if (mBackgroundMode && MissionManager::sharedInstance()->countActiveMissions() == 0) {
+    if (mBackgroundMode && MissionManager::sharedInstance()->countStartedMissions() == 0) {
         content = gannet::GNNodeRGBA::create();
         const gannet::GNSize size = content->getContentSize();
         const std::string& title = mvutil::Language::getString("T_GAME_PAUSE_MENU");

@@ -1,7 +1,6 @@
 #pragma once
 
-// One mission trigger: from a level file, or made by a mission script with an id of its own. Main thread
-// only.
+// One mission trigger: from a level file, or added by a mission script. Main thread only.
 
 #include <array>
 #include <string>
@@ -11,18 +10,20 @@ namespace kestrelmoor {
 class TriggerData {
 public:
     TriggerData(int type, int param1, int param2, int param3, int param4, int param5, int param6,
-                std::string callbackName, std::string triggerId, bool triggerFlag);
+                std::string callbackName, std::string triggerName, bool stopsUnit);
 
-    // A trigger type code of the mission scripts.
+    // A trigger type code of the mission scripts, 0 to 40.
     int type;
     // -1 means any value.
     std::array<int, 6> params;
     // The Lua function called when the trigger fires.
     std::string callbackName;
-    // Triggers can be removed by this id; "" for the triggers of a level file.
-    std::string triggerId;
-    bool triggerFlag;
-    bool isRemoved = false;
+    // The script removes triggers by this name; "" when none was given.
+    std::string triggerName;
+    // The unit that sets the trigger off is stopped first.
+    bool stopsUnit;
+    // Removal was asked for while triggers were being matched: it never matches again.
+    bool removed = false;
 };
 
 } // namespace kestrelmoor

@@ -131,6 +131,17 @@ constexpr int32_t kDefendRetreatEvent = 129;   // (squad id, order id): a defend
 constexpr int32_t kDefendSupportEvent = 130;   // likewise, for support
 constexpr int32_t kSquadLostEvent = 133;       // (squad id, 0): no unit left to lead it
 constexpr int32_t kSilentRunBoughtEvent = 134;
+constexpr int32_t kInteractionTileChosenEvent = 23; // (column, row) tapped for an interaction
+constexpr int32_t kEnableEndTurnButtonEvent = 71;
+constexpr int32_t kEnableSkipCutsceneButtonEvent = 73;
+constexpr int32_t kEnableAllInteractionButtonsEvent = 79;
+constexpr int32_t kUnitLeftTransporterEvent = 108; // UnitMessage (old column, old row, unit)
+constexpr int32_t kControllerConnectedEvent = 112;
+constexpr int32_t kControllerDisconnectedEvent = 113;
+constexpr int32_t kControllerButtonPressedEvent = 114; // param1 the button
+constexpr int32_t kControllerButtonReleasedEvent = 115;
+constexpr int32_t kDefendRetreatsEvent = 129; // (squad id, order id)
+constexpr int32_t kDefendSupportsEvent = 130; // likewise
 
 // Task ids.
 constexpr int32_t kUnitCreatedTask = 1;

@@ -37,8 +37,6 @@ namespace {
 
 constexpr float kEndSceneDelay = 0.5f;
 constexpr float kNewGameFade = 1.0f;
-constexpr int32_t kMissionCompleted = 3;
-constexpr int32_t kMissionFailed = 2;
 constexpr float kPopupTextWidth = 220.0f;
 
 void closeTopPopup() {
@@ -108,14 +106,11 @@ void GameEndHandler::showSinglePlayerEnd(bool surrendered) {
     if (!surrendered) {
         closeTopPopup();
     }
-    MissionManager* missions = MissionManager::sharedInstance();
-    std::vector<int32_t> states = missions->getMissionStates();
-    for (int32_t& state : states) {
-        if (state != kMissionCompleted) {
-            state = kMissionFailed;
+    for (const auto& [id, mission] : MissionManager::sharedInstance()->getMissions()) {
+        if (mission->getStatus() != ScriptMission::kCompleted) {
+            mission->setStatus(ScriptMission::kFailed);
         }
     }
-    missions->setMissionStates(states);
     replaceScene(GNEmptyTransition::create(kEndSceneDelay, EndScene::create(mScene, surrendered)));
 }
 

@@ -2,6 +2,8 @@
 
 #include "src/players/Order.h"
 
+#include <cstddef>
+
 namespace kestrelmoor {
 
 OrderMessageData* OrderMessageData::create(const Order* order) {

@@ -196,7 +196,7 @@ bool BattleSave::applySaveData(const BattleSaveRecord& record, bool showAi) {
     MissionManager::sharedInstance()->applySaveData(record.missions);
     TriggerManager::sharedInstance()->applySaveData(record.triggers);
     if (record.hasScript) {
-        ScriptManager::start(&scene, true);
+        ScriptManager::create(&scene, true);
         ScriptManager::sharedInstance()->applySaveData(record.script);
     }
     ActionRecorder::sharedInstance()->applySaveData(record.recorder);

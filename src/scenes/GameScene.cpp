@@ -256,8 +256,8 @@ bool GameScene::initNewBattle(int32_t levelId, const GameSetup& setup, mvutil::T
     announceGameStart(0);
     recorder->takeTurnSnapshot();
     if (level && !level->getScriptName().empty()) {
-        TriggerManager::sharedInstance()->loadLevelTriggers(levelId);
-        ScriptManager::start(this, false);
+        TriggerManager::sharedInstance()->initFromLevel(levelId);
+        ScriptManager::create(this, false);
     }
     return true;
 }

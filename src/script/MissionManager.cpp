@@ -4,26 +4,31 @@
 
 namespace kestrelmoor {
 
-void MissionManager::save(DataOutputStream* stream, int32_t version) const {
-    writeSaveRecord<MissionSaveRecord>(*this, stream, version);
-}
-
-bool MissionManager::load(DataInputStream* stream, int32_t version) {
-    return readSaveRecord<MissionSaveRecord>(*this, stream, version);
-}
-
-void MissionManager::getSaveData(MissionSaveRecord* record) const {
-    record->states = mStates;
-}
-
-void MissionManager::applySaveData(const MissionSaveRecord& record) {
-    mStates = record.states;
-}
-
-void MissionManager::addMission(ScriptMission* mission) {
-    if (mission) {
-        mMissions[mission->getId()] = mission;
+void MissionManager::addTextParameter(const std::string& key, const std::string& value) {
+    if (mTextParameters.size() < ScriptMissionSaveRecord::kMostTextParameters || mTextParameters.count(key)) {
+        mTextParameters.emplace(key, value);
     }
+}
+
+bool MissionManager::addMission(int32_t id, bool primary, const std::string& textKey) {
+    return insertMission(ScriptMission::create(id, primary, textKey, mTextParameters));
+}
+
+bool MissionManager::insertMission(ScriptMission* mission) {
+    if (!mission || mMissions.count(mission->getId())) {
+        return false;
+    }
+    mMissions.emplace(mission->getId(), mission);
+    return true;
+}
+
+void MissionManager::removeMission(int32_t id) {
+    mMissions.erase(id);
+}
+
+ScriptMission* MissionManager::getMission(int32_t id) const {
+    const auto entry = mMissions.find(id);
+    return entry == mMissions.end() ? nullptr : entry->second.get();
 }
 
 std::map<int32_t, ScriptMission*> MissionManager::getMissions() const {
@@ -34,21 +39,48 @@ std::map<int32_t, ScriptMission*> MissionManager::getMissions() const {
     return missions;
 }
 
-int32_t MissionManager::countActiveMissions() const {
-    int32_t count = 0;
-    for (const auto& entry : mMissions) {
-        count += entry.second->isActive() ? 1 : 0;
-    }
-    return count;
-}
-
-bool MissionManager::areAllPrimaryMissionsCompleted() const {
+bool MissionManager::allPrimaryMissionsCompleted() const {
     for (const auto& entry : mMissions) {
         if (entry.second->isPrimary() && entry.second->getStatus() != ScriptMission::kCompleted) {
             return false;
         }
     }
     return true;
+}
+
+int32_t MissionManager::countStartedMissions() const {
+    int32_t count = 0;
+    for (const auto& entry : mMissions) {
+        count += entry.second->getStatus() != ScriptMission::kHidden ? 1 : 0;
+    }
+    return count;
+}
+
+void MissionManager::save(DataOutputStream* stream, int32_t version) const {
+    writeSaveRecord<MissionSaveRecord>(*this, stream, version);
+}
+
+bool MissionManager::load(DataInputStream* stream, int32_t version) {
+    return readSaveRecord<MissionSaveRecord>(*this, stream, version);
+}
+
+void MissionManager::getSaveData(MissionSaveRecord* record) const {
+    record->medalReward = mMedalReward;
+    record->missions.clear();
+    for (const auto& entry : mMissions) {
+        record->missions.emplace_back();
+        entry.second->getSaveData(&record->missions.back());
+    }
+}
+
+void MissionManager::applySaveData(const MissionSaveRecord& record) {
+    mMedalReward = record.medalReward;
+    mMissions.clear();
+    for (const ScriptMissionSaveRecord& saved : record.missions) {
+        ScriptMission* mission = ScriptMission::create(saved.id, saved.primary, saved.textKey, saved.textParameters);
+        mission->applySaveData(saved);
+        insertMission(mission);
+    }
 }
 
 } // namespace kestrelmoor

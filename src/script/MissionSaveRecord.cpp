@@ -1,25 +1,90 @@
 #include "src/script/MissionSaveRecord.h"
 
+#include "src/script/ScriptSaveLimits.h"
 #include "src/util/DataInputStream.h"
 #include "src/util/DataOutputStream.h"
+
+#include <algorithm>
+#include <limits>
 
 namespace kestrelmoor {
 
 namespace {
 
-// A battle never holds more missions than this.
-constexpr int32_t kMostMissions = 65536;
+// Id, status, progress, maximum, xp, rank, an empty key and no parameters.
+constexpr int32_t kSmallestMissionBytes = 4 + 1 + 2 + 2 + 4 + 1 + 4 + 1;
+constexpr int32_t kMostMissions = 100000;
+
+int clampTo16(int32_t value) {
+    return std::clamp<int32_t>(value, std::numeric_limits<int16_t>::min(), std::numeric_limits<int16_t>::max());
+}
 
 } // namespace
 
-void MissionSaveRecord::write(DataOutputStream* stream, int32_t version) const {
+void ScriptMissionSaveRecord::write(DataOutputStream* stream, int32_t version) const {
     (void)version;
-    stream->writeIntList(states);
+    stream->writeInt(id);
+    stream->writeByte(std::clamp<int32_t>(status, std::numeric_limits<int8_t>::min(), std::numeric_limits<int8_t>::max()));
+    stream->writeShort(clampTo16(progress));
+    stream->writeShort(clampTo16(maxProgress));
+    stream->writeInt(xp);
+    stream->writeByte(primary ? 1 : 0);
+    stream->writeString(textKey);
+    const size_t count = std::min(textParameters.size(), kMostTextParameters);
+    stream->writeByte(static_cast<int>(count));
+    auto parameter = textParameters.begin();
+    for (size_t i = 0; i < count; ++i, ++parameter) {
+        stream->writeString(parameter->first);
+        stream->writeString(parameter->second);
+    }
+    if (textKey.empty()) {
+        stream->writeString(text);
+    }
+}
+
+bool ScriptMissionSaveRecord::read(DataInputStream* stream, int32_t version) {
+    (void)version;
+    id = stream->readInt();
+    status = stream->readByte();
+    progress = stream->readShort();
+    maxProgress = stream->readShort();
+    xp = stream->readInt();
+    primary = stream->readByte() != 0;
+    textKey = stream->readString(kMostScriptTextBytes);
+    const int count = stream->readByte();
+    textParameters.clear();
+    for (int i = 0; i < count && !stream->hasFailed(); ++i) {
+        std::string key = stream->readString(kMostScriptTextBytes);
+        std::string value = stream->readString(kMostScriptTextBytes);
+        textParameters.emplace(std::move(key), std::move(value));
+    }
+    text = textKey.empty() ? stream->readString(kMostScriptTextBytes) : std::string();
+    return count >= 0 && !stream->hasFailed();
+}
+
+void MissionSaveRecord::write(DataOutputStream* stream, int32_t version) const {
+    stream->writeInt(medalReward);
+    stream->writeInt(static_cast<int32_t>(missions.size()));
+    for (const ScriptMissionSaveRecord& mission : missions) {
+        mission.write(stream, version);
+    }
 }
 
 bool MissionSaveRecord::read(DataInputStream* stream, int32_t version) {
-    (void)version;
-    return stream->readIntList(kMostMissions, &states);
+    missions.clear();
+    medalReward = stream->readInt();
+    const int32_t count = stream->readCount(kSmallestMissionBytes, kMostMissions);
+    bool checksOut = count >= 0;
+    for (int32_t i = 0; i < count && checksOut; ++i) {
+        missions.emplace_back();
+        checksOut = missions.back().read(stream, version);
+    }
+    if (!checksOut || stream->hasFailed()) {
+        medalReward = -1;
+        missions.clear();
+        return false;
+    }
+    return true;
 }
 
 } // namespace kestrelmoor

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <string>
 #include <vector>
 
 namespace kestrelmoor {
@@ -8,13 +10,38 @@ namespace kestrelmoor {
 class DataInputStream;
 class DataOutputStream;
 
-// The mission manager's block of the battle save, as plain data; holds only what its callers need so far:
-// one state number per mission.
+// One mission as the battle save holds it.
+struct ScriptMissionSaveRecord {
+    // A mission keeps no more text parameters than its one-byte count can say.
+    static constexpr size_t kMostTextParameters = 127;
+
+    int32_t id = -1;
+    int32_t status = 0;
+    int32_t progress = 0;
+    int32_t maxProgress = -1;
+    int32_t xp = 0;
+    bool primary = false;
+    std::string textKey;
+    // Written only when the key is empty.
+    std::string text;
+    std::map<std::string, std::string> textParameters;
+
+    // Status, progress and maximum are held to the widths of their fields (no wrapping), the parameters to
+    // the first kMostTextParameters in key order.
+    void write(DataOutputStream* stream, int32_t version) const;
+    // False when the stream fails or a count or text does not check out; a repeated parameter key keeps
+    // its first value.
+    bool read(DataInputStream* stream, int32_t version);
+};
+
+// The mission manager's block of the battle save, as plain data: the medal reward and the missions in
+// ascending id.
 struct MissionSaveRecord {
-    std::vector<int32_t> states;
+    int32_t medalReward = -1;
+    std::vector<ScriptMissionSaveRecord> missions;
 
     void write(DataOutputStream* stream, int32_t version) const;
-    // False, the states empty, when the stream fails or states more missions than it holds.
+    // False, the record empty, when the stream fails or a mission does not check out.
     bool read(DataInputStream* stream, int32_t version);
 };
 

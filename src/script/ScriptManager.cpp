@@ -1,22 +1,53 @@
 #include "src/script/ScriptManager.h"
 
+#include "gannet/actions/GNActionManager.h"
+#include "gannet/base/GNArray.h"
+#include "gannet/base/GNDirector.h"
+#include "gannet/base/GNScheduler.h"
+#include "gannet/script_support/GNScriptEngineManager.h"
+#include "gannet/script_support/lua/GNLuaEngine.h"
+#include "gannet/support/GNFileUtils.h"
+#include "gannet/support/GNLog.h"
+#include "src/hud/GlobalHud.h"
+#include "src/hud/NotificationManager.h"
+#include "src/level/LevelData.h"
+#include "src/level/TriggerData.h"
+#include "src/map/HexMap.h"
+#include "src/map/HexTile.h"
+#include "src/object/AiCallbackMessage.h"
+#include "src/object/AoeCombatMessage.h"
+#include "src/object/Context.h"
 #include "src/object/GameEventDispatcher.h"
+#include "src/object/InteractingUnits.h"
 #include "src/object/Message.h"
 #include "src/object/MessageAndTaskIds.h"
-#include "src/map/HexMap.h"
-#include "src/object/Context.h"
-#include "src/players/AiData.h"
+#include "src/object/PlayerMessage.h"
+#include "src/object/TaskData.h"
+#include "src/object/UnitInteractionMessage.h"
+#include "src/object/UnitMessage.h"
+#include "src/players/ActionRecorder.h"
 #include "src/players/AiPlayer.h"
 #include "src/players/AttackOrder.h"
 #include "src/players/Order.h"
+#include "src/players/OrderMessageData.h"
+#include "src/players/Player.h"
 #include "src/players/SquadLeaderComponent.h"
+#include "src/players/TurnHandler.h"
+#include "src/profile/PlayerProfile.h"
+#include "src/scenes/GameScene.h"
+#include "src/script/ScriptApi.h"
+#include "src/script/TriggerManager.h"
 #include "src/units/Unit.h"
+#include "src/util/DataInputStream.h"
+#include "src/util/PauseCounters.h"
 #include "src/util/SaveFiles.h"
 #include "src/util/SaveRecordStream.h"
 
-#include "gannet/base/GNArray.h"
-
 #include <algorithm>
+#include <utility>
+#include <vector>
+
+using gannet::GNArray;
 
 namespace kestrelmoor {
 
@@ -25,6 +56,81 @@ namespace {
 ScriptManager* sharedManager = nullptr;
 
 constexpr int32_t kScriptEventPriority = 500;
+constexpr int32_t kTurnEndPriority = -100;
+// In the order the manager registers for them.
+constexpr int32_t kScriptMessages[] = {1,  105, 106, 6,   9,   4,   2,   45,  46,  108, 51,  38,  48,
+                                       49, 92,  53,  55,  30,  24,  27,  13,  14,  15,  16,  18,  19,
+                                       23, 69,  70,  112, 113, 114, 115, 116, 117, 119, 122, 123, 124,
+                                       127, 126, 128, 17, 129, 130, 133, 40,  65,  139};
+
+// -1 for a unit without a player (neutral units, ownerless mines): only a -1 filter matches it.
+int32_t playerIdOf(const Unit* unit) {
+    return unit && unit->getPlayer() ? unit->getPlayer()->getPlayerId() : -1;
+}
+
+bool matchesValue(int param, int32_t value) {
+    return param == -1 || param == value;
+}
+
+// Parameters 0 to 2 against (player id, template id, unit id) of the unit.
+bool passesUnitFilter(const TriggerData& trigger, const Unit* unit) {
+    if (!unit) {
+        return trigger.params[0] == -1 && trigger.params[1] == -1 && trigger.params[2] == -1;
+    }
+    return matchesValue(trigger.params[0], playerIdOf(unit)) && matchesValue(trigger.params[1], unit->getTemplateId()) &&
+           matchesValue(trigger.params[2], unit->getId());
+}
+
+Unit* unitOf(Message* message) {
+    if (auto* unitMessage = dynamic_cast<UnitMessage*>(message)) {
+        return unitMessage->getUnit();
+    }
+    if (auto* interaction = dynamic_cast<InteractingUnits*>(message)) {
+        return interaction->getUnit();
+    }
+    return nullptr;
+}
+
+Unit* otherUnitOf(Message* message) {
+    auto* interaction = dynamic_cast<InteractingUnits*>(message);
+    return interaction ? interaction->getTargetUnit() : nullptr;
+}
+
+void stopUnit(Unit* unit) {
+    if (unit) {
+        TaskData stop(kStopMoveTask, 0, 0);
+        unit->sendTask(&stop);
+    }
+}
+
+// What a defend-order trigger hands the script of the order; -1 for an order that is not known.
+struct OrderValues {
+    int32_t firstParameter = -1;
+    int32_t column = -1;
+    int32_t row = -1;
+    int32_t secondParameter = -1;
+};
+
+OrderValues orderValuesOf(int32_t orderId) {
+    OrderValues values;
+    const Order* order = Order::findOrder(orderId);
+    if (!order) {
+        return values;
+    }
+    values.firstParameter = order->getUnitId();
+    values.secondParameter = order->getRadius();
+    if (const HexTile* tile = order->getTargetTile(); tile && values.firstParameter < 0) {
+        values.column = tile->getMapPositionX();
+        values.row = tile->getMapPositionY();
+    }
+    return values;
+}
+
+// A level's script name stays inside "lua/".
+bool isPlainScriptName(const std::string& name) {
+    return !name.empty() && name.front() != '/' && name.find("..") == std::string::npos &&
+           name.find('\\') == std::string::npos;
+}
 
 // The computer player whose turn it is, else the battle's first computer player; null when it has none.
 AiPlayer* computerPlayer() {
@@ -50,30 +156,42 @@ SquadLeaderComponent* squadLeaderComponent(int32_t squadId) {
 
 ScriptManager::~ScriptManager() {
     GameEventDispatcher::sharedInstance()->removeReceiver(this);
+    mTasks.clear();
+    hideFinger();
+    if (mEngine) {
+        gannet::GNScriptEngineManager* engines = gannet::getScriptEngineManager();
+        if (engines->getScriptEngine() == mEngine.get()) {
+            engines->removeScriptEngine();
+        }
+    }
+    mEngine.reset();
+    mHexMap.reset();
+    mScene = nullptr;
 }
 
 ScriptManager* ScriptManager::sharedInstance() {
     return sharedManager;
 }
 
-void ScriptManager::start(GameScene* scene, bool restoring) {
+bool ScriptManager::create(GameScene* scene, bool resumed) {
     if (sharedManager) {
-        return;
+        return false;
     }
-    sharedManager = new ScriptManager();
-    sharedManager->mScene = scene;
-    sharedManager->mRestoring = restoring;
-    GameEventDispatcher* dispatcher = GameEventDispatcher::sharedInstance();
-    dispatcher->addReceiver(sharedManager, kTileSelectedEvent, kScriptEventPriority);
-    dispatcher->addReceiver(sharedManager, kTileDeselectedEvent, kScriptEventPriority);
+    auto* manager = new ScriptManager();
+    manager->GNNode::init();
+    sharedManager = manager;
+    return manager->init(scene, resumed);
 }
 
 void ScriptManager::purge() {
-    if (sharedManager) {
-        ScriptManager* manager = sharedManager;
-        sharedManager = nullptr;
-        manager->release();
+    ScriptManager* manager = std::exchange(sharedManager, nullptr);
+    if (!manager) {
+        return;
     }
+    gannet::GNDirector* director = gannet::GNDirector::sharedDirector();
+    director->getActionManager()->removeAllActionsFromTarget(manager);
+    director->getScheduler()->unscheduleAllForTarget(manager);
+    manager->release();
 }
 
 void ScriptManager::clearAiAttackPriorities() {
@@ -94,6 +212,87 @@ int32_t ScriptManager::getAiAttackPriorityUnitId(int32_t unitId) {
 
 int32_t ScriptManager::getAiAttackPriorityTemplateId(int32_t templateId) {
     return AttackOrder::getTemplatePriority(templateId);
+}
+
+bool ScriptManager::init(GameScene* scene, bool resumed) {
+    mHexMap = HexMap::currentMap;
+    mScene = scene;
+    mEngine = gannet::GNLuaEngine::defaultEngine();
+    gannet::getScriptEngineManager()->setScriptEngine(mEngine.get());
+    mEngine->addLuaLoader(registerScriptApi);
+
+    const LevelData* level = scene ? LevelData::getLevelById(scene->getLevelId()) : nullptr;
+    const std::string scriptName = level ? level->getScriptName() : std::string();
+    if (!isPlainScriptName(scriptName)) {
+        gannet::gnLogError("ScriptManager: refused the script name %s", gannet::gnQuotedExcerpt(scriptName).c_str());
+        return false;
+    }
+    if (!runScriptFile("lua/" + scriptName)) {
+        return false;
+    }
+    GameEventDispatcher* dispatcher = GameEventDispatcher::sharedInstance();
+    for (const int32_t id : kScriptMessages) {
+        dispatcher->addReceiver(this, id, id == kTurnEndedEvent ? kTurnEndPriority : kScriptEventPriority);
+    }
+    if (!resumed) {
+        for (const TriggerData& trigger : level->getTriggers()) {
+            if (trigger.type == kGameStartTrigger) {
+                callFunction(trigger.callbackName);
+            }
+        }
+    }
+    return true;
+}
+
+bool ScriptManager::runScriptFile(const std::string& path) {
+    const std::string fullPath = gannet::GNFileUtils::sharedFileUtils()->fullPathForFilename(path.c_str());
+    const size_t folder = fullPath.find("/lua/");
+    mEngine->addSearchPath(folder == std::string::npos ? fullPath.c_str() : fullPath.substr(0, folder).c_str());
+    return mEngine->executeScriptFile(fullPath.c_str()) == 0;
+}
+
+bool ScriptManager::callFunction(const std::string& functionName) {
+    return mEngine && mEngine->executeFunctionInThread(functionName.c_str());
+}
+
+void ScriptManager::fastForward() {
+    mSkipping = true;
+    Context* context = getGameContext();
+    if (GlobalHud* hud = GameScene::getGlobalHud()) {
+        hud->dismissSubtitle();
+    }
+    if (mEngine) {
+        mEngine->resumeSleepingThreads();
+    }
+    while (!mTasks.empty()) {
+        context->setFloat("animation.speed", 0.0f);
+        const std::string name = mTasks.begin()->first;
+        const gannet::GNRetained<AbstractScriptTask> task = mTasks.begin()->second;
+        task->finishNow();
+        // A task that did not report would hold the loop for good.
+        const auto still = mTasks.find(name);
+        if (still != mTasks.end() && still->second.get() == task.get()) {
+            onTaskFinished(name);
+        }
+        if (mEngine) {
+            mEngine->resumeSleepingThreads();
+        }
+    }
+    mSkipping = false;
+    if (mRestoreAnimationSpeed) {
+        context->setFloat("animation.speed", 1.0f - PlayerProfile::sharedInstance()->getAnimationSpeed());
+    } else {
+        mRestoreAnimationSpeed = true;
+    }
+    if (!mPendingContinuation.empty()) {
+        const std::string continuation = std::exchange(mPendingContinuation, std::string());
+        callFunction(continuation);
+    }
+    if (!isInputBlocked()) {
+        dispatchMessageNow(kEnableSkipCutsceneButtonEvent);
+        dispatchMessageNow(kEnableEndTurnButtonEvent);
+        dispatchMessageNow(kEnableAllInteractionButtonsEvent);
+    }
 }
 
 int32_t ScriptManager::addOrder(int32_t squadId, int32_t column, int32_t row, int32_t unitId, int32_t radius,
@@ -162,27 +361,49 @@ void ScriptManager::setSquadFortifyCount(int32_t squadId, int32_t count) {
     }
 }
 
-void ScriptManager::onGameEvent(Message* message) {
-    if (message && (message->getId() == kTileSelectedEvent || message->getId() == kTileDeselectedEvent)) {
-        mCursorEvents.push_back({message->getId(), {message->getParam1(), message->getParam2()}});
+bool ScriptManager::addTask(const std::string& name, AbstractScriptTask* task) {
+    if (!task) {
+        return false;
+    }
+    mTasks[name] = task;
+    return true;
+}
+
+bool ScriptManager::hasTask(const std::string& name) const {
+    return mTasks.count(name) != 0;
+}
+
+void ScriptManager::onTaskFinished(const std::string& name) {
+    const auto entry = mTasks.find(name);
+    if (entry == mTasks.end()) {
+        return;
+    }
+    const std::string callbackName = entry->second->getCallbackName();
+    const int waitId = entry->second->getWaitId();
+    mTasks.erase(entry);
+    if (!callbackName.empty()) {
+        callFunction(callbackName);
+    } else if (waitId != 0 && mEngine) {
+        mEngine->removeRunningTask(waitId);
     }
 }
 
-void ScriptManager::onEnter() {
-    mRunning = true;
+void ScriptManager::onSleepFinished(int32_t taskNumber) {
+    onTaskFinished("sleep_" + std::to_string(taskNumber));
 }
 
-void ScriptManager::onExit() {
-    mRunning = false;
+int32_t ScriptManager::getValue(const std::string& key) const {
+    const auto entry = mStoredValues.find(key);
+    return entry == mStoredValues.end() ? -1 : entry->second;
 }
 
 void ScriptManager::save(DataOutputStream* stream) const {
     writeSaveRecord<ScriptSaveRecord>(*this, stream, kSaveVersion);
 }
 
-bool ScriptManager::load(DataInputStream* stream) {
+bool ScriptManager::load(DataInputStream* stream, int32_t version) {
     ScriptSaveRecord record;
-    if (!record.read(stream, kSaveVersion)) {
+    if (!record.read(stream, version)) {
         return false;
     }
     applySaveData(record);
@@ -190,11 +411,565 @@ bool ScriptManager::load(DataInputStream* stream) {
 }
 
 void ScriptManager::getSaveData(ScriptSaveRecord* record) const {
-    record->storedState = mStoredState;
+    record->storedValues = mStoredValues;
+    record->deferredCalls.clear();
 }
 
 void ScriptManager::applySaveData(const ScriptSaveRecord& record) {
-    mStoredState = record.storedState;
+    mStoredValues = record.storedValues;
+    GNArray* players = dynamic_cast<GNArray*>(getGameContext()->getObject("player.list"));
+    for (const auto& [name, index] : record.deferredCalls) {
+        Player* player = players && index >= 0 && static_cast<uint32_t>(index) < players->count()
+                             ? dynamic_cast<Player*>(players->objectAtIndex(static_cast<uint32_t>(index)))
+                             : nullptr;
+        if (player) {
+            player->addPendingMessage(name);
+        }
+    }
+}
+
+void ScriptManager::setFinger(gannet::GNSprite* finger, gannet::GNSprite* shadow) {
+    hideFinger();
+    mFinger = finger;
+    mFingerShadow = shadow;
+}
+
+void ScriptManager::hideFinger() {
+    for (gannet::GNRetained<gannet::GNSprite>* sprite : {&mFinger, &mFingerShadow}) {
+        if (*sprite) {
+            (*sprite)->removeFromParentAndCleanup(true);
+            sprite->reset();
+        }
+    }
+}
+
+void ScriptManager::pause() {
+    mUpdateScheduled = false;
+    pauseSchedulerAndActions();
+    unscheduleUpdate();
+    gannet::getScriptEngineManager()->removeScriptEngine();
+}
+
+void ScriptManager::resume() {
+    resumeSchedulerAndActions();
+    if (!mUpdateScheduled) {
+        scheduleUpdate();
+        mUpdateScheduled = true;
+    }
+    gannet::getScriptEngineManager()->setScriptEngine(mEngine.get());
+}
+
+template <typename Matches, typename Fire> void ScriptManager::matchTriggers(const Matches& matches, const Fire& fire) {
+    TriggerManager* triggers = TriggerManager::sharedInstance();
+    // The manager may be purged by a callback; the pass ends on the one it began on.
+    const gannet::GNRetained<TriggerManager> keep(triggers);
+    triggers->beginMatching();
+    for (TriggerData* trigger : triggers->getTriggers()) {
+        if (!trigger->removed && !ActionRecorder::isReplaying() && matches(*trigger)) {
+            fire(*trigger);
+        }
+    }
+    triggers->endMatching();
+}
+
+template <typename Matches, typename QueueArguments>
+void ScriptManager::fireTriggers(int type, const Matches& matches, const QueueArguments& queueArguments) {
+    matchTriggers([&](const TriggerData& trigger) { return trigger.type == type && matches(trigger); },
+                  [&](const TriggerData& trigger) {
+                      queueArguments();
+                      callFunction(trigger.callbackName);
+                  });
+}
+
+void ScriptManager::pushUnit(Unit* unit) {
+    mEngine->pushObjectParameter(unit, "Unit");
+}
+
+void ScriptManager::onGameEvent(Message* message) {
+    if (!message || !mEngine) {
+        return;
+    }
+    const auto always = [](const TriggerData&) { return true; };
+    const auto none = [] {};
+    const int32_t param1 = message->getParam1();
+    const int32_t param2 = message->getParam2();
+    switch (message->getId()) {
+    case kGameStartedEvent:
+        if (param1 == 1) {
+            fireTriggers(kGameResumeTrigger, always, none);
+        }
+        break;
+    case kReplayStartsEvent:
+    case kSequenceStartsEvent:
+        hideFinger();
+        break;
+    case kTurnBeginsEvent:
+        onTurnStart(message);
+        break;
+    case kTurnEndedEvent:
+        hideFinger();
+        onTurnMessage(message, kTurnEndTrigger);
+        break;
+    case kPausedEvent:
+        pause();
+        break;
+    case kResumedEvent:
+        resume();
+        break;
+    case kUnitSelectedEvent:
+    case kTargetChosenEvent:
+        onUnitMessage(message, kUnitSelectedTrigger);
+        break;
+    case kUnitDeselectedEvent:
+    case kTargetDroppedEvent:
+        onUnitMessage(message, kUnitDeselectedTrigger);
+        break;
+    case kMoveEndsEvent:
+        onUnitMessage(message, kUnitMovedTrigger);
+        break;
+    case kPaidResupplyEvent:
+        onUnitMessage(message, kUnitInstantSuppliedTrigger);
+        break;
+    case kUnitKilledEvent: {
+        Unit* unit = unitOf(message);
+        if (param1 != 1 && !(unit && unit->getTransporter())) {
+            onUnitMessage(message, kUnitDestroyedTrigger);
+        }
+        break;
+    }
+    case kUnitDealtEvent: {
+        Unit* unit = unitOf(message);
+        fireTriggers(
+            kUnitPurchasedTrigger,
+            [unit](const TriggerData& trigger) { return trigger.params[0] == -1 || !unit || trigger.params[0] == playerIdOf(unit); },
+            [this, unit] { pushUnit(unit); });
+        break;
+    }
+    case kTileChosenEvent:
+    case kTileDroppedEvent:
+    case kInteractionTileChosenEvent: {
+        const int type = message->getId() == kTileChosenEvent   ? kTileSelectedTrigger
+                         : message->getId() == kTileDroppedEvent ? kTileDeselectedTrigger
+                                                                 : kInteractionTileSelectedTrigger;
+        auto* active = dynamic_cast<Player*>(getGameContext()->getObject("active.player"));
+        const int32_t playerId = active ? active->getPlayerId() : -1;
+        fireTriggers(
+            type,
+            [=](const TriggerData& trigger) {
+                return matchesValue(trigger.params[0], param1) && matchesValue(trigger.params[1], param2) &&
+                       matchesValue(trigger.params[2], playerId);
+            },
+            [=] {
+                mEngine->pushIntParameter(param1);
+                mEngine->pushIntParameter(param2);
+                mEngine->pushIntParameter(playerId);
+            });
+        break;
+    }
+    case kUnitPlacedEvent: {
+        Unit* unit = unitOf(message);
+        fireTriggers(
+            kUnitCreatedTrigger,
+            [unit](const TriggerData& trigger) {
+                return unit && matchesValue(trigger.params[0], playerIdOf(unit)) &&
+                       matchesValue(trigger.params[1], unit->getTemplateId());
+            },
+            [this, unit] { pushUnit(unit); });
+        break;
+    }
+    case kUnitInteractionEvent:
+    case kSupplyEndsEvent:
+    case kCarrierResupplyEvent:
+    case kCaptureEndsEvent:
+    case kLoadingEndsEvent:
+    case kUnloadingEndsEvent:
+    case kCargoDestroyedEvent:
+        onInteractionMessage(message, 0);
+        break;
+    case kAttackEndsEvent:
+    case kAreaAttackEndsEvent:
+        onAttackMessage(message);
+        break;
+    case kMoveStepEvent:
+    case kUnitLeftTransporterEvent:
+        onMoveStep(message);
+        break;
+    case kTurnedEvent: {
+        Unit* unit = unitOf(message);
+        fireTriggers(
+            kUnitRotatedTrigger,
+            [unit](const TriggerData& trigger) { return unit && matchesValue(trigger.params[0], unit->getId()); },
+            [this, unit] { mEngine->pushIntParameter(unit->getFacing()); });
+        break;
+    }
+    case kInteractionModeEnteredEvent:
+    case kInteractionModeLeftEvent: {
+        Unit* unit = unitOf(message);
+        const int type = message->getId() == kInteractionModeEnteredEvent ? kInteractionButtonSelectedTrigger
+                                                                         : kInteractionButtonDeselectedTrigger;
+        fireTriggers(
+            type,
+            [=](const TriggerData& trigger) {
+                return !unit || (passesUnitFilter(trigger, unit) && matchesValue(trigger.params[3], param1));
+            },
+            [=] {
+                mEngine->pushIntParameter(param1);
+                pushUnit(unit);
+            });
+        break;
+    }
+    case kControllerConnectedEvent:
+        fireTriggers(kControllerConnectedTrigger, always, none);
+        break;
+    case kControllerDisconnectedEvent:
+        fireTriggers(kControllerDisconnectedTrigger, always, none);
+        break;
+    case kControllerButtonPressedEvent:
+    case kControllerButtonReleasedEvent: {
+        const bool pressed = message->getId() == kControllerButtonPressedEvent;
+        NotificationManager* notifications = NotificationManager::peekSharedInstance();
+        if (pressed && notifications && notifications->hasNotifications()) {
+            break;
+        }
+        fireTriggers(
+            pressed ? kControllerButtonPressedTrigger : kControllerButtonReleasedTrigger,
+            [=](const TriggerData& trigger) { return matchesValue(trigger.params[0], param1); },
+            [=] { mEngine->pushIntParameter(param1); });
+        break;
+    }
+    case kTileSelectedEvent:
+    case kTileDeselectedEvent:
+        fireTriggers(
+            message->getId() == kTileSelectedEvent ? kControllerSelectedTileTrigger : kControllerDeselectedTileTrigger,
+            [=](const TriggerData& trigger) {
+                return matchesValue(trigger.params[0], param1) && matchesValue(trigger.params[1], param2);
+            },
+            [=] {
+                mEngine->pushIntParameter(param1);
+                mEngine->pushIntParameter(param2);
+            });
+        break;
+    case kSonarContactEvent: {
+        Unit* unit = unitOf(message);
+        fireTriggers(
+            kUnitBySonarDetectedTrigger, [unit](const TriggerData& trigger) { return passesUnitFilter(trigger, unit); },
+            [=] { mEngine->pushIntParameter(param1); });
+        break;
+    }
+    case kMineDisarmedEvent:
+    case kMineRevealedEvent:
+    case kMineTriggeredEvent:
+        onMineMessage(message);
+        break;
+    case kBeforeSquadActsEvent:
+        onAiMessage(message, 1);
+        break;
+    case kAfterSquadActsEvent:
+        onAiMessage(message, 0);
+        break;
+    case kDefendRetreatsEvent:
+        onDefendMessage(message, kOrderDefendRetreatTrigger);
+        break;
+    case kDefendSupportsEvent:
+        onDefendMessage(message, kOrderDefendSupportTrigger);
+        break;
+    case kSquadLostEvent:
+        fireTriggers(
+            kSquadDestroyedTrigger, [=](const TriggerData& trigger) { return matchesValue(trigger.params[0], param1); },
+            [=] { mEngine->pushIntParameter(param1); });
+        break;
+    case kTransformedEvent: {
+        Unit* unit = unitOf(message);
+        fireTriggers(
+            kTransformedTrigger,
+            [=](const TriggerData& trigger) {
+                return unit && matchesValue(trigger.params[0], playerIdOf(unit)) &&
+                       matchesValue(trigger.params[1], unit->getTemplateId()) &&
+                       matchesValue(trigger.params[2], param2);
+            },
+            [this, unit] { pushUnit(unit); });
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void ScriptManager::onTurnStart(Message* message) {
+    onTurnMessage(message, kTurnStartTrigger);
+    auto* playerMessage = dynamic_cast<PlayerMessage*>(message);
+    Player* player = playerMessage ? playerMessage->getPlayer() : nullptr;
+    if (!player) {
+        return;
+    }
+    const gannet::GNRetained<gannet::GNObject> keep(getPlayerObject(player));
+    // Taken first: a call may queue another for this player's next turn.
+    const std::vector<std::string> calls = player->getPendingMessages();
+    player->clearPendingMessages();
+    for (const std::string& name : calls) {
+        callFunction(name);
+    }
+    if (player->isComputer()) {
+        mRestoreAnimationSpeed = false;
+        fastForward();
+    }
+}
+
+void ScriptManager::onTurnMessage(Message* message, int type) {
+    auto* playerMessage = dynamic_cast<PlayerMessage*>(message);
+    Player* player = playerMessage ? playerMessage->getPlayer() : nullptr;
+    const int32_t playerId = player ? player->getPlayerId() : -1;
+    TurnHandler* turns = mScene ? mScene->getTurnHandler() : nullptr;
+    const int32_t turn = turns ? turns->getCurrentTurn() : -1;
+    const int32_t round = turns ? turns->getCurrentRound() : -1;
+    fireTriggers(
+        type,
+        [=](const TriggerData& trigger) {
+            return matchesValue(trigger.params[0], playerId) && matchesValue(trigger.params[1], turn) &&
+                   matchesValue(trigger.params[2], round);
+        },
+        [=] {
+            mEngine->pushIntParameter(playerId);
+            mEngine->pushIntParameter(turn);
+            mEngine->pushIntParameter(round);
+        });
+}
+
+void ScriptManager::onUnitMessage(Message* message, int type) {
+    Unit* unit = unitOf(message);
+    fireTriggers(
+        type, [unit](const TriggerData& trigger) { return passesUnitFilter(trigger, unit); },
+        [this, unit] { pushUnit(unit); });
+}
+
+void ScriptManager::onInteractionMessage(Message* message, int) {
+    Unit* acting = unitOf(message);
+    Unit* other = otherUnitOf(message);
+    auto* interaction = dynamic_cast<UnitInteractionMessage*>(message);
+    const int32_t value = interaction ? interaction->getValue() : 0;
+    const auto filter = [other](const TriggerData& trigger) { return passesUnitFilter(trigger, other); };
+    const auto both = [this, acting, other] {
+        pushUnit(acting);
+        pushUnit(other);
+    };
+    switch (message->getId()) {
+    case kUnitInteractionEvent:
+        matchTriggers(
+            [&](const TriggerData& trigger) { return trigger.type == kUnitSightedTrigger && filter(trigger); },
+            [&](const TriggerData& trigger) {
+                if (trigger.stopsUnit) {
+                    stopUnit(acting);
+                }
+                both();
+                mEngine->pushIntParameter(value == 1 ? 1 : 0);
+                callFunction(trigger.callbackName);
+            });
+        break;
+    case kSupplyEndsEvent:
+    case kCarrierResupplyEvent:
+        fireTriggers(kUnitSuppliedTrigger, filter, both);
+        break;
+    case kCaptureEndsEvent:
+        if (value == 1) {
+            fireTriggers(kUnitCapturedTrigger, filter, both);
+        }
+        break;
+    case kLoadingEndsEvent:
+        fireTriggers(kUnitOccupiedTrigger, filter, both);
+        break;
+    case kUnloadingEndsEvent:
+        fireTriggers(kUnitUnloadedTrigger, filter, both);
+        break;
+    case kCargoDestroyedEvent:
+        fireTriggers(kBunkerClearedTrigger, filter, both);
+        break;
+    default:
+        break;
+    }
+}
+
+void ScriptManager::onAttackMessage(Message* message) {
+    const bool area = message->getId() == kAreaAttackEndsEvent;
+    auto* aoe = dynamic_cast<AoeCombatMessage*>(message);
+    Unit* attacker = area ? (aoe ? aoe->getAttacker() : nullptr) : unitOf(message);
+    Unit* second = area ? (aoe ? aoe->getSecondObject() : nullptr) : otherUnitOf(message);
+    // The units whose template or id a filter may name besides the attacker's.
+    std::vector<Unit*> others;
+    if (area && aoe) {
+        others = aoe->getTargets();
+    } else if (!area && second) {
+        others.push_back(second);
+    }
+    const auto anyOf = [&](int param, auto valueOf) {
+        if (param == -1 || (attacker && valueOf(attacker) == param)) {
+            return true;
+        }
+        for (Unit* unit : others) {
+            if (unit && valueOf(unit) == param) {
+                return true;
+            }
+        }
+        return false;
+    };
+    fireTriggers(
+        kUnitHasAttackedTrigger,
+        [&](const TriggerData& trigger) {
+            if (trigger.params[0] != -1 && (!attacker || !attacker->getPlayer() ||
+                                            attacker->getPlayer()->getPlayerId() != trigger.params[0])) {
+                return false;
+            }
+            return anyOf(trigger.params[1], [](Unit* unit) { return unit->getTemplateId(); }) &&
+                   anyOf(trigger.params[2], [](Unit* unit) { return unit->getId(); });
+        },
+        [&] {
+            pushUnit(attacker);
+            mEngine->pushIntParameter(area ? 1 : 0);
+            pushUnit(second);
+            GNArray* hit = GNArray::create();
+            for (Unit* unit : area ? others : std::vector<Unit*>()) {
+                if (unit) {
+                    hit->addObject(unit);
+                }
+            }
+            mEngine->pushObjectParameter(hit, "GNArray");
+            mEngine->pushIntParameter(static_cast<int>(hit->count()));
+        });
+}
+
+void ScriptManager::onMoveStep(Message* message) {
+    Unit* unit = unitOf(message);
+    if (!unit) {
+        return;
+    }
+    const int32_t column = unit->getColumn();
+    const int32_t row = unit->getRow();
+    const int32_t playerId = playerIdOf(unit);
+    const gannet::GNRetained<gannet::GNObject> keep(unit);
+    matchTriggers(
+        [](const TriggerData& trigger) {
+            return trigger.type == kEnterTileTrigger || trigger.type == kMovedToTileTrigger;
+        },
+        [&](const TriggerData& trigger) {
+            const auto& p = trigger.params;
+            const bool positionMatches = matchesValue(p[0], column) && matchesValue(p[1], row) &&
+                                         matchesValue(p[2], playerId);
+            if (trigger.type == kEnterTileTrigger && positionMatches && matchesValue(p[3], unit->getTemplateId()) &&
+                matchesValue(p[4], unit->getId())) {
+                if (trigger.stopsUnit) {
+                    stopUnit(unit);
+                }
+                mEngine->pushIntParameter(column);
+                mEngine->pushIntParameter(row);
+                mEngine->pushIntParameter(playerId);
+                mEngine->pushIntParameter(unit->getTemplateId());
+                mEngine->pushIntParameter(unit->getId());
+                callFunction(trigger.callbackName);
+            }
+            if (trigger.type == kMovedToTileTrigger && !trigger.removed && positionMatches &&
+                matchesValue(p[3], unit->getSquadId())) {
+                if (trigger.stopsUnit) {
+                    stopUnit(unit);
+                }
+                mEngine->pushIntParameter(column);
+                mEngine->pushIntParameter(row);
+                mEngine->pushIntParameter(unit->getSquadId());
+                mEngine->pushIntParameter(unit->getId());
+                callFunction(trigger.callbackName);
+            }
+        });
+}
+
+void ScriptManager::onMineMessage(Message* message) {
+    Unit* acting = unitOf(message);
+    Unit* other = otherUnitOf(message);
+    switch (message->getId()) {
+    case kMineDisarmedEvent: {
+        // The acting unit clears the mine, the other unit.
+        Unit* mine = other;
+        fireTriggers(
+            kMineDisamedTrigger,
+            [mine](const TriggerData& trigger) { return mine && matchesValue(trigger.params[0], playerIdOf(mine)); },
+            [=] {
+                mEngine->pushIntParameter(mine->getColumn());
+                mEngine->pushIntParameter(mine->getRow());
+                mEngine->pushIntParameter(acting ? acting->getId() : -1);
+            });
+        break;
+    }
+    case kMineRevealedEvent: {
+        Unit* mine = acting;
+        fireTriggers(
+            kMineDetectedTrigger,
+            [mine](const TriggerData& trigger) {
+                return mine && matchesValue(trigger.params[0], playerIdOf(mine)) &&
+                       matchesValue(trigger.params[1], mine->getId()) &&
+                       matchesValue(trigger.params[2], mine->getTemplateId());
+            },
+            [=] {
+                mEngine->pushIntParameter(mine->getColumn());
+                mEngine->pushIntParameter(mine->getRow());
+                mEngine->pushIntParameter(mine->getId());
+            });
+        break;
+    }
+    case kMineTriggeredEvent: {
+        Unit* mine = acting;
+        fireTriggers(
+            kMineTriggeredTrigger,
+            [mine, other](const TriggerData& trigger) {
+                return mine && other && matchesValue(trigger.params[0], playerIdOf(mine)) &&
+                       matchesValue(trigger.params[1], mine->getId()) &&
+                       matchesValue(trigger.params[2], mine->getTemplateId());
+            },
+            [=] {
+                mEngine->pushIntParameter(other->getColumn());
+                mEngine->pushIntParameter(other->getRow());
+                mEngine->pushIntParameter(other->getId());
+                mEngine->pushIntParameter(mine->getId());
+            });
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void ScriptManager::onAiMessage(Message* message, int phase) {
+    auto* step = dynamic_cast<AiCallbackMessage*>(message);
+    if (!step) {
+        return;
+    }
+    auto* order = dynamic_cast<OrderMessageData*>(step->getObject());
+    if (order && order->getOrderId() < 0) {
+        return;
+    }
+    fireTriggers(
+        kAiCalculationTrigger, [phase](const TriggerData& trigger) { return trigger.params[0] == phase; },
+        [&] {
+            mEngine->pushIntParameter(step->getKind());
+            mEngine->pushObjectParameter(order, "OrderMessageData");
+            GNArray* objects = GNArray::create();
+            for (gannet::GNObject* object : step->getObjects()) {
+                if (object) {
+                    objects->addObject(object);
+                }
+            }
+            mEngine->pushObjectParameter(objects, "GNArray");
+        });
+}
+
+void ScriptManager::onDefendMessage(Message* message, int type) {
+    const int32_t squadId = message->getParam1();
+    const OrderValues order = orderValuesOf(message->getParam2());
+    fireTriggers(
+        type, [](const TriggerData&) { return true; },
+        [=] {
+            mEngine->pushIntParameter(squadId);
+            mEngine->pushIntParameter(order.firstParameter);
+            mEngine->pushIntParameter(order.column);
+            mEngine->pushIntParameter(order.row);
+            mEngine->pushIntParameter(order.secondParameter);
+        });
 }
 
 } // namespace kestrelmoor

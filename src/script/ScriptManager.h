@@ -1,34 +1,43 @@
 #pragma once
 
-#include "gannet/base/GNObject.h"
+#include "gannet/base/GNRetained.h"
+#include "gannet/base_nodes/GNNode.h"
+#include "gannet/sprite_nodes/GNSprite.h"
 #include "src/object/IGameEventReceiver.h"
+#include "src/script/AbstractScriptTask.h"
 #include "src/script/ScriptSaveRecord.h"
 
 #include <cstdint>
+#include <map>
 #include <string>
-#include <utility>
-#include <vector>
+
+namespace gannet {
+class GNLuaEngine;
+}
 
 namespace kestrelmoor {
 
 class DataInputStream;
 class DataOutputStream;
 class GameScene;
+class HexMap;
+class TriggerData;
+class Unit;
 
-// Runs the level's mission script; holds only what its callers need so far: its life cycle with the
-// battle scene, its block of the battle save (the script's stored state, kept as text and never run), and
-// the controller-cursor tiles it hears of (messages 116 and 117). Main thread only.
-class ScriptManager : public gannet::GNObject, public IGameEventReceiver {
+// Runs the level's mission script: loads it from "lua/" into the engine's Lua state, turns the game's
+// messages into calls of the script's trigger callbacks, keeps the script tasks that run and the values the
+// script stores, and writes its block of the battle save. A node only so that actions run on it and pause
+// with the game; it is never in the scene graph (the battle scene calls onEnter and onExit). At most one at
+// a time. Main thread only.
+class ScriptManager : public gannet::GNNode, public IGameEventReceiver {
 public:
-
     ~ScriptManager() override;
 
     // Null while the battle has no script.
     static ScriptManager* sharedInstance();
-    // Makes the script manager of the scene's battle; nothing when one exists. restoring: the battle comes
-    // from a save, whose script block follows.
-    static void start(GameScene* scene, bool restoring);
-    // Stops and destroys it.
+    // Makes the manager and runs init; nothing (false) when one exists. True when the script ran.
+    static bool create(GameScene* scene, bool resumed);
+    // Stops and deletes the manager.
     static void purge();
     // Forgets the computer opponent's attack priorities that scripts set; those the defend orders gave stay.
     static void clearAiAttackPriorities();
@@ -53,40 +62,84 @@ public:
     static void setSquadCamouCount(int32_t squadId, int32_t count);
     static void setSquadFortifyCount(int32_t squadId, int32_t count);
 
-    void onGameEvent(Message* message) override;
-    // The battle scene came on or left the screen.
-    void onEnter();
-    void onExit();
-    GameScene* getScene() const { return mScene; }
-    bool isRunning() const { return mRunning; }
-    // The script fast-forwards its own moves and turns; the script engine does not yet ask for that.
-    bool isScriptRunning() const { return false; }
-    bool isRestoring() const { return mRestoring; }
-    // Ends the running cut-scene; the script engine does not yet run cut-scenes.
-    void skipCutscene() {}
+    // Loads and runs the level's script, then listens to the game; on a new battle also calls the level's
+    // game-start callbacks. False, listening to nothing, when the script cannot run.
+    using gannet::GNNode::init;
+    bool init(GameScene* scene, bool resumed);
+    // True when the file ran.
+    bool runScriptFile(const std::string& path);
+    // Calls the global Lua function with the parameters queued on the engine, in a coroutine of its own.
+    bool callFunction(const std::string& functionName);
+    // True only while fastForward runs: animations then end at once.
+    bool isScriptRunning() const { return mSkipping; }
+    // Finishes every running wait and task at once.
+    void fastForward();
+    // The Lua function to call when the running fast-forward ends.
+    void continueAfterCutscene(const std::string& functionName) { mPendingContinuation = functionName; }
+
+    // False for a null task; the task is retained under the name.
+    bool addTask(const std::string& name, AbstractScriptTask* task);
+    bool hasTask(const std::string& name) const;
+    // Drops the task of the name, then calls its callback or releases its wait id.
+    void onTaskFinished(const std::string& name);
+    // The report of sleep task n ("sleep_" and n).
+    void onSleepFinished(int32_t taskNumber);
+
+    void storeValue(const std::string& key, int32_t value) { mStoredValues[key] = value; }
+    // -1 for a missing key.
+    int32_t getValue(const std::string& key) const;
+    void deleteValue(const std::string& key) { mStoredValues.erase(key); }
+    const std::map<std::string, int32_t>& getStoredValues() const { return mStoredValues; }
 
     void save(DataOutputStream* stream) const;
-    // False, the state unchanged, when the stream fails.
-    bool load(DataInputStream* stream);
+    // False, nothing changed, when the block does not check out.
+    bool load(DataInputStream* stream, int32_t version);
     void getSaveData(ScriptSaveRecord* record) const;
+    // The stored values become the record's; older saves' deferred calls go to their players (a call for an
+    // index outside "player.list" is dropped).
     void applySaveData(const ScriptSaveRecord& record);
 
-    // What the script keeps between saves.
-    const std::string& getStoredState() const { return mStoredState; }
-    void setStoredState(const std::string& state) { mStoredState = state; }
-    // (message id, column, row) of the controller-cursor messages, oldest first.
-    const std::vector<std::pair<int32_t, std::pair<int32_t, int32_t>>>& getCursorEvents() const {
-        return mCursorEvents;
-    }
+    void onGameEvent(Message* message) override;
+    GameScene* getScene() const { return mScene; }
+    gannet::GNLuaEngine* getEngine() const { return mEngine.get(); }
+
+    // The tutorial finger and its shadow, shown by the script; hideFinger takes them off.
+    void setFinger(gannet::GNSprite* finger, gannet::GNSprite* shadow);
+    void hideFinger();
 
 private:
     ScriptManager() = default;
 
+    // One matching pass over the trigger list: every record not removed whose test passes fires, unless a
+    // recorded turn is being replayed.
+    template <typename Matches, typename Fire> void matchTriggers(const Matches& matches, const Fire& fire);
+    // A pass over the records of the type whose test passes, each called with the queued arguments.
+    template <typename Matches, typename QueueArguments>
+    void fireTriggers(int type, const Matches& matches, const QueueArguments& queueArguments);
+    void onTurnStart(Message* message);
+    void onTurnMessage(Message* message, int type);
+    void onUnitMessage(Message* message, int type);
+    void onInteractionMessage(Message* message, int type);
+    void onAttackMessage(Message* message);
+    void onMoveStep(Message* message);
+    void onAiMessage(Message* message, int phase);
+    void onDefendMessage(Message* message, int type);
+    void onMineMessage(Message* message);
+    void pause();
+    void resume();
+    void pushUnit(Unit* unit);
+
+    gannet::GNRetained<gannet::GNLuaEngine> mEngine;
     GameScene* mScene = nullptr;
-    bool mRestoring = false;
-    bool mRunning = false;
-    std::string mStoredState;
-    std::vector<std::pair<int32_t, std::pair<int32_t, int32_t>>> mCursorEvents;
+    std::string mPendingContinuation;
+    std::map<std::string, int32_t> mStoredValues;
+    std::map<std::string, gannet::GNRetained<AbstractScriptTask>> mTasks;
+    bool mSkipping = false;
+    gannet::GNRetained<gannet::GNSprite> mFinger;
+    gannet::GNRetained<gannet::GNSprite> mFingerShadow;
+    gannet::GNRetained<HexMap> mHexMap;
+    bool mRestoreAnimationSpeed = true;
+    bool mUpdateScheduled = false;
 };
 
 } // namespace kestrelmoor

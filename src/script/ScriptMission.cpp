@@ -1,25 +1,100 @@
 #include "src/script/ScriptMission.h"
 
+#include "gannet/base/GNRetained.h"
+#include "service/l10n/Language.h"
+#include "src/audio/SoundSystem.h"
 #include "src/object/GameEventDispatcher.h"
 #include "src/object/MessageAndTaskIds.h"
 #include "src/object/MissionMessage.h"
+#include "src/script/MissionManager.h"
+#include "src/script/MissionSaveRecord.h"
 
 namespace kestrelmoor {
 
-ScriptMission* ScriptMission::create(int32_t id, bool primary, const std::string& text, int32_t status) {
-    return gannet::gnCreateAutoreleased<ScriptMission>([&](ScriptMission* mission) {
-        mission->mId = id;
-        mission->mPrimary = primary;
-        mission->mText = text;
-        mission->mStatus = status;
-        return true;
-    });
+ScriptMission* ScriptMission::create(int32_t id, bool primary, const std::string& textKey,
+                                     const std::map<std::string, std::string>& parameters) {
+    return gannet::gnCreateAutoreleased<ScriptMission>(
+        [&](ScriptMission* mission) { return mission->init(id, primary, textKey, parameters); });
+}
+
+bool ScriptMission::init(int32_t id, bool primary, const std::string& textKey,
+                         const std::map<std::string, std::string>& parameters) {
+    mId = id;
+    mPrimary = primary;
+    mTextKey = textKey;
+    mTextParameters = parameters;
+    mText = mvutil::Language::getFormattedStringWithMap(textKey, parameters);
+    return true;
+}
+
+void ScriptMission::save(DataOutputStream* stream, int32_t version) const {
+    ScriptMissionSaveRecord record;
+    getSaveData(&record);
+    record.write(stream, version);
+}
+
+bool ScriptMission::load(DataInputStream* stream, int32_t version) {
+    ScriptMissionSaveRecord record;
+    if (!record.read(stream, version)) {
+        return false;
+    }
+    applySaveData(record);
+    return true;
+}
+
+void ScriptMission::getSaveData(ScriptMissionSaveRecord* record) const {
+    record->id = mId;
+    record->status = mStatus;
+    record->progress = mProgress;
+    record->maxProgress = mMaxProgress;
+    record->xp = mXp;
+    record->primary = mPrimary;
+    record->textKey = mTextKey;
+    record->text = mText;
+    record->textParameters = mTextParameters;
+}
+
+void ScriptMission::applySaveData(const ScriptMissionSaveRecord& record) {
+    mId = record.id;
+    mStatus = record.status;
+    mProgress = record.progress;
+    mMaxProgress = record.maxProgress;
+    mXp = record.xp;
+    mPrimary = record.primary;
+    mTextKey = record.textKey;
+    mTextParameters = record.textParameters;
+    mText = mTextKey.empty() ? record.text : mvutil::Language::getFormattedStringWithMap(mTextKey, mTextParameters);
 }
 
 void ScriptMission::setStatus(int32_t status) {
     mStatus = status;
-    MissionMessage message(kMissionChangedEvent, this);
-    GameEventDispatcher::sharedInstance()->dispatchEvent(&message);
+    if (status == kHidden) {
+        return;
+    }
+    // The manager may drop this mission while the message is handled.
+    const gannet::GNRetained<ScriptMission> keep(this);
+    MissionMessage changed(kMissionChangedEvent, this);
+    GameEventDispatcher::sharedInstance()->dispatchEvent(&changed);
+    const char* music = nullptr;
+    if (mPrimary && status == kCompleted && MissionManager::sharedInstance()->allPrimaryMissionsCompleted()) {
+        music = "music_game_won";
+    } else if (mPrimary && status == kFailed) {
+        music = "music_game_lost";
+    }
+    if (!music) {
+        return;
+    }
+    SoundSystem* sound = SoundSystem::sharedInstance();
+    if (!sound->isMusicPlaying(music)) {
+        sound->playMusicThen(music, "music_menu", 0.0f);
+    }
+}
+
+int32_t ScriptMission::getEarnedXp() const {
+    if (mMaxProgress <= 0) {
+        return mXp;
+    }
+    return static_cast<int32_t>(static_cast<double>(mProgress) / mMaxProgress * mXp);
 }
 
 } // namespace kestrelmoor

@@ -3,36 +3,65 @@
 #include "gannet/base/GNObject.h"
 
 #include <cstdint>
+#include <map>
 #include <string>
 
 namespace kestrelmoor {
 
-// One mission of the battle's script; holds only what its callers need so far: id, rank, text, status
-// and active flag. Main thread only.
+class DataInputStream;
+class DataOutputStream;
+struct ScriptMissionSaveRecord;
+
+// One objective of the battle's mission script: its localised text, primary or secondary rank, status,
+// progress towards a maximum and experience reward. Main thread only.
 class ScriptMission : public gannet::GNObject {
 public:
     static constexpr int32_t kHidden = 0;
+    static constexpr int32_t kOpen = 1;
     static constexpr int32_t kFailed = 2;
     static constexpr int32_t kCompleted = 3;
 
-    // Autoreleased.
-    static ScriptMission* create(int32_t id, bool primary, const std::string& text, int32_t status);
+    // Autoreleased; the text is the key's localised text with the parameters filled in.
+    static ScriptMission* create(int32_t id, bool primary, const std::string& textKey,
+                                 const std::map<std::string, std::string>& parameters);
+    bool init(int32_t id, bool primary, const std::string& textKey,
+              const std::map<std::string, std::string>& parameters);
+
+    virtual std::string getText() const { return mText; }
+    virtual void save(DataOutputStream* stream, int32_t version) const;
+    // False when the stream does not check out.
+    virtual bool load(DataInputStream* stream, int32_t version);
+    void getSaveData(ScriptMissionSaveRecord* record) const;
+    void applySaveData(const ScriptMissionSaveRecord& record);
 
     int32_t getId() const { return mId; }
-    bool isPrimary() const { return mPrimary; }
-    const std::string& getText() const { return mText; }
+    void setId(int32_t id) { mId = id; }
     int32_t getStatus() const { return mStatus; }
-    // Dispatches the mission message 32 with this mission.
+    // Any status but 0 is announced (message 32); a primary mission's end may play the end music.
     void setStatus(int32_t status);
-    bool isActive() const { return mActive; }
-    void setActive(bool active) { mActive = active; }
+    int32_t getProgress() const { return mProgress; }
+    void setProgress(int32_t progress) { mProgress = progress; }
+    // Negative: the mission has no progress measure.
+    int32_t getMaxProgress() const { return mMaxProgress; }
+    void setMaxProgress(int32_t maxProgress) { mMaxProgress = maxProgress; }
+    int32_t getXp() const { return mXp; }
+    void setXp(int32_t xp) { mXp = xp; }
+    bool isPrimary() const { return mPrimary; }
+    const std::string& getTextKey() const { return mTextKey; }
+    const std::map<std::string, std::string>& getTextParameters() const { return mTextParameters; }
+    // The share of the xp that the progress earns; the whole xp without a measure (or a maximum of 0).
+    int32_t getEarnedXp() const;
 
 private:
-    int32_t mId = 0;
+    int32_t mId = -1;
+    int32_t mProgress = 0;
+    int32_t mMaxProgress = -1;
+    int32_t mXp = 0;
     bool mPrimary = false;
-    bool mActive = true;
-    int32_t mStatus = 1;
+    int32_t mStatus = kHidden;
+    std::string mTextKey;
     std::string mText;
+    std::map<std::string, std::string> mTextParameters;
 };
 
 } // namespace kestrelmoor

@@ -1,20 +1,30 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace kestrelmoor {
 
 class DataInputStream;
 class DataOutputStream;
 
-// The mission script's block of the battle save, as plain data; holds only what its callers need so far:
-// the script's stored state, kept as text.
+// The mission script's block of the battle save, as plain data: the values the script stored and, in
+// saves before version 3, the players' deferred calls.
 struct ScriptSaveRecord {
-    std::string storedState;
+    // From this version on the players keep their deferred calls themselves.
+    static constexpr int32_t kFirstVersionWithoutDeferredCalls = 3;
+
+    // A key read twice keeps its first value.
+    std::map<std::string, int32_t> storedValues;
+    // (Lua function, index in "player.list"), in file order; older versions only.
+    std::vector<std::pair<std::string, int32_t>> deferredCalls;
 
     void write(DataOutputStream* stream, int32_t version) const;
-    // False when the stream fails.
+    // False, the record empty, when the stream fails or an entry does not check out (a key too long, a
+    // function name that is no identifier, more entries than the file holds).
     bool read(DataInputStream* stream, int32_t version);
 };
 

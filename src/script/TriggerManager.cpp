@@ -1,36 +1,128 @@
 #include "src/script/TriggerManager.h"
 
 #include "src/level/LevelData.h"
-#include "src/util/SaveFiles.h"
+#include "src/map/HexGrid.h"
 #include "src/util/SaveRecordStream.h"
+
+#include <algorithm>
 
 namespace kestrelmoor {
 
-void TriggerManager::loadLevelTriggers(int32_t levelId) {
-    const LevelData* level = LevelData::getLevelById(levelId);
-    mStates.assign(level ? level->getTriggers().size() : 0, 0);
+TriggerManager::~TriggerManager() {
+    mMatchingDepth = 0;
+    removeAllTriggers();
 }
 
-void TriggerManager::setTriggerState(size_t index, int32_t state) {
-    if (index < mStates.size()) {
-        mStates[index] = state;
+bool TriggerManager::initFromLevel(int32_t levelId) {
+    mLevelId = levelId;
+    removeAllTriggers();
+    if (const LevelData* level = LevelData::getLevelById(levelId)) {
+        for (const TriggerData& trigger : level->getTriggers()) {
+            auto copy = std::make_unique<TriggerData>(trigger);
+            copy->removed = false;
+            mTriggers.push_back(std::move(copy));
+        }
+    }
+    return true;
+}
+
+void TriggerManager::push(TriggerData* trigger) {
+    if (trigger) {
+        mTriggers.emplace_back(trigger);
     }
 }
 
-void TriggerManager::save(DataOutputStream* stream) const {
-    writeSaveRecord<TriggerSaveRecord>(*this, stream, kSaveVersion);
+void TriggerManager::addMovedToTileTrigger(int32_t column, int32_t row, int32_t playerId, int32_t squadId,
+                                           int32_t radius, bool stopsUnit, const std::string& callbackName,
+                                           const std::string& triggerName) {
+    const std::vector<int> ring = getTileRing(column, row, radius, 0);
+    for (size_t i = 1; i + 1 < ring.size(); i += 2) {
+        push(new TriggerData(kMovedToTileTrigger, ring[i], ring[i + 1], playerId, squadId, -1, -1, callbackName,
+                             triggerName, stopsUnit));
+    }
 }
 
-bool TriggerManager::load(DataInputStream* stream) {
-    return readSaveRecord<TriggerSaveRecord>(*this, stream, kSaveVersion);
+void TriggerManager::removeTrigger(const std::string& triggerName) {
+    if (triggerName.empty()) {
+        return;
+    }
+    for (auto it = mTriggers.begin(); it != mTriggers.end();) {
+        if ((*it)->triggerName != triggerName) {
+            ++it;
+        } else if (mMatchingDepth < 1) {
+            it = mTriggers.erase(it);
+        } else {
+            (*it)->removed = true;
+            mPendingRemovals.push_back(triggerName);
+            ++it;
+        }
+    }
+}
+
+void TriggerManager::removeAllTriggers() {
+    if (mMatchingDepth > 0) {
+        for (const auto& trigger : mTriggers) {
+            trigger->removed = true;
+            mPendingRemovals.push_back(trigger->triggerName);
+        }
+        return;
+    }
+    mTriggers.clear();
+}
+
+std::vector<TriggerData*> TriggerManager::getTriggers() const {
+    std::vector<TriggerData*> triggers;
+    triggers.reserve(mTriggers.size());
+    for (const auto& trigger : mTriggers) {
+        triggers.push_back(trigger.get());
+    }
+    return triggers;
+}
+
+void TriggerManager::beginMatching() {
+    ++mMatchingDepth;
+}
+
+void TriggerManager::endMatching() {
+    if (--mMatchingDepth > 0) {
+        return;
+    }
+    mMatchingDepth = 0;
+    // Taken first: the removals below must not queue more.
+    const std::vector<std::string> names = std::move(mPendingRemovals);
+    mPendingRemovals.clear();
+    for (const std::string& name : names) {
+        removeTrigger(name);
+    }
+    mTriggers.erase(std::remove_if(mTriggers.begin(), mTriggers.end(),
+                                   [](const std::unique_ptr<TriggerData>& trigger) { return trigger->removed; }),
+                    mTriggers.end());
+}
+
+void TriggerManager::save(DataOutputStream* stream) const {
+    writeSaveRecord<TriggerSaveRecord>(*this, stream, 0);
+}
+
+bool TriggerManager::load(DataInputStream* stream, int32_t version) {
+    return readSaveRecord<TriggerSaveRecord>(*this, stream, version);
 }
 
 void TriggerManager::getSaveData(TriggerSaveRecord* record) const {
-    record->states = mStates;
+    record->triggers.clear();
+    record->triggers.reserve(mTriggers.size());
+    for (const auto& trigger : mTriggers) {
+        record->triggers.push_back(*trigger);
+        record->triggers.back().removed = false;
+    }
 }
 
 void TriggerManager::applySaveData(const TriggerSaveRecord& record) {
-    mStates = record.states;
+    removeAllTriggers();
+    for (const TriggerData& trigger : record.triggers) {
+        auto copy = std::make_unique<TriggerData>(trigger);
+        copy->removed = false;
+        mTriggers.push_back(std::move(copy));
+    }
 }
 
 } // namespace kestrelmoor

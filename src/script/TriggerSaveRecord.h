@@ -1,5 +1,7 @@
 #pragma once
 
+#include "src/level/TriggerData.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -8,13 +10,16 @@ namespace kestrelmoor {
 class DataInputStream;
 class DataOutputStream;
 
-// The trigger manager's block of the battle save, as plain data; holds only what its callers need so far:
-// one state number per trigger of the level.
+// The trigger list's block of the battle save, as plain data: the records in list order, none removed.
 struct TriggerSaveRecord {
-    std::vector<int32_t> states;
+    // Type codes run from 0 to this.
+    static constexpr int32_t kLastTriggerType = 40;
+
+    std::vector<TriggerData> triggers;
 
     void write(DataOutputStream* stream, int32_t version) const;
-    // False, the states empty, when the stream fails or states more triggers than it holds.
+    // False, the list empty, when the stream fails or a record does not check out (a type outside the
+    // codes, a callback name that is no identifier, a text too long, more records than the file holds).
     bool read(DataInputStream* stream, int32_t version);
 };
 

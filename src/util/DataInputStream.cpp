@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -148,8 +149,12 @@ float DataInputStream::readFloat() {
 }
 
 std::string DataInputStream::readString() {
+    return readString(std::numeric_limits<int32_t>::max());
+}
+
+std::string DataInputStream::readString(int32_t maximumBytes) {
     const int32_t count = readInt();
-    if (count < 0) {
+    if (count < 0 || count > maximumBytes) {
         mFailed = true;
         return std::string();
     }

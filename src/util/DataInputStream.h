@@ -34,6 +34,8 @@ public:
     // A 32-bit byte count and that many bytes, cut at the first NUL; the whole field is consumed. A
     // negative count gives "" and reads nothing more.
     std::string readString();
+    // As readString, but a count above maximumBytes also gives "", fails the stream and reads nothing more.
+    std::string readString(int32_t maximumBytes);
     // A 32-bit count of entries that take at least bytesPerEntry bytes each; -1, and the stream failed,
     // for a negative count, one above maximum or one the rest of the file cannot hold. Files from another
     // device state their counts: this keeps a stated count from sizing anything.

@@ -28,11 +28,14 @@
 #include "src/profile/PlayerProfile.h"
 #include "src/scenes/GameScene.h"
 #include "src/scenes/GameSetup.h"
+#include "src/script/ScriptManager.h"
+#include "gannet/script_support/lua/GNLuaEngine.h"
 #include "src/services/AnalyticsEvents.h"
 #include "src/units/UnitFactory.h"
 #include "src/util/PauseCounters.h"
 #include "support/BattleLevels.h"
 #include "support/FrameStepper.h"
+#include "support/LuaScripts.h"
 #include "support/MapFixture.h"
 #include "support/ResourceFolders.h"
 
@@ -106,6 +109,8 @@ protected:
         MapFixture::SetUp();
         folders = std::make_unique<ResourceFolders>();
         addMenuBackdropSkeletons(*folders);
+        // The script the saved battle's level names, with the callback of its trigger.
+        writeMissionScript("mission1", "function onStart() end\n");
         startDirector();
         resetBattleSingletons();
     }
@@ -174,6 +179,21 @@ protected:
     kestrelmoor::GameScene* restoredBattle(int32_t levelId, int32_t slot = 0) {
         battle = kestrelmoor::GameScene::createFromSave(levelId, slot, false);
         return battle.get();
+    }
+
+    // A mission script under "lua/" of the resource folder, as a level names it.
+    void writeMissionScript(const std::string& name, const std::string& code) const {
+        folders->addResource("lua/" + name, code);
+    }
+
+    // The first result of Lua code in the running mission script's state, as text ("error: ..." when it
+    // fails, "no script" without a script manager).
+    static std::string evalScript(const std::string& code) {
+        kestrelmoor::ScriptManager* script = kestrelmoor::ScriptManager::sharedInstance();
+        if (!script || !script->getEngine()) {
+            return "no script";
+        }
+        return evalLua(script->getEngine()->getLuaStack()->getLuaState(), code);
     }
 
     // Shows the kept battle as the director's scene: after one frame it has entered the stage.

@@ -87,6 +87,10 @@ TEST(KestrelmoorProgramTest, TheBattleOptionOpensTheSampleLevelsBattleThroughIts
     // The loading scene is done well before frame 60; the back key then presses its play button.
     const ProgramRun run = runBattle(folder, "60 key back\n", picture);
     ASSERT_EQ(run.exitCode, 0) << run.output;
+    // The level's mission script runs without a failure.
+    for (const char* failure : {"[LUA ERROR]", "Error executing function", "Lua Error on resuming thread"}) {
+        EXPECT_EQ(run.output.find(failure), std::string::npos) << failure << "\n" << run.output;
+    }
 
     gannet::GNDecodedPixels decoded;
     ASSERT_TRUE(readPicture(picture, &decoded));

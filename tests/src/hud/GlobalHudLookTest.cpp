@@ -233,8 +233,8 @@ TEST_F(GlobalHudLookTest, AtMostTwoMissionBoxesShowAndTheThirdFollowsWhenBothAre
     getGameContext()->setObject("active.player", player(0));
     std::vector<ScriptMission*> missions;
     for (int32_t id = 1; id <= 3; ++id) {
-        missions.push_back(ScriptMission::create(id, true, "Mission " + std::to_string(id), 1));
-        MissionManager::sharedInstance()->addMission(missions.back());
+        missions.push_back(ScriptMission::create(id, true, "Mission " + std::to_string(id), {}));
+        MissionManager::sharedInstance()->insertMission(missions.back());
     }
     for (ScriptMission* mission : missions) {
         mission->setStatus(1);
@@ -266,8 +266,8 @@ TEST_F(GlobalHudLookTest, MissionsOfAComputerTurnShowTogetherAtTheHumanTurnTheLa
     getGameContext()->setObject("active.player", player(1));
     ASSERT_TRUE(player(1)->isComputer());
     for (int32_t id = 1; id <= 3; ++id) {
-        ScriptMission* mission = ScriptMission::create(id, true, "Mission " + std::to_string(id), 1);
-        MissionManager::sharedInstance()->addMission(mission);
+        ScriptMission* mission = ScriptMission::create(id, true, "Mission " + std::to_string(id), {});
+        MissionManager::sharedInstance()->insertMission(mission);
         mission->setStatus(1);
     }
     EXPECT_EQ(hud->getMissionBoxes()->getShownCount(), 0);

@@ -54,8 +54,15 @@ protected:
         BattleFixture::TearDown();
     }
     static ScriptMission* addMission(int32_t id, bool primary, const std::string& text, int32_t status) {
-        ScriptMission* mission = ScriptMission::create(id, primary, text, status);
-        MissionManager::sharedInstance()->addMission(mission);
+        // As a save brings it back: the text as it is, the status without a message.
+        ScriptMissionSaveRecord saved;
+        saved.id = id;
+        saved.primary = primary;
+        saved.text = text;
+        saved.status = status;
+        ScriptMission* mission = ScriptMission::create(id, primary, "", {});
+        mission->applySaveData(saved);
+        MissionManager::sharedInstance()->insertMission(mission);
         return mission;
     }
     static std::vector<gannet::GNNode*> childrenOf(gannet::GNNode* node) {

@@ -128,7 +128,14 @@ TEST_F(PausePopupTest, TheMainPageShowsTheMissionLogOrThePlainTitleInTheBackgrou
         SCOPED_TRACE(c.name);
         MissionManager::purge();
         if (c.activeMission) {
-            MissionManager::sharedInstance()->addMission(ScriptMission::create(1, true, "Hold", 1));
+            ScriptMissionSaveRecord open;
+            open.id = 1;
+            open.primary = true;
+            open.text = "Hold";
+            open.status = ScriptMission::kOpen;
+            MissionSaveRecord missions;
+            missions.missions = {open};
+            MissionManager::sharedInstance()->applySaveData(missions);
         }
         PausePopup* popup = openPopup(c.mode);
         EXPECT_EQ(popup->isBackgroundMode(), c.mode == PausePopup::kOpenedForBackground);

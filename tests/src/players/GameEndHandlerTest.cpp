@@ -36,6 +36,25 @@ namespace {
 
 class GameEndHandlerTest : public kmtest::BattleFixture {
 protected:
+    // Missions 0, 1, ... with these statuses in place of the battle's, primary ones.
+    static void setMissionStatuses(const std::vector<int32_t>& statuses) {
+        MissionSaveRecord record;
+        for (size_t i = 0; i < statuses.size(); ++i) {
+            record.missions.emplace_back();
+            record.missions.back().id = static_cast<int32_t>(i);
+            record.missions.back().primary = true;
+            record.missions.back().status = statuses[i];
+        }
+        MissionManager::sharedInstance()->applySaveData(record);
+    }
+    static std::vector<int32_t> missionStatuses() {
+        std::vector<int32_t> statuses;
+        for (const auto& entry : MissionManager::sharedInstance()->getMissions()) {
+            statuses.push_back(entry.second->getStatus());
+        }
+        return statuses;
+    }
+
     void startBattle(int32_t gameMode, mvutil::TurnbasedMatch* match = nullptr) {
         loadBattleLevels({kmtest::BattleLevel()});
         // Faction 2 makes the second side this device's in an online match.
@@ -77,22 +96,22 @@ TEST_F(GameEndHandlerTest, SinglePlayerFailsOpenMissionsAndShowsTheEndSceneOnce)
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
         startBattle(GameSetup::kSinglePlayer);
-        MissionManager::sharedInstance()->setMissionStates({0, 3, 1, 2});
+        setMissionStatuses({0, 3, 1, 2});
         Popup* popup = Popup::create(nullptr);
         popup->open();
         dispatch(Message(35, test.first, 0));
         EXPECT_EQ(getGameContext()->getInt("game.state"), 2);
         EXPECT_EQ(popup->isClosing(), test.popupCloses);
-        EXPECT_EQ(MissionManager::sharedInstance()->getMissionStates(), (std::vector<int32_t>{2, 3, 2, 2}));
+        EXPECT_EQ(missionStatuses(), (std::vector<int32_t>{2, 3, 2, 2}));
         auto* end = sceneAfterTransition<EndScene>();
         ASSERT_NE(end, nullptr);
         EXPECT_EQ(end->wasSurrendered(), test.surrendered);
         EXPECT_EQ(end->getLevelId(), 1);
 
         // The battle has ended: a second game over changes nothing.
-        MissionManager::sharedInstance()->setMissionStates({1});
+        setMissionStatuses({1});
         dispatch(Message(35, 1, 0));
-        EXPECT_EQ(MissionManager::sharedInstance()->getMissionStates(), std::vector<int32_t>{1});
+        EXPECT_EQ(missionStatuses(), std::vector<int32_t>{1});
         nextBattle();
     }
 }

@@ -2,6 +2,7 @@
 
 #include "gannet/base/GNArray.h"
 #include "gannet/support/GNUserDefault.h"
+#include "service/l10n/Language.h"
 #include "service/multiplayer/MultiplayerManager.h"
 #include "service/multiplayer/TurnbasedMatch.h"
 #include "src/map/HexMap.h"
@@ -64,6 +65,7 @@ protected:
     // A single-player battle of the saved level with something in every block of the save.
     void startSavedBattle() {
         loadBattleLevels({kmtest::savedBattleLevel()});
+        writeMissionScript("mission1", "resumed = 0\nfunction onResume() resumed = resumed + 1 end\n");
         ASSERT_NE(newBattle(1, setupOf(GameSetup::kSinglePlayer)), nullptr);
         runBattle();
         Unit::getUnitById(3)->setFacing(3);
@@ -75,9 +77,19 @@ protected:
         ASSERT_EQ(ScriptManager::addOrder(0, 0, 1, 1, 3, Order::kAttack), 1);
         ScriptManager::enableOrderFlag(1, 12);
         ScriptManager::setSquadCamouCount(0, 2);
-        MissionManager::sharedInstance()->setMissionStates({1, 2, 3});
-        TriggerManager::sharedInstance()->setTriggerState(0, 5);
-        ScriptManager::sharedInstance()->setStoredState("turn=2");
+        MissionManager* missions = MissionManager::sharedInstance();
+        missions->addTextParameter("port", "Kestrel Bay");
+        mvutil::Language::addEntry("T_SAVE_TEST_HOLD", "Hold {port}");
+        missions->addMission(1, true, "T_SAVE_TEST_HOLD");
+        missions->getMission(1)->setProgress(2);
+        missions->getMission(1)->setMaxProgress(5);
+        missions->getMission(1)->setXp(100);
+        missions->getMission(1)->setStatus(ScriptMission::kOpen);
+        missions->clearTextParameters();
+        missions->addMission(2, false, "T_SCOUT");
+        missions->setMedalReward(7);
+        TriggerManager::sharedInstance()->push(new TriggerData(19, 1, 2, 3, 4, 5, 6, "onResume", "back", true));
+        ScriptManager::sharedInstance()->storeValue("turn", 2);
         battle->addToGoldPot(12.5f);
         battle->setXpTotal(33);
         setRandomSeed(12345);
@@ -144,11 +156,25 @@ TEST_F(GameSceneSaveTest, SaveRestoreSaveGivesTheSameBytesAndTheSameBattle) {
     EXPECT_TRUE(squad->getOrders()[1]->isFlagEnabled(12));
     EXPECT_EQ(squad->getCamouCount(), 2);
     EXPECT_EQ(Order::getOrderIdCounter(), 2);
-    EXPECT_EQ(MissionManager::sharedInstance()->getMissionStates(), (std::vector<int32_t>{1, 2, 3}));
-    EXPECT_EQ(TriggerManager::sharedInstance()->getTriggerStates(), std::vector<int32_t>{5});
+    MissionManager* missions = MissionManager::sharedInstance();
+    ASSERT_EQ(missions->getMissions().size(), 2u);
+    EXPECT_EQ(missions->getMedalReward(), 7);
+    ScriptMission* hold = missions->getMission(1);
+    EXPECT_EQ(hold->getText(), "Hold Kestrel Bay");
+    EXPECT_EQ(hold->getStatus(), ScriptMission::kOpen);
+    EXPECT_EQ(hold->getEarnedXp(), 40);
+    EXPECT_TRUE(hold->isPrimary());
+    EXPECT_FALSE(missions->getMission(2)->isPrimary());
+    EXPECT_TRUE(missions->getMission(2)->getTextParameters().empty());
+    const std::vector<TriggerData*> triggers = TriggerManager::sharedInstance()->getTriggers();
+    ASSERT_EQ(triggers.size(), 2u);
+    EXPECT_EQ(triggers[0]->callbackName, "onStart");
+    EXPECT_EQ(triggers[1]->params, (std::array<int, 6>{1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(triggers[1]->triggerName, "back");
+    EXPECT_TRUE(triggers[1]->stopsUnit);
     ASSERT_NE(ScriptManager::sharedInstance(), nullptr);
-    EXPECT_TRUE(ScriptManager::sharedInstance()->isRestoring());
-    EXPECT_EQ(ScriptManager::sharedInstance()->getStoredState(), "turn=2");
+    EXPECT_EQ(evalScript("return resumed"), "1") << "a restored battle resumes its script";
+    EXPECT_EQ(ScriptManager::sharedInstance()->getStoredValues(), (std::map<std::string, int32_t>{{"turn", 2}}));
     EXPECT_FLOAT_EQ(battle->getGoldPot(), 12.5f);
     EXPECT_EQ(battle->getXpTotal(), 33);
     EXPECT_EQ(getRandomSeed(), 12345u);
@@ -384,6 +410,25 @@ TEST_F(GameSceneSaveTest, AUnitOfAPlayerTheListLacksComesBackNeutral) {
 
 class MatchFileTest : public GameSceneSaveTest {
 protected:
+    // Stored values in place of the script's, making its block exactly that many bytes longer than an empty
+    // one (8 at least): keys of at most 4 KiB, as a save allows.
+    static void padStoredValues(size_t bytes) {
+        ScriptManager* script = ScriptManager::sharedInstance();
+        for (const auto& entry : std::map<std::string, int32_t>(script->getStoredValues())) {
+            script->deleteValue(entry.first);
+        }
+        for (int i = 0; bytes > 0; ++i) {
+            const std::string prefix = std::to_string(i) + "_";
+            size_t keyLength = std::min<size_t>(4096, bytes - 8);
+            if (bytes - 8 - keyLength > 0 && bytes - 8 - keyLength < 8 + prefix.size() + 1) {
+                keyLength -= 8 + prefix.size() + 1;
+            }
+            ASSERT_GE(keyLength, prefix.size());
+            script->storeValue(prefix + std::string(keyLength - prefix.size(), 'k'), i);
+            bytes -= 8 + keyLength;
+        }
+    }
+
     // An online battle of the saved level, this device's player on turn; its match file written.
     void startOnlineBattle() {
         loadBattleLevels({kmtest::savedBattleLevel()});
@@ -459,7 +504,7 @@ TEST_F(MatchFileTest, ALargeMatchFileOfAnOlderVersionIsWrittenAgainInTheCurrentO
     } cases[] = {{10, 131072, 11}, {10, 131071, 10}, {11, 131072, 11}};
     for (const auto& test : cases) {
         SCOPED_TRACE(test.size);
-        ScriptManager::sharedInstance()->setStoredState(std::string(test.size - base, 's'));
+        padStoredValues(test.size - base);
         folders->writable.write(getMatchFileName("m/1"), written(test.version));
         ASSERT_EQ(matchFile().size(), test.size);
         ASSERT_NE(restoreMatch(), nullptr);

@@ -216,8 +216,9 @@ TEST_F(GameSceneSetupTest, ALevelWithoutUnitsStartsTheIdCounterAtZero) {
 
 TEST_F(GameSceneSetupTest, ANewBattlePublishesItsStateAndStarts) {
     kmtest::BattleLevel level;
-    level.extra = R"("scriptName": "mission1", )";
+    level.extra = R"("scriptName": "mission1", "triggers": [{"type": 6, "callbackName": "begin"}], )";
     loadBattleLevels({level});
+    writeMissionScript("mission1", "begun = 0\nfunction begin() begun = begun + 1 end\n");
     kmtest::MessageLog started({1});
     ASSERT_NE(newBattle(1, setupOf(GameSetup::kSinglePlayer)), nullptr);
     Context* context = getGameContext();
@@ -233,7 +234,7 @@ TEST_F(GameSceneSetupTest, ANewBattlePublishesItsStateAndStarts) {
     EXPECT_EQ(battle->getSaveVersion(), 11);
     EXPECT_TRUE(ActionRecorder::sharedInstance()->isRecording());
     ASSERT_NE(ScriptManager::sharedInstance(), nullptr);
-    EXPECT_FALSE(ScriptManager::sharedInstance()->isRestoring());
+    EXPECT_EQ(evalScript("return begun"), "1") << "a new battle starts its script";
     EXPECT_EQ(getReportedAnalyticsEvents(), std::vector<std::string>{"MAPS|MAPS_PLAYED|MAP_1"});
 
     // The players see the HUD's keys, the HUD the map's, the map the battle's.

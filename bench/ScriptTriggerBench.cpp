@@ -1,0 +1,181 @@
+// The script manager's matching of a unit's step (message 45) against its trigger list. A pass over N
+// EnterTile records of which none fires is compared with a loop over N plain structs doing the same tests
+// (goal: at most 2x, and linear in N up to 10,000). A pass in which 300 records (all -1) fire is compared
+// with 300 protected calls of the same Lua function (goal: at most 3x). After the runs it prints the times
+// against their floors and the ratios.
+#include "gannet/base/GNPoolManager.h"
+#include "gannet/platform/GNFileFolders.h"
+#include "gannet/script_support/lua/GNLuaEngine.h"
+#include "gannet/support/GNFileUtils.h"
+#include "src/level/TriggerData.h"
+#include "src/object/MessageAndTaskIds.h"
+#include "src/object/UnitMessage.h"
+#include "src/players/Player.h"
+#include "src/scenes/GameScene.h"
+#include "src/script/ScriptManager.h"
+#include "src/script/TriggerManager.h"
+#include "src/units/Unit.h"
+
+#include "tests/support/BattleLevels.h"
+
+#include "support/MapFrames.h"
+#include "support/SideBySide.h"
+#include "support/FloorRatio.h"
+
+#include <benchmark/benchmark.h>
+#include <lua.hpp>
+
+#include <stdlib.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+using kestrelmoor::ScriptManager;
+using kestrelmoor::TriggerData;
+using kestrelmoor::TriggerManager;
+using kestrelmoor::Unit;
+
+namespace {
+
+constexpr int kFiringRecords = 300;
+
+// A battle of two tanks on a level that names the script "bench.lua", whose callback counts its calls; in
+// temporary resource and writable folders, removed at exit.
+struct ScriptedBattle {
+    kestrelmoor::GameScene* battle = nullptr;
+    Unit* tank = nullptr;
+};
+
+ScriptedBattle& scriptedBattle() {
+    static ScriptedBattle kept;
+    if (kept.battle) {
+        return kept;
+    }
+    kmbench::preparePlaceholderMapFrames();
+    static std::string folder = (std::filesystem::temp_directory_path() / "km-bench-XXXXXX").string();
+    if (!mkdtemp(&folder[0])) {
+        std::fprintf(stderr, "no temporary folder\n");
+        std::exit(1);
+    }
+    std::atexit([] { std::filesystem::remove_all(folder); });
+    std::filesystem::create_directories(folder + "/lua");
+    std::ofstream(folder + "/lua/bench.lua") << "calls = 0\nfunction entered(column, row, player, template, id) "
+                                                "calls = calls + 1 end\n";
+    gannet::gnSetResourceRootPath(folder);
+    gannet::gnSetWritableRootPath(folder);
+    gannet::GNFileUtils::purgeFileUtils();
+    kmtest::BattleLevel level;
+    level.extra = R"("scriptName": "bench.lua", )";
+    level.units = R"([{"column": 2, "row": 2, "templateId": "tank", "ownerIndex": 0, "unitId": 1, "placementValue": -1},
+                      {"column": 5, "row": 3, "templateId": "tank", "ownerIndex": 1, "unitId": 2, "placementValue": -1}])";
+    kmbench::loadLevelDescriptionOrExit(kmtest::battleLevelsDescription({level}));
+    kestrelmoor::GameSetup setup;
+    setup.gameMode = kestrelmoor::GameSetup::kLocalMultiplayer;
+    setup.faction = 1;
+    kept.battle = kestrelmoor::GameScene::create(1, setup, nullptr, false);
+    kept.battle->retain();
+    kept.tank = Unit::getUnitById(1);
+    if (!ScriptManager::sharedInstance() || !kept.tank) {
+        std::fprintf(stderr, "no scripted battle\n");
+        std::exit(1);
+    }
+    return kept;
+}
+
+void setEnterTileRecords(int count, int column) {
+    TriggerManager* triggers = TriggerManager::sharedInstance();
+    triggers->removeAllTriggers();
+    for (int i = 0; i < count; ++i) {
+        triggers->push(new TriggerData(0, column, -1, -1, -1, -1, -1, "entered", "", false));
+    }
+}
+
+// The floor's record: what the matching tests of an EnterTile record, in a plain struct.
+struct PlainRecord {
+    int type;
+    std::array<int, 6> params;
+    bool removed;
+};
+
+bool matches(int param, int value) {
+    return param == -1 || param == value;
+}
+
+void BM_NoRecordFires(benchmark::State& state) {
+    ScriptedBattle& kept = scriptedBattle();
+    const int count = static_cast<int>(state.range(0));
+    setEnterTileRecords(count, 999);
+    std::vector<PlainRecord> plain(static_cast<size_t>(count), PlainRecord{0, {999, -1, -1, -1, -1, -1}, false});
+    Unit* tank = kept.tank;
+    int fired = 0;
+    kmbench::runSideBySide(
+        state, count,
+        [&] {
+            kestrelmoor::UnitMessage step(kestrelmoor::kMoveStepEvent, 0, 0, tank);
+            ScriptManager::sharedInstance()->onGameEvent(&step);
+        },
+        [&] {
+            const int column = tank->getColumn();
+            const int row = tank->getRow();
+            const int player = tank->getPlayer() ? tank->getPlayer()->getPlayerId() : -1;
+            const std::vector<PlainRecord> copy = plain;
+            for (const PlainRecord& record : copy) {
+                const bool position = matches(record.params[0], column) && matches(record.params[1], row) &&
+                                      matches(record.params[2], player);
+                if (!record.removed && record.type == 0 && position && matches(record.params[3], tank->getTemplateId()) &&
+                    matches(record.params[4], tank->getId())) {
+                    ++fired;
+                }
+                if (!record.removed && record.type == 17 && position && matches(record.params[3], tank->getSquadId())) {
+                    ++fired;
+                }
+            }
+            benchmark::DoNotOptimize(fired);
+        });
+    if (fired != 0) {
+        state.SkipWithError("a record fired");
+    }
+}
+BENCHMARK(BM_NoRecordFires)->Arg(200)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+void BM_EveryRecordFires(benchmark::State& state) {
+    ScriptedBattle& kept = scriptedBattle();
+    setEnterTileRecords(kFiringRecords, -1);
+    lua_State* L = ScriptManager::sharedInstance()->getEngine()->getLuaStack()->getLuaState();
+    Unit* tank = kept.tank;
+    kmbench::runSideBySide(
+        state, kFiringRecords,
+        [&] {
+            kestrelmoor::UnitMessage step(kestrelmoor::kMoveStepEvent, 0, 0, tank);
+            ScriptManager::sharedInstance()->onGameEvent(&step);
+            gannet::GNPoolManager::sharedPoolManager()->pop();
+            gannet::GNPoolManager::sharedPoolManager()->push();
+        },
+        [&] {
+            for (int i = 0; i < kFiringRecords; ++i) {
+                lua_getglobal(L, "entered");
+                lua_pushinteger(L, tank->getColumn());
+                lua_pushinteger(L, tank->getRow());
+                lua_pushinteger(L, 0);
+                lua_pushinteger(L, tank->getTemplateId());
+                lua_pushinteger(L, tank->getId());
+                lua_pcall(L, 5, 0, 0);
+            }
+        });
+    lua_getglobal(L, "calls");
+    if (lua_tointeger(L, -1) == 0) {
+        state.SkipWithError("the callback never ran");
+    }
+    lua_pop(L, 1);
+}
+BENCHMARK(BM_EveryRecordFires)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return kmbench::runWithFloorRatios(argc, argv);
+}

@@ -1,0 +1,19 @@
+#include "src/script/ScriptApi.h"
+
+#include "gannet/script_support/lua/GNLuaBinding.h"
+
+namespace kestrelmoor {
+
+int registerScriptApi(lua_State* L) {
+    // A base before the classes that name it.
+    static const gannet::GNLuaClassRow classes[] = {
+        gannet::gnLuaClassRow("ScriptManager", "GNObject"), gannet::gnLuaClassRow("HexTile", "GNNode"),
+        gannet::gnLuaClassRow("GameObject", "GNNode"),      gannet::gnLuaClassRow("Unit", "GameObject"),
+        gannet::gnLuaClassRow("OrderMessageData", "GNObject"),
+    };
+    gannet::gnLuaRegisterClasses(L, classes);
+    lua_pushvalue(L, 1);
+    return 1;
+}
+
+} // namespace kestrelmoor
