@@ -2,8 +2,9 @@
 
 // Battle maps for the path and sight benchmarks: levels 1, 2 and 3 of 20 x 15, 40 x 30 and 64 x 64 tiles
 // of grass (cost 1), forest (cost 2), rock (blocks sight) and water (closed to the tank), drawn from a
-// fixed seed, each built once and kept; a tank type with sight 2, a supply truck type (1) reaching two
-// tiles, and a unit whose values the benchmark sets. Main thread only.
+// fixed seed, each built once and kept; a tank type with sight 2, a supply truck type (2) reaching two
+// tiles, a soldier (3) that captures and a capturable depot (4), and a unit whose values the benchmark
+// sets. Main thread only.
 
 #include "gannet/base/GNPoolManager.h"
 #include "src/level/LevelData.h"
@@ -92,7 +93,13 @@ inline void loadRulesLevels(bool openGround) {
          "components": [{"kind": "movement", "costs": [["grass", 1], ["forest", 2], ["rock", 3],
                                                         ["water", -1]]},
                         {"kind": "supply", "isAirfield": false, "maxSupplyLoad": 10, "supplySteps": 1,
-                         "supplyRange": 2, "repairs": true}]}]},
+                         "supplyRange": 2, "repairs": true}]},
+        {"key": "soldier", "unitCategory": 0, "footprintSize": 1, "sightRange": 2, "maxHealth": 10,
+         "canCapture": true,
+         "components": [{"kind": "movement", "costs": [["grass", 1], ["forest", 2], ["rock", 3],
+                                                        ["water", -1]]}]},
+        {"key": "depot", "unitCategory": 0, "footprintSize": 1, "sightRange": 2, "maxHealth": 10,
+         "isCapturable": true}]},
       "campaigns": [{"id": 1, "levels": [)" + levels + "]}]}";
     kestrelmoor::LevelData::resetAllTablesForTesting();
     loadLevelDescriptionOrExit(json);

@@ -1,10 +1,16 @@
 #include "src/hud/GlobalHud.h"
 
+#include "gannet/actions/GNCallFunc.h"
+#include "gannet/actions/GNDelayTime.h"
+#include "gannet/actions/GNFadeTo.h"
+#include "gannet/actions/GNSequence.h"
+#include "gannet/base/GNDirector.h"
 #include "gannet/label_nodes/GNLabelTTF.h"
 #include "service/l10n/Language.h"
 #include "src/hud/InteractionButtonBar.h"
 #include "src/hud/NotificationManager.h"
 #include "src/hud/PausePopup.h"
+#include "src/hud/Subtitle.h"
 #include "src/hud/TouchTimer.h"
 #include "src/map/BaseInputComponent.h"
 #include "src/menus/Popup.h"
@@ -22,6 +28,7 @@ namespace kestrelmoor {
 namespace {
 
 constexpr float kPopupWidth = 230.0f;
+constexpr float kSubtitleFadeSeconds = 0.25f;
 constexpr int32_t kLocalMultiplayer = 1;
 const int32_t kHudEvents[] = {kGoldPotGrewEvent, kSelectionChangedEvent, kGoldSetEvent, kMatchGoldChangedEvent,
                               kUnitButtonsChangedEvent, kDeckPlaneStartsEvent};
@@ -110,6 +117,28 @@ void GlobalHud::showPopup(const std::string& key) {
         popup->addConfirmButton(nullptr);
         popup->open();
     }
+}
+
+gannet::GNNode* GlobalHud::showSubtitle(const std::string& text, float delay, float duration, int32_t style) {
+    mShownSubtitles.push_back(text);
+    const gannet::GNSize window = gannet::GNDirector::sharedDirector()->getWinSize();
+    Subtitle* subtitle = Subtitle::create(text, style, true, false, static_cast<float>(getFontSize(2)), 0.0f);
+    if (!subtitle) {
+        return nullptr;
+    }
+    subtitle->setPosition(gannet::GNPoint(window.width / 2.0f, window.height / 3.0f));
+    subtitle->setOpacity(0);
+    addChild(subtitle);
+    subtitle->runAction(gannet::GNSequence::create(
+        gannet::GNDelayTime::create(delay), gannet::GNFadeTo::create(kSubtitleFadeSeconds, 255),
+        gannet::GNDelayTime::create(duration), gannet::GNFadeTo::create(kSubtitleFadeSeconds, 0),
+        gannet::GNCallFunc::create(subtitle, gannet::gnCallFuncSelector(&gannet::GNNode::removeFromParent)),
+        nullptr));
+    return subtitle;
+}
+
+void GlobalHud::showButtonTooltip(const std::string& text, int32_t tag, int32_t unitId) {
+    mShownTooltip = {text, tag, unitId};
 }
 
 void GlobalHud::pauseWithButton() {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <set>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -67,6 +68,16 @@ public:
     void showPopup(const std::string& key);
     const std::vector<std::string>& getShownPopups() const { return mShownPopups; }
 
+    // A subtitle that fades in over 0.25 s after the delay, stays for the duration and fades out; the node,
+    // or null without its frame. The texts shown, oldest first.
+    gannet::GNNode* showSubtitle(const std::string& text, float delay, float duration, int32_t style);
+    const std::vector<std::string>& getShownSubtitles() const { return mShownSubtitles; }
+    // The tooltip of a unit's interaction button; the last one shown: (text, button tag, unit id).
+    void showButtonTooltip(const std::string& text, int32_t tag, int32_t unitId);
+    const std::tuple<std::string, int32_t, int32_t>& getShownTooltip() const { return mShownTooltip; }
+    // The controller's focus leaves the HUD's buttons.
+    void deactivateControlHandler() {}
+
     // The last growth of the gold pot shown: (amount added, new total).
     std::pair<int32_t, int32_t> getShownGoldPot() const { return mShownGoldPot; }
 
@@ -87,6 +98,8 @@ private:
     std::set<int32_t> mBlockedButtons;
     gannet::GNRetained<InteractionButtonBar> mButtonBar;
     std::vector<std::string> mShownPopups;
+    std::vector<std::string> mShownSubtitles;
+    std::tuple<std::string, int32_t, int32_t> mShownTooltip{"", -1, -1};
 };
 
 } // namespace kestrelmoor

@@ -17,6 +17,7 @@
 #include "src/object/MessageAndTaskIds.h"
 #include "src/object/TaskData.h"
 #include "src/players/Player.h"
+#include "src/units/DealerComponent.h"
 #include "src/units/Unit.h"
 #include "src/units/UnitCamouflage.h"
 #include "src/units/UnitFortify.h"
@@ -79,6 +80,9 @@ std::vector<MenuButtonToggleSprite*> InteractionButtonBar::collectButtons(Unit* 
     }
     addCamouflageButtons(&buttons, unit, tile);
     addIfShown(&buttons, UnitRotation::getSelectedRotateButton());
+    for (MenuButtonToggleSprite* offer : DealerComponent::getActiveSelectionButtons()) {
+        addIfShown(&buttons, offer);
+    }
     return buttons;
 }
 

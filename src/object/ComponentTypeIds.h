@@ -15,6 +15,8 @@ constexpr int32_t kUnitMovementTypeId = 1;
 constexpr int32_t kAttackHandlerTypeId = 2;
 // Every attack; its id is the attack's index in the unit's template.
 constexpr int32_t kAttackTypeId = 3;
+constexpr int32_t kDealerTypeId = 4;
+constexpr int32_t kUnitCaptorTypeId = 5;
 constexpr int32_t kSupplyTypeId = 6;
 constexpr int32_t kUnitSupplierTypeId = 7;
 constexpr int32_t kUnitSupplyableTypeId = 8;

@@ -3,6 +3,7 @@
 #include "src/object/Context.h"
 #include "src/players/ActionRecorder.h"
 #include "src/scenes/GameQueries.h"
+#include "src/units/TransportComponent.h"
 #include "src/units/Unit.h"
 
 namespace kestrelmoor {
@@ -56,6 +57,28 @@ void QuestHandler::sendFortifyQuestEvent(const Unit* unit) {
 void QuestHandler::sendUnitQuestEvent(const Unit* unit, const std::string& name) {
     if (isLocalPlayersUnit(unit)) {
         mSentQuestEvents.push_back(name);
+    }
+}
+
+void QuestHandler::sendCaptureBuildingQuestEvent(const Unit* captor) {
+    sendUnitQuestEvent(captor, "QUEST_EVENT_CAPTURE_BUILDING");
+}
+
+void QuestHandler::reportPurchaseQuest(const Unit* unit) {
+    if (!unit) {
+        return;
+    }
+    const std::string category = unit->getUnitCategoryName();
+    const TransportComponent* transport = unit->getTransportComponent();
+    if (category == "UNIT_CAT_INFANTRY") {
+        sendUnitQuestEvent(unit, "QUEST_EVENT_BUY_INFANTRY");
+    } else if (category == "UNIT_CAT_TANK") {
+        sendUnitQuestEvent(unit, "QUEST_EVENT_BUY_TANKS");
+    } else if (unit->getAirplaneComponent()) {
+        sendUnitQuestEvent(unit, "QUEST_EVENT_BUY_AIRPLANES");
+    } else if (category == "UNIT_CAT_SHIP") {
+        const bool carriesUnits = !unit->isCarrier() && transport && !transport->getLoadedUnits().empty();
+        sendUnitQuestEvent(unit, carriesUnits ? "QUEST_EVENT_BUY_UNITS_IN_LCT" : "QUEST_EVENT_BUY_SHIPS");
     }
 }
 

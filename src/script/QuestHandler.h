@@ -27,6 +27,10 @@ public:
     void sendFortifyQuestEvent(const Unit* unit);
     // A named quest event for a unit of the local player.
     void sendUnitQuestEvent(const Unit* unit, const std::string& name);
+    // A building (a template without movement record) captured by a unit of the local player.
+    void sendCaptureBuildingQuestEvent(const Unit* captor);
+    // A unit of the local player bought: the event of its kind, when it has one.
+    void reportPurchaseQuest(const Unit* unit);
     // A named quest event; nothing is counted while another player's actions are replayed.
     void sendQuestEvent(const std::string& name);
     const std::vector<std::string>& getSentQuestEvents() const { return mSentQuestEvents; }

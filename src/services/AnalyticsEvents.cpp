@@ -151,6 +151,19 @@ void reportCombatAchievements(const Unit* attacker, const Unit* target, bool cou
     report("ACHIEVEMENT", counterAttack ? "COUNTER_ATTACK" : "ATTACK", target->isDead() ? "DESTROYED" : "HIT");
 }
 
+void reportCaptureAchievement(const Unit* captor, const Unit* target) {
+    const int32_t templateId = target ? target->getTemplateId() : -1;
+    if (achievementsCount(captor) && (templateId == 48 || templateId == 24)) {
+        report("ACHIEVEMENT", "CAP_DEPOT", "");
+    }
+}
+
+void reportUnitPurchaseAchievement(const Unit* unit, bool delivered) {
+    if (delivered && achievementsCount(unit)) {
+        report("ACHIEVEMENT", "DELIVERED_PURCHASE", "");
+    }
+}
+
 void reportMultiKillAchievement() {
     if (!isCutsceneOrReplay()) {
         report("ACHIEVEMENT", "MULTI_KILL", "");

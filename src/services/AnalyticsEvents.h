@@ -51,6 +51,10 @@ void reportSonarAchievement(const Unit* unit, int32_t found);
 // A combat the attacker's side dealt; nothing for a computer side, in local multiplayer, in a cutscene or
 // while another player's actions are replayed.
 void reportCombatAchievements(const Unit* attacker, const Unit* target, bool counterAttack);
+// A capture of one of the two depot templates by a human side, under the common gate.
+void reportCaptureAchievement(const Unit* captor, const Unit* target);
+// A bought unit that came delivered by a transport, for a human side, under the common gate.
+void reportUnitPurchaseAchievement(const Unit* unit, bool delivered);
 // One area attack destroyed several units; nothing in a cutscene or a replay.
 void reportMultiKillAchievement();
 

@@ -39,11 +39,13 @@
 #include "src/units/AirplaneComponent.h"
 #include "src/units/BuilderComponent.h"
 #include "src/units/CarrierComponent.h"
+#include "src/units/DealerComponent.h"
 #include "src/units/SonarComponent.h"
 #include "src/units/SupplyComponent.h"
 #include "src/units/TransportComponent.h"
 #include "src/units/Unit.h"
 #include "src/units/UnitCamouflage.h"
+#include "src/units/UnitCaptor.h"
 #include "src/units/UnitDeath.h"
 #include "src/units/DetectMineComponent.h"
 #include "src/units/DisarmMineComponent.h"
@@ -254,6 +256,9 @@ Unit* UnitFactory::createUnit(int32_t unitId, int32_t templateId, int32_t player
         }
     }
     attachNew<UnitAttackable>(unit, 0, nullptr);
+    if (!unitTemplate.dealers.empty()) {
+        unit->setDealerComponent(attachMade(unit, DealerComponent::create(unit, 0, "dealer")));
+    }
     if (!unitTemplate.builders.empty()) {
         attachNew<BuilderComponent>(unit, 0, "builder");
     }
@@ -358,6 +363,9 @@ void UnitFactory::attachVisualParts(Unit* unit) {
         selection->setVoices(unitTemplate.nameList);
     }
     attachMade(unit, HandleNewMapSelection::create(unit, 1));
+    if (unitTemplate.canCapture) {
+        attachNew<UnitCaptor>(unit, 0, "capture_captor");
+    }
     if (unit->isStationarySupplier()) {
         attachMade(unit, FractionFlag::create(unit, 0, "fraction_flag"));
     }

@@ -5,11 +5,15 @@
 #include "src/object/GameObject.h"
 #include "src/object/ObjectModelDoubles.h"
 #include "src/object/TaskData.h"
+#include "src/units/DealerComponent.h"
 #include "src/units/DetectMineComponent.h"
 #include "src/units/DisarmMineComponent.h"
 #include "src/units/MinelayerComponent.h"
 #include "src/units/SupplyComponent.h"
 #include "src/units/UnitCamouflage.h"
+#include "src/units/UnitCaptor.h"
+#include "src/level/LevelData.h"
+#include "support/LevelDescription.h"
 #include "support/UnitDoubles.h"
 #include "src/units/UnitFortify.h"
 #include "src/units/UnitSupplier.h"
@@ -32,6 +36,10 @@ using kmtest::RecordingObject;
 namespace {
 
 using Log = std::vector<std::string>;
+
+// Type 0 only: a unit that can capture.
+constexpr const char* kCaptorType = R"({"units": {"categories": ["UNIT_CAT_LAND"], "stacking": [[false]],
+    "types": [{"key": "soldier", "unitCategory": 0, "footprintSize": 1, "canCapture": true}]}})";
 
 class ComponentTest : public testing::Test {
 protected:
@@ -118,6 +126,12 @@ TEST_F(ComponentTest, ClassesScriptsCanAddressCarryTheirTypeIds) {
         {"MinelayerComponent", [] { return new MinelayerComponent(); }, 11},
         {"DisarmMineComponent", [] { return new DisarmMineComponent(); }, 12},
         {"DetectMineComponent", [] { return new DetectMineComponent(); }, 13},
+        {"DealerComponent", [] { return new DealerComponent(); }, 4},
+        {"UnitCaptor", [] { return new UnitCaptor(); }, 5,
+         [](kmtest::TestUnit*) {
+             std::string error;
+             ASSERT_TRUE(kmtest::loadLevelDescription(kCaptorType, &error)) << error;
+         }},
     };
     for (const Case& c : cases) {
         // Unit components take a unit as their owner.
@@ -138,6 +152,7 @@ TEST_F(ComponentTest, ClassesScriptsCanAddressCarryTheirTypeIds) {
         // A camouflage switched on starts at once; its pending step must not keep the unit.
         owner->cleanup();
     }
+    LevelData::resetAllTablesForTesting();
 }
 
 TEST_F(ComponentTest, InitBindsWithoutEnablingAndKeepsTheNameWhenGivenNone) {
