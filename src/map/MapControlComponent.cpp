@@ -21,6 +21,7 @@
 #include "src/units/SupplyComponent.h"
 #include "src/units/TransportComponent.h"
 #include "src/units/Unit.h"
+#include "src/units/UnitCaptor.h"
 #include "src/units/UnitTransport.h"
 #include "src/util/InsertionSort.h"
 
@@ -117,9 +118,9 @@ bool isChoosingUnload(const Unit* unit) {
     return carrier && carrier->isPlacing() && mode >= kFirstUnloadMode && mode <= kLastUnloadMode;
 }
 
-// No capture component exists yet, so no unit lists a capture target.
-bool listsAsCaptureTarget(const Unit* /*captor*/, const Unit* /*unit*/) {
-    return false;
+bool listsAsCaptureTarget(const Unit* captor, const Unit* unit) {
+    const auto* capture = dynamic_cast<const UnitCaptor*>(captor->getComponentByName("capture_captor"));
+    return capture && capture->isTarget(unit);
 }
 
 // No selection wheel exists yet, so none is ever open.
