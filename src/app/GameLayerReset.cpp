@@ -14,6 +14,7 @@
 #include "src/map/FogOfWarTile.h"
 #include "src/object/Context.h"
 #include "src/object/GameEventDispatcher.h"
+#include "src/players/Order.h"
 #include "src/profile/DeepLinkHandler.h"
 #include "src/profile/PlayerProfile.h"
 #include "src/script/QuestHandler.h"
@@ -47,6 +48,7 @@ void resetGameLayer() {
     clearReportedAnalyticsEvents();
     resetInputBlock();
     Unit::resetRegistry();
+    Order::resetOrders();
     fogChanged = false;
     gannet::GNUserDefault::purgeSharedUserDefault();
 }

@@ -110,6 +110,8 @@ public:
     float getAttackModifier() const;
     float getDefenseModifier() const;
     int32_t getSightBonus() const;
+    // The second number of the terrain's record (its sight bonus), which the computer also values a tile by.
+    int32_t getTerrainValue() const { return getSightBonus(); }
     bool blocksFire() const;
     bool blocksSight() const;
     bool isElevated() const;

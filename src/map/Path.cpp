@@ -33,7 +33,7 @@ Path::~Path() {
 }
 
 Path* Path::createSearched(Unit* unit, int32_t goalColumn, int32_t goalRow, bool exact, bool respectFog,
-                           bool ignoreUnits, const ThreatGrid* threats, int32_t options, int32_t searchRadius) {
+                           bool ignoreUnits, const AiData* threats, int32_t options, int32_t searchRadius) {
     Path* path = createEmpty(unit);
     path->search(goalColumn, goalRow, exact, respectFog, ignoreUnits, threats, options, searchRadius);
     return path;
@@ -46,7 +46,7 @@ Path* Path::create(Unit* unit, int32_t goalColumn, int32_t goalRow, bool exact, 
 }
 
 Path* Path::createAvoidingThreats(Unit* unit, int32_t goalColumn, int32_t goalRow, bool exact, bool respectFog,
-                                  bool ignoreUnits, const ThreatGrid* threats, bool useThreats, int32_t searchRadius,
+                                  bool ignoreUnits, const AiData* threats, bool useThreats, int32_t searchRadius,
                                   bool ignoreTerrain, bool checkStartTile) {
     return createSearched(unit, goalColumn, goalRow, exact, respectFog, ignoreUnits, threats,
                           searchOptions(ignoreTerrain, useThreats, checkStartTile), searchRadius);
@@ -67,7 +67,7 @@ Path* Path::createEmpty(Unit* unit) {
 }
 
 void Path::search(int32_t goalColumn, int32_t goalRow, bool exact, bool respectFog, bool ignoreUnits,
-                  const ThreatGrid* threats, int32_t options, int32_t searchRadius) {
+                  const AiData* threats, int32_t options, int32_t searchRadius) {
     const int32_t startColumn = mUnit ? mUnit->getColumn() : -1;
     const int32_t startRow = mUnit ? mUnit->getRow() : -1;
     const auto searchTo = [&](int32_t column, int32_t row) {

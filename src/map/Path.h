@@ -12,7 +12,7 @@ namespace kestrelmoor {
 class GameObject;
 class HexMap;
 class HexTile;
-class ThreatGrid;
+class AiData;
 class Unit;
 
 // A unit's route across the map: the tiles of a path search after the unit's own, their summed step costs,
@@ -29,7 +29,7 @@ public:
     static Path* create(Unit* unit, int32_t goalColumn, int32_t goalRow, bool exact, bool respectFog,
                         bool ignoreUnits, int32_t searchRadius, bool ignoreTerrain);
     static Path* createAvoidingThreats(Unit* unit, int32_t goalColumn, int32_t goalRow, bool exact,
-                                       bool respectFog, bool ignoreUnits, const ThreatGrid* threats,
+                                       bool respectFog, bool ignoreUnits, const AiData* threats,
                                        bool useThreats, int32_t searchRadius, bool ignoreTerrain,
                                        bool checkStartTile);
     // To the target's tile or next to it.
@@ -64,9 +64,9 @@ public:
 private:
     Path() = default;
     static Path* createSearched(Unit* unit, int32_t goalColumn, int32_t goalRow, bool exact, bool respectFog,
-                                bool ignoreUnits, const ThreatGrid* threats, int32_t options, int32_t searchRadius);
+                                bool ignoreUnits, const AiData* threats, int32_t options, int32_t searchRadius);
     void search(int32_t goalColumn, int32_t goalRow, bool exact, bool respectFog, bool ignoreUnits,
-                const ThreatGrid* threats, int32_t options, int32_t searchRadius);
+                const AiData* threats, int32_t options, int32_t searchRadius);
     int32_t stepCount() const { return static_cast<int32_t>(mTiles.size()); }
     bool isMineDangerous(const HexTile* tile) const;
     void hideMarkerOf(size_t index);

@@ -8,7 +8,7 @@
 #include "src/map/MapState.h"
 #include "src/object/Context.h"
 #include "src/players/Player.h"
-#include "src/players/ThreatGrid.h"
+#include "src/players/AiData.h"
 #include "src/units/AirplaneComponent.h"
 #include "src/units/Unit.h"
 #include "src/units/UnitMine.h"
@@ -479,7 +479,7 @@ bool isPassableAt(int32_t column, int32_t row, const Unit* unit, int32_t rotatio
 
 PathSearchResult findPath(const Unit* unit, int32_t fromColumn, int32_t fromRow, int32_t toColumn,
                           int32_t toRow, bool allowOverBudget, int32_t budget, bool respectFog, bool ignoreUnits,
-                          const ThreatGrid* threats, int32_t options) {
+                          const AiData* threats, int32_t options) {
     PathSearchResult found;
     if (fromColumn == toColumn && fromRow == toRow) {
         found.result = kPathFound;
@@ -497,9 +497,9 @@ PathSearchResult findPath(const Unit* unit, int32_t fromColumn, int32_t fromRow,
     }
     std::vector<PathThreat> marked;
     if ((options & kPathUseThreats) != 0 && threats) {
-        for (int32_t column = 0; column < threats->getColumnCount(); ++column) {
-            for (int32_t row = 0; row < threats->getRowCount(); ++row) {
-                const Unit* threat = threats->getUnitAt(column, row);
+        for (int32_t column = 0; column < threats->getWidth(); ++column) {
+            for (int32_t row = 0; row < threats->getHeight(); ++row) {
+                const Unit* threat = threats->getKnownUnit(column, row);
                 const int32_t reach = threat ? threat->getSightRange() + 2 : 0;
                 if (reach >= 1) {
                     marked.push_back(PathThreat{column, row, reach});

@@ -17,7 +17,7 @@
 namespace kestrelmoor {
 
 class HexTile;
-class ThreatGrid;
+class AiData;
 class Unit;
 
 // findPath options: any bit of the low byte ignores terrain, bit 8 uses the threat grid, any bit of the
@@ -142,7 +142,7 @@ bool isPassableAt(int32_t column, int32_t row, const Unit* unit, int32_t rotatio
 // A path on the current map for the unit; threats count only with kPathUseThreats and a grid.
 PathSearchResult findPath(const Unit* unit, int32_t fromColumn, int32_t fromRow, int32_t toColumn,
                           int32_t toRow, bool allowOverBudget, int32_t budget, bool respectFog, bool ignoreUnits,
-                          const ThreatGrid* threats, int32_t options);
+                          const AiData* threats, int32_t options);
 // The places the unit can end a move on this turn, its own first.
 std::vector<TilePlace> getMovementRangePlaces(const Unit* unit);
 // The places the unit can reach and stop on this turn, with every place on the map within the free radius

@@ -107,6 +107,11 @@ constexpr int32_t kTileDeselectedEvent = 117;
 constexpr int32_t kCargoHitEvent = 118;      // UnitInteractionMessage (attacker, transport)
 constexpr int32_t kCargoDestroyedEvent = 119;
 constexpr int32_t kMineTriggeredEvent = 127; // UnitInteractionMessage (mine, victim): attack now
+constexpr int32_t kBeforeSquadActsEvent = 126; // AiCallbackMessage (squad id, current order, orders)
+constexpr int32_t kAfterSquadActsEvent = 128;  // likewise, after the squad's step
+constexpr int32_t kDefendRetreatEvent = 129;   // (squad id, order id): a defending squad asks to retreat
+constexpr int32_t kDefendSupportEvent = 130;   // likewise, for support
+constexpr int32_t kSquadLostEvent = 133;       // (squad id, 0): no unit left to lead it
 constexpr int32_t kSilentRunBoughtEvent = 134;
 
 // Task ids.
@@ -209,6 +214,8 @@ constexpr int32_t kButtonOnTask = 111;   // param1 the interaction mode
 constexpr int32_t kButtonOffTask = 112;
 constexpr int32_t kBecameVisibleTask = 113; // (fade seconds as float bits, 0)
 constexpr int32_t kBecameHiddenTask = 114;  // likewise
+constexpr int32_t kSquadStepTask = 116;   // to a leader: (seconds used as float bits, -1 none; 0.0 afresh)
+constexpr int32_t kSquadOrdersTask = 117; // run the unit's orders once
 constexpr int32_t kReapplySightTask = 118;
 constexpr int32_t kEnableAllTilesTask = 119; // on the map
 constexpr int32_t kEnableTileTask = 120;     // on the map: (column, row) joins the tappable tiles

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "src/players/OrderRecord.h"
+
 #include <cstdint>
+#include <map>
 #include <vector>
 
 namespace kestrelmoor {
@@ -8,14 +11,24 @@ namespace kestrelmoor {
 class DataInputStream;
 class DataOutputStream;
 
-// The computer player's first block of the battle save, as plain data; holds only what its callers need
-// so far: the orders, kept as numbers.
+// The computer player's order section of the battle save, as plain data: the squads' open top-level
+// orders, the order-id counter and the three target priority tables the mission script and the defend
+// orders filled.
 struct AiOrdersSaveRecord {
-    std::vector<int32_t> orders;
+    // Unit ids in the orders from this version on; the last two flag bytes from kFirstVersionWithAllFlags.
+    static constexpr int32_t kFirstVersionWithUnitIds = 8;
+    static constexpr int32_t kFirstVersionWithAllFlags = 11;
+
+    int32_t orderIdCounter = 0;
+    std::vector<OrderRecord> orders;
+    std::map<int32_t, int32_t> templatePriorities;
+    std::map<int32_t, int32_t> unitPriorities;
+    std::map<int32_t, int32_t> defendPriorities;
 
     void write(DataOutputStream* stream, int32_t version) const;
-    // False, the orders empty, when the stream fails or states more entries than it holds.
-    bool read(DataInputStream* stream, int32_t version);
+    // False when the stream fails, a count or a list is longer than the bytes left, or a tile lies off the
+    // map of the size given.
+    bool read(DataInputStream* stream, int32_t version, int32_t mapWidth, int32_t mapHeight);
 };
 
 } // namespace kestrelmoor

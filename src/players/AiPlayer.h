@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gannet/base/GNRetained.h"
 #include "src/players/AiOrdersSaveRecord.h"
 #include "src/players/AiSquadsSaveRecord.h"
 #include "src/players/Player.h"
@@ -9,8 +10,14 @@
 
 namespace kestrelmoor {
 
-// The computer opponent; holds only what its callers need so far: its two blocks of the battle save (the
-// orders and the squads, kept as numbers; the second only from format version 7 on). Main thread only.
+class AiData;
+class Order;
+class SquadLeaderComponent;
+
+// The side the computer plays: it keeps its units in squads, each led by the unit that holds the squad's
+// orders, keeps its memory of the enemy up to date, and plays its turn in three scheduled steps: the
+// mission script looks at every squad (message 126), every squad acts within a processor-time budget per
+// frame (message 128 after each), and the turn ends. Main thread only.
 class AiPlayer : public Player {
 public:
     // Autoreleased; null on failure.
@@ -20,30 +27,65 @@ public:
     static AiPlayer* createFromStream(DataInputStream* stream, int32_t version);
     // From its record of a battle save; null on failure.
     static AiPlayer* createFromSaveData(const PlayerSaveRecord& record);
+    ~AiPlayer() override;
+
+    bool init(int32_t faction, int32_t playerId, int32_t gold, int32_t mapX, int32_t mapY, bool levelFlag);
+    bool initFromStream(DataInputStream* stream, int32_t version);
+    bool initFromSaveData(const PlayerSaveRecord& record);
 
     bool isComputer() const override { return true; }
     bool isHuman() const override { return false; }
+    void onGameEvent(Message* message) override;
 
-    void saveAiData(DataOutputStream* stream, int32_t version) const;
-    void saveAiDataExtra(DataOutputStream* stream, int32_t version) const;
-    // False when the stream fails or states more entries than it holds.
-    bool loadAiData(DataInputStream* stream, int32_t version);
-    bool loadAiDataExtra(DataInputStream* stream, int32_t version);
-    // The two blocks as records.
+    AiData* getAiData() const { return mAiData.get(); }
+    // Null for an unknown squad.
+    Unit* getSquadLeader(int32_t squadId) const;
+    // The leader of the merged squad; null when either squad is unknown.
+    Unit* mergeSquads(int32_t fromSquad, int32_t intoSquad);
+    bool isGameOver() const { return mGameOver; }
+
+    // The order and squad sections of the battle save; the squads themselves are rebuilt as the saved
+    // units are placed, before the sections are read.
+    void saveOrders(DataOutputStream* stream, int32_t version) const;
+    void saveSquadCounts(DataOutputStream* stream, int32_t version) const;
+    // False when the section does not check out; nothing is applied then.
+    bool loadOrders(DataInputStream* stream, int32_t version);
+    bool loadSquadCounts(DataInputStream* stream, int32_t version);
     using Player::getSaveData;
     void getSaveData(AiOrdersSaveRecord* record) const;
     void getSaveData(AiSquadsSaveRecord* record) const;
+    // Orders of squads that no longer exist are dropped.
     void applySaveData(const AiOrdersSaveRecord& record);
     void applySaveData(const AiSquadsSaveRecord& record);
 
-    const std::vector<int32_t>& getOrders() const { return mOrders; }
-    void setOrders(const std::vector<int32_t>& orders) { mOrders = orders; }
-    const std::vector<int32_t>& getSquads() const { return mSquads; }
-    void setSquads(const std::vector<int32_t>& squads) { mSquads = squads; }
-
 private:
-    std::vector<int32_t> mOrders;
-    std::vector<int32_t> mSquads;
+    bool setUpComputer();
+    // Its turn runs and the battle goes on.
+    bool isPlaying() const { return mTurnRunning && !mGameOver; }
+    void addToSquad(Unit* unit);
+    // force: a captured unit, whose owner changed already.
+    void removeFromSquad(Unit* unit, bool force);
+    void handOverSquad(Unit* oldLeader, SquadLeaderComponent* oldComponent, Unit* successor);
+    void refreshEnemyMemory();
+    void planningStep(float dt);
+    void actingStep(float dt);
+    void endingStep(float dt);
+    void unscheduleSteps();
+    // The first squad at or after the cursor; false at the table's end.
+    bool squadAtCursor(int32_t* squadId, Unit** leader) const;
+    void moveCursorPast(int32_t squadId);
+    void moveCursorToFirst();
+
+    gannet::GNRetained<AiData> mAiData;
+    bool mGameOver = false;
+    // From the start of its turn (message 6) until it handed the turn on (message 9).
+    bool mTurnRunning = false;
+    // The cursor stands on the first squad whose id is not below it.
+    int32_t mCursor = 0;
+    bool mCursorAtEnd = false;
+    // The squad whose step the budget cut off in the last frame; it goes on where it stopped.
+    bool mInterrupted = false;
+    int32_t mInterruptedSquad = 0;
 };
 
 // Empties the computer opponent's tables that mission scripts fill; a new battle starts without them.

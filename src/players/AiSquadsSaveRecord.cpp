@@ -7,23 +7,38 @@ namespace kestrelmoor {
 
 namespace {
 
-constexpr int32_t kFirstVersionWithSquads = 7;
-constexpr int32_t kMostSquads = 1 << 16;
+constexpr int32_t kSquadEntryBytes = 6;
 
 } // namespace
 
 void AiSquadsSaveRecord::write(DataOutputStream* stream, int32_t version) const {
-    if (version >= kFirstVersionWithSquads) {
-        stream->writeIntList(squads);
+    if (version < kFirstVersionWithSquads) {
+        return;
+    }
+    stream->writeShort(static_cast<int32_t>(squads.size()));
+    for (const Squad& squad : squads) {
+        stream->writeShort(squad.squadId);
+        stream->writeShort(squad.camouCount);
+        stream->writeShort(squad.fortifyCount);
     }
 }
 
 bool AiSquadsSaveRecord::read(DataInputStream* stream, int32_t version) {
+    squads.clear();
     if (version < kFirstVersionWithSquads) {
-        squads.clear();
         return true;
     }
-    return stream->readIntList(kMostSquads, &squads);
+    const int32_t count = stream->readShort();
+    if (stream->hasFailed() || count < 0 || static_cast<int64_t>(count) * kSquadEntryBytes > stream->bytesLeft()) {
+        return false;
+    }
+    squads.resize(static_cast<size_t>(count));
+    for (Squad& squad : squads) {
+        squad.squadId = stream->readShort();
+        squad.camouCount = stream->readShort();
+        squad.fortifyCount = stream->readShort();
+    }
+    return !stream->hasFailed();
 }
 
 } // namespace kestrelmoor

@@ -8,15 +8,22 @@ namespace kestrelmoor {
 class DataInputStream;
 class DataOutputStream;
 
-// The computer player's second block of the battle save, as plain data; holds only what its callers need
-// so far: the squads, kept as numbers. Saves before format version 7 have no such block.
+// The computer player's squad section of the battle save, as plain data: each squad's wanted numbers of
+// camouflaged and fortified units. Saves before format version 7 have no such section.
 struct AiSquadsSaveRecord {
-    std::vector<int32_t> squads;
+    static constexpr int32_t kFirstVersionWithSquads = 7;
+
+    struct Squad {
+        int32_t squadId = 0;
+        int32_t camouCount = -1;
+        int32_t fortifyCount = -1;
+    };
+    std::vector<Squad> squads;
 
     // Nothing for a version before 7.
     void write(DataOutputStream* stream, int32_t version) const;
-    // False, the squads empty, when the stream fails or states more entries than it holds; no squads and
-    // nothing read for a version before 7.
+    // False when the stream fails or states more squads than it holds; no squads and nothing read for a
+    // version before 7.
     bool read(DataInputStream* stream, int32_t version);
 };
 

@@ -107,8 +107,22 @@ void setPauseButtonEnabled(bool enabled) {
 
 } // namespace
 
+namespace {
+
+// Not retained: the battle scene holds its handler.
+TurnHandler* battleHandler = nullptr;
+
+} // namespace
+
 TurnHandler::~TurnHandler() {
     unregister();
+    if (battleHandler == this) {
+        battleHandler = nullptr;
+    }
+}
+
+int32_t TurnHandler::getBattleTurn() {
+    return battleHandler ? battleHandler->getCurrentTurn() : 0;
 }
 
 TurnHandler* TurnHandler::create(GameScene* scene, gannet::GNArray* players) {
@@ -118,6 +132,7 @@ TurnHandler* TurnHandler::create(GameScene* scene, gannet::GNArray* players) {
 
 bool TurnHandler::init(GameScene* scene, gannet::GNArray* players) {
     mScene = scene;
+    battleHandler = this;
     mWallClock = [] { return static_cast<int64_t>(std::time(nullptr)); };
     GameEventDispatcher* dispatcher = GameEventDispatcher::sharedInstance();
     for (const int32_t id : {kGameStartedEvent, kTurnEndedEvent, kReplayFinishedEvent, kTurnMayProceedEvent}) {

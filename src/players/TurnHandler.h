@@ -56,6 +56,8 @@ public:
     bool applySaveData(const TurnSaveRecord& record);
 
     int32_t getCurrentTurn() const { return mTurn; }
+    // The current turn of the battle's handler (the one made last); 0 without one.
+    static int32_t getBattleTurn();
     // 0 in the first round.
     int32_t getCurrentRound() const { return mRound; }
     int32_t getActiveIndex() const { return mActiveIndex; }

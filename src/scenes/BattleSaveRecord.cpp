@@ -135,7 +135,8 @@ bool BattleSaveRecord::read(DataInputStream* stream) {
     }
 
     hasComputerPlayer = gameSetup.gameMode == GameSetup::kSinglePlayer && players.size() > 1;
-    if (hasComputerPlayer && (!aiOrders.read(stream, version) || !aiSquads.read(stream, version))) {
+    if (hasComputerPlayer && (!aiOrders.read(stream, version, level->getWidth(), level->getHeight()) ||
+                              !aiSquads.read(stream, version))) {
         return false;
     }
     if (!missions.read(stream, version) || !triggers.read(stream, version)) {

@@ -380,7 +380,7 @@ void GameScene::placeLevelUnits() {
         }
     }
     Unit::setUnitIdCounter(largestId);
-    Order::resetRegistry();
+    Order::resetOrders();
     ScriptManager::clearAiAttackPriorities();
     AbstractAttack::resetBattleRanges();
     resetAiScriptTables();

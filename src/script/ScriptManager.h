@@ -30,8 +30,28 @@ public:
     static void start(GameScene* scene, bool restoring);
     // Stops and destroys it.
     static void purge();
-    // Forgets the computer opponent's attack priorities that scripts set.
+    // Forgets the computer opponent's attack priorities that scripts set; those the defend orders gave stay.
     static void clearAiAttackPriorities();
+    // The computer opponent's target priority of a unit template (byTemplate) or of one unit; -100 or less
+    // keeps it from ever being attacked.
+    static void setAiAttackPriority(int32_t id, int32_t priority, bool byTemplate);
+    static int32_t getAiAttackPriorityUnitId(int32_t unitId);
+    static int32_t getAiAttackPriorityTemplateId(int32_t templateId);
+
+    // The computer opponent's squads and orders as scripts steer them; each does nothing (or answers -1)
+    // without a computer player or with an unknown squad. A tile needs a non-zero column and row; a radius
+    // beyond the map counts as the map's size. The new order's id, or -1.
+    static int32_t addOrder(int32_t squadId, int32_t column, int32_t row, int32_t unitId, int32_t radius,
+                            int32_t type);
+    static void enableOrderFlag(int32_t orderId, int32_t flag);
+    static void disableOrderFlag(int32_t orderId, int32_t flag);
+    static void removeOrder(int32_t squadId, int32_t orderId);
+    static void removeAllOrders(int32_t squadId);
+    static int32_t getSquadOrderCount(int32_t squadId);
+    // The unit id of the receiving squad's leader, or -1.
+    static int32_t mergeSquads(int32_t fromSquad, int32_t intoSquad);
+    static void setSquadCamouCount(int32_t squadId, int32_t count);
+    static void setSquadFortifyCount(int32_t squadId, int32_t count);
 
     void onGameEvent(Message* message) override;
     // The battle scene came on or left the screen.

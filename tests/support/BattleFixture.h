@@ -191,13 +191,15 @@ protected:
 
     // The active player ends its turn as the end-turn button does (8, then 100) and the turn-change screen
     // is played through: its play button is tapped when it shows, a replay runs in fast playback. The next
-    // player's turn has begun when this returns, and a human's with the screen gone. Until the computer
-    // plays its own turns, a test ends the computer's turn with this too.
+    // player's turn has begun when this returns, and a human's with the screen gone. A computer ends its
+    // turn itself; the screen after it is played through the same way.
     void endTurn() {
         kestrelmoor::Player* ending = activePlayer();
         MessageLog started({6});
-        kestrelmoor::PlayerMessage request(8, 0, 0, ending);
-        kestrelmoor::GameEventDispatcher::sharedInstance()->dispatchEvent(&request);
+        if (!ending || !ending->isComputer()) {
+            kestrelmoor::PlayerMessage request(8, 0, 0, ending);
+            kestrelmoor::GameEventDispatcher::sharedInstance()->dispatchEvent(&request);
+        }
         kestrelmoor::dispatchMessageNow(100);
         kestrelmoor::TurnHandler* turns = battle ? battle->getTurnHandler() : nullptr;
         // Generous: a replay in fast playback and the screen's fades take a few seconds of frames at most.

@@ -180,8 +180,8 @@ protected:
     }
 
     // A mine of the owner on the tile, armed like the factory's and completed (task 1).
-    TestUnit* mineAt(kestrelmoor::Player* owner, int32_t column, int32_t row) {
-        TestUnit* mine = armedUnit(kMineType, owner, column, row, 5);
+    TestUnit* mineAt(kestrelmoor::Player* owner, int32_t column, int32_t row, int32_t templateId = kMineType) {
+        TestUnit* mine = armedUnit(templateId, owner, column, row, 5);
         tile(column, row)->removeUnit(mine);
         kestrelmoor::UnitMine* component = kestrelmoor::UnitMine::create(mine);
         mine->addComponent(component);

@@ -1,7 +1,7 @@
 #include "src/map/PathSearch.h"
 
 #include "src/map/HexGrid.h"
-#include "src/players/ThreatGrid.h"
+#include "src/players/AiData.h"
 #include "support/MapStateFixture.h"
 #include "support/PathGrid.h"
 
@@ -403,15 +403,17 @@ TEST_F(PathSearchRulesTest, FindPathFollowsTheTileRulesOfTheUnit) {
     EXPECT_EQ(kestrelmoor::findPath(tank, 1, 0, 2, 0, true, 0, true, false, nullptr, 0).result, kPathFound);
 }
 
-TEST_F(PathSearchRulesTest, ThreatGridCellsThreatenByTheirUnitsSight) {
+TEST_F(PathSearchRulesTest, RememberedUnitsThreatenByTheirSight) {
     makeRulesState(uniformRows(9, 2));
     TestUnit* tank = placeUnit(kTank, me, 0, 0);
     TestUnit* watcher = TestUnit::create(kShip, enemy, kGroundLayer);
-    kestrelmoor::ThreatGrid threats(9, 2);
-    threats.setUnitAt(4, 0, watcher);
+    watcher->setMapPosition(4, 0);
+    kestrelmoor::AiData* threats = kestrelmoor::AiData::create();
+    threats->setupGrid(9, 2);
+    threats->rememberUnit(watcher);
     const int32_t options = kestrelmoor::kPathUseThreats;
-    const PathSearchResult plain = kestrelmoor::findPath(tank, 0, 0, 8, 0, true, 0, true, true, &threats, 0);
-    const PathSearchResult avoiding = kestrelmoor::findPath(tank, 0, 0, 8, 0, true, 0, true, true, &threats, options);
+    const PathSearchResult plain = kestrelmoor::findPath(tank, 0, 0, 8, 0, true, 0, true, true, threats, 0);
+    const PathSearchResult avoiding = kestrelmoor::findPath(tank, 0, 0, 8, 0, true, 0, true, true, threats, options);
     EXPECT_EQ(plain.cost, 8);
     EXPECT_EQ(avoiding.cost, 9) << "the row above lies a ring further from the ship of sight 3";
     EXPECT_EQ(kestrelmoor::findPath(tank, 0, 0, 8, 0, true, 0, true, true, nullptr, options).cost, 8);

@@ -8,6 +8,8 @@
 #include "src/object/UnitMessage.h"
 #include "src/players/ActionRecorder.h"
 #include "src/players/AiPlayer.h"
+#include "src/players/Order.h"
+#include "src/players/SquadLeaderComponent.h"
 #include "src/scenes/GameQueries.h"
 #include "src/script/MissionManager.h"
 #include "src/script/ScriptManager.h"
@@ -68,8 +70,11 @@ protected:
         // An id a gone unit keeps, handed out before it went.
         Unit::registerUnit(nullptr, 20);
         Unit::setUnitIdCounter(20);
-        computer()->setOrders({4, 5});
-        computer()->setSquads({7});
+        // Squad 0 is the computer's tank with its mine.
+        ASSERT_EQ(ScriptManager::addOrder(0, 2, 1, 7, 2, Order::kMove), 0);
+        ASSERT_EQ(ScriptManager::addOrder(0, 0, 1, 1, 3, Order::kAttack), 1);
+        ScriptManager::enableOrderFlag(1, 12);
+        ScriptManager::setSquadCamouCount(0, 2);
         MissionManager::sharedInstance()->setMissionStates({1, 2, 3});
         TriggerManager::sharedInstance()->setTriggerState(0, 5);
         ScriptManager::sharedInstance()->setStoredState("turn=2");
@@ -131,8 +136,14 @@ TEST_F(GameSceneSaveTest, SaveRestoreSaveGivesTheSameBytesAndTheSameBattle) {
     EXPECT_EQ(cargo->getTransporter(), Unit::getUnitById(2));
     EXPECT_EQ(cargo->getSquadId(), 3);
     EXPECT_EQ(Unit::getUnitById(2)->getTransportComponent()->getLoadedUnits(), std::vector<Unit*>{cargo});
-    EXPECT_EQ(computer()->getOrders(), (std::vector<int32_t>{4, 5}));
-    EXPECT_EQ(computer()->getSquads(), std::vector<int32_t>{7});
+    SquadLeaderComponent* squad = Unit::getUnitById(3)->getSquadLeaderComponent();
+    ASSERT_NE(squad, nullptr);
+    ASSERT_EQ(squad->getOrders().size(), 2u);
+    EXPECT_EQ(squad->getOrders()[0]->getTargetTile(), battle->getHexMap()->getTileAt(2, 1));
+    EXPECT_EQ(squad->getOrders()[1]->getUnitId(), 1);
+    EXPECT_TRUE(squad->getOrders()[1]->isFlagEnabled(12));
+    EXPECT_EQ(squad->getCamouCount(), 2);
+    EXPECT_EQ(Order::getOrderIdCounter(), 2);
     EXPECT_EQ(MissionManager::sharedInstance()->getMissionStates(), (std::vector<int32_t>{1, 2, 3}));
     EXPECT_EQ(TriggerManager::sharedInstance()->getTriggerStates(), std::vector<int32_t>{5});
     ASSERT_NE(ScriptManager::sharedInstance(), nullptr);
@@ -221,8 +232,9 @@ TEST_F(GameSceneSaveTest, AVersionNineSaveHasNoWrecksAndReadsOnAfterTheDisabledC
     const Bytes nine = written(9);
     // Row 23 of this battle: a count and two wrecks of 32 bytes each ("TankWreck" is 9 of them); the
     // camouflage flag that each of the seven unit records gains from version 10; the recorder's empty
-    // transformation list, one count, and the same flag in each of its snapshot's seven records.
-    EXPECT_EQ(eleven.size() - nine.size(), 4u + 2 * 32u + 7u + 4u + 7u);
+    // transformation list, one count, and the same flag in each of its snapshot's seven records; the two
+    // last flag bytes of each of the computer's two orders.
+    EXPECT_EQ(eleven.size() - nine.size(), 4u + 2 * 32u + 7u + 4u + 7u + 2 * 2u);
     folders->writable.write("level1-0.sav", nine);
     ASSERT_NE(restore(), nullptr);
     EXPECT_EQ(battle->getSaveVersion(), 9);
