@@ -2,6 +2,8 @@
 #include "src/map/HexMap.h"
 #include "src/map/HexTile.h"
 #include "src/map/PlayerTouchInputComponent.h"
+#include "src/players/Order.h"
+#include "src/script/ScriptManager.h"
 #include "src/units/Unit.h"
 #include "src/util/PauseCounters.h"
 #include "support/BattleFixture.h"
@@ -40,7 +42,8 @@ void expectBattleInStep(kestrelmoor::HexMap* map, int32_t turn) {
 }
 
 // The human side taps the window at random through the map's touch input, with frames between the taps, and
-// ends its turn; the computer's turns pass. Of the level's types only the trucks have action points to walk. Units get selected, paths shown and walked, transporters boarded
+// ends its turn; the computer plays its squads under a script's orders. Fifty rounds: each costs the turn
+// screens' frames. Of the level's types only the trucks have action points to walk. Units get selected, paths shown and walked, transporters boarded
 // and units put on stacks; under LSan nothing is left behind.
 TEST_F(MapTapSoakTest, RandomTapsOverManyTurnsKeepTheBattleInStep) {
     kmtest::BattleLevel level;
@@ -56,27 +59,34 @@ TEST_F(MapTapSoakTest, RandomTapsOverManyTurnsKeepTheBattleInStep) {
       {"column": 4, "row": 2, "templateId": "ship", "ownerIndex": 0, "unitId": 6, "placementValue": -1},
       {"column": 5, "row": 4, "templateId": "carrier", "ownerIndex": 0, "unitId": 7, "placementValue": -1},
       {"column": 3, "row": 3, "templateId": "mine", "ownerIndex": 1, "unitId": 8, "placementValue": -1},
-      {"column": 6, "row": 1, "templateId": "tank", "ownerIndex": 1, "unitId": 9, "placementValue": -1},
-      {"column": 7, "row": 3, "templateId": "truck", "ownerIndex": 1, "unitId": 10, "placementValue": -1},
-      {"column": 6, "row": 4, "templateId": "tank", "ownerIndex": 1, "unitId": 11, "placementValue": -1}])";
+      {"column": 6, "row": 1, "templateId": "truck", "ownerIndex": 1, "unitId": 9, "placementValue": -1,
+       "squadId": 1},
+      {"column": 7, "row": 3, "templateId": "truck", "ownerIndex": 1, "unitId": 10, "placementValue": -1,
+       "squadId": 1},
+      {"column": 6, "row": 4, "templateId": "tank", "ownerIndex": 1, "unitId": 11, "placementValue": -1,
+       "squadId": 2}])";
     loadBattleLevels({level});
     ASSERT_NE(newBattle(1, setupOf(kestrelmoor::GameSetup::kSinglePlayer)), nullptr);
     runBattle();
     kestrelmoor::HexMap* map = battle->getHexMap();
     ASSERT_NE(map, nullptr);
+    // The computer's squads as a mission script would steer them: one attacks the human side's corner, one
+    // holds its ground.
+    ASSERT_GE(kestrelmoor::ScriptManager::addOrder(1, 1, 2, -1, 2, kestrelmoor::Order::kAttack), 0);
+    ASSERT_GE(kestrelmoor::ScriptManager::addOrder(2, 6, 4, -1, 1, kestrelmoor::Order::kDefend), 0);
     kestrelmoor::PlayerTouchInputComponent* input = map->getTouchInputComponent();
     ASSERT_NE(input, nullptr);
     kmtest::TouchFingers finger(input);
     mvutil::Random random(23);
     int32_t taps = 0;
-    // Paths shown (18), walks ended (46) and selections changed (12).
-    kmtest::MessageLog happened({12, 18, 46});
+    // Paths shown (18), walks ended (46) and selections changed (12); the computer's squad steps (126).
+    kmtest::MessageLog happened({12, 18, 46, 126});
     float x = 240.0f;
     float y = 160.0f;
-    for (int32_t turn = 0; turn < 40; ++turn) {
+    for (int32_t turn = 0; turn < 100; ++turn) {
         kestrelmoor::Player* side = activePlayer();
         ASSERT_NE(side, nullptr) << turn;
-        for (int32_t tap = 0; side->isHuman() && tap < 16; ++tap) {
+        for (int32_t tap = 0; side->isHuman() && tap < 10; ++tap) {
             // A quarter of the taps on a tile near the selected unit, a quarter on any tile, a quarter again
             // where the last one went (a second tap), the rest anywhere in the window.
             const int32_t kind = mvutil::randomInt(random, 0, 3);
@@ -111,7 +121,7 @@ TEST_F(MapTapSoakTest, RandomTapsOverManyTurnsKeepTheBattleInStep) {
         expectBattleInStep(map, turn);
         endTurn();
     }
-    EXPECT_GT(taps, 200);
+    EXPECT_GT(taps, 300);
     std::map<int32_t, int32_t> counts;
     for (const auto& entry : happened.entries) {
         ++counts[entry[0]];
@@ -119,6 +129,7 @@ TEST_F(MapTapSoakTest, RandomTapsOverManyTurnsKeepTheBattleInStep) {
     EXPECT_GT(counts[12], 20) << "units were selected";
     EXPECT_GT(counts[18], 2) << "paths were shown";
     EXPECT_GT(counts[46], 0) << "units walked";
+    EXPECT_GT(counts[126], 10) << "the computer played its squads";
 }
 
 } // namespace
