@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -157,6 +158,46 @@ TEST_F(HandleNewMapSelectionTest, TapsThatAreNotTheComponentsChangeOnlyTheLastTi
         EXPECT_EQ(handler->getState(), HandleNewMapSelection::kNothingShown);
         kestrelmoor::Context* sideContext = unit->getPlayer()->getContext();
         EXPECT_EQ(sideContext->getObject("game.last.tile") == tile(2, 2), c.lastTileMoves);
+        kestrelmoor::getGameContext()->setObject("active.selection", nullptr);
+    }
+}
+
+TEST_F(HandleNewMapSelectionTest, ResetsReturnAShownPathToNothingAndReleaseItsTile) {
+    struct Case {
+        const char* name;
+        int32_t task;
+        int32_t param;
+        bool reset;
+        bool pathDropped;
+    };
+    const std::vector<Case> cases = {
+        {"range hidden", 27, 0, true, true},     {"range shown again", 27, 1, false, false},
+        {"selected", 28, 0, true, false},        {"deselected", 29, 0, true, false},
+        {"touch on the selection", 30, 0, true, true}, {"plans cleared", 50, 0, true, true},
+        {"the walk began", 64, 0, true, false},  {"rotation mode ended", 112, 4, true, false},
+        {"another mode ended", 112, 3, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        makeRulesMap(uniformRows(8, 6));
+        Unit* unit = unitWithHandler(me, 1, 1);
+        kestrelmoor::getGameContext()->setObject("active.selection", unit);
+        showArea(1, 1);
+        tap(unit, 3, 1);
+        ASSERT_EQ(handler->getState(), HandleNewMapSelection::kPathShown);
+        takeTasks();
+        ChosenTiles released;
+        send(unit, c.task, c.param);
+        EXPECT_EQ(handler->getState(), c.reset ? HandleNewMapSelection::kNothingShown : HandleNewMapSelection::kPathShown);
+        EXPECT_EQ(handler->getLastColumn(), c.reset ? -1 : 3);
+        EXPECT_EQ(unit->getContext()->getObject("unit.path") == nullptr, c.pathDropped);
+        // Selection and the end of the rotation mode forget the tile without a word.
+        const bool releases = c.reset && c.task != 28 && c.task != 112;
+        EXPECT_EQ(released.entries, (releases ? Entries{{19, 3, 1}} : Entries{}));
+        if (c.pathDropped) {
+            const TaskIds told = takeTasks();
+            EXPECT_EQ(std::count(told.begin(), told.end(), 62), 1) << "the selection hears the plan went";
+        }
         kestrelmoor::getGameContext()->setObject("active.selection", nullptr);
     }
 }
