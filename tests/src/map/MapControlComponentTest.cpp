@@ -147,13 +147,17 @@ TEST_F(MapControlComponentTest, CrowdedTilesOpenTheWheelUnlessTheSelectionOrOneT
         bool selectOwnOnTile;
         bool attacker;
         int32_t mode;
+        // 1: one of the own units is a transporter with room for the selection; 2: the selection carries them.
+        int32_t transport;
         Entries messages;
     };
     const std::vector<Case> cases = {
-        {"two own units, nothing selected", false, false, 0, {{21, 3, 3}, {23, 3, 3}}},
-        {"one of them selected", true, false, 0, {{21, 3, 3}}},
-        {"an attacker elsewhere, no attack mode", false, true, 0, {{21, 3, 3}, {23, 3, 3}}},
-        {"attack mode with one target among the two", false, true, 3, {{21, 3, 3}}},
+        {"two own units, nothing selected", false, false, 0, 0, {{21, 3, 3}, {23, 3, 3}}},
+        {"one of them selected", true, false, 0, 0, {{21, 3, 3}}},
+        {"an attacker elsewhere, no attack mode", false, true, 0, 0, {{21, 3, 3}, {23, 3, 3}}},
+        {"attack mode with one target among the two", false, true, 3, 0, {{21, 3, 3}}},
+        {"the attacker can board one of them", false, true, 0, 1, {{21, 3, 3}}},
+        {"the attacker can carry them", false, true, 0, 2, {{21, 3, 3}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -164,8 +168,11 @@ TEST_F(MapControlComponentTest, CrowdedTilesOpenTheWheelUnlessTheSelectionOrOneT
             }
         }
         TestUnit* first = unitAt(me, 3, 3);
-        unitAt(me, 3, 3);
+        TestUnit* second = unitAt(me, 3, 3);
         TestUnit* target = unitAt(enemy, 3, 3);
+        if (c.transport == 1) {
+            kmtest::TestTransport::addTo(second, 2, {kTank});
+        }
         if (c.selectOwnOnTile) {
             select(first);
         }
@@ -174,6 +181,9 @@ TEST_F(MapControlComponentTest, CrowdedTilesOpenTheWheelUnlessTheSelectionOrOneT
             kmtest::TestAttack* attack = kmtest::TestAttack::addTo(attacker, {1.0f}, 10);
             attack->markTarget(target);
             kmtest::TestAttackHandler::addTo(attacker, attack);
+            if (c.transport == 2) {
+                kmtest::TestTransport::addTo(attacker, 2, {kTank});
+            }
             setMode(attacker, c.mode);
             select(attacker);
         }
