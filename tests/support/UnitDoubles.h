@@ -153,6 +153,8 @@ public:
         mTargetTile = aimed;
     }
     kestrelmoor::AttackRecord& record() { return mOwnRecord; }
+    // As if the attack had shown the unit as a target in range.
+    void markTarget(kestrelmoor::Unit* unit) { mMarkedTargets.emplace_back(unit); }
 
     void initAttackAnimation() override {}
     float getAttackDuration(kestrelmoor::Unit*, kestrelmoor::Unit*, bool) override { return 0.0f; }

@@ -194,6 +194,63 @@ TEST(KestrelmoorProgramTest, TheEndTurnButtonBringsTheTurnScreen) {
     fs::remove_all(folder);
 }
 
+// How many pixels of the box of half-width 10 around the point (origin top left) pass the test.
+template <typename Test>
+size_t pixelsAround(const gannet::GNDecodedPixels& picture, int centreX, int centreY, Test&& test) {
+    size_t count = 0;
+    for (int y = centreY - 10; y <= centreY + 10; ++y) {
+        for (int x = centreX - 10; x <= centreX + 10; ++x) {
+            const unsigned char* pixel = picture.pixels + (static_cast<size_t>(y) * picture.width + x) * 4;
+            count += test(pixel[0], pixel[1], pixel[2]) ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+TEST(KestrelmoorProgramTest, ClicksSelectTheTankShowItsPathAndWalkItThere) {
+    const fs::path folder = scratchFolder("path");
+    // Points of the battle's start view: the centre of the US tank's tile (2, 8), and of the tile two steps
+    // down the coast from it, within its movement range; the path's one step lies between them.
+    const std::string select = "60 key back\n70 down 0 190 172\n71 up 0 190 172\n";
+    const std::string target = "76 down 0 232 262\n77 up 0 232 262\n";
+    const std::string walk = "82 down 0 232 262\n83 up 0 232 262\n";
+    const struct {
+        const char* name;
+        std::string play;
+        int frames;
+    } runs[] = {{"selected", select, 82}, {"planned", select + target, 82}, {"walked", select + target + walk, 100}};
+    std::vector<gannet::GNDecodedPixels> pictures;
+    for (const auto& run : runs) {
+        const fs::path picture = folder / (std::string(run.name) + ".png");
+        const ProgramRun ran = runBattle(folder, run.play, picture, run.frames);
+        ASSERT_EQ(ran.exitCode, 0) << run.name << ran.output;
+        gannet::GNDecodedPixels decoded;
+        ASSERT_TRUE(readPicture(picture, &decoded)) << run.name;
+        ASSERT_EQ(decoded.width, 480u);
+        pictures.push_back(decoded);
+        fs::remove_all(folder / "data");
+    }
+    // The goal marker's black flag, the step marker's pale dot, and the tank's blue.
+    const auto dark = [](int r, int g, int b) { return r < 70 && g < 70 && b < 70; };
+    const auto pale = [](int r, int g, int b) { return r > 195 && g > 210 && b > 180; };
+    const auto tankBlue = [](int r, int g, int b) { return b > 150 && b > r + 80 && b > g + 40; };
+    const gannet::GNDecodedPixels& selected = pictures[0];
+    const gannet::GNDecodedPixels& planned = pictures[1];
+    const gannet::GNDecodedPixels& walked = pictures[2];
+    EXPECT_EQ(pixelsAround(selected, 232, 256, dark), 0u) << "no goal before the tile is chosen";
+    EXPECT_EQ(pixelsAround(selected, 210, 216, pale), 0u) << "no step before the tile is chosen";
+    EXPECT_GT(pixelsAround(planned, 232, 256, dark), 20u) << "the goal marker";
+    EXPECT_GT(pixelsAround(planned, 210, 216, pale), 20u) << "the step marker";
+    EXPECT_GT(pixelsAround(planned, 190, 172, tankBlue), 100u) << "the tank waits for the second click";
+    // The view follows the walk: the tank stands on the goal tile, now at (240, 162) of the window.
+    EXPECT_LT(pixelsAround(walked, 190, 172, tankBlue), 10u) << "the tank left";
+    EXPECT_GT(pixelsAround(walked, 240, 162, tankBlue), 100u) << "the tank arrived";
+    for (gannet::GNDecodedPixels& picture : pictures) {
+        delete[] picture.pixels;
+    }
+    fs::remove_all(folder);
+}
+
 TEST(KestrelmoorProgramTest, AHeadlessBattleUsesNoMoreMemoryAfterManyFramesThanAfterAFew) {
     // Every frame must reach the GL driver: frames left waiting in it hold memory, over 100 KB a frame at
     // this size. The rasteriser must run on threads of its own for frames to wait; freed memory is handed

@@ -11,6 +11,7 @@
 #include "src/hud/GoldAnimation.h"
 #include "src/menus/NumberLabel.h"
 #include "src/object/Context.h"
+#include "src/object/Integer.h"
 #include "src/map/HandleNewMapSelection.h"
 #include "src/map/HexTile.h"
 #include "src/object/BaseVisualComponent.h"
@@ -164,6 +165,10 @@ TEST_F(UnitVisualPartsTest, GoldGainsAddUpWhileShownAndTheDisplayEnds) {
 TEST_F(UnitVisualPartsTest, AFirstTapOnATileNamesTheMoveTarget) {
     Unit* tank = spawn(kViewTank);
     auto* log = kmtest::ComponentTaskLog::addTo(tank, {kestrelmoor::kMoveTargetChosenTask});
+    // The tank's side plays, and both tiles lie in its movement range.
+    kestrelmoor::getGameContext()->setObject("active.player", tank->getPlayer());
+    map->getTileAt(2, 1)->addMarker(1);
+    map->getTileAt(0, 1)->addMarker(1);
     const struct {
         const char* what;
         int32_t column, row;
@@ -177,7 +182,8 @@ TEST_F(UnitVisualPartsTest, AFirstTapOnATileNamesTheMoveTarget) {
     };
     for (const auto& tap : taps) {
         log->received.clear();
-        tank->getContext()->setInt("selection.handled", tap.handledBefore);
+        tank->getContext()->setObject("selection.handled",
+                                      tap.handledBefore ? kestrelmoor::Integer::create(1) : nullptr);
         send(tank, kestrelmoor::kTileTappedTask, tap.column, tap.row);
         ASSERT_EQ(log->received.size(), tap.told ? 1u : 0u) << tap.what;
         if (tap.told) {
@@ -186,6 +192,10 @@ TEST_F(UnitVisualPartsTest, AFirstTapOnATileNamesTheMoveTarget) {
             EXPECT_EQ(tank->getContext()->getInt("selection.handled"), 1) << tap.what;
         }
     }
+    // The shown path and range go, and their markers stop pulsing.
+    send(tank, kestrelmoor::kCancelInteractionTask);
+    map->clearAllTileMarkers(true, true, false);
+    runFor(1.0f);
 }
 
 TEST_F(UnitVisualPartsTest, TheNeutralFlagLoopsOnTheSpriteAndFollowsTheFog) {
