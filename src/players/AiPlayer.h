@@ -58,6 +58,9 @@ public:
     void applySaveData(const AiOrdersSaveRecord& record);
     void applySaveData(const AiSquadsSaveRecord& record);
 
+    // The battle is left: steps still scheduled would play on in no battle and keep it alive.
+    void unscheduleSteps();
+
 private:
     bool setUpComputer();
     // Its turn runs and the battle goes on.
@@ -70,7 +73,6 @@ private:
     void planningStep(float dt);
     void actingStep(float dt);
     void endingStep(float dt);
-    void unscheduleSteps();
     // The first squad at or after the cursor; false at the table's end.
     bool squadAtCursor(int32_t* squadId, Unit** leader) const;
     void moveCursorPast(int32_t squadId);

@@ -147,6 +147,12 @@ bool TurnHandler::init(GameScene* scene, gannet::GNArray* players) {
     return true;
 }
 
+void TurnHandler::cleanupScreen() {
+    if (mOverlay) {
+        mOverlay->cleanup();
+    }
+}
+
 void TurnHandler::buildScreen() {
     mOverlay = FullscreenOverlay::create(
         this, [this](gannet::GNTouch*, gannet::GNEvent*) {

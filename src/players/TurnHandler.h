@@ -82,6 +82,8 @@ public:
     // Stops listening to the services and the dispatcher.
     void unregister();
     void detach() { unregister(); }
+    // The battle is left: the turn screen, which may never have been shown, lets its timers and actions go.
+    void cleanupScreen();
     // Goes on with the current turn of an online match just restored.
     void resumeOnlineTurn() {}
     // The next player becomes active; its turn (or the replay of the one just played) starts.

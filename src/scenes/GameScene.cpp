@@ -531,6 +531,21 @@ void GameScene::onEnterTransitionDidFinish() {
     }
 }
 
+void GameScene::cleanup() {
+    // A computer turn the player left in the middle runs its steps on the scheduler, not on this scene.
+    if (mPlayers) {
+        for (gannet::GNObject* object : *mPlayers) {
+            if (auto* computer = dynamic_cast<AiPlayer*>(object)) {
+                computer->unscheduleSteps();
+            }
+        }
+    }
+    if (mTurnHandler) {
+        mTurnHandler->cleanupScreen();
+    }
+    GNScene::cleanup();
+}
+
 void GameScene::onExit() {
     if (SoundSystem* sound = SoundSystem::peekSharedInstance()) {
         sound->stopActionByTag(kSoundActionTag);

@@ -63,6 +63,7 @@ public:
     void onEnter() override;
     void onEnterTransitionDidFinish() override;
     void onExit() override;
+    void cleanup() override;
 
     void onGameEvent(Message* message) override;
     void onControllerConnected(const std::string& moduleId, mvutil::InputDevice* device) override;
