@@ -5,6 +5,7 @@
 // leaks, the map's scale stays within 0.45 to 1.5, its position finite, and every tile handed to the
 // selection (task 12) lies on the map.
 #include "FuzzSupport.h"
+#include "BattleFuzzSupport.h"
 #include "GLFuzzSupport.h"
 #include "gannet/base/GNDirector.h"
 #include "gannet/base/GNScheduler.h"
@@ -176,27 +177,7 @@ struct Battle {
     HandedTiles handed;
 
     Battle() {
-        resetGameLayer();
-        std::string error;
-        if (!kmtest::registerPlaceholderMapFrames() || !kmtest::loadLevelDescription(kLevel, &error)) {
-            std::fprintf(stderr, "no battle: %s\n", error.c_str());
-            std::exit(1);
-        }
-        map = HexMap::create(1, getGameContext());
-        kmfuzz::require(map.get() != nullptr);
-        scene = gannet::GNScene::create();
-        scene->addChild(map);
-        scene->onEnter();
-        gannet::GNArray* players = gannet::GNArray::create();
-        kmtest::TestPlayer* sides[] = {kmtest::TestPlayer::create(0), kmtest::TestPlayer::create(1)};
-        for (kmtest::TestPlayer* side : sides) {
-            players->addObject(side);
-        }
-        Context* game = getGameContext();
-        game->setObject("player.list", players);
-        game->setObject("active.player", sides[0]);
-        game->setObject("animation.speed", Float::create(0.0f));
-        AbstractAttack::resetBattleRanges();
+        const std::array<kmtest::TestPlayer*, 2> sides = kmfuzz::startMapBattle(kLevel, &map, &scene);
         for (int32_t column = 0; column < kColumns; ++column) {
             for (int32_t row = 0; row < kRows; ++row) {
                 map->getTileAt(column, row)->changeViewers(false, false);

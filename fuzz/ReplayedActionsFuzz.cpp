@@ -10,6 +10,7 @@
 // input is free, every carried unit sits in exactly one hold, off the map, and no unit's id is held by
 // another unit than the one it became.
 #include "FuzzSupport.h"
+#include "BattleFuzzSupport.h"
 #include "GLFuzzSupport.h"
 #include "gannet/base/GNDirector.h"
 #include "gannet/base/GNScheduler.h"
@@ -173,27 +174,7 @@ struct Battle {
     std::vector<gannet::GNRetained<Unit>> converters;
 
     Battle() {
-        resetGameLayer();
-        std::string error;
-        if (!kmtest::registerPlaceholderMapFrames() || !kmtest::loadLevelDescription(kLevel, &error)) {
-            std::fprintf(stderr, "no battle: %s\n", error.c_str());
-            std::exit(1);
-        }
-        map = HexMap::create(1, getGameContext());
-        kmfuzz::require(map.get() != nullptr);
-        scene = gannet::GNScene::create();
-        scene->addChild(map);
-        scene->onEnter();
-        gannet::GNArray* players = gannet::GNArray::create();
-        kmtest::TestPlayer* sides[] = {kmtest::TestPlayer::create(0), kmtest::TestPlayer::create(1)};
-        for (kmtest::TestPlayer* side : sides) {
-            players->addObject(side);
-        }
-        Context* game = getGameContext();
-        game->setObject("player.list", players);
-        game->setObject("active.player", sides[0]);
-        game->setObject("animation.speed", Float::create(0.0f));
-        AbstractAttack::resetBattleRanges();
+        const std::array<kmtest::TestPlayer*, 2> sides = kmfuzz::startMapBattle(kLevel, &map, &scene);
         for (const auto& made : kUnits) {
             Unit* unit = place(made, made[1] < 2 ? sides[made[1]] : nullptr, made[0] < 3, 100);
             attach(unit, new UnitSupplyable(), 0, 0, "supplyable");
