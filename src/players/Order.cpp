@@ -69,6 +69,8 @@ bool Order::init(HexTile* targetTile, int32_t unitId, int32_t radius, bool indiv
         mOwnsTile = true;
     }
     mOrderId = gOrderIdCounter++;
+    // Orders that orders make are listed too, so scripts can find them by id.
+    gLiveOrders.push_back(this);
     return true;
 }
 
@@ -110,9 +112,6 @@ Order* Order::createOrder(HexTile* targetTile, int32_t unitId, int32_t radius, b
         break;
     default:
         break;
-    }
-    if (order) {
-        gLiveOrders.push_back(order);
     }
     return order;
 }

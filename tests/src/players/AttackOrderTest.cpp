@@ -114,6 +114,7 @@ TEST_F(AttackOrderTest, ASquadOutOfReachClosesInWithinItsMiddleRange) {
         EXPECT_EQ(child->getRadius(), test.childRadius);
         EXPECT_FALSE(child->isIndividual());
         EXPECT_EQ(child->getPlacement(), 0) << "spread: a squad gets no firing positions";
+        EXPECT_EQ(kestrelmoor::Order::findOrder(child->getOrderId()), child) << "a script finds the move by its id";
         EXPECT_GT(tank->getColumn() + tank->getRow(), 0) << "the restarted squad set out";
     }
 }
