@@ -25,7 +25,12 @@ TEST(ProcessorClockTest, CountsTheCallingThreadsWorkOnlyNotThatOfOtherThreads) {
     const int64_t afterOther = processorClockMicroseconds();
     EXPECT_LT(afterOther - start, 100000) << "another thread's work is not this thread's";
 
-    spin(std::chrono::milliseconds(150));
+    // Its own work counts: spin until 50 ms of it show, with a wall-clock bound generous enough for a
+    // machine busy with other test shards.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (processorClockMicroseconds() - afterOther < 50000 && std::chrono::steady_clock::now() < giveUp) {
+        spin(std::chrono::milliseconds(10));
+    }
     EXPECT_GE(processorClockMicroseconds() - afterOther, 50000);
 }
 
