@@ -477,9 +477,21 @@ bool isPassableAt(int32_t column, int32_t row, const Unit* unit, int32_t rotatio
                                         state->getTile(goalColumn, goalRow), ignoreTerrain, enemyMinesBlock);
 }
 
+namespace {
+std::vector<PathSearchCall>* searchLog = nullptr;
+} // namespace
+
+void setPathSearchLog(std::vector<PathSearchCall>* log) {
+    searchLog = log;
+}
+
 PathSearchResult findPath(const Unit* unit, int32_t fromColumn, int32_t fromRow, int32_t toColumn,
                           int32_t toRow, bool allowOverBudget, int32_t budget, bool respectFog, bool ignoreUnits,
                           const AiData* threats, int32_t options) {
+    if (searchLog) {
+        searchLog->push_back(PathSearchCall{PathSearchCall::kPath, unit, fromColumn, fromRow, toColumn, toRow,
+                                            allowOverBudget, budget, respectFog, ignoreUnits, threats, options});
+    }
     PathSearchResult found;
     if (fromColumn == toColumn && fromRow == toRow) {
         found.result = kPathFound;
@@ -514,12 +526,44 @@ PathSearchResult findPath(const Unit* unit, int32_t fromColumn, int32_t fromRow,
 }
 
 std::vector<TilePlace> getMovementRangePlaces(const Unit* unit) {
+    if (searchLog) {
+        PathSearchCall call;
+        call.kind = PathSearchCall::kMovementRange;
+        call.unit = unit;
+        searchLog->push_back(call);
+    }
     return fill(unit, 0, nullptr);
 }
 
 std::vector<TilePlace> getReachablePlaces(const Unit* unit, int32_t freeRadius,
                                           const std::vector<int32_t>& blockedTileTypes) {
+    if (searchLog) {
+        PathSearchCall call;
+        call.kind = PathSearchCall::kReachable;
+        call.unit = unit;
+        call.freeRadius = freeRadius;
+        call.blockedTileTypes = blockedTileTypes;
+        searchLog->push_back(call);
+    }
     return fill(unit, freeRadius, &blockedTileTypes);
+}
+
+void repeatPathSearch(const PathSearchCall& call) {
+    std::vector<PathSearchCall>* log = searchLog;
+    searchLog = nullptr;
+    switch (call.kind) {
+    case PathSearchCall::kPath:
+        findPath(call.unit, call.fromColumn, call.fromRow, call.toColumn, call.toRow, call.allowOverBudget,
+                 call.budget, call.respectFog, call.ignoreUnits, call.threats, call.options);
+        break;
+    case PathSearchCall::kMovementRange:
+        fill(call.unit, 0, nullptr);
+        break;
+    case PathSearchCall::kReachable:
+        fill(call.unit, call.freeRadius, &call.blockedTileTypes);
+        break;
+    }
+    searchLog = log;
 }
 
 std::vector<HexTile*> getMovementRange(const Unit* unit) {

@@ -139,6 +139,30 @@ PathSearch& mainPathSearch();
 bool isPassableAt(int32_t column, int32_t row, const Unit* unit, int32_t rotation, int32_t goalColumn,
                   int32_t goalRow, bool respectFog, bool ignoreUnits, bool ignoreTerrain, bool enemyMinesBlock);
 
+// One search as it was asked for: findPath, or a fill of a unit's movement range or reachable places.
+struct PathSearchCall {
+    enum Kind { kPath, kMovementRange, kReachable };
+    Kind kind = kPath;
+    const Unit* unit = nullptr;
+    int32_t fromColumn = 0;
+    int32_t fromRow = 0;
+    int32_t toColumn = 0;
+    int32_t toRow = 0;
+    bool allowOverBudget = false;
+    int32_t budget = 0;
+    bool respectFog = false;
+    bool ignoreUnits = false;
+    const AiData* threats = nullptr;
+    int32_t options = 0;
+    // Reachable places only.
+    int32_t freeRadius = 0;
+    std::vector<int32_t> blockedTileTypes;
+};
+// Benchmarks list the searches a computer turn makes, to time the same searches alone; null stops it.
+// Replays a logged search.
+void repeatPathSearch(const PathSearchCall& call);
+void setPathSearchLog(std::vector<PathSearchCall>* log);
+
 // A path on the current map for the unit; threats count only with kPathUseThreats and a memory.
 PathSearchResult findPath(const Unit* unit, int32_t fromColumn, int32_t fromRow, int32_t toColumn,
                           int32_t toRow, bool allowOverBudget, int32_t budget, bool respectFog, bool ignoreUnits,

@@ -1,0 +1,276 @@
+// One computer turn: a generated 40 x 30 level of land with 100 units, 50 a side in 10 squads of 5, the
+// computer on both sides, each idle squad given an attack order on the nearest enemy as a mission script
+// would. A run builds a fresh battle, plays the first side's turn from its start (message 6) to its end
+// (message 9) with the battle hidden, and logs every path search the turn makes (paths, and the fills of
+// movement ranges and reachable places); the floor is the same searches made directly, one after
+// another, on the map the turn left. Prints the medians of the turn and of its searches, their ratio (goal
+// at most 3), the searches' share of the turn and the frames it spanned (goal: a turn in 100 ms).
+#include "gannet/base/GNDirector.h"
+#include "gannet/base/GNRetained.h"
+#include "gannet/layers_scenes/GNScene.h"
+#include "src/app/SpriteSheets.h"
+#include "src/level/LevelData.h"
+#include "src/map/HexGrid.h"
+#include "src/map/PathSearch.h"
+#include "src/object/AiCallbackMessage.h"
+#include "src/object/Context.h"
+#include "src/object/GameEventDispatcher.h"
+#include "src/object/MessageAndTaskIds.h"
+#include "src/players/AiPlayer.h"
+#include "src/players/Order.h"
+#include "src/scenes/GameScene.h"
+#include "src/script/ScriptManager.h"
+#include "src/units/Unit.h"
+
+#include "support/DescribedLevels.h"
+#include "support/HeadlessDirector.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <climits>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kColumns = 40;
+constexpr int kRows = 30;
+constexpr int kSquadsPerSide = 10;
+constexpr int kSquadSize = 5;
+constexpr int kLevelId = 902;
+constexpr int kMostFrames = 60 * 120;
+constexpr double kGoalRatio = 3.0;
+constexpr double kGoalMilliseconds = 100.0;
+
+using Clock = std::chrono::steady_clock;
+
+std::string jsonString(const std::string& text) {
+    return "\"" + text + "\"";
+}
+
+// Rows of a grid layer, top row first, as the level writer reads them.
+template <typename Cell> std::string gridRows(Cell cell) {
+    std::string rows;
+    for (int row = kRows - 1; row >= 0; --row) {
+        std::string line;
+        for (int column = 0; column < kColumns; ++column) {
+            line += (column ? " " : "") + std::string(cell(column, row));
+        }
+        rows += (rows.empty() ? "" : ", ") + jsonString(line);
+    }
+    return rows;
+}
+
+bool forested(int column, int row) {
+    return (column * 73 + row * 151) % 11 == 0;
+}
+
+// Each side's squads in a block of 5 columns at its edge, a squad to a row pair.
+std::string unitList() {
+    static const char* const kinds[] = {"Infantry", "Tank", "Artillery"};
+    std::string units;
+    int unitId = 0;
+    for (int side = 0; side < 2; ++side) {
+        const char* faction = side == 0 ? "US_" : "JP_";
+        for (int squad = 0; squad < kSquadsPerSide; ++squad) {
+            for (int member = 0; member < kSquadSize; ++member) {
+                const int column = side == 0 ? 2 + member : kColumns - 3 - member;
+                const int row = 2 + squad * 2 + (member % 2);
+                ++unitId;
+                units += std::string(units.empty() ? "" : ", ") + "{\"column\": " + std::to_string(column) +
+                         ", \"row\": " + std::to_string(row) + ", \"templateId\": " +
+                         jsonString(std::string(faction) + kinds[(squad + member) % 3]) +
+                         ", \"ownerIndex\": " + std::to_string(side) + ", \"unitId\": " + std::to_string(unitId) +
+                         ", \"placementValue\": -1, \"squadId\": " + std::to_string(squad + 1) + "}";
+            }
+        }
+    }
+    return units;
+}
+
+std::string levelDescription() {
+    return R"({"namesFrom": ["level_tiles.json", "level_units.json"],
+      "sprites": [{"sheet": "gfx/tileset", "frames": ["Grass1", "Forest1"]}],
+      "factions": [{"id": 0, "name": "Neutral"}, {"id": 1, "name": "US"}, {"id": 2, "name": "JP"}],
+      "campaigns": [{"id": 1, "openFromStart": true, "levels": [{"id": )" +
+           std::to_string(kLevelId) + R"(, "mapTheme": 2,
+        "players": [{"factionId": "US", "playerValue1": 3, "playerValue2": 15, "playerFlag": true},
+                    {"factionId": "JP", "playerValue1": 36, "playerValue2": 15}],
+        "layers": [
+          {"name": "gfx/tileset", "rows": [)" +
+           gridRows([](int column, int row) { return forested(column, row) ? "Forest1" : "Grass1"; }) + R"(]},
+          {"name": "Tiles", "rows": [)" +
+           gridRows([](int column, int row) { return forested(column, row) ? "forest" : "plains"; }) + R"(]},
+          {"name": "Units", "units": [)" +
+           unitList() + "]}]}]}]}";
+}
+
+[[noreturn]] void exitWith(const std::string& reason) {
+    kmbench::exitWith("ComputerTurnBench", reason);
+}
+
+void prepareOnce() {
+    static bool prepared = false;
+    if (prepared) {
+        return;
+    }
+    prepared = true;
+    kmbench::prepareHeadlessDirector("ComputerTurnBench", 320, 240, KM_BUILD_RESOURCES_PATH);
+    for (const kestrelmoor::SpriteSheetEntry& sheet : kestrelmoor::getBattleSpriteSheets(2)) {
+        if (!kestrelmoor::loadSpriteSheetEntry(sheet)) {
+            exitWith("no sheet " + sheet.name);
+        }
+    }
+    kestrelmoor::LevelData::loadTileFile();
+    kestrelmoor::LevelData::loadUnitFile();
+    kestrelmoor::LevelData::loadAnimationFile();
+    std::string error;
+    if (!kmbench::loadDescribedLevels(levelDescription(), KM_RESOURCE_SOURCE_DATA_PATH, &error)) {
+        exitWith("no level: " + error);
+    }
+}
+
+// The mission script's part (idle squads attack the nearest enemy) and the turn's clock: from the first
+// side's turn start to its end, with the path searches logged in between.
+class TurnWatch : public kestrelmoor::IGameEventReceiver {
+public:
+    TurnWatch() {
+        auto* dispatcher = kestrelmoor::GameEventDispatcher::sharedInstance();
+        for (const int32_t id : {kestrelmoor::kTurnBeginsEvent, kestrelmoor::kTurnEndedEvent,
+                                 kestrelmoor::kBeforeSquadActsEvent}) {
+            dispatcher->addReceiver(this, id, -1000);
+        }
+    }
+    ~TurnWatch() override {
+        kestrelmoor::setPathSearchLog(nullptr);
+        kestrelmoor::GameEventDispatcher::sharedInstance()->removeReceiver(this);
+    }
+
+    void onGameEvent(kestrelmoor::Message* message) override {
+        if (message->getId() == kestrelmoor::kTurnBeginsEvent && !begun) {
+            begun = true;
+            searches.clear();
+            kestrelmoor::setPathSearchLog(&searches);
+            start = Clock::now();
+        } else if (message->getId() == kestrelmoor::kTurnEndedEvent && begun && !ended) {
+            end = Clock::now();
+            ended = true;
+            kestrelmoor::setPathSearchLog(nullptr);
+        } else if (auto* callback = dynamic_cast<kestrelmoor::AiCallbackMessage*>(message)) {
+            orderIdleSquad(callback->getKind());
+        }
+    }
+
+    bool begun = false;
+    bool ended = false;
+    Clock::time_point start;
+    Clock::time_point end;
+    std::vector<kestrelmoor::PathSearchCall> searches;
+
+private:
+    static void orderIdleSquad(int32_t squadId) {
+        auto* side = dynamic_cast<kestrelmoor::AiPlayer*>(kestrelmoor::getGameContext()->getObject("active.player"));
+        kestrelmoor::Unit* leader = side ? side->getSquadLeader(squadId) : nullptr;
+        if (!leader || !leader->getTile() || kestrelmoor::ScriptManager::getSquadOrderCount(squadId) != 0) {
+            return;
+        }
+        kestrelmoor::Unit* nearest = nullptr;
+        int32_t distance = INT_MAX;
+        for (const auto& [id, unit] : kestrelmoor::Unit::getUnitRegistry()) {
+            if (!unit || unit->isDead() || !unit->getTile() || unit->getPlayer() != side->getOpponent()) {
+                continue;
+            }
+            const int32_t away =
+                kestrelmoor::getHexDistance(leader->getColumn(), leader->getRow(), unit->getColumn(), unit->getRow());
+            if (away < distance) {
+                distance = away;
+                nearest = unit;
+            }
+        }
+        if (nearest) {
+            kestrelmoor::ScriptManager::addOrder(squadId, nearest->getColumn(), nearest->getRow(), -1, 3,
+                                                 kestrelmoor::Order::kAttack);
+        }
+    }
+};
+
+struct TurnFigures {
+    double turnMilliseconds = 0;
+    double searchMilliseconds = 0;
+    size_t searches = 0;
+    int frames = 0;
+};
+std::vector<TurnFigures> figures;
+
+void BM_ComputerTurn(benchmark::State& state) {
+    prepareOnce();
+    for (auto _ : state) {
+        TurnWatch watch;
+        kestrelmoor::GameSetup setup;
+        setup.gameMode = kestrelmoor::GameSetup::kSinglePlayer;
+        setup.faction = 1;
+        setup.computerOnBothSides = true;
+        gannet::GNRetained<kestrelmoor::GameScene> battle(
+            kestrelmoor::GameScene::create(kLevelId, setup, nullptr, false));
+        if (!battle || kestrelmoor::Unit::getUnitRegistry().size() != 2 * kSquadsPerSide * kSquadSize) {
+            exitWith("no battle of 100 units");
+        }
+        // Only the turn's work is timed, not its drawing.
+        battle->setVisible(false);
+        gannet::GNDirector* director = gannet::GNDirector::sharedDirector();
+        if (director->getRunningScene()) {
+            director->replaceScene(battle.get());
+        } else {
+            director->runWithScene(battle.get());
+        }
+        int turnFrames = 0;
+        for (int frame = 0; frame < kMostFrames && !watch.ended; ++frame) {
+            kmbench::nextFixedFrame();
+            turnFrames += watch.begun ? 1 : 0;
+        }
+        if (!watch.ended) {
+            exitWith("the computer's turn did not end");
+        }
+        const auto searchStart = Clock::now();
+        for (const kestrelmoor::PathSearchCall& call : watch.searches) {
+            kestrelmoor::repeatPathSearch(call);
+        }
+        const std::chrono::duration<double, std::milli> searching = Clock::now() - searchStart;
+        const std::chrono::duration<double, std::milli> turn = watch.end - watch.start;
+        figures.push_back({turn.count(), searching.count(), watch.searches.size(), turnFrames});
+        state.SetIterationTime(turn.count() / 1000.0);
+        // The battle leaves the stage before the next one is built, as it does for the menus in the game.
+        director->replaceScene(gannet::GNScene::create());
+        for (int frame = 0; frame < 3; ++frame) {
+            kmbench::nextFixedFrame();
+        }
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_ComputerTurn)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (figures.empty()) {
+        return 0;
+    }
+    std::sort(figures.begin(), figures.end(),
+              [](const TurnFigures& a, const TurnFigures& b) { return a.turnMilliseconds < b.turnMilliseconds; });
+    const TurnFigures& median = figures[figures.size() / 2];
+    const double ratio = median.searchMilliseconds > 0 ? median.turnMilliseconds / median.searchMilliseconds : 0;
+    std::printf("\nComputer turn, %d x %d, 100 units in 20 squads, median of %zu turns\n", kColumns, kRows,
+                figures.size());
+    std::printf("  turn %8.2f ms   its %zu path searches alone (floor) %8.2f ms   ratio %5.2f (goal <= %.0f)   "
+                "searches %4.1f %% of the turn   %d frames   %s\n",
+                median.turnMilliseconds, median.searches, median.searchMilliseconds, ratio, kGoalRatio,
+                100.0 * median.searchMilliseconds / std::max(median.turnMilliseconds, 1e-9), median.frames,
+                median.turnMilliseconds <= kGoalMilliseconds ? "(within the 100 ms goal)" : "(over the 100 ms goal)");
+    return 0;
+}
