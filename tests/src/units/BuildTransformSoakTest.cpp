@@ -1,6 +1,7 @@
-// Turns of a battle in which one side builds, transforms and captures, run under the test build's leak
-// checker: a refused transformation leaves the gold, one made takes its price, a build takes its supply
-// load, an additional unit is allowed once a turn, and ids stay unique.
+// Turns of a battle in which one side builds, transforms and captures while two squads of the computer
+// march to and fro, run under the test build's leak checker: a refused transformation leaves the gold, one
+// made takes its price, a build takes its supply load, an additional unit is allowed once a turn, ids stay
+// unique and every squad keeps one leader.
 #include "src/hud/InteractionButtonHandler.h"
 #include "src/map/HexGrid.h"
 #include "src/map/HexMap.h"
@@ -10,6 +11,9 @@
 #include "src/object/MessageAndTaskIds.h"
 #include "src/object/TaskData4.h"
 #include "src/object/UnitInteractionTaskData.h"
+#include "src/players/AiPlayer.h"
+#include "src/players/Order.h"
+#include "src/script/ScriptManager.h"
 #include "src/units/BuilderComponent.h"
 #include "src/units/SupplyComponent.h"
 #include "src/units/TransformComponent.h"
@@ -80,6 +84,20 @@ protected:
         }
     }
 
+    // Each squad of the computer's side has one leader, its own.
+    static void expectOneLeaderPerSquad(const kestrelmoor::Player* computer, const std::vector<int32_t>& squads) {
+        for (const int32_t squad : squads) {
+            int32_t leaders = 0;
+            for (const auto& [id, unit] : Unit::getUnitRegistry()) {
+                leaders += unit && unit->getPlayer() == computer && unit->getSquadId() == squad &&
+                                   unit->getSquadLeaderComponent()
+                               ? 1
+                               : 0;
+            }
+            EXPECT_EQ(leaders, 1) << "squad " << squad;
+        }
+    }
+
     kestrelmoor::HexMap* map = nullptr;
 };
 
@@ -92,6 +110,24 @@ TEST_F(BuildTransformSoakTest, TurnsOfBuildingAndTransformingKeepGoldLoadAndIdsS
     Unit* soldier = spawn(kSoldierType, 1, 4);
     ASSERT_TRUE(engineer && maker && soldier);
     const int32_t makerId = maker->getId();
+    // The computer's two squads of two tanks, each sent between two tiles of its corner whenever idle.
+    struct Squad {
+        int32_t id;
+        std::pair<int32_t, int32_t> ends[2];
+        int32_t trips = 0;
+    };
+    std::vector<Squad> squads = {{1, {{7, 0}, {6, 0}}}, {2, {{3, 5}, {4, 5}}}};
+    std::vector<Unit*> marchers;
+    for (const Squad& squad : squads) {
+        for (const auto& [column, row] : {squad.ends[0], std::make_pair(squad.ends[0].first, squad.ends[0].second + (squad.id == 1 ? 1 : -1))}) {
+            marchers.push_back(kestrelmoor::UnitFactory::sharedInstance()->spawnUnit(Unit::nextUnitId(), kTankType, 1,
+                                                                                     column, row, squad.id, nullptr));
+            ASSERT_NE(marchers.back(), nullptr);
+        }
+    }
+    kestrelmoor::Player* computer = marchers.front()->getPlayer();
+    ASSERT_TRUE(dynamic_cast<kestrelmoor::AiPlayer*>(computer));
+    int32_t marched = 0;
     // The ring's count, its centre, then the neighbours.
     const std::vector<int> ring = kestrelmoor::getTileRing(1, 4, 1, 0);
     ASSERT_GE(ring.size(), 5u);
@@ -160,9 +196,25 @@ TEST_F(BuildTransformSoakTest, TurnsOfBuildingAndTransformingKeepGoldLoadAndIdsS
             factory->removeUnit(made);
         }
         runFrames(2);
+        for (Squad& squad : squads) {
+            if (kestrelmoor::ScriptManager::getSquadOrderCount(squad.id) == 0) {
+                const auto& [column, row] = squad.ends[++squad.trips % 2];
+                EXPECT_GE(kestrelmoor::ScriptManager::addOrder(squad.id, column, row, -1, 0, kestrelmoor::Order::kMove), 0);
+            }
+        }
+        std::vector<std::pair<int32_t, int32_t>> before;
+        for (Unit* tank : marchers) {
+            before.emplace_back(tank->getColumn(), tank->getRow());
+        }
         endTurn();
         endTurn();
+        for (size_t i = 0; i < marchers.size(); ++i) {
+            marched += before[i] != std::make_pair(marchers[i]->getColumn(), marchers[i]->getRow()) ? 1 : 0;
+        }
+        expectOneLeaderPerSquad(computer, {1, 2});
+        expectIdsUnique();
     }
+    EXPECT_GT(marched, kRounds / 2) << "the squads marched";
     EXPECT_EQ(built, kRounds);
     EXPECT_GT(transformed, 0);
     EXPECT_LT(transformed, kRounds);
