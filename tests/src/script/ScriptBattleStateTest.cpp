@@ -6,7 +6,7 @@
 #include "src/object/MessageAndTaskIds.h"
 #include "src/players/Player.h"
 #include "src/profile/PlayerProfile.h"
-#include "support/BattleFixture.h"
+#include "support/ScriptedBattleFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -17,34 +17,12 @@ using namespace kestrelmoor;
 
 namespace {
 
-constexpr const char* kLogScript = R"(
-said_list = {}
-function log(text) said_list[#said_list + 1] = text end
-function said() return table.concat(said_list, "|") end
-function later() log("later") end
-)";
-
-// A battle of a 12 x 10 grass map whose level names a script: a US tank (id 1, sight 2) at (1, 1) and a
-// JP tank (id 2) at (10, 8); the US side is human, JP the computer in single player.
-class ScriptBattleStateTest : public kmtest::BattleFixture {
+// The battle of the fixture; the script has a function to call later.
+class ScriptBattleStateTest : public kmtest::ScriptedBattleFixture {
 protected:
     void startBattle(int32_t gameMode = GameSetup::kSinglePlayer) {
-        nextBattle();
-        kmtest::BattleLevel level;
-        level.rows = std::vector<std::string>(10, "0 0 0 0 0 0 0 0 0 0 0 0");
-        level.units = R"([
-          {"column": 1, "row": 1, "templateId": "tank", "ownerIndex": 0, "unitId": 1, "placementValue": -1},
-          {"column": 10, "row": 8, "templateId": "tank", "ownerIndex": 1, "unitId": 2, "placementValue": -1}])";
-        level.extra = R"("scriptName": "state.lua", )";
-        loadBattleLevels({level});
-        writeMissionScript("state.lua", kLogScript);
-        ASSERT_NE(newBattle(1, setupOf(gameMode)), nullptr);
-        runBattle();
-        ASSERT_NE(script(), nullptr);
+        startScriptedBattle("function later() log('later') end", gameMode);
     }
-
-    static ScriptManager* script() { return ScriptManager::sharedInstance(); }
-    Player* player(uint32_t index) const { return static_cast<Player*>(battle->getPlayers()->objectAtIndex(index)); }
 
     // "column,row" of each tile.
     static std::string places(const std::vector<HexTile*>& tiles) {
@@ -155,12 +133,12 @@ TEST_F(ScriptBattleStateTest, ACallForAPlayerRunsOnItsTurnOrWaitsForIt) {
     startBattle();
     ASSERT_EQ(activePlayer(), player(0));
     script()->runForPlayer(0, "later");
-    EXPECT_EQ(evalScript("return said()"), "later");
+    EXPECT_EQ(said(), "later");
     for (const int32_t index : {1, 2, -1}) {
         script()->runForPlayer(index, "later");
     }
     script()->runForPlayer(1, "");
-    EXPECT_EQ(evalScript("return said()"), "later");
+    EXPECT_EQ(said(), "later");
     EXPECT_EQ(player(0)->getPendingMessages(), std::vector<std::string>());
     EXPECT_EQ(player(1)->getPendingMessages(), std::vector<std::string>{"later"});
 }
@@ -171,7 +149,7 @@ TEST_F(ScriptBattleStateTest, NoUnitsLeftAsksThePlayerOfTheIndexWithTheListAsTem
         std::vector<int32_t> list;
         bool expected;
     };
-    // Both tanks are of template 0.
+    // Every tank is of template 0.
     const Case cases[] = {
         {{}, false}, {{0}, true}, {{1}, false}, {{1, 0}, true}, {{0, 3}, true}, {{2, 0}, false}, {{-1, 0}, false},
     };
@@ -183,6 +161,8 @@ TEST_F(ScriptBattleStateTest, NoUnitsLeftAsksThePlayerOfTheIndexWithTheListAsTem
     EXPECT_FALSE(script()->noUnitsLeft(1));
     EXPECT_FALSE(script()->noUnitsLeft(2));
     UnitFactory::sharedInstance()->destroyUnit(Unit::getUnitById(2));
+    EXPECT_FALSE(script()->noUnitsLeft(1));
+    UnitFactory::sharedInstance()->destroyUnit(Unit::getUnitById(3));
     EXPECT_TRUE(script()->noUnitsLeft(1));
     EXPECT_TRUE(script()->noUnitsLeftExt({1}));
 }
