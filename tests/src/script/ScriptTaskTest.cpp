@@ -266,4 +266,139 @@ TEST_F(ScriptTaskTest, ACameraMoveLaunchedWhileSkippingJumpsToTheTileAndUnblocks
     EXPECT_FLOAT_EQ(map->getScaleX(), 0.75f);
 }
 
+TEST_F(ScriptTaskTest, WaitsForAnUnknownUnitsTaskOrForNoTimeEndOnTheNextUpdate) {
+    startBattle();
+    const char* calls[] = {
+        "log(ScriptManager:attackUnitEx(99, 2, true))",
+        "log(ScriptManager:transformUnit(99, 1, 1, 0, true))",
+        "log(ScriptManager:moveUnitEx(1, 40, 40, true))",
+        "log(ScriptManager:wait(0))",
+        "log(ScriptManager:wait(-1))",
+    };
+    for (const char* code : calls) {
+        SCOPED_TRACE(code);
+        evalScript("said_list = {}");
+        call(std::string("log('a') ") + code + " log('b')");
+        EXPECT_EQ(said(), "a");
+        runFrames(1);
+        EXPECT_EQ(said().substr(0, 2), "a|");
+        EXPECT_EQ(said().substr(said().size() - 2), "|b");
+    }
+}
+
+TEST_F(ScriptTaskTest, WaitingIsRefusedOutsideACoroutineAndSkippedDuringAFastForward) {
+    startBattle("function skipped() log(ScriptManager:wait(3)) log('after') end\n");
+    const std::string error = evalScript("ScriptManager:wait(1)");
+    EXPECT_NE(error.find("attempt to yield across metamethod/C-call boundary"), std::string::npos) << error;
+
+    call("ScriptManager:wait(10) skipped()");
+    script()->fastForward();
+    EXPECT_EQ(said(), "3|after") << "the wait in the fast-forward returned at once";
+}
+
+TEST_F(ScriptTaskTest, LaunchingCommandsTakeConsecutiveIdsAndTheSonarNeverWaits) {
+    startBattle();
+    // A unit without sonar: no task, so a wait for its id ends at once.
+    EXPECT_EQ(
+        evalScript(
+            "local id = ScriptManager:activateSonar(1) return ScriptManager:waitForCompletion(id) == id"),
+        "true");
+    EXPECT_EQ(
+        evalScript("local a = ScriptManager:activateSonar(1) local b = ScriptManager:removeUnitEx(99, false) "
+                   "return (b - a) .. ' ' .. tostring(a > 1)"),
+        "1 true");
+}
+
+TEST_F(ScriptTaskTest, EveryTaskFunctionChecksItsArgumentsUpToItsEnd) {
+    startBattle();
+    const struct {
+        const char* call;
+        int endPosition;
+    } cases[] = {
+        {"moveUnit(1, 2, 3, 'cb'", 6},
+        {"attackUnit(1, 2, 'cb'", 5},
+        {"captureUnit(1, 2, 'cb'", 5},
+        {"supplyUnit(1, 2, 'cb'", 5},
+        {"loadUnitIntoTransporter(1, 2, 'cb'", 5},
+        {"unloadUnitFromTransporter(1, 2, 3, 4, 'cb'", 7},
+        {"removeUnit(1, 'cb'", 4},
+        {"moveCamera(1, 2, 1.0, 0.5, 'cb'", 7},
+        {"sleep(1, 'cb'", 4},
+        {"moveUnitEx(1, 2, 3, false", 6},
+        {"attackUnitEx(1, 2, false", 5},
+        {"captureUnitEx(1, 2, false", 5},
+        {"supplyUnitEx(1, 2, false", 5},
+        {"loadUnitIntoTransporterEx(1, 2, false", 5},
+        {"unloadUnitFromTransporterEx(1, 2, 3, 4, false", 7},
+        {"removeUnitEx(1, false", 4},
+        {"moveCameraEx(1, 2, 1.0, 0.5, false", 7},
+        {"transformUnit(1, 2, 3, 0, false", 7},
+        {"activateSonar(1", 3},
+        {"camouflageUnit(1", 3},
+        {"rotateUnit(1, 2", 4},
+        {"fortifyUnit(1", 3},
+        {"detectMines(1", 3},
+        {"attackUnitAOE(1, 2, 3", 5},
+        {"wait(1", 3},
+        {"waitForCompletion(1", 3},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.call);
+        const std::string call = test.call;
+        const std::string name = call.substr(0, call.find('('));
+        const std::string error = evalScript("ScriptManager:" + call + ", 0)");
+        EXPECT_NE(error.find("error in function 'ScriptManager." + name + "'.\n     argument #" +
+                             std::to_string(test.endPosition) + " is 'number'; '[no object]' expected."),
+                  std::string::npos)
+            << error;
+        const std::string dotted = evalScript("ScriptManager." + call + ")");
+        EXPECT_NE(dotted.find("argument #1 is"), std::string::npos) << dotted;
+    }
+    EXPECT_NE(
+        evalScript("ScriptManager:moveUnit(1, nil, 3, 'cb')").find("argument #3 is 'nil'; 'number' expected"),
+        std::string::npos);
+}
+
+TEST_F(ScriptTaskTest, OneStepOrdersReachTheUnitAsTasks) {
+    startBattle();
+    const gannet::GNRetained<kmtest::ComponentTaskLog> log(kmtest::ComponentTaskLog::addTo(
+        unit(2), {kCamouflageTask, kTurnTask, kFinishNowTask, kFortifyTask, kDetectMinesTask, kAttackTask}));
+    const struct {
+        const char* call;
+        std::vector<int32_t> ids;
+        int32_t param1, param2;
+    } cases[] = {
+        {"camouflageUnit(2)", {kCamouflageTask}, 1, 0},  {"rotateUnit(2, 4.9)", {kTurnTask}, 0, 4},
+        {"fortifyUnit(2)", {kFortifyTask}, 0, 0},        {"detectMines(2)", {}, 0, 0},
+        {"attackUnitAOE(2, 5, 3)", {kAttackTask}, 5, 3}, {"camouflageUnit(99)", {}, 0, 0},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.call);
+        log->received.clear();
+        EXPECT_EQ(evalScript(std::string("ScriptManager:") + test.call + " return 0"), "0");
+        EXPECT_EQ(log->ids(), test.ids);
+        if (!log->received.empty()) {
+            EXPECT_EQ(log->received[0].param1, test.param1);
+            EXPECT_EQ(log->received[0].param2, test.param2);
+        }
+    }
+}
+
+TEST_F(ScriptTaskTest, ARotationOfTheActiveComputersUnitEndsAtOnceAndOfAnOwnerlessUnitNot) {
+    startBattle();
+    const gannet::GNRetained<kmtest::ComponentTaskLog> log(
+        kmtest::ComponentTaskLog::addTo(unit(2), {kTurnTask, kFinishNowTask}));
+    Player* computer = unit(2)->getPlayer();
+    ASSERT_TRUE(computer && computer->isComputer());
+    getGameContext()->setObject("active.player", computer);
+    ScriptManager::rotateUnit(2, 3);
+    EXPECT_EQ(log->ids(), (std::vector<int32_t>{kTurnTask, kFinishNowTask}));
+
+    log->received.clear();
+    unit(2)->setPlayer(nullptr);
+    ScriptManager::rotateUnit(2, 1);
+    EXPECT_EQ(log->ids(), std::vector<int32_t>{kTurnTask});
+    unit(2)->setPlayer(computer);
+}
+
 } // namespace
