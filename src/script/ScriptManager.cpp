@@ -53,7 +53,10 @@
 #include "src/players/TurnHandler.h"
 #include "src/profile/PlayerProfile.h"
 #include "src/scenes/GameScene.h"
+#include "src/scenes/GameSetup.h"
+#include "src/script/MissionManager.h"
 #include "src/script/ScriptApi.h"
+#include "src/script/ScriptMission.h"
 #include "src/script/ScriptSleep.h"
 #include "src/script/TextLengthCalculator.h"
 #include "src/script/TutorialController.h"
@@ -65,6 +68,7 @@
 #include "src/util/SaveRecordStream.h"
 
 #include <algorithm>
+#include <array>
 #include <utility>
 #include <vector>
 
@@ -191,6 +195,21 @@ SquadLeaderComponent* squadLeaderComponent(int32_t squadId) {
     AiPlayer* computer = computerPlayer();
     Unit* leader = computer ? computer->getSquadLeader(squadId) : nullptr;
     return leader ? leader->getSquadLeaderComponent() : nullptr;
+}
+
+ScriptMission* missionOf(int32_t id) {
+    return MissionManager::sharedInstance()->getMission(id);
+}
+
+template <typename Getter> int32_t missionValue(int32_t id, Getter getter) {
+    const ScriptMission* mission = missionOf(id);
+    return mission ? (mission->*getter)() : -1;
+}
+
+template <typename Setter> void setMissionValue(int32_t id, Setter setter, int32_t value) {
+    if (ScriptMission* mission = missionOf(id)) {
+        (mission->*setter)(value);
+    }
 }
 
 } // namespace
@@ -1371,6 +1390,197 @@ void ScriptManager::onDefendMessage(Message* message, int type) {
             mEngine->pushIntParameter(order.row);
             mEngine->pushIntParameter(order.secondParameter);
         });
+}
+
+void ScriptManager::gainGold(int32_t playerIndex, int32_t amount) {
+    Player* player = Unit::getPlayerAtIndex(playerIndex);
+    if (!player) {
+        return;
+    }
+    player->addGold(amount);
+    if (!mScene || mScene->getGameMode() == GameSetup::kLocalMultiplayer || player != mScene->getLocalPlayer()) {
+        return;
+    }
+    if (amount > 0) {
+        PlayerProfile::sharedInstance()->reportGoldEarned(amount);
+    } else if (amount < 0) {
+        PlayerProfile::sharedInstance()->reportGoldSpent(-amount);
+    }
+}
+
+void ScriptManager::gainXP(int32_t playerIndex, int32_t xp) {
+    if (playerIndex == 0 && mScene) {
+        mScene->addXp(xp);
+    }
+}
+
+void ScriptManager::revealFogOfWar(int32_t column, int32_t row, int32_t radius, bool flag) {
+    if (mHexMap) {
+        mHexMap->revealFogOfWar(column, row, radius, !flag, true);
+    }
+}
+
+std::vector<HexTile*> ScriptManager::getNearestFogArea(int32_t column, int32_t row, int32_t radius,
+                                                       bool bySight) const {
+    HexMap* map = mHexMap.get();
+    if (!map || column <= 0 || row <= 0 || column >= map->getWidth() || row >= map->getHeight()) {
+        return {};
+    }
+    const auto* active = dynamic_cast<Player*>(getGameContext()->getObject("active.player"));
+    if (bySight && !active) {
+        return {};
+    }
+    const auto hidden = [&](const HexTile* tile) {
+        return bySight ? tile->getVisibilityState(active) == 0 : tile->getViewerCount() <= 0;
+    };
+    constexpr int32_t kDirections = 6;
+    for (HexTile* tile : map->getTilesInRange(map->getTileAt(column, row), radius, true)) {
+        std::vector<HexTile*> area{tile};
+        for (int32_t direction = 0; direction < kDirections; ++direction) {
+            area.push_back(tile->getNeighbor(direction));
+        }
+        if (std::all_of(area.begin(), area.end(), [&](const HexTile* each) { return each && hidden(each); })) {
+            return area;
+        }
+    }
+    return {};
+}
+
+int32_t ScriptManager::getCurrentTurn() const {
+    TurnHandler* turns = mScene ? mScene->getTurnHandler() : nullptr;
+    return turns ? turns->getCurrentTurn() : -1;
+}
+
+int32_t ScriptManager::getCurrentRound() const {
+    TurnHandler* turns = mScene ? mScene->getTurnHandler() : nullptr;
+    return turns ? turns->getCurrentRound() : -1;
+}
+
+void ScriptManager::runForPlayer(int32_t playerIndex, const std::string& functionName) {
+    Player* player = functionName.empty() ? nullptr : Unit::getPlayerAtIndex(playerIndex);
+    if (!player) {
+        return;
+    }
+    if (player->isActivePlayer()) {
+        callFunction(functionName);
+    } else {
+        player->addPendingMessage(functionName);
+    }
+}
+
+bool ScriptManager::noUnitsLeft(int32_t playerIndex) const {
+    const Player* player = Unit::getPlayerAtIndex(playerIndex);
+    return player && player->noUnitsLeft();
+}
+
+bool ScriptManager::noUnitsLeftExt(const std::vector<int32_t>& list) const {
+    const Player* player = list.empty() ? nullptr : Unit::getPlayerAtIndex(list.front());
+    return player && player->noUnitsLeftExt(list);
+}
+
+void ScriptManager::endTurn() {
+    Context* context = getGameContext();
+    if (auto* active = dynamic_cast<Player*>(context->getObject("active.player"))) {
+        PlayerMessage request(kEndTurnRequestedEvent, 0, 0, active);
+        GameEventDispatcher::sharedInstance()->dispatchEvent(&request);
+    }
+    context->setFloat("animation.speed", 1.0f - PlayerProfile::sharedInstance()->getAnimationSpeed());
+}
+
+void ScriptManager::enableAICalculation() {
+    auto* players = dynamic_cast<GNArray*>(getGameContext()->getObject("player.list"));
+    for (uint32_t i = 0; players && i < players->count(); ++i) {
+        if (auto* player = dynamic_cast<Player*>(players->objectAtIndex(i))) {
+            player->enableCalculation();
+        }
+    }
+    auto* active = dynamic_cast<Player*>(getGameContext()->getObject("active.player"));
+    if (active && active->isComputer()) {
+        PlayerMessage start(kCalculationMayStartEvent, 0, 0, active);
+        GameEventDispatcher::sharedInstance()->dispatchEvent(&start);
+    }
+}
+
+void ScriptManager::disableAICalculation() {
+    auto* players = dynamic_cast<GNArray*>(getGameContext()->getObject("player.list"));
+    for (uint32_t i = 0; players && i < players->count(); ++i) {
+        if (auto* player = dynamic_cast<Player*>(players->objectAtIndex(i))) {
+            player->disableCalculation();
+        }
+    }
+}
+
+void ScriptManager::endGame() {
+    if (getGameContext()->getInt("game.state") == 1) {
+        dispatchMessageNow(kBattleOverEvent, 1, 0);
+    }
+}
+
+void ScriptManager::addTrigger(int type, const std::vector<int32_t>& params, bool stopsUnit,
+                               const std::string& callbackName, const std::string& triggerName) {
+    std::array<int32_t, 6> values;
+    values.fill(-1);
+    std::copy_n(params.begin(), std::min(params.size(), values.size()), values.begin());
+    TriggerManager* triggers = TriggerManager::sharedInstance();
+    if (type == kMovedToTileTrigger) {
+        triggers->addMovedToTileTrigger(values[0], values[1], values[2], values[3], values[4], stopsUnit,
+                                        callbackName, triggerName);
+        return;
+    }
+    triggers->push(new TriggerData(type, values[0], values[1], values[2], values[3], values[4], values[5],
+                                   callbackName, triggerName, stopsUnit));
+}
+
+void ScriptManager::removeTrigger(const std::string& triggerName) {
+    TriggerManager::sharedInstance()->removeTrigger(triggerName);
+}
+
+void ScriptManager::removeAllTriggers() {
+    TriggerManager::sharedInstance()->removeAllTriggers();
+}
+
+void ScriptManager::prepareMissionText() {
+    MissionManager::sharedInstance()->clearTextParameters();
+}
+
+void ScriptManager::addMissionTextParameter(const std::string& key, const std::string& value) {
+    MissionManager::sharedInstance()->addTextParameter(key, value);
+}
+
+void ScriptManager::createMission(int32_t id, bool primary, const std::string& textKey) {
+    MissionManager::sharedInstance()->addMission(id, primary, textKey);
+}
+
+void ScriptManager::removeMission(int32_t id) {
+    MissionManager::sharedInstance()->removeMission(id);
+}
+
+int32_t ScriptManager::getMissionStatus(int32_t id) const {
+    return missionValue(id, &ScriptMission::getStatus);
+}
+
+void ScriptManager::setMissionStatus(int32_t id, int32_t status) {
+    setMissionValue(id, &ScriptMission::setStatus, status);
+}
+
+int32_t ScriptManager::getMissionProgress(int32_t id) const {
+    return missionValue(id, &ScriptMission::getProgress);
+}
+
+void ScriptManager::setMissionProgress(int32_t id, int32_t progress) {
+    setMissionValue(id, &ScriptMission::setProgress, progress);
+}
+
+int32_t ScriptManager::getMaxMissionProgress(int32_t id) const {
+    return missionValue(id, &ScriptMission::getMaxProgress);
+}
+
+void ScriptManager::setMaxMissionProgress(int32_t id, int32_t maximum) {
+    setMissionValue(id, &ScriptMission::setMaxProgress, maximum);
+}
+
+void ScriptManager::setMissionXp(int32_t id, int32_t xp) {
+    setMissionValue(id, &ScriptMission::setXp, xp);
 }
 
 } // namespace kestrelmoor

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 struct lua_State;
 
@@ -23,6 +24,7 @@ class DataInputStream;
 class DataOutputStream;
 class GameScene;
 class HexMap;
+class HexTile;
 class ScriptPopup;
 class TextLengthCalculator;
 class TriggerData;
@@ -66,6 +68,51 @@ public:
     static int32_t mergeSquads(int32_t fromSquad, int32_t intoSquad);
     static void setSquadCamouCount(int32_t squadId, int32_t count);
     static void setSquadFortifyCount(int32_t squadId, int32_t count);
+
+    // Battle values the script changes. A player index is one into "player.list"; one outside it does
+    // nothing (or answers false).
+    void gainGold(int32_t playerIndex, int32_t amount);
+    // Only player 0 earns the battle's experience.
+    void gainXP(int32_t playerIndex, int32_t xp);
+    // flag: reveal (true) or fog again (false), with the fade.
+    void revealFogOfWar(int32_t column, int32_t row, int32_t radius, bool flag);
+    // The first tile within the radius that is hidden with all six neighbours, then those neighbours in
+    // directions 0 to 5; empty when none is. Hidden is unseen by the active player (bySight) or unrevealed
+    // for everyone.
+    std::vector<HexTile*> getNearestFogArea(int32_t column, int32_t row, int32_t radius, bool bySight) const;
+    // -1 without a turn handler.
+    int32_t getCurrentTurn() const;
+    int32_t getCurrentRound() const;
+    // Calls the function now on the player's own turn, else at the start of that player's next turn.
+    void runForPlayer(int32_t playerIndex, const std::string& functionName);
+    bool noUnitsLeft(int32_t playerIndex) const;
+    // The first entry is the player index and also counts as a template id; false for an empty list.
+    bool noUnitsLeftExt(const std::vector<int32_t>& list) const;
+    // Ends the active player's turn (nothing to end without one); the profile's animation speed returns.
+    void endTurn();
+    void enableAICalculation();
+    void disableAICalculation();
+    // Only while the battle runs ("game.state" 1).
+    void endGame();
+
+    // A record of the type, its filter values (the rest -1), callback and name.
+    void addTrigger(int type, const std::vector<int32_t>& params, bool stopsUnit,
+                    const std::string& callbackName, const std::string& triggerName);
+    void removeTrigger(const std::string& triggerName);
+    void removeAllTriggers();
+
+    // The missions; a getter answers -1, a setter does nothing, for an id without a mission.
+    void prepareMissionText();
+    void addMissionTextParameter(const std::string& key, const std::string& value);
+    void createMission(int32_t id, bool primary, const std::string& textKey);
+    void removeMission(int32_t id);
+    int32_t getMissionStatus(int32_t id) const;
+    void setMissionStatus(int32_t id, int32_t status);
+    int32_t getMissionProgress(int32_t id) const;
+    void setMissionProgress(int32_t id, int32_t progress);
+    int32_t getMaxMissionProgress(int32_t id) const;
+    void setMaxMissionProgress(int32_t id, int32_t maximum);
+    void setMissionXp(int32_t id, int32_t xp);
 
     // Loads and runs the level's script, then listens to the game; on a new battle also calls the level's
     // game-start callbacks. False, listening to nothing, when the script cannot run.
