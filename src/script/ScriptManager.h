@@ -25,7 +25,10 @@ class DataOutputStream;
 class GameScene;
 class HexMap;
 class HexTile;
+class ScriptPopup;
+class TextLengthCalculator;
 class TriggerData;
+class TutorialController;
 class Unit;
 
 // Runs the level's mission script: loads it from "lua/" into the engine's Lua state, turns the game's
@@ -123,8 +126,8 @@ public:
     bool isScriptRunning() const { return mSkipping; }
     // Finishes every running wait and task at once.
     void fastForward();
-    // The Lua function to call when the running fast-forward ends.
-    void continueAfterCutscene(const std::string& functionName) { mPendingContinuation = functionName; }
+    // Calls the Lua function now, or when the running fast-forward ends.
+    void continueAfterCutscene(const std::string& functionName);
 
     // False for a null task; the task is retained under the name.
     bool addTask(const std::string& name, AbstractScriptTask* task);
@@ -200,9 +203,47 @@ public:
     GameScene* getScene() const { return mScene; }
     gannet::GNLuaEngine* getEngine() const { return mEngine.get(); }
 
-    // The tutorial finger and its shadow, shown by the script; hideFinger takes them off.
-    void setFinger(gannet::GNSprite* finger, gannet::GNSprite* shadow);
+    // Subtitles of style 2 on the HUD; none while fast-forwarding.
+    void displaySubtitle(const std::string& key);
+    // Shown for the text's reading time, after which the callback is called or the wait id released (also
+    // while fast-forwarding, when nothing is shown).
+    void displaySubtitleAuto(const std::string& key, const std::string& callbackName, int waitId, lua_State* L);
+    void dismissSubtitle();
+    static TextLengthCalculator* getTextLengthCalculator();
+
+    // Cutscene mode is a flag: a second start does nothing, so one stop ends it.
+    void startCutscene();
+    void stopCutscene();
+    // Input and the HUD's end-turn button and two panels; nested.
+    void blockUI(bool block);
+    void blockInteractionButton(int32_t button);
+    void unblockInteractionButton(int32_t button);
+
+    void preparePopupText();
+    void addPopupTextParameter(const std::string& name, const std::string& value);
+    // Nothing while a script popup is open; each button calls its Lua function when it names one.
+    void displayPopup(const std::string& key, const std::string& confirmCallbackName,
+                      const std::string& cancelCallbackName);
+    ScriptPopup* getPopup() const { return mPopup.get(); }
+
+    // The tutorial finger and its shadow on the map, floating above the tile; with a game controller the
+    // hint of button 6 stands in for it. A unit counts at its transporter's tile while loaded.
+    void showFingerAtTile(int32_t column, int32_t row, float delaySeconds);
+    void showFingerAtUnit(int32_t unitId, float delaySeconds);
+    void moveFingerToTile(int32_t column, int32_t row);
+    void moveFingerToUnit(int32_t unitId);
+    void clickFinger();
+    void loopFingerClicks(float intervalSeconds);
+    void stopFingerClicks();
     void hideFinger();
+    gannet::GNSprite* getFinger() const { return mFinger.get(); }
+    gannet::GNSprite* getFingerShadow() const { return mFingerShadow.get(); }
+
+    // The controller-button hint; buttons 5 to 8 only.
+    void showControllerButtonAtTile(int32_t button, int32_t column, int32_t row, float delaySeconds);
+    void showControllerButtonAtUnit(int32_t button, int32_t unitId, float delaySeconds);
+    void hideControllerButton();
+    TutorialController* getControllerHint() const { return mControllerHint.get(); }
 
 private:
     ScriptManager() = default;
@@ -230,6 +271,13 @@ private:
     template <typename Create>
     bool launchTask(const std::string& name, const Launch& launch, const Create& create,
                     bool finishAtOnce = false);
+    void launchSleep(float seconds, const std::string& callbackName, int waitId, lua_State* L);
+    // A negative time keeps it shown.
+    void showScriptSubtitle(const std::string& key, float seconds);
+    void onPopupButton(bool confirmed);
+    void startFingerBobbing();
+    void removeFingerNow();
+    void hideHints();
 
     gannet::GNRetained<gannet::GNLuaEngine> mEngine;
     GameScene* mScene = nullptr;
@@ -239,6 +287,10 @@ private:
     bool mSkipping = false;
     gannet::GNRetained<gannet::GNSprite> mFinger;
     gannet::GNRetained<gannet::GNSprite> mFingerShadow;
+    gannet::GNRetained<TutorialController> mControllerHint;
+    gannet::GNRetained<ScriptPopup> mPopup;
+    // Tells the buttons of this manager's popup from those of a popup it no longer holds.
+    int32_t mPopupSerial = 0;
     gannet::GNRetained<HexMap> mHexMap;
     bool mRestoreAnimationSpeed = true;
     bool mUpdateScheduled = false;
