@@ -749,21 +749,13 @@ TextLengthCalculator* ScriptManager::getTextLengthCalculator() {
 }
 
 void ScriptManager::launchSleep(float seconds, const std::string& callbackName, int waitId, lua_State* L) {
-    const int32_t number = mSleepCounter++;
-    const std::string name = "sleep_" + std::to_string(number);
-    if (hasTask(name)) {
-        return;
-    }
-    ScriptSleep* task = ScriptSleep::create(seconds, this, &ScriptManager::onSleepFinished, callbackName, waitId, number);
-    addTask(name, task);
-    if (waitId != 0 && L && mEngine) {
-        mEngine->addRunningTask(waitId, L);
-    }
-    task->start(this);
+    Launch launch;
+    launch.callbackName = callbackName;
+    launch.waitId = waitId;
+    launch.state = L;
     // A waiting script's task is finished by the fast-forward's own loop.
-    if (mSkipping && waitId == 0) {
-        task->finishNow();
-    }
+    launch.wait = waitId != 0;
+    sleep(seconds, launch);
 }
 
 void ScriptManager::displaySubtitle(const std::string& key) {
