@@ -34,6 +34,7 @@
 #include "src/menus/ScriptPopup.h"
 #include "src/object/AiCallbackMessage.h"
 #include "src/object/AoeCombatMessage.h"
+#include "src/object/CombatTaskData.h"
 #include "src/object/Context.h"
 #include "src/object/GameEventDispatcher.h"
 #include "src/object/InteractingUnits.h"
@@ -56,8 +57,18 @@
 #include "src/scenes/GameSetup.h"
 #include "src/script/MissionManager.h"
 #include "src/script/ScriptApi.h"
-#include "src/script/ScriptMission.h"
+#include "src/script/ScriptAttackUnit.h"
+#include "src/script/ScriptCaptureUnit.h"
+#include "src/script/ScriptMoveCamera.h"
+#include "src/script/ScriptMoveUnit.h"
+#include "src/script/ScriptRemoveUnit.h"
 #include "src/script/ScriptSleep.h"
+#include "src/script/ScriptSonar.h"
+#include "src/script/ScriptSupplyUnit.h"
+#include "src/script/ScriptTransformUnit.h"
+#include "src/script/ScriptTransportLoadUnit.h"
+#include "src/script/ScriptTransportUnloadUnit.h"
+#include "src/script/ScriptMission.h"
 #include "src/script/TextLengthCalculator.h"
 #include "src/script/TutorialController.h"
 #include "src/script/TriggerManager.h"
@@ -189,6 +200,27 @@ AiPlayer* computerPlayer() {
         }
     }
     return nullptr;
+}
+
+// A task's name: the prefix and the number, or the two numbers joined by "_".
+std::string taskName(const char* prefix, int32_t number) {
+    return prefix + std::to_string(number);
+}
+
+std::string taskName(const char* prefix, int32_t first, int32_t second) {
+    return prefix + std::to_string(first) + "_" + std::to_string(second);
+}
+
+void sendUnitTask(int32_t unitId, int32_t taskId, int32_t param1, int32_t param2) {
+    if (Unit* unit = Unit::getUnitById(unitId)) {
+        TaskData task(taskId, param1, param2);
+        unit->sendTask(&task);
+    }
+}
+
+bool isComputerActive() {
+    const auto* active = dynamic_cast<Player*>(getGameContext()->getObject("active.player"));
+    return active && active->isComputer();
 }
 
 SquadLeaderComponent* squadLeaderComponent(int32_t squadId) {
@@ -454,7 +486,217 @@ void ScriptManager::onTaskFinished(const std::string& name) {
 }
 
 void ScriptManager::onSleepFinished(int32_t taskNumber) {
-    onTaskFinished("sleep_" + std::to_string(taskNumber));
+    onTaskFinished(taskName("sleep_", taskNumber));
+}
+
+void ScriptManager::onMoveUnitFinished(int32_t unitId) {
+    onTaskFinished(taskName("moveUnit_", unitId));
+}
+
+void ScriptManager::onAttackUnitFinished(int32_t attackerId, int32_t targetId) {
+    onTaskFinished(taskName("attackUnit_", attackerId, targetId));
+}
+
+void ScriptManager::onCaptureUnitFinished(int32_t unitId, int32_t targetId) {
+    onTaskFinished(taskName("captureUnit_", unitId, targetId));
+}
+
+void ScriptManager::onSupplyUnitFinished(int32_t supplierId, int32_t targetId) {
+    onTaskFinished(taskName("supplyUnit_", supplierId, targetId));
+}
+
+void ScriptManager::onTransportLoadUnitFinished(int32_t transporterId, int32_t unitId) {
+    onTaskFinished(taskName("transportLoadUnit_", transporterId, unitId));
+}
+
+void ScriptManager::onTransportUnloadUnitFinished(int32_t transporterId, int32_t unitId) {
+    onTaskFinished(taskName("transportUnloadUnit_", transporterId, unitId));
+}
+
+void ScriptManager::onRemoveUnitFinished(int32_t unitId) {
+    onTaskFinished(taskName("removeUnit_", unitId));
+}
+
+void ScriptManager::onSonarFinished(int32_t unitId) {
+    onTaskFinished(taskName("activateSonar", unitId));
+}
+
+void ScriptManager::onTransformUnitFinished(int32_t unitId, int32_t transformationIndex) {
+    onTaskFinished(taskName("transformUnit_", unitId, transformationIndex));
+}
+
+void ScriptManager::onMoveCameraFinished(int32_t taskNumber) {
+    onTaskFinished(taskName("moveCamera_", taskNumber));
+}
+
+namespace {
+
+// The camera and sleep tasks start once registered; the others started when they were made.
+void startTask(ScriptManager*, AbstractScriptTask*) {}
+void startTask(ScriptManager*, ScriptMoveCamera* task) {
+    task->start();
+}
+void startTask(ScriptManager* manager, ScriptSleep* task) {
+    task->start(manager);
+}
+
+} // namespace
+
+template <typename Create>
+bool ScriptManager::launchTask(const std::string& name, const Launch& launch, const Create& create,
+                               bool finishAtOnce) {
+    if (hasTask(name)) {
+        return false;
+    }
+    auto* task = create();
+    if (!addTask(name, task)) {
+        return false;
+    }
+    // The registry holds the task; it may report and leave it in what follows.
+    const gannet::GNRetained<AbstractScriptTask> keep(task);
+    if (launch.waitId != 0 && launch.state && mEngine) {
+        mEngine->addRunningTask(launch.waitId, launch.state);
+    }
+    startTask(this, task);
+    if (finishAtOnce || (mSkipping && !launch.wait)) {
+        task->finishNow();
+        return true;
+    }
+    return false;
+}
+
+void ScriptManager::moveUnit(int32_t unitId, int32_t column, int32_t row, const Launch& launch) {
+    launchTask(taskName("moveUnit_", unitId), launch, [&] {
+        return ScriptMoveUnit::create(unitId, column, row, this, &ScriptManager::onMoveUnitFinished,
+                                      launch.callbackName, launch.waitId);
+    });
+}
+
+void ScriptManager::attackUnit(int32_t attackerId, int32_t targetId, const Launch& launch) {
+    launchTask(taskName("attackUnit_", attackerId, targetId), launch, [&] {
+        return ScriptAttackUnit::create(attackerId, targetId, this, &ScriptManager::onAttackUnitFinished,
+                                        launch.callbackName, launch.waitId);
+    });
+}
+
+void ScriptManager::captureUnit(int32_t unitId, int32_t targetId, const Launch& launch) {
+    launchTask(taskName("captureUnit_", unitId, targetId), launch, [&] {
+        return ScriptCaptureUnit::create(unitId, targetId, this, &ScriptManager::onCaptureUnitFinished,
+                                         launch.callbackName, launch.waitId);
+    });
+}
+
+void ScriptManager::supplyUnit(int32_t supplierId, int32_t targetId, const Launch& launch) {
+    launchTask(taskName("supplyUnit_", supplierId, targetId), launch, [&] {
+        return ScriptSupplyUnit::create(supplierId, targetId, this, &ScriptManager::onSupplyUnitFinished,
+                                        launch.callbackName, launch.waitId);
+    });
+}
+
+void ScriptManager::loadUnitIntoTransporter(int32_t transporterId, int32_t unitId, const Launch& launch) {
+    launchTask(taskName("transportLoadUnit_", transporterId, unitId), launch, [&] {
+        return ScriptTransportLoadUnit::create(transporterId, unitId, this,
+                                               &ScriptManager::onTransportLoadUnitFinished,
+                                               launch.callbackName, launch.waitId);
+    });
+}
+
+void ScriptManager::unloadUnitFromTransporter(int32_t transporterId, int32_t unitId, int32_t column,
+                                              int32_t row, const Launch& launch) {
+    launchTask(taskName("transportUnloadUnit_", transporterId, unitId), launch, [&] {
+        return ScriptTransportUnloadUnit::create(transporterId, unitId, column, row, this,
+                                                 &ScriptManager::onTransportUnloadUnitFinished,
+                                                 launch.callbackName, launch.waitId);
+    });
+}
+
+void ScriptManager::removeUnit(int32_t unitId, const Launch& launch) {
+    launchTask(taskName("removeUnit_", unitId), launch, [&] {
+        return ScriptRemoveUnit::create(unitId, this, &ScriptManager::onRemoveUnitFinished,
+                                        launch.callbackName, launch.waitId);
+    });
+}
+
+void ScriptManager::activateSonar(int32_t unitId, const Launch& launch) {
+    launchTask(taskName("activateSonar", unitId), launch, [&] {
+        return ScriptSonar::create(unitId, this, &ScriptManager::onSonarFinished, launch.callbackName,
+                                   launch.waitId);
+    });
+}
+
+void ScriptManager::moveCamera(int32_t column, int32_t row, float zoom, float seconds, const Launch& launch) {
+    const int32_t number = mMoveCameraCounter++;
+    launchTask(taskName("moveCamera_", number), launch, [&] {
+        return ScriptMoveCamera::create(column, row, zoom, seconds, this,
+                                        &ScriptManager::onMoveCameraFinished, launch.callbackName,
+                                        launch.waitId, number);
+    });
+}
+
+void ScriptManager::sleep(float seconds, const Launch& launch) {
+    const int32_t number = mSleepCounter++;
+    launchTask(taskName("sleep_", number), launch, [&] {
+        return ScriptSleep::create(seconds, this, &ScriptManager::onSleepFinished, launch.callbackName,
+                                   launch.waitId, number);
+    });
+}
+
+bool ScriptManager::transformUnit(int32_t unitId, int32_t column, int32_t row, int32_t transformationIndex,
+                                  const Launch& launch) {
+    const bool finishedAtOnce = launchTask(
+        taskName("transformUnit_", unitId, transformationIndex), launch,
+        [&] {
+            return ScriptTransformUnit::create(unitId, column, row, transformationIndex, this,
+                                               &ScriptManager::onTransformUnitFinished, launch.callbackName,
+                                               launch.waitId);
+        },
+        isComputerActive());
+    return !finishedAtOnce;
+}
+
+void ScriptManager::camouflageUnit(int32_t unitId) {
+    sendUnitTask(unitId, kCamouflageTask, 1, 0);
+}
+
+void ScriptManager::rotateUnit(int32_t unitId, int32_t direction) {
+    Unit* unit = Unit::getUnitById(unitId);
+    if (!unit) {
+        return;
+    }
+    TaskData turn(kTurnTask, 0, direction);
+    unit->sendTask(&turn);
+    // A unit without an owner is nobody's, so not a computer's.
+    const Player* owner = unit->getPlayer();
+    if (owner && owner->isComputer() && owner->isActivePlayer()) {
+        TaskData finish(kFinishNowTask, 0, 0);
+        unit->sendTask(&finish);
+    }
+}
+
+void ScriptManager::fortifyUnit(int32_t unitId) {
+    sendUnitTask(unitId, kFortifyTask, 0, 0);
+}
+
+void ScriptManager::detectMines(int32_t unitId) {
+    const Unit* unit = Unit::getUnitById(unitId);
+    if (unit && unit->getDetectMineComponent()) {
+        sendUnitTask(unitId, kDetectMinesTask, 0, 0);
+    }
+}
+
+void ScriptManager::attackUnitAOE(int32_t unitId, int32_t column, int32_t row) {
+    if (Unit* unit = Unit::getUnitById(unitId)) {
+        CombatTaskData attack(kAttackTask, unit, nullptr, false, false, column, row);
+        unit->sendTask(&attack);
+    }
+}
+
+void ScriptManager::enableComponent(int32_t unitId, int32_t typeId, int32_t componentId) {
+    sendUnitTask(unitId, kEnableTask, typeId, componentId);
+}
+
+void ScriptManager::disableComponent(int32_t unitId, int32_t typeId, int32_t componentId) {
+    sendUnitTask(unitId, kDisableTask, typeId, componentId);
 }
 
 int32_t ScriptManager::getValue(const std::string& key) const {
@@ -507,21 +749,13 @@ TextLengthCalculator* ScriptManager::getTextLengthCalculator() {
 }
 
 void ScriptManager::launchSleep(float seconds, const std::string& callbackName, int waitId, lua_State* L) {
-    const int32_t number = mSleepCounter++;
-    const std::string name = "sleep_" + std::to_string(number);
-    if (hasTask(name)) {
-        return;
-    }
-    ScriptSleep* task = ScriptSleep::create(seconds, this, &ScriptManager::onSleepFinished, callbackName, waitId, number);
-    addTask(name, task);
-    if (waitId != 0 && L && mEngine) {
-        mEngine->addRunningTask(waitId, L);
-    }
-    task->start(this);
+    Launch launch;
+    launch.callbackName = callbackName;
+    launch.waitId = waitId;
+    launch.state = L;
     // A waiting script's task is finished by the fast-forward's own loop.
-    if (mSkipping && waitId == 0) {
-        task->finishNow();
-    }
+    launch.wait = waitId != 0;
+    sleep(seconds, launch);
 }
 
 void ScriptManager::displaySubtitle(const std::string& key) {

@@ -14,6 +14,7 @@
 
 struct lua_State;
 
+
 namespace gannet {
 class GNLuaEngine;
 }
@@ -137,6 +138,54 @@ public:
     // The report of sleep task n ("sleep_" and n).
     void onSleepFinished(int32_t taskNumber);
 
+    // How a task command was given: with the Lua function to call when the task ends, or with the id a
+    // script coroutine (of the state) may wait for, and whether it waits now.
+    struct Launch {
+        std::string callbackName;
+        int waitId = 0;
+        lua_State* state = nullptr;
+        bool wait = false;
+    };
+    // The task commands: each starts its task under its name, unless a task of that name runs or the task
+    // cannot be made (an unknown unit, one that cannot act so); while fast-forwarding the task finishes at
+    // once unless the script waits for it.
+    void moveUnit(int32_t unitId, int32_t column, int32_t row, const Launch& launch);
+    void attackUnit(int32_t attackerId, int32_t targetId, const Launch& launch);
+    void captureUnit(int32_t unitId, int32_t targetId, const Launch& launch);
+    void supplyUnit(int32_t supplierId, int32_t targetId, const Launch& launch);
+    void loadUnitIntoTransporter(int32_t transporterId, int32_t unitId, const Launch& launch);
+    void unloadUnitFromTransporter(int32_t transporterId, int32_t unitId, int32_t column, int32_t row,
+                                   const Launch& launch);
+    void removeUnit(int32_t unitId, const Launch& launch);
+    void activateSonar(int32_t unitId, const Launch& launch);
+    void moveCamera(int32_t column, int32_t row, float zoom, float seconds, const Launch& launch);
+    void sleep(float seconds, const Launch& launch);
+    // Also finishes the task at once while a computer player is active. False exactly when it finished the
+    // new task at once.
+    bool transformUnit(int32_t unitId, int32_t column, int32_t row, int32_t transformationIndex,
+                       const Launch& launch);
+
+    // One-step unit orders, sent as tasks; nothing for an unknown unit.
+    static void camouflageUnit(int32_t unitId);
+    static void rotateUnit(int32_t unitId, int32_t direction);
+    static void fortifyUnit(int32_t unitId);
+    static void detectMines(int32_t unitId);
+    static void attackUnitAOE(int32_t unitId, int32_t column, int32_t row);
+    static void enableComponent(int32_t unitId, int32_t typeId, int32_t componentId);
+    static void disableComponent(int32_t unitId, int32_t typeId, int32_t componentId);
+
+    // The tasks' reports, by the numbers their names are made of.
+    void onMoveUnitFinished(int32_t unitId);
+    void onAttackUnitFinished(int32_t attackerId, int32_t targetId);
+    void onCaptureUnitFinished(int32_t unitId, int32_t targetId);
+    void onSupplyUnitFinished(int32_t supplierId, int32_t targetId);
+    void onTransportLoadUnitFinished(int32_t transporterId, int32_t unitId);
+    void onTransportUnloadUnitFinished(int32_t transporterId, int32_t unitId);
+    void onRemoveUnitFinished(int32_t unitId);
+    void onSonarFinished(int32_t unitId);
+    void onTransformUnitFinished(int32_t unitId, int32_t transformationIndex);
+    void onMoveCameraFinished(int32_t taskNumber);
+
     void storeValue(const std::string& key, int32_t value) { mStoredValues[key] = value; }
     // -1 for a missing key.
     int32_t getValue(const std::string& key) const;
@@ -218,6 +267,11 @@ private:
     void pause();
     void resume();
     void pushUnit(Unit* unit);
+    // Registers and starts the task made by create, unless a task of the name runs or create gives null.
+    // True when it finished the task at once (while fast-forwarding, or when finishAtOnce).
+    template <typename Create>
+    bool launchTask(const std::string& name, const Launch& launch, const Create& create,
+                    bool finishAtOnce = false);
     void launchSleep(float seconds, const std::string& callbackName, int waitId, lua_State* L);
     // A negative time keeps it shown.
     void showScriptSubtitle(const std::string& key, float seconds);
@@ -238,10 +292,11 @@ private:
     gannet::GNRetained<ScriptPopup> mPopup;
     // Tells the buttons of this manager's popup from those of a popup it no longer holds.
     int32_t mPopupSerial = 0;
-    int32_t mSleepCounter = 0;
     gannet::GNRetained<HexMap> mHexMap;
     bool mRestoreAnimationSpeed = true;
     bool mUpdateScheduled = false;
+    int32_t mSleepCounter = 0;
+    int32_t mMoveCameraCounter = 0;
 };
 
 } // namespace kestrelmoor
