@@ -123,9 +123,10 @@ protected:
         MapFixture::TearDown();
     }
 
-    // A fresh director on the test view; the stepper's start ends the old one, which takes the frames.
-    void startDirector() {
-        stepper = std::make_unique<FrameStepper>();
+    // A fresh director on the test view, stepped by dt; the stepper's start ends the old one, which takes the
+    // frames.
+    void startDirector(double dt = 1.0 / 60.0) {
+        stepper = std::make_unique<FrameStepper>(dt);
         gannet::GNDirector::sharedDirector()->setOpenGLView(view);
         ASSERT_TRUE(registerPlaceholderMapFrames());
     }

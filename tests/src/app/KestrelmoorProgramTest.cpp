@@ -175,6 +175,9 @@ TEST(KestrelmoorProgramTest, TheEndTurnButtonBringsTheTurnScreen) {
         const fs::path picture = folder / "battle.png";
         const ProgramRun run = runBattle(folder, test.play, picture);
         ASSERT_EQ(run.exitCode, 0) << run.output;
+        for (const char* failure : {"Error executing function", "Lua Error on resuming thread"}) {
+            EXPECT_EQ(run.output.find(failure), std::string::npos) << "the mission script failed: " << run.output;
+        }
         gannet::GNDecodedPixels decoded;
         ASSERT_TRUE(readPicture(picture, &decoded));
         // The turn screen's sky fills the upper left, where the tilted map leaves black.
