@@ -60,6 +60,16 @@ void checkCall(lua_State* L, const char* errorName, std::initializer_list<GNLuaA
     }
 }
 
+void checkManagerCallClosedByBang(lua_State* L, std::initializer_list<GNLuaArgument> arguments, EndCheck end) {
+    tolua_Error error;
+    if (!gannet::gnLuaRuntimeCheck(L, 1, classTable("ScriptManager"), &error) ||
+        !argumentsPass(L, 2, arguments, end, &error)) {
+        const std::string message =
+            std::string("#ferror in function 'ScriptManager.") + gannet::gnLuaFunctionName(L) + "'!";
+        tolua_error(L, message.c_str(), &error);
+    }
+}
+
 int32_t readInt(lua_State* L, int index) {
     return gannet::gnLuaNumberToInt(lua_tonumber(L, index));
 }

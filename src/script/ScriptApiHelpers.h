@@ -61,6 +61,9 @@ void checkManagerCall(lua_State* L, std::initializer_list<GNLuaArgument> argumen
 // The same with the argument at position 1 given and the whole function name of the message.
 void checkCall(lua_State* L, const char* errorName, std::initializer_list<GNLuaArgument> arguments,
                EndCheck end = kEndAfterArguments);
+// checkManagerCall for a function whose message closes with "!" instead of the full stop.
+void checkManagerCallClosedByBang(lua_State* L, std::initializer_list<GNLuaArgument> arguments,
+                                  EndCheck end = kEndAfterArguments);
 
 inline GNLuaArgument classTable(const char* typeName) {
     return gannet::gnLuaClassTable(typeName);

@@ -17,6 +17,7 @@
 #include "src/hud/NotificationManager.h"
 #include "src/hud/PauseOverlay.h"
 #include "src/hud/TouchTimer.h"
+#include "src/level/LevelData.h"
 #include "src/object/GameEventDispatcher.h"
 #include "src/object/ITaskHandler.h"
 #include "src/object/TaskData.h"
@@ -168,9 +169,13 @@ protected:
         return setup;
     }
 
-    // A new battle of the level, kept in battle; null when it cannot be built.
+    // A new battle of the level, kept in battle; null when it cannot be built. Without its mission script
+    // when withoutLevelScript is set.
     kestrelmoor::GameScene* newBattle(int32_t levelId, const kestrelmoor::GameSetup& setup,
                                       mvutil::TurnbasedMatch* match = nullptr) {
+        if (withoutLevelScript) {
+            kestrelmoor::LevelData::dropScriptForTesting(levelId);
+        }
         battle = kestrelmoor::GameScene::create(levelId, setup, match, false);
         return battle.get();
     }
@@ -271,6 +276,9 @@ protected:
     // The bytes of a file in the writable folder.
     std::vector<unsigned char> writableBytes(const std::string& name) const { return folders->writable.read(name); }
 
+    // The battles newBattle builds leave out their level's mission script (tests of the battle alone on a
+    // level that has one).
+    bool withoutLevelScript = false;
     std::unique_ptr<ResourceFolders> folders;
     std::unique_ptr<FrameStepper> stepper;
     gannet::GNRetained<kestrelmoor::GameScene> battle;
