@@ -1,5 +1,5 @@
 // A mission script reading a stored value: 100,000 calls of ScriptManager:getValue("k") from Lua against
-// the same loop calling a bare C function that reads the value (goal: at most 1.5x). After the runs it
+// the same loop calling a bare C function of the class table that reads the value (goal: at most 1.5x). After the runs it
 // prints the times against their floor and the ratio.
 #include "gannet/script_support/lua/GNLuaEngine.h"
 #include "src/script/ScriptManager.h"
@@ -20,9 +20,10 @@ namespace {
 
 constexpr int kCalls = 100000;
 
-// The floor: what the binding does, without its checks and its runtime's reading.
+// The floor: what the binding does, without its checks and its runtime's reading; called the same way, as
+// a function of the class table.
 int rawGetValue(lua_State* L) {
-    lua_pushnumber(L, ScriptManager::sharedInstance()->getValue(lua_tostring(L, 1)));
+    lua_pushnumber(L, ScriptManager::sharedInstance()->getValue(lua_tostring(L, 2)));
     return 1;
 }
 
@@ -30,7 +31,7 @@ int rawGetValue(lua_State* L) {
 constexpr const char* kScript = R"(
 pcall(require, "absent")
 function viaApi(n) local sum = 0 for i = 1, n do sum = sum + ScriptManager:getValue("k") end return sum end
-function viaRaw(n) local sum = 0 for i = 1, n do sum = sum + rawGetValue("k") end return sum end
+function viaRaw(n) local sum = 0 for i = 1, n do sum = sum + ScriptManager:rawGetValue("k") end return sum end
 )";
 
 // Calls the script's loop function; the sum it returns.
@@ -50,7 +51,11 @@ void BM_GetValue(benchmark::State& state) {
     kmbench::scriptedBattle(kScript);
     ScriptManager* script = ScriptManager::sharedInstance();
     lua_State* L = script->getEngine()->getLuaStack()->getLuaState();
-    lua_register(L, "rawGetValue", rawGetValue);
+    lua_getglobal(L, "ScriptManager");
+    lua_pushstring(L, "rawGetValue");
+    lua_pushcfunction(L, rawGetValue);
+    lua_rawset(L, -3);
+    lua_pop(L, 1);
     script->storeValue("k", 3);
     double api = 0.0;
     double raw = 0.0;

@@ -11,7 +11,7 @@
 
 #include "tests/support/BattleLevels.h"
 
-#include "support/MapFrames.h"
+#include "MapFrames.h"
 
 #include <stdlib.h>
 

@@ -1,7 +1,5 @@
 #include "src/script/ScriptApiBattle.h"
 
-#include "src/object/MessageAndTaskIds.h"
-#include "src/object/TaskData.h"
 #include "src/script/MissionManager.h"
 #include "src/script/ScriptApiHelpers.h"
 #include "src/script/ScriptManager.h"
@@ -218,12 +216,9 @@ int getUnitIdFromTransporterByIndex(lua_State* L) {
     return returnNumber(L, loaded ? loaded->getId() : -1);
 }
 
-template <int32_t TaskId> int sendComponentTask(lua_State* L) {
+template <void (*Send)(int32_t, int32_t, int32_t)> int sendComponentTask(lua_State* L) {
     checkManagerCall(L, {kGNLuaNumber, kGNLuaNumber, kGNLuaNumber});
-    TaskData task(TaskId, readInt(L, 3), readInt(L, 4));
-    if (Unit* unit = Unit::getUnitById(readInt(L, 2))) {
-        unit->sendTask(&task);
-    }
+    Send(readInt(L, 2), readInt(L, 3), readInt(L, 4));
     return returnNothing(L);
 }
 
@@ -311,8 +306,8 @@ const ScriptApiRows kBattleRows = {
     {"addReinforcementsToBase", addReinforcementsToBase},
     {"setReinforcementPoints", setReinforcementPoints},
     {"getUnitIdFromTransporterByIndex", getUnitIdFromTransporterByIndex},
-    {"enableComponent", sendComponentTask<kEnableTask>},
-    {"disableComponent", sendComponentTask<kDisableTask>},
+    {"enableComponent", sendComponentTask<&ScriptManager::enableComponent>},
+    {"disableComponent", sendComponentTask<&ScriptManager::disableComponent>},
     {"mergeSquads", mergeSquads},
     {"addOrder", addOrder},
     {"removeOrder", setStaticTwoInts<&ScriptManager::removeOrder>},

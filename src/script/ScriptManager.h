@@ -14,7 +14,6 @@
 
 struct lua_State;
 
-
 namespace gannet {
 class GNLuaEngine;
 }
