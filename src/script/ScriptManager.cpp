@@ -691,6 +691,14 @@ void ScriptManager::attackUnitAOE(int32_t unitId, int32_t column, int32_t row) {
     }
 }
 
+void ScriptManager::enableComponent(int32_t unitId, int32_t typeId, int32_t componentId) {
+    sendUnitTask(unitId, kEnableTask, typeId, componentId);
+}
+
+void ScriptManager::disableComponent(int32_t unitId, int32_t typeId, int32_t componentId) {
+    sendUnitTask(unitId, kDisableTask, typeId, componentId);
+}
+
 int32_t ScriptManager::getValue(const std::string& key) const {
     const auto entry = mStoredValues.find(key);
     return entry == mStoredValues.end() ? -1 : entry->second;

@@ -170,6 +170,8 @@ public:
     static void fortifyUnit(int32_t unitId);
     static void detectMines(int32_t unitId);
     static void attackUnitAOE(int32_t unitId, int32_t column, int32_t row);
+    static void enableComponent(int32_t unitId, int32_t typeId, int32_t componentId);
+    static void disableComponent(int32_t unitId, int32_t typeId, int32_t componentId);
 
     // The tasks' reports, by the numbers their names are made of.
     void onMoveUnitFinished(int32_t unitId);
