@@ -44,7 +44,11 @@ void ScriptMoveCamera::start() {
     }
     blockInput();
     mBlockedInput = true;
-    mHexMap->runAction(mSequence.get());
+    // From here the map's actions hold the move: kept here as well, the move's call back to this task would
+    // keep both alive for good when the map goes before the move ends.
+    const gannet::GNRetained<gannet::GNAction> move = std::move(mSequence);
+    mSequence.reset();
+    mHexMap->runAction(move.get());
 }
 
 void ScriptMoveCamera::finishNow() {

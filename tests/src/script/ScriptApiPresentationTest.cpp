@@ -28,11 +28,11 @@ using namespace kestrelmoor;
 namespace {
 
 constexpr const char* kCode = R"(
-function ask() ScriptManager:displayPopup("T_ASK", "again", "") end
-function again() log("again") ScriptManager:displayPopup("T_ASK", "", "") end
+function ask() ScriptManager:displayPopup("T_TEST_READY", "again", "") end
+function again() log("again") ScriptManager:displayPopup("T_TEST_READY", "", "") end
 function read() log("read") end
 function talk()
-  local id = ScriptManager:displaySubtitleAutoEx("T_FIFTY", true)
+  local id = ScriptManager:displaySubtitleAutoEx("T_TEST_FIFTY", true)
   log("talked " .. tostring(id))
 end
 )";
@@ -50,8 +50,8 @@ protected:
         kmtest::addSizedFrame("ControllerMagnify", 60.0f, 50.0f);
         kmtest::addSizedFrame("ControllerButton", 10.0f, 10.0f);
         kmtest::addSizedFrame("ControllerButtonHighlight", 12.0f, 12.0f);
-        mvutil::Language::addEntry("T_FIFTY", std::string(50, 'x'));
-        mvutil::Language::addEntry("T_ASK", "Ready?");
+        mvutil::Language::addEntry("T_TEST_FIFTY", std::string(50, 'x'));
+        mvutil::Language::addEntry("T_TEST_READY", "Ready?");
     }
     void TearDown() override {
         if (ControllerManager* controllers = ControllerManager::peekSharedInstance()) {

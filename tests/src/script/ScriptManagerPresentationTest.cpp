@@ -68,8 +68,8 @@ protected:
         kmtest::addSizedFrame("ControllerMagnify", 60.0f, 50.0f);
         kmtest::addSizedFrame("ControllerButton", 10.0f, 10.0f);
         kmtest::addSizedFrame("ControllerButtonHighlight", 12.0f, 12.0f);
-        mvutil::Language::addEntry("T_FIFTY", std::string(50, 'x'));
-        mvutil::Language::addEntry("T_SHORT", "Go.");
+        mvutil::Language::addEntry("T_TEST_FIFTY", std::string(50, 'x'));
+        mvutil::Language::addEntry("T_TEST_SHORT", "Go.");
         kmtest::BattleLevel level;
         level.extra = R"("scriptName": "show.lua", )";
         level.units = R"([
@@ -158,7 +158,7 @@ TEST_F(ScriptManagerPresentationTest, InteractionButtonsAreBlockedOnce) {
 TEST_F(ScriptManagerPresentationTest, SubtitlesShowOutsideAFastForwardAndTheAutoFormCallsBackAfterItsReadingTime) {
     const kmtest::ScopedEnvironment english("LC_ALL", "en_US.UTF-8");
     kmtest::MessageLog log({20});
-    script()->displaySubtitle("T_SHORT");
+    script()->displaySubtitle("T_TEST_SHORT");
     ASSERT_NE(hud()->getSubtitle(), nullptr);
     EXPECT_EQ(hud()->getSubtitle()->getText(), "Go.");
     EXPECT_EQ(hud()->getSubtitle()->getStyle(), 2);
@@ -169,7 +169,7 @@ TEST_F(ScriptManagerPresentationTest, SubtitlesShowOutsideAFastForwardAndTheAuto
 
     // 50 bytes: 5 seconds.
     script()->startCutscene();
-    script()->displaySubtitleAuto("T_FIFTY", "read", 0, nullptr);
+    script()->displaySubtitleAuto("T_TEST_FIFTY", "read", 0, nullptr);
     EXPECT_EQ(log.entries.size(), 1u) << "no message 20 in a cutscene";
     runFor(4.8f);
     EXPECT_EQ(said(), "");
@@ -181,8 +181,8 @@ TEST_F(ScriptManagerPresentationTest, SubtitlesShowOutsideAFastForwardAndTheAuto
     runFor(1.0f);
     EXPECT_EQ(hud()->getSubtitle(), nullptr);
     whileSkipping([] {
-        script()->displaySubtitle("T_SHORT");
-        script()->displaySubtitleAuto("T_FIFTY", "read", 0, nullptr);
+        script()->displaySubtitle("T_TEST_SHORT");
+        script()->displaySubtitleAuto("T_TEST_FIFTY", "read", 0, nullptr);
     });
     EXPECT_EQ(hud()->getSubtitle(), nullptr) << "nothing shown while fast-forwarding";
     EXPECT_EQ(said(), "read") << "the callback still comes";
@@ -213,16 +213,16 @@ TEST_F(ScriptManagerPresentationTest, APopupCallsThePressedButtonsFunctionAndMak
         {true, "", "", ""},
         {false, "", "", ""},
     };
-    mvutil::Language::addEntry("T_ASK", "Take {TOWN}?");
+    mvutil::Language::addEntry("T_TEST_ASK", "Take {TOWN}?");
     for (const Case& test : cases) {
         SCOPED_TRACE(std::string(test.confirm ? "confirm " : "cancel ") + test.confirmName);
         script()->preparePopupText();
         script()->addPopupTextParameter("TOWN", "Harrow");
-        script()->displayPopup("T_ASK", test.confirmName, test.cancelName);
+        script()->displayPopup("T_TEST_ASK", test.confirmName, test.cancelName);
         ScriptPopup* popup = script()->getPopup();
         ASSERT_NE(popup, nullptr);
         EXPECT_EQ(popup->getText(), "Take Harrow?");
-        script()->displayPopup("T_SHORT", "", "");
+        script()->displayPopup("T_TEST_SHORT", "", "");
         EXPECT_EQ(script()->getPopup(), popup) << "one script popup at a time";
         runFor(0.5f);
         if (test.confirm) {
@@ -238,7 +238,7 @@ TEST_F(ScriptManagerPresentationTest, APopupCallsThePressedButtonsFunctionAndMak
 }
 
 TEST_F(ScriptManagerPresentationTest, APopupLeftOpenByAnEndedBattleCallsNothing) {
-    script()->displayPopup("T_SHORT", "yes", "no");
+    script()->displayPopup("T_TEST_SHORT", "yes", "no");
     gannet::GNRetained<ScriptPopup> popup(script()->getPopup());
     runFor(0.5f);
     ScriptManager::purge();

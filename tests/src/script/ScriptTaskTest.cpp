@@ -39,8 +39,9 @@ function done() log("done") end
 
 class ScriptTaskTest : public kmtest::BattleFixture {
 protected:
-    // US tank 1 at (1, 1), JP tank 2 at (6, 4), a US transporter 3 at (3, 3); water around (6, 0) on the top
-    // row. The script's "go" runs the code in a coroutine, as the manager runs callbacks.
+    // US tank 1 at (1, 1), JP tank 2 at (6, 4), a US transporter 3 at (3, 3), a US supply truck 4 at (2, 1);
+    // water around (6, 0) on the top row. The script's "go" runs the code in a coroutine, as the manager runs
+    // callbacks.
     void startBattle(const std::string& code = "") {
         kmtest::BattleLevel level;
         level.rows = {"0 0 0 0 0 1 1 1", "0 0 0 0 0 1 1 1", "0 0 0 0 0 0 1 1",
@@ -48,7 +49,8 @@ protected:
         level.units =
             R"([{"column": 1, "row": 1, "templateId": "tank", "ownerIndex": 0, "unitId": 1, "placementValue": -1},
                           {"column": 6, "row": 4, "templateId": "tank", "ownerIndex": 1, "unitId": 2, "placementValue": -1},
-                          {"column": 3, "row": 3, "templateId": "transporter", "ownerIndex": 0, "unitId": 3, "placementValue": -1}])";
+                          {"column": 3, "row": 3, "templateId": "transporter", "ownerIndex": 0, "unitId": 3, "placementValue": -1},
+                          {"column": 2, "row": 1, "templateId": "truck", "ownerIndex": 0, "unitId": 4, "placementValue": -1}])";
         level.extra = R"("scriptName": "test.lua", )";
         loadBattleLevels({level});
         writeMissionScript("lib.lua", "return {}\n");
@@ -199,6 +201,69 @@ TEST_F(ScriptTaskTest, ALoadTaskGivenThePassengerFirstIsMadeAndEndsOnTheLoadInEi
         EXPECT_FALSE(script()->hasTask("transportLoadUnit_1_3"));
         EXPECT_EQ(said(), "done");
     }
+}
+
+TEST_F(ScriptTaskTest, InteractionTasksEndOnTheirMessageForTheirPairOnly) {
+    startBattle();
+    // The tank rides in the transporter.
+    unit(3)->getTransportComponent()->addUnit(unit(1));
+    unit(1)->setTransporter(unit(3));
+    const struct {
+        const char* name;
+        std::function<void()> launch;
+        int32_t messageId;
+        int32_t unitId, targetId;
+    } cases[] = {
+        {"supplyUnit_4_2", [] { script()->supplyUnit(4, 2, {"done"}); }, kSupplyEndsEvent, 4, 2},
+        {"transportUnloadUnit_3_1", [] { script()->unloadUnitFromTransporter(3, 1, 3, 4, {"done"}); },
+         kUnloadingEndsEvent, 3, 1},
+    };
+    GameEventDispatcher* dispatcher = GameEventDispatcher::sharedInstance();
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        evalScript("said_list = {}");
+        test.launch();
+        ASSERT_TRUE(script()->hasTask(test.name));
+        UnitInteractionMessage reversed(test.messageId, unit(test.targetId), unit(test.unitId), 0);
+        dispatcher->dispatchEvent(&reversed);
+        UnitInteractionMessage otherMessage(kCaptureEndsEvent, unit(test.unitId), unit(test.targetId), 0);
+        dispatcher->dispatchEvent(&otherMessage);
+        EXPECT_TRUE(script()->hasTask(test.name));
+        UnitInteractionMessage ended(test.messageId, unit(test.unitId), unit(test.targetId), 0);
+        dispatcher->dispatchEvent(&ended);
+        EXPECT_FALSE(script()->hasTask(test.name));
+        EXPECT_EQ(said(), "done");
+    }
+}
+
+TEST_F(ScriptTaskTest, AnUnloadedUnitMayActAgainThisTurn) {
+    startBattle();
+    unit(3)->getTransportComponent()->addUnit(unit(1));
+    unit(1)->setTransporter(unit(3));
+    unit(1)->setActionPoints(0);
+    unit(1)->setUnloadsThisTurn(1);
+    const gannet::GNRetained<kmtest::ComponentTaskLog> log(
+        kmtest::ComponentTaskLog::addTo(unit(1), {kUnitPlacedTask}));
+    script()->unloadUnitFromTransporter(3, 1, 3, 4, {"done"});
+    ASSERT_TRUE(script()->hasTask("transportUnloadUnit_3_1"));
+    script()->fastForward();
+    EXPECT_EQ(said(), "done");
+    EXPECT_EQ(unit(1)->getActionPoints(), unit(1)->getMaxActionPoints());
+    EXPECT_EQ(unit(1)->getUnloadsThisTurn(), 0);
+    ASSERT_FALSE(log->ids().empty());
+    EXPECT_EQ(log->ids().back(), kUnitPlacedTask) << "told to take its place last";
+}
+
+TEST_F(ScriptTaskTest, ASleepCallsBackAfterItsTimeAndAtOnceDuringAFastForward) {
+    startBattle();
+    call("ScriptManager:sleep(0.5, 'done') ScriptManager:sleep(0.5, 'done')");
+    runFrames(15);
+    EXPECT_EQ(said(), "");
+    ASSERT_TRUE(runUntilSaid("done|done")) << "numbered apart, the two sleeps both run";
+
+    call("ScriptManager:wait(9) ScriptManager:sleep(30, 'done') log('on')");
+    script()->fastForward();
+    EXPECT_EQ(said(), "done|done|done|on");
 }
 
 TEST_F(ScriptTaskTest, AFinishedMoveLeavesTheUnitRefreshedAndATaskKeepsItsUnitsUntilItGoes) {
