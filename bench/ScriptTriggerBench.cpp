@@ -19,6 +19,7 @@
 #include "tests/support/BattleLevels.h"
 
 #include "support/MapFrames.h"
+#include "support/ScriptedBattle.h"
 #include "support/SideBySide.h"
 #include "support/FloorRatio.h"
 
@@ -35,6 +36,7 @@
 #include <vector>
 
 using kestrelmoor::ScriptManager;
+using kmbench::ScriptedBattle;
 using kestrelmoor::TriggerData;
 using kestrelmoor::TriggerManager;
 using kestrelmoor::Unit;
@@ -43,47 +45,10 @@ namespace {
 
 constexpr int kFiringRecords = 300;
 
-// A battle of two tanks on a level that names the script "bench.lua", whose callback counts its calls; in
-// temporary resource and writable folders, removed at exit.
-struct ScriptedBattle {
-    kestrelmoor::GameScene* battle = nullptr;
-    Unit* tank = nullptr;
-};
-
+// The callback counts its calls.
 ScriptedBattle& scriptedBattle() {
-    static ScriptedBattle kept;
-    if (kept.battle) {
-        return kept;
-    }
-    kmbench::preparePlaceholderMapFrames();
-    static std::string folder = (std::filesystem::temp_directory_path() / "km-bench-XXXXXX").string();
-    if (!mkdtemp(&folder[0])) {
-        std::fprintf(stderr, "no temporary folder\n");
-        std::exit(1);
-    }
-    std::atexit([] { std::filesystem::remove_all(folder); });
-    std::filesystem::create_directories(folder + "/lua");
-    std::ofstream(folder + "/lua/bench.lua") << "calls = 0\nfunction entered(column, row, player, template, id) "
-                                                "calls = calls + 1 end\n";
-    gannet::gnSetResourceRootPath(folder);
-    gannet::gnSetWritableRootPath(folder);
-    gannet::GNFileUtils::purgeFileUtils();
-    kmtest::BattleLevel level;
-    level.extra = R"("scriptName": "bench.lua", )";
-    level.units = R"([{"column": 2, "row": 2, "templateId": "tank", "ownerIndex": 0, "unitId": 1, "placementValue": -1},
-                      {"column": 5, "row": 3, "templateId": "tank", "ownerIndex": 1, "unitId": 2, "placementValue": -1}])";
-    kmbench::loadLevelDescriptionOrExit(kmtest::battleLevelsDescription({level}));
-    kestrelmoor::GameSetup setup;
-    setup.gameMode = kestrelmoor::GameSetup::kLocalMultiplayer;
-    setup.faction = 1;
-    kept.battle = kestrelmoor::GameScene::create(1, setup, nullptr, false);
-    kept.battle->retain();
-    kept.tank = Unit::getUnitById(1);
-    if (!ScriptManager::sharedInstance() || !kept.tank) {
-        std::fprintf(stderr, "no scripted battle\n");
-        std::exit(1);
-    }
-    return kept;
+    return kmbench::scriptedBattle("calls = 0\nfunction entered(column, row, player, template, id) "
+                                   "calls = calls + 1 end\n");
 }
 
 void setEnterTileRecords(int count, int column) {

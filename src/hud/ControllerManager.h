@@ -19,6 +19,8 @@ public:
     static void purge();
 
     bool isControllerConnected() const { return mConnected; }
+    // No controller ever connects here; tests stand one in.
+    void setControllerConnected(bool connected) { mConnected = connected; }
     // Whether the controller's pause button may open the battle's pause popup.
     bool isPauseButtonEnabled() const { return mPauseButtonEnabled; }
     void setPauseButtonEnabled(bool enabled) { mPauseButtonEnabled = enabled; }

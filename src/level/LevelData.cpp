@@ -78,6 +78,14 @@ void LevelData::resetAllTablesForTesting() {
     LevelFileParser::resetAllTables();
 }
 
+void LevelData::dropScriptForTesting(int id) {
+    for (const auto& level : levels()) {
+        if (level->mId == id) {
+            level->mScriptName.clear();
+        }
+    }
+}
+
 bool LevelData::isInside(int column, int row) const {
     return column >= 0 && column < mWidth && row >= 0 && row < mHeight;
 }

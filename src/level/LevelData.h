@@ -86,6 +86,8 @@ public:
     // Empties every table the level files fill, the faction, category and campaign tables too, so that
     // tests and fuzzing start each case alike.
     static void resetAllTablesForTesting();
+    // The loaded levels of the id run without their mission script, as tests of the battle alone want.
+    static void dropScriptForTesting(int id);
 
     bool isUnlockedFromStart() const { return mIsUnlockedFromStart; }
     int getId() const { return mId; }

@@ -27,8 +27,10 @@ std::string PopupManager::buildText(const std::string& key) {
 }
 
 ScriptPopup* PopupManager::showScriptPopup(const std::string& key, Popup::Action confirm, Popup::Action cancel,
-                                           void* data, const std::string& firstText, const std::string& secondText) {
-    return ScriptPopup::create(buildText(key), std::move(confirm), std::move(cancel), data, firstText, secondText);
+                                           const std::string& confirmCallbackName,
+                                           const std::string& cancelCallbackName) {
+    return ScriptPopup::create(buildText(key), std::move(confirm), std::move(cancel), confirmCallbackName,
+                               cancelCallbackName);
 }
 
 Subtitle* PopupManager::createSubtitle(const std::string& key, int style) {

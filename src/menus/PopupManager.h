@@ -25,9 +25,10 @@ public:
     // The finished text of the key; empties the table.
     std::string buildText(const std::string& key);
 
-    // Not opened: the caller opens it.
-    ScriptPopup* showScriptPopup(const std::string& key, Popup::Action confirm, Popup::Action cancel, void* data,
-                                 const std::string& firstText, const std::string& secondText);
+    // The popup of the key's finished text with the script's two button handlers and callback names. Not
+    // opened: the caller opens it.
+    ScriptPopup* showScriptPopup(const std::string& key, Popup::Action confirm, Popup::Action cancel,
+                                 const std::string& confirmCallbackName, const std::string& cancelCallbackName);
     Subtitle* createSubtitle(const std::string& key, int style);
 
     const std::map<std::string, std::string>& getTextParameters() const { return mParameters; }

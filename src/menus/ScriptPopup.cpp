@@ -5,27 +5,35 @@
 
 namespace kestrelmoor {
 
-ScriptPopup* ScriptPopup::create(const std::string& text, Action confirm, Action cancel, void* data,
-                                 const std::string& firstText, const std::string& secondText) {
+namespace {
+
+constexpr float kTextWidth = 220.0f;
+
+} // namespace
+
+ScriptPopup* ScriptPopup::create(const std::string& text, Action confirm, Action cancel,
+                                 const std::string& confirmCallbackName, const std::string& cancelCallbackName) {
     return gannet::gnCreateAutoreleased<ScriptPopup>([&](ScriptPopup* popup) {
-        popup->mData = data;
-        popup->mFirstText = firstText;
-        popup->mSecondText = secondText;
-        return popup->initWithText(text, std::move(confirm), std::move(cancel));
+        if (!popup->initWithText(text, std::move(confirm), std::move(cancel))) {
+            return false;
+        }
+        popup->mConfirmCallbackName = confirmCallbackName;
+        popup->mCancelCallbackName = cancelCallbackName;
+        return true;
     });
 }
 
 bool ScriptPopup::initWithText(const std::string& text, Action confirm, Action cancel) {
     mText = text;
-    gannet::GNLabelTTF* label = gannet::GNLabelTTF::create(text.c_str(), getFontName(0),
-                                                           static_cast<float>(getFontSize(0)));
-    if (!initWithContent(label)) {
+    // No height limit: a long text wraps within the width and the frame grows to fit it.
+    gannet::GNLabelTTF* label =
+        gannet::GNLabelTTF::create(text.c_str(), getFontName(0), static_cast<float>(getFontSize(2)),
+                                   gannet::GNSize(kTextWidth, 0.0f), gannet::kGNTextAlignmentCenter);
+    if (!label || !initWithContent(label, kSmallFrame)) {
         return false;
     }
     addConfirmButton(std::move(confirm));
-    if (cancel) {
-        addCancelButton(std::move(cancel));
-    }
+    addCancelButton(std::move(cancel));
     return true;
 }
 

@@ -1,8 +1,7 @@
 #pragma once
 
-// The popup a mission script opens with a text. Holds only what its callers need so far: the text as a
-// label content, a confirm button that runs the script's confirm action and a cancel button when the
-// script gives a cancel action; the script commands complete it. Main thread only.
+// The popup a mission script opens with a text and two buttons, each naming the Lua function it calls.
+// Main thread only.
 
 #include "src/menus/Popup.h"
 
@@ -12,21 +11,22 @@ namespace kestrelmoor {
 
 class ScriptPopup : public Popup {
 public:
-    // The actions may be empty (no cancel button without a cancel action); the data and the two further
-    // texts are kept for the script. Autoreleased.
-    static ScriptPopup* create(const std::string& text, Action confirm, Action cancel, void* data,
-                               const std::string& firstText, const std::string& secondText);
+    // The text is finished (translated, parameters filled in). The actions are the script manager's button
+    // handlers, which read the name of the pressed button; either name may be empty. Autoreleased; null
+    // when the popup cannot be built.
+    static ScriptPopup* create(const std::string& text, Action confirm, Action cancel,
+                               const std::string& confirmCallbackName, const std::string& cancelCallbackName);
 
     const std::string& getText() const { return mText; }
-    void* getData() const { return mData; }
+    const std::string& getConfirmCallbackName() const { return mConfirmCallbackName; }
+    const std::string& getCancelCallbackName() const { return mCancelCallbackName; }
 
 private:
     bool initWithText(const std::string& text, Action confirm, Action cancel);
 
     std::string mText;
-    void* mData = nullptr;
-    std::string mFirstText;
-    std::string mSecondText;
+    std::string mConfirmCallbackName;
+    std::string mCancelCallbackName;
 };
 
 } // namespace kestrelmoor

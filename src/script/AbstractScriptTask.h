@@ -6,8 +6,9 @@
 
 namespace kestrelmoor {
 
-// A game action a mission script started and may wait for; holds only what the script manager needs so
-// far. It reports to the manager once, by its own completion or by finishNow. Main thread only.
+// A game action a mission script started and may wait for (a unit's action, a camera move, a sleep), kept
+// by the script manager under its name while it runs. It reports to the manager once, by its own
+// completion or by finishNow, and may be released during that report. Main thread only.
 class AbstractScriptTask : public gannet::GNObject {
 public:
     // Forces the end state of the action and reports.

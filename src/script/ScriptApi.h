@@ -1,6 +1,6 @@
 #pragma once
 
-// The mission script API of the Lua state; so far its five user types and their (empty) class tables.
+// The mission script API of the Lua state: its five user types and the functions of each group.
 
 struct lua_State;
 

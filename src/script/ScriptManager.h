@@ -10,6 +10,9 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
+
+struct lua_State;
 
 namespace gannet {
 class GNLuaEngine;
@@ -21,7 +24,11 @@ class DataInputStream;
 class DataOutputStream;
 class GameScene;
 class HexMap;
+class HexTile;
+class ScriptPopup;
+class TextLengthCalculator;
 class TriggerData;
+class TutorialController;
 class Unit;
 
 // Runs the level's mission script: loads it from "lua/" into the engine's Lua state, turns the game's
@@ -62,6 +69,51 @@ public:
     static void setSquadCamouCount(int32_t squadId, int32_t count);
     static void setSquadFortifyCount(int32_t squadId, int32_t count);
 
+    // Battle values the script changes. A player index is one into "player.list"; one outside it does
+    // nothing (or answers false).
+    void gainGold(int32_t playerIndex, int32_t amount);
+    // Only player 0 earns the battle's experience.
+    void gainXP(int32_t playerIndex, int32_t xp);
+    // flag: reveal (true) or fog again (false), with the fade.
+    void revealFogOfWar(int32_t column, int32_t row, int32_t radius, bool flag);
+    // The first tile within the radius that is hidden with all six neighbours, then those neighbours in
+    // directions 0 to 5; empty when none is. Hidden is unseen by the active player (bySight) or unrevealed
+    // for everyone.
+    std::vector<HexTile*> getNearestFogArea(int32_t column, int32_t row, int32_t radius, bool bySight) const;
+    // -1 without a turn handler.
+    int32_t getCurrentTurn() const;
+    int32_t getCurrentRound() const;
+    // Calls the function now on the player's own turn, else at the start of that player's next turn.
+    void runForPlayer(int32_t playerIndex, const std::string& functionName);
+    bool noUnitsLeft(int32_t playerIndex) const;
+    // The first entry is the player index and also counts as a template id; false for an empty list.
+    bool noUnitsLeftExt(const std::vector<int32_t>& list) const;
+    // Ends the active player's turn (nothing to end without one); the profile's animation speed returns.
+    void endTurn();
+    void enableAICalculation();
+    void disableAICalculation();
+    // Only while the battle runs ("game.state" 1).
+    void endGame();
+
+    // A record of the type, its filter values (the rest -1), callback and name.
+    void addTrigger(int type, const std::vector<int32_t>& params, bool stopsUnit,
+                    const std::string& callbackName, const std::string& triggerName);
+    void removeTrigger(const std::string& triggerName);
+    void removeAllTriggers();
+
+    // The missions; a getter answers -1, a setter does nothing, for an id without a mission.
+    void prepareMissionText();
+    void addMissionTextParameter(const std::string& key, const std::string& value);
+    void createMission(int32_t id, bool primary, const std::string& textKey);
+    void removeMission(int32_t id);
+    int32_t getMissionStatus(int32_t id) const;
+    void setMissionStatus(int32_t id, int32_t status);
+    int32_t getMissionProgress(int32_t id) const;
+    void setMissionProgress(int32_t id, int32_t progress);
+    int32_t getMaxMissionProgress(int32_t id) const;
+    void setMaxMissionProgress(int32_t id, int32_t maximum);
+    void setMissionXp(int32_t id, int32_t xp);
+
     // Loads and runs the level's script, then listens to the game; on a new battle also calls the level's
     // game-start callbacks. False, listening to nothing, when the script cannot run.
     using gannet::GNNode::init;
@@ -74,8 +126,8 @@ public:
     bool isScriptRunning() const { return mSkipping; }
     // Finishes every running wait and task at once.
     void fastForward();
-    // The Lua function to call when the running fast-forward ends.
-    void continueAfterCutscene(const std::string& functionName) { mPendingContinuation = functionName; }
+    // Calls the Lua function now, or when the running fast-forward ends.
+    void continueAfterCutscene(const std::string& functionName);
 
     // False for a null task; the task is retained under the name.
     bool addTask(const std::string& name, AbstractScriptTask* task);
@@ -84,6 +136,54 @@ public:
     void onTaskFinished(const std::string& name);
     // The report of sleep task n ("sleep_" and n).
     void onSleepFinished(int32_t taskNumber);
+
+    // How a task command was given: with the Lua function to call when the task ends, or with the id a
+    // script coroutine (of the state) may wait for, and whether it waits now.
+    struct Launch {
+        std::string callbackName;
+        int waitId = 0;
+        lua_State* state = nullptr;
+        bool wait = false;
+    };
+    // The task commands: each starts its task under its name, unless a task of that name runs or the task
+    // cannot be made (an unknown unit, one that cannot act so); while fast-forwarding the task finishes at
+    // once unless the script waits for it.
+    void moveUnit(int32_t unitId, int32_t column, int32_t row, const Launch& launch);
+    void attackUnit(int32_t attackerId, int32_t targetId, const Launch& launch);
+    void captureUnit(int32_t unitId, int32_t targetId, const Launch& launch);
+    void supplyUnit(int32_t supplierId, int32_t targetId, const Launch& launch);
+    void loadUnitIntoTransporter(int32_t transporterId, int32_t unitId, const Launch& launch);
+    void unloadUnitFromTransporter(int32_t transporterId, int32_t unitId, int32_t column, int32_t row,
+                                   const Launch& launch);
+    void removeUnit(int32_t unitId, const Launch& launch);
+    void activateSonar(int32_t unitId, const Launch& launch);
+    void moveCamera(int32_t column, int32_t row, float zoom, float seconds, const Launch& launch);
+    void sleep(float seconds, const Launch& launch);
+    // Also finishes the task at once while a computer player is active. False exactly when it finished the
+    // new task at once.
+    bool transformUnit(int32_t unitId, int32_t column, int32_t row, int32_t transformationIndex,
+                       const Launch& launch);
+
+    // One-step unit orders, sent as tasks; nothing for an unknown unit.
+    static void camouflageUnit(int32_t unitId);
+    static void rotateUnit(int32_t unitId, int32_t direction);
+    static void fortifyUnit(int32_t unitId);
+    static void detectMines(int32_t unitId);
+    static void attackUnitAOE(int32_t unitId, int32_t column, int32_t row);
+    static void enableComponent(int32_t unitId, int32_t typeId, int32_t componentId);
+    static void disableComponent(int32_t unitId, int32_t typeId, int32_t componentId);
+
+    // The tasks' reports, by the numbers their names are made of.
+    void onMoveUnitFinished(int32_t unitId);
+    void onAttackUnitFinished(int32_t attackerId, int32_t targetId);
+    void onCaptureUnitFinished(int32_t unitId, int32_t targetId);
+    void onSupplyUnitFinished(int32_t supplierId, int32_t targetId);
+    void onTransportLoadUnitFinished(int32_t transporterId, int32_t unitId);
+    void onTransportUnloadUnitFinished(int32_t transporterId, int32_t unitId);
+    void onRemoveUnitFinished(int32_t unitId);
+    void onSonarFinished(int32_t unitId);
+    void onTransformUnitFinished(int32_t unitId, int32_t transformationIndex);
+    void onMoveCameraFinished(int32_t taskNumber);
 
     void storeValue(const std::string& key, int32_t value) { mStoredValues[key] = value; }
     // -1 for a missing key.
@@ -103,9 +203,47 @@ public:
     GameScene* getScene() const { return mScene; }
     gannet::GNLuaEngine* getEngine() const { return mEngine.get(); }
 
-    // The tutorial finger and its shadow, shown by the script; hideFinger takes them off.
-    void setFinger(gannet::GNSprite* finger, gannet::GNSprite* shadow);
+    // Subtitles of style 2 on the HUD; none while fast-forwarding.
+    void displaySubtitle(const std::string& key);
+    // Shown for the text's reading time, after which the callback is called or the wait id released (also
+    // while fast-forwarding, when nothing is shown).
+    void displaySubtitleAuto(const std::string& key, const std::string& callbackName, int waitId, lua_State* L);
+    void dismissSubtitle();
+    static TextLengthCalculator* getTextLengthCalculator();
+
+    // Cutscene mode is a flag: a second start does nothing, so one stop ends it.
+    void startCutscene();
+    void stopCutscene();
+    // Input and the HUD's end-turn button and two panels; nested.
+    void blockUI(bool block);
+    void blockInteractionButton(int32_t button);
+    void unblockInteractionButton(int32_t button);
+
+    void preparePopupText();
+    void addPopupTextParameter(const std::string& name, const std::string& value);
+    // Nothing while a script popup is open; each button calls its Lua function when it names one.
+    void displayPopup(const std::string& key, const std::string& confirmCallbackName,
+                      const std::string& cancelCallbackName);
+    ScriptPopup* getPopup() const { return mPopup.get(); }
+
+    // The tutorial finger and its shadow on the map, floating above the tile; with a game controller the
+    // hint of button 6 stands in for it. A unit counts at its transporter's tile while loaded.
+    void showFingerAtTile(int32_t column, int32_t row, float delaySeconds);
+    void showFingerAtUnit(int32_t unitId, float delaySeconds);
+    void moveFingerToTile(int32_t column, int32_t row);
+    void moveFingerToUnit(int32_t unitId);
+    void clickFinger();
+    void loopFingerClicks(float intervalSeconds);
+    void stopFingerClicks();
     void hideFinger();
+    gannet::GNSprite* getFinger() const { return mFinger.get(); }
+    gannet::GNSprite* getFingerShadow() const { return mFingerShadow.get(); }
+
+    // The controller-button hint; buttons 5 to 8 only.
+    void showControllerButtonAtTile(int32_t button, int32_t column, int32_t row, float delaySeconds);
+    void showControllerButtonAtUnit(int32_t button, int32_t unitId, float delaySeconds);
+    void hideControllerButton();
+    TutorialController* getControllerHint() const { return mControllerHint.get(); }
 
 private:
     ScriptManager() = default;
@@ -128,6 +266,18 @@ private:
     void pause();
     void resume();
     void pushUnit(Unit* unit);
+    // Registers and starts the task made by create, unless a task of the name runs or create gives null.
+    // True when it finished the task at once (while fast-forwarding, or when finishAtOnce).
+    template <typename Create>
+    bool launchTask(const std::string& name, const Launch& launch, const Create& create,
+                    bool finishAtOnce = false);
+    void launchSleep(float seconds, const std::string& callbackName, int waitId, lua_State* L);
+    // A negative time keeps it shown.
+    void showScriptSubtitle(const std::string& key, float seconds);
+    void onPopupButton(bool confirmed);
+    void startFingerBobbing();
+    void removeFingerNow();
+    void hideHints();
 
     gannet::GNRetained<gannet::GNLuaEngine> mEngine;
     GameScene* mScene = nullptr;
@@ -137,9 +287,15 @@ private:
     bool mSkipping = false;
     gannet::GNRetained<gannet::GNSprite> mFinger;
     gannet::GNRetained<gannet::GNSprite> mFingerShadow;
+    gannet::GNRetained<TutorialController> mControllerHint;
+    gannet::GNRetained<ScriptPopup> mPopup;
+    // Tells the buttons of this manager's popup from those of a popup it no longer holds.
+    int32_t mPopupSerial = 0;
     gannet::GNRetained<HexMap> mHexMap;
     bool mRestoreAnimationSpeed = true;
     bool mUpdateScheduled = false;
+    int32_t mSleepCounter = 0;
+    int32_t mMoveCameraCounter = 0;
 };
 
 } // namespace kestrelmoor

@@ -17,6 +17,7 @@
 #include "src/hud/NotificationManager.h"
 #include "src/hud/PauseOverlay.h"
 #include "src/hud/TouchTimer.h"
+#include "src/level/LevelData.h"
 #include "src/object/GameEventDispatcher.h"
 #include "src/object/ITaskHandler.h"
 #include "src/object/TaskData.h"
@@ -122,9 +123,10 @@ protected:
         MapFixture::TearDown();
     }
 
-    // A fresh director on the test view; the stepper's start ends the old one, which takes the frames.
-    void startDirector() {
-        stepper = std::make_unique<FrameStepper>();
+    // A fresh director on the test view, stepped by dt; the stepper's start ends the old one, which takes the
+    // frames.
+    void startDirector(double dt = 1.0 / 60.0) {
+        stepper = std::make_unique<FrameStepper>(dt);
         gannet::GNDirector::sharedDirector()->setOpenGLView(view);
         ASSERT_TRUE(registerPlaceholderMapFrames());
     }
@@ -168,9 +170,13 @@ protected:
         return setup;
     }
 
-    // A new battle of the level, kept in battle; null when it cannot be built.
+    // A new battle of the level, kept in battle; null when it cannot be built. Without its mission script
+    // when withoutLevelScript is set.
     kestrelmoor::GameScene* newBattle(int32_t levelId, const kestrelmoor::GameSetup& setup,
                                       mvutil::TurnbasedMatch* match = nullptr) {
+        if (withoutLevelScript) {
+            kestrelmoor::LevelData::dropScriptForTesting(levelId);
+        }
         battle = kestrelmoor::GameScene::create(levelId, setup, match, false);
         return battle.get();
     }
@@ -271,6 +277,9 @@ protected:
     // The bytes of a file in the writable folder.
     std::vector<unsigned char> writableBytes(const std::string& name) const { return folders->writable.read(name); }
 
+    // The battles newBattle builds leave out their level's mission script (tests of the battle alone on a
+    // level that has one).
+    bool withoutLevelScript = false;
     std::unique_ptr<ResourceFolders> folders;
     std::unique_ptr<FrameStepper> stepper;
     gannet::GNRetained<kestrelmoor::GameScene> battle;

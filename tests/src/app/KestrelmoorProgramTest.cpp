@@ -35,8 +35,12 @@ namespace {
 // Frames that never reach the driver leave far more behind.
 constexpr long kMemoryMarginKilobytes = 24 * 1024;
 
+// The battle's opening cutscene, which holds the player's input, is over by this frame.
+constexpr int kAfterOpeningFrame = 110;
+
 // The sample level's battle, headless, with the given play as its --input and its last frame saved.
-ProgramRun runBattle(const fs::path& folder, const std::string& play, const fs::path& picture, int frames = 80) {
+ProgramRun runBattle(const fs::path& folder, const std::string& play, const fs::path& picture,
+                     int frames = kAfterOpeningFrame + 10) {
     const fs::path input = folder / "play.txt";
     std::ofstream(input) << play;
     return runProgram("--headless --battle 101 --frames " + std::to_string(frames) +
@@ -136,14 +140,15 @@ TEST(KestrelmoorProgramTest, TheBattlesLoadingScreenShowsTheStillMenuBackgroundB
 
 TEST(KestrelmoorProgramTest, AMouseDragInTheBattleMovesTheMap) {
     const fs::path folder = scratchFolder("drag");
-    // The same battle run twice, the second with a drag across the map once the battle is up.
+    // The same battle run twice, the second with a drag across the map once the battle's opening is over.
     const std::string start = "60 key back\n";
-    const std::string drag = "70 down 0 240 160\n71 move 0 250 165\n72 move 0 290 180\n73 move 0 330 195\n"
-                             "74 up 0 330 195\n";
+    const auto at = [](int frame, const std::string& event) { return std::to_string(kAfterOpeningFrame + frame) + event; };
+    const std::string drag = at(0, " down 0 240 160\n") + at(1, " move 0 250 165\n") + at(2, " move 0 290 180\n") +
+                             at(3, " move 0 330 195\n") + at(4, " up 0 330 195\n");
     std::vector<std::vector<unsigned char>> pictures;
     for (const std::string& play : {start, start + drag}) {
         const fs::path picture = folder / "battle.png";
-        const ProgramRun run = runBattle(folder, play, picture);
+        const ProgramRun run = runBattle(folder, play, picture, kAfterOpeningFrame + 10);
         ASSERT_EQ(run.exitCode, 0) << run.output;
         gannet::GNDecodedPixels decoded;
         ASSERT_TRUE(readPicture(picture, &decoded));
@@ -163,8 +168,9 @@ TEST(KestrelmoorProgramTest, AMouseDragInTheBattleMovesTheMap) {
 TEST(KestrelmoorProgramTest, TheEndTurnButtonBringsTheTurnScreen) {
     const fs::path folder = scratchFolder("end-turn");
     const std::string start = "60 key back\n";
-    // The end-turn button rests at the right edge, 75 points below the top.
-    const std::string endTurn = "70 down 0 456 75\n71 up 0 456 75\n";
+    // The end-turn button rests at the right edge, 75 points below the top; pressed after the opening.
+    const std::string endTurn = std::to_string(kAfterOpeningFrame) + " down 0 456 75\n" +
+                                std::to_string(kAfterOpeningFrame + 1) + " up 0 456 75\n";
     const struct {
         const char* name;
         std::string play;
@@ -173,8 +179,11 @@ TEST(KestrelmoorProgramTest, TheEndTurnButtonBringsTheTurnScreen) {
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);
         const fs::path picture = folder / "battle.png";
-        const ProgramRun run = runBattle(folder, test.play, picture);
+        const ProgramRun run = runBattle(folder, test.play, picture, kAfterOpeningFrame + 10);
         ASSERT_EQ(run.exitCode, 0) << run.output;
+        for (const char* failure : {"Error executing function", "Lua Error on resuming thread"}) {
+            EXPECT_EQ(run.output.find(failure), std::string::npos) << "the mission script failed: " << run.output;
+        }
         gannet::GNDecodedPixels decoded;
         ASSERT_TRUE(readPicture(picture, &decoded));
         // The turn screen's sky fills the upper left, where the tilted map leaves black.
@@ -211,14 +220,21 @@ TEST(KestrelmoorProgramTest, ClicksSelectTheTankShowItsPathAndWalkItThere) {
     const fs::path folder = scratchFolder("path");
     // Points of the battle's start view: the centre of the US tank's tile (2, 8), and of the tile two steps
     // down the coast from it, within its movement range; the path's one step lies between them.
-    const std::string select = "60 key back\n70 down 0 190 172\n71 up 0 190 172\n";
-    const std::string target = "76 down 0 232 262\n77 up 0 232 262\n";
-    const std::string walk = "82 down 0 232 262\n83 up 0 232 262\n";
+    // The clicks come once the battle's opening is over.
+    const auto tap = [](int frame, const char* point) {
+        return std::to_string(kAfterOpeningFrame + frame) + " down 0 " + point + "\n" +
+               std::to_string(kAfterOpeningFrame + frame + 1) + " up 0 " + point + "\n";
+    };
+    const std::string select = "60 key back\n" + tap(0, "190 172");
+    const std::string target = tap(6, "232 262");
+    const std::string walk = tap(12, "232 262");
     const struct {
         const char* name;
         std::string play;
         int frames;
-    } runs[] = {{"selected", select, 82}, {"planned", select + target, 82}, {"walked", select + target + walk, 100}};
+    } runs[] = {{"selected", select, kAfterOpeningFrame + 12},
+                {"planned", select + target, kAfterOpeningFrame + 12},
+                {"walked", select + target + walk, kAfterOpeningFrame + 30}};
     std::vector<gannet::GNDecodedPixels> pictures;
     for (const auto& run : runs) {
         const fs::path picture = folder / (std::string(run.name) + ".png");
@@ -500,8 +516,8 @@ TEST(KestrelmoorProgramTest, TheCampaignGoesFromTheMainMenuThroughTheFactionScre
         ASSERT_EQ(pixels.size(), 480u * 320u * 4u);
         EXPECT_TRUE(kmtest::matchesReference(picture.name, pixels, 480, 320, 2));
     }
-    // The battle of level 101: its map fills the screen.
-    const std::vector<uint8_t> battle = campaignFrame(folder, 270, {});
+    // The battle of level 101, its opening over: its map fills the screen.
+    const std::vector<uint8_t> battle = campaignFrame(folder, 330, {});
     ASSERT_EQ(battle.size(), 480u * 320u * 4u);
     size_t grass = 0;
     size_t sea = 0;

@@ -39,11 +39,11 @@ TEST_F(PopupManagerTest, ParametersFillTheTextOnceAndTheFirstValueWins) {
 TEST_F(PopupManagerTest, AScriptsPlayerNameWinsAndTheHighestRankIsNamed) {
     PlayerProfile::sharedInstance()->raiseXp(1000000);
     manager()->addTextParameter("PLAYERNAME", "The Admiral");
-    ScriptPopup* popup = manager()->showScriptPopup("T_TEST_BRIEFING", nullptr, nullptr, nullptr, "", "");
+    ScriptPopup* popup = manager()->showScriptPopup("T_TEST_BRIEFING", nullptr, nullptr, "", "");
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(popup->getText(), mvutil::Language::getString("T_RANK_6") + " The Admiral: take {TOWN} by {DAY}.");
     EXPECT_EQ(popup->getRightButtons().size(), 1u);
-    EXPECT_TRUE(popup->getLeftButtons().empty()) << "no cancel action, no cancel button";
+    EXPECT_EQ(popup->getLeftButtons().size(), 1u) << "the cancel button is there without an action too";
 }
 
 } // namespace

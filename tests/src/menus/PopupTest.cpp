@@ -9,9 +9,8 @@
 #include "src/hud/NotificationManager.h"
 #include "src/menus/GNScrollLayer.h"
 #include "support/BattleFixture.h"
+#include "support/PopupFrames.h"
 #include "support/TouchFingers.h"
-
-#include "support/PlaceholderMapFrames.h"
 
 #include <gtest/gtest.h>
 
@@ -27,18 +26,7 @@ class PopupTest : public kmtest::BattleFixture {
 protected:
     void SetUp() override {
         BattleFixture::SetUp();
-        // A small frame of 200 x 80 points: margins 20 and 16, 48 points of room for the content.
-        kmtest::addSizedFrame("PopupSmall_01", 200.0f, 40.0f);
-        kmtest::addSizedFrame("PopupSmall_04", 200.0f, 40.0f);
-        kmtest::addSizedFrame("PopupSmall_02", 200.0f, 20.0f);
-        kmtest::addSizedFrame("PopupSmall_03", 200.0f, 20.0f);
-        kmtest::addSizedFrame("PopupScroHandle", 8.0f, 30.0f);
-        kmtest::addSizedFrame("PopupScrollHandleBottom", 8.0f, 4.0f);
-        kmtest::addSizedFrame("PopupScrollBar", 8.0f, 10.0f);
-        kmtest::addSizedFrame("ButtonRight1", 48.0f, 40.0f);
-        kmtest::addSizedFrame("ButtonLeft1", 48.0f, 40.0f);
-        kmtest::addSizedFrame("IconConfirm", 32.0f, 32.0f);
-        kmtest::addSizedFrame("IconCancel", 32.0f, 32.0f);
+        kmtest::addSmallPopupFrames();
     }
     static gannet::GNNode* contentOfHeight(float height) {
         gannet::GNNode* content = gannet::GNNodeRGBA::create();

@@ -47,6 +47,8 @@ protected:
         gannet::GNSpriteFrameCache::purgeSharedSpriteFrameCache();
         // The looks drawn from the cosmetic generator (an aircraft's bob) must not depend on earlier tests.
         mvutil::setRandomSeed(cosmeticRandom(), 1);
+        // The pictures show the battle alone; the level's mission would move the camera and add its hints.
+        withoutLevelScript = true;
     }
     // The battle's sheets, as its loading scene loads them, and the kit's tables.
     static void loadSampleLevel() {

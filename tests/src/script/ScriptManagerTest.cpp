@@ -42,6 +42,9 @@ public:
     void finishNow() override {
         speedsSeen.push_back(getGameContext()->getFloat("animation.speed"));
         skippingSeen.push_back(ScriptManager::sharedInstance()->isScriptRunning());
+        if (onFinish) {
+            onFinish();
+        }
         if (mReports && !mFinished) {
             mFinished = true;
             ScriptManager::sharedInstance()->onTaskFinished(mName);
@@ -50,6 +53,8 @@ public:
     std::string getCallbackName() const override { return mCallback; }
     int getWaitId() const override { return mWaitId; }
 
+    // Runs as the task is finished, before it reports.
+    std::function<void()> onFinish;
     static inline std::vector<float> speedsSeen;
     static inline std::vector<bool> skippingSeen;
 
@@ -274,7 +279,11 @@ function a_done() log("a") end
             blockInput();
         }
         script()->callFunction("sleeper");
-        script()->continueAfterCutscene("cut");
+        // Named while the fast-forward runs, so kept for its end.
+        auto* continuer = new ReportingTask("continue", "", 0);
+        continuer->onFinish = [] { script()->continueAfterCutscene("cut"); };
+        script()->addTask("continue", continuer);
+        continuer->release();
         getGameContext()->setFloat("animation.speed", 0.5f);
         kmtest::MessageLog hud({71, 73, 79});
         script()->fastForward();
