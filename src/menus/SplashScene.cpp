@@ -72,7 +72,7 @@ void SplashScene::openBattle() {
 }
 
 void SplashScene::openMainMenu() {
-    if (MainMenu* menu = MainMenu::create(0, 0, 0)) {
+    if (MainMenu* menu = MainMenu::create(0, 0, 1)) {
         gannet::GNDirector::sharedDirector()->replaceScene(
             gannet::GNTransitionFade::create(kFadeSeconds, menu, gannet::gnColor3B{255, 255, 255}));
     }

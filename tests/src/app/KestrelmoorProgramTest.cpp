@@ -435,15 +435,17 @@ TEST(KestrelmoorProgramTest, StartingSweepsLeftoverWritesAndKeepsDamagedSettings
 
 namespace {
 
-// From the splash through the main menu's campaign button, the faction screen's first tile, the tutorial
+// From the splash through the main menu's analytics question (declined) and campaign button, the faction
+// screen's first tile, the tutorial
 // question (declined), the US campaign's plate and level 101's popup to its play button, on 0.1 s frames; the
 // battle's loading screen then waits for the back key.
-constexpr const char* kCampaignPlay = "60 down 0 240 211\n61 up 0 240 211\n"
-                                      "90 down 0 100 200\n91 up 0 100 200\n"
-                                      "105 down 0 380 160\n106 up 0 380 160\n"
-                                      "135 down 0 184 268\n136 up 0 184 268\n"
-                                      "145 down 0 317 271\n146 up 0 317 271\n"
-                                      "230 key back\n";
+constexpr const char* kCampaignPlay = "60 down 0 434 160\n61 up 0 434 160\n"
+                                      "70 down 0 240 211\n71 up 0 240 211\n"
+                                      "105 down 0 100 200\n106 up 0 100 200\n"
+                                      "120 down 0 380 160\n121 up 0 380 160\n"
+                                      "150 down 0 184 268\n151 up 0 184 268\n"
+                                      "160 down 0 317 271\n161 up 0 317 271\n"
+                                      "245 key back\n";
 
 struct Blank {
     int left;
@@ -490,9 +492,9 @@ TEST(KestrelmoorProgramTest, TheCampaignGoesFromTheMainMenuThroughTheFactionScre
         int frames;
         std::vector<Blank> blanks;
     } pictures[] = {
-        {"level_selection_factions", 85, {rank, {150, 86, 330, 114}, {0, 260, 480, 292}}},
-        {"level_selection_plate", 130, {rank, {90, 78, 390, 112}, {160, 118, 330, 192}}},
-        {"level_selection_popup", 142, {rank, {90, 78, 390, 112}, {100, 142, 390, 200}}},
+        {"level_selection_factions", 100, {rank, {150, 86, 330, 114}, {0, 260, 480, 292}}},
+        {"level_selection_plate", 145, {rank, {90, 78, 390, 112}, {160, 118, 330, 192}}},
+        {"level_selection_popup", 157, {rank, {90, 78, 390, 112}, {100, 142, 390, 200}}},
     };
     for (const auto& picture : pictures) {
         SCOPED_TRACE(picture.name);
@@ -501,7 +503,7 @@ TEST(KestrelmoorProgramTest, TheCampaignGoesFromTheMainMenuThroughTheFactionScre
         EXPECT_TRUE(kmtest::matchesReference(picture.name, pixels, 480, 320, 2));
     }
     // The battle of level 101: its map fills the screen.
-    const std::vector<uint8_t> battle = campaignFrame(folder, 270, {});
+    const std::vector<uint8_t> battle = campaignFrame(folder, 285, {});
     ASSERT_EQ(battle.size(), 480u * 320u * 4u);
     size_t grass = 0;
     size_t sea = 0;

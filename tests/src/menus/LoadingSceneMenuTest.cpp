@@ -159,6 +159,7 @@ TEST_F(LoadingSceneMenuTest, ThePauseOverlaysFlagIsAsBeforeWhateverWasSetMeanwhi
 
 TEST_F(LoadingSceneMenuTest, EnteringReportsItsView) {
     clearReportedAnalyticsEvents();
+    PlayerProfile::sharedInstance()->setAnalyticsConsent(true);
     gannet::GNRetained<LoadingSceneMenu> loading(withoutSheets(LoadingSceneMenu::create(1, 0, -1, -1)));
     loading->onEnter();
     const std::vector<std::string>& events = getReportedAnalyticsEvents();
