@@ -455,10 +455,11 @@ struct Blank {
 };
 
 // The last frame of the campaign play after the frames, with the rectangles (from the top) cleared.
-std::vector<uint8_t> campaignFrame(const fs::path& folder, int frames, std::vector<Blank> blanks) {
+std::vector<uint8_t> campaignFrame(const fs::path& folder, int frames, std::vector<Blank> blanks,
+                                   const char* play = kCampaignPlay) {
     const fs::path input = folder / "play.txt";
     const fs::path picture = folder / "frame.png";
-    std::ofstream(input) << kCampaignPlay;
+    std::ofstream(input) << play;
     fs::remove_all(folder / "data");
     const ProgramRun run = runProgram("--headless --frames " + std::to_string(frames) + " --fixed-dt 0.1 --input '" +
                                       input.string() + "' --data-dir '" + (folder / "data").string() +
@@ -482,6 +483,27 @@ std::vector<uint8_t> campaignFrame(const fs::path& folder, int frames, std::vect
 }
 
 } // namespace
+
+TEST(KestrelmoorProgramTest, TheSplashLeadsToTheFullMainMenuWhichAsksForConsentFirst) {
+    const fs::path folder = scratchFolder("main-menu");
+    // The mode buttons' captions are left out: fonts differ between machines.
+    const std::vector<Blank> captions = {{190, 190, 350, 232}, {190, 243, 350, 285}};
+    const struct {
+        const char* name;
+        int frames;
+    } pictures[] = {
+        // The consent question over the menu, then the menu after the intro once it is declined.
+        {"main_menu_consent", 58},
+        {"main_menu", 75},
+    };
+    for (const auto& picture : pictures) {
+        SCOPED_TRACE(picture.name);
+        const std::vector<uint8_t> pixels = campaignFrame(folder, picture.frames, captions, "60 down 0 434 160\n61 up 0 434 160\n");
+        ASSERT_EQ(pixels.size(), 480u * 320u * 4u);
+        EXPECT_TRUE(kmtest::matchesReference(picture.name, pixels, 480, 320, 2));
+    }
+    fs::remove_all(folder);
+}
 
 TEST(KestrelmoorProgramTest, TheCampaignGoesFromTheMainMenuThroughTheFactionScreenAndAPlateToTheBattle) {
     const fs::path folder = scratchFolder("campaign");
