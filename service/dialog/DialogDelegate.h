@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 namespace mvutil {
 
 // Holds only what its callers need so far: the dialog service's answers, of which a pressed button

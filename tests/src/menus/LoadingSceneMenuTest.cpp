@@ -22,7 +22,7 @@
 #include "support/BattleFixture.h"
 #include "support/LevelSelectionLevels.h"
 #include "support/LogCapture.h"
-#include "support/MainMenuKit.h"
+#include "support/LevelSelectionKit.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +40,7 @@ protected:
     void SetUp() override {
         BattleFixture::SetUp();
         loadDescription(kmtest::kSelectionLevels);
-        kmtest::addMainMenuFrames();
+        kmtest::addLevelSelectionFrames();
         moorshare::ArmyData armies;
         armies.firstFactionShortName = "US";
         armies.secondFactionShortName = "JP";

@@ -24,7 +24,7 @@
 #include "src/util/PauseCounters.h"
 #include "support/BattleFixture.h"
 #include "support/LevelSelectionLevels.h"
-#include "support/MainMenuKit.h"
+#include "support/LevelSelectionKit.h"
 #include "support/ServiceTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -43,7 +43,7 @@ protected:
         BattleFixture::SetUp();
         mvutil::Framework::startOnce();
         loadDescription(kmtest::kSelectionLevels);
-        kmtest::addMainMenuFrames();
+        kmtest::addLevelSelectionFrames();
         moorshare::ArmyData armies;
         armies.firstFactionShortName = "US";
         armies.secondFactionShortName = "JP";
