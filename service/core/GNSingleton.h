@@ -28,6 +28,9 @@ public:
         return sInstance;
     }
 
+    // Null before the first sharedInstance and after a purge; never makes one.
+    static T* peekSharedInstance() { return sInstance; }
+
     // Takes the instance out of the exit list and releases the list's reference; the next sharedInstance
     // makes a new one. Released, not deleted: whoever retained the instance keeps it alive.
     static void purgeSharedInstance() {

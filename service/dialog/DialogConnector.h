@@ -14,6 +14,11 @@ namespace mvinternal {
 class DialogConnector : public AbstractBackendConnector<mvutil::DialogManager> {
 public:
     using AbstractBackendConnector::AbstractBackendConnector;
+    // Whether a dialog of the type is shown; none without a backend that shows it.
+    virtual bool requestDialog(int dialogType) {
+        (void)dialogType;
+        return false;
+    }
 };
 
 } // namespace mvinternal

@@ -9,6 +9,11 @@ DialogManager::DialogManager() : AbstractManager("DialogManager") {
     mvinternal::GeneratedConfiguration::apply(*this);
 }
 
+bool DialogManager::requestDialog(int dialogType, const std::string& moduleId) {
+    mvinternal::DialogConnector* module = getModule(moduleId, false);
+    return module && module->requestDialog(dialogType);
+}
+
 void DialogManager::onNativeMessage(int32_t code, const std::string& moduleId,
                                     const std::vector<std::string>& arguments) {
     (void)code;

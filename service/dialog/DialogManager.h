@@ -15,6 +15,8 @@ namespace mvutil {
 class DialogManager : public mvinternal::AbstractManager<DialogManager, mvinternal::DialogConnector, DialogDelegate> {
 public:
     DialogManager();
+    // Whether the module shows a dialog of the type; false without that module.
+    bool requestDialog(int dialogType, const std::string& moduleId);
 
     using AbstractManager::onNativeMessage;
     // No answer of this service is passed on yet.

@@ -7,7 +7,8 @@ namespace mvutil {
 class TurnbasedMatch;
 
 // Holds only what its callers need so far: the multiplayer service's answers to starting, resuming and
-// rematching a match and to sending a turn's data. Each names the module first; every callback does nothing unless overridden. Main
+// rematching a match, to sending a turn's data, to signing in and to the count of waiting matches, and the
+// arrival and removal of matches and invitations. Each names the module first; every callback does nothing unless overridden. Main
 // thread only.
 class MultiplayerDelegate {
 public:
@@ -45,6 +46,31 @@ public:
     virtual void onSendTurndataFailure(const std::string& moduleId, TurnbasedMatch* match) {
         (void)moduleId;
         (void)match;
+    }
+    virtual void onLoginSuccess(const std::string& moduleId) { (void)moduleId; }
+    virtual void onLoginFailed(const std::string& moduleId) { (void)moduleId; }
+    virtual void onLogout(const std::string& moduleId) { (void)moduleId; }
+    // count: the matches waiting for the player.
+    virtual void onRequestResumableMatchesSuccess(const std::string& moduleId, int count) {
+        (void)moduleId;
+        (void)count;
+    }
+    virtual void onRequestResumableMatchesFailure(const std::string& moduleId) { (void)moduleId; }
+    virtual void onMatchReceived(const std::string& moduleId, const std::string& matchId) {
+        (void)moduleId;
+        (void)matchId;
+    }
+    virtual void onMatchRemoved(const std::string& moduleId, const std::string& matchId) {
+        (void)moduleId;
+        (void)matchId;
+    }
+    virtual void onInvitationReceived(const std::string& moduleId, const std::string& matchId) {
+        (void)moduleId;
+        (void)matchId;
+    }
+    virtual void onInvitationRemoved(const std::string& moduleId, const std::string& matchId) {
+        (void)moduleId;
+        (void)matchId;
     }
 };
 

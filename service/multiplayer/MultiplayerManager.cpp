@@ -48,6 +48,10 @@ void MultiplayerManager::showMatches(const std::string& moduleId) {
     mRequests.push_back("showMatches " + moduleId);
 }
 
+void MultiplayerManager::requestResumableMatches(const std::string& moduleId) {
+    mRequests.push_back("requestResumableMatches " + moduleId);
+}
+
 void MultiplayerManager::startTurnbasedGame(bool flag, int32_t minimumPlayers, int32_t maximumPlayers,
                                             int64_t variant, int32_t gameNumber, const std::string& moduleId) {
     mRequests.push_back("startTurnbasedGame " + std::to_string(flag ? 1 : 0) + " " + std::to_string(minimumPlayers) +

@@ -32,6 +32,8 @@ public:
     void storeParticipant(const std::string& matchId, MultiplayerParticipant* participant);
 
     void showMatches(const std::string& moduleId = std::string());
+    // The answer comes as onRequestResumableMatchesSuccess or onRequestResumableMatchesFailure.
+    void requestResumableMatches(const std::string& moduleId = std::string());
     void startTurnbasedGame(bool flag, int32_t minimumPlayers, int32_t maximumPlayers, int64_t variant,
                             int32_t gameNumber, const std::string& moduleId = std::string());
     void requestRematch(const std::string& matchId, const std::string& moduleId = std::string());

@@ -19,6 +19,16 @@ void SocialGamingManager::login(const std::string& moduleId) {
     ++mLoginRequests;
 }
 
+void SocialGamingManager::showAchievements(const std::string& moduleId) {
+    mScreenRequests.push_back("showAchievements " + moduleId);
+}
+
+void SocialGamingManager::showLeaderboard(const std::string& leaderboardId, int timeScope, int playerScope,
+                                          const std::string& moduleId) {
+    mScreenRequests.push_back("showLeaderboard " + leaderboardId + " " + std::to_string(timeScope) + " " +
+                              std::to_string(playerScope) + " " + moduleId);
+}
+
 void SocialGamingManager::onNativeMessage(int32_t code, const std::string& moduleId,
                                           const std::vector<std::string>& arguments) {
     (void)code;

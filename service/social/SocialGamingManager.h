@@ -29,6 +29,12 @@ public:
     // side the request is only counted.
     void login(const std::string& moduleId = std::string());
     int getLoginRequestCount() const { return mLoginRequests; }
+    // The platform's screens; without a platform side the requests are only kept, in order, as the
+    // operation's name and its arguments.
+    void showAchievements(const std::string& moduleId = std::string());
+    void showLeaderboard(const std::string& leaderboardId, int timeScope, int playerScope,
+                         const std::string& moduleId = std::string());
+    const std::vector<std::string>& getScreenRequests() const { return mScreenRequests; }
 
     using AbstractManager::onNativeMessage;
     // No answer of this service is passed on yet.
@@ -40,6 +46,7 @@ protected:
 private:
     gannet::GNRetained<SocialGamingPlayer> mLocalPlayer;
     int mLoginRequests = 0;
+    std::vector<std::string> mScreenRequests;
 };
 
 } // namespace mvutil

@@ -32,6 +32,8 @@ public:
     bool hasNotifications() const;
     // A popup is shown or queued.
     bool isPopupShown() const;
+    // A start-up popup waits while this holds.
+    bool isBusy() const { return isPopupShown(); }
     void showPopup(Popup* popup);
     void showSyncPopup(Popup* popup);
     // Shown at once when no popup is, else after the ones queued before.

@@ -40,7 +40,13 @@ bool RenamePlayerPopup::initRename(Action ownerAction) {
     if (!initWithContent(field, kSmallFrame)) {
         return false;
     }
-    MenuButton* confirm = addConfirmButton([this] { applyName(); });
+    MenuButton* confirm = addConfirmButton([this] {
+        applyName();
+        // The owner goes on with what the name was asked for.
+        if (mOwnerAction) {
+            mOwnerAction();
+        }
+    });
     MenuButton* cancel = addCancelButton(nullptr);
     if (confirm && cancel) {
         confirm->setUpNeighbor(cancel);

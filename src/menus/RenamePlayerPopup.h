@@ -10,7 +10,7 @@ namespace kestrelmoor {
 
 class RenamePlayerPopup : public Popup {
 public:
-    // The owner's action (may be empty) is kept for the caller; the popup itself does not run it.
+    // The owner's action (may be empty) runs once the name is confirmed by the confirm button.
     // Autoreleased; null when the initialisation fails.
     static RenamePlayerPopup* create(Action ownerAction);
 

@@ -72,41 +72,41 @@ void SplashScene::openBattle() {
 }
 
 void SplashScene::openMainMenu() {
-    if (MainMenu* menu = MainMenu::create(0, 0, 0)) {
+    if (MainMenu* menu = MainMenu::create(0, 0, 1)) {
         gannet::GNDirector::sharedDirector()->replaceScene(
             gannet::GNTransitionFade::create(kFadeSeconds, menu, gannet::gnColor3B{255, 255, 255}));
     }
 }
 
 void SplashScene::update(float /*dt*/) {
-    switch (getStep()) {
+    switch (getState()) {
     case kStart:
         mStepStart = std::chrono::steady_clock::now();
-        setStep(kTexts);
+        setState(kTexts);
         break;
     case kTexts: {
         mvutil::LanguageParserOSXStrings parser;
         mvutil::Language::loadStrings(&parser, "l10n", mvutil::Locale::getCurrentLocale());
         logStep("LOADING_TEXT");
-        setStep(kSounds);
+        setState(kSounds);
         break;
     }
     case kSounds:
         SoundSystem::sharedInstance();
         logStep("LOADING_SOUNDS");
-        setStep(kImages);
+        setState(kImages);
         break;
     case kImages:
         if (loadNextSheet()) {
             logStep("LOADING_IMAGES");
-            setStep(kData);
+            setState(kData);
         }
         break;
     case kData:
         LevelData::loadLevelFile();
         fillOnlineGameIds();
         logStep("LOADING_DATA");
-        setStep(kSceneSwitch);
+        setState(kSceneSwitch);
         break;
     case kSceneSwitch:
         if (mBattleLevelId >= 0) {
@@ -114,7 +114,7 @@ void SplashScene::update(float /*dt*/) {
         } else {
             openMainMenu();
         }
-        setStep(kFinished);
+        setState(kFinished);
         break;
     default:
         break;

@@ -11,8 +11,8 @@ namespace kestrelmoor {
 
 // The player's profile; holds only what its callers need so far: the signed-in player's id, the name, gold
 // and experience, the settings the battle and the settings node read (ads, volumes, animation speed,
-// voices, the no-controller flag), the level medals, the unlocks, the last level and campaigns shown, the tutorial question and the loading
-// hints. Saving is counted, not yet written. Main thread only.
+// voices, the no-controller flag), the level medals, the unlocks, the last level and campaigns shown, the tutorial question, the loading
+// hints, the analytics consent, the daily reward and the cloud question. Saving is counted, not yet written. Main thread only.
 class PlayerProfile : public gannet::GNObject {
 public:
     // Made on first use.
@@ -83,6 +83,24 @@ public:
     bool isFirstStart() const { return mFirstStart; }
     void setFirstStart(bool firstStart) { mFirstStart = firstStart; }
 
+    // Made on this device and not yet named by the player; set by whoever makes the profile.
+    bool isNewProfile() const { return mNewProfile; }
+    void setNewProfile(bool newProfile) { mNewProfile = newProfile; }
+    // Asked until answered; usage events are sent only with consent.
+    bool isAnalyticsQuestionDue() const { return !mAnalyticsQuestionAnswered; }
+    bool hasAnalyticsConsent() const { return mAnalyticsConsent; }
+    void setAnalyticsConsent(bool consent) {
+        mAnalyticsConsent = consent;
+        mAnalyticsQuestionAnswered = true;
+    }
+    bool isDailyRewardDue() const { return mDailyRewardDue; }
+    void setDailyRewardDue(bool due) { mDailyRewardDue = due; }
+    // Signed in to the social gaming service.
+    bool isSignedIn() const { return !getLocalPlayerId().empty(); }
+    // The first question whether to keep the progress in the cloud.
+    bool isCloudQuestionAnswered() const { return mCloudQuestionAnswered; }
+    void setCloudQuestionAnswered(bool answered) { mCloudQuestionAnswered = answered; }
+
     void save() {
         ++mSaveCount;
         mFirstStart = false;
@@ -120,6 +138,11 @@ private:
     int32_t mSaveCount = 0;
     float mStickThreshold = 0.1f;
     bool mFirstStart = true;
+    bool mNewProfile = false;
+    bool mAnalyticsQuestionAnswered = false;
+    bool mAnalyticsConsent = false;
+    bool mDailyRewardDue = false;
+    bool mCloudQuestionAnswered = false;
 };
 
 } // namespace kestrelmoor

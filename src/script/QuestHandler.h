@@ -33,6 +33,9 @@ public:
     void sendCaptureBuildingQuestEvent(const Unit* captor);
     // A unit of the local player bought: the event of its kind, when it has one.
     void reportPurchaseQuest(const Unit* unit);
+    // A quest reload of the social gaming service's default module; counted until the service answers.
+    void requestQuests() { ++mQuestRequests; }
+    int32_t getQuestRequestCount() const { return mQuestRequests; }
     // A named quest event; nothing is counted while another player's actions are replayed.
     void sendQuestEvent(const std::string& name);
     const std::vector<std::string>& getSentQuestEvents() const { return mSentQuestEvents; }
@@ -53,6 +56,7 @@ private:
     int32_t mReportedCamouflages = 0;
     int32_t mReportedFortifications = 0;
     int32_t mReportedBuilds = 0;
+    int32_t mQuestRequests = 0;
     std::vector<std::string> mSentQuestEvents;
 };
 

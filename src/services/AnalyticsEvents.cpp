@@ -5,6 +5,7 @@
 #include "src/object/Context.h"
 #include "src/players/ActionRecorder.h"
 #include "src/players/Player.h"
+#include "src/profile/PlayerProfile.h"
 #include "src/units/Unit.h"
 #include "src/util/Ranks.h"
 
@@ -78,6 +79,10 @@ void trackOnlineMatchEnd(bool won, bool drawn, bool surrendered, int32_t levelId
 }
 
 void analyticsEnterView(const std::string& name) {
+    // Screens are reported only once the player agreed; the menus report theirs before asking.
+    if (!PlayerProfile::sharedInstance()->hasAnalyticsConsent()) {
+        return;
+    }
     report("VIEW", name, "");
 }
 

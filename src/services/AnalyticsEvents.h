@@ -32,6 +32,7 @@ void reportMapPlayed(int32_t levelId, int32_t gameMode);
 void reportLevelStarted(int32_t levelId, int32_t gameMode);
 // "TBMP" "OPPONENT_TYPE" with "AUTO-MATCH" or "FRIEND".
 void reportOnlineMatchStarted(bool automatch);
+// Dropped until the player consented to analytics.
 void analyticsEnterView(const std::string& name);
 // The achievement of the highest rank, once the experience reaches it.
 void reportTopRankAchievement(int32_t xp);

@@ -47,8 +47,30 @@ inline void removeLevelSelectionTextures() {
     }
 }
 
+// The main menu's frames, which the level selection goes back to. Needs the placeholder map frames.
+inline void addMainMenuFrames() {
+    addSizedFrame("Logo", 200.0f, 80.0f);
+    for (const char* name : {"ButtonNewPlay", "ButtonNewPlayPressed", "ButtonNewPlaySelect"}) {
+        addSizedFrame(name, 220.0f, 64.0f);
+    }
+    for (const char* social : {"ButtonFacebook", "ButtonYoutube", "ButtonInstagram", "ButtonIngameNews"}) {
+        addSizedFrame(social, 40.0f, 40.0f);
+        addSizedFrame((std::string(social) + "Selected").c_str(), 40.0f, 40.0f);
+    }
+    for (const char* name : {"ButtonRightExtention", "ButtonRightExtentionPressed", "ButtonRightExtentionSelect"}) {
+        addSizedFrame(name, 16.0f, 40.0f);
+    }
+    for (const char* icon : {"IconSinglePlayer", "IconMultiPlayer", "IconSettings", "IconInfo", "IconMissioninfo",
+                             "IconGamecenter", "IconAchievements", "IconLeaderboard"}) {
+        addSizedFrame(icon, 24.0f, 24.0f);
+        addSizedFrame((std::string(icon) + "Pressed").c_str(), 24.0f, 24.0f);
+    }
+    addSizedFrame("PausedGamesOnline", 24.0f, 24.0f);
+}
+
 // Needs the placeholder map frames.
 inline void addLevelSelectionFrames() {
+    addMainMenuFrames();
     addSizedFrame("LSmenuPlate", kPlateWidth, kPlateHeight);
     for (const char* name : {"LSCampainUS", "LSCampainJP", "LSCampainNeutral", "LSCampainMultiplayer"}) {
         addSizedFrame(name, 250.0f, 40.0f);

@@ -451,15 +451,17 @@ TEST(KestrelmoorProgramTest, StartingSweepsLeftoverWritesAndKeepsDamagedSettings
 
 namespace {
 
-// From the splash through the main menu's campaign button, the faction screen's first tile, the tutorial
+// From the splash through the main menu's analytics question (declined) and campaign button, the faction
+// screen's first tile, the tutorial
 // question (declined), the US campaign's plate and level 101's popup to its play button, on 0.1 s frames; the
 // battle's loading screen then waits for the back key.
-constexpr const char* kCampaignPlay = "60 down 0 240 211\n61 up 0 240 211\n"
-                                      "90 down 0 100 200\n91 up 0 100 200\n"
-                                      "105 down 0 380 160\n106 up 0 380 160\n"
-                                      "135 down 0 184 268\n136 up 0 184 268\n"
-                                      "145 down 0 317 271\n146 up 0 317 271\n"
-                                      "230 key back\n";
+constexpr const char* kCampaignPlay = "60 down 0 434 160\n61 up 0 434 160\n"
+                                      "70 down 0 240 211\n71 up 0 240 211\n"
+                                      "105 down 0 100 200\n106 up 0 100 200\n"
+                                      "120 down 0 380 160\n121 up 0 380 160\n"
+                                      "150 down 0 184 268\n151 up 0 184 268\n"
+                                      "160 down 0 317 271\n161 up 0 317 271\n"
+                                      "245 key back\n";
 
 struct Blank {
     int left;
@@ -469,10 +471,11 @@ struct Blank {
 };
 
 // The last frame of the campaign play after the frames, with the rectangles (from the top) cleared.
-std::vector<uint8_t> campaignFrame(const fs::path& folder, int frames, std::vector<Blank> blanks) {
+std::vector<uint8_t> campaignFrame(const fs::path& folder, int frames, std::vector<Blank> blanks,
+                                   const char* play = kCampaignPlay) {
     const fs::path input = folder / "play.txt";
     const fs::path picture = folder / "frame.png";
-    std::ofstream(input) << kCampaignPlay;
+    std::ofstream(input) << play;
     fs::remove_all(folder / "data");
     const ProgramRun run = runProgram("--headless --frames " + std::to_string(frames) + " --fixed-dt 0.1 --input '" +
                                       input.string() + "' --data-dir '" + (folder / "data").string() +
@@ -497,6 +500,27 @@ std::vector<uint8_t> campaignFrame(const fs::path& folder, int frames, std::vect
 
 } // namespace
 
+TEST(KestrelmoorProgramTest, TheSplashLeadsToTheFullMainMenuWhichAsksForConsentFirst) {
+    const fs::path folder = scratchFolder("main-menu");
+    // The mode buttons' captions are left out: fonts differ between machines.
+    const std::vector<Blank> captions = {{190, 190, 350, 232}, {190, 243, 350, 285}};
+    const struct {
+        const char* name;
+        int frames;
+    } pictures[] = {
+        // The consent question over the menu, then the menu after the intro once it is declined.
+        {"main_menu_consent", 58},
+        {"main_menu", 75},
+    };
+    for (const auto& picture : pictures) {
+        SCOPED_TRACE(picture.name);
+        const std::vector<uint8_t> pixels = campaignFrame(folder, picture.frames, captions, "60 down 0 434 160\n61 up 0 434 160\n");
+        ASSERT_EQ(pixels.size(), 480u * 320u * 4u);
+        EXPECT_TRUE(kmtest::matchesReference(picture.name, pixels, 480, 320, 2));
+    }
+    fs::remove_all(folder);
+}
+
 TEST(KestrelmoorProgramTest, TheCampaignGoesFromTheMainMenuThroughTheFactionScreenAndAPlateToTheBattle) {
     const fs::path folder = scratchFolder("campaign");
     // The texts are left out: fonts differ between machines. The rank's name heads every picture.
@@ -506,9 +530,9 @@ TEST(KestrelmoorProgramTest, TheCampaignGoesFromTheMainMenuThroughTheFactionScre
         int frames;
         std::vector<Blank> blanks;
     } pictures[] = {
-        {"level_selection_factions", 85, {rank, {150, 86, 330, 114}, {0, 260, 480, 292}}},
-        {"level_selection_plate", 130, {rank, {90, 78, 390, 112}, {160, 118, 330, 192}}},
-        {"level_selection_popup", 142, {rank, {90, 78, 390, 112}, {100, 142, 390, 200}}},
+        {"level_selection_factions", 100, {rank, {150, 86, 330, 114}, {0, 260, 480, 292}}},
+        {"level_selection_plate", 145, {rank, {90, 78, 390, 112}, {160, 118, 330, 192}}},
+        {"level_selection_popup", 157, {rank, {90, 78, 390, 112}, {100, 142, 390, 200}}},
     };
     for (const auto& picture : pictures) {
         SCOPED_TRACE(picture.name);
@@ -517,7 +541,7 @@ TEST(KestrelmoorProgramTest, TheCampaignGoesFromTheMainMenuThroughTheFactionScre
         EXPECT_TRUE(kmtest::matchesReference(picture.name, pixels, 480, 320, 2));
     }
     // The battle of level 101, its opening over: its map fills the screen.
-    const std::vector<uint8_t> battle = campaignFrame(folder, 330, {});
+    const std::vector<uint8_t> battle = campaignFrame(folder, 345, {});
     ASSERT_EQ(battle.size(), 480u * 320u * 4u);
     size_t grass = 0;
     size_t sea = 0;

@@ -268,6 +268,8 @@ TEST_F(LevelSelectionSceneTest, RandomInputKeepsOnePlateActiveLeavesNoPopupAndRe
         SCOPED_TRACE(seed);
         std::mt19937 random(seed);
         PlayerProfile::purgeSharedInstance();
+        // The main menu this may lead back to asks no start-up question.
+        PlayerProfile::sharedInstance()->setAnalyticsConsent(false);
         AbstractLevelSelectionScene* scene =
             seed % 3 == 0 ? static_cast<AbstractLevelSelectionScene*>(show(LevelSelectionSceneLocalMP::create(false)))
                           : show(LevelSelectionSceneSP::create(-1, -1, static_cast<int>(seed % 2) * 2, false));

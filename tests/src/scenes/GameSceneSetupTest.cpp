@@ -9,6 +9,7 @@
 #include "src/object/MessageAndTaskIds.h"
 #include "src/object/UnitMessage.h"
 #include "src/players/ActionRecorder.h"
+#include "src/profile/PlayerProfile.h"
 #include "src/players/Order.h"
 #include "src/players/SquadLeaderComponent.h"
 #include "src/scenes/GameQueries.h"
@@ -243,6 +244,7 @@ TEST_F(GameSceneSetupTest, ANewBattlePublishesItsStateAndStarts) {
     EXPECT_EQ(GameScene::getGlobalHud()->getContext()->getParent(), battle->getHexMap()->getContext());
     EXPECT_EQ(battle->getHexMap()->getContext()->getParent(), context);
 
+    PlayerProfile::sharedInstance()->setAnalyticsConsent(true);
     runBattle();
     EXPECT_EQ(activePlayer(), player);
     EXPECT_EQ(getReportedAnalyticsEvents().back(), "VIEW|MAP_1|");

@@ -1,0 +1,387 @@
+// The main menu: the first start's rename popup and the mode switch, the intro and its input blocks, the
+// start-up popups, the news badge from a scripted news server, the side buttons under a popup, and the
+// social gaming group and waiting-games count from the services' answers.
+#include "src/menus/MainMenu.h"
+
+#include "gannet/base/GNDirector.h"
+#include "gannet/label_nodes/GNLabelTTF.h"
+#include "gannet/sprite_nodes/GNSprite.h"
+#include "service/core/Framework.h"
+#include "service/multiplayer/MultiplayerManager.h"
+#include "service/social/SocialGamingManager.h"
+#include "src/app/SharedData.h"
+#include "src/hud/NotificationManager.h"
+#include "src/menus/AnalyticsNode.h"
+#include "src/menus/DailyRewardNode.h"
+#include "src/menus/LevelSelectionSceneLocalMP.h"
+#include "src/menus/LevelSelectionSceneSP.h"
+#include "src/menus/MainMenuButton.h"
+#include "src/menus/MenuButtonSprite.h"
+#include "src/menus/Popup.h"
+#include "src/menus/RenamePlayerPopup.h"
+#include "src/profile/PlayerProfile.h"
+#include "src/services/AnalyticsEvents.h"
+#include "src/util/PauseCounters.h"
+#include "support/BattleFixture.h"
+#include "support/LevelSelectionLevels.h"
+#include "support/LevelSelectionKit.h"
+#include "support/ServiceTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+using namespace kestrelmoor;
+
+namespace {
+
+class MainMenuTest : public kmtest::BattleFixture {
+protected:
+    void SetUp() override {
+        BattleFixture::SetUp();
+        mvutil::Framework::startOnce();
+        loadDescription(kmtest::kSelectionLevels);
+        kmtest::addLevelSelectionFrames();
+        moorshare::ArmyData armies;
+        armies.firstFactionShortName = "US";
+        armies.secondFactionShortName = "JP";
+        moorshare::SharedData::sharedInstance()->setArmyData(armies);
+        resetInputBlock();
+        answer(0, 0);
+    }
+    void TearDown() override {
+        shown.reset();
+        resetInputBlock();
+        PlayerProfile::purgeSharedInstance();
+        moorshare::SharedData::purgeSharedInstance();
+        BattleFixture::TearDown();
+        kmtest::removeLevelSelectionTextures();
+        mvutil::Framework::runMainThreadTasks();
+    }
+
+    // A returning player: no start-up question is due, the name was given.
+    static void returningPlayer() {
+        PlayerProfile* profile = PlayerProfile::sharedInstance();
+        profile->setAnalyticsConsent(true);
+        profile->setNewProfile(false);
+        profile->save();
+        profile->setPlayerName("Ada");
+    }
+    // The news server's next answers.
+    void answer(int news, int updates) {
+        const std::string body = R"({"news":")" + std::to_string(news) + R"(","updates":")" +
+                                 std::to_string(updates) + R"("})";
+        transport.reply.completed = true;
+        transport.reply.status = 200;
+        transport.reply.body.assign(body.begin(), body.end());
+    }
+    // The platform's answers arrive through the main-thread queue, a frame later.
+    void deliverAnswers() {
+        for (int pass = 0; pass < 3; ++pass) {
+            mvutil::Framework::runMainThreadTasks();
+        }
+        runFrames(1);
+    }
+
+    MainMenu* show(MainMenu* menu) {
+        shown = menu;
+        EXPECT_NE(menu, nullptr);
+        if (running()) {
+            gannet::GNDirector::sharedDirector()->replaceScene(menu);
+        } else {
+            gannet::GNDirector::sharedDirector()->runWithScene(menu);
+        }
+        runFrames(2);
+        return menu;
+    }
+    static gannet::GNScene* running() { return gannet::GNDirector::sharedDirector()->getRunningScene(); }
+    void runSeconds(float seconds) { runFrames(static_cast<int>(seconds * 60.0f) + 1); }
+    static Popup* topPopup() { return NotificationManager::sharedInstance()->getTopPopup(); }
+
+    kmtest::CannedHttpTransport transport;
+    kmtest::ScopedSeam<mvinternal::HttpTransport> transportSeam{&transport};
+    kmtest::RecordingUrlOpener opener;
+    kmtest::ScopedSeam<mvinternal::UrlOpener> openerSeam{&opener};
+    gannet::GNRetained<MainMenu> shown;
+};
+
+TEST_F(MainMenuTest, ANewProfilesFirstModePressAsksForTheNameThenThatModeStarts) {
+    PlayerProfile::sharedInstance()->setAnalyticsConsent(true);
+    PlayerProfile::sharedInstance()->setNewProfile(true);
+    MainMenu* menu = show(MainMenu::create(0, 0, 1));
+    runSeconds(2.0f);
+    menu->getPassAndPlayButton()->activate();
+    auto* rename = dynamic_cast<RenamePlayerPopup*>(topPopup());
+    ASSERT_NE(rename, nullptr);
+    EXPECT_FALSE(PlayerProfile::sharedInstance()->isNewProfile());
+    runSeconds(1.0f);
+    EXPECT_EQ(running(), menu);
+    rename->getRightButtons().front()->activate();
+    runSeconds(1.5f);
+    EXPECT_EQ(menu->getSelectedGameMode(), MainMenu::kPassAndPlay);
+    auto* levels = dynamic_cast<LevelSelectionSceneLocalMP*>(running());
+    ASSERT_NE(levels, nullptr);
+    // The background goes along with its motion.
+    EXPECT_NE(levels->getMenuBackground(), nullptr);
+    EXPECT_EQ(menu->getMenuBackground(), nullptr);
+}
+
+TEST_F(MainMenuTest, DuringTheExitBothModeButtonsAreDisabledAndInputIsBlockedUntilTheSwitch) {
+    returningPlayer();
+    MainMenu* menu = show(MainMenu::create(0, 0, 1));
+    runSeconds(2.0f);
+    EXPECT_FALSE(isInputBlocked());
+    menu->getCampaignButton()->activate();
+    EXPECT_TRUE(isInputBlocked());
+    EXPECT_FALSE(menu->getCampaignButton()->isEnabled());
+    EXPECT_FALSE(menu->getPassAndPlayButton()->isEnabled());
+    // A touch reaches neither disabled button while input is blocked.
+    runSeconds(0.4f);
+    EXPECT_TRUE(isInputBlocked());
+    EXPECT_FALSE(menu->getPassAndPlayButton()->isEnabled());
+    EXPECT_EQ(running(), menu);
+    runSeconds(0.1f);
+    EXPECT_EQ(menu->getSelectedGameMode(), MainMenu::kCampaign);
+    EXPECT_NE(dynamic_cast<LevelSelectionSceneSP*>(running()), nullptr);
+}
+
+TEST_F(MainMenuTest, TheIntroBringsEverythingInButTheControllerHelpWithoutAController) {
+    returningPlayer();
+    MainMenu* menu = show(MainMenu::create(0, 0, 1));
+    const float width = gannet::GNDirector::sharedDirector()->getWinSize().width;
+    EXPECT_EQ(menu->getLogo()->getOpacity(), 0);
+    EXPECT_GT(menu->getSettingsButton()->getPositionX(), width);
+    runSeconds(2.5f);
+    EXPECT_EQ(menu->getLogo()->getOpacity(), 255);
+    for (int which = 0; which < MainMenu::kSocialButtonCount; ++which) {
+        EXPECT_FLOAT_EQ(menu->getSocialButton(which)->getScale(), 1.0f) << which;
+    }
+    EXPECT_FLOAT_EQ(menu->getSettingsButton()->getPositionX(), width);
+    EXPECT_FLOAT_EQ(menu->getInfoButton()->getPositionX(), width);
+    EXPECT_FLOAT_EQ(menu->getGameCenterButton()->getPositionX(),
+                    width - menu->getGameCenterButton()->getContentSize().width);
+    EXPECT_FALSE(menu->isGameCenterExpanded());
+    EXPECT_GT(menu->getControllerHelpButton()->getPositionX(), width);
+    EXPECT_FALSE(menu->getControllerHelpButton()->isEnabled());
+    EXPECT_FLOAT_EQ(menu->getCampaignButton()->getPositionY(),
+                    0.34f * gannet::GNDirector::sharedDirector()->getWinSize().height);
+}
+
+TEST_F(MainMenuTest, TheEntryBlockEndsBeforeTheIntroIsOverAndAStartUpPopupHoldsOneMoreUntilItCloses) {
+    struct Case {
+        const char* what;
+        bool analyticsDue;
+        bool dailyRewardDue;
+    };
+    const Case cases[] = {
+        {"nothing due", false, false},
+        {"the analytics question", true, false},
+        {"the daily reward", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PlayerProfile::purgeSharedInstance();
+        PlayerProfile* profile = PlayerProfile::sharedInstance();
+        if (!c.analyticsDue) {
+            profile->setAnalyticsConsent(false);
+        }
+        profile->setDailyRewardDue(c.dailyRewardDue);
+        profile->save();
+        clearReportedAnalyticsEvents();
+        resetInputBlock();
+        show(MainMenu::create(0, 0, 1));
+        // No consent yet: the menu's view is not reported.
+        EXPECT_TRUE(getReportedAnalyticsEvents().empty());
+        runSeconds(1.4f);
+        EXPECT_TRUE(isInputBlocked());
+        runSeconds(0.2f);
+        const bool popupDue = c.analyticsDue || c.dailyRewardDue;
+        EXPECT_EQ(isInputBlocked(), popupDue);
+        Popup* popup = topPopup();
+        ASSERT_EQ(popup != nullptr, popupDue);
+        if (!popupDue) {
+            continue;
+        }
+        if (auto* question = dynamic_cast<AnalyticsNode*>(popup->getContent())) {
+            question->accept();
+            EXPECT_TRUE(profile->hasAnalyticsConsent());
+            const std::vector<std::string>& events = getReportedAnalyticsEvents();
+            EXPECT_NE(std::find(events.begin(), events.end(), "VIEW|MainMenu|"), events.end());
+        } else {
+            auto* reward = dynamic_cast<DailyRewardNode*>(popup->getContent());
+            ASSERT_NE(reward, nullptr);
+            reward->close();
+            EXPECT_FALSE(profile->isDailyRewardDue());
+        }
+        EXPECT_FALSE(isInputBlocked());
+        popup->close();
+        runSeconds(1.0f);
+    }
+}
+
+TEST_F(MainMenuTest, TheNewsBadgeShowsTheSumPulsesOnChangeAndGoesAtZero) {
+    returningPlayer();
+    MainMenu* menu = show(MainMenu::create(0, 0, 1));
+    deliverAnswers();
+    EXPECT_EQ(menu->getNewsBadge(), nullptr);
+    struct Case {
+        int news;
+        int updates;
+        const char* shown;
+    };
+    const Case cases[] = {{2, 3, "5"}, {1, 0, "1"}, {0, 0, nullptr}, {0, 4, "4"}};
+    gannet::GNSprite* badge = nullptr;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.news) + " " + std::to_string(c.updates));
+        gannet::GNRetained<gannet::GNSprite> before(menu->getNewsBadge());
+        answer(c.news, c.updates);
+        menu->updateNewsLabel();
+        deliverAnswers();
+        if (!c.shown) {
+            EXPECT_EQ(menu->getNewsBadge(), nullptr);
+            runSeconds(0.3f);
+            EXPECT_EQ(badge->getParent(), nullptr);
+            continue;
+        }
+        badge = menu->getNewsBadge();
+        ASSERT_NE(badge, nullptr) << transport.requests.size();
+        EXPECT_EQ(badge->getParent(), menu->getSocialButton(MainMenu::kNews));
+        EXPECT_STREQ(menu->getNewsBadgeLabel()->getString(), c.shown);
+        // A badge already there pulses.
+        runFrames(2);
+        EXPECT_EQ(badge->getScale() > 1.0f, before.get() == badge);
+        runSeconds(0.3f);
+        EXPECT_FLOAT_EQ(badge->getScale(), 1.0f);
+    }
+}
+
+// Keeps the requests' completions until the test lets them answer.
+class HeldHttpTransport : public mvinternal::HttpTransport {
+public:
+    mvinternal::HttpTransportResponse perform(const mvinternal::HttpTransportRequest&) override { return reply; }
+    void send(mvinternal::HttpTransportRequest, Completion completion) override {
+        held.push_back(std::move(completion));
+    }
+    void answerAll() {
+        for (Completion& completion : held) {
+            completion(reply);
+        }
+        held.clear();
+    }
+    mvinternal::HttpTransportResponse reply;
+    std::vector<Completion> held;
+};
+
+TEST_F(MainMenuTest, ANewsAnswerAfterTheMenuLeftIsDropped) {
+    returningPlayer();
+    HeldHttpTransport held;
+    held.reply = transport.reply;
+    const std::string body = R"({"news":"3","updates":"0"})";
+    held.reply.body.assign(body.begin(), body.end());
+    kmtest::ScopedSeam<mvinternal::HttpTransport> heldSeam(&held);
+    gannet::GNRetained<MainMenu> menu(show(MainMenu::create(0, 0, 1)));
+    ASSERT_EQ(held.held.size(), 1u);
+    gannet::GNDirector::sharedDirector()->replaceScene(gannet::GNScene::create());
+    runFrames(2);
+    EXPECT_EQ(MainMenu::getCurrent(), nullptr);
+    held.answerAll();
+    deliverAnswers();
+    EXPECT_EQ(menu->getNewsBadge(), nullptr);
+}
+
+TEST_F(MainMenuTest, UnderAPopupTheSocialNewsSettingsAndInformationButtonsDoNothing) {
+    returningPlayer();
+    MainMenu* menu = show(MainMenu::create(0, 0, 1));
+    runSeconds(2.0f);
+    Popup* blocker = Popup::create(nullptr);
+    blocker->open();
+    for (int which = 0; which < MainMenu::kSocialButtonCount; ++which) {
+        menu->getSocialButton(which)->activate();
+    }
+    menu->onClickedSettings();
+    menu->getInfoButton()->activate();
+    EXPECT_TRUE(opener.opened.empty());
+    EXPECT_EQ(topPopup(), blocker);
+    blocker->close();
+    runSeconds(1.0f);
+    ASSERT_EQ(topPopup(), nullptr);
+    // Without the popup the three links open their https pages.
+    for (int which : {MainMenu::kFacebook, MainMenu::kInstagram, MainMenu::kYoutube}) {
+        menu->getSocialButton(which)->activate();
+    }
+    ASSERT_EQ(opener.opened.size(), 3u);
+    for (const std::string& address : opener.opened) {
+        EXPECT_EQ(address.rfind("https://", 0), 0u) << address;
+    }
+}
+
+TEST_F(MainMenuTest, TheSocialGamingGroupFoldsOutWhenSignedInAndBackOnTheNextPressAFailedLoginOrALogout) {
+    returningPlayer();
+    MainMenu* menu = show(MainMenu::create(0, 0, 1));
+    runSeconds(2.0f);
+    mvutil::SocialGamingManager* social = mvutil::SocialGamingManager::sharedInstance();
+    const int logins = social->getLoginRequestCount();
+    // Signed out: a login instead.
+    menu->onClickedGameCenter();
+    EXPECT_EQ(social->getLoginRequestCount(), logins + 1);
+    menu->onClickedAchievements(nullptr);
+    EXPECT_EQ(social->getLoginRequestCount(), logins + 2);
+    EXPECT_TRUE(social->getScreenRequests().empty());
+    runSeconds(0.5f);
+    EXPECT_FALSE(menu->isGameCenterExpanded());
+
+    PlayerProfile::sharedInstance()->setLocalPlayerId("p1");
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        bool expanded;
+    };
+    const Step steps[] = {
+        {"a press", [menu] { menu->onClickedGameCenter(); }, true},
+        {"the next press", [menu] { menu->onClickedGameCenter(); }, false},
+        {"a press again", [menu] { menu->onClickedGameCenter(); }, true},
+        {"a failed login", [menu] { menu->onLoginFailed(""); }, false},
+        {"controller button 2 while folded in", [menu] { menu->onControllerGameCenter(); }, false},
+        {"a press once more", [menu] { menu->onClickedGameCenter(); }, true},
+        {"a logout", [menu] { menu->onLogout(""); }, false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        runSeconds(0.4f);
+        EXPECT_EQ(menu->isGameCenterExpanded(), step.expanded);
+    }
+    EXPECT_EQ(menu->getAchievementsButton()->getParent(), menu->getGameCenterButton());
+}
+
+TEST_F(MainMenuTest, TheWaitingGamesCountFollowsTheServicesAnswersAndALogoutClearsIt) {
+    returningPlayer();
+    MainMenu* menu = show(MainMenu::create(0, 0, 1));
+    mvutil::MultiplayerManager* multiplayer = mvutil::MultiplayerManager::sharedInstance();
+    const std::vector<std::string>& requests = multiplayer->getRequests();
+    EXPECT_NE(std::find(requests.begin(), requests.end(), "requestResumableMatches "), requests.end());
+    struct Step {
+        const char* what;
+        std::function<void(mvutil::MultiplayerDelegate*)> answer;
+        int count;
+    };
+    const Step steps[] = {
+        {"resumable matches", [](mvutil::MultiplayerDelegate* d) { d->onRequestResumableMatchesSuccess("", 2); }, 2},
+        {"a match", [](mvutil::MultiplayerDelegate* d) { d->onMatchReceived("", "m1"); }, 3},
+        {"an invitation", [](mvutil::MultiplayerDelegate* d) { d->onInvitationReceived("", "m2"); }, 4},
+        {"an invitation gone", [](mvutil::MultiplayerDelegate* d) { d->onInvitationRemoved("", "m2"); }, 3},
+        {"a failure", [](mvutil::MultiplayerDelegate* d) { d->onRequestResumableMatchesFailure(""); }, 3},
+        {"a logout", [](mvutil::MultiplayerDelegate* d) { d->onLogout(""); }, 0},
+        {"a match gone", [](mvutil::MultiplayerDelegate* d) { d->onMatchRemoved("", "m1"); }, -1},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        // Through the service, as its answers come.
+        multiplayer->notifyDelegates("", step.answer);
+        EXPECT_EQ(menu->getPausedGamesCount(), step.count);
+    }
+}
+
+} // namespace
