@@ -2,11 +2,13 @@
 
 namespace mvutil {
 
-// Holds only what its callers need so far: the dialog service's answers, none of which reaches the game
-// yet. Called on the main thread.
+// Holds only what its callers need so far: the dialog service's answers. Called on the main thread.
 class DialogDelegate {
 public:
     virtual ~DialogDelegate() = default;
+
+    // A button of a requested dialog was pressed.
+    virtual void onDialogButtonPressed() {}
 };
 
 } // namespace mvutil

@@ -9,6 +9,12 @@ DialogManager::DialogManager() : AbstractManager("DialogManager") {
     mvinternal::GeneratedConfiguration::apply(*this);
 }
 
+bool DialogManager::requestDialog(int32_t dialogType, const std::string& moduleId) {
+    (void)dialogType;
+    (void)moduleId;
+    return false;
+}
+
 void DialogManager::onNativeMessage(int32_t code, const std::string& moduleId,
                                     const std::vector<std::string>& arguments) {
     (void)code;

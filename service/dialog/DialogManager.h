@@ -1,6 +1,7 @@
 #pragma once
 
-// Holds only what its callers need so far: the dialog service's manager with its modules and delegates;
+// Holds only what its callers need so far: the dialog service's manager with its modules, delegates and
+// dialog requests;
 // the service's requests and the codes of its answers come with the service itself. Main thread only.
 
 #include "service/dialog/DialogConnector.h"
@@ -15,6 +16,10 @@ namespace mvutil {
 class DialogManager : public mvinternal::AbstractManager<DialogManager, mvinternal::DialogConnector, DialogDelegate> {
 public:
     DialogManager();
+
+    // Asks the module's backend to show a dialog of the type; true when one shows. No backend of this
+    // platform shows dialogs, so the answer is false.
+    bool requestDialog(int32_t dialogType, const std::string& moduleId);
 
     using AbstractManager::onNativeMessage;
     // No answer of this service is passed on yet.
