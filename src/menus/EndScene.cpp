@@ -642,11 +642,8 @@ void EndScene::buildPlates() {
             pushMission(entry.second.get());
         }
     }
-    std::string kills = mvutil::Language::getString("T_ENDSCREEN_KILLS");
-    const std::string placeholder = "NR";
-    if (const size_t at = kills.find(placeholder); at != std::string::npos) {
-        kills.replace(at, placeholder.size(), std::to_string(mKills));
-    }
+    const std::string kills =
+        mvutil::Language::getFormattedString("T_ENDSCREEN_KILLS", "NR", std::to_string(mKills).c_str(), nullptr);
     push(MissionLog::createWithText(kills, false, false, MissionLog::Missions()), mBattleXp, false);
 }
 
