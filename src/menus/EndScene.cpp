@@ -27,6 +27,7 @@
 #include "service/graphics/GNActionSuicide.h"
 #include "service/l10n/Language.h"
 #include "src/app/SharedData.h"
+#include "src/app/SpriteSheets.h"
 #include "src/audio/SoundSystem.h"
 #include "src/hud/ControlHandler.h"
 #include "src/hud/ControllerButtonComponent.h"
@@ -156,6 +157,10 @@ bool EndScene::init(GameScene* gameScene, bool surrendered) {
     mSurrendered = surrendered;
     mLayoutUnit = static_cast<float>(static_cast<int>(windowSize().height * 0.1f));
     settleResult(gameScene);
+    // The battle let the menu sheets go; the panels, the insignia and the bullets are drawn from them.
+    for (const SpriteSheetEntry& sheet : getMenuSpriteSheets()) {
+        loadSpriteSheetEntry(sheet);
+    }
     buildPresentation();
     if (!mLost) {
         unlockFollowingLevel();
@@ -723,17 +728,18 @@ void EndScene::layoutCurrencyBar() {
     const float earnedWidth = mEarnedLabel && mEarnedLabel->isVisible() ? scaledWidth(mEarnedLabel.get()) : 0.0f;
     const float width = std::max(80.0f, iconWidth * iconScale + goldWidth + earnedWidth + 16.0f);
     const float middleHeight = mCurrencyMiddle->getContentSize().height;
-    mCurrencyLeftCap->setPosition(GNPoint(0.0f, middleHeight / 2.0f));
-    mCurrencyRightCap->setPosition(GNPoint(width, middleHeight / 2.0f));
-    mCurrencyMiddle->setPosition(GNPoint(width / 2.0f, middleHeight / 2.0f));
+    // The bar hangs from the top edge: its pieces are centred on its origin, the icon and labels below it.
+    mCurrencyLeftCap->setPosition(GNPoint(0.0f, 0.0f));
+    mCurrencyRightCap->setPosition(GNPoint(width, 0.0f));
+    mCurrencyMiddle->setPosition(GNPoint(width / 2.0f, 0.0f));
     const float middleWidth = mCurrencyMiddle->getContentSize().width;
     if (middleWidth > 0.0f) {
         mCurrencyMiddle->setScaleX(width / middleWidth);
     }
     const float iconX = (iconWidth + goldWidth + earnedWidth + width) / 2.0f + 2.5f;
-    mGoldIcon->setPosition(GNPoint(iconX, -2.5f - mGoldIcon->getContentSize().height * iconScale + middleHeight));
+    mGoldIcon->setPosition(GNPoint(iconX, -2.5f - mGoldIcon->getContentSize().height * iconScale));
     if (mGoldLabel) {
-        const float y = -5.1f - mGoldLabel->getContentSize().height * mGoldLabel->getScaleY() + middleHeight;
+        const float y = -5.1f - mGoldLabel->getContentSize().height * mGoldLabel->getScaleY();
         mGoldLabel->setPosition(GNPoint(iconX - iconWidth - earnedWidth - 2.0f, y));
         if (mEarnedLabel) {
             mEarnedLabel->setPosition(GNPoint(iconX - iconWidth - 2.0f, y));
@@ -1269,6 +1275,21 @@ void EndScene::fastForward() {
     mShownXp = EndResult::saturate(int64_t{mShownXp} + mPendingXp);
     mPendingXp = 0;
     advanceStarsWithGold();
+    // With every plate already out, the one pushed first is the last shown: it stays, at rest.
+    if (mPendingPlates.empty() && !mShownPlates.empty()) {
+        gannet::GNRetained<MissionLog> first = mShownPlates.back();
+        for (const auto& shown : mShownPlates) {
+            if (shown.get() != first.get()) {
+                shown->removeFromParentAndCleanup(true);
+            }
+        }
+        mShownPlates = {first};
+        first->setPosition(GNPoint(0.0f, -mLayoutUnit));
+        first->setOpacity(255);
+        if (first->hasMission()) {
+            first->showFirstIcon();
+        }
+    }
     while (!mPendingPlates.empty()) {
         gannet::GNRetained<MissionLog> plate = mPendingPlates.back();
         mPendingPlates.pop_back();
