@@ -261,12 +261,12 @@ void PausePopup::leaveBattle() {
         menus = LoadingSceneMenu::createToMainMenu(false, true);
         break;
     case GameSetup::kLocalMultiplayer:
-        menus = LoadingSceneMenu::create(true, 0, 0, -1);
+        menus = LoadingSceneMenu::create(LoadingSceneMenu::kMultiplayerLevels, 0, 0, -1);
         break;
     case GameSetup::kSinglePlayer: {
         const LevelData* level = LevelData::getLevelById(battle->getLevelId());
-        menus = LoadingSceneMenu::create(false, level ? pageOfLevel(level) : 0, level ? level->getCampaignId() : 0,
-                                         -1);
+        menus = LoadingSceneMenu::create(LoadingSceneMenu::kSinglePlayerLevels, level ? pageOfLevel(level) : 0,
+                                         level ? level->getCampaignId() : 0, -1);
         break;
     }
     default:

@@ -2,6 +2,8 @@
 
 #include "gannet/base/GNDirector.h"
 #include "gannet/input/GNKeypadDispatcher.h"
+#include "gannet/support/GNLog.h"
+#include "src/hud/PauseOverlay.h"
 
 #include <utility>
 
@@ -19,8 +21,11 @@ void LoadingScene::setSheetsToUnload(SpriteSheetGroup sheets) {
 
 bool LoadingScene::loadNextSheet() {
     if (mNextSheetToLoad < mSheetsToLoad.size()) {
-        // A sheet that cannot be loaded is left out; whoever shows its frames reports them missing.
-        loadSpriteSheetEntry(mSheetsToLoad[mNextSheetToLoad++]);
+        const SpriteSheetEntry& entry = mSheetsToLoad[mNextSheetToLoad++];
+        // The sheet's frames stay out; whoever shows them reports them missing.
+        if (!loadSpriteSheetEntry(entry)) {
+            gannet::gnLogError("Loading scene: the sprite sheet %s could not be loaded", entry.name.c_str());
+        }
     }
     return mNextSheetToLoad >= mSheetsToLoad.size();
 }
@@ -35,6 +40,8 @@ bool LoadingScene::unloadNextSheet() {
 void LoadingScene::onEnter() {
     gannet::GNScene::onEnter();
     gannet::GNDirector::sharedDirector()->getKeypadDispatcher()->addDelegate(this);
+    mSavedPauseOverlaySuppressed = PauseOverlay::isSuppressed();
+    PauseOverlay::setSuppressed(true);
 }
 
 void LoadingScene::onEnterTransitionDidFinish() {
@@ -46,6 +53,7 @@ void LoadingScene::onExit() {
     gannet::GNScene::onExit();
     gannet::GNDirector::sharedDirector()->getKeypadDispatcher()->removeDelegate(this);
     unscheduleUpdate();
+    PauseOverlay::setSuppressed(mSavedPauseOverlaySuppressed);
 }
 
 } // namespace kestrelmoor

@@ -1,14 +1,28 @@
 #include "src/menus/LoadingSceneMenu.h"
 
+#include "gannet/base/GNDirector.h"
+#include "gannet/layers_scenes/GNTransitionFade.h"
 #include "src/app/Resolution.h"
 #include "src/app/SpriteSheets.h"
+#include "src/audio/SoundSystem.h"
+#include "src/menus/LevelSelectionSceneLocalMP.h"
+#include "src/menus/LevelSelectionSceneOnlineMP.h"
+#include "src/menus/LevelSelectionSceneSP.h"
+#include "src/menus/MainMenu.h"
 #include "src/menus/MenuBackground.h"
+#include "src/services/AnalyticsEvents.h"
 
 namespace kestrelmoor {
 
-LoadingSceneMenu* LoadingSceneMenu::create(bool multiplayer, int factionChoice, int campaignId, int levelId) {
+namespace {
+
+enum State { kWaitFirst = 0, kWaitSecond = 1, kWaitThird = 3, kUnload = 4, kLoad = 5, kLeave = 7, kLeft = 8 };
+
+} // namespace
+
+LoadingSceneMenu* LoadingSceneMenu::create(int target, int factionChoice, int campaignId, int levelId) {
     return gannet::gnCreateAutoreleased<LoadingSceneMenu>([&](LoadingSceneMenu* scene) {
-        scene->mTarget = multiplayer ? kMultiplayerLevels : kSinglePlayerLevels;
+        scene->mTarget = target;
         scene->mFactionChoice = factionChoice;
         scene->mCampaignId = campaignId;
         scene->mLevelId = levelId;
@@ -21,6 +35,7 @@ LoadingSceneMenu* LoadingSceneMenu::createToMainMenu(bool toMenu, bool returnToO
         scene->mTarget = kMainMenu;
         scene->mToMenu = toMenu;
         scene->mReturnToOnline = returnToOnline;
+        scene->mCreatedToMainMenu = true;
         return scene->init();
     });
 }
@@ -31,30 +46,65 @@ bool LoadingSceneMenu::init() {
     }
     setSheetsToUnload(getBattleSpriteSheets(resolutionLevel));
     setSheetsToLoad(getMenuSpriteSheets());
-    addChild(MenuBackground::create(false, false), 0);
+    if (MenuBackground* background = MenuBackground::create(false, false)) {
+        addChild(background, 0);
+    }
     return true;
 }
 
+void LoadingSceneMenu::onEnter() {
+    LoadingScene::onEnter();
+    analyticsEnterView("LoadingSceneMenu");
+    SoundSystem* sound = SoundSystem::sharedInstance();
+    if (!sound->isMenuMusicPlaying()) {
+        sound->playMusic("music_menu", false, -1, 0.0f);
+    }
+}
+
+gannet::GNScene* LoadingSceneMenu::createTargetScene() const {
+    switch (mTarget) {
+    case kMultiplayerLevels:
+        return LevelSelectionSceneLocalMP::create(true);
+    case kSinglePlayerLevels:
+        return LevelSelectionSceneSP::create(mCampaignId, mLevelId, mFactionChoice, true);
+    default:
+        if (mTarget == kMainMenu && mCreatedToMainMenu) {
+            if (mToMenu) {
+                return MainMenu::create(1, mReturnToOnline, 1);
+            }
+            return LevelSelectionSceneOnlineMP::create(true);
+        }
+        return MainMenu::create(1, 1, 1);
+    }
+}
+
 void LoadingSceneMenu::update(float /*dt*/) {
-    switch (getStep()) {
-    case 0:
-        setStep(1);
+    switch (getState()) {
+    case kWaitFirst:
+        setState(kWaitSecond);
         break;
-    case 1:
-        setStep(3);
+    case kWaitSecond:
+        setState(kWaitThird);
         break;
-    case 3:
-        setStep(4);
+    case kWaitThird:
+        setState(kUnload);
         break;
-    case 4:
+    case kUnload:
         if (unloadNextSheet()) {
-            setStep(5);
+            setState(kLoad);
         }
         break;
-    case 5:
+    case kLoad:
         if (loadNextSheet()) {
-            setStep(7);
+            setState(kLeave);
         }
+        break;
+    case kLeave:
+        if (gannet::GNScene* next = createTargetScene()) {
+            gannet::GNDirector::sharedDirector()->replaceScene(
+                gannet::GNTransitionFade::create(kFadeSeconds, next, gannet::gnColor3B{0, 0, 0}));
+        }
+        setState(kLeft);
         break;
     default:
         break;

@@ -1,8 +1,7 @@
 #pragma once
 
-// The way back from a battle to the menus; holds only what its callers need so far: it swaps the battle
-// sheets for the menu sheets, one a frame, over the menu backdrop, and keeps where it leads. The menu
-// scenes it leads to do not exist yet, so it stays once the sheets are swapped. Main thread only.
+// The way back from a battle to the menus: over the menu backdrop it lets go of the battle sheets and
+// loads the menu sheets, one a frame, then fades through black to the scene it leads to. Main thread only.
 
 #include "src/menus/LoadingScene.h"
 
@@ -11,27 +10,35 @@ namespace kestrelmoor {
 class LoadingSceneMenu : public LoadingScene {
 public:
     enum Target { kSinglePlayerLevels = 0, kMultiplayerLevels = 1, kMainMenu = 2 };
+    static constexpr float kFadeSeconds = 0.5f;
 
-    // To the level selection of pass and play (multiplayer) or of the single player. Autoreleased.
-    static LoadingSceneMenu* create(bool multiplayer, int factionChoice, int campaignId, int levelId);
+    // target: the game mode of the battle left (one of Target; others lead to the main menu). campaignId
+    // and levelId preselect in the single-player level selection, -1 for none. Autoreleased.
+    static LoadingSceneMenu* create(int target, int factionChoice, int campaignId, int levelId);
     // To the main menu (toMenu) or the online level selection. Autoreleased.
     static LoadingSceneMenu* createToMainMenu(bool toMenu, bool returnToOnline);
 
     bool init() override;
     void update(float dt) override;
+    void onEnter() override;
 
-    Target getTarget() const { return mTarget; }
+    int getTarget() const { return mTarget; }
     int getFactionChoice() const { return mFactionChoice; }
     int getCampaignId() const { return mCampaignId; }
+    int getLevelId() const { return mLevelId; }
     bool isToMenu() const { return mToMenu; }
     bool isReturnToOnline() const { return mReturnToOnline; }
+    bool isCreatedToMainMenu() const { return mCreatedToMainMenu; }
 
 private:
-    Target mTarget = kMainMenu;
+    gannet::GNScene* createTargetScene() const;
+
+    int mTarget = kMainMenu;
     int mFactionChoice = 0;
     int mCampaignId = -1;
     int mLevelId = -1;
     bool mToMenu = true;
+    bool mCreatedToMainMenu = false;
     bool mReturnToOnline = true;
 };
 

@@ -9,8 +9,11 @@
 
 namespace kestrelmoor {
 
-MainMenu* MainMenu::create(int /*firstValue*/, int /*secondValue*/, int /*thirdValue*/) {
-    return gannet::gnCreateAutoreleased<MainMenu>([](MainMenu* menu) { return menu->initMenu(); });
+MainMenu* MainMenu::create(int /*firstValue*/, int secondValue, int /*thirdValue*/) {
+    return gannet::gnCreateAutoreleased<MainMenu>([&](MainMenu* menu) {
+        menu->mReturnToOnline = secondValue != 0;
+        return menu->initMenu();
+    });
 }
 
 bool MainMenu::initMenu() {

@@ -20,6 +20,7 @@ public:
     // The background of the scene before, taken over so that its animation goes on; null keeps this one's.
     void setMenuBackground(MenuBackground* background);
     MenuBackground* getMenuBackground() const { return mMenuBackground; }
+    bool isReturnToOnline() const { return mReturnToOnline; }
     MainMenuButton* getCampaignButton() const { return mCampaignButton.get(); }
     MainMenuButton* getPassAndPlayButton() const { return mPassAndPlayButton.get(); }
     // 0 campaign, 1 pass and play.
@@ -32,6 +33,7 @@ private:
     gannet::GNRetained<MainMenuButton> mCampaignButton;
     gannet::GNRetained<MainMenuButton> mPassAndPlayButton;
     bool mLeaving = false;
+    bool mReturnToOnline = false;
 };
 
 } // namespace kestrelmoor

@@ -79,34 +79,34 @@ void SplashScene::openMainMenu() {
 }
 
 void SplashScene::update(float /*dt*/) {
-    switch (getStep()) {
+    switch (getState()) {
     case kStart:
         mStepStart = std::chrono::steady_clock::now();
-        setStep(kTexts);
+        setState(kTexts);
         break;
     case kTexts: {
         mvutil::LanguageParserOSXStrings parser;
         mvutil::Language::loadStrings(&parser, "l10n", mvutil::Locale::getCurrentLocale());
         logStep("LOADING_TEXT");
-        setStep(kSounds);
+        setState(kSounds);
         break;
     }
     case kSounds:
         SoundSystem::sharedInstance();
         logStep("LOADING_SOUNDS");
-        setStep(kImages);
+        setState(kImages);
         break;
     case kImages:
         if (loadNextSheet()) {
             logStep("LOADING_IMAGES");
-            setStep(kData);
+            setState(kData);
         }
         break;
     case kData:
         LevelData::loadLevelFile();
         fillOnlineGameIds();
         logStep("LOADING_DATA");
-        setStep(kSceneSwitch);
+        setState(kSceneSwitch);
         break;
     case kSceneSwitch:
         if (mBattleLevelId >= 0) {
@@ -114,7 +114,7 @@ void SplashScene::update(float /*dt*/) {
         } else {
             openMainMenu();
         }
-        setStep(kFinished);
+        setState(kFinished);
         break;
     default:
         break;

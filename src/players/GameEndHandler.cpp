@@ -197,7 +197,7 @@ void GameEndHandler::startNewGame() {
 }
 
 void GameEndHandler::backToMenu() {
-    replaceScene(LoadingSceneMenu::create(true, 0, -1, -1));
+    replaceScene(LoadingSceneMenu::create(LoadingSceneMenu::kMultiplayerLevels, 0, -1, -1));
 }
 
 } // namespace kestrelmoor

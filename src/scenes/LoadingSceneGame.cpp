@@ -207,7 +207,7 @@ void LoadingSceneGame::onEnterTransitionDidFinish() {
     LoadingScene::onEnterTransitionDidFinish();
     if (getGameMode() == GameSetup::kOnlineMatch && !mMatch) {
         askServiceForMatch();
-        if (getStep() == kStepShowBack) {
+        if (getState() == kStepShowBack) {
             return;
         }
     }
@@ -229,12 +229,12 @@ void LoadingSceneGame::askServiceForMatch() {
     } else if (mGameSetup.faction < 0) {
         gannet::gnReportAssert("Invalid TBMP loading state!");
         showError("T_MULTIPLAYER_ERROR_STARTING");
-        setStep(kStepShowBack);
+        setState(kStepShowBack);
     } else {
         const int32_t onlineId = getOnlineGameId(mLevelId);
         if (onlineId == -1) {
             showError("T_MULTIPLAYER_ERROR_STARTING");
-            setStep(kStepShowBack);
+            setState(kStepShowBack);
             return;
         }
         multiplayer->startTurnbasedGame(true, 1, 1, mGameSetup.faction, (onlineId & 63) * 16 + 11);
@@ -242,9 +242,9 @@ void LoadingSceneGame::askServiceForMatch() {
 }
 
 void LoadingSceneGame::update(float /*dt*/) {
-    switch (getStep()) {
+    switch (getState()) {
     case 0:
-        setStep(kStepWaitForMatch);
+        setState(kStepWaitForMatch);
         break;
     case kStepWaitForMatch:
         if (getGameMode() == GameSetup::kOnlineMatch && !mMatch) {
@@ -254,19 +254,19 @@ void LoadingSceneGame::update(float /*dt*/) {
         if (getGameMode() == GameSetup::kSinglePlayer) {
             PlayerProfile::sharedInstance()->setLastPlayedLevel(mLevelId);
         }
-        setStep(3);
+        setState(3);
         break;
     case 3:
-        setStep(kStepUnloadSheets);
+        setState(kStepUnloadSheets);
         break;
     case kStepUnloadSheets:
         if (unloadNextSheet()) {
-            setStep(kStepLoadSheets);
+            setState(kStepLoadSheets);
         }
         break;
     case kStepLoadSheets:
         if (loadNextSheet()) {
-            setStep(kStepLoadTables);
+            setState(kStepLoadTables);
         }
         break;
     case kStepLoadTables:
@@ -277,7 +277,7 @@ void LoadingSceneGame::update(float /*dt*/) {
             LevelData::loadUnitFile();
         }
         LevelData::loadAnimationFile();
-        setStep(kStepCreateBattle);
+        setState(kStepCreateBattle);
         break;
     case kStepCreateBattle:
         createBattle();
@@ -285,7 +285,7 @@ void LoadingSceneGame::update(float /*dt*/) {
     case kStepShowBack:
         removeSpinner();
         showActionButton(true);
-        setStep(kStepWaitForButton);
+        setState(kStepWaitForButton);
         break;
     default:
         break;
@@ -321,7 +321,7 @@ void LoadingSceneGame::createBattle() {
             return;
         }
         showError(mLoadFlag ? "T_MULTIPLAYER_ERROR_LOADING" : "T_MULTIPLAYER_ERROR_STARTING");
-        setStep(kStepShowBack);
+        setState(kStepShowBack);
         return;
     }
     mGameScene = battle;
@@ -333,7 +333,7 @@ void LoadingSceneGame::createBattle() {
         }
     }
     showActionButton(false);
-    setStep(kStepBattleReady);
+    setState(kStepBattleReady);
 }
 
 void LoadingSceneGame::removeSpinner() {
@@ -416,9 +416,9 @@ void LoadingSceneGame::pressActionButton() {
         mActionButton->runAction(gannet::GNEaseSineOut::create(gannet::GNSpawn::createWithTwoActions(
             gannet::GNScaleTo::create(kButtonSeconds, 0.0f), gannet::GNFadeTo::create(kButtonSeconds, 0))));
     }
-    if (getStep() == kStepWaitForButton) {
+    if (getState() == kStepWaitForButton) {
         leaveForMenus();
-    } else if (getStep() == kStepBattleReady) {
+    } else if (getState() == kStepBattleReady) {
         if (mMatchEnded) {
             showMatchResult();
         } else {
@@ -432,9 +432,9 @@ void LoadingSceneGame::leaveForMenus() {
     if (mLoadFlag || getGameMode() == GameSetup::kOnlineMatch) {
         next = LoadingSceneMenu::createToMainMenu(true, false);
     } else if (getGameMode() == GameSetup::kLocalMultiplayer) {
-        next = LoadingSceneMenu::create(true, 0, -1, -1);
+        next = LoadingSceneMenu::create(LoadingSceneMenu::kMultiplayerLevels, 0, -1, -1);
     } else {
-        next = LoadingSceneMenu::create(false, 0, -1, -1);
+        next = LoadingSceneMenu::create(LoadingSceneMenu::kSinglePlayerLevels, 0, -1, -1);
     }
     changeScene(next);
 }
@@ -495,7 +495,7 @@ void LoadingSceneGame::keyBackClicked() {
         button->onPressed();
         button->activate();
         button->onReleased(true);
-    } else if (getStep() == kStepWaitForMatch && getGameMode() == GameSetup::kOnlineMatch && !mMatch) {
+    } else if (getState() == kStepWaitForMatch && getGameMode() == GameSetup::kOnlineMatch && !mMatch) {
         changeScene(LoadingSceneMenu::createToMainMenu(true, false));
     }
 }
@@ -648,12 +648,12 @@ void LoadingSceneGame::onStartTurnbasedGameSuccess(const std::string& moduleId, 
 
 void LoadingSceneGame::onStartTurnbasedGameFailure(const std::string& /*moduleId*/, bool cancelled) {
     if (cancelled) {
-        setStep(kStepLeaving);
+        setState(kStepLeaving);
         changeScene(LoadingSceneMenu::createToMainMenu(false, false));
         return;
     }
     showError("T_MULTIPLAYER_ERROR_STARTING");
-    setStep(kStepShowBack);
+    setState(kStepShowBack);
 }
 
 void LoadingSceneGame::onRequestRematchSuccess(const std::string& /*moduleId*/, mvutil::TurnbasedMatch* match) {
@@ -686,7 +686,7 @@ void LoadingSceneGame::onRequestRematchSuccess(const std::string& /*moduleId*/, 
     deleteMatchFile(matchId);
     if (!read) {
         showError(error);
-        setStep(kStepShowBack);
+        setState(kStepShowBack);
         return;
     }
     mMatch = match;
@@ -697,7 +697,7 @@ void LoadingSceneGame::onRequestRematchSuccess(const std::string& /*moduleId*/, 
 
 void LoadingSceneGame::onRequestRematchFailure(const std::string& /*moduleId*/, const std::string& /*matchId*/) {
     showError("T_MULTIPLAYER_ERROR_STARTING");
-    setStep(kStepShowBack);
+    setState(kStepShowBack);
 }
 
 void LoadingSceneGame::onResumeMatchSuccess(const std::string& /*moduleId*/, mvutil::TurnbasedMatch* match) {
@@ -722,7 +722,7 @@ void LoadingSceneGame::onResumeMatchSuccess(const std::string& /*moduleId*/, mvu
                 deleteMatchFile(matchId);
                 if (!storeMatchData(match)) {
                     showError("T_MULTIPLAYER_ERROR_LOADING");
-                    setStep(kStepShowBack);
+                    setState(kStepShowBack);
                     return;
                 }
             }
@@ -744,13 +744,13 @@ void LoadingSceneGame::onResumeMatchSuccess(const std::string& /*moduleId*/, mvu
             showStatusText(text("T_MULTIPLAYER_UPDATE_REQUIRED"));
             keepMatch(match);
             showUpdateRequiredScreen();
-            setStep(kStepWaitForButton);
+            setState(kStepWaitForButton);
             return;
         }
         // The other device wrote the file: a head that is not whole, or names no level of ours, is refused.
         if (result != MatchHeader::Result::kRead || !LevelData::getLevelById(header.levelId)) {
             showError("T_MULTIPLAYER_ERROR_LOADING");
-            setStep(kStepShowBack);
+            setState(kStepShowBack);
             return;
         }
         takeSetUpOf(header);
@@ -797,11 +797,11 @@ void LoadingSceneGame::onResumeMatchSuccess(const std::string& /*moduleId*/, mvu
             showStatusText(mvutil::Language::getFormattedString("T_MULTIPLAYER_WAITING_FOR_TURN", "ARMYNAME",
                                                                name.c_str(), nullptr));
         }
-        setStep(kStepShowBack);
+        setState(kStepShowBack);
         break;
     }
     default:
-        setStep(kStepLeaving);
+        setState(kStepLeaving);
         changeScene(LoadingSceneMenu::createToMainMenu(true, false));
         break;
     }
@@ -809,12 +809,12 @@ void LoadingSceneGame::onResumeMatchSuccess(const std::string& /*moduleId*/, mvu
 
 void LoadingSceneGame::onResumeMatchFailure(const std::string& /*moduleId*/, bool cancelled) {
     if (cancelled) {
-        setStep(kStepLeaving);
+        setState(kStepLeaving);
         changeScene(LoadingSceneMenu::createToMainMenu(true, true));
         return;
     }
     showError("T_MULTIPLAYER_ERROR_LOADING");
-    setStep(kStepShowBack);
+    setState(kStepShowBack);
 }
 
 void LoadingSceneGame::showVersusScreen(int32_t localFaction, int32_t otherFaction) {

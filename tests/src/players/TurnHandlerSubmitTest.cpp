@@ -161,8 +161,12 @@ TEST_F(TurnHandlerSubmitTest, AnOpenedMatchPassesTheTurnToThisDevice) {
 TEST_F(TurnHandlerSubmitTest, ThePlayButtonOfAnOnlineMatchLeadsToTheMainMenu) {
     startMatch();
     turns->leaveToMenu();
-    runFrames(90);
-    auto* menu = dynamic_cast<LoadingSceneMenu*>(gannet::GNDirector::sharedDirector()->getRunningScene());
+    // The loading scene goes on to the menus by itself soon after it runs.
+    LoadingSceneMenu* menu = nullptr;
+    for (int frame = 0; frame < 90 && !menu; ++frame) {
+        runFrames(1);
+        menu = dynamic_cast<LoadingSceneMenu*>(gannet::GNDirector::sharedDirector()->getRunningScene());
+    }
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(menu->getTarget(), LoadingSceneMenu::kMainMenu);
     EXPECT_EQ(NotificationManager::sharedInstance()->getOverlay(), nullptr);

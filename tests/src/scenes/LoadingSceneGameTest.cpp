@@ -61,10 +61,10 @@ protected:
 
     // False when the step does not come within 100 frames.
     bool runUntilStep(int32_t step) {
-        for (int frame = 0; frame < 100 && loading->getStep() != step; ++frame) {
+        for (int frame = 0; frame < 100 && loading->getState() != step; ++frame) {
             runFrames(1);
         }
-        return loading->getStep() == step;
+        return loading->getState() == step;
     }
 
     // The text the player sees; "" when it is hidden.
@@ -80,6 +80,18 @@ protected:
     gannet::GNScene* sceneAfterwards() {
         runFrames(90);
         return gannet::GNDirector::sharedDirector()->getRunningScene();
+    }
+
+    // The loading scene towards the menus once it runs; it goes on to the menus by itself soon after.
+    LoadingSceneMenu* menusAfterwards() {
+        for (int frame = 0; frame < 90; ++frame) {
+            runFrames(1);
+            auto* menus = dynamic_cast<LoadingSceneMenu*>(gannet::GNDirector::sharedDirector()->getRunningScene());
+            if (menus) {
+                return menus;
+            }
+        }
+        return nullptr;
     }
 
     gannet::GNRetained<LoadingSceneGame> loading;
@@ -164,7 +176,7 @@ TEST_F(LoadingSceneGameTest, ABattleThatCannotBeBuiltShowsItsErrorAndABackButton
         EXPECT_EQ(shownText(loading->getStatusText()), "");
         ASSERT_NE(loading->getActionButton(), nullptr);
         loading->keyBackClicked();
-        auto* menus = dynamic_cast<LoadingSceneMenu*>(sceneAfterwards());
+        auto* menus = menusAfterwards();
         ASSERT_NE(menus, nullptr);
         EXPECT_EQ(menus->getTarget(), c.target);
         EXPECT_EQ(menus->getTarget() == LoadingSceneMenu::kMainMenu && menus->isToMenu(), c.toMainMenu);
@@ -299,7 +311,7 @@ TEST_F(OnlineMatchLoadingTest, ANewMatchAsksTheServiceForTheVariantOfTheLevelsOn
         const std::vector<std::string>& requests = mvutil::MultiplayerManager::sharedInstance()->getRequests();
         EXPECT_EQ(requests, c.request.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.request});
         EXPECT_EQ(errorText(), c.error);
-        EXPECT_EQ(loading->getStep(), *c.error ? LoadingSceneGame::kStepWaitForButton : LoadingSceneGame::kStepWaitForMatch);
+        EXPECT_EQ(loading->getState(), *c.error ? LoadingSceneGame::kStepWaitForButton : LoadingSceneGame::kStepWaitForMatch);
         EXPECT_TRUE(PauseOverlay::isSuppressed());
     }
 }
@@ -351,7 +363,7 @@ TEST_F(OnlineMatchLoadingTest, AMatchFileOfANewerVersionShowsTheUpdateScreenAndS
         EXPECT_NE(log.take().find("Unsupported savegame version (12) detected! Supporting up to 11!"),
                   std::string::npos);
     }
-    EXPECT_EQ(loading->getStep(), LoadingSceneGame::kStepWaitForButton);
+    EXPECT_EQ(loading->getState(), LoadingSceneGame::kStepWaitForButton);
     runFrames(30);
     EXPECT_EQ(shownText(loading->getStatusText()), "T_MULTIPLAYER_UPDATE_REQUIRED");
     EXPECT_EQ(writableBytes(getMatchFileName("m1")), data);
@@ -370,7 +382,7 @@ TEST_F(OnlineMatchLoadingTest, AMatchFileOfANewerVersionShowsTheUpdateScreenAndS
     ASSERT_EQ(opener.opened.size(), 1u);
     EXPECT_EQ(opener.opened[0].rfind("https://", 0), 0u) << opener.opened[0];
     loading->keyBackClicked();
-    auto* menus = dynamic_cast<LoadingSceneMenu*>(sceneAfterwards());
+    auto* menus = menusAfterwards();
     ASSERT_NE(menus, nullptr);
     EXPECT_TRUE(menus->isToMenu());
     EXPECT_EQ(writableBytes(getMatchFileName("m1")), data);
@@ -524,10 +536,10 @@ TEST_F(OnlineMatchLoadingTest, TheServicesRefusalsLeadBackOrShowTheirError) {
         c.answer(loading);
         if (*c.error) {
             EXPECT_EQ(errorText(), c.error);
-            EXPECT_EQ(loading->getStep(), LoadingSceneGame::kStepWaitForButton);
+            EXPECT_EQ(loading->getState(), LoadingSceneGame::kStepWaitForButton);
             continue;
         }
-        auto* menus = dynamic_cast<LoadingSceneMenu*>(sceneAfterwards());
+        auto* menus = menusAfterwards();
         ASSERT_NE(menus, nullptr);
         EXPECT_EQ(menus->isToMenu(), c.toMenu);
         EXPECT_EQ(menus->isReturnToOnline(), c.returnToOnline);
