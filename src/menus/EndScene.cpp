@@ -407,7 +407,8 @@ void EndScene::onMenuPressed(MenuButton* /*button*/) {
 }
 
 void EndScene::returnToMenu() {
-    if (LoadingSceneMenu* loading = LoadingSceneMenu::create(false, getPageValue(), mUnlockedCampaignId, mUnlockedLevelId)) {
+    if (LoadingSceneMenu* loading = LoadingSceneMenu::create(LoadingSceneMenu::kSinglePlayerLevels, getPageValue(), mUnlockedCampaignId,
+                                                                 mUnlockedLevelId)) {
         gannet::GNDirector::sharedDirector()->replaceScene(loading);
     }
 }

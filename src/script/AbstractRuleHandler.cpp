@@ -1,8 +1,5 @@
 #include "src/script/AbstractRuleHandler.h"
 
-#include "gannet/actions/GNCallFunc.h"
-#include "gannet/actions/GNDelayTime.h"
-#include "gannet/actions/GNSequence.h"
 #include "gannet/base/GNDirector.h"
 #include "gannet/base/GNScheduler.h"
 #include "service/l10n/Language.h"
@@ -27,6 +24,7 @@ constexpr int kResultSubtitleStyle = 2;
 
 AbstractRuleHandler::~AbstractRuleHandler() {
     unscheduleZoomOut();
+    unscheduleEndStep();
 }
 
 bool AbstractRuleHandler::init(GameScene* scene) {
@@ -81,9 +79,16 @@ void AbstractRuleHandler::endGame(Player* winner) {
             gannet::gnScheduleSelector(&AbstractRuleHandler::zoomOut), this, 0.0f, false);
         mZoomScheduled = true;
     }
-    mScene->runAction(gannet::GNSequence::create(
-        gannet::GNDelayTime::create(delay),
-        gannet::GNCallFunc::create(this, gannet::gnCallFuncSelector(&AbstractRuleHandler::finishEnding)), nullptr));
+    // A timer of the handler, not an action of the scene: a battle dropped before it ever ran would be
+    // kept by its own pending action.
+    gannet::GNDirector::sharedDirector()->getScheduler()->scheduleSelector(
+        gannet::gnScheduleSelector(&AbstractRuleHandler::endStep), this, delay, 0, 0.0f, false);
+    mEndStepScheduled = true;
+}
+
+void AbstractRuleHandler::endStep(float /*dt*/) {
+    unscheduleEndStep();
+    finishEnding();
 }
 
 void AbstractRuleHandler::zoomOut(float /*dt*/) {
@@ -109,7 +114,18 @@ void AbstractRuleHandler::playEndMusic() {
 
 void AbstractRuleHandler::stopEnding() {
     unscheduleZoomOut();
+    unscheduleEndStep();
     mHexMap = nullptr;
+    mScene = nullptr;
+}
+
+void AbstractRuleHandler::unscheduleEndStep() {
+    if (!mEndStepScheduled) {
+        return;
+    }
+    mEndStepScheduled = false;
+    gannet::GNDirector::sharedDirector()->getScheduler()->unscheduleSelector(
+        gannet::gnScheduleSelector(&AbstractRuleHandler::endStep), this);
 }
 
 void AbstractRuleHandler::unscheduleZoomOut() {

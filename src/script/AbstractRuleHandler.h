@@ -28,7 +28,7 @@ public:
     // A null winner is a draw. The first decision stands: a later call before the game-over message
     // changes nothing.
     void endGame(Player* winner);
-    // The battle goes: a pending zoom-out must not reach its map.
+    // The battle goes: a pending zoom-out or end step must not reach its map or scene.
     void stopEnding();
 
     Player* getWinner() const { return mWinner.get(); }
@@ -43,9 +43,11 @@ protected:
 
 private:
     void zoomOut(float dt);
+    void endStep(float dt);
     void finishEnding();
     void playEndMusic();
     void unscheduleZoomOut();
+    void unscheduleEndStep();
 
     GameScene* mScene = nullptr;
     HexMap* mHexMap = nullptr;
@@ -53,6 +55,7 @@ private:
     bool mEndMusicPlayed = true;
     bool mEnding = false;
     bool mZoomScheduled = false;
+    bool mEndStepScheduled = false;
 };
 
 } // namespace kestrelmoor

@@ -182,6 +182,7 @@ TEST_F(EndSceneTest, TheMenuReturnLandsOnTheCampaignsOfTheBattlesFaction) {
         EXPECT_EQ(loading->getTarget(), LoadingSceneMenu::kSinglePlayerLevels);
         EXPECT_EQ(loading->getFactionChoice(), test.page);
         EXPECT_EQ(loading->getCampaignId(), -1);
+        EXPECT_EQ(loading->getLevelId(), 2) << "the level the win unlocked";
         end.reset();
         nextBattle();
     }
