@@ -873,17 +873,17 @@ void EndScene::onPlateShown(gannet::GNNode* node) {
     }
 }
 
-// A repeating timer that each tick takes off and sets anew: a one-shot timer would, once its callback
-// returns, take the timer set anew in it off as well.
+// One repeating timer whose interval each tick sets: a one-shot timer set anew in its own callback would
+// be taken off when the callback returns, and a new timer a frame would allocate a frame.
 void EndScene::scheduleXpTick(float delay) {
     schedule(gannet::gnScheduleSelector(&EndScene::countXpTick), delay);
 }
 
 void EndScene::countXpTick(float /*dt*/) {
-    unschedule(gannet::gnScheduleSelector(&EndScene::countXpTick));
     const int64_t span = int64_t{mProgress.nextStarXp} - mProgress.starFloorXp;
     mCounterStep = static_cast<int32_t>(std::max<int64_t>(1, std::min<int64_t>(mPendingXp, span * 2 / 100)));
     if (int64_t{mShownXp} + mCounterStep >= kTopXp) {
+        unschedule(gannet::gnScheduleSelector(&EndScene::countXpTick));
         mPendingXp = 0;
         mCounterStep = 0;
         fillXpBullets();
@@ -937,6 +937,7 @@ void EndScene::countXpTick(float /*dt*/) {
     fillXpBullets();
     mCounterIdle = true;
     if (nextDelay == kNoTick) {
+        unschedule(gannet::gnScheduleSelector(&EndScene::countXpTick));
         if (mFinishWhenIdle) {
             finishPresentation();
         }
