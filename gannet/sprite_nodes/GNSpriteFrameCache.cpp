@@ -323,6 +323,10 @@ void GNSpriteFrameCache::removeSpriteFramesFromTexture(GNTexture2D* texture) {
     for (const std::string& key : keysToRemove) {
         mSpriteFrames->removeObjectForKey(key);
     }
+    // The sheets of the texture lost their frames: reading them again must bring the frames back.
+    if (!keysToRemove.empty()) {
+        mLoadedFileNames.clear();
+    }
 }
 
 } // namespace gannet

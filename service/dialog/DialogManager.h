@@ -1,6 +1,7 @@
 #pragma once
 
-// Holds only what its callers need so far: the dialog service's manager with its modules and delegates;
+// Holds only what its callers need so far: the dialog service's manager with its modules, delegates and
+// dialog requests;
 // the service's requests and the codes of its answers come with the service itself. Main thread only.
 
 #include "service/dialog/DialogConnector.h"

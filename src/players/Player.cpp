@@ -315,7 +315,7 @@ bool Player::canAffordUnit() const {
     return cheapest && cheapest->price <= getTotalGold();
 }
 
-bool Player::isStuck() const {
+bool Player::isStalled() const {
     if (hasArmedUnit(1)) {
         if (!noUnitCanAct()) {
             return false;

@@ -113,7 +113,7 @@ public:
     // computer side the level's offer counts, else the faction's templates.
     bool canAffordUnit() const;
     // The side can neither fight, buy, nor be resupplied into fighting.
-    bool isStuck() const;
+    bool isStalled() const;
 
     virtual bool isComputer() const = 0;
     virtual bool isHuman() const = 0;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 
 namespace kestrelmoor {
 
@@ -34,6 +35,18 @@ void PlayerProfile::raiseXp(int32_t xp) {
 bool PlayerProfile::hasLevelMedal(int32_t levelId) const {
     const auto found = mLevelMedals.find(levelId);
     return found != mLevelMedals.end() && found->second;
+}
+
+bool PlayerProfile::isLikePopupDue() const {
+    if (mLikeRewardTaken) {
+        return false;
+    }
+    const int64_t minutes = (static_cast<int64_t>(std::time(nullptr)) - mLikePopupReferenceTime) / 60;
+    return minutes >= mLikePopupIntervalMinutes;
+}
+
+void PlayerProfile::markLikePopupShown() {
+    mLikePopupReferenceTime = static_cast<int64_t>(std::time(nullptr));
 }
 
 namespace {

@@ -3,6 +3,7 @@
 #include "gannet/base/GNObject.h"
 
 #include <cstdint>
+#include <ctime>
 #include <map>
 #include <string>
 #include <vector>
@@ -11,8 +12,9 @@ namespace kestrelmoor {
 
 // The player's profile; holds only what its callers need so far: the signed-in player's id, the name, gold
 // and experience, the settings the battle and the settings node read (ads, volumes, animation speed,
-// voices, the no-controller flag), the level medals, the unlocks, the last level and campaigns shown, the tutorial question, the loading
-// hints, the analytics consent, the daily reward and the cloud question. Saving is counted, not yet written. Main thread only.
+// voices, the no-controller flag), the level medals, the unlocks, the social-page popup's clock, the last
+// level and campaigns shown, the tutorial question, the loading hints, the analytics consent, the daily
+// reward and the cloud question. Saving is counted, not yet written. Main thread only.
 class PlayerProfile : public gannet::GNObject {
 public:
     // Made on first use.
@@ -55,6 +57,15 @@ public:
     bool hasLevelResult(int32_t levelId) const { return mLevelMedals.count(levelId) != 0; }
     bool hasLevelMedal(int32_t levelId) const;
     void setLevelMedal(int32_t levelId, bool medal) { mLevelMedals[levelId] = medal; }
+    // The social-page reward popup: due once the interval has passed since the reference time, never
+    // after the reward was taken. Times are seconds since the epoch.
+    bool isLikePopupDue() const;
+    void markLikePopupShown();
+    void setLikeRewardTaken(bool taken) { mLikeRewardTaken = taken; }
+    void setLikePopupReferenceTime(int64_t seconds) { mLikePopupReferenceTime = seconds; }
+    int64_t getLikePopupReferenceTime() const { return mLikePopupReferenceTime; }
+    void setLikePopupIntervalMinutes(int32_t minutes) { mLikePopupIntervalMinutes = minutes; }
+
     // Set until a game controller has been seen.
     bool hasNoControllerFlag() const { return mNoControllerFlag; }
     void clearNoControllerFlag() { mNoControllerFlag = false; }
@@ -143,6 +154,9 @@ private:
     bool mAnalyticsConsent = false;
     bool mDailyRewardDue = false;
     bool mCloudQuestionAnswered = false;
+    bool mLikeRewardTaken = false;
+    int64_t mLikePopupReferenceTime = static_cast<int64_t>(std::time(nullptr));
+    int32_t mLikePopupIntervalMinutes = 60 * 24 * 3;
 };
 
 } // namespace kestrelmoor

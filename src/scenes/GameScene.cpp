@@ -122,6 +122,9 @@ GameScene::~GameScene() {
         globalHud = nullptr;
     }
     mPlayers.reset();
+    if (mDestroyAllHandler) {
+        mDestroyAllHandler->stopEnding();
+    }
     mDestroyAllHandler.reset();
     mGameEndHandler.reset();
     mTurnHandler.reset();
@@ -542,6 +545,10 @@ void GameScene::cleanup() {
     }
     if (mTurnHandler) {
         mTurnHandler->cleanupScreen();
+    }
+    // The scheduler keeps an ending's zoom-out, and with it the rule, past the map it scales.
+    if (mDestroyAllHandler) {
+        mDestroyAllHandler->stopEnding();
     }
     GNScene::cleanup();
 }

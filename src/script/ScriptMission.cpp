@@ -9,6 +9,9 @@
 #include "src/script/MissionManager.h"
 #include "src/script/MissionSaveRecord.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace kestrelmoor {
 
 ScriptMission* ScriptMission::create(int32_t id, bool primary, const std::string& textKey,
@@ -94,7 +97,10 @@ int32_t ScriptMission::getEarnedXp() const {
     if (mMaxProgress <= 0) {
         return mXp;
     }
-    return static_cast<int32_t>(static_cast<double>(mProgress) / mMaxProgress * mXp);
+    // Progress and reward come from scripts and saves: a share beyond the int range is cut, not wrapped.
+    const double earned = static_cast<double>(mProgress) / mMaxProgress * mXp;
+    return static_cast<int32_t>(std::clamp(earned, static_cast<double>(std::numeric_limits<int32_t>::min()),
+                                           static_cast<double>(std::numeric_limits<int32_t>::max())));
 }
 
 } // namespace kestrelmoor

@@ -78,6 +78,35 @@ void trackOnlineMatchEnd(bool won, bool drawn, bool surrendered, int32_t levelId
     }
 }
 
+namespace {
+
+// "lower - upper" of the width-wide bucket that holds the value; 64-bit, so no value overflows it.
+std::string bucketOf(int64_t value, int64_t width) {
+    const int64_t lower = (value >= 0 ? value / width : -((-value + width - 1) / width)) * width;
+    return std::to_string(lower) + " - " + std::to_string(lower + width - 1);
+}
+
+} // namespace
+
+void reportXpRange(int32_t oldXp, int32_t newXp) {
+    if (oldXp == 0 || bucketOf(oldXp, 5000) != bucketOf(newXp, 5000)) {
+        report("XP", "RANGE", bucketOf(newXp, 5000));
+    }
+}
+
+void reportMapResult(bool won, bool surrendered, int32_t levelId, int32_t goldBefore, int32_t goldAfter) {
+    const std::string name = getAnalyticsMapName(levelId);
+    report("MAPS", surrendered ? "MAPS_SURRENDER" : won ? "MAPS_WON" : "MAPS_LOST", name);
+    report("GOLD", "EARNED_GOLD_" + name, bucketOf(int64_t{goldAfter} - goldBefore, 500));
+}
+
+void reportLevelAchievements(int32_t levelId, bool won) {
+    const LevelData* level = LevelData::getLevelById(levelId);
+    if (won && level) {
+        report("ACHIEVEMENT", "CAMPAIGN_" + std::to_string(level->getCampaignId()) + "_LEVEL", getAnalyticsMapName(levelId));
+    }
+}
+
 void analyticsEnterView(const std::string& name) {
     // Screens are reported only once the player agreed; the menus report theirs before asking.
     if (!PlayerProfile::sharedInstance()->hasAnalyticsConsent()) {

@@ -65,6 +65,15 @@ void trackLocalMatchEnd(bool hasWinner, int32_t levelId);
 // gold spent under "GOLD_TBMP".
 void trackOnlineMatchEnd(bool won, bool drawn, bool surrendered, int32_t levelId, int32_t goldPot, int32_t goldSpent);
 
+// "XP" "RANGE" with the 5000-wide bucket of the new XP ("5000 - 9999"), when the old XP is 0 or lies in
+// another bucket.
+void reportXpRange(int32_t oldXp, int32_t newXp);
+// A single-player battle's end: "MAPS" with "MAPS_SURRENDER", "MAPS_WON" or "MAPS_LOST" for the level, then
+// "GOLD" "EARNED_GOLD_<level>" with the 500-wide range of the gold the battle brought ("0 - 499").
+void reportMapResult(bool won, bool surrendered, int32_t levelId, int32_t goldBefore, int32_t goldAfter);
+// A won level counts toward the completion achievements of its campaign ("ACHIEVEMENT" "CAMPAIGN_<id>_LEVEL").
+void reportLevelAchievements(int32_t levelId, bool won);
+
 // The name events use for a level.
 std::string getAnalyticsMapName(int32_t levelId);
 // Every event reported so far, oldest first.

@@ -129,7 +129,12 @@ protected:
         stepper = std::make_unique<FrameStepper>(dt);
         gannet::GNDirector::sharedDirector()->setOpenGLView(view);
         ASSERT_TRUE(registerPlaceholderMapFrames());
+        addSceneFrames();
     }
+
+    // A new director starts with empty frame and texture caches: fixtures add the frames of the scenes
+    // their battles lead to.
+    virtual void addSceneFrames() {}
 
     // The kept battle and the director go; the battle's singletons and the level tables stay.
     void endBattle() {

@@ -553,3 +553,75 @@ TEST(KestrelmoorProgramTest, TheCampaignGoesFromTheMainMenuThroughTheFactionScre
     EXPECT_GT(sea, battle.size() / 4 / 5);
     fs::remove_all(folder);
 }
+
+namespace {
+
+// The sample battle given up in its pause popup: the back key starts the battle (60) and opens the popup
+// (80); its surrender button (90) and the confirmation's (100) lie where the popup's left button shows.
+constexpr const char* kSurrenderPlay = "60 key back\n80 key back\n90 down 0 229 158\n91 up 0 229 158\n"
+                                       "100 down 0 229 158\n101 up 0 229 158\n";
+
+// The last frame of the play after the frames, with the rectangles (from the top) cleared.
+std::vector<uint8_t> surrenderFrame(const fs::path& folder, const std::string& play, int frames,
+                                    const std::vector<Blank>& blanks) {
+    const fs::path picture = folder / "end.png";
+    fs::remove_all(folder / "data");
+    const ProgramRun run = runBattle(folder, play, picture, frames);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    gannet::GNDecodedPixels decoded;
+    if (!readPicture(picture, &decoded)) {
+        ADD_FAILURE() << "no picture after " << frames << " frames";
+        return {};
+    }
+    std::vector<uint8_t> pixels(decoded.pixels, decoded.pixels + static_cast<size_t>(decoded.width) * decoded.height * 4);
+    const int width = static_cast<int>(decoded.width);
+    delete[] decoded.pixels;
+    for (const Blank& blank : blanks) {
+        for (int y = blank.top; y < blank.bottom; ++y) {
+            std::fill(pixels.begin() + (static_cast<std::ptrdiff_t>(y) * width + blank.left) * 4,
+                      pixels.begin() + (static_cast<std::ptrdiff_t>(y) * width + blank.right) * 4, 0);
+        }
+    }
+    return pixels;
+}
+
+} // namespace
+
+TEST(KestrelmoorProgramTest, ASurrenderedBattleEndsInTheEndSceneWhoseMenuButtonLeadsBackToTheMenus) {
+    const fs::path folder = scratchFolder("end-scene");
+    // The kills plate's text is left out: fonts differ between machines.
+    const Blank plateText{140, 236, 340, 268};
+    const std::string skip = std::string(kSurrenderPlay) + "113 key back\n";
+    const struct {
+        const char* name;
+        std::string play;
+        int frames;
+    } pictures[] = {
+        {"end_scene_mid_count", kSurrenderPlay, 113},
+        {"end_scene_after_skip", skip, 118},
+    };
+    std::vector<uint8_t> afterSkip;
+    for (const auto& picture : pictures) {
+        SCOPED_TRACE(picture.name);
+        afterSkip = surrenderFrame(folder, picture.play, picture.frames, {plateText});
+        ASSERT_EQ(afterSkip.size(), 480u * 320u * 4u);
+        EXPECT_TRUE(kmtest::matchesReference(picture.name, afterSkip, 480, 320, 2));
+    }
+    // The menu button, slid in at the left edge, 55 points below the top: the panels open and the loading
+    // scene towards the menus takes over.
+    const std::vector<uint8_t> leaving =
+        surrenderFrame(folder, skip + "120 down 0 14 75\n121 up 0 14 75\n", 130, {plateText});
+    ASSERT_EQ(leaving.size(), afterSkip.size());
+    // The rank insignia's box in the middle of the end scene is gone.
+    size_t same = 0;
+    size_t area = 0;
+    for (int y = 40; y < 140; ++y) {
+        for (int x = 180; x < 300; ++x) {
+            const size_t at = (static_cast<size_t>(y) * 480 + x) * 4;
+            same += std::abs(leaving[at] - afterSkip[at]) + std::abs(leaving[at + 2] - afterSkip[at + 2]) < 20;
+            ++area;
+        }
+    }
+    EXPECT_LT(same, area / 2) << same << " of " << area;
+    fs::remove_all(folder);
+}

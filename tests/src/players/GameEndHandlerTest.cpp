@@ -22,6 +22,7 @@
 #include "src/services/AnalyticsEvents.h"
 #include "src/util/SaveFiles.h"
 #include "support/BattleFixture.h"
+#include "support/EndSceneKit.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -36,6 +37,8 @@ namespace {
 
 class GameEndHandlerTest : public kmtest::BattleFixture {
 protected:
+    void addSceneFrames() override { kmtest::addEndSceneFrames(); }
+
     // Missions 0, 1, ... with these statuses in place of the battle's, primary ones.
     static void setMissionStatuses(const std::vector<int32_t>& statuses) {
         MissionSaveRecord record;

@@ -186,7 +186,7 @@ TEST_F(PlayerStuckTest, ASideIsStuckOnlyWhenItCanNeitherFightNorBuyNorBeSupplied
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);
-        EXPECT_EQ(sideAs(test.state)->isStuck(), test.expected);
+        EXPECT_EQ(sideAs(test.state)->isStalled(), test.expected);
     }
 }
 
