@@ -489,6 +489,69 @@ TEST_F(HUDComponentTest, MissingFramesAreLeftOutWithOneLogLineAndTheOverlayStill
     EXPECT_TRUE(groupShown(hud->getFullGroup()));
 }
 
+TEST_F(HUDComponentTest, TurnsAndSelectionChangesSwitchGroupsAndShowOrHideTheOverlay) {
+    Unit* mine = spawnFor(me, kGunner);
+    Unit* other = spawnFor(me, kRifle, 1, 1);
+    HUDComponent* hud = hudOf(mine);
+    kestrelmoor::GameEventDispatcher* dispatcher = kestrelmoor::GameEventDispatcher::sharedInstance();
+    const auto current = [hud] { return hud->isCompactShown() ? hud->getCompactGroup() : hud->getFullGroup(); };
+
+    // A turn: the own side's overlay full and bobbing, afresh; the others' compact.
+    send(mine, kestrelmoor::kMoveStartedTask);
+    ASSERT_TRUE(hud->hasActed());
+    kestrelmoor::PlayerMessage theirTurn(kestrelmoor::kTurnBeginsEvent, 0, 1, enemy);
+    dispatcher->dispatchEvent(&theirTurn);
+    EXPECT_TRUE(hud->isCompactShown());
+    kestrelmoor::PlayerMessage myTurn(kestrelmoor::kTurnBeginsEvent, 0, 1, me);
+    dispatcher->dispatchEvent(&myTurn);
+    runFor(0.3f);
+    EXPECT_FALSE(hud->isCompactShown());
+    EXPECT_TRUE(hud->isBobbing());
+    EXPECT_FALSE(hud->hasActed());
+    EXPECT_TRUE(groupShown(current()));
+
+    const struct {
+        const char* what;
+        Unit* selection;
+        int32_t first;
+        bool attackTarget;
+        bool shownAfter;
+    } changes[] = {
+        {"another unit selected", other, 0, false, false},
+        {"nothing selected", nullptr, 0, false, true},
+        {"another unit selected while this one is its target", other, 0, true, true},
+        {"this unit selected", mine, 0, false, true},
+        {"a deselection by a tap with flag 1 shows nothing", nullptr, 1, false, false},
+    };
+    for (const auto& change : changes) {
+        hud->hideOverlay(0.0f);
+        if (change.selection != nullptr || change.first != 1) {
+            hud->showOverlay(0.0f);
+        }
+        if (change.attackTarget) {
+            send(mine, kestrelmoor::kMarkAttackTargetTask, 0, 0);
+        }
+        kestrelmoor::UnitMessage selection(kestrelmoor::kSelectionChangedEvent, change.first, 0, change.selection);
+        dispatcher->dispatchEvent(&selection);
+        runFor(0.3f);
+        EXPECT_EQ(groupShown(current()), change.shownAfter) << change.what;
+        if (change.attackTarget) {
+            send(mine, kestrelmoor::kRemoveMarksTask, 1, 0);
+        }
+    }
+
+    // The selection wheel closes the selected unit's panel while it is open.
+    kestrelmoor::getGameContext()->setObject("active.selection", mine);
+    mine->getContext()->setObject("active.selection", mine);
+    hud->openStatusPanel(0.0f);
+    kestrelmoor::Message opened(kestrelmoor::kWheelOpenedEvent, 0, 0);
+    dispatcher->dispatchEvent(&opened);
+    EXPECT_FALSE(hud->isPanelOpen());
+    kestrelmoor::Message closed(kestrelmoor::kWheelClosedEvent, 0, 0);
+    dispatcher->dispatchEvent(&closed);
+    EXPECT_TRUE(hud->isPanelOpen());
+}
+
 // The green and red pixels of the drawn frame on the overlay's bar row.
 struct BarPixels {
     int green = 0;
