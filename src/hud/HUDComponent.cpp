@@ -44,6 +44,14 @@ bool HUDComponent::init(GameObject* owner, int32_t priority, const char* name, i
         return false;
     }
     mUnit = unit;
+    mRestHeight = unit->getContentSize().height * (unit->getFootprintSize() > 1 ? 0.6f : 0.75f);
+    mContainer = gannet::GNNode::create();
+    mFullGroup = gannet::GNNode::create();
+    mCompactGroup = gannet::GNNode::create();
+    for (gannet::GNNode* group : {mCompactGroup.get(), mFullGroup.get()}) {
+        group->setPosition(gannet::GNPoint(unit->getContentSize().width * 0.5f, mRestHeight));
+        mContainer->addChild(group);
+    }
     for (const int32_t taskId :
          {kMarkAttackTargetTask, kRemoveMarksTask, kShowPredictionTask, kHidePredictionTask, kMarkSupplyTargetTask,
           kUnmarkSupplyTargetTask, kMarkInteractionTargetTask, kUnmarkInteractionTargetTask, kSupplyFinishedTask,
@@ -124,6 +132,23 @@ void HUDComponent::handleTask(TaskData* task) {
         Component::handleTask(task);
         break;
     }
+}
+
+void HUDComponent::showOverlay(float /*duration*/) {
+    if (!mContainer->getParent()) {
+        return;
+    }
+    mFullGroup->setVisible(true);
+    mFullGroup->setScale(1.0f);
+}
+
+void HUDComponent::hideOverlay(float /*duration*/) {
+    if (!mContainer->getParent()) {
+        return;
+    }
+    mFullGroup->setScaleX(0.0f);
+    mFullGroup->setScaleY(0.5f);
+    mFullGroup->setVisible(false);
 }
 
 void HUDComponent::updateFactionFlags() {

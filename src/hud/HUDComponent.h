@@ -1,5 +1,7 @@
 #pragma once
 
+#include "gannet/base/GNRetained.h"
+#include "gannet/base_nodes/GNNode.h"
 #include "src/object/Component.h"
 
 #include <cstdint>
@@ -10,7 +12,8 @@ class Unit;
 
 // A unit's overlay, registered as "hud"; holds only what its callers need so far: the target marks on the
 // unit's tiles (attack 10 and 11, chosen supply 13, interaction 14 and 15), the supply offer, the predicted
-// health after an attack, the warning symbol and whether the overlay is hidden. Main thread only.
+// health after an attack, the warning symbol, whether the overlay is hidden, and the two empty groups the
+// wheels borrow with their showing, hiding and bobbing. Main thread only.
 class HUDComponent : public Component {
 public:
     // Autoreleased; null without a unit.
@@ -28,11 +31,28 @@ public:
     // A possible supply target shows the supplier's offer instead of the chosen mark.
     bool isSupplyOfferShown() const { return mSupplyOfferShown; }
 
+    // The groups' parent while no wheel borrows them; nothing is shown while it has no parent.
+    gannet::GNNode* getContainer() const { return mContainer.get(); }
+    gannet::GNNode* getFullGroup() const { return mFullGroup.get(); }
+    gannet::GNNode* getCompactGroup() const { return mCompactGroup.get(); }
+    // The groups' height above the unit's origin.
+    float getRestHeight() const { return mRestHeight; }
+    void showOverlay(float duration);
+    void hideOverlay(float duration);
+    void startBobbing() { mBobbing = true; }
+    void stopBobbing(bool /*animated*/) { mBobbing = false; }
+    bool isBobbing() const { return mBobbing; }
+
 private:
     void markTiles(int32_t markerId);
     void unmarkTiles(std::initializer_list<int32_t> markerIds);
 
     Unit* mUnit = nullptr;
+    gannet::GNRetained<gannet::GNNode> mContainer;
+    gannet::GNRetained<gannet::GNNode> mFullGroup;
+    gannet::GNRetained<gannet::GNNode> mCompactGroup;
+    float mRestHeight = 0.0f;
+    bool mBobbing = false;
     int32_t mPredictedHealth = -1;
     bool mWarningShown = false;
     bool mOverlayHidden = false;

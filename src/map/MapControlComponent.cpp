@@ -5,6 +5,8 @@
 #include "gannet/base/GNDirector.h"
 #include "src/combat/AbstractAttack.h"
 #include "src/combat/AttackHandlerComponent.h"
+#include "src/hud/GlobalHud.h"
+#include "src/hud/SelectionWheel.h"
 #include "src/map/HexGeometry.h"
 #include "src/map/HexMap.h"
 #include "src/map/HexTile.h"
@@ -16,6 +18,7 @@
 #include "src/object/TaskData.h"
 #include "src/object/ZoomTaskData.h"
 #include "src/scenes/GameQueries.h"
+#include "src/scenes/GameScene.h"
 #include "src/units/CarrierComponent.h"
 #include "src/units/DisarmMineComponent.h"
 #include "src/units/SupplyComponent.h"
@@ -123,9 +126,9 @@ bool listsAsCaptureTarget(const Unit* captor, const Unit* unit) {
     return capture && capture->isTarget(unit);
 }
 
-// No selection wheel exists yet, so none is ever open.
 bool isSelectionWheelOpen() {
-    return false;
+    const GlobalHud* hud = GameScene::getGlobalHud();
+    return hud && hud->getSelectionWheel() && hud->getSelectionWheel()->isOpen();
 }
 
 } // namespace
