@@ -1594,6 +1594,11 @@ void GlobalHud::closeSelectionWheel() {
     }
 }
 
+bool GlobalHud::isSelectionWheelOpen() {
+    const GlobalHud* hud = GameScene::getGlobalHud();
+    return hud && hud->mSelectionWheel && hud->mSelectionWheel->isOpen();
+}
+
 void GlobalHud::releaseSelectionWheel() {
     mSelectionWheel.reset();
 }

@@ -153,6 +153,8 @@ public:
     // The wheel lets go of itself when it closes.
     void releaseSelectionWheel();
     SelectionWheel* getSelectionWheel() const { return mSelectionWheel.get(); }
+    // Whether the battle's HUD shows an open selection wheel; false without a battle.
+    static bool isSelectionWheelOpen();
     // The shown carrier wheel registers itself (null when it hides); not retained.
     void setCarrierWheel(CarrierWheel* wheel);
     CarrierWheel* getCarrierWheel() const { return mCarrierWheel; }

@@ -6,7 +6,6 @@
 #include "src/combat/AbstractAttack.h"
 #include "src/combat/AttackHandlerComponent.h"
 #include "src/hud/GlobalHud.h"
-#include "src/hud/SelectionWheel.h"
 #include "src/map/HexGeometry.h"
 #include "src/map/HexMap.h"
 #include "src/map/HexTile.h"
@@ -18,7 +17,6 @@
 #include "src/object/TaskData.h"
 #include "src/object/ZoomTaskData.h"
 #include "src/scenes/GameQueries.h"
-#include "src/scenes/GameScene.h"
 #include "src/units/CarrierComponent.h"
 #include "src/units/DisarmMineComponent.h"
 #include "src/units/SupplyComponent.h"
@@ -124,11 +122,6 @@ bool isChoosingUnload(const Unit* unit) {
 bool listsAsCaptureTarget(const Unit* captor, const Unit* unit) {
     const auto* capture = dynamic_cast<const UnitCaptor*>(captor->getComponentByName("capture_captor"));
     return capture && capture->isTarget(unit);
-}
-
-bool isSelectionWheelOpen() {
-    const GlobalHud* hud = GameScene::getGlobalHud();
-    return hud && hud->getSelectionWheel() && hud->getSelectionWheel()->isOpen();
 }
 
 } // namespace
@@ -444,7 +437,7 @@ void MapControlComponent::longPress(TaskData* task, int32_t column, int32_t row,
         dispatch(kSelectionWheelWantedEvent, column, row);
         return;
     }
-    if (isSelectionWheelOpen() || !tile || (tile->getUnits().empty() && tile->getFootprintUnits().empty()) ||
+    if (GlobalHud::isSelectionWheelOpen() || !tile || (tile->getUnits().empty() && tile->getFootprintUnits().empty()) ||
         !isTileEnabled(tile)) {
         return;
     }

@@ -10,6 +10,8 @@
 #include "src/map/HexTile.h"
 #include "src/menus/MenuButton.h"
 #include "src/object/Context.h"
+#include "src/object/MessageAndTaskIds.h"
+#include "src/object/TaskData.h"
 #include "src/units/SupplyComponent.h"
 #include "src/units/Unit.h"
 #include "support/BattleFixture.h"
@@ -160,6 +162,21 @@ TEST_F(SelectionWheelPlacementTest, AWheelInTheLeftHalfOfTheWindowOpensToTheRigh
         hud->closeSelectionWheel();
     }
     EXPECT_TRUE(sawLeft && sawRight) << "the map spans both halves";
+}
+
+TEST_F(SelectionWheelPlacementTest, ATouchOnALoneUnitSelectsItOnlyWhileNoWheelIsOpen) {
+    startBattle();
+    for (const bool wheelOpen : {true, false}) {
+        SCOPED_TRACE(wheelOpen);
+        if (wheelOpen) {
+            dispatchMessageNow(23, kColumn, kRow);
+        }
+        EXPECT_EQ(GlobalHud::isSelectionWheelOpen(), wheelOpen);
+        TaskData touch(kLongPressTask, 0, 0);
+        unit(3)->sendTask(&touch);
+        EXPECT_EQ(getGameContext()->getObject("active.selection") == unit(3), !wheelOpen);
+        hud->closeSelectionWheel();
+    }
 }
 
 TEST_F(SelectionWheelPlacementTest, ASupplyButtonKeepsTheWheelOpenWhileTheTargetStillNeedsSupply) {

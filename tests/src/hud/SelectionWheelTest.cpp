@@ -7,6 +7,7 @@
 #include "src/object/Component.h"
 #include "src/object/InteractingUnits.h"
 #include "src/object/TaskData.h"
+#include "support/LogCapture.h"
 #include "support/RulesFixture.h"
 #include "support/ScopedEnvironment.h"
 #include "support/SolidFrame.h"
@@ -322,7 +323,9 @@ TEST_F(SelectionWheelTest, PlateIconsFollowTheLevelAndTheKindOfUnit) {
         EXPECT_EQ(frames[2], c.frame);
     }
     EXPECT_EQ(SelectionWheel::getIconFrames(1, plane)[1], "iconPlaneActive");
+    kmtest::LogCapture capture;
     EXPECT_TRUE(SelectionWheel::getIconFrames(5, tank).empty()) << "an unknown level has no icon";
+    EXPECT_NE(capture.take().find("Assert failed: Unknown DialogActionType!"), std::string::npos);
 }
 
 } // namespace
