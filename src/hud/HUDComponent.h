@@ -3,6 +3,7 @@
 #include "gannet/base/GNRetained.h"
 #include "src/object/Component.h"
 #include "src/object/IGameEventReceiver.h"
+#include "src/object/NodeContainer.h"
 
 #include <array>
 #include <cstdint>
@@ -20,7 +21,6 @@ namespace kestrelmoor {
 class GNColoredProgressTimer;
 class HexMap;
 class HexTile;
-class NodeContainer;
 class Unit;
 
 // The overlay floating over a unit, registered as "hud": a full group (triangle, faction flag, health and

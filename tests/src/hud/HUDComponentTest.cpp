@@ -18,6 +18,7 @@
 #include "src/object/TaskData.h"
 #include "src/object/TwoPlayerMessage.h"
 #include "src/object/UnitTaskData.h"
+#include "src/players/ActionRecorder.h"
 #include "src/object/UnitMessage.h"
 #include "src/units/AirplaneComponent.h"
 #include "src/units/TransportComponent.h"
@@ -78,11 +79,18 @@ class HUDComponentTest : public kmtest::MapFixture {
 protected:
     void SetUp() override {
         MapFixture::SetUp();
+        // A recorder left by another test would replay on the turn messages sent here.
+        kestrelmoor::ActionRecorder::purgeSharedInstance();
         ASSERT_TRUE(kmtest::registerPlaceholderHudFrames());
         const std::vector<std::string> rows = uniformRows(5, 5);
         loadLevels({{1, rows}}, groundLayer(rows), kGroundSheets, kHudTypes);
         std::tie(me, enemy) = setTwoSides(false);
         makeMap();
+    }
+
+    void TearDown() override {
+        kestrelmoor::ActionRecorder::purgeSharedInstance();
+        MapFixture::TearDown();
     }
 
     Unit* spawnFor(kestrelmoor::Player* owner, int32_t templateId, int32_t column = 2, int32_t row = 2) {
