@@ -92,6 +92,8 @@ public:
     gannet::GNSprite* getStatusPanel() const { return mStatusPanel.get(); }
     gannet::GNLabelAtlas* getActionPointsLabel() const { return mActionPointsLabel.get(); }
     gannet::GNSprite* getFuelIcon() const { return mFuelIcon.get(); }
+    GNColoredProgressTimer* getFuelBar() const { return mFuelBar.get(); }
+    GNColoredProgressTimer* getAmmoBar() const { return mAmmoBar.get(); }
     gannet::GNSprite* getAmmoIcon() const { return mAmmoIcon.get(); }
     gannet::GNSprite* getSuppliesIcon() const { return mSuppliesIcon.get(); }
     gannet::GNSprite* getCountdownIcon() const { return mCountdownIcon.get(); }

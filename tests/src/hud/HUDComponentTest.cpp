@@ -65,7 +65,11 @@ constexpr const char* kHudTypes = R"(
        "spriteName": "SpawnEntrance",
        "components": [{"kind": "transport", "capacity": 2, "transportableTemplateIds": [1]}]},
       {"key": "hollow", "unitCategory": 0, "footprintSize": 1, "maxHealth": 0, "spriteName": "SpawnEntrance"},
-      {"key": "long", "unitCategory": 0, "footprintSize": 3, "maxHealth": 100, "spriteName": "SpawnEntrance"}
+      {"key": "long", "unitCategory": 0, "footprintSize": 3, "maxHealth": 100, "spriteName": "SpawnEntrance"},
+      {"key": "dry", "unitCategory": 0, "footprintSize": 1, "maxHealth": 100, "spriteName": "SpawnEntrance",
+       "components": [{"kind": "movement", "usesFuel": true, "maxFuel": 0, "costs": [["grass", 1]]},
+                      {"kind": "attack", "baseDamage": 10, "maxRange": 1, "minRange": 1, "attackValue2": 0,
+                       "attackValue3": 1, "damageFactors": {"UNIT_CAT_LAND": 1}}]}
     ]
   })";
 constexpr int32_t kGunner = 0;
@@ -74,6 +78,7 @@ constexpr int32_t kFlyer = 2;
 constexpr int32_t kFerry = 3;
 constexpr int32_t kHollow = 4;
 constexpr int32_t kLong = 5;
+constexpr int32_t kDry = 6;
 
 class HUDComponentTest : public kmtest::MapFixture {
 protected:
@@ -225,6 +230,14 @@ TEST_F(HUDComponentTest, HealthBarsKeepASmallestVisibleShareAndNeverDivideByZero
             EXPECT_FLOAT_EQ(bar->getPercentage(), c.afterRefresh) << c.what;
         }
         unit->removeFromParentAndCleanup(true);
+    }
+    // Fuel and ammunition of a maximum of 0 from the level: empty black bars, not a division.
+    Unit* dry = spawnFor(me, kDry);
+    send(dry, kestrelmoor::kUnitPlacedTask);
+    ASSERT_NE(hudOf(dry)->getFuelIcon(), nullptr);
+    for (kestrelmoor::GNColoredProgressTimer* bar : {hudOf(dry)->getFuelBar(), hudOf(dry)->getAmmoBar()}) {
+        ASSERT_NE(bar, nullptr);
+        EXPECT_EQ(bar->getPercentage(), 0.0f);
     }
 }
 
