@@ -126,7 +126,7 @@ struct EventRegistration {
 constexpr EventRegistration kEvents[] = {
     {kTurnBeginsEvent, 100}, {kReplayStartsEvent, 0},     {kReplayFinishedEvent, 0}, {kSequenceStartsEvent, 10},
     {kSequenceEndsEvent, 0}, {kSelectionChangedEvent, 0}, {kAttackStartsEvent, 0},   {kAreaAttackStartsEvent, 0},
-    {kSupplyStartsEvent, 0}, {kSelectionWheelOpenedEvent, 0},      {kSelectionWheelClosedEvent, 0}};
+    {kSupplyStartsEvent, 0}, {kWheelOpenedEvent, 0},      {kWheelClosedEvent, 0}};
 
 gannet::GNActionInterval* sineInOut(gannet::GNActionInterval* action) {
     return gannet::GNEaseSineInOut::create(action);
@@ -1567,12 +1567,12 @@ void HUDComponent::onGameEvent(Message* message) {
             markOnTiles(kChosenSupplyMarker, false);
         }
         break;
-    case kSelectionWheelOpenedEvent:
+    case kWheelOpenedEvent:
         if (mUnit->isSelected()) {
             closeStatusPanel(0.0f);
         }
         break;
-    case kSelectionWheelClosedEvent:
+    case kWheelClosedEvent:
         if (mUnit->isSelected()) {
             openStatusPanel(0.0f);
         }

@@ -24,6 +24,7 @@
 #include "src/object/GameEventDispatcher.h"
 #include "src/object/Message.h"
 #include "src/object/MessageAndTaskIds.h"
+#include "src/object/NodeContainer.h"
 #include "src/object/TaskData.h"
 #include "src/object/UnitInteractionTaskData.h"
 #include "src/object/UnitMessage.h"
@@ -296,7 +297,7 @@ void SelectionWheel::show() {
     }
     setOpacity(255);
     mOpen = true;
-    dispatchMessageNow(kSelectionWheelOpenedEvent, 0, 0);
+    dispatchMessageNow(kWheelOpenedEvent, 0, 0);
 }
 
 void SelectionWheel::onButtonPressed(MenuButton* button) {
@@ -363,7 +364,7 @@ void SelectionWheel::close() {
     if (!mActionTaken) {
         restoreOverlays();
     }
-    dispatchMessageNow(kSelectionWheelClosedEvent, 0, 0);
+    dispatchMessageNow(kWheelClosedEvent, 0, 0);
     if (GlobalHud* hud = GameScene::getGlobalHud()) {
         hud->releaseSelectionWheel();
     }

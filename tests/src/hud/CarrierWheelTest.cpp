@@ -3,6 +3,7 @@
 #include "src/hud/HUDComponent.h"
 #include "src/menus/MenuButtonToggleSprite.h"
 #include "src/object/Context.h"
+#include "src/object/NodeContainer.h"
 #include "support/CarrierFixture.h"
 #include "support/SolidFrame.h"
 #include "support/UnitEventLog.h"
@@ -179,7 +180,6 @@ TEST_F(CarrierWheelTest, RestockingAPlaneUntilFullRemovesItsSupplyIconAndFurther
     carrierWithPlanes(3, {1});
     TestUnit* plane = planes.front();
     plane->setHealth(1);
-    carrier->onLoaded(false, plane);
     CarrierWheel* wheel = openWheel(CarrierWheel::kRestockMode);
     ASSERT_NE(wheel, nullptr);
     gannet::GNRetained<CarrierWheel> kept(wheel);
@@ -201,6 +201,8 @@ TEST_F(CarrierWheelTest, RestockingAPlaneUntilFullRemovesItsSupplyIconAndFurther
     EXPECT_EQ(log.entries[0], (kmtest::UnitEvent{'M', 69, 567, 0, nullptr}));
     EXPECT_EQ(log.entries[1], (kmtest::UnitEvent{'M', 70, 567, 0, nullptr}));
     EXPECT_EQ(supply->getSupplyLoad(), 3) << "two steps paid";
+    // The resupply messages go out on the next frames, to this test's units.
+    runFor(0.1f);
 }
 
 TEST_F(CarrierWheelTest, ItemsBorrowTheOverlaysAndHidingGivesTheFirstOneBack) {

@@ -565,10 +565,10 @@ TEST_F(HUDComponentTest, TurnsAndSelectionChangesSwitchGroupsAndShowOrHideTheOve
     kestrelmoor::getGameContext()->setObject("active.selection", mine);
     mine->getContext()->setObject("active.selection", mine);
     hud->openStatusPanel(0.0f);
-    kestrelmoor::Message opened(kestrelmoor::kSelectionWheelOpenedEvent, 0, 0);
+    kestrelmoor::Message opened(kestrelmoor::kWheelOpenedEvent, 0, 0);
     dispatcher->dispatchEvent(&opened);
     EXPECT_FALSE(hud->isPanelOpen());
-    kestrelmoor::Message closed(kestrelmoor::kSelectionWheelClosedEvent, 0, 0);
+    kestrelmoor::Message closed(kestrelmoor::kWheelClosedEvent, 0, 0);
     dispatcher->dispatchEvent(&closed);
     EXPECT_TRUE(hud->isPanelOpen());
 }

@@ -14,6 +14,7 @@
 #include "src/object/TaskData.h"
 #include "src/units/SupplyComponent.h"
 #include "src/units/Unit.h"
+#include "src/object/NodeContainer.h"
 #include "support/BattleFixture.h"
 #include "support/ScopedEnvironment.h"
 

@@ -7,6 +7,7 @@
 #include "src/object/Component.h"
 #include "src/object/InteractingUnits.h"
 #include "src/object/TaskData.h"
+#include "src/object/NodeContainer.h"
 #include "support/LogCapture.h"
 #include "support/RulesFixture.h"
 #include "support/ScopedEnvironment.h"
