@@ -24,6 +24,7 @@ class GNLabelTTF;
 namespace kestrelmoor {
 
 class AutoScrollNode;
+class CarrierWheel;
 class ControlHandler;
 class GameScene;
 class HexMap;
@@ -32,6 +33,7 @@ class MenuButton;
 class MenuButtonSprite;
 class NumberLabel;
 class Player;
+class SelectionWheel;
 class TouchNode;
 class Unit;
 
@@ -140,6 +142,25 @@ public:
     void showInteractionButtons(Unit* unit);
     void updateCostBadges(Unit* unit);
     InteractionButtonBar* getButtonBar() const { return mButtonBar.get(); }
+    // The interaction ids a mission script asked to highlight; the wheels pulse their buttons of these.
+    const std::vector<int32_t>& getHighlightedInteractionIds() const { return mHighlightedInteractionIds; }
+
+    // The selection wheel over a tile that holds several units: at most one is open, placed and scaled
+    // for the map's zoom. The unit is the selection (may be null).
+    void openSelectionWheel(int32_t column, int32_t row, Unit* unit);
+    void placeSelectionWheel();
+    void closeSelectionWheel();
+    // The wheel lets go of itself when it closes.
+    void releaseSelectionWheel();
+    SelectionWheel* getSelectionWheel() const { return mSelectionWheel.get(); }
+    // Whether the battle's HUD shows an open selection wheel; false without a battle.
+    static bool isSelectionWheelOpen();
+    // The shown carrier wheel registers itself (null when it hides); not retained.
+    void setCarrierWheel(CarrierWheel* wheel);
+    CarrierWheel* getCarrierWheel() const { return mCarrierWheel; }
+    // The wheel's scale and its offset from its tile for a map scale and an arc type.
+    static float selectionWheelScale(float mapScale);
+    static gannet::GNPoint selectionWheelOffset(float mapScale, int32_t arcType);
 
     MenuButtonSprite* getMenuButton() const { return mMenuButton.get(); }
     MenuButtonSprite* getEndTurnButton() const { return mEndTurnButton.get(); }
@@ -236,6 +257,8 @@ private:
     void onBackground();
     void onForeground();
 
+    void onTileTapped(int32_t column, int32_t row);
+    void onSelectionWheelWanted(int32_t column, int32_t row);
     void onTurnBegins();
     void onGoldChanged(Message* message, bool matchGold);
     void onGoldPotGrew(int32_t total);
@@ -299,6 +322,9 @@ private:
     int32_t mMatchGoldTarget = 0;
 
     gannet::GNRetained<InteractionButtonBar> mButtonBar;
+    std::vector<int32_t> mHighlightedInteractionIds;
+    gannet::GNRetained<SelectionWheel> mSelectionWheel;
+    CarrierWheel* mCarrierWheel = nullptr;
     std::set<int32_t> mBlockedButtons;
 
     gannet::GNRetained<gannet::GNSprite> mReplayIcon;
