@@ -3,6 +3,7 @@
 #include "gannet/base_nodes/GNNode.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace kestrelmoor {
 
@@ -27,6 +28,9 @@ public:
     void removeSelectedItem() { ++mRemovedItems; }
     void restoreUnitHud(Unit* unit);
     void refresh() { ++mRefreshes; }
+    // The ids of the HUD's highlighted interaction buttons.
+    void highlightButtons(const std::vector<int32_t>& ids) { mHighlightedIds = ids; }
+    const std::vector<int32_t>& getHighlightedIds() const { return mHighlightedIds; }
     void hide() { mShown = false; }
     bool isShown() const { return mShown; }
     bool isClosed() const { return mClosed; }
@@ -40,6 +44,7 @@ private:
     bool mClosed = false;
     int32_t mRemovedItems = 0;
     int32_t mRefreshes = 0;
+    std::vector<int32_t> mHighlightedIds;
 };
 
 } // namespace kestrelmoor

@@ -24,21 +24,22 @@ class GNLabelTTF;
 namespace kestrelmoor {
 
 class AutoScrollNode;
+class CarrierWheel;
 class ControlHandler;
 class GameScene;
 class HexMap;
-class InteractionButtonBar;
 class MenuButton;
 class MenuButtonSprite;
 class NumberLabel;
 class Player;
 class TouchNode;
 class Unit;
+class UnitActionBar;
 
 // The battle's heads-up display: the player panel at the bottom, the gold panels at the top, the menu
 // button at the left edge, the end-turn button and the two skip buttons at the right edge, the replay
-// and cut-scene look, the subtitle, the mission boxes and the selected unit's interaction buttons (the
-// action bar stand-in), kept in step with the game through its messages. Main thread only.
+// and cut-scene look, the subtitle, the mission boxes and the selected unit's action bar, kept in step with
+// the game through its messages. Main thread only.
 class GlobalHud : public GameObject {
 public:
     static constexpr float kButtonTopMargin = 55.0f;
@@ -135,11 +136,24 @@ public:
     void requestRewardedVideo();
     bool isRewardedVideoReady() const { return mRewardedVideoReady; }
 
-    // The selected unit's interaction buttons (rebuilt on messages 12 and 94, slid away on 95) and their
-    // badges (refreshed on the gold messages 89 and 90).
-    void showInteractionButtons(Unit* unit);
-    void updateCostBadges(Unit* unit);
-    InteractionButtonBar* getButtonBar() const { return mButtonBar.get(); }
+    // The selected unit's action bar: refreshed only for the active selection (hidden, filled, its cost
+    // marks brought up to date).
+    void refreshActionBar(Unit* unit, bool untoggle);
+    void fillActionBar(Unit* unit);
+    void hideActionBar(bool untoggle);
+    void updateActionBarValues(Unit* unit);
+    void resetActionBarToggles();
+    void highlightInteractionButton(int32_t id);
+    void stopHighlightingInteractionButton(int32_t id);
+    void setCarrierWheel(CarrierWheel* wheel);
+    void giveInputToController();
+    UnitActionBar* getActionBar() const { return mActionBar.get(); }
+    // The buttons on the bar now, in the order they were asked for.
+    const std::vector<MenuButton*>& getActionBarButtons() const;
+    ControlHandler* getControlHandler() const { return mControlHandler.get(); }
+    // Where the gold counters are heading.
+    int32_t getGoldTarget() const { return mGoldTarget; }
+    int32_t getMatchGoldTarget() const { return mMatchGoldTarget; }
 
     MenuButtonSprite* getMenuButton() const { return mMenuButton.get(); }
     MenuButtonSprite* getEndTurnButton() const { return mEndTurnButton.get(); }
@@ -298,7 +312,7 @@ private:
     int32_t mMatchGoldShown = 0;
     int32_t mMatchGoldTarget = 0;
 
-    gannet::GNRetained<InteractionButtonBar> mButtonBar;
+    gannet::GNRetained<UnitActionBar> mActionBar;
     std::set<int32_t> mBlockedButtons;
 
     gannet::GNRetained<gannet::GNSprite> mReplayIcon;
