@@ -88,6 +88,13 @@ constexpr int32_t kDisableSkipReplayEvent = 78;
 constexpr int32_t kEnableZoomEvent = 79;
 constexpr int32_t kDisableZoomEvent = 80;
 constexpr int32_t kHighlightEndTurnEvent = 87;
+// 81 to 86: a script's control of the interaction buttons; param1 the interaction id.
+constexpr int32_t kEnableInteractionButtonEvent = 81;
+constexpr int32_t kDisableInteractionButtonEvent = 82;
+constexpr int32_t kEnableInteractionButtonsEvent = 83;
+constexpr int32_t kDisableInteractionButtonsEvent = 84;
+constexpr int32_t kHighlightInteractionButtonEvent = 85;
+constexpr int32_t kStopHighlightingInteractionButtonEvent = 86;
 constexpr int32_t kStopHighlightingEndTurnEvent = 88;
 constexpr int32_t kRewardedVideoAvailableEvent = 101;
 constexpr int32_t kRewardedVideoRecheckEvent = 102;
