@@ -3,6 +3,7 @@
 #include "gannet/base/GNRetained.h"
 #include "src/object/Component.h"
 #include "src/object/IGameEventReceiver.h"
+#include "src/object/NodeContainer.h"
 
 #include <array>
 #include <cstdint>
@@ -20,7 +21,6 @@ namespace kestrelmoor {
 class GNColoredProgressTimer;
 class HexMap;
 class HexTile;
-class NodeContainer;
 class Unit;
 
 // The overlay floating over a unit, registered as "hud": a full group (triangle, faction flag, health and
@@ -92,6 +92,8 @@ public:
     gannet::GNSprite* getStatusPanel() const { return mStatusPanel.get(); }
     gannet::GNLabelAtlas* getActionPointsLabel() const { return mActionPointsLabel.get(); }
     gannet::GNSprite* getFuelIcon() const { return mFuelIcon.get(); }
+    GNColoredProgressTimer* getFuelBar() const { return mFuelBar.get(); }
+    GNColoredProgressTimer* getAmmoBar() const { return mAmmoBar.get(); }
     gannet::GNSprite* getAmmoIcon() const { return mAmmoIcon.get(); }
     gannet::GNSprite* getSuppliesIcon() const { return mSuppliesIcon.get(); }
     gannet::GNSprite* getCountdownIcon() const { return mCountdownIcon.get(); }

@@ -18,6 +18,7 @@
 #include "src/object/TaskData.h"
 #include "src/object/TwoPlayerMessage.h"
 #include "src/object/UnitTaskData.h"
+#include "src/players/ActionRecorder.h"
 #include "src/object/UnitMessage.h"
 #include "src/units/AirplaneComponent.h"
 #include "src/units/TransportComponent.h"
@@ -64,7 +65,11 @@ constexpr const char* kHudTypes = R"(
        "spriteName": "SpawnEntrance",
        "components": [{"kind": "transport", "capacity": 2, "transportableTemplateIds": [1]}]},
       {"key": "hollow", "unitCategory": 0, "footprintSize": 1, "maxHealth": 0, "spriteName": "SpawnEntrance"},
-      {"key": "long", "unitCategory": 0, "footprintSize": 3, "maxHealth": 100, "spriteName": "SpawnEntrance"}
+      {"key": "long", "unitCategory": 0, "footprintSize": 3, "maxHealth": 100, "spriteName": "SpawnEntrance"},
+      {"key": "dry", "unitCategory": 0, "footprintSize": 1, "maxHealth": 100, "spriteName": "SpawnEntrance",
+       "components": [{"kind": "movement", "usesFuel": true, "maxFuel": 0, "costs": [["grass", 1]]},
+                      {"kind": "attack", "baseDamage": 10, "maxRange": 1, "minRange": 1, "attackValue2": 0,
+                       "attackValue3": 1, "damageFactors": {"UNIT_CAT_LAND": 1}}]}
     ]
   })";
 constexpr int32_t kGunner = 0;
@@ -73,16 +78,24 @@ constexpr int32_t kFlyer = 2;
 constexpr int32_t kFerry = 3;
 constexpr int32_t kHollow = 4;
 constexpr int32_t kLong = 5;
+constexpr int32_t kDry = 6;
 
 class HUDComponentTest : public kmtest::MapFixture {
 protected:
     void SetUp() override {
         MapFixture::SetUp();
+        // A recorder left by another test would replay on the turn messages sent here.
+        kestrelmoor::ActionRecorder::purgeSharedInstance();
         ASSERT_TRUE(kmtest::registerPlaceholderHudFrames());
         const std::vector<std::string> rows = uniformRows(5, 5);
         loadLevels({{1, rows}}, groundLayer(rows), kGroundSheets, kHudTypes);
         std::tie(me, enemy) = setTwoSides(false);
         makeMap();
+    }
+
+    void TearDown() override {
+        kestrelmoor::ActionRecorder::purgeSharedInstance();
+        MapFixture::TearDown();
     }
 
     Unit* spawnFor(kestrelmoor::Player* owner, int32_t templateId, int32_t column = 2, int32_t row = 2) {
@@ -217,6 +230,14 @@ TEST_F(HUDComponentTest, HealthBarsKeepASmallestVisibleShareAndNeverDivideByZero
             EXPECT_FLOAT_EQ(bar->getPercentage(), c.afterRefresh) << c.what;
         }
         unit->removeFromParentAndCleanup(true);
+    }
+    // Fuel and ammunition of a maximum of 0 from the level: empty black bars, not a division.
+    Unit* dry = spawnFor(me, kDry);
+    send(dry, kestrelmoor::kUnitPlacedTask);
+    ASSERT_NE(hudOf(dry)->getFuelIcon(), nullptr);
+    for (kestrelmoor::GNColoredProgressTimer* bar : {hudOf(dry)->getFuelBar(), hudOf(dry)->getAmmoBar()}) {
+        ASSERT_NE(bar, nullptr);
+        EXPECT_EQ(bar->getPercentage(), 0.0f);
     }
 }
 
@@ -487,6 +508,69 @@ TEST_F(HUDComponentTest, MissingFramesAreLeftOutWithOneLogLineAndTheOverlayStill
     runFor(0.5f);
     EXPECT_NE(hud->getFuelIcon(), nullptr);
     EXPECT_TRUE(groupShown(hud->getFullGroup()));
+}
+
+TEST_F(HUDComponentTest, TurnsAndSelectionChangesSwitchGroupsAndShowOrHideTheOverlay) {
+    Unit* mine = spawnFor(me, kGunner);
+    Unit* other = spawnFor(me, kRifle, 1, 1);
+    HUDComponent* hud = hudOf(mine);
+    kestrelmoor::GameEventDispatcher* dispatcher = kestrelmoor::GameEventDispatcher::sharedInstance();
+    const auto current = [hud] { return hud->isCompactShown() ? hud->getCompactGroup() : hud->getFullGroup(); };
+
+    // A turn: the own side's overlay full and bobbing, afresh; the others' compact.
+    send(mine, kestrelmoor::kMoveStartedTask);
+    ASSERT_TRUE(hud->hasActed());
+    kestrelmoor::PlayerMessage theirTurn(kestrelmoor::kTurnBeginsEvent, 0, 1, enemy);
+    dispatcher->dispatchEvent(&theirTurn);
+    EXPECT_TRUE(hud->isCompactShown());
+    kestrelmoor::PlayerMessage myTurn(kestrelmoor::kTurnBeginsEvent, 0, 1, me);
+    dispatcher->dispatchEvent(&myTurn);
+    runFor(0.3f);
+    EXPECT_FALSE(hud->isCompactShown());
+    EXPECT_TRUE(hud->isBobbing());
+    EXPECT_FALSE(hud->hasActed());
+    EXPECT_TRUE(groupShown(current()));
+
+    const struct {
+        const char* what;
+        Unit* selection;
+        int32_t first;
+        bool attackTarget;
+        bool shownAfter;
+    } changes[] = {
+        {"another unit selected", other, 0, false, false},
+        {"nothing selected", nullptr, 0, false, true},
+        {"another unit selected while this one is its target", other, 0, true, true},
+        {"this unit selected", mine, 0, false, true},
+        {"a deselection by a tap with flag 1 shows nothing", nullptr, 1, false, false},
+    };
+    for (const auto& change : changes) {
+        hud->hideOverlay(0.0f);
+        if (change.selection != nullptr || change.first != 1) {
+            hud->showOverlay(0.0f);
+        }
+        if (change.attackTarget) {
+            send(mine, kestrelmoor::kMarkAttackTargetTask, 0, 0);
+        }
+        kestrelmoor::UnitMessage selection(kestrelmoor::kSelectionChangedEvent, change.first, 0, change.selection);
+        dispatcher->dispatchEvent(&selection);
+        runFor(0.3f);
+        EXPECT_EQ(groupShown(current()), change.shownAfter) << change.what;
+        if (change.attackTarget) {
+            send(mine, kestrelmoor::kRemoveMarksTask, 1, 0);
+        }
+    }
+
+    // The selection wheel closes the selected unit's panel while it is open.
+    kestrelmoor::getGameContext()->setObject("active.selection", mine);
+    mine->getContext()->setObject("active.selection", mine);
+    hud->openStatusPanel(0.0f);
+    kestrelmoor::Message opened(kestrelmoor::kWheelOpenedEvent, 0, 0);
+    dispatcher->dispatchEvent(&opened);
+    EXPECT_FALSE(hud->isPanelOpen());
+    kestrelmoor::Message closed(kestrelmoor::kWheelClosedEvent, 0, 0);
+    dispatcher->dispatchEvent(&closed);
+    EXPECT_TRUE(hud->isPanelOpen());
 }
 
 // The green and red pixels of the drawn frame on the overlay's bar row.

@@ -1,4 +1,5 @@
 #include "service/util/Random.h"
+#include "src/hud/HUDComponent.h"
 #include "src/map/HexMap.h"
 #include "src/map/HexTile.h"
 #include "src/map/PlayerTouchInputComponent.h"
@@ -32,6 +33,11 @@ void expectBattleInStep(kestrelmoor::HexMap* map, int32_t turn) {
         }
         const kestrelmoor::HexTile* tile = unit->getTile();
         ASSERT_NE(tile, nullptr) << "turn " << turn << ", unit " << id;
+        // An overlay that is switched on floats on the map, unless a wheel borrowed its groups.
+        if (auto* hud = dynamic_cast<kestrelmoor::HUDComponent*>(unit->getComponentByName("hud"));
+            hud && hud->isEnabled()) {
+            EXPECT_EQ(hud->getContainer()->getParent(), map) << "turn " << turn << ", unit " << id;
+        }
         EXPECT_TRUE(tile->containsUnit(unit) || tile->getMine() == unit) << "turn " << turn << ", unit " << id;
     }
     EXPECT_GE(map->getScaleX(), 0.45f) << turn;
@@ -42,7 +48,7 @@ void expectBattleInStep(kestrelmoor::HexMap* map, int32_t turn) {
 }
 
 // The human side taps the window at random through the map's touch input, with frames between the taps, and
-// ends its turn; the computer plays its squads under a script's orders. Fifty rounds: each costs the turn
+// ends its turn; the computer plays its squads under a script's orders. A hundred rounds: each costs the turn
 // screens' frames. Of the level's types only the trucks have action points to walk. Units get selected, paths shown and walked, transporters boarded
 // and units put on stacks; under LSan nothing is left behind.
 TEST_F(MapTapSoakTest, RandomTapsOverManyTurnsKeepTheBattleInStep) {
@@ -83,7 +89,7 @@ TEST_F(MapTapSoakTest, RandomTapsOverManyTurnsKeepTheBattleInStep) {
     kmtest::MessageLog happened({12, 18, 46, 126});
     float x = 240.0f;
     float y = 160.0f;
-    for (int32_t turn = 0; turn < 100; ++turn) {
+    for (int32_t turn = 0; turn < 200; ++turn) {
         kestrelmoor::Player* side = activePlayer();
         ASSERT_NE(side, nullptr) << turn;
         for (int32_t tap = 0; side->isHuman() && tap < 10; ++tap) {
