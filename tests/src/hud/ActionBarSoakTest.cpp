@@ -3,15 +3,10 @@
 #include "src/hud/UnitActionBar.h"
 
 #include "gannet/label_nodes/GNLabelAtlas.h"
-#include "gannet/platform/GNFileFolders.h"
-#include "gannet/sprite_nodes/GNSpriteFrameCache.h"
-#include "gannet/support/GNFileUtils.h"
 #include "service/util/Random.h"
-#include "src/app/SpriteSheets.h"
 #include "src/hud/GlobalHud.h"
 #include "src/hud/NotificationManager.h"
 #include "src/menus/Popup.h"
-#include "src/level/LevelData.h"
 #include "src/menus/MenuButtonToggleSprite.h"
 #include "src/object/Context.h"
 #include "src/players/Player.h"
@@ -19,7 +14,7 @@
 #include "src/hud/FullscreenOverlay.h"
 #include "src/units/Unit.h"
 #include "src/util/PauseCounters.h"
-#include "support/BattleFixture.h"
+#include "support/SampleLevelFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -38,26 +33,11 @@ constexpr int kStepFrames = 6;
 // An action's animations end well within this many frames.
 constexpr int kSettleFrames = 600;
 
-class ActionBarSoakTest : public kmtest::BattleFixture {
+class ActionBarSoakTest : public kmtest::SampleLevelFixture {
 protected:
-    void SetUp() override {
-        BattleFixture::SetUp();
-        gannet::GNFileUtils::purgeFileUtils();
-        gannet::gnSetResourceRootPath(KM_RESOURCE_KIT_DIR);
-        gannet::GNSpriteFrameCache::purgeSharedSpriteFrameCache();
-        for (const SpriteSheetGroup& group : {getBattleSpriteSheets(0), getGlobalHudSpriteSheets()}) {
-            for (const SpriteSheetEntry& sheet : group) {
-                ASSERT_TRUE(loadSpriteSheetEntry(sheet)) << sheet.name;
-            }
-        }
-        LevelData::resetAllTablesForTesting();
-        LevelData::loadTileFile();
-        LevelData::loadUnitFile();
-        LevelData::loadLevelFile();
-    }
     void TearDown() override {
         resetInputBlock();
-        BattleFixture::TearDown();
+        SampleLevelFixture::TearDown();
     }
 
     // Frames until no action holds the input, within a bound; a turn-change screen is played through.
