@@ -100,7 +100,7 @@ const int32_t kActionBarEvents[] = {
     kAreaAttackEndsEvent, kFortifiedEvent,   kUnfortifiedEvent,   kCamouflageStartedEvent,
     kCamouflageEndedEvent, kSupplyEndsEvent, kCarrierResupplyEvent, kCaptureEndsEvent,
     kPaidResupplyEvent,  kMineDisarmedEvent, kHiddenMineFoundEvent, kEnableInteractionButtonEvent,
-    kDisableInteractionButtonEvent, kEnableInteractionButtonsEvent, kDisableInteractionButtonsEvent,
+    kDisableInteractionButtonEvent, kEnableEveryInteractionButtonEvent, kDisableEveryInteractionButtonEvent,
     kHighlightInteractionButtonEvent, kStopHighlightingInteractionButtonEvent};
 constexpr int kTurnStartStyle = 4;
 constexpr int kReplayStyle = 1;

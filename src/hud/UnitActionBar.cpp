@@ -584,7 +584,7 @@ void UnitActionBar::onScriptPermission(int32_t id, int32_t interactionId) {
         }
         mDisabledIds.push_back(interactionId);
         break;
-    case kEnableInteractionButtonsEvent:
+    case kEnableEveryInteractionButtonEvent:
         mDisabledIds.clear();
         break;
     default:
@@ -698,8 +698,8 @@ bool UnitActionBar::onGameEvent(Message* message) {
         return true;
     case kEnableInteractionButtonEvent:
     case kDisableInteractionButtonEvent:
-    case kEnableInteractionButtonsEvent:
-    case kDisableInteractionButtonsEvent:
+    case kEnableEveryInteractionButtonEvent:
+    case kDisableEveryInteractionButtonEvent:
         onScriptPermission(id, message->getParam1());
         return true;
     case kHighlightInteractionButtonEvent:

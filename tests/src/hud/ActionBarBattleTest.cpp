@@ -2,13 +2,8 @@
 // is the battle's own.
 #include "src/hud/UnitActionBar.h"
 
-#include "gannet/platform/GNFileFolders.h"
-#include "gannet/sprite_nodes/GNSpriteFrameCache.h"
-#include "gannet/support/GNFileUtils.h"
-#include "src/app/SpriteSheets.h"
 #include "src/hud/GlobalHud.h"
 #include "src/hud/InteractionButtonHandler.h"
-#include "src/level/LevelData.h"
 #include "src/menus/MenuButtonToggleSprite.h"
 #include "src/object/Context.h"
 #include "src/object/GameEventDispatcher.h"
@@ -16,7 +11,7 @@
 #include "src/players/Player.h"
 #include "src/units/SupplyComponent.h"
 #include "src/units/Unit.h"
-#include "support/BattleFixture.h"
+#include "support/SampleLevelFixture.h"
 #include "support/UnitEventLog.h"
 
 #include <gtest/gtest.h>
@@ -31,22 +26,10 @@ constexpr int32_t kInfantryId = 1;
 constexpr int32_t kTruckId = 4;
 constexpr int32_t kFortifyTag = 0;
 
-class ActionBarBattleTest : public kmtest::BattleFixture {
+class ActionBarBattleTest : public kmtest::SampleLevelFixture {
 protected:
     void SetUp() override {
-        BattleFixture::SetUp();
-        gannet::GNFileUtils::purgeFileUtils();
-        gannet::gnSetResourceRootPath(KM_RESOURCE_KIT_DIR);
-        gannet::GNSpriteFrameCache::purgeSharedSpriteFrameCache();
-        for (const SpriteSheetGroup& group : {getBattleSpriteSheets(0), getGlobalHudSpriteSheets()}) {
-            for (const SpriteSheetEntry& sheet : group) {
-                ASSERT_TRUE(loadSpriteSheetEntry(sheet)) << sheet.name;
-            }
-        }
-        LevelData::resetAllTablesForTesting();
-        LevelData::loadTileFile();
-        LevelData::loadUnitFile();
-        LevelData::loadLevelFile();
+        SampleLevelFixture::SetUp();
         ASSERT_NE(newBattle(101, setupOf(GameSetup::kSinglePlayer, 1, 1000)), nullptr);
         runBattle();
         runFrames(30);

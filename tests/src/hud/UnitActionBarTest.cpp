@@ -16,6 +16,7 @@
 #include "src/object/UnitMessage.h"
 #include "src/units/UnitCamouflage.h"
 #include "src/units/UnitFortify.h"
+#include "support/DrawnOnBlack.h"
 #include "support/RulesFixture.h"
 #include "support/UnitEventLog.h"
 
@@ -53,6 +54,14 @@ constexpr const char* kBarTypes = R"(
 constexpr int32_t kInfantry = 0;
 constexpr int32_t kFortifyTag = 0;
 constexpr int32_t kCamouflageTag = 1;
+struct Colour {
+    unsigned char r, g, b;
+};
+constexpr Colour kRed{200, 0, 0};
+constexpr Colour kGreen{0, 200, 0};
+constexpr Colour kBlue{0, 0, 200};
+constexpr Colour kGrey{90, 90, 90};
+constexpr Colour kBlack{0, 0, 0};
 constexpr float kButtonWidth = 40.0f;
 constexpr float kWingWidth = 24.0f;
 
@@ -69,23 +78,28 @@ class UnitActionBarTest : public kmtest::RulesFixture {
 protected:
     void SetUp() override {
         RulesFixture::SetUp();
-        // The buttons, wings and badge icons need their frames; a plain texture serves.
-        std::vector<unsigned char> pixels(64 * 64 * 4, 255);
-        auto* texture = new gannet::GNTexture2D();
-        ASSERT_TRUE(texture->initWithData(pixels.data(), gannet::kGNTexture2DPixelFormat_RGBA8888, 64, 64,
-                                          gannet::GNSize(64, 64)));
+        // The buttons, wings and badge icons need their frames: plain colours, told apart when drawn.
         const struct {
             const char* name;
             float width;
-        } frames[] = {{"costGold", 8},     {"costGoldGray", 8}, {"ButtonMiddle", kButtonWidth},
-                      {"BigWing", kWingWidth}, {"BigWingMiddle", 10}};
+            Colour colour;
+        } frames[] = {{"costGold", 8, kGreen},       {"costGoldGray", 8, kGrey},  {"ButtonMiddle", kButtonWidth, kRed},
+                      {"BigWing", kWingWidth, kBlue}, {"BigWingMiddle", 10, kBlue}};
         for (const auto& frame : frames) {
+            const int width = static_cast<int>(frame.width);
+            std::vector<unsigned char> pixels;
+            for (int i = 0; i < width * 40; ++i) {
+                pixels.insert(pixels.end(), {frame.colour.r, frame.colour.g, frame.colour.b, 255});
+            }
+            auto* texture = new gannet::GNTexture2D();
+            ASSERT_TRUE(texture->initWithData(pixels.data(), gannet::kGNTexture2DPixelFormat_RGBA8888, width, 40,
+                                              gannet::GNSize(frame.width, 40)));
             const gannet::GNRect rect(0, 0, frame.width, 40);
             gannet::GNSpriteFrameCache::sharedSpriteFrameCache()->addSpriteFrame(
                 gannet::GNSpriteFrame::createWithTexture(texture, rect, false, gannet::GNPointZero, rect.size),
                 frame.name);
+            texture->release();
         }
-        texture->release();
         loadLevels({{1, {"1 0 0", "1 0 0"}}}, "", "", kBarTypes);
         std::tie(me, enemy) = setTwoSides(true);
         makeMap();
@@ -319,6 +333,48 @@ TEST_F(UnitActionBarTest, MessagesRefreshHideOrLeaveTheBar) {
         dispatch(&message);
         EXPECT_EQ(!hud->getActionBarButtons().empty(), c.filled) << c.name;
         kestrelmoor::getGameContext()->setObject("active.selection", unit);
+    }
+}
+
+TEST_F(UnitActionBarTest, DrawnTheButtonsSitBetweenTheWingsAndAShortPriceGreysTheGoldMarker) {
+    TestUnit* unit = selectedInfantry(me, 0, 99);
+    select(unit);
+    runFor(0.3f);
+    const gannet::GNSize window = gannet::GNDirector::sharedDirector()->getWinSize();
+    const int width = static_cast<int>(window.width);
+    const int height = static_cast<int>(window.height);
+    std::vector<uint8_t> pixels = kmtest::drawnOnBlack(hud);
+    const auto colourAt = [&](const gannet::GNPoint& point) {
+        const size_t at = (static_cast<size_t>(height - 1 - static_cast<int>(point.y)) * width +
+                           static_cast<size_t>(point.x)) * 4;
+        return Colour{pixels[at], pixels[at + 1], pixels[at + 2]};
+    };
+    const auto expectColour = [&](const gannet::GNPoint& point, Colour colour, const std::string& what) {
+        const Colour drawn = colourAt(point);
+        EXPECT_TRUE(drawn.r == colour.r && drawn.g == colour.g && drawn.b == colour.b)
+            << what << " at " << point.x << ", " << point.y << ": " << int(drawn.r) << " " << int(drawn.g) << " "
+            << int(drawn.b);
+    };
+    const UnitActionBar* bar = hud->getActionBar();
+    const float left = bar->getLeftWing()->getPositionX();
+    const float right = bar->getRightWing()->getPositionX();
+    const float wingY = bar->getLeftWing()->convertToWorldSpace(gannet::GNPoint(0, 20)).y;
+    expectColour(gannet::GNPoint(left - kWingWidth / 2, wingY), kBlue, "the left wing");
+    expectColour(gannet::GNPoint(right + kWingWidth / 2, wingY), kBlue, "the right wing");
+    expectColour(gannet::GNPoint(left - kWingWidth - 4, wingY), kBlack, "left of the wings");
+    ASSERT_EQ(hud->getActionBarButtons().size(), 2u);
+    for (int32_t gold : {99, 100}) {
+        me->setGold(gold);
+        pixels = kmtest::drawnOnBlack(hud);
+        for (MenuButton* button : hud->getActionBarButtons()) {
+            const gannet::GNPoint centre = button->convertToWorldSpace(gannet::GNPoint(20, 20));
+            EXPECT_GT(centre.x, left) << button->getTag();
+            EXPECT_LT(centre.x, right) << button->getTag();
+            expectColour(centre, kRed, "button " + std::to_string(button->getTag()));
+            // The marker's lower left, clear of the price.
+            const gannet::GNPoint marker = button->convertToWorldSpace(gannet::GNPoint(31, 26));
+            expectColour(marker, gold < 100 ? kGrey : kGreen, "gold marker at " + std::to_string(gold));
+        }
     }
 }
 
