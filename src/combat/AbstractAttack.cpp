@@ -100,7 +100,7 @@ MenuButtonToggleSprite* buildAttackButton() {
     look.controllerHint = false;
     look.blockable = false;
     MenuButtonToggleSprite* button = InteractionButton::create(look, [](MenuButton* sender) {
-        InteractionButtonHandler::sharedInstance()->onModeButton(sender);
+        InteractionButtonHandler::sharedInstance()->onAttackSelectButton(sender);
     });
     if (!button) {
         return nullptr;

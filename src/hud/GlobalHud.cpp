@@ -27,7 +27,6 @@
 #include "src/hud/CarrierWheel.h"
 #include "src/hud/ControlHandler.h"
 #include "src/hud/HUDComponent.h"
-#include "src/hud/InteractionButtonBar.h"
 #include "src/hud/NotificationManager.h"
 #include "src/hud/PauseOverlay.h"
 #include "src/hud/PausePopup.h"
@@ -36,6 +35,7 @@
 #include "src/hud/SpriteFrameComponent.h"
 #include "src/hud/TouchNode.h"
 #include "src/hud/TouchTimer.h"
+#include "src/hud/UnitActionBar.h"
 #include "src/map/BaseInputComponent.h"
 #include "src/map/HexMap.h"
 #include "src/map/HexTile.h"
@@ -94,6 +94,14 @@ const int32_t kHudEvents[] = {
     kUnitButtonsChangedEvent, kMineRevealedEvent,       kBackgroundEvent,        kForegroundEvent,
     kMissionChangedEvent,     kCinematicEndsEvent,      kCutsceneSubtitleEndsEvent, kMapDraggedEvent,
     kInteractionModeLeftEvent, kTileTappedEvent,  kSelectionWheelWantedEvent};
+// The action bar's messages beside those above.
+const int32_t kActionBarEvents[] = {
+    kUnloadingEndsEvent, kMoveStartsEvent,   kMoveEndsEvent,      kAttackEndsEvent,
+    kAreaAttackEndsEvent, kFortifiedEvent,   kUnfortifiedEvent,   kCamouflageStartedEvent,
+    kCamouflageEndedEvent, kSupplyEndsEvent, kCarrierResupplyEvent, kCaptureEndsEvent,
+    kPaidResupplyEvent,  kMineDisarmedEvent, kHiddenMineFoundEvent, kEnableInteractionButtonEvent,
+    kDisableInteractionButtonEvent, kEnableEveryInteractionButtonEvent, kDisableEveryInteractionButtonEvent,
+    kHighlightInteractionButtonEvent, kStopHighlightingInteractionButtonEvent};
 constexpr int kTurnStartStyle = 4;
 constexpr int kReplayStyle = 1;
 constexpr float kLookAfterDestructions = 0.85f;
@@ -191,11 +199,10 @@ bool GlobalHud::initWithScene(GameScene* scene, Context* parentContext, int32_t 
     mLevelId = levelId;
 
     buildPlayerPanel();
-    mButtonBar = InteractionButtonBar::create(this);
-    if (!mButtonBar) {
+    mActionBar = UnitActionBar::create(this, mPlayerPanelMiddle->getContentSize().height);
+    if (!mActionBar) {
         return false;
     }
-    addChild(mButtonBar.get(), 1);
     mBlockedButtons.clear();
     buildCurrencyPanels();
     buildReplayPresentation(window, mBannerHeight);
@@ -247,6 +254,10 @@ void GlobalHud::registerForMessages() {
     }
     dispatcher->addReceiver(this, kHighlightEndTurnEvent, 0);
     dispatcher->addReceiver(this, kStopHighlightingEndTurnEvent, 0);
+    for (const int32_t event : kActionBarEvents) {
+        dispatcher->addReceiver(this, event, 0);
+    }
+    dispatcher->addReceiver(this, kTurnedEvent, 100);
 }
 
 MenuButtonSprite* GlobalHud::makeEdgeButton(bool right, const char* icon, float iconShift,
@@ -415,27 +426,10 @@ void GlobalHud::onGameEvent(Message* message) {
         onGameOver();
         mMissionBoxes->disableMissionMessages();
         break;
-    case kSelectionChangedEvent: {
-        auto* changed = dynamic_cast<UnitMessage*>(message);
-        Unit* unit = changed ? changed->getUnit() : nullptr;
-        if (unit) {
-            unit->getContext()->setInt("unit.interactionmode", -1);
-        }
-        showInteractionButtons(unit);
-        break;
-    }
-    case kUnitButtonsChangedEvent:
-        if (message->getParam1() == 1) {
-            showInteractionButtons(selectedUnit());
-        }
-        break;
-    case kDeckPlaneStartsEvent:
-        mButtonBar->slideAway();
-        break;
     case kGoldSetEvent:
     case kMatchGoldChangedEvent:
         onGoldChanged(message, id == kMatchGoldChangedEvent);
-        updateCostBadges(selectedUnit());
+        updateActionBarValues(nullptr);
         break;
     case kGoldPotGrewEvent:
         onGoldPotGrew(message->getParam2());
@@ -468,6 +462,8 @@ void GlobalHud::onGameEvent(Message* message) {
     default:
         if (id >= kEnableEndTurnEvent && id <= kDisableZoomEvent) {
             onPermission(id);
+        } else {
+            mActionBar->onGameEvent(message);
         }
         break;
     }
@@ -755,7 +751,7 @@ void GlobalHud::onPopupOpened() {
         slideTo(kSlideSeconds, gannet::GNPoint(mPlayerPanel->getPositionX(),
                                                -mPlayerPanelMiddle->getContentSize().height)),
         gannet::GNHide::create(), nullptr));
-    mButtonBar->clear();
+    hideActionBar(false);
     mSubtitles->onPopupOpened();
     mPopupOpen = true;
 }
@@ -771,10 +767,7 @@ void GlobalHud::onPopupClosed() {
     mPlayerPanel->setVisible(true);
     mPlayerPanel->stopAllActions();
     mPlayerPanel->runAction(slideTo(0.3f, gannet::GNPoint(mPlayerPanel->getPositionX(), 0.0f)));
-    if (Unit* unit = selectedUnit()) {
-        showInteractionButtons(unit);
-        updateCostBadges(unit);
-    }
+    refreshActionBar(selectedUnit(), false);
     mSubtitles->onPopupClosed();
 }
 
@@ -1583,7 +1576,7 @@ void GlobalHud::openSelectionWheel(int32_t column, int32_t row, Unit* unit) {
         wheel->setMirrored(true);
     }
     wheel->show();
-    wheel->highlightButtons(mHighlightedInteractionIds);
+    wheel->highlightButtons(mActionBar->getHighlightedIds());
     addChild(wheel, -10);
 }
 
@@ -1635,19 +1628,54 @@ void GlobalHud::onTileTapped(int32_t column, int32_t row) {
     }
 }
 
-void GlobalHud::setCarrierWheel(CarrierWheel* wheel) {
-    mCarrierWheel = wheel;
-    if (wheel) {
-        wheel->highlightButtons(mHighlightedInteractionIds);
+CarrierWheel* GlobalHud::getCarrierWheel() const {
+    return mActionBar->getCarrierWheel();
+}
+
+void GlobalHud::refreshActionBar(Unit* unit, bool untoggle) {
+    mActionBar->refresh(unit, untoggle);
+}
+
+void GlobalHud::fillActionBar(Unit* unit) {
+    mActionBar->fill(unit);
+}
+
+void GlobalHud::hideActionBar(bool untoggle) {
+    mActionBar->hide(untoggle);
+}
+
+void GlobalHud::updateActionBarValues(Unit* unit) {
+    mActionBar->updateValues(unit);
+}
+
+void GlobalHud::resetActionBarToggles() {
+    mActionBar->resetToggles();
+}
+
+void GlobalHud::highlightInteractionButton(int32_t id) {
+    mActionBar->highlight(id);
+    if (mSelectionWheel) {
+        mSelectionWheel->highlightButtons(mActionBar->getHighlightedIds());
     }
 }
 
-void GlobalHud::showInteractionButtons(Unit* unit) {
-    mButtonBar->showButtons(unit);
+void GlobalHud::stopHighlightingInteractionButton(int32_t id) {
+    mActionBar->stopHighlighting(id);
+    if (mSelectionWheel) {
+        mSelectionWheel->highlightButtons(mActionBar->getHighlightedIds());
+    }
 }
 
-void GlobalHud::updateCostBadges(Unit* unit) {
-    mButtonBar->updateCostBadges(unit);
+void GlobalHud::setCarrierWheel(CarrierWheel* wheel) {
+    mActionBar->setCarrierWheel(wheel);
+}
+
+void GlobalHud::giveInputToController() {
+    mActionBar->giveInputToController();
+}
+
+const std::vector<MenuButton*>& GlobalHud::getActionBarButtons() const {
+    return mActionBar->getButtons();
 }
 
 void GlobalHud::resetRegistries() {

@@ -28,7 +28,6 @@ class CarrierWheel;
 class ControlHandler;
 class GameScene;
 class HexMap;
-class InteractionButtonBar;
 class MenuButton;
 class MenuButtonSprite;
 class NumberLabel;
@@ -36,11 +35,12 @@ class Player;
 class SelectionWheel;
 class TouchNode;
 class Unit;
+class UnitActionBar;
 
 // The battle's heads-up display: the player panel at the bottom, the gold panels at the top, the menu
 // button at the left edge, the end-turn button and the two skip buttons at the right edge, the replay
-// and cut-scene look, the subtitle, the mission boxes and the selected unit's interaction buttons (the
-// action bar stand-in), kept in step with the game through its messages. Main thread only.
+// and cut-scene look, the subtitle, the mission boxes and the selected unit's action bar, kept in step with
+// the game through its messages. Main thread only.
 class GlobalHud : public GameObject {
 public:
     static constexpr float kButtonTopMargin = 55.0f;
@@ -137,13 +137,24 @@ public:
     void requestRewardedVideo();
     bool isRewardedVideoReady() const { return mRewardedVideoReady; }
 
-    // The selected unit's interaction buttons (rebuilt on messages 12 and 94, slid away on 95) and their
-    // badges (refreshed on the gold messages 89 and 90).
-    void showInteractionButtons(Unit* unit);
-    void updateCostBadges(Unit* unit);
-    InteractionButtonBar* getButtonBar() const { return mButtonBar.get(); }
-    // The interaction ids a mission script asked to highlight; the wheels pulse their buttons of these.
-    const std::vector<int32_t>& getHighlightedInteractionIds() const { return mHighlightedInteractionIds; }
+    // The selected unit's action bar: refreshed only for the active selection (hidden, filled, its cost
+    // marks brought up to date).
+    void refreshActionBar(Unit* unit, bool untoggle);
+    void fillActionBar(Unit* unit);
+    void hideActionBar(bool untoggle);
+    void updateActionBarValues(Unit* unit);
+    void resetActionBarToggles();
+    void highlightInteractionButton(int32_t id);
+    void stopHighlightingInteractionButton(int32_t id);
+    void setCarrierWheel(CarrierWheel* wheel);
+    void giveInputToController();
+    UnitActionBar* getActionBar() const { return mActionBar.get(); }
+    // The buttons on the bar now, in the order they were asked for.
+    const std::vector<MenuButton*>& getActionBarButtons() const;
+    ControlHandler* getControlHandler() const { return mControlHandler.get(); }
+    // Where the gold counters are heading.
+    int32_t getGoldTarget() const { return mGoldTarget; }
+    int32_t getMatchGoldTarget() const { return mMatchGoldTarget; }
 
     // The selection wheel over a tile that holds several units: at most one is open, placed and scaled
     // for the map's zoom. The unit is the selection (may be null).
@@ -155,9 +166,8 @@ public:
     SelectionWheel* getSelectionWheel() const { return mSelectionWheel.get(); }
     // Whether the battle's HUD shows an open selection wheel; false without a battle.
     static bool isSelectionWheelOpen();
-    // The shown carrier wheel registers itself (null when it hides); not retained.
-    void setCarrierWheel(CarrierWheel* wheel);
-    CarrierWheel* getCarrierWheel() const { return mCarrierWheel; }
+    // The shown carrier wheel, registered by itself; null while none shows.
+    CarrierWheel* getCarrierWheel() const;
     // The wheel's scale and its offset from its tile for a map scale and an arc type.
     static float selectionWheelScale(float mapScale);
     static gannet::GNPoint selectionWheelOffset(float mapScale, int32_t arcType);
@@ -321,10 +331,8 @@ private:
     int32_t mMatchGoldShown = 0;
     int32_t mMatchGoldTarget = 0;
 
-    gannet::GNRetained<InteractionButtonBar> mButtonBar;
-    std::vector<int32_t> mHighlightedInteractionIds;
+    gannet::GNRetained<UnitActionBar> mActionBar;
     gannet::GNRetained<SelectionWheel> mSelectionWheel;
-    CarrierWheel* mCarrierWheel = nullptr;
     std::set<int32_t> mBlockedButtons;
 
     gannet::GNRetained<gannet::GNSprite> mReplayIcon;

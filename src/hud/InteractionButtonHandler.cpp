@@ -1,8 +1,11 @@
 #include "src/hud/InteractionButtonHandler.h"
 
+#include "gannet/label_nodes/GNLabelAtlas.h"
 #include "service/l10n/Language.h"
+#include "src/combat/AbstractAttack.h"
+#include "src/combat/AttackHandlerComponent.h"
 #include "src/hud/GlobalHud.h"
-#include "src/hud/InteractionButtonBar.h"
+#include "src/hud/InteractionButton.h"
 #include "src/hud/Subtitle.h"
 #include "src/menus/MenuButtonToggleSprite.h"
 #include "src/object/Context.h"
@@ -10,15 +13,12 @@
 #include "src/object/MessageAndTaskIds.h"
 #include "src/object/TaskData.h"
 #include "src/object/UnitInteractionTaskData.h"
-#include "src/hud/InteractionButton.h"
-#include "gannet/label_nodes/GNLabelAtlas.h"
 #include "src/object/UnitMessage.h"
 #include "src/players/Player.h"
 #include "src/profile/PlayerProfile.h"
 #include "src/scenes/GameQueries.h"
 #include "src/scenes/GameScene.h"
 #include "src/services/AnalyticsEvents.h"
-#include "src/units/Unit.h"
 #include "src/units/BuilderComponent.h"
 #include "src/units/DetectMineComponent.h"
 #include "src/units/DisarmMineComponent.h"
@@ -26,11 +26,11 @@
 #include "src/units/SonarComponent.h"
 #include "src/units/SupplyComponent.h"
 #include "src/units/TransformComponent.h"
+#include "src/units/Unit.h"
 #include "src/units/UnitCamouflage.h"
-#include "src/combat/AbstractAttack.h"
-#include "src/combat/AttackHandlerComponent.h"
-#include "src/units/UnitSupplyable.h"
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <utility>
 
@@ -38,10 +38,11 @@ namespace kestrelmoor {
 
 namespace {
 
-constexpr int32_t kSilentRunMode = 9;
 constexpr int32_t kRefusalSubtitleTag = 1;
-constexpr int32_t kGoldPotShare = 90;
 constexpr int32_t kLocalMultiplayer = 1;
+constexpr float kGoldPotShare = 90.0f;
+constexpr float kResupplyGoldPotShare = 0.9f;
+constexpr int kAttackTooltipStyle = 3;
 const char* const kOutOfGold = "T_POPUP_OUT_OF_GOLD";
 const char* const kOutOfGoldForResupply = "T_POPUP_OUT_OF_GOLD_RESUPPLY";
 
@@ -50,13 +51,9 @@ void sendTask(Unit* unit, int32_t id, int32_t param1 = 0, int32_t param2 = 0) {
     unit->sendTask(&task);
 }
 
-void dispatchMode(int32_t id, int32_t mode, Unit* unit) {
-    UnitMessage message(id, mode, 0, unit);
+void dispatchUnitMessage(int32_t id, int32_t param1, Unit* unit) {
+    UnitMessage message(id, param1, 0, unit);
     GameEventDispatcher::sharedInstance()->dispatchEvent(&message);
-}
-
-bool isTransformMode(int32_t mode) {
-    return mode >= TransformComponent::kModeBase && mode < TransformComponent::kModeBase + 1000;
 }
 
 // The first and second int of tasks 111 and 112 for a mode: a build option names its template apart.
@@ -67,164 +64,73 @@ std::pair<int32_t, int32_t> taskParamsOf(int32_t mode) {
     return {mode, 0};
 }
 
-} // namespace
-
-bool InteractionButtonHandler::takeSender(MenuButton* sender, MenuButtonToggleSprite** button, Unit** unit) {
-    *button = dynamic_cast<MenuButtonToggleSprite*>(sender);
-    *unit = dynamic_cast<Unit*>(getGameContext()->getObject("active.selection"));
-    return *button && *unit;
-}
-
-void InteractionButtonHandler::turnedOff(MenuButtonToggleSprite* button, Unit* unit) {
-    const int32_t mode = button->getTag();
-    if (isTransformMode(mode)) {
-        // A target chosen on the way is dropped first.
-        sendTask(unit, kCancelInteractionTask);
-    }
-    const auto [first, second] = taskParamsOf(mode);
-    sendTask(unit, kButtonOffTask, first, second);
-    unit->getContext()->setInt("unit.interactionmode", -1);
-    dispatchMode(kInteractionModeLeftEvent, mode, unit);
-}
-
-void InteractionButtonHandler::turnedOn(MenuButtonToggleSprite* button, Unit* unit) {
-    const int32_t mode = button->getTag();
-    const auto [first, second] = taskParamsOf(mode);
-    sendTask(unit, kButtonOnTask, first, second);
+void setMode(Unit* unit, int32_t mode) {
     unit->getContext()->setInt("unit.interactionmode", mode);
-    dispatchMode(kInteractionModeEnteredEvent, mode, unit);
 }
 
-template <typename TurnOn>
-void InteractionButtonHandler::whenTurnedOn(MenuButton* sender, TurnOn&& turnOn) {
-    MenuButtonToggleSprite* button = nullptr;
-    Unit* unit = nullptr;
-    if (!takeSender(sender, &button, &unit)) {
-        return;
-    }
-    // What the tap sets off may release either of them.
-    gannet::GNRetained<Unit> keepUnit(unit);
-    gannet::GNRetained<MenuButtonToggleSprite> keepButton(button);
-    if (!button->isToggled()) {
-        turnedOff(button, unit);
-        return;
-    }
-    turnOn(button, unit);
+int32_t totalGold(const Unit* unit) {
+    const Player* owner = unit->getPlayer();
+    return owner ? owner->getTotalGold() : 0;
 }
 
-void InteractionButtonHandler::showPopup(const std::string& text) {
-    mShownPopups.push_back(text);
-    if (GlobalHud* hud = GameScene::getGlobalHud()) {
-        hud->showVisitShopPopup(mvutil::Language::getString(text));
-    }
-}
-
-void InteractionButtonHandler::showSubtitle(const std::string& text) {
-    mShownSubtitles.push_back(text);
+// The controller leaves the HUD's buttons, and the scene takes the platform input, while a target is chosen.
+void giveInputToScene() {
     GlobalHud* hud = GameScene::getGlobalHud();
     if (!hud) {
         return;
     }
-    hud->showSubtitleText(mvutil::Language::getString(text), 0, 2.0f, 0.0f);
-    if (Subtitle* subtitle = hud->getSubtitle()) {
-        subtitle->setTag(kRefusalSubtitleTag);
+    hud->deactivateControlHandler();
+    if (GameScene* scene = hud->getScene()) {
+        scene->addInputDelegate();
+        scene->setInputDelegateActive(true);
     }
 }
 
-bool InteractionButtonHandler::pay(Unit* unit, int32_t price, int32_t goldPotShare, uint32_t purchaseType) {
-    Player* owner = unit->getPlayer();
-    if (!owner || owner->getGold() + owner->getMatchGold() < price) {
-        showPopup(kOutOfGold);
-        return false;
+void enterMode(Unit* unit, int32_t mode) {
+    const auto [first, second] = taskParamsOf(mode);
+    sendTask(unit, kButtonOnTask, first, second);
+    setMode(unit, mode);
+    if (GlobalHud* hud = GameScene::getGlobalHud(); hud && hud->getScene()) {
+        hud->getScene()->setInteractionModeActive(true);
     }
-    owner->addGold(-price);
+    dispatchUnitMessage(kInteractionModeEnteredEvent, mode, unit);
+}
+
+// The common success of a button switched on.
+void turnedOn(MenuButtonToggleSprite* button, Unit* unit) {
+    giveInputToScene();
+    enterMode(unit, button->getTag());
+}
+
+// The common path of a button switched off.
+void turnedOff(MenuButtonToggleSprite* button, Unit* unit) {
+    const int32_t mode = button->getTag();
+    const auto [first, second] = taskParamsOf(mode);
+    sendTask(unit, kButtonOffTask, first, second);
+    setMode(unit, -1);
+    dispatchUnitMessage(kInteractionModeLeftEvent, mode, unit);
+}
+
+void showTooltipOf(const char* key, int buttonId, const Unit* unit) {
+    const std::string text = mvutil::Language::getString(key);
     GlobalHud* hud = GameScene::getGlobalHud();
-    if (goldPotShare > 0 && hud && hud->getScene()) {
-        hud->getScene()->addToGoldPot(static_cast<float>(goldPotShare));
+    if (hud && !text.empty()) {
+        hud->showTooltip(text, buttonId, unit->getId());
     }
-    const int32_t gameMode = getGameContext()->getInt("game.mode");
-    trackPurchaseEvent(price, purchaseType, gameMode, -1);
-    if (gameMode != kLocalMultiplayer && owner == getLocalPlayer()) {
-        PlayerProfile::sharedInstance()->reportGoldSpent(price);
-    }
-    return true;
 }
 
-void InteractionButtonHandler::onModeButton(MenuButton* sender) {
-    whenTurnedOn(sender, turnedOn);
+bool ownedByActivePlayerAndSelected(const Unit* unit) {
+    return unit->getPlayer() && unit->getPlayer() == getGameContext()->getObject("active.player") &&
+           unit == getGameContext()->getObject("active.selection");
 }
 
-void InteractionButtonHandler::onCamouflageButton(MenuButton* sender) {
-    whenTurnedOn(sender, [this](MenuButtonToggleSprite* button, Unit* unit) {
-        if (!pay(unit, kCamouflagePrice, kGoldPotShare, kPurchaseCamouflage)) {
-            button->setToggled(false);
-            return;
-        }
-        turnedOn(button, unit);
-        // The camouflage runs in full once chosen: the button goes off again at once.
-        button->activate();
-    });
-}
-
-void InteractionButtonHandler::onFortifyButton(MenuButton* sender) {
-    whenTurnedOn(sender, [this](MenuButtonToggleSprite* button, Unit* unit) {
-        const int32_t mode = button->getTag();
-        if (pay(unit, kFortifyPrice, 0, kPurchaseFortify)) {
-            sendTask(unit, kFortifyTask);
-            sendTask(unit, kButtonOnTask, mode);
-            unit->getContext()->setInt("unit.interactionmode", mode);
-        }
-        dispatchMode(kInteractionModeEnteredEvent, mode, unit);
-        button->activate();
-    });
-}
-
-void InteractionButtonHandler::onSilentRunButton(MenuButton* sender) {
-    MenuButtonToggleSprite* button = nullptr;
-    Unit* unit = nullptr;
-    if (!takeSender(sender, &button, &unit)) {
-        return;
-    }
-    UnitCamouflage* camouflage = unit->getCamouflageComponent();
-    if (!camouflage) {
-        return;
-    }
-    camouflage->setModeActive(!camouflage->isCamouflageModeActive());
-    sendTask(unit, kMovementRangeTask, -1);
-    sendTask(unit, kSilentRunToggledTask, camouflage->isCamouflageModeActive() ? 1 : 0);
-}
-
-void InteractionButtonHandler::onPaidSilentRunButton(MenuButton* sender) {
-    MenuButtonToggleSprite* button = nullptr;
-    Unit* unit = nullptr;
-    if (!takeSender(sender, &button, &unit)) {
-        return;
-    }
-    gannet::GNRetained<Unit> keepUnit(unit);
-    if (!button->isToggled()) {
-        sendTask(unit, kButtonOffTask, kSilentRunMode);
-        return;
-    }
-    if (!pay(unit, kSilentRunPrice, kGoldPotShare, kPurchaseHideFromSonar)) {
-        button->setToggled(false);
-        return;
-    }
-    UnitCamouflage* camouflage = unit->getCamouflageComponent();
-    if (camouflage && camouflage->isSilentRunAvailable()) {
-        camouflage->setSilentRunPaid(true);
-        Message bought(kSilentRunBoughtEvent, 0, 0);
-        GameEventDispatcher::sharedInstance()->dispatchEvent(&bought);
-    }
-    sendTask(unit, kButtonOnTask, kSilentRunMode);
-    dispatchMode(kUnitButtonsChangedEvent, kSilentRunMode, unit);
-    dispatchMode(kInteractionModeEnteredEvent, kSilentRunMode, unit);
-}
-
-namespace {
-
+// Counts the owner's units that carry a mine component, stopping at the limit.
 int32_t countMines(const Player* owner) {
     int32_t mines = 0;
-    for (const Unit* unit : owner ? owner->getUnits() : std::vector<Unit*>()) {
+    if (!owner) {
+        return mines;
+    }
+    for (const Unit* unit : owner->getUnits()) {
         if (unit->getMineComponent() && ++mines >= MinelayerComponent::kMineLimit) {
             break;
         }
@@ -234,89 +140,216 @@ int32_t countMines(const Player* owner) {
 
 // The text that says why the unit cannot lay a mine now, empty when it can.
 std::string mineLayingRefusal(Unit* unit, MinelayerComponent* layer) {
-    if (!layer->canLayMine()) {
+    const int32_t price = layer ? layer->getMinePrice() : 0;
+    const bool noTile = layer && !layer->canLayMine();
+    SupplyComponent* supply = unit->getSupplyComponent();
+    const bool lacksSupply = layer && supply && supply->getSupplyLoad() < price;
+    AttackHandlerComponent* handler = unit->getAttackHandler();
+    const bool hasAmmo = !handler || handler->getAmmo() >= price;
+    const bool usesAmmo = layer && layer->paysWithAmmo();
+    if (!((usesAmmo && !hasAmmo) || (lacksSupply && !usesAmmo) || noTile)) {
+        return std::string();
+    }
+    if (noTile) {
         return "T_TILE_INVALID";
     }
-    const int32_t price = layer->getMinePrice();
-    if (layer->paysWithAmmo()) {
-        AttackHandlerComponent* handler = unit->getAttackHandler();
-        return handler && handler->getAmmo() >= price ? std::string() : "T_INSUFFICIENT_AMMO";
-    }
-    SupplyComponent* supply = unit->getSupplyComponent();
-    return supply && supply->getSupplyLoad() >= price ? std::string() : "T_INSUFFICIENT_RESSOURCE";
+    return lacksSupply && !usesAmmo ? "T_INSUFFICIENT_RESSOURCE" : "T_INSUFFICIENT_AMMO";
 }
 
 } // namespace
 
-void InteractionButtonHandler::onMineLayingButton(MenuButton* sender) {
-    whenTurnedOn(sender, [this](MenuButtonToggleSprite* button, Unit* unit) {
-        if (countMines(unit->getPlayer()) >= MinelayerComponent::kMineLimit) {
-            showSubtitle("T_MULTIPLAYER_LIMIT_REACHED");
-            button->activate();
-            return;
-        }
-        MinelayerComponent* layer = unit->getMinelayerComponent();
-        const std::string refusal =
-            layer && layer->hasPayer() ? mineLayingRefusal(unit, layer) : "T_TILE_INVALID";
-        if (!refusal.empty()) {
-            showSubtitle(refusal);
-            button->setToggled(false);
-            return;
-        }
-        turnedOn(button, unit);
-    });
+template <typename TurnOn, typename TurnOff>
+void InteractionButtonHandler::dispatchPress(MenuButton* sender, TurnOn&& turnOn, TurnOff&& turnOff) {
+    auto* button = dynamic_cast<MenuButtonToggleSprite*>(sender);
+    auto* unit = dynamic_cast<Unit*>(getGameContext()->getObject("active.selection"));
+    if (!button || !unit) {
+        return;
+    }
+    // What the tap sets off may release either of them.
+    gannet::GNRetained<Unit> keepUnit(unit);
+    gannet::GNRetained<MenuButtonToggleSprite> keepButton(button);
+    if (button->isToggled()) {
+        turnOn(button, unit);
+    } else {
+        turnOff(button, unit);
+    }
 }
 
-void InteractionButtonHandler::onMineDetectionButton(MenuButton* sender) {
-    whenTurnedOn(sender, [this](MenuButtonToggleSprite* button, Unit* unit) {
-        DetectMineComponent* detector = unit->getDetectMineComponent();
-        if (!detector || !pay(unit, detector->getDetectCost(), 0, kPurchaseDetectMine)) {
-            dispatchMode(kInteractionModeEnteredEvent, DetectMineComponent::kMode, unit);
-            button->setToggled(false);
-            turnedOff(button, unit);
-            return;
-        }
-        turnedOn(button, unit);
-        button->activate();
-    });
+template <typename TurnOn>
+void InteractionButtonHandler::dispatchPress(MenuButton* sender, TurnOn&& turnOn) {
+    dispatchPress(sender, std::forward<TurnOn>(turnOn), turnedOff);
 }
 
-void InteractionButtonHandler::onSonarButton(MenuButton* sender) {
-    whenTurnedOn(sender, [this](MenuButtonToggleSprite* button, Unit* unit) {
-        SonarComponent* sonar = unit->getSonarComponent();
-        if (!sonar || !pay(unit, sonar->getSonarCost(), 0, kPurchaseRadar)) {
-            button->setToggled(false);
-            return;
-        }
-        turnedOn(button, unit);
-        button->activate();
-    });
+void InteractionButtonHandler::showPopup(const std::string& text) {
+    if (getGameContext()->getInt("game.mode") == kLocalMultiplayer) {
+        return;
+    }
+    mShownPopups.push_back(text);
+    if (GlobalHud* hud = GameScene::getGlobalHud()) {
+        hud->showVisitShopPopup(mvutil::Language::getString(text));
+    }
 }
 
-void InteractionButtonHandler::onMineDisarmingButton(MenuButton* sender) {
-    whenTurnedOn(sender, [](MenuButtonToggleSprite* button, Unit* unit) {
-        DisarmMineComponent* disarmer = unit->getDisarmMineComponent();
-        Player* owner = unit->getPlayer();
-        if (!disarmer || !owner || owner->getGold() + owner->getMatchGold() < disarmer->getDisarmCost() ||
-            !disarmer->markMines(true)) {
-            button->setToggled(false);
-            return;
-        }
-        turnedOn(button, unit);
-    });
+void InteractionButtonHandler::showSubtitle(const std::string& text) {
+    mShownSubtitles.push_back(text);
+    GlobalHud* hud = GameScene::getGlobalHud();
+    const std::string shown = mvutil::Language::getString(text);
+    if (!hud || shown.empty()) {
+        return;
+    }
+    hud->showSubtitleText(shown, 0, 2.0f, 0.0f);
+    if (Subtitle* subtitle = hud->getSubtitle()) {
+        subtitle->setTag(kRefusalSubtitleTag);
+    }
 }
 
-void InteractionButtonHandler::onResupplyButton(MenuButton* sender, bool full) {
-    whenTurnedOn(sender, [this, full](MenuButtonToggleSprite* button, Unit* unit) {
-        const int32_t price = full ? unit->getFullResupplyPrice() : unit->getResupplyPrice();
-        Player* owner = unit->getPlayer();
-        const int32_t gameMode = getGameContext()->getInt("game.mode");
-        if (!owner || owner->getGold() + owner->getMatchGold() < price) {
-            if (gameMode != kLocalMultiplayer) {
-                showPopup(kOutOfGoldForResupply);
+void InteractionButtonHandler::pay(Unit* unit, int32_t price, float goldPotShare, uint32_t purchaseType) {
+    Player* owner = unit->getPlayer();
+    if (!owner) {
+        return;
+    }
+    owner->addGold(-price);
+    GlobalHud* hud = GameScene::getGlobalHud();
+    if (goldPotShare > 0.0f && hud && hud->getScene()) {
+        hud->getScene()->addToGoldPot(goldPotShare);
+    }
+    const int32_t gameMode = getGameContext()->getInt("game.mode");
+    trackPurchaseEvent(price, purchaseType, gameMode, -1);
+    if (gameMode != kLocalMultiplayer && owner == getLocalPlayer()) {
+        PlayerProfile::sharedInstance()->reportGoldSpent(price);
+    }
+}
+
+void InteractionButtonHandler::untoggleAllExcept(const std::vector<int32_t>& modes) {
+    std::vector<gannet::GNRetained<MenuButtonToggleSprite>> buttons;
+    if (GlobalHud* hud = GameScene::getGlobalHud()) {
+        for (MenuButton* button : hud->getActionBarButtons()) {
+            if (auto* toggle = dynamic_cast<MenuButtonToggleSprite*>(button)) {
+                buttons.emplace_back(toggle);
             }
+        }
+    }
+    for (const auto& button : buttons) {
+        if (button->isToggled() && std::find(modes.begin(), modes.end(), button->getTag()) == modes.end()) {
+            button->activate();
+        }
+    }
+}
+
+void InteractionButtonHandler::untoggleOthers(int32_t mode) {
+    untoggleAllExcept({mode});
+}
+
+void InteractionButtonHandler::announcedOneShot(MenuButtonToggleSprite* button, Unit* unit, int32_t price,
+                                                uint32_t purchaseType, const std::function<void()>& paid) {
+    const int32_t mode = button->getTag();
+    untoggleOthers(mode);
+    if (totalGold(unit) >= price) {
+        pay(unit, price, 0.0f, purchaseType);
+        paid();
+        sendTask(unit, kButtonOnTask, mode);
+        setMode(unit, mode);
+    } else {
+        showPopup(kOutOfGold);
+    }
+    dispatchUnitMessage(kInteractionModeEnteredEvent, mode, unit);
+    button->activate();
+}
+
+void InteractionButtonHandler::onFortifyButton(MenuButton* sender) {
+    dispatchPress(sender, [this](MenuButtonToggleSprite* button, Unit* unit) {
+        announcedOneShot(button, unit, kFortifyPrice, kPurchaseFortify, [unit] { sendTask(unit, kFortifyTask); });
+    });
+}
+
+void InteractionButtonHandler::onCamouflageButton(MenuButton* sender) {
+    dispatchPress(sender, [this](MenuButtonToggleSprite* button, Unit* unit) {
+        untoggleOthers(button->getTag());
+        if (totalGold(unit) >= kCamouflagePrice) {
+            pay(unit, kCamouflagePrice, kGoldPotShare, kPurchaseCamouflage);
+            turnedOn(button, unit);
         } else {
-            const int32_t mode = button->getTag();
+            showPopup(kOutOfGold);
+        }
+        button->activate();
+    });
+}
+
+void InteractionButtonHandler::onAttackSelectButton(MenuButton* sender) {
+    auto hasAttack = [](Unit* unit) { return unit->getAttackFor(nullptr) != nullptr; };
+    dispatchPress(
+        sender,
+        [this, hasAttack](MenuButtonToggleSprite* button, Unit* unit) {
+            if (!hasAttack(unit)) {
+                return;
+            }
+            untoggleAllExcept({kAttackSelectMode, kSilentRunMode});
+            showTooltipOf("T_INTERACTIVE_BUTTON_ATTACK_SELECT", kAttackTooltipStyle, unit);
+            if (AttackHandlerComponent* handler = unit->getAttackHandler()) {
+                handler->setAttackMode(true);
+            }
+            if (ownedByActivePlayerAndSelected(unit)) {
+                sendTask(unit, kMovementRangeTask, 0);
+            }
+            turnedOn(button, unit);
+        },
+        [hasAttack](MenuButtonToggleSprite* button, Unit* unit) {
+            if (!hasAttack(unit)) {
+                return;
+            }
+            AttackHandlerComponent* handler = unit->getAttackHandler();
+            if (handler && handler->isAttackMode()) {
+                handler->setAttackMode(false);
+                if (ownedByActivePlayerAndSelected(unit)) {
+                    sendTask(unit, kMovementRangeTask, 1);
+                }
+            }
+            if (GlobalHud* hud = GameScene::getGlobalHud()) {
+                hud->dismissTooltip();
+            }
+            sendTask(unit, kCancelInteractionTask);
+            turnedOff(button, unit);
+        });
+}
+
+void InteractionButtonHandler::onRotateButton(MenuButton* sender) {
+    dispatchPress(
+        sender,
+        [this](MenuButtonToggleSprite* button, Unit* unit) {
+            untoggleOthers(button->getTag());
+            sendTask(unit, kMovementRangeTask, 0);
+            giveInputToScene();
+            // The mode is in place before the components hear of it.
+            setMode(unit, button->getTag());
+            enterMode(unit, button->getTag());
+        },
+        [](MenuButtonToggleSprite* button, Unit* unit) {
+            sendTask(unit, kMovementRangeTask, 1);
+            turnedOff(button, unit);
+        });
+}
+
+void InteractionButtonHandler::onSupplySelectButton(MenuButton* sender) {
+    auto tooltip = [](Unit* unit) { showTooltipOf("T_INTERACTIVE_BUTTON_SELECT", kSupplySelectMode, unit); };
+    dispatchPress(
+        sender,
+        [this, tooltip](MenuButtonToggleSprite* button, Unit* unit) {
+            tooltip(unit);
+            untoggleOthers(button->getTag());
+            turnedOn(button, unit);
+        },
+        [tooltip](MenuButtonToggleSprite* button, Unit* unit) {
+            tooltip(unit);
+            turnedOff(button, unit);
+        });
+}
+
+void InteractionButtonHandler::resupply(MenuButton* sender, bool full) {
+    dispatchPress(sender, [this, full](MenuButtonToggleSprite* button, Unit* unit) {
+        const int32_t mode = button->getTag();
+        untoggleOthers(mode);
+        const int32_t price = full ? unit->getFullResupplyPrice() : unit->getResupplyPrice();
+        if (totalGold(unit) >= price) {
             if (full) {
                 unit->supplyFully();
             } else {
@@ -326,58 +359,161 @@ void InteractionButtonHandler::onResupplyButton(MenuButton* sender, bool full) {
             unit->sendTask(&effect);
             sendTask(unit, kUnitPlacedTask);
             sendTask(unit, kMovementRangeTask, -1);
-            owner->addGold(-price);
-            GlobalHud* hud = GameScene::getGlobalHud();
-            if (hud && hud->getScene()) {
-                hud->getScene()->addToGoldPot(static_cast<float>(price) * 0.9f);
-            }
-            trackPurchaseEvent(price, full ? kPurchaseInstantSupplyFull : kPurchaseInstantSupplySingle, gameMode, -1);
-            if (gameMode != kLocalMultiplayer && owner == getLocalPlayer()) {
-                PlayerProfile::sharedInstance()->reportGoldSpent(price);
-            }
+            pay(unit, price, static_cast<float>(price) * kResupplyGoldPotShare,
+                full ? kPurchaseInstantSupplyFull : kPurchaseInstantSupplySingle);
             sendTask(unit, kButtonOnTask, mode);
-            dispatchMode(kPaidResupplyEvent, full ? 1 : 0, unit);
+            dispatchUnitMessage(kPaidResupplyEvent, full ? 1 : 0, unit);
             if (!full) {
-                dispatchMode(kInteractionModeEnteredEvent, mode, unit);
+                dispatchUnitMessage(kInteractionModeEnteredEvent, mode, unit);
             }
-            unit->getContext()->setInt("unit.interactionmode", mode);
+            setMode(unit, mode);
+        } else {
+            showPopup(kOutOfGoldForResupply);
         }
-        if (gannet::GNLabelAtlas* label =
-                dynamic_cast<gannet::GNLabelAtlas*>(button->getChildByTag(InteractionButton::kPriceLabelTag))) {
+        if (auto* label = dynamic_cast<gannet::GNLabelAtlas*>(button->getChildByTag(InteractionButton::kPriceLabelTag))) {
             label->setString(std::to_string(price).c_str());
         }
-        // One-shot: the button goes off again at once.
         button->activate();
     });
 }
 
-void InteractionButtonHandler::turnOffOtherButtons(MenuButtonToggleSprite* button) {
-    std::vector<gannet::GNRetained<MenuButtonToggleSprite>> others;
-    GlobalHud* hud = GameScene::getGlobalHud();
-    if (InteractionButtonBar* bar = hud ? hud->getButtonBar() : nullptr) {
-        for (MenuButtonToggleSprite* other : bar->getButtons()) {
-            others.emplace_back(other);
-        }
-    }
-    for (MenuButtonToggleSprite* other : BuilderComponent::getActiveSelectionButtons()) {
-        others.emplace_back(other);
-    }
-    for (const auto& other : others) {
-        if (other.get() != button && other->isToggled()) {
-            other->activate();
-        }
-    }
+void InteractionButtonHandler::onResupplyStepButton(MenuButton* sender) {
+    resupply(sender, false);
 }
 
-void InteractionButtonHandler::deactivateHudControls() {
-    if (GlobalHud* hud = GameScene::getGlobalHud()) {
-        hud->deactivateControlHandler();
-    }
+void InteractionButtonHandler::onFullResupplyButton(MenuButton* sender) {
+    resupply(sender, true);
+}
+
+void InteractionButtonHandler::onSonarButton(MenuButton* sender) {
+    dispatchPress(sender, [this](MenuButtonToggleSprite* button, Unit* unit) {
+        untoggleOthers(button->getTag());
+        SonarComponent* sonar = unit->getSonarComponent();
+        const int32_t price = sonar ? sonar->getSonarCost() : 0;
+        if (totalGold(unit) < price) {
+            showPopup(kOutOfGold);
+            button->setToggled(false);
+            return;
+        }
+        pay(unit, price, 0.0f, kPurchaseRadar);
+        turnedOn(button, unit);
+        button->activate();
+    });
+}
+
+void InteractionButtonHandler::onDetectMinesButton(MenuButton* sender) {
+    dispatchPress(sender, [this](MenuButtonToggleSprite* button, Unit* unit) {
+        DetectMineComponent* detector = unit->getDetectMineComponent();
+        announcedOneShot(button, unit, detector ? detector->getDetectCost() : 0, kPurchaseDetectMine,
+                         giveInputToScene);
+    });
+}
+
+void InteractionButtonHandler::onSilentRunButton(MenuButton* sender) {
+    auto press = [](MenuButtonToggleSprite* button, Unit* unit) {
+        dispatchUnitMessage(button->isToggled() ? kInteractionModeEnteredEvent : kInteractionModeLeftEvent,
+                            button->getTag(), unit);
+        UnitCamouflage* camouflage = unit->getCamouflageComponent();
+        if (camouflage) {
+            camouflage->setModeActive(!camouflage->isCamouflageModeActive());
+        }
+        AttackHandlerComponent* handler = unit->getAttackHandler();
+        if (!(handler && handler->isAttackMode())) {
+            sendTask(unit, kMovementRangeTask, -1);
+        }
+        sendTask(unit, kSilentRunToggledTask, camouflage && camouflage->isCamouflageModeActive() ? 1 : 0);
+    };
+    dispatchPress(sender, press, press);
+}
+
+void InteractionButtonHandler::onPaidSilentRunButton(MenuButton* sender) {
+    dispatchPress(
+        sender,
+        [this](MenuButtonToggleSprite* button, Unit* unit) {
+            const int32_t mode = button->getTag();
+            untoggleOthers(mode);
+            if (totalGold(unit) < kSilentRunPrice) {
+                showPopup(kOutOfGold);
+                button->activate();
+                return;
+            }
+            UnitCamouflage* camouflage = unit->getCamouflageComponent();
+            if (camouflage && camouflage->isSilentRunAvailable()) {
+                camouflage->setSilentRunPaid(true);
+                Message bought(kSilentRunBoughtEvent, 0, 0);
+                GameEventDispatcher::sharedInstance()->dispatchEvent(&bought);
+            }
+            pay(unit, kSilentRunPrice, kGoldPotShare, kPurchaseHideFromSonar);
+            sendTask(unit, kButtonOnTask, mode);
+            dispatchUnitMessage(kUnitButtonsChangedEvent, mode, unit);
+            dispatchUnitMessage(kInteractionModeEnteredEvent, mode, unit);
+        },
+        [](MenuButtonToggleSprite* button, Unit* unit) {
+            // The bought silent run stays: the mode is left as it is.
+            dispatchUnitMessage(kInteractionModeLeftEvent, button->getTag(), unit);
+            sendTask(unit, kButtonOffTask, button->getTag());
+        });
+}
+
+void InteractionButtonHandler::onLayMinesButton(MenuButton* sender) {
+    dispatchPress(sender, [this](MenuButtonToggleSprite* button, Unit* unit) {
+        untoggleOthers(button->getTag());
+        MinelayerComponent* layer = unit->getMinelayerComponent();
+        if (countMines(unit->getPlayer()) >= MinelayerComponent::kMineLimit) {
+            showSubtitle("T_MULTIPLAYER_LIMIT_REACHED");
+            button->activate();
+            return;
+        }
+        const std::string refusal = mineLayingRefusal(unit, layer);
+        if (!refusal.empty()) {
+            showSubtitle(refusal);
+            button->setToggled(false);
+            return;
+        }
+        turnedOn(button, unit);
+    });
+}
+
+void InteractionButtonHandler::onClearMinesButton(MenuButton* sender) {
+    dispatchPress(sender, [this](MenuButtonToggleSprite* button, Unit* unit) {
+        untoggleOthers(button->getTag());
+        if (DisarmMineComponent* disarmer = unit->getDisarmMineComponent()) {
+            // Gold earned in the match does not count here.
+            const Player* owner = unit->getPlayer();
+            const bool goldShort = !owner || owner->getGold() < disarmer->getDisarmCost();
+            if (goldShort || !disarmer->markMines(false)) {
+                button->setToggled(false);
+                return;
+            }
+        }
+        turnedOn(button, unit);
+    });
+}
+
+void InteractionButtonHandler::onTransformButton(MenuButton* sender) {
+    dispatchPress(
+        sender,
+        [this](MenuButtonToggleSprite* button, Unit* unit) {
+            untoggleOthers(button->getTag());
+            TransformComponent* transform =
+                unit->getTransformComponent(button->getTag() - TransformComponent::kModeBase);
+            if (!transform || totalGold(unit) < transform->getGoldCost()) {
+                showPopup(kOutOfGold);
+                button->activate();
+                return;
+            }
+            turnedOn(button, unit);
+        },
+        [](MenuButtonToggleSprite* button, Unit* unit) {
+            // A target chosen on the way is dropped first.
+            sendTask(unit, kCancelInteractionTask);
+            turnedOff(button, unit);
+        });
 }
 
 void InteractionButtonHandler::onBuildButton(MenuButton* sender) {
-    whenTurnedOn(sender, [this](MenuButtonToggleSprite* button, Unit* unit) {
-        turnOffOtherButtons(button);
+    dispatchPress(sender, [this](MenuButtonToggleSprite* button, Unit* unit) {
+        untoggleOthers(button->getTag());
         const int32_t templateId = button->getTag() - BuilderComponent::kModeBase;
         BuilderComponent* builder = unit->getBuilderComponent();
         SupplyComponent* supply = unit->getSupplyComponent();
@@ -390,22 +526,6 @@ void InteractionButtonHandler::onBuildButton(MenuButton* sender) {
             button->activate();
             return;
         }
-        deactivateHudControls();
-        turnedOn(button, unit);
-    });
-}
-
-void InteractionButtonHandler::onTransformButton(MenuButton* sender) {
-    whenTurnedOn(sender, [this](MenuButtonToggleSprite* button, Unit* unit) {
-        turnOffOtherButtons(button);
-        TransformComponent* transform = unit->getTransformComponent(button->getTag() - TransformComponent::kModeBase);
-        Player* owner = unit->getPlayer();
-        if (!transform || !owner || owner->getTotalGold() < transform->getGoldCost()) {
-            showPopup(kOutOfGold);
-            button->activate();
-            return;
-        }
-        deactivateHudControls();
         turnedOn(button, unit);
     });
 }

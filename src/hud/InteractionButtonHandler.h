@@ -4,6 +4,7 @@
 #include "src/object/GameSingleton.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,50 +15,60 @@ class MenuButtonToggleSprite;
 class Unit;
 
 // Carries a tap on a selected unit's interaction button to the unit: turned on, the unit gets task 111 with
-// the button's tag as its mode and message 69 goes out; turned off, task 112 and message 70. One-shot
-// buttons turn off again at once. Paid buttons take the price from the unit's owner first. One per battle,
-// destroyed when the battle is left. Main thread only.
+// the button's tag as its mode, "unit.interactionmode" holds the tag and message 69 goes out; turned off,
+// task 112, -1 and message 70. One-shot buttons turn off again at once. Paid buttons take the price from the
+// unit's owner first. Each callback does nothing for a sender that is no toggle button or without a selected
+// unit. One per battle, destroyed when the battle is left. Main thread only.
 class InteractionButtonHandler : public gannet::GNObject, public GameSingleton<InteractionButtonHandler> {
 public:
     static constexpr int32_t kCamouflagePrice = 100;
     static constexpr int32_t kFortifyPrice = 100;
     static constexpr int32_t kSilentRunPrice = 100;
+    static constexpr int32_t kFortifyMode = 0;
+    static constexpr int32_t kCamouflageMode = 1;
+    static constexpr int32_t kAttackSelectMode = 3;
+    static constexpr int32_t kRotateMode = 4;
+    static constexpr int32_t kSupplySelectMode = 5;
+    static constexpr int32_t kSilentRunMode = 9;
 
     static void purge() { purgeSharedInstance(); }
 
-    // A button that turns an interaction mode on and off (the rotate button).
-    void onModeButton(MenuButton* sender);
+    // Fortify: 100 gold; one-shot; message 69 even when the popup refuses.
+    void onFortifyButton(MenuButton* sender);
     // Camouflage: 100 gold, 90 of them into the gold pot; one-shot.
     void onCamouflageButton(MenuButton* sender);
-    // Fortify: 100 gold; one-shot; "T_POPUP_OUT_OF_GOLD" when the owner has less.
-    void onFortifyButton(MenuButton* sender);
-    // Silent running switched for free.
-    void onSilentRunButton(MenuButton* sender);
-    // Silent running bought for the turn: 100 gold, 90 into the gold pot.
-    void onPaidSilentRunButton(MenuButton* sender);
-    // One resupply step, or everything, bought at the unit's price; 90 % into the gold pot; one-shot.
-    void onResupplyButton(MenuButton* sender, bool full);
-
-    // Mine laying: turned on when the unit can lay a mine somewhere and pay for it, its owner having fewer
-    // than 20 mines; otherwise a 2 s subtitle says why and the button goes off.
-    void onMineLayingButton(MenuButton* sender);
-    // Mine detection: the detector's price in gold, then the search runs; one-shot. Without the gold the
-    // popup shows and the mode is left again at once.
-    void onMineDetectionButton(MenuButton* sender);
-    // Sonar: the sonar's price in gold, then the ping runs; one-shot. Without the gold the popup shows and
-    // the button goes off without a callback.
+    // Attack select keeps the paid silent run on; its tooltip explains the choice of a target.
+    void onAttackSelectButton(MenuButton* sender);
+    void onRotateButton(MenuButton* sender);
+    // Supply select shows its tooltip on every press.
+    void onSupplySelectButton(MenuButton* sender);
+    // One resupply step, or everything, at the unit's price; 90 % into the gold pot; one-shot.
+    void onResupplyStepButton(MenuButton* sender);
+    void onFullResupplyButton(MenuButton* sender);
+    // Sonar: the sonar's price; one-shot. Without the gold the button goes off without its callback.
     void onSonarButton(MenuButton* sender);
-    // Mine disarming: turned on while the owner has the gold and a mine is on offer; the disarming pays.
-    void onMineDisarmingButton(MenuButton* sender);
-
+    // Silent running switched for free: no mode is stored.
+    void onSilentRunButton(MenuButton* sender);
+    // Silent running bought: 100 gold, 90 into the gold pot; the button stays on.
+    void onPaidSilentRunButton(MenuButton* sender);
+    // Mine laying: refused with a subtitle at the mine limit, without a tile or without the price.
+    void onLayMinesButton(MenuButton* sender);
+    // Mine detection: the detector's price; one-shot.
+    void onDetectMinesButton(MenuButton* sender);
+    // Mine clearing: needs the clearing price in gold brought into the match, and a mine to clear.
+    void onClearMinesButton(MenuButton* sender);
+    // A transformation (tag 3000 + its index): needs the owner's gold for its price, which it pays later.
+    void onTransformButton(MenuButton* sender);
     // A builder's option (tag 2000 + the built template): turned on when the builder has a tile for it and
     // the supply load to pay; otherwise a subtitle says why and the button goes off again.
     void onBuildButton(MenuButton* sender);
-    // A transformation (tag 3000 + its index): turned on when the owner's gold reaches its price, else the
-    // out-of-gold popup and off again; the transformation pays when it happens.
-    void onTransformButton(MenuButton* sender);
 
-    // A refusal: the subtitle (tag 1) for 2 s, or the shop popup; the keys are kept for the tests below.
+    // Every toggled button on the HUD's action bar whose tag differs goes off through its callback.
+    void untoggleOthers(int32_t mode);
+    void untoggleAllExcept(const std::vector<int32_t>& modes);
+
+    // A refusal: the subtitle (tag 1) for 2 s, or the shop popup (never in local multiplayer); the keys are
+    // kept for the tests below.
     void showPopup(const std::string& text);
     void showSubtitle(const std::string& text);
 
@@ -70,21 +81,19 @@ private:
     friend class GameSingleton<InteractionButtonHandler>;
     InteractionButtonHandler() = default;
 
-    // The sender as a toggle button and the selected unit; false when either is missing.
-    static bool takeSender(MenuButton* sender, MenuButtonToggleSprite** button, Unit** unit);
-    static void turnedOff(MenuButtonToggleSprite* button, Unit* unit);
-    static void turnedOn(MenuButtonToggleSprite* button, Unit* unit);
-    // Takes the sender and keeps the unit and button alive; a button toggled off leaves the mode, one toggled
-    // on goes to turnOn(button, unit).
+    // Takes the sender and keeps the unit and button alive; a button toggled off goes to turnOff(button,
+    // unit), one toggled on to turnOn(button, unit).
+    template <typename TurnOn, typename TurnOff>
+    static void dispatchPress(MenuButton* sender, TurnOn&& turnOn, TurnOff&& turnOff);
     template <typename TurnOn>
-    static void whenTurnedOn(MenuButton* sender, TurnOn&& turnOn);
-    // The HUD's and the unit's builder's other buttons that are on go off through their own callbacks.
-    static void turnOffOtherButtons(MenuButtonToggleSprite* button);
-    // The controller leaves the HUD's buttons for the map while a target is chosen.
-    static void deactivateHudControls();
-    // Takes the price from the unit's owner (and the share into the gold pot) and reports the purchase;
-    // false, with the popup, when the owner's gold brought in and earned does not reach it.
-    bool pay(Unit* unit, int32_t price, int32_t goldPotShare, uint32_t purchaseType);
+    static void dispatchPress(MenuButton* sender, TurnOn&& turnOn);
+    // Pays the price from the unit's owner, grows the gold pot and reports the purchase.
+    static void pay(Unit* unit, int32_t price, float goldPotShare, uint32_t purchaseType);
+    void resupply(MenuButton* sender, bool full);
+    // A one-shot button that announces itself (message 69) whether or not the price was paid; paid runs
+    // between the payment and task 111.
+    void announcedOneShot(MenuButtonToggleSprite* button, Unit* unit, int32_t price, uint32_t purchaseType,
+                          const std::function<void()>& paid);
 
     std::vector<std::string> mShownPopups;
     std::vector<std::string> mShownSubtitles;

@@ -108,6 +108,9 @@ public:
     void setInputDelegateActive(bool active) { mInputDelegateActive = active; }
     void addInputDelegate();
     void removeInputDelegate();
+    // Set while a unit is in an interaction mode; the HUD clears it.
+    bool isInteractionModeActive() const { return mInteractionModeActive; }
+    void setInteractionModeActive(bool active) { mInteractionModeActive = active; }
 
     // The controller cursor: the tile with the selection marker, announced with messages 117 (the tile
     // left) and 116 (the tile selected, only while a controller is connected).
@@ -192,6 +195,7 @@ private:
     HexTile* mSelectedTile = nullptr;
     HexTile* mPreviousTile = nullptr;
     bool mInputDelegateActive = false;
+    bool mInteractionModeActive = false;
     bool mOffStage = false;
     bool mFirstEnter = true;
 };

@@ -10,7 +10,6 @@
 #include "src/hud/GlobalHud.h"
 #include "src/hud/InteractionButton.h"
 #include "src/hud/InteractionButtonHandler.h"
-#include "src/hud/InteractionButtonBar.h"
 #include "src/hud/SpriteFrameToggleComponent.h"
 #include "src/level/LevelData.h"
 #include "src/level/UnitCategories.h"
@@ -385,11 +384,10 @@ void DealerComponent::onCategoryButton(MenuButton* sender) {
 void DealerComponent::turnOffOtherButtons(const MenuButtonToggleSprite* tapped, bool skipOffers) {
     std::vector<MenuButtonToggleSprite*> buttons = getActiveSelectionButtons();
     GlobalHud* hud = GameScene::getGlobalHud();
-    if (InteractionButtonBar* bar = hud ? hud->getButtonBar() : nullptr) {
-        for (MenuButtonToggleSprite* shown : bar->getButtons()) {
-            if (std::find(buttons.begin(), buttons.end(), shown) == buttons.end()) {
-                buttons.push_back(shown);
-            }
+    for (MenuButton* button : hud ? hud->getActionBarButtons() : std::vector<MenuButton*>()) {
+        auto* shown = dynamic_cast<MenuButtonToggleSprite*>(button);
+        if (shown && std::find(buttons.begin(), buttons.end(), shown) == buttons.end()) {
+            buttons.push_back(shown);
         }
     }
     for (MenuButtonToggleSprite* other : buttons) {

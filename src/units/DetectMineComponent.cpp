@@ -104,7 +104,7 @@ void DetectMineComponent::enable() {
     look.badge = InteractionButton::Badge::Gold;
     look.price = getDetectCost();
     mButton = InteractionButton::create(
-        look, [](MenuButton* sender) { InteractionButtonHandler::sharedInstance()->onMineDetectionButton(sender); });
+        look, [](MenuButton* sender) { InteractionButtonHandler::sharedInstance()->onDetectMinesButton(sender); });
     Component::enable();
 }
 

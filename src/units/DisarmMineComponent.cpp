@@ -108,7 +108,7 @@ void DisarmMineComponent::enable() {
     look.badge = getDisarmCost() > 0 ? InteractionButton::Badge::Gold : InteractionButton::Badge::None;
     look.price = getDisarmCost();
     mButton = InteractionButton::create(
-        look, [](MenuButton* sender) { InteractionButtonHandler::sharedInstance()->onMineDisarmingButton(sender); });
+        look, [](MenuButton* sender) { InteractionButtonHandler::sharedInstance()->onClearMinesButton(sender); });
     Component::enable();
 }
 

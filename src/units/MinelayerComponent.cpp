@@ -122,7 +122,7 @@ void MinelayerComponent::createInteractionButton() {
     look.badge = paysWithAmmo() ? InteractionButton::Badge::Ammunition : InteractionButton::Badge::Supplies;
     look.price = getMinePrice();
     mButton = InteractionButton::create(
-        look, [](MenuButton* sender) { InteractionButtonHandler::sharedInstance()->onMineLayingButton(sender); });
+        look, [](MenuButton* sender) { InteractionButtonHandler::sharedInstance()->onLayMinesButton(sender); });
 }
 
 MenuButtonToggleSprite* MinelayerComponent::getActiveSelectionButton() {

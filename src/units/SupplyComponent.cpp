@@ -165,7 +165,7 @@ void SupplyComponent::createInteractionButton() {
     look.activeFrame = "iconSupplyActive";
     look.silent = true;
     MenuButtonToggleSprite* button = InteractionButton::create(
-        look, [](MenuButton* sender) { InteractionButtonHandler::sharedInstance()->onModeButton(sender); });
+        look, [](MenuButton* sender) { InteractionButtonHandler::sharedInstance()->onSupplySelectButton(sender); });
     if (!button) {
         return;
     }

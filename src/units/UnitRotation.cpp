@@ -154,7 +154,7 @@ void UnitRotation::enable() {
         look.activeFrame = "iconRotateActive";
         look.controllerHint = false;
         mRotateButton = InteractionButton::create(
-            look, [](MenuButton* sender) { InteractionButtonHandler::sharedInstance()->onModeButton(sender); });
+            look, [](MenuButton* sender) { InteractionButtonHandler::sharedInstance()->onRotateButton(sender); });
     }
     for (const int32_t taskId : kSubscribedTasks) {
         mUnit->subscribeTask(taskId, this);

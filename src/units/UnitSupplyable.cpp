@@ -62,7 +62,8 @@ MenuButtonToggleSprite* buildResupplyButton(int32_t mode) {
     look.badge = InteractionButton::Badge::Gold;
     const bool full = mode == kFullMode;
     return InteractionButton::create(look, [full](MenuButton* sender) {
-        InteractionButtonHandler::sharedInstance()->onResupplyButton(sender, full);
+        InteractionButtonHandler* handler = InteractionButtonHandler::sharedInstance();
+        full ? handler->onFullResupplyButton(sender) : handler->onResupplyStepButton(sender);
     });
 }
 

@@ -312,6 +312,39 @@ TEST(KestrelmoorProgramTest, AFighterOnAnotherUnitsTileOpensTheSelectionWheelThe
     fs::remove_all(folder);
 }
 
+TEST(KestrelmoorProgramTest, AClickOnTheInfantryShowsItsActionBarWithFortifyBetweenTheWings) {
+    const fs::path folder = scratchFolder("actionbar");
+    // The centre of the US infantry's tile (1, 7), the town, in the battle's start view.
+    const struct {
+        const char* name;
+        std::string play;
+    } runs[] = {{"unselected", "60 key back\n"}, {"selected", "60 key back\n70 down 0 155 208\n71 up 0 155 208\n"}};
+    std::vector<gannet::GNDecodedPixels> pictures;
+    for (const auto& run : runs) {
+        const fs::path picture = folder / (std::string(run.name) + ".png");
+        const ProgramRun ran = runBattle(folder, run.play, picture, 82);
+        ASSERT_EQ(ran.exitCode, 0) << run.name << ran.output;
+        gannet::GNDecodedPixels decoded;
+        ASSERT_TRUE(readPicture(picture, &decoded)) << run.name;
+        ASSERT_EQ(decoded.width, 480u);
+        pictures.push_back(decoded);
+        fs::remove_all(folder / "data");
+    }
+    // The fortify icon's brown plate above the player panel in the middle, the wings' dark slate beside it.
+    const auto plate = [](int r, int g, int b) { return r > 70 && r < 110 && g > 55 && g < 95 && b > 30 && b < 70; };
+    const auto slate = [](int r, int g, int b) { return r < 60 && g < 70 && b < 80 && b > r; };
+    EXPECT_EQ(pixelsAround(pictures[0], 240, 272, plate), 0u) << "no bar without a selection";
+    EXPECT_GT(pixelsAround(pictures[1], 240, 272, plate), 30u) << "the fortify button";
+    for (const int x : {200, 282}) {
+        EXPECT_LT(pixelsAround(pictures[0], x, 276, slate), 20u) << "no wing at " << x << " without a selection";
+        EXPECT_GT(pixelsAround(pictures[1], x, 276, slate), 100u) << "the wing at " << x;
+    }
+    for (gannet::GNDecodedPixels& picture : pictures) {
+        delete[] picture.pixels;
+    }
+    fs::remove_all(folder);
+}
+
 TEST(KestrelmoorProgramTest, AHeadlessBattleUsesNoMoreMemoryAfterManyFramesThanAfterAFew) {
     // Every frame must reach the GL driver: frames left waiting in it hold memory, over 100 KB a frame at
     // this size. The rasteriser must run on threads of its own for frames to wait; freed memory is handed

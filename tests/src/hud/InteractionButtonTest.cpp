@@ -44,6 +44,15 @@ protected:
         return unit;
     }
     static std::vector<std::string> popups() { return InteractionButtonHandler::sharedInstance()->getShownPopups(); }
+    // The unit's fortify or camouflage button, its component attached.
+    static MenuButtonToggleSprite* paidButtonOf(TestUnit* unit, bool fortify) {
+        if (fortify) {
+            kmtest::attachComponent<UnitFortify>(unit, "fortify");
+            return UnitFortify::getActiveSelectionButton();
+        }
+        kmtest::attachComponent<kestrelmoor::UnitCamouflage>(unit, "camouflage");
+        return kestrelmoor::UnitCamouflage::getCamouflageButton();
+    }
 };
 
 TEST_F(InteractionButtonTest, APriceLabelsCellsGrowWithTheGraphicsFactorAndItsScaleShrinks) {
@@ -177,14 +186,7 @@ TEST_F(InteractionButtonTest, APaidButtonReportsThePurchaseAndTheLocalPlayersGol
         kestrelmoor::clearReportedAnalyticsEvents();
         kestrelmoor::PlayerProfile::purgeSharedInstance();
         TestUnit* unit = selected(c.gold);
-        MenuButtonToggleSprite* button = nullptr;
-        if (c.button == kFortify) {
-            kmtest::attachComponent<UnitFortify>(unit, "fortify");
-            button = UnitFortify::getActiveSelectionButton();
-        } else {
-            kmtest::attachComponent<kestrelmoor::UnitCamouflage>(unit, "camouflage");
-            button = kestrelmoor::UnitCamouflage::getCamouflageButton();
-        }
+        MenuButtonToggleSprite* button = paidButtonOf(unit, c.button == kFortify);
         ASSERT_NE(button, nullptr);
         button->activate();
         EXPECT_EQ(kestrelmoor::getReportedAnalyticsEvents(), c.events) << c.gold << " " << c.gameMode;
@@ -195,6 +197,48 @@ TEST_F(InteractionButtonTest, APaidButtonReportsThePurchaseAndTheLocalPlayersGol
     kestrelmoor::getGameContext()->setInt("game.mode", 0);
     kestrelmoor::getGameContext()->setInt("game.tutorial", 0);
     kestrelmoor::clearReportedAnalyticsEvents();
+}
+
+TEST_F(InteractionButtonTest, FortifyAndCamouflageRunTheirStepsInOrderOrRefuseWithThePopup) {
+    enum Button { kFortify, kCamouflage };
+    struct Case {
+        const char* name;
+        Button button;
+        int32_t gold;
+        std::vector<UnitEvent> events;
+        size_t popups;
+    };
+    const Case cases[] = {
+        {"fortify paid: 91 before 111",
+         kFortify,
+         100,
+         {{'T', 91, 0, 0, nullptr},
+          {'T', 111, 0, 0, nullptr},
+          {'M', 69, 0, 0, nullptr},
+          {'T', 112, 0, 0, nullptr},
+          {'M', 70, 0, 0, nullptr}},
+         0},
+        {"fortify short: 69 still, then off",
+         kFortify,
+         99,
+         {{'M', 69, 0, 0, nullptr}, {'T', 112, 0, 0, nullptr}, {'M', 70, 0, 0, nullptr}},
+         1},
+        {"camouflage short: no 69, off again", kCamouflage, 99, {{'T', 112, 1, 0, nullptr}, {'M', 70, 1, 0, nullptr}},
+         1},
+    };
+    for (const Case& c : cases) {
+        TestUnit* unit = selected(c.gold);
+        MenuButtonToggleSprite* button = paidButtonOf(unit, c.button == kFortify);
+        ASSERT_NE(button, nullptr) << c.name;
+        UnitEventLog log({69, 70});
+        log.watch(unit, {91, 111, 112});
+        button->activate();
+        EXPECT_EQ(log.entries, c.events) << c.name;
+        EXPECT_EQ(popups().size(), c.popups) << c.name;
+        EXPECT_FALSE(button->isToggled()) << c.name;
+        EXPECT_EQ(unit->getContext()->getInt("unit.interactionmode"), -1) << c.name;
+        InteractionButtonHandler::purge();
+    }
 }
 
 } // namespace

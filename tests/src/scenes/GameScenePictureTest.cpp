@@ -14,6 +14,7 @@
 #include "src/hud/GlobalHud.h"
 #include "src/hud/HUDComponent.h"
 #include "src/hud/TouchNode.h"
+#include "src/menus/MenuButton.h"
 #include "src/hud/Subtitle.h"
 #include "src/level/LevelData.h"
 #include "src/map/HexGrid.h"
@@ -33,6 +34,8 @@
 #include "support/ReferenceImage.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace kestrelmoor;
 
@@ -227,6 +230,33 @@ TEST_F(GameScenePictureTest, TheSelectedTanksOverlayOpensItsPanelAndBobsAsStored
     EXPECT_FALSE(hud->isCompactShown());
     const std::vector<uint8_t> pixels = mapAlone();
     EXPECT_TRUE(kmtest::matchesReference("battle_selected_tank_overlay", pixels, 480, 320, 2));
+}
+
+TEST_F(GameScenePictureTest, TheSelectedInfantryShowsItsActionBarBetweenTheWingsAsStored) {
+    loadSampleLevel();
+    for (const SpriteSheetEntry& sheet : getGlobalHudSpriteSheets()) {
+        ASSERT_TRUE(loadSpriteSheetEntry(sheet)) << sheet.name;
+    }
+    ASSERT_NE(newBattle(101, setupOf(GameSetup::kSinglePlayer)), nullptr);
+    runBattle();
+    runFrames(30);
+    // The sample level's US infantry, in the town.
+    Unit* infantry = Unit::getUnitById(1);
+    ASSERT_NE(infantry, nullptr);
+    infantry->getContext()->setParent(infantry->getPlayer()->getContext());
+    TaskData select(6, 0, 0);
+    infantry->sendTask(&select);
+    runFrames(30);
+    GlobalHud* hud = GameScene::getGlobalHud();
+    const std::vector<MenuButton*>& buttons = hud->getActionBarButtons();
+    ASSERT_FALSE(buttons.empty());
+    EXPECT_TRUE(std::any_of(buttons.begin(), buttons.end(), [](MenuButton* button) { return button->getTag() == 0; }))
+        << "fortify is offered";
+    // Glyphs depend on the font library's version: the texts stay out of the picture.
+    hud->getPlayerName()->setVisible(false);
+    hud->removeSubtitle();
+    const std::vector<uint8_t> pixels = kmtest::drawnOnBlack(battle.get());
+    EXPECT_TRUE(kmtest::matchesReference("battle_selected_infantry_bar", pixels, 480, 320, 2));
 }
 
 } // namespace

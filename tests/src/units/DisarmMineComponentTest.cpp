@@ -1,6 +1,8 @@
 #include "src/units/DisarmMineComponent.h"
 
+#include "src/hud/InteractionButtonHandler.h"
 #include "src/map/HexGrid.h"
+#include "src/menus/MenuButtonToggleSprite.h"
 #include "src/map/HexTile.h"
 #include "src/units/UnitFactory.h"
 #include "src/units/UnitMine.h"
@@ -140,6 +142,48 @@ TEST_F(DisarmMineComponentTest, ADisarmIsAPurchaseAnAchievementForAHumanSideAndA
         me->setComputer(false);
     }
     kestrelmoor::QuestHandler::purgeSharedInstance();
+}
+
+TEST_F(DisarmMineComponentTest, TheButtonNeedsThePriceInGoldBroughtInAndAMineToClear) {
+    struct Case {
+        const char* name;
+        int32_t gold;
+        int32_t matchGold;
+        bool mine;
+        bool on;
+    };
+    const Case cases[] = {
+        {"the price brought in", 40, 0, true, true},
+        {"gold earned in the match does not count", 39, 100, true, false},
+        {"no mine to clear", 100, 0, false, false},
+    };
+    for (const Case& c : cases) {
+        makeCombatMap();
+        kestrelmoor::getGameContext()->setObject("active.player", me);
+        me->setGold(c.gold);
+        me->setMatchGold(c.matchGold);
+        if (c.mine) {
+            mineAt(enemy, around[0], false);
+        }
+        TestUnit* disarmer = placeUnit(kDisarmerType, me, 4, 4);
+        disarmer->getContext()->setParent(kestrelmoor::getGameContext());
+        DisarmMineComponent* component = DisarmMineComponent::create(disarmer, 0, "disarmMine");
+        disarmer->addComponent(component);
+        disarmer->setDisarmMineComponent(component);
+        kestrelmoor::getGameContext()->setObject("active.selection", disarmer);
+        UnitEventLog log({69});
+        kestrelmoor::MenuButtonToggleSprite* button = component->getButton();
+        ASSERT_NE(button, nullptr) << c.name;
+        button->activate();
+        EXPECT_EQ(button->isToggled(), c.on) << c.name;
+        EXPECT_EQ(component->isTargeting(), c.on) << c.name;
+        EXPECT_EQ(disarmer->getContext()->getInt("unit.interactionmode"), c.on ? DisarmMineComponent::kMode : 0)
+            << c.name;
+        EXPECT_EQ(log.count('M', 69), c.on ? 1u : 0u) << c.name;
+        EXPECT_EQ(me->getGold(), c.gold) << c.name << ": the clearing pays, not the button";
+        kestrelmoor::getGameContext()->setObject("active.selection", nullptr);
+        kestrelmoor::InteractionButtonHandler::purge();
+    }
 }
 
 } // namespace

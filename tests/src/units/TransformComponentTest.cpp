@@ -3,7 +3,7 @@
 #include "gannet/sprite_nodes/GNSprite.h"
 #include "src/combat/AttackHandlerComponent.h"
 #include "src/hud/InteractionButton.h"
-#include "src/hud/InteractionButtonBar.h"
+#include "src/hud/GlobalHud.h"
 #include "src/hud/InteractionButtonHandler.h"
 #include "src/hud/SpriteFrameToggleComponent.h"
 #include "src/map/HexTile.h"
@@ -152,8 +152,9 @@ TEST_F(TransformComponentTest, TheButtonWantsTheGoldFirstAndPaysOnlyWhenItHappen
 
 TEST_F(TransformComponentTest, TheActionBarShowsTheBuildsAndTransformationsOnOffer) {
     Unit* engineer = spawn(kEngineerType, me, 6, 1);
-    kestrelmoor::InteractionButtonBar* bar = kestrelmoor::InteractionButtonBar::create(nullptr);
-    scene->addChild(bar);
+    kestrelmoor::GlobalHud* hud = kestrelmoor::GlobalHud::create(nullptr, kestrelmoor::getGameContext(), 1);
+    ASSERT_NE(hud, nullptr);
+    scene->addChild(hud);
     struct Case {
         const char* name;
         Unit* unit;
@@ -165,14 +166,15 @@ TEST_F(TransformComponentTest, TheActionBarShowsTheBuildsAndTransformationsOnOff
     };
     for (const Case& c : cases) {
         select(c.unit);
-        bar->showButtons(c.unit);
+        hud->refreshActionBar(c.unit, false);
         std::vector<int32_t> tags;
-        for (const kestrelmoor::MenuButtonToggleSprite* button : bar->getButtons()) {
+        for (const kestrelmoor::MenuButton* button : hud->getActionBarButtons()) {
             tags.push_back(button->getTag());
         }
         EXPECT_EQ(tags, c.tags) << c.name;
     }
-    bar->clear();
+    hud->hideActionBar(false);
+    scene->removeChild(hud, true);
 }
 
 TEST_F(TransformComponentTest, WhatIsNotOfferedIsNotOffered) {
