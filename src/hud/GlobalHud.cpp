@@ -14,6 +14,7 @@
 #include "gannet/actions/GNSequence.h"
 #include "gannet/base/GNArray.h"
 #include "gannet/base/GNDirector.h"
+#include "gannet/base/GNPointExtension.h"
 #include "gannet/base/GNScheduler.h"
 #include "gannet/label_nodes/GNLabelTTF.h"
 #include "gannet/sprite_nodes/GNSpriteFrameCache.h"
@@ -23,10 +24,13 @@
 #include "service/multiplayer/TurnbasedMatch.h"
 #include "service/l10n/Language.h"
 #include "src/app/Resolution.h"
+#include "src/hud/CarrierWheel.h"
 #include "src/hud/ControlHandler.h"
+#include "src/hud/HUDComponent.h"
 #include "src/hud/NotificationManager.h"
 #include "src/hud/PauseOverlay.h"
 #include "src/hud/PausePopup.h"
+#include "src/hud/SelectionWheel.h"
 #include "src/hud/Subtitle.h"
 #include "src/hud/SpriteFrameComponent.h"
 #include "src/hud/TouchNode.h"
@@ -34,6 +38,7 @@
 #include "src/hud/UnitActionBar.h"
 #include "src/map/BaseInputComponent.h"
 #include "src/map/HexMap.h"
+#include "src/map/HexTile.h"
 #include "src/menus/AutoScrollNode.h"
 #include "src/menus/MenuButtonSprite.h"
 #include "src/menus/NumberLabel.h"
@@ -88,7 +93,7 @@ const int32_t kHudEvents[] = {
     kRewardedVideoPurchaseEvent, kRewardedVideoFailedEvent, kRewardedVideoRecheckEvent, kPlayRewardedVideoEvent,
     kUnitButtonsChangedEvent, kMineRevealedEvent,       kBackgroundEvent,        kForegroundEvent,
     kMissionChangedEvent,     kCinematicEndsEvent,      kCutsceneSubtitleEndsEvent, kMapDraggedEvent,
-    kInteractionModeLeftEvent};
+    kInteractionModeLeftEvent, kTileTappedEvent,  kSelectionWheelWantedEvent};
 // The action bar's messages beside those above.
 const int32_t kActionBarEvents[] = {
     kUnloadingEndsEvent, kMoveStartsEvent,   kMoveEndsEvent,      kAttackEndsEvent,
@@ -395,9 +400,21 @@ void GlobalHud::onGameEvent(Message* message) {
             gannet::GNCallFunc::create(mCinematicLook.get(), gannet::gnCallFuncSelector(&CinematicLook::end))));
         break;
     case kCutsceneSubtitleEndsEvent:
-    case kMapDraggedEvent:
-    case kInteractionModeLeftEvent:
         mSubtitles->dismissSubtitleOfStyle(kTurnStartStyle);
+        break;
+    case kMapDraggedEvent:
+        mSubtitles->dismissSubtitleOfStyle(kTurnStartStyle);
+        placeSelectionWheel();
+        break;
+    case kInteractionModeLeftEvent:
+        closeSelectionWheel();
+        mSubtitles->dismissSubtitleOfStyle(kTurnStartStyle);
+        break;
+    case kTileTappedEvent:
+        onTileTapped(message->getParam1(), message->getParam2());
+        break;
+    case kSelectionWheelWantedEvent:
+        onSelectionWheelWanted(message->getParam1(), message->getParam2());
         break;
     case kPopupOpenedEvent:
         onPopupOpened();
@@ -623,6 +640,7 @@ void GlobalHud::onEndTurnPressed(MenuButton* button) {
     if (NotificationManager::sharedInstance()->hasNotifications()) {
         return;
     }
+    closeSelectionWheel();
     disableButtons();
     if (Player* player = activePlayer()) {
         PlayerMessage endTurn(kEndTurnRequestedEvent, 0, 0, player);
@@ -1515,6 +1533,101 @@ void GlobalHud::onTurnStarts() {
     }
 }
 
+// Selection wheel placement.
+
+float GlobalHud::selectionWheelScale(float mapScale) {
+    return gannet::clampf(mapScale * 2.0f, 0.5f, 1.0f);
+}
+
+// The offset shrinks to nothing as the wheel reaches its full size.
+gannet::GNPoint GlobalHud::selectionWheelOffset(float mapScale, int32_t arcType) {
+    const float length = 100.0f * std::sin(selectionWheelScale(mapScale) * static_cast<float>(M_PI));
+    switch (arcType) {
+    case 1:
+        return gannet::GNPoint(length, length / 2.0f);
+    case 2:
+        return gannet::GNPoint(length, length);
+    default:
+        return gannet::GNPoint(length, 0.0f);
+    }
+}
+
+void GlobalHud::placeSelectionWheel() {
+    if (!mSelectionWheel || !mHexMap) {
+        return;
+    }
+    const float mapScale = mHexMap->getScale();
+    HexTile* tile = mSelectionWheel->getTile();
+    const gannet::GNPoint offset = selectionWheelOffset(mapScale, mSelectionWheel->getArcType());
+    mSelectionWheel->setPosition(tile->convertToWorldSpaceAR(offset));
+    mSelectionWheel->setScale(selectionWheelScale(mapScale));
+}
+
+void GlobalHud::openSelectionWheel(int32_t column, int32_t row, Unit* unit) {
+    HexTile* tile = mHexMap ? mHexMap->getTileAt(column, row) : nullptr;
+    SelectionWheel* wheel = tile ? SelectionWheel::create(tile, unit) : nullptr;
+    if (!wheel) {
+        return;
+    }
+    mSelectionWheel = wheel;
+    placeSelectionWheel();
+    wheel->setAnchorPoint(gannet::GNPoint(0.0f, 0.0f));
+    if (wheel->getPositionX() < gannet::GNDirector::sharedDirector()->getWinSize().width / 2.0f) {
+        wheel->setMirrored(true);
+    }
+    wheel->show();
+    wheel->highlightButtons(getHighlightedInteractionIds());
+    addChild(wheel, -10);
+}
+
+void GlobalHud::closeSelectionWheel() {
+    if (mSelectionWheel) {
+        gannet::GNRetained<SelectionWheel> wheel(mSelectionWheel.get());
+        wheel->close();
+    }
+}
+
+bool GlobalHud::isSelectionWheelOpen() {
+    const GlobalHud* hud = GameScene::getGlobalHud();
+    return hud && hud->mSelectionWheel && hud->mSelectionWheel->isOpen();
+}
+
+void GlobalHud::releaseSelectionWheel() {
+    mSelectionWheel.reset();
+}
+
+void GlobalHud::onSelectionWheelWanted(int32_t column, int32_t row) {
+    if (column < 0 || row < 0) {
+        return;
+    }
+    if (mSelectionWheel) {
+        closeSelectionWheel();
+        return;
+    }
+    openSelectionWheel(column, row, selectedUnit());
+}
+
+// A tap elsewhere closes the wheel, and the overlays its units lent come back at once.
+void GlobalHud::onTileTapped(int32_t column, int32_t row) {
+    if (!mSelectionWheel) {
+        return;
+    }
+    HexTile* tile = mSelectionWheel->getTile();
+    if (tile->getMapPositionX() == column && tile->getMapPositionY() == row) {
+        return;
+    }
+    std::vector<gannet::GNRetained<Unit>> units;
+    for (Unit* unit : tile->getUnits()) {
+        units.emplace_back(unit);
+    }
+    closeSelectionWheel();
+    for (const auto& unit : units) {
+        if (auto* overlay = dynamic_cast<HUDComponent*>(unit->getComponentByName("hud"))) {
+            overlay->showOverlay(0.0f);
+        }
+    }
+}
+
 void GlobalHud::refreshActionBar(Unit* unit, bool untoggle) {
     mActionBar->refresh(unit, untoggle);
 }
@@ -1553,6 +1666,14 @@ void GlobalHud::giveInputToController() {
 
 const std::vector<MenuButton*>& GlobalHud::getActionBarButtons() const {
     return mActionBar->getButtons();
+}
+
+const std::vector<int32_t>& GlobalHud::getHighlightedInteractionIds() const {
+    return mActionBar->getHighlightedIds();
+}
+
+CarrierWheel* GlobalHud::getCarrierWheel() const {
+    return mActionBar->getCarrierWheel();
 }
 
 void GlobalHud::resetRegistries() {

@@ -32,6 +32,7 @@ class MenuButton;
 class MenuButtonSprite;
 class NumberLabel;
 class Player;
+class SelectionWheel;
 class TouchNode;
 class Unit;
 class UnitActionBar;
@@ -145,6 +146,7 @@ public:
     void resetActionBarToggles();
     void highlightInteractionButton(int32_t id);
     void stopHighlightingInteractionButton(int32_t id);
+    // The shown carrier wheel registers itself (null when it hides); not retained.
     void setCarrierWheel(CarrierWheel* wheel);
     void giveInputToController();
     UnitActionBar* getActionBar() const { return mActionBar.get(); }
@@ -154,6 +156,23 @@ public:
     // Where the gold counters are heading.
     int32_t getGoldTarget() const { return mGoldTarget; }
     int32_t getMatchGoldTarget() const { return mMatchGoldTarget; }
+    // The interaction ids a mission script asked to highlight; the wheels pulse their buttons of these.
+    const std::vector<int32_t>& getHighlightedInteractionIds() const;
+
+    // The selection wheel over a tile that holds several units: at most one is open, placed and scaled
+    // for the map's zoom. The unit is the selection (may be null).
+    void openSelectionWheel(int32_t column, int32_t row, Unit* unit);
+    void placeSelectionWheel();
+    void closeSelectionWheel();
+    // The wheel lets go of itself when it closes.
+    void releaseSelectionWheel();
+    SelectionWheel* getSelectionWheel() const { return mSelectionWheel.get(); }
+    // Whether the battle's HUD shows an open selection wheel; false without a battle.
+    static bool isSelectionWheelOpen();
+    CarrierWheel* getCarrierWheel() const;
+    // The wheel's scale and its offset from its tile for a map scale and an arc type.
+    static float selectionWheelScale(float mapScale);
+    static gannet::GNPoint selectionWheelOffset(float mapScale, int32_t arcType);
 
     MenuButtonSprite* getMenuButton() const { return mMenuButton.get(); }
     MenuButtonSprite* getEndTurnButton() const { return mEndTurnButton.get(); }
@@ -250,6 +269,8 @@ private:
     void onBackground();
     void onForeground();
 
+    void onTileTapped(int32_t column, int32_t row);
+    void onSelectionWheelWanted(int32_t column, int32_t row);
     void onTurnBegins();
     void onGoldChanged(Message* message, bool matchGold);
     void onGoldPotGrew(int32_t total);
@@ -313,6 +334,7 @@ private:
     int32_t mMatchGoldTarget = 0;
 
     gannet::GNRetained<UnitActionBar> mActionBar;
+    gannet::GNRetained<SelectionWheel> mSelectionWheel;
     std::set<int32_t> mBlockedButtons;
 
     gannet::GNRetained<gannet::GNSprite> mReplayIcon;

@@ -1,134 +1,1584 @@
 #include "src/hud/HUDComponent.h"
 
-#include "src/hud/FractionFlag.h"
+#include "gannet/actions/GNDelayTime.h"
+#include "gannet/actions/GNEaseSineIn.h"
+#include "gannet/actions/GNEaseSineInOut.h"
+#include "gannet/actions/GNEaseSineOut.h"
+#include "gannet/actions/GNFadeTo.h"
+#include "gannet/actions/GNHide.h"
+#include "gannet/actions/GNMoveTo.h"
+#include "gannet/actions/GNRepeatForever.h"
+#include "gannet/actions/GNRotateTo.h"
+#include "gannet/actions/GNScaleTo.h"
+#include "gannet/actions/GNSequence.h"
+#include "gannet/actions/GNShow.h"
+#include "gannet/actions/GNSpawn.h"
+#include "gannet/actions/GNTintTo.h"
+#include "gannet/label_nodes/GNLabelAtlas.h"
+#include "gannet/sprite_nodes/GNSprite.h"
+#include "gannet/sprite_nodes/GNSpriteFrameCache.h"
+#include "gannet/support/GNLog.h"
+#include "gannet/textures/GNTextureCache.h"
+#include "src/app/Resolution.h"
+#include "src/combat/AbstractAttack.h"
+#include "src/combat/AttackHandlerComponent.h"
+#include "src/combat/CombatRules.h"
+#include "src/hud/GNColoredProgressTimer.h"
+#include "src/level/UnitTemplate.h"
 #include "src/map/HexMap.h"
 #include "src/map/HexTile.h"
+#include "src/map/Path.h"
+#include "src/object/AoeCombatMessage.h"
 #include "src/object/CombatTaskData.h"
+#include "src/object/ComponentTypeIds.h"
+#include "src/object/Context.h"
+#include "src/object/GameEventDispatcher.h"
 #include "src/object/MessageAndTaskIds.h"
+#include "src/object/NodeContainer.h"
+#include "src/object/PlayerMessage.h"
+#include "src/object/UnitInteractionMessage.h"
+#include "src/object/UnitMessage.h"
+#include "src/object/UnitTaskData.h"
+#include "src/players/ActionRecorder.h"
 #include "src/players/Player.h"
+#include "src/units/AirplaneComponent.h"
+#include "src/units/SupplyComponent.h"
+#include "src/units/TransportComponent.h"
 #include "src/units/Unit.h"
+#include "src/units/UnitRotation.h"
 
 #include <algorithm>
-#include <initializer_list>
+#include <cstring>
+#include <string>
+#include <vector>
 
 namespace kestrelmoor {
 
 namespace {
 
-constexpr int32_t kPossibleTargetMark = 10;
-constexpr int32_t kChosenTargetMark = 11;
-constexpr int32_t kChosenSupplyMark = 13;
-constexpr int32_t kPossibleInteractionMark = 14;
-constexpr int32_t kChosenInteractionMark = 15;
+using gannet::GNPoint;
 
-// The tiles the unit covers: its own and its footprint along its facing.
-std::vector<HexTile*> tilesOf(Unit* unit) {
-    HexMap* map = HexMap::currentMap;
-    HexTile* tile = unit->getTile();
-    if (!map || !tile) {
-        return {};
+constexpr gannet::gnColor3B kGreen{125, 197, 1};
+constexpr gannet::gnColor3B kRed{255, 0, 0};
+constexpr gannet::gnColor3B kPale{255, 255, 213};
+constexpr gannet::gnColor3B kWarning{200, 85, 43};
+constexpr gannet::gnColor3B kWhite{255, 255, 255};
+constexpr gannet::gnColor3B kBlack{0, 0, 0};
+
+constexpr const char* kHealthBarImage = "gfx/greenBar.PNG";
+constexpr const char* kStatusBarImage = "gfx/neutralBar.PNG";
+constexpr const char* kDigitsImage = "gfx/numbers.PNG";
+constexpr uint32_t kDigitWidth = 6;
+constexpr uint32_t kDigitHeight = 9;
+
+constexpr int32_t kOverlayLayer = 15;
+constexpr int32_t kHideTag = 0;
+constexpr int32_t kShowTag = 1;
+constexpr int32_t kSettleTag = 2;
+constexpr int32_t kCompactPreviewBarTag = 22;
+constexpr int32_t kCompactHealthBarTag = 21;
+constexpr int32_t kPreviewBarTag = 32;
+constexpr int32_t kHealthBarTag = 31;
+
+constexpr float kReactionSeconds = 0.12f;
+constexpr float kPanelSeconds = 0.08f;
+constexpr float kDestroyedSeconds = 0.08f;
+constexpr float kFlightHeight = 16.0f;
+constexpr float kClimbSeconds = 1.0f;
+
+constexpr int32_t kSubmergedLayer = 6;
+constexpr int32_t kSurfaceLayer = 8;
+
+// Tile markers.
+constexpr int32_t kSelectedTileMarker = 2;
+constexpr int32_t kSelectorMarker = 5;
+constexpr int32_t kFootprintMarker = 6;
+constexpr int32_t kPathEndMarker = 8;
+constexpr int32_t kAttackTargetMarker = 10;
+constexpr int32_t kChosenAttackMarker = 11;
+constexpr int32_t kSupplyTargetMarker = 12;
+constexpr int32_t kChosenSupplyMarker = 13;
+constexpr int32_t kCaptureTargetMarker = 14;
+constexpr int32_t kChosenCaptureMarker = 15;
+constexpr int32_t kBoardTargetMarker = 19;
+constexpr int32_t kChosenBoardMarker = 20;
+
+const char* const kActionIconFrames[HUDComponent::kActionIconCount] = {
+    "iconAttackActive", "iconSupplyActive",  "iconRepairActive",     "iconCaptureActive", "iconRestockActive",
+    "iconBoardActive",  "iconBoardShipActive", "iconBoardBunkerActive", "iconAlertActive"};
+
+// Every task the overlay follows; 111 has no reaction.
+constexpr int32_t kSubscribedTasks[] = {
+    kUnitCreatedTask, kBecameVisibleTask, kBecameHiddenTask, kUnitPlacedTask, kSelectedTask, kUnselectedTask,
+    kMoveTargetChosenTask, kMoveStartedTask, kMoveEndedTask, kRotationPreviewTask, kTurnTask, kTurnFinishedTask,
+    kMarkAttackTargetTask, kRemoveMarksTask, kCombatOverTask, kShowPredictionTask, kHidePredictionTask,
+    kCombatDeathTask, kMarkSupplyTargetTask, kUnmarkSupplyTargetTask, kSupplyFinishedTask,
+    kMarkInteractionTargetTask, kUnmarkInteractionTargetTask, kCapturedTask, kMarkLoadTargetTask,
+    kUnmarkLoadTargetTask, kLoadStartsTask, kCarrierChangedTask, kTransportChangedTask, kShowWarningTask,
+    kHideWarningTask, kShowOverlayTask, kLoadedIntoTransporterTask, kAircraftChangedTask, kTakeOffTask,
+    kRestartBobTask, kStopBobTask, kFortifyNowTask, kCamouflageTask, kButtonOnTask, kPlanClearedTask};
+
+struct EventRegistration {
+    int32_t id;
+    int32_t priority;
+};
+
+constexpr EventRegistration kEvents[] = {
+    {kTurnBeginsEvent, 100}, {kReplayStartsEvent, 0},     {kReplayFinishedEvent, 0}, {kSequenceStartsEvent, 10},
+    {kSequenceEndsEvent, 0}, {kSelectionChangedEvent, 0}, {kAttackStartsEvent, 0},   {kAreaAttackStartsEvent, 0},
+    {kSupplyStartsEvent, 0}, {kWheelOpenedEvent, 0},      {kWheelClosedEvent, 0}};
+
+gannet::GNActionInterval* sineInOut(gannet::GNActionInterval* action) {
+    return gannet::GNEaseSineInOut::create(action);
+}
+
+gannet::GNAction* tagged(gannet::GNAction* action, int32_t tag) {
+    action->setTag(tag);
+    return action;
+}
+
+// A maximum of 0 (possible in a level file) gives an empty bar rather than a division by zero.
+float percentOf(int32_t value, int32_t maximum) {
+    return maximum > 0 ? static_cast<float>(value) * 100.0f / static_cast<float>(maximum) : 0.0f;
+}
+
+std::string factionNameOf(const Unit* unit) {
+    return unit->getPlayer() ? unit->getPlayer()->getFactionName() : "Neutral";
+}
+
+int32_t digitFactor() {
+    return std::max(atlasScaleFactor, 1);
+}
+
+void addIfMade(gannet::GNNode* parent, gannet::GNNode* child, int32_t tag = -1) {
+    if (parent && child) {
+        parent->addChild(child, 0, tag);
     }
-    return map->getLineTiles(tile, unit->getFootprintRadius(), unit->getFacing(), true);
 }
 
 } // namespace
+
+HUDComponent::~HUDComponent() {
+    cleanup();
+    mMap.reset();
+}
 
 HUDComponent* HUDComponent::create(GameObject* owner, int32_t priority, const char* name) {
     return gannet::gnCreateAutoreleased<HUDComponent>(
         [&](HUDComponent* hud) { return hud->init(owner, priority, name, 0); });
 }
 
-bool HUDComponent::init(GameObject* owner, int32_t priority, const char* name, int32_t id) {
+bool HUDComponent::init(GameObject* owner, int32_t priority, const char* name, int32_t /*id*/) {
     auto* unit = dynamic_cast<Unit*>(owner);
-    if (!unit || !Component::init(owner, priority, name, id)) {
+    mTypeId = kHudTypeId;
+    if (!unit || !Component::init(owner, priority, name, 0)) {
         return false;
     }
     mUnit = unit;
-    for (const int32_t taskId :
-         {kMarkAttackTargetTask, kRemoveMarksTask, kShowPredictionTask, kHidePredictionTask, kMarkSupplyTargetTask,
-          kUnmarkSupplyTargetTask, kMarkInteractionTargetTask, kUnmarkInteractionTargetTask, kSupplyFinishedTask,
-          kShowWarningTask, kHideWarningTask, kLoadedIntoTransporterTask, kUnitPlacedTask}) {
-        owner->subscribeTask(taskId, this);
-    }
+    mMap = HexMap::currentMap;
+    buildNodes();
+    enable();
     return true;
 }
 
-void HUDComponent::markTiles(int32_t markerId) {
-    for (HexTile* tile : tilesOf(mUnit)) {
-        tile->addMarker(markerId);
+gannet::GNSprite* HUDComponent::makeSprite(const std::string& frameName) {
+    gannet::GNSpriteFrame* frame =
+        gannet::GNSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName(frameName.c_str());
+    if (!frame) {
+        mMissingFrames += (mMissingFrames.empty() ? "" : ", ") + frameName;
+        return nullptr;
+    }
+    return gannet::GNSprite::createWithSpriteFrame(frame);
+}
+
+GNColoredProgressTimer* HUDComponent::makeBar(const char* image, float y, bool green) {
+    GNColoredProgressTimer* bar = GNColoredProgressTimer::create(image);
+    if (!bar) {
+        return nullptr;
+    }
+    bar->setType(gannet::kGNProgressTimerTypeBar);
+    bar->setMidpoint(GNPoint(0.0f, 0.5f));
+    bar->setBarChangeRate(GNPoint(1.0f, 0.0f));
+    bar->setPositionY(y);
+    bar->setColor(green ? kGreen : kRed);
+    bar->setVisible(green);
+    return bar;
+}
+
+gannet::GNLabelAtlas* HUDComponent::makeDigits() {
+    if (!gannet::GNTextureCache::sharedTextureCache()->addImage(kDigitsImage)) {
+        gannet::gnLogError("HUDComponent: no digits %s, left out of the overlay", kDigitsImage);
+        return nullptr;
+    }
+    const auto factor = static_cast<uint32_t>(digitFactor());
+    return gannet::GNLabelAtlas::create("00", kDigitsImage, kDigitWidth * factor, kDigitHeight * factor, '0');
+}
+
+void HUDComponent::buildStatusTrio(const char* iconFrame, gannet::GNRetained<gannet::GNSprite>& icon,
+                                   gannet::GNRetained<GNColoredProgressTimer>& backBar,
+                                   gannet::GNRetained<GNColoredProgressTimer>& bar) {
+    icon = makeSprite(iconFrame);
+    if (icon) {
+        icon->setAnchorPoint(GNPoint(0.0f, 0.5f));
+        icon->setPositionY(6.25f);
+        icon->setColor(kWhite);
+    }
+    for (auto* held : {&bar, &backBar}) {
+        GNColoredProgressTimer* made = GNColoredProgressTimer::create(kStatusBarImage);
+        if (made) {
+            made->setAnchorPoint(GNPoint(0.0f, 0.5f));
+            made->setPositionY(6.0f);
+            made->setScale(0.4f);
+            made->setType(gannet::kGNProgressTimerTypeBar);
+            made->setMidpoint(GNPoint(0.0f, 0.5f));
+            made->setBarChangeRate(GNPoint(1.0f, 0.0f));
+            made->setColor(held == &bar ? kPale : kBlack);
+        }
+        *held = made;
     }
 }
 
-void HUDComponent::unmarkTiles(std::initializer_list<int32_t> markerIds) {
-    for (HexTile* tile : tilesOf(mUnit)) {
-        for (const int32_t markerId : markerIds) {
-            tile->removeMarker(markerId);
+HUDComponent::StatusKinds HUDComponent::statusKinds(bool carrierHasSupplies) const {
+    StatusKinds kinds;
+    kinds.fuel = mUnit->usesFuel();
+    kinds.ammo = mUnit->getAttackHandler() != nullptr;
+    kinds.supplies = mUnit->getSupplyComponent() || (carrierHasSupplies && mUnit->isCarrier());
+    kinds.aircraft = mUnit->getAirplaneComponent() != nullptr;
+    kinds.slots = mUnit->getTransportComponent() && !mUnit->isOccupyable() && !mUnit->isCarrier();
+    return kinds;
+}
+
+void HUDComponent::buildNodes() {
+    const std::string faction = factionNameOf(mUnit);
+    const float factor = static_cast<float>(digitFactor());
+
+    mTriangle = makeSprite("triangle");
+    mShotTriangle = makeSprite("triangleShot");
+    if (mShotTriangle) {
+        mShotTriangle->setVisible(false);
+    }
+    mEnemyBadge = makeSprite("enemy" + faction);
+    mFactionFlag = makeSprite("triangleFlag" + faction);
+
+    mHealthBar = makeBar(kHealthBarImage, 7.2f, true);
+    mPreviewBar = makeBar(kHealthBarImage, 7.2f, false);
+    mCompactHealthBar = makeBar(kHealthBarImage, -1.2f, true);
+    mCompactPreviewBar = makeBar(kHealthBarImage, -1.2f, false);
+
+    mActionPointsLabel = makeDigits();
+    if (mActionPointsLabel) {
+        mActionPointsLabel->setScale(1.0f / factor);
+        mActionPointsLabel->setAnchorPoint(GNPoint(0.5f, 0.5f));
+        mActionPointsLabel->setVisible(mUnit->getMaxActionPoints() != 0);
+    }
+
+    mSmallWings = makeSprite("smallWings");
+    if (mSmallWings) {
+        mSmallWings->setPositionY(0.3f);
+    }
+
+    const StatusKinds kinds = statusKinds(true);
+    const int32_t columns = int32_t(kinds.ammo) + int32_t(kinds.fuel) + int32_t(kinds.supplies) + int32_t(kinds.slots);
+    mStatusPanel = makeSprite(columns > 1 ? "triangleExtention2" : "triangleExtention1");
+    if (mStatusPanel) {
+        mStatusPanel->setAnchorPoint(GNPoint(0.5f, 0.0f));
+        mStatusPanel->setPositionY(9.8f);
+    }
+
+    mLeftWing = makeSprite("wing");
+    if (mLeftWing) {
+        mLeftWing->setAnchorPoint(GNPoint(1.2f, -0.2f));
+    }
+    mRightWing = makeSprite("wing");
+    if (mRightWing) {
+        mRightWing->setFlipX(true);
+        mRightWing->setAnchorPoint(GNPoint(-0.2f, -0.2f));
+    }
+
+    if (kinds.supplies) {
+        buildStatusTrio("supplies icon", mSuppliesIcon, mSuppliesBackBar, mSuppliesBar);
+    }
+    if (kinds.ammo) {
+        buildStatusTrio("ammo icon", mAmmoIcon, mAmmoBackBar, mAmmoBar);
+        mAttackMarker = makeSprite("attackLeft");
+        if (mAttackMarker) {
+            mAttackMarker->setAnchorPoint(GNPoint(0.5f, 0.5f));
+            mAttackMarker->setPositionY(-8.0f);
         }
     }
+    if (kinds.fuel) {
+        buildStatusTrio("fuel icon", mFuelIcon, mFuelBackBar, mFuelBar);
+    }
+    if (kinds.slots) {
+        const int32_t capacity = mUnit->getTransportComponent()->getCapacity();
+        for (size_t i = 0; i < mSlotIcons.size(); ++i) {
+            mSlotIcons[i] = makeSprite("slot icon");
+            if (mSlotIcons[i]) {
+                mSlotIcons[i]->setAnchorPoint(GNPoint(0.5f, 0.5f));
+                mSlotIcons[i]->setPositionY(6.25f);
+                mSlotIcons[i]->setColor(kPale);
+                mSlotIcons[i]->setVisible(static_cast<int32_t>(i) < capacity);
+            }
+        }
+    }
+    if (kinds.aircraft) {
+        mCountdownIcon = makeSprite("countdown icon");
+        if (mCountdownIcon) {
+            mCountdownIcon->setAnchorPoint(GNPoint(0.0f, 0.5f));
+            mCountdownIcon->setPositionY(6.25f);
+            mCountdownIcon->setColor(kPale);
+        }
+        mPlaneTurnsLabel = makeDigits();
+        if (mPlaneTurnsLabel) {
+            mPlaneTurnsLabel->setColor(kPale);
+            mPlaneTurnsLabel->setScale(0.8f / factor);
+            const gannet::GNSize size = mPlaneTurnsLabel->getContentSize();
+            mPlaneTurnsLabel->setContentSize(gannet::GNSize(size.width / factor, size.height / factor));
+            mPlaneTurnsLabel->setAnchorPoint(GNPoint(0.0f, 0.5f));
+            mPlaneTurnsLabel->setPositionY(6.25f);
+        }
+    }
+
+    for (int32_t i = 0; i < kActionIconCount; ++i) {
+        mActionIcons[i] = makeSprite(kActionIconFrames[i]);
+        if (mActionIcons[i]) {
+            mActionIcons[i]->setVisible(false);
+        }
+    }
+
+    const gannet::GNSize unitSize = mUnit->getContentSize();
+    const float triangleHeight = mTriangle ? mTriangle->getContentSize().height : 0.0f;
+    mRestHeight = unitSize.height * (mUnit->getFootprintSize() > 1 ? 0.6f : 0.75f) + triangleHeight * 0.5f;
+    const GNPoint groupPosition(unitSize.width * 0.5f, mRestHeight);
+
+    mCompactGroup = gannet::GNNode::create();
+    mCompactGroup->setPosition(groupPosition);
+    addIfMade(mCompactGroup, mEnemyBadge);
+    addIfMade(mCompactGroup, mCompactPreviewBar, kCompactPreviewBarTag);
+    addIfMade(mCompactGroup, mCompactHealthBar, kCompactHealthBarTag);
+
+    mFullGroup = gannet::GNNode::create();
+    mFullGroup->setPosition(groupPosition);
+    for (gannet::GNNode* child : std::initializer_list<gannet::GNNode*>{
+             mSmallWings, mFactionFlag, mLeftWing, mRightWing, mTriangle, mShotTriangle}) {
+        addIfMade(mFullGroup, child);
+    }
+    addIfMade(mFullGroup, mPreviewBar, kPreviewBarTag);
+    addIfMade(mFullGroup, mHealthBar, kHealthBarTag);
+    addIfMade(mFullGroup, mActionPointsLabel);
+    addIfMade(mFullGroup, mAttackMarker);
+    addIfMade(mFullGroup, mStatusPanel);
+
+    if (!mMissingFrames.empty()) {
+        gannet::gnLogError("HUDComponent: frames missing, left out of the overlay: %s", mMissingFrames.c_str());
+        mMissingFrames.clear();
+    }
+
+    mContainer = NodeContainer::create(mUnit, kOverlayLayer);
+    mContainer->addChild(mFullGroup);
+    mContainer->addChild(mCompactGroup);
+
+    for (gannet::GNNode* child : std::initializer_list<gannet::GNNode*>{
+             mSuppliesIcon, mSuppliesBackBar, mSuppliesBar, mSlotIcons[0], mSlotIcons[1], mSlotIcons[2], mAmmoIcon,
+             mAmmoBackBar, mAmmoBar, mFuelIcon, mFuelBackBar, mFuelBar, mCountdownIcon, mPlaneTurnsLabel}) {
+        addIfMade(mStatusPanel, child);
+    }
 }
 
-void HUDComponent::handleTask(TaskData* task) {
-    if (!task || !mUnit) {
+gannet::GNRepeatForever* HUDComponent::makeBobAction() const {
+    const float x = mUnit->getContentSize().width * 0.5f;
+    const float lift = mTriangle ? mTriangle->getContentSize().height * 0.2f : 0.0f;
+    return gannet::GNRepeatForever::create(
+        gannet::GNSequence::create(sineInOut(gannet::GNMoveTo::create(1.0f, GNPoint(x, mRestHeight + lift))),
+                                   sineInOut(gannet::GNMoveTo::create(1.0f, GNPoint(x, mRestHeight))), nullptr));
+}
+
+void HUDComponent::enable() {
+    if (mActive || !mUnit) {
         return;
     }
-    switch (task->getId()) {
-    case kMarkAttackTargetTask:
-        markTiles(task->getParam1() == 1 ? kChosenTargetMark : kPossibleTargetMark);
-        break;
-    case kRemoveMarksTask:
-        unmarkTiles({kPossibleTargetMark, kChosenTargetMark});
-        if (task->getParam1() != 1) {
-            mOverlayHidden = true;
-        }
-        break;
-    case kShowPredictionTask:
-        if (dynamic_cast<CombatTaskData*>(task)) {
-            // The first int is the attacker's health loss when the unit is the attacker.
-            mPredictedHealth = std::max(mUnit->getHealth() - task->getParam1(), 0);
-        }
-        break;
-    case kHidePredictionTask:
-        mPredictedHealth = -1;
-        break;
-    case kMarkSupplyTargetTask:
-        mSupplyOfferShown = task->getParam1() != 1;
-        if (task->getParam1() == 1) {
-            markTiles(kChosenSupplyMark);
-        }
-        mUnit->setTargetMarked(true);
-        break;
-    case kUnmarkSupplyTargetTask:
-        unmarkTiles({kChosenSupplyMark});
-        mSupplyOfferShown = false;
-        mUnit->setTargetMarked(false);
-        break;
-    case kMarkInteractionTargetTask:
-        markTiles(task->getParam1() == 1 ? kChosenInteractionMark : kPossibleInteractionMark);
-        mUnit->setTargetMarked(true);
-        break;
-    case kUnmarkInteractionTargetTask:
-        unmarkTiles({kPossibleInteractionMark, kChosenInteractionMark});
-        mUnit->setTargetMarked(false);
-        break;
-    case kShowWarningTask:
-        mWarningShown = true;
-        break;
-    case kSupplyFinishedTask:
-    case kHideWarningTask:
-        mWarningShown = false;
-        break;
-    case kLoadedIntoTransporterTask:
-        mOverlayHidden = true;
-        break;
-    default:
-        Component::handleTask(task);
-        break;
+    for (const int32_t taskId : kSubscribedTasks) {
+        mUnit->subscribeTask(taskId, this);
     }
+    const gannet::GNSize unitSize = mUnit->getContentSize();
+    for (auto& icon : mActionIcons) {
+        if (icon) {
+            icon->setPosition(GNPoint(unitSize.width * 0.5f, unitSize.height * 0.5f));
+            icon->setOpacity(0);
+            mUnit->addChild(icon);
+        }
+    }
+    if (mMap) {
+        mMap->addChildAtMapPosition(0, 0, mContainer, kOverlayLayer);
+    }
+    mBobAction = makeBobAction();
+
+    Component::enable();
+    mCompactShown = false;
+    showCompactGroup(0.0f);
+    showFullGroup(0.0f);
+    mPanelOpen = false;
+    openStatusPanel(0.0f);
+    closeStatusPanel(0.0f);
+    setHealthBars(2);
+
+    GameEventDispatcher* dispatcher = GameEventDispatcher::sharedInstance();
+    for (const EventRegistration& event : kEvents) {
+        dispatcher->addReceiver(this, event.id, event.priority);
+    }
+}
+
+void HUDComponent::disable() {
+    if (!mActive) {
+        return;
+    }
+    for (const int32_t taskId : kSubscribedTasks) {
+        mUnit->removeTaskHandlerForId(this, taskId);
+    }
+    mContainer->stopAllActions();
+    mContainer->removeFromParentAndCleanup(true);
+    for (auto& icon : mActionIcons) {
+        if (icon) {
+            icon->stopAllActions();
+            icon->removeFromParentAndCleanup(true);
+        }
+    }
+    Component::disable();
+    if (mBobbing && mBobAction) {
+        mFullGroup->stopAction(mBobAction);
+    }
+    mBobAction.reset();
+    GameEventDispatcher::sharedInstance()->removeReceiver(this);
+}
+
+void HUDComponent::cleanup() {
+    // The container draws through the unit, which must not go first.
+    disable();
+    GameEventDispatcher::sharedInstance()->removeReceiver(this);
+    for (auto& icon : mActionIcons) {
+        icon.reset();
+    }
+    mContainer.reset();
+    mFullGroup.reset();
+    mCompactGroup.reset();
+    for (auto* held : {&mTriangle, &mShotTriangle, &mAttackMarker, &mFactionFlag, &mSmallWings, &mStatusPanel,
+                       &mSuppliesIcon, &mCountdownIcon, &mAmmoIcon, &mFuelIcon, &mLeftWing, &mRightWing,
+                       &mEnemyBadge, &mSlotIcons[0], &mSlotIcons[1], &mSlotIcons[2]}) {
+        held->reset();
+    }
+    for (auto* held : {&mHealthBar, &mPreviewBar, &mSuppliesBar, &mSuppliesBackBar, &mAmmoBar, &mAmmoBackBar,
+                       &mFuelBar, &mFuelBackBar, &mCompactHealthBar, &mCompactPreviewBar}) {
+        held->reset();
+    }
+    mActionPointsLabel.reset();
+    mPlaneTurnsLabel.reset();
+    mBobAction.reset();
+}
+
+gannet::GNSprite* HUDComponent::getActionIcon(int32_t index) const {
+    return index >= 0 && index < kActionIconCount ? mActionIcons[index].get() : nullptr;
+}
+
+gannet::GNSprite* HUDComponent::getSlotIcon(int32_t index) const {
+    return index >= 0 && index < static_cast<int32_t>(mSlotIcons.size()) ? mSlotIcons[index].get() : nullptr;
+}
+
+gannet::GNNode* HUDComponent::currentGroup() const {
+    return mCompactShown ? mCompactGroup.get() : mFullGroup.get();
+}
+
+void HUDComponent::hideOverlay(float duration) {
+    gannet::GNNode* group = currentGroup();
+    if (!group || !mContainer || !mContainer->getParent()) {
+        return;
+    }
+    group->stopActionByTag(kHideTag);
+    group->stopActionByTag(kShowTag);
+    if (duration == 0.0f) {
+        group->setScaleX(0.0f);
+        group->setScaleY(0.5f);
+        group->setVisible(false);
+        return;
+    }
+    group->runAction(tagged(gannet::GNSequence::create(sineInOut(gannet::GNScaleTo::create(duration, 0.0f, 0.5f)),
+                                                       gannet::GNHide::create(), nullptr),
+                            kHideTag));
+}
+
+void HUDComponent::showOverlay(float duration) {
+    gannet::GNNode* group = currentGroup();
+    if (!group || !mContainer || !mContainer->getParent() || mSuppressed) {
+        return;
+    }
+    group->stopActionByTag(kHideTag);
+    group->stopActionByTag(kShowTag);
+    group->setVisible(true);
+    if (duration == 0.0f) {
+        group->setScale(1.0f);
+        return;
+    }
+    group->runAction(tagged(sineInOut(gannet::GNScaleTo::create(duration, 1.0f)), kShowTag));
+}
+
+void HUDComponent::showCompactGroup(float duration) {
+    if (mCompactShown) {
+        return;
+    }
+    hideOverlay(duration);
+    mCompactShown = true;
+    showOverlay(duration);
+}
+
+void HUDComponent::showFullGroup(float duration) {
+    if (!mCompactShown) {
+        return;
+    }
+    hideOverlay(duration);
+    mCompactShown = false;
+    showOverlay(duration);
+}
+
+void HUDComponent::startBobbing() {
+    if (mBobbing) {
+        return;
+    }
+    mBobbing = true;
+    if (!mBobAction) {
+        mBobAction = makeBobAction();
+        return;
+    }
+    mFullGroup->runAction(mBobAction);
+}
+
+void HUDComponent::stopBobbing(bool animated) {
+    if (!mBobbing) {
+        return;
+    }
+    mBobbing = false;
+    if (mBobAction) {
+        mFullGroup->stopAction(mBobAction);
+    }
+    if (animated) {
+        const GNPoint rest(mUnit->getContentSize().width * 0.5f, mRestHeight);
+        mFullGroup->runAction(tagged(gannet::GNEaseSineOut::create(gannet::GNMoveTo::create(0.5f, rest)), kSettleTag));
+    } else {
+        mFullGroup->setPositionY(mRestHeight);
+    }
+}
+
+void HUDComponent::showActionIcon(int32_t index) {
+    gannet::GNSprite* icon = getActionIcon(index);
+    if (!icon) {
+        return;
+    }
+    icon->stopAllActions();
+    icon->setVisible(true);
+    icon->runAction(gannet::GNFadeTo::create(0.3f, 255));
+    icon->runAction(gannet::GNRepeatForever::create(
+        gannet::GNSequence::create(sineInOut(gannet::GNScaleTo::create(1.0f, 0.85f)),
+                                   sineInOut(gannet::GNScaleTo::create(1.0f, 1.0f)), nullptr)));
+}
+
+void HUDComponent::hideActionIcon(int32_t index) {
+    gannet::GNSprite* icon = getActionIcon(index);
+    if (!icon) {
+        return;
+    }
+    icon->stopAllActions();
+    icon->runAction(gannet::GNSequence::create(gannet::GNFadeTo::create(0.3f, 0), gannet::GNHide::create(), nullptr));
 }
 
 void HUDComponent::updateFactionFlags() {
-    if (auto* flag = dynamic_cast<FractionFlag*>(mUnit->getComponentByName("fraction_flag"))) {
-        flag->setFaction(mUnit->getPlayer() ? mUnit->getPlayer()->getFaction() : -1);
+    if (!mUnit) {
+        return;
+    }
+    const std::string faction = factionNameOf(mUnit);
+    gannet::GNSpriteFrameCache* cache = gannet::GNSpriteFrameCache::sharedSpriteFrameCache();
+    if (gannet::GNSpriteFrame* badge = cache->spriteFrameByName(("enemy" + faction).c_str()); badge && mEnemyBadge) {
+        mEnemyBadge->setDisplayFrame(badge);
+    }
+    if (gannet::GNSpriteFrame* flag = cache->spriteFrameByName(("triangleFlag" + faction).c_str());
+        flag && mFactionFlag) {
+        mFactionFlag->setDisplayFrame(flag);
+    }
+}
+
+void HUDComponent::openStatusPanel(float duration) {
+    if (mPanelOpen) {
+        return;
+    }
+    mPanelOpen = true;
+    for (gannet::GNNode* node : std::initializer_list<gannet::GNNode*>{mStatusPanel, mFactionFlag, mLeftWing, mRightWing}) {
+        if (node) {
+            node->stopAllActions();
+        }
+    }
+    if (mStatusPanel) {
+        mStatusPanel->setVisible(true);
+    }
+    struct WingPose {
+        gannet::GNSprite* wing;
+        float x1;
+        float x2;
+    };
+    const WingPose wings[] = {{mLeftWing, -12.9f, 8.6f}, {mRightWing, 12.9f, -8.6f}};
+    if (duration == 0.0f) {
+        if (mStatusPanel) {
+            mStatusPanel->setScale(1.0f);
+        }
+        if (mFactionFlag) {
+            mFactionFlag->setPosition(GNPoint(0.0f, 19.5f));
+        }
+        for (const WingPose& pose : wings) {
+            if (pose.wing) {
+                pose.wing->setVisible(true);
+                pose.wing->setPosition(GNPoint(pose.x2, 8.55f));
+                pose.wing->setOpacity(255);
+                pose.wing->setRotation(0.0f);
+            }
+        }
+        return;
+    }
+    if (mStatusPanel) {
+        mStatusPanel->runAction(sineInOut(gannet::GNScaleTo::create(duration, 1.0f)));
+    }
+    if (mFactionFlag) {
+        mFactionFlag->runAction(sineInOut(gannet::GNMoveTo::create(1.5f * duration, GNPoint(0.0f, 19.5f))));
+    }
+    const float swing = 1.25f * duration;
+    for (const WingPose& pose : wings) {
+        if (!pose.wing) {
+            continue;
+        }
+        pose.wing->runAction(gannet::GNSequence::create(
+            gannet::GNDelayTime::create(0.75f * duration), gannet::GNShow::create(),
+            gannet::GNSpawn::create(
+                gannet::GNSequence::create(
+                    gannet::GNEaseSineIn::create(gannet::GNMoveTo::create(swing, GNPoint(pose.x1, 5.9f))),
+                    gannet::GNSpawn::create(gannet::GNEaseSineOut::create(gannet::GNRotateTo::create(swing, 0.0f)),
+                                            sineInOut(gannet::GNMoveTo::create(swing, GNPoint(pose.x2, 8.55f))),
+                                            nullptr),
+                    nullptr),
+                gannet::GNFadeTo::create(2.5f * duration, 255), nullptr),
+            nullptr));
+    }
+}
+
+void HUDComponent::closeStatusPanel(float duration) {
+    if (!mPanelOpen) {
+        return;
+    }
+    mPanelOpen = false;
+    for (gannet::GNNode* node : std::initializer_list<gannet::GNNode*>{mStatusPanel, mFactionFlag, mLeftWing, mRightWing}) {
+        if (node) {
+            node->stopAllActions();
+        }
+    }
+    struct WingPose {
+        gannet::GNSprite* wing;
+        float x1;
+        float rotation;
+        float x2;
+    };
+    const WingPose wings[] = {{mLeftWing, -12.9f, 78.0f, -8.6f}, {mRightWing, 12.9f, -78.0f, 8.6f}};
+    if (duration == 0.0f) {
+        if (mStatusPanel) {
+            mStatusPanel->setVisible(false);
+            mStatusPanel->setScaleX(1.0f);
+            mStatusPanel->setScaleY(0.0f);
+        }
+        if (mFactionFlag) {
+            mFactionFlag->setPosition(GNPoint(0.0f, 7.0f));
+        }
+        for (const WingPose& pose : wings) {
+            if (pose.wing) {
+                pose.wing->setVisible(false);
+                pose.wing->setPosition(GNPoint(pose.x2, -14.75f));
+                pose.wing->setRotation(pose.rotation);
+                pose.wing->setOpacity(0);
+            }
+        }
+        return;
+    }
+    if (mStatusPanel) {
+        mStatusPanel->runAction(gannet::GNSequence::create(gannet::GNDelayTime::create(2.0f * duration),
+                                                           sineInOut(gannet::GNScaleTo::create(duration, 1.0f, 0.0f)),
+                                                           gannet::GNHide::create(), nullptr));
+    }
+    if (mFactionFlag) {
+        mFactionFlag->runAction(gannet::GNSequence::create(
+            gannet::GNDelayTime::create(2.0f * duration),
+            sineInOut(gannet::GNMoveTo::create(duration, GNPoint(0.0f, 7.0f))), nullptr));
+    }
+    for (const WingPose& pose : wings) {
+        if (!pose.wing) {
+            continue;
+        }
+        pose.wing->runAction(gannet::GNSequence::create(
+            gannet::GNSpawn::create(
+                gannet::GNSequence::create(
+                    gannet::GNSpawn::create(sineInOut(gannet::GNMoveTo::create(duration, GNPoint(pose.x1, 4.425f))),
+                                            gannet::GNEaseSineIn::create(gannet::GNRotateTo::create(duration, pose.rotation)),
+                                            nullptr),
+                    gannet::GNEaseSineOut::create(gannet::GNMoveTo::create(duration, GNPoint(pose.x2, -14.75f))),
+                    nullptr),
+                gannet::GNFadeTo::create(2.0f * duration, 0), nullptr),
+            gannet::GNHide::create(), nullptr));
+    }
+}
+
+void HUDComponent::setHealthBars(int32_t minimum) {
+    float percent = percentOf(mUnit->getHealth(), mUnit->getMaxHealth());
+    if (percent > 0.0f) {
+        percent = std::max(percent, static_cast<float>(minimum));
+    }
+    for (GNColoredProgressTimer* bar : {mHealthBar.get(), mPreviewBar.get(), mCompactHealthBar.get(),
+                                        mCompactPreviewBar.get()}) {
+        if (bar) {
+            bar->setPercentage(percent);
+        }
+    }
+}
+
+void HUDComponent::refreshBar(GNColoredProgressTimer* back, GNColoredProgressTimer* bar, gannet::GNSprite* icon,
+                              int32_t value, int32_t maximum, bool warning) {
+    if (back) {
+        back->setColor(kBlack);
+        back->setPercentage(100.0f);
+        if (icon) {
+            back->setPositionX(icon->getPositionX() + icon->getContentSize().width * 1.3f);
+        }
+    }
+    if (bar) {
+        bar->setColor(value == 0 ? kBlack : (warning ? kWarning : kPale));
+        if (back) {
+            bar->setPositionX(back->getPositionX());
+        }
+        bar->setPercentage(percentOf(value, maximum));
+    }
+}
+
+void HUDComponent::placeStatusIcon(gannet::GNLabelAtlas* label, gannet::GNSprite* icon, int32_t column,
+                                   bool twoColumns) {
+    if (!icon) {
+        return;
+    }
+    // Columns 1, 0, -1 without a label, beside a one-digit label, beside a longer one.
+    static constexpr float kTwoColumns[3][3] = {{33, 42, 33}, {17, 27, 17}, {9, 9, 9}};
+    static constexpr float kOneColumn[3][3] = {{25, 31, 25}, {17, 23, 17}, {11, 11, 11}};
+    float x = 0.0f;
+    if (column >= -1 && column <= 1) {
+        const int32_t labelKind = !label ? 0 : (std::strlen(label->getString()) == 1 ? 1 : 2);
+        x = (twoColumns ? kTwoColumns : kOneColumn)[1 - column][labelKind];
+    }
+    icon->setPositionX(x);
+    if (label) {
+        label->setPositionX(x + icon->getContentSize().width * 1.15f);
+    }
+}
+
+void HUDComponent::placeSlotIcons(int32_t count, int32_t column, bool twoColumns) {
+    count = std::min(count, static_cast<int32_t>(mSlotIcons.size()));
+    gannet::GNSprite* first = mSlotIcons[0].get();
+    if (count < 1 || !first) {
+        return;
+    }
+    placeStatusIcon(nullptr, first, column, twoColumns);
+    const float width = first->getContentSize().width;
+    float x = first->getPositionX();
+    if (column == 1) {
+        x += 12.0f;
+    }
+    x += static_cast<float>(column + 1) * 0.5f * width;
+    if (column == 0) {
+        x -= static_cast<float>(count - 1) * (width + 0.5f) * 0.5f;
+        column = -1;
+    }
+    first->setPositionX(x);
+    for (int32_t i = 1; i < count; ++i) {
+        if (mSlotIcons[i]) {
+            mSlotIcons[i]->setPositionX(x - static_cast<float>(column * i) * (width + 0.5f));
+        }
+    }
+}
+
+void HUDComponent::refreshStatus() {
+    setHealthBars(4);
+    if (mActionPointsLabel) {
+        mActionPointsLabel->setString(std::to_string(mUnit->getActionPoints()).c_str());
+    }
+    const StatusKinds kinds = statusKinds(false);
+    const bool twoColumns = int32_t(kinds.fuel) + int32_t(kinds.ammo) + int32_t(kinds.supplies) + int32_t(kinds.slots) > 1;
+
+    if (kinds.fuel) {
+        placeStatusIcon(nullptr, mFuelIcon, kinds.supplies || kinds.ammo || kinds.slots ? -1 : 0, twoColumns);
+        const int32_t fuel = mUnit->getFuel();
+        const int32_t maximum = mUnit->getMaxFuel();
+        const bool low = maximum <= 0 || static_cast<float>(fuel) / static_cast<float>(maximum) <= 0.2f;
+        refreshBar(mFuelBackBar, mFuelBar, mFuelIcon, fuel, maximum, low);
+    } else if (kinds.aircraft) {
+        const int32_t turns = mUnit->getAirplaneComponent()->getPlaneTurns();
+        if (mPlaneTurnsLabel) {
+            mPlaneTurnsLabel->setString(std::to_string(turns).c_str());
+            mPlaneTurnsLabel->setColor(turns > 0 ? kPale : kWarning);
+        }
+        placeStatusIcon(mPlaneTurnsLabel, mCountdownIcon, -1, twoColumns);
+    }
+
+    if (kinds.ammo) {
+        AttackHandlerComponent* handler = mUnit->getAttackHandler();
+        placeStatusIcon(nullptr, mAmmoIcon, kinds.fuel || kinds.aircraft ? 1 : (kinds.supplies ? -1 : 0), twoColumns);
+        refreshBar(mAmmoBackBar, mAmmoBar, mAmmoIcon, handler->getAmmo(), handler->getMaxAmmo(), handler->getAmmo() <= 1);
+        if (handler->getAttacksLeft() > 0) {
+            if (mAttackMarker) {
+                mAttackMarker->setVisible(true);
+            }
+            if (mShotTriangle) {
+                mShotTriangle->stopAllActions();
+                mShotTriangle->setVisible(false);
+            }
+        } else {
+            if (mShotTriangle && !mShotTriangle->isVisible()) {
+                mShotTriangle->setOpacity(0);
+                mShotTriangle->runAction(gannet::GNSequence::create(gannet::GNShow::create(),
+                                                                    gannet::GNFadeTo::create(0.5f, 255), nullptr));
+            }
+            if (mAttackMarker) {
+                mAttackMarker->setVisible(false);
+            }
+        }
+    }
+
+    if (kinds.supplies) {
+        const SupplyComponent* supply = mUnit->getSupplyComponent();
+        placeStatusIcon(nullptr, mSuppliesIcon, kinds.fuel || kinds.ammo || kinds.aircraft ? 1 : 0, twoColumns);
+        refreshBar(mSuppliesBackBar, mSuppliesBar, mSuppliesIcon, supply->getSupplyLoad(), supply->getMaxSupplyLoad(),
+                   supply->getSupplyLoad() <= 1);
+    } else if (kinds.slots) {
+        const TransportComponent* transport = mUnit->getTransportComponent();
+        const auto loaded = static_cast<int32_t>(transport->getLoadedUnits().size());
+        for (int32_t i = 0; i < static_cast<int32_t>(mSlotIcons.size()); ++i) {
+            if (mSlotIcons[i]) {
+                mSlotIcons[i]->setColor(i < loaded ? kPale : kBlack);
+            }
+        }
+        const int32_t column = kinds.fuel || kinds.aircraft ? (kinds.ammo ? 0 : 1) : (kinds.ammo ? -1 : 0);
+        placeSlotIcons(transport->getCapacity(), column, twoColumns);
+    }
+
+    if (mUnit->needsSupplyWarning()) {
+        TaskData alert(kShowWarningTask, 0, 0);
+        mUnit->sendTask(&alert);
+    } else if (mActionIcons[kAlertIcon] && mActionIcons[kAlertIcon]->isVisible()) {
+        TaskData alert(kHideWarningTask, 0, 0);
+        mUnit->sendTask(&alert);
+    }
+    if (!isOwnedByActivePlayer()) {
+        showCompactGroup(0.0f);
+    }
+    if (mUnit->getTransporter()) {
+        hideOverlay(0.0f);
+    }
+}
+
+void HUDComponent::placeAircraftContainer() {
+    if (const AirplaneComponent* airplane = mUnit->getAirplaneComponent()) {
+        mContainer->setPositionY(airplane->isLanded() ? 0.0f : kFlightHeight);
+    }
+}
+
+bool HUDComponent::isOwnedByActivePlayer() const {
+    return mUnit->isOwnedByActivePlayer();
+}
+
+bool HUDComponent::isObserving() const {
+    if (ActionRecorder::isReplaying()) {
+        return true;
+    }
+    const auto* active = dynamic_cast<Player*>(getGameContext()->getObject("active.player"));
+    return active && active->isComputer();
+}
+
+void HUDComponent::markOnTiles(int32_t markerId, bool footprintLine) {
+    HexTile* tile = mUnit->getTile();
+    if (!tile) {
+        return;
+    }
+    if (!footprintLine || mUnit->getFootprintSize() <= 1 || !mMap) {
+        tile->addMarker(markerId);
+        return;
+    }
+    for (HexTile* covered : mMap->getLineTiles(tile, mUnit->getFootprintRadius(), mUnit->getFacing(), true)) {
+        covered->addMarker(markerId);
+    }
+}
+
+void HUDComponent::unmarkOnTiles(int32_t markerId, bool footprintLine) {
+    HexTile* tile = mUnit->getTile();
+    if (!tile) {
+        return;
+    }
+    tile->removeMarker(markerId);
+    if (!footprintLine || mUnit->getFootprintSize() <= 1 || !mMap) {
+        return;
+    }
+    for (HexTile* covered : mMap->getLineTiles(tile, mUnit->getFootprintRadius(), mUnit->getFacing(), true)) {
+        covered->removeMarker(markerId);
+    }
+}
+
+void HUDComponent::markAreaTarget(int32_t attackerOnSurface) {
+    HexTile* tile = mUnit->getTile();
+    if (!tile) {
+        return;
+    }
+    std::vector<HexTile*> tiles{tile};
+    if (mUnit->getFootprintSize() > 1 && mMap) {
+        tiles = mMap->getLineTiles(tile, mUnit->getFootprintRadius(), mUnit->getFacing(), true);
+    }
+    // A submarine's mark stays off the tiles a surface unit covers, unless the attack reaches both.
+    const bool skipCovered = mUnit->getLayer() == kSubmergedLayer && attackerOnSurface != 1;
+    for (HexTile* covered : tiles) {
+        if (skipCovered && (covered->getUnitOnLayer(kSurfaceLayer) || covered->getFootprintUnitOnLayer(kSurfaceLayer))) {
+            continue;
+        }
+        covered->addMarker(kChosenAttackMarker);
+    }
+}
+
+int32_t HUDComponent::boardingIcon(const Unit* selected) const {
+    if (mUnit->isOccupyable() || selected->isOccupyable()) {
+        return kBoardBunkerIcon;
+    }
+    if (mUnit->isCarrier() || (mUnit->getShipComponent() && mUnit->getTransportComponent())) {
+        return kBoardShipIcon;
+    }
+    return kBoardIcon;
+}
+
+int32_t HUDComponent::supplyIcon(TaskData* task) const {
+    auto* named = dynamic_cast<UnitTaskData*>(task);
+    const Unit* supplier = named ? named->getUnit() : nullptr;
+    if (!supplier) {
+        return -1;
+    }
+    const SupplyComponent* supply = supplier->getSupplyComponent();
+    const UnitTemplate* unitTemplate = supplier->getTemplate();
+    if (supply && unitTemplate && supply->getId() >= 0 &&
+        supply->getId() < static_cast<int32_t>(unitTemplate->supplies.size())) {
+        const SupplyRecord& record = unitTemplate->supplies[static_cast<size_t>(supply->getId())];
+        if (record.repairs && !record.givesAmmo && !record.givesFuel) {
+            return kRepairIcon;
+        }
+    }
+    return kSupplyIcon;
+}
+
+void HUDComponent::markUnitTiles(bool full) {
+    HexTile* tile = mUnit->getTile();
+    if (!tile) {
+        return;
+    }
+    if (full && mUnit->getFootprintSize() > 1 && mMap) {
+        for (HexTile* covered : mMap->getLineTiles(tile, mUnit->getFootprintRadius(), mUnit->getFacing(), false)) {
+            covered->addMarker(kFootprintMarker);
+        }
+    }
+    std::vector<Unit*> units = tile->getUnits();
+    const std::vector<Unit*> footprintUnits = tile->getFootprintUnits();
+    units.insert(units.end(), footprintUnits.begin(), footprintUnits.end());
+    const bool bigShip = std::any_of(units.begin(), units.end(), [](const Unit* unit) {
+        return unit->getShipComponent() && unit->getFootprintSize() > 1 && !unit->isInvisible() &&
+               unit->getUnitCategoryName() != "UNIT_CAT_SUBMARINE";
+    });
+    if (full) {
+        tile->addMarker(kSelectedTileMarker);
+    }
+    tile->addMarker(kSelectorMarker, mUnit->getAirplaneComponent() && bigShip);
+}
+
+void HUDComponent::clearUnitTileMarks() {
+    HexTile* tile = mUnit->getTile();
+    if (!tile) {
+        return;
+    }
+    tile->removeMarker(kSelectedTileMarker);
+    tile->removeMarker(kSelectorMarker);
+    if (mUnit->getFootprintSize() > 1 && mMap) {
+        for (HexTile* covered : mMap->getLineTiles(tile, mUnit->getFootprintRadius(), mUnit->getFacing(), false)) {
+            covered->removeMarker(kFootprintMarker);
+        }
+    }
+}
+
+void HUDComponent::markPathEnd(int32_t column, int32_t row) {
+    HexTile* tile = mMap ? mMap->getTileAt(column, row) : nullptr;
+    if (!tile) {
+        return;
+    }
+    if (mUnit->getFootprintSize() > 1) {
+        int32_t direction = mUnit->getFacing();
+        const auto* path = dynamic_cast<Path*>(mUnit->getContext()->getObject("unit.path"));
+        if (path && path->isFound() && path->getLastDirection() >= 0) {
+            direction = UnitRotation::getMirroredDirection(path->getLastDirection());
+        }
+        for (HexTile* covered : mMap->getLineTiles(tile, mUnit->getFootprintRadius(), direction, true)) {
+            covered->addMarker(kPathEndMarker);
+        }
+        mPathEndDirection = direction;
+    }
+    mPathEndTile = tile;
+}
+
+void HUDComponent::clearPathEndMarks() {
+    if (!mPathEndTile) {
+        return;
+    }
+    if (mUnit->getFootprintSize() > 1 && mMap) {
+        for (HexTile* covered :
+             mMap->getLineTiles(mPathEndTile, mUnit->getFootprintRadius(), mPathEndDirection, true)) {
+            covered->removeMarker(kPathEndMarker);
+        }
+    }
+    mPathEndDirection = -1;
+    mPathEndTile = nullptr;
+}
+
+void HUDComponent::showDamagePreview(TaskData* task) {
+    auto* combat = dynamic_cast<CombatTaskData*>(task);
+    if (!combat || !combat->getUnit() || !combat->getTargetUnit()) {
+        return;
+    }
+    mDamagePreview = true;
+    Unit* acting = combat->getUnit();
+    Unit* target = combat->getTargetUnit();
+    // The damage this unit would take: the target takes the acting unit's attack, the acting unit the reply.
+    Unit* attacker = mUnit == target ? acting : target;
+    Unit* defender = mUnit == target ? target : acting;
+    if (mUnit == acting) {
+        const AbstractAttack* attack = acting->getAttackFor(target);
+        if (attack && attack->destroysCargo() && !combat->isCounterAttack() && target->getTransportComponent() &&
+            !target->usesFuel()) {
+            return;
+        }
+    }
+    if (!canAttackUnit(attacker, defender, true, false, nullptr)) {
+        return;
+    }
+    const int32_t damage = calculateDamageWithHealthLoss(attacker, defender, false, false, combat->getParam1(), true);
+    const int32_t maximum = mUnit->getMaxHealth();
+    const int32_t percent = maximum > 0 ? (mUnit->getHealth() - damage) * 100 / maximum : 0;
+    for (GNColoredProgressTimer* bar : {mHealthBar.get(), mCompactHealthBar.get()}) {
+        if (bar) {
+            bar->setPercentage(static_cast<float>(percent));
+        }
+    }
+    startDamageBlink();
+}
+
+void HUDComponent::startDamageBlink() {
+    GNColoredProgressTimer* bar = mCompactShown ? mCompactPreviewBar.get() : mPreviewBar.get();
+    if (!bar) {
+        return;
+    }
+    bar->setVisible(true);
+    bar->stopAllActions();
+    bar->runAction(gannet::GNRepeatForever::create(gannet::GNSequence::create(
+        sineInOut(gannet::GNTintTo::create(1.0f, kBlack.r, kBlack.g, kBlack.b)),
+        sineInOut(gannet::GNTintTo::create(1.0f, kRed.r, kRed.g, kRed.b)), gannet::GNDelayTime::create(0.1f),
+        nullptr)));
+}
+
+void HUDComponent::stopDamageBlink() {
+    mDamagePreview = false;
+    GNColoredProgressTimer* bar = mCompactShown ? mCompactPreviewBar.get() : mPreviewBar.get();
+    if (!bar) {
+        return;
+    }
+    bar->stopAllActions();
+    bar->setVisible(false);
+    bar->setColor(kRed);
+}
+
+void HUDComponent::handleTask(TaskData* task) {
+    if (!task) {
+        return;
+    }
+    Component::handleTask(task);
+    if (!mUnit || !mContainer) {
+        return;
+    }
+    handleReaction(task);
+}
+
+void HUDComponent::handleReaction(TaskData* task) {
+    const int32_t id = task->getId();
+    const bool observing = isObserving();
+    // Tasks that mark the unit's targets and selection wait while another side's turn is watched.
+    switch (id) {
+    case kSelectedTask:
+    case kUnselectedTask:
+    case kMarkAttackTargetTask:
+    case kRemoveMarksTask:
+    case kShowPredictionTask:
+    case kMarkSupplyTargetTask:
+    case kUnmarkSupplyTargetTask:
+    case kMarkInteractionTargetTask:
+    case kUnmarkInteractionTargetTask:
+    case kMarkLoadTargetTask:
+    case kUnmarkLoadTargetTask:
+    case kMoveTargetChosenTask:
+    case kPlanClearedTask:
+    case kMoveStartedTask:
+    case kMoveEndedTask:
+    case kRotationPreviewTask:
+    case kTurnFinishedTask:
+    case kSupplyFinishedTask:
+    case kLoadStartsTask:
+    case kFortifyNowTask:
+    case kCamouflageTask:
+        if (observing) {
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    const int32_t first = task->getParam1();
+    const bool selected = mUnit->isSelected();
+    bool acted = false;
+    switch (id) {
+    case kUnitCreatedTask:
+        mSuppressed = getGameContext()->getInt("cutscene.mode") == 1;
+        placeAircraftContainer();
+        startBobbing();
+        break;
+    case kCombatDeathTask:
+        hideOverlay(kDestroyedSeconds);
+        break;
+    case kUnitPlacedTask:
+        refreshStatus();
+        break;
+    case kSelectedTask:
+        startBobbing();
+        openStatusPanel(kPanelSeconds);
+        markUnitTiles(true);
+        break;
+    case kUnselectedTask:
+        if (mHasActed) {
+            stopBobbing(true);
+        }
+        closeStatusPanel(kPanelSeconds);
+        clearUnitTileMarks();
+        clearPathEndMarks();
+        break;
+    case kMarkAttackTargetTask:
+        mAttackTargetShown = true;
+        mUnit->setTargetMarked(true);
+        showOverlay(kReactionSeconds);
+        if (first == 0) {
+            showActionIcon(kAttackIcon);
+            markOnTiles(kAttackTargetMarker, false);
+        } else if (first == 1) {
+            markAreaTarget(task->getParam2());
+        }
+        break;
+    case kRemoveMarksTask: {
+        mAttackTargetShown = false;
+        mUnit->setTargetMarked(false);
+        if (first == 0) {
+            hideActionIcon(kAttackIcon);
+            if (!selected) {
+                hideOverlay(kReactionSeconds);
+            }
+        }
+        unmarkOnTiles(kAttackTargetMarker, false);
+        unmarkOnTiles(kChosenAttackMarker, true);
+        break;
+    }
+    case kShowPredictionTask:
+        showDamagePreview(task);
+        break;
+    case kHidePredictionTask:
+        mDamagePreview = false;
+        if (!observing) {
+            for (GNColoredProgressTimer* bar : {mHealthBar.get(), mCompactHealthBar.get()}) {
+                if (bar) {
+                    float percent = percentOf(mUnit->getHealth(), mUnit->getMaxHealth());
+                    bar->setPercentage(percent > 0.0f ? std::max(percent, 2.0f) : 0.0f);
+                }
+            }
+            stopDamageBlink();
+        }
+        break;
+    case kMarkSupplyTargetTask:
+        showOverlay(kReactionSeconds);
+        showCompactGroup(kReactionSeconds);
+        mUnit->setTargetMarked(true);
+        if (first == 1) {
+            markOnTiles(kChosenSupplyMarker, true);
+        } else if (first == 0) {
+            hideActionIcon(kAlertIcon);
+            const int32_t icon = supplyIcon(task);
+            if (icon >= 0) {
+                showActionIcon(icon);
+            }
+            markOnTiles(kSupplyTargetMarker, false);
+        }
+        break;
+    case kUnmarkSupplyTargetTask:
+        mUnit->setTargetMarked(false);
+        if (first == 0) {
+            showFullGroup(kReactionSeconds);
+            const int32_t icon = supplyIcon(task);
+            if (icon >= 0) {
+                hideActionIcon(icon);
+            }
+            hideOverlay(kReactionSeconds);
+            if (mUnit->needsSupplyWarning()) {
+                showActionIcon(kAlertIcon);
+            } else {
+                hideActionIcon(kAlertIcon);
+            }
+        }
+        unmarkOnTiles(kSupplyTargetMarker, false);
+        unmarkOnTiles(kChosenSupplyMarker, true);
+        break;
+    case kMarkInteractionTargetTask:
+        showOverlay(kReactionSeconds);
+        mUnit->setTargetMarked(true);
+        if (first == 0) {
+            showActionIcon(kCaptureIcon);
+            markOnTiles(kCaptureTargetMarker, false);
+        } else if (first == 1) {
+            markOnTiles(kChosenCaptureMarker, false);
+        }
+        break;
+    case kUnmarkInteractionTargetTask:
+        mUnit->setTargetMarked(false);
+        if (first == 0) {
+            hideActionIcon(kCaptureIcon);
+            hideOverlay(kReactionSeconds);
+        }
+        unmarkOnTiles(kCaptureTargetMarker, false);
+        unmarkOnTiles(kChosenCaptureMarker, false);
+        break;
+    case kMarkLoadTargetTask: {
+        showOverlay(kReactionSeconds);
+        if (!mUnit->isOccupyable()) {
+            showCompactGroup(kReactionSeconds);
+        }
+        mUnit->setTargetMarked(true);
+        if (first == 1) {
+            markOnTiles(kChosenBoardMarker, true);
+        } else if (first == 0) {
+            if (const auto* boarding = dynamic_cast<Unit*>(getGameContext()->getObject("active.selection"))) {
+                showActionIcon(boardingIcon(boarding));
+                hideActionIcon(kAlertIcon);
+                markOnTiles(kBoardTargetMarker, false);
+            }
+        }
+        break;
+    }
+    case kUnmarkLoadTargetTask:
+        mUnit->setTargetMarked(false);
+        if (first == 0) {
+            if (isOwnedByActivePlayer()) {
+                showFullGroup(kReactionSeconds);
+            } else {
+                showCompactGroup(kReactionSeconds);
+            }
+            for (const int32_t icon : {kBoardShipIcon, kBoardIcon, kBoardBunkerIcon}) {
+                hideActionIcon(icon);
+            }
+            if (mUnit->needsSupplyWarning()) {
+                showActionIcon(kAlertIcon);
+            } else {
+                hideActionIcon(kAlertIcon);
+            }
+            hideOverlay(kReactionSeconds);
+        }
+        unmarkOnTiles(kChosenBoardMarker, true);
+        unmarkOnTiles(kBoardTargetMarker, true);
+        break;
+    case kCombatOverTask: {
+        auto* combat = dynamic_cast<CombatTaskData*>(task);
+        if (combat && (combat->getUnit() == mUnit || combat->getTargetUnit() == mUnit)) {
+            const auto* selection = dynamic_cast<Unit*>(mUnit->getContext()->getObject("active.selection"));
+            if (selection && selection != mUnit && mUnit->getHealth() > 0) {
+                hideOverlay(kReactionSeconds);
+            }
+            unmarkOnTiles(kChosenAttackMarker, true);
+        }
+        acted = true;
+        break;
+    }
+    case kMoveTargetChosenTask:
+        if (selected) {
+            markUnitTiles(false);
+            markPathEnd(first, task->getParam2());
+        }
+        break;
+    case kPlanClearedTask:
+        if (selected) {
+            clearPathEndMarks();
+        }
+        break;
+    case kMoveStartedTask:
+        clearUnitTileMarks();
+        clearPathEndMarks();
+        acted = true;
+        break;
+    case kMoveEndedTask:
+        if (selected) {
+            markUnitTiles(true);
+        }
+        break;
+    case kRotationPreviewTask:
+        if (selected) {
+            clearUnitTileMarks();
+            markUnitTiles(false);
+        }
+        break;
+    case kTurnTask:
+        if (selected) {
+            clearUnitTileMarks();
+        }
+        break;
+    case kTurnFinishedTask:
+        if (selected && !dynamic_cast<Path*>(mUnit->getContext()->getObject("unit.path"))) {
+            markUnitTiles(true);
+        }
+        break;
+    case kSupplyFinishedTask: {
+        auto* supply = dynamic_cast<UnitInteractionTaskData*>(task);
+        if (supply && supply->getTargetUnit() == mUnit) {
+            showFullGroup(kReactionSeconds);
+            hideOverlay(kReactionSeconds);
+            unmarkOnTiles(kChosenSupplyMarker, true);
+            hideActionIcon(kAlertIcon);
+        }
+        acted = true;
+        break;
+    }
+    case kCapturedTask: {
+        TaskData unmark(kUnmarkInteractionTargetTask, 0, 0);
+        mUnit->sendTask(&unmark);
+        updateFactionFlags();
+        if (!isObserving()) {
+            auto* capture = dynamic_cast<UnitInteractionTaskData*>(task);
+            if (capture && capture->getTargetUnit() == mUnit) {
+                showFullGroup(kReactionSeconds);
+                hideOverlay(kReactionSeconds);
+                unmarkOnTiles(kChosenCaptureMarker, false);
+            }
+            acted = true;
+        }
+        break;
+    }
+    case kLoadStartsTask:
+        mUnit->setTargetMarked(false);
+        hideOverlay(kReactionSeconds);
+        stopBobbing(mUnit->getAirplaneComponent() == nullptr);
+        hideActionIcon(mUnit->isOccupyable() ? kBoardBunkerIcon : (mUnit->isCarrier() ? kBoardShipIcon : kBoardIcon));
+        unmarkOnTiles(kChosenBoardMarker, false);
+        break;
+    case kCarrierChangedTask:
+    case kTransportChangedTask:
+        if (mUnit->isOccupyable()) {
+            updateFactionFlags();
+            if (!observing) {
+                if (id == kCarrierChangedTask) {
+                    showFullGroup(kReactionSeconds);
+                } else {
+                    showCompactGroup(kReactionSeconds);
+                }
+            }
+        }
+        acted = !(mUnit->isOccupyable() && observing);
+        break;
+    case kFortifyNowTask:
+    case kCamouflageTask:
+        acted = true;
+        break;
+    case kShowWarningTask:
+        if (!mSuppressed && isOwnedByActivePlayer()) {
+            showActionIcon(kAlertIcon);
+        }
+        break;
+    case kHideWarningTask:
+        hideActionIcon(kAlertIcon);
+        break;
+    case kAircraftChangedTask:
+    case kTakeOffTask: {
+        const AirplaneComponent* airplane = mUnit->getAirplaneComponent();
+        const bool landing = id == kAircraftChangedTask;
+        if (airplane && airplane->isLanded() != landing) {
+            const float y = mContainer->getPositionY();
+            if (landing ? y != 0.0f : y < kFlightHeight) {
+                mContainer->runAction(
+                    gannet::GNMoveTo::create(kClimbSeconds, GNPoint(0.0f, landing ? 0.0f : kFlightHeight)));
+                acted = true;
+            }
+        }
+        break;
+    }
+    case kShowOverlayTask:
+        showOverlay(floatFromTaskParam(first));
+        break;
+    case kLoadedIntoTransporterTask:
+        hideOverlay(floatFromTaskParam(first));
+        break;
+    case kRestartBobTask:
+        stopBobbing(false);
+        startBobbing();
+        mHasActed = false;
+        break;
+    case kStopBobTask:
+        stopBobbing(false);
+        break;
+    case kBecameVisibleTask:
+        if (mReplayRunning) {
+            showOverlay(floatFromTaskParam(first));
+        }
+        break;
+    case kBecameHiddenTask:
+        if (mReplayRunning || !isOwnedByActivePlayer()) {
+            hideOverlay(floatFromTaskParam(first));
+        }
+        break;
+    default:
+        break;
+    }
+    if (acted && !mSuppressed) {
+        mHasActed = true;
+    }
+}
+
+void HUDComponent::onSelectionChanged(Message* message) {
+    auto* selection = dynamic_cast<UnitMessage*>(message);
+    Unit* unit = selection ? selection->getUnit() : nullptr;
+    if (!unit || unit == mUnit || mAttackTargetShown) {
+        if (message->getParam1() != 1 && !mUnit->isInvisible() && !mUnit->getTransporter()) {
+            showOverlay(kReactionSeconds);
+        }
+    } else {
+        hideOverlay(kReactionSeconds);
+    }
+}
+
+void HUDComponent::onTurnBegins(Message* message) {
+    auto* turn = dynamic_cast<PlayerMessage*>(message);
+    if (turn && turn->getPlayer() && turn->getPlayer() == mUnit->getPlayer()) {
+        stopBobbing(false);
+        if (!mUnit->getTransporter()) {
+            startBobbing();
+        }
+        showFullGroup(kReactionSeconds);
+    } else {
+        showCompactGroup(0.0f);
+    }
+    mHasActed = false;
+    TaskData refresh(kUnitPlacedTask, 0, 0);
+    mUnit->sendTask(&refresh);
+    updateFactionFlags();
+    if (mUnit->isInvisible() || mUnit->getTransporter() || mUnit->getHealth() < 1) {
+        hideOverlay(0.0f);
+    } else {
+        showOverlay(kReactionSeconds);
+    }
+    placeAircraftContainer();
+}
+
+void HUDComponent::onGameEvent(Message* message) {
+    if (!message || !mUnit || !mContainer) {
+        return;
+    }
+    switch (message->getId()) {
+    case kReplayStartsEvent: {
+        showCompactGroup(0.0f);
+        TaskData refresh(kUnitPlacedTask, 0, 0);
+        mUnit->sendTask(&refresh);
+        updateFactionFlags();
+        if (mUnit->isInvisible() || mUnit->getTransporter()) {
+            hideOverlay(0.0f);
+        } else {
+            showOverlay(0.0f);
+        }
+        placeAircraftContainer();
+        mReplayRunning = true;
+        break;
+    }
+    case kReplayFinishedEvent:
+        mReplayRunning = false;
+        break;
+    case kSequenceStartsEvent: {
+        mSuppressed = true;
+        TaskData alertOff(kHideWarningTask, 0, 0);
+        mUnit->sendTask(&alertOff);
+        hideOverlay(0.0f);
+        break;
+    }
+    case kSequenceEndsEvent:
+        mSuppressed = false;
+        if (mUnit->isInvisible() || mUnit->getTransporter()) {
+            hideOverlay(0.0f);
+        } else {
+            showOverlay(kReactionSeconds);
+        }
+        if (mUnit->needsSupplyWarning()) {
+            TaskData alertOn(kShowWarningTask, 0, 0);
+            mUnit->sendTask(&alertOn);
+        }
+        break;
+    case kTurnBeginsEvent:
+        onTurnBegins(message);
+        break;
+    case kSelectionChangedEvent:
+        onSelectionChanged(message);
+        break;
+    case kAttackStartsEvent:
+        if (auto* attack = dynamic_cast<UnitInteractionMessage*>(message);
+            attack && (attack->getUnit() == mUnit || attack->getTargetUnit() == mUnit)) {
+            showOverlay(kReactionSeconds);
+            if (attack->getUnit() != mUnit) {
+                markOnTiles(kChosenAttackMarker, false);
+            }
+        }
+        break;
+    case kAreaAttackStartsEvent:
+        if (auto* area = dynamic_cast<AoeCombatMessage*>(message)) {
+            const bool visible = !mUnit->isInvisible();
+            for (const Unit* target : area->getTargets()) {
+                if (target == mUnit && visible) {
+                    showOverlay(kReactionSeconds);
+                    markOnTiles(kChosenAttackMarker, false);
+                }
+            }
+            if (area->getAttacker() == mUnit && visible) {
+                showOverlay(kReactionSeconds);
+            }
+        }
+        break;
+    case kSupplyStartsEvent:
+        if (auto* supply = dynamic_cast<UnitInteractionMessage*>(message);
+            supply && supply->getTargetUnit() == mUnit && !isObserving()) {
+            showCompactGroup(kReactionSeconds);
+            markOnTiles(kChosenSupplyMarker, false);
+        }
+        break;
+    case kWheelOpenedEvent:
+        if (mUnit->isSelected()) {
+            closeStatusPanel(0.0f);
+        }
+        break;
+    case kWheelClosedEvent:
+        if (mUnit->isSelected()) {
+            openStatusPanel(0.0f);
+        }
+        break;
+    default:
+        break;
     }
 }
 

@@ -234,6 +234,9 @@ public:
     std::string secondSpriteName;
     std::string selectionName;
     std::string groundSpriteName;
+    // Not in the file's layout: empty until a level sets them.
+    std::string iconFrameName;
+    std::string typeGroup;
     int layoutValue26 = 0;
     int zeroValue = 0;
     int layoutValue27 = 0;

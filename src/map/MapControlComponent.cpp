@@ -5,6 +5,7 @@
 #include "gannet/base/GNDirector.h"
 #include "src/combat/AbstractAttack.h"
 #include "src/combat/AttackHandlerComponent.h"
+#include "src/hud/GlobalHud.h"
 #include "src/map/HexGeometry.h"
 #include "src/map/HexMap.h"
 #include "src/map/HexTile.h"
@@ -121,11 +122,6 @@ bool isChoosingUnload(const Unit* unit) {
 bool listsAsCaptureTarget(const Unit* captor, const Unit* unit) {
     const auto* capture = dynamic_cast<const UnitCaptor*>(captor->getComponentByName("capture_captor"));
     return capture && capture->isTarget(unit);
-}
-
-// No selection wheel exists yet, so none is ever open.
-bool isSelectionWheelOpen() {
-    return false;
 }
 
 } // namespace
@@ -441,7 +437,7 @@ void MapControlComponent::longPress(TaskData* task, int32_t column, int32_t row,
         dispatch(kSelectionWheelWantedEvent, column, row);
         return;
     }
-    if (isSelectionWheelOpen() || !tile || (tile->getUnits().empty() && tile->getFootprintUnits().empty()) ||
+    if (GlobalHud::isSelectionWheelOpen() || !tile || (tile->getUnits().empty() && tile->getFootprintUnits().empty()) ||
         !isTileEnabled(tile)) {
         return;
     }

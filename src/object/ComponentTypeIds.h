@@ -26,6 +26,7 @@ constexpr int32_t kMinelayerTypeId = 11;
 constexpr int32_t kDisarmMineTypeId = 12;
 constexpr int32_t kDetectMineTypeId = 13;
 constexpr int32_t kBuilderTypeId = 14;
+constexpr int32_t kHudTypeId = 15;
 // Every transformation; its id is the transformation's index in the unit's template.
 constexpr int32_t kTransformTypeId = 16;
 

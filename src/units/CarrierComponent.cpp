@@ -168,7 +168,7 @@ void CarrierComponent::handleTask(TaskData* task) {
     switch (task->getId()) {
     case kTurnBeginsTask:
         if (mWheel) {
-            mWheel->close(false, false);
+            mWheel->hide(false, false);
             dropWheel();
         }
         break;
@@ -179,7 +179,7 @@ void CarrierComponent::handleTask(TaskData* task) {
         break;
     case kUnselectedTask:
         if (mWheel && !isUnloading()) {
-            mWheel->close(false, false);
+            mWheel->hide(false, false);
             dropWheel();
         }
         dispatchUnitMessage(kUnitButtonsChangedEvent, 1, mOwnerUnit);
@@ -328,9 +328,10 @@ float CarrierComponent::onLoaded(bool animate, Unit* aircraft) {
 }
 
 void CarrierComponent::startUnload() {
+    // Out of sight only: a full hide would turn the chosen plane's toggle off and end the unload.
     if (mWheel) {
-        mWheel->hide();
-        mWheel->removeSelectedItem();
+        mWheel->setVisible(false);
+        mWheel->removeChosenItem();
     }
     removeCargoVisual(1.0f);
     const bool playingBack = ActionRecorder::sharedInstance() && ActionRecorder::sharedInstance()->isPlayingBack();
@@ -347,7 +348,7 @@ void CarrierComponent::startUnload() {
 
 float CarrierComponent::onUnloaded(bool animate, Unit* aircraft, HexTile* tile) {
     if (mWheel) {
-        mWheel->restoreUnitHud(aircraft);
+        mWheel->restoreOverlay(aircraft);
     }
     eraseFromQueue(aircraft);
     return UnitTransporter::onUnloaded(animate, aircraft, tile);
@@ -357,12 +358,12 @@ void CarrierComponent::afterUnloaded() {
     UnitTransporter::afterUnloaded();
     if (mOwnerUnit->getTransportComponent()->getLoadedUnits().empty()) {
         if (mWheel) {
-            mWheel->close(true, true);
+            mWheel->hide(true, true);
             dropWheel();
         }
     } else if (mWheel) {
-        mWheel->setMode(mWheel->getMode());
-        mWheel->refresh();
+        mWheel->setVisible(true);
+        mWheel->refreshOverlays();
         if (mUnboardButton) {
             mUnboardButton->setToggled(true);
         }
@@ -489,7 +490,7 @@ void CarrierComponent::onButtonToggled(MenuButton* sender) {
     }
     const int32_t tag = button->getTag();
     if (mWheel->getMode() == tag) {
-        mWheel->close(false, true);
+        mWheel->hide(false, true);
         dropWheel();
         dispatchUnitMessage(kInteractionModeLeftEvent, tag, mOwnerUnit);
         return;
@@ -558,7 +559,7 @@ void CarrierComponent::resupplyAirplane(Unit* aircraft) {
         if (mUnboardButton && mUnboardButton->isVisible()) {
             mUnboardButton->activate();
         } else if (mWheel) {
-            mWheel->close(false, true);
+            mWheel->hide(false, true);
             dropWheel();
         }
     }

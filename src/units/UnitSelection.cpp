@@ -4,6 +4,7 @@
 #include "service/util/Random.h"
 #include "src/audio/SoundFadeAction.h"
 #include "src/audio/SoundSystem.h"
+#include "src/hud/GlobalHud.h"
 #include "src/hud/TouchTimer.h"
 #include "src/level/UnitTemplate.h"
 #include "src/map/HexTile.h"
@@ -101,7 +102,7 @@ void UnitSelection::handleTask(TaskData* task) {
             break;
         }
         const HexTile* tile = mUnit->getTile();
-        if (!mSelected && tile && tile->getUnits().size() == 1) {
+        if (!mSelected && tile && tile->getUnits().size() == 1 && !GlobalHud::isSelectionWheelOpen()) {
             TaskData select(kDeselectTask);
             handleTask(&select);
         }

@@ -284,6 +284,51 @@ TEST(KestrelmoorProgramTest, AClickOnTheInfantryShowsItsActionBarWithFortifyBetw
     fs::remove_all(folder);
 }
 
+TEST(KestrelmoorProgramTest, AFighterOnAnotherUnitsTileOpensTheSelectionWheelThere) {
+    const fs::path folder = scratchFolder("wheel");
+    // Points of the start view: the US fighter (0, 5) flies to the artillery's tile (1, 7), two clicks on it;
+    // the view follows the flight, leaving the tile at (160, 150) and the destroyer (5, 9) at (398, 112).
+    // With the destroyer selected, whose range is the sea, a click on the shared tile asks for the wheel.
+    const std::string flight = "60 key back\n70 down 0 85 272\n71 up 0 85 272\n76 down 0 155 210\n77 up 0 155 210\n"
+                               "82 down 0 155 210\n83 up 0 155 210\n110 down 0 398 112\n111 up 0 398 112\n";
+    const std::string wheel = "116 down 0 160 150\n117 up 0 160 150\n";
+    std::vector<gannet::GNDecodedPixels> pictures;
+    for (const std::string& play : {flight, flight + wheel}) {
+        const fs::path picture = folder / "wheel.png";
+        const ProgramRun ran = runBattle(folder, play, picture, 124);
+        ASSERT_EQ(ran.exitCode, 0) << ran.output;
+        gannet::GNDecodedPixels decoded;
+        ASSERT_TRUE(readPicture(picture, &decoded));
+        ASSERT_EQ(decoded.width, 480u);
+        pictures.push_back(decoded);
+        fs::remove_all(folder / "data");
+    }
+    // Pixels of the box of half-width 10 around the point that the wheel changed by more than 60 in a channel.
+    const auto changed = [&](int centreX, int centreY) {
+        size_t count = 0;
+        for (int y = centreY - 10; y <= centreY + 10; ++y) {
+            for (int x = centreX - 10; x <= centreX + 10; ++x) {
+                const size_t at = (static_cast<size_t>(y) * pictures[0].width + static_cast<size_t>(x)) * 4;
+                int most = 0;
+                for (size_t channel = 0; channel < 3; ++channel) {
+                    most = std::max(most, std::abs(pictures[1].pixels[at + channel] - pictures[0].pixels[at + channel]));
+                }
+                count += most > 60 ? 1 : 0;
+            }
+        }
+        return count;
+    };
+    // In the window's left half the wheel opens to the right: the air arm 25 right of the tile and 85 up,
+    // the surface arm 70 right and 40 up.
+    EXPECT_GT(changed(188, 75), 150u) << "the air arm";
+    EXPECT_GT(changed(232, 119), 150u) << "the surface arm";
+    EXPECT_LT(changed(420, 260), 10u) << "the sea away from the wheel";
+    for (gannet::GNDecodedPixels& picture : pictures) {
+        delete[] picture.pixels;
+    }
+    fs::remove_all(folder);
+}
+
 TEST(KestrelmoorProgramTest, AHeadlessBattleUsesNoMoreMemoryAfterManyFramesThanAfterAFew) {
     // Every frame must reach the GL driver: frames left waiting in it hold memory, over 100 KB a frame at
     // this size. The rasteriser must run on threads of its own for frames to wait; freed memory is handed

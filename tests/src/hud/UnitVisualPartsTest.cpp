@@ -81,10 +81,10 @@ TEST_F(UnitVisualPartsTest, TheSpritesPlacementGoesIntoTheSaveRecordAndBack) {
     EXPECT_EQ(saved.drawableInt2, -6);
 }
 
-TEST_F(UnitVisualPartsTest, TheOverlayMarksTheUnitsTileAndKeepsItsWarning) {
+// The overlay's own nodes, icons and warning are covered by HUDComponentTest, which has their frames.
+TEST_F(UnitVisualPartsTest, TheOverlayMarksTheUnitsTile) {
     Unit* tank = spawn(kViewTank);
-    auto* hud = dynamic_cast<kestrelmoor::HUDComponent*>(tank->getComponentByName("hud"));
-    ASSERT_NE(hud, nullptr);
+    ASSERT_NE(dynamic_cast<kestrelmoor::HUDComponent*>(tank->getComponentByName("hud")), nullptr);
     HexTile* tile = tank->getTile();
     const auto shown = [tile](HexTile::Marker marker) {
         gannet::GNSprite* sprite = tile->getMarkerSprite(marker);
@@ -95,32 +95,25 @@ TEST_F(UnitVisualPartsTest, TheOverlayMarksTheUnitsTileAndKeepsItsWarning) {
     // Marks fade in and out.
     runFor(1.0f);
     EXPECT_TRUE(shown(HexTile::Marker::Target));
+    EXPECT_TRUE(tank->isTargetMarked());
     send(tank, kestrelmoor::kRemoveMarksTask, 1, 0);
     runFor(1.0f);
     EXPECT_FALSE(shown(HexTile::Marker::Target));
-    EXPECT_FALSE(hud->isOverlayHidden()) << "first int 1 keeps the overlay";
-    send(tank, kestrelmoor::kRemoveMarksTask);
-    EXPECT_TRUE(hud->isOverlayHidden());
+    EXPECT_FALSE(tank->isTargetMarked());
 
     send(tank, kestrelmoor::kMarkSupplyTargetTask, 1, 0);
     runFor(1.0f);
     EXPECT_TRUE(shown(HexTile::Marker::Supply));
     EXPECT_TRUE(tank->isTargetMarked());
     send(tank, kestrelmoor::kUnmarkSupplyTargetTask);
+    runFor(1.0f);
+    EXPECT_FALSE(shown(HexTile::Marker::Supply));
     EXPECT_FALSE(tank->isTargetMarked());
-    send(tank, kestrelmoor::kMarkSupplyTargetTask, 0, 0);
-    EXPECT_TRUE(hud->isSupplyOfferShown()) << "a possible target shows the offer";
-    send(tank, kestrelmoor::kUnmarkSupplyTargetTask);
 
     send(tank, kestrelmoor::kMarkInteractionTargetTask, 1, 0);
     EXPECT_TRUE(tank->isTargetMarked());
     send(tank, kestrelmoor::kUnmarkInteractionTargetTask);
     EXPECT_FALSE(tank->isTargetMarked());
-
-    send(tank, kestrelmoor::kShowWarningTask);
-    EXPECT_TRUE(hud->isWarningShown());
-    send(tank, kestrelmoor::kHideWarningTask);
-    EXPECT_FALSE(hud->isWarningShown());
 }
 
 TEST_F(UnitVisualPartsTest, GoldGainsAddUpWhileShownAndTheDisplayEnds) {

@@ -12,6 +12,7 @@
 #include "src/app/SpriteSheets.h"
 #include "src/hud/FullscreenOverlay.h"
 #include "src/hud/GlobalHud.h"
+#include "src/hud/HUDComponent.h"
 #include "src/hud/TouchNode.h"
 #include "src/menus/MenuButton.h"
 #include "src/hud/Subtitle.h"
@@ -229,6 +230,31 @@ TEST_F(GameScenePictureTest, TheSelectedInfantryShowsItsActionBarBetweenTheWings
     hud->removeSubtitle();
     const std::vector<uint8_t> pixels = kmtest::drawnOnBlack(battle.get());
     EXPECT_TRUE(kmtest::matchesReference("battle_selected_infantry_bar", pixels, 480, 320, 2));
+}
+
+TEST_F(GameScenePictureTest, TheSelectedTanksOverlayOpensItsPanelAndBobsAsStored) {
+    loadSampleLevel();
+    ASSERT_NE(newBattle(101, setupOf(GameSetup::kSinglePlayer)), nullptr);
+    runBattle();
+    runFrames(30);
+    Unit* tank = Unit::getUnitById(2);
+    ASSERT_NE(tank, nullptr);
+    ASSERT_EQ(tank->getPlayer(), activePlayer());
+    tank->getContext()->setParent(tank->getPlayer()->getContext());
+    auto* hud = dynamic_cast<HUDComponent*>(tank->getComponentByName("hud"));
+    ASSERT_NE(hud, nullptr);
+    const float rest = hud->getRestHeight();
+    TaskData select(6, 0, 0);
+    tank->sendTask(&select);
+    // Half a bob: the full group at its highest, the panel and wings long open.
+    runFrames(60);
+    EXPECT_TRUE(hud->isPanelOpen());
+    EXPECT_TRUE(hud->getStatusPanel()->isVisible());
+    EXPECT_TRUE(hud->isBobbing());
+    EXPECT_GT(hud->getFullGroup()->getPositionY(), rest + 1.0f);
+    EXPECT_FALSE(hud->isCompactShown());
+    const std::vector<uint8_t> pixels = mapAlone();
+    EXPECT_TRUE(kmtest::matchesReference("battle_selected_tank_overlay", pixels, 480, 320, 2));
 }
 
 } // namespace

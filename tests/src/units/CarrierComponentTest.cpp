@@ -12,7 +12,7 @@
 #include "src/units/TransportComponent.h"
 #include "src/util/PauseCounters.h"
 #include "support/LogCapture.h"
-#include "support/RulesFixture.h"
+#include "support/CarrierFixture.h"
 #include "support/ScopedEnvironment.h"
 #include "support/UnitEventLog.h"
 
@@ -28,59 +28,7 @@ using kmtest::TestUnit;
 
 namespace {
 
-class CarrierComponentTest : public kmtest::RulesFixture {
-protected:
-    // The test kit has no carrier plane skeleton: every landing and take-off reports it and goes on.
-    const kmtest::ScopedEnvironment keepGoing{"GANNET_ABORT_ON_ASSERT", "0"};
-
-    // The rules' types, the plane with three plane turns, and a one-tile carrier (template 5) that takes
-    // planes and repairs them one step (5 health) at a time.
-    void makeCarrierMap() {
-        std::string types = kRulesTypes;
-        const std::string plane = R"({"key": "plane",)";
-        types.replace(types.find(plane), plane.size(), R"({"key": "plane", "healStep": 5, "actionPoints": 4,)");
-        const std::string planeMovement = R"({"kind": "movement", "costs": [["grass", 1], ["water", 1], ["rock", 1],)";
-        types.replace(types.find(planeMovement, types.find("\"plane\"")), planeMovement.size(),
-                      R"({"kind": "movement", "maxFuel": 3, "costs": [["grass", 1], ["water", 1], ["rock", 1],)");
-        types.replace(types.rfind("]"), 1,
-                      R"(, {"key": "carrier", "unitCategory": 1, "footprintSize": 1, "maxHealth": 20,
-                       "components": [{"kind": "transport", "capacity": 3, "isCarrier": true,
-                                       "transportableTemplateIds": ["plane"]},
-                                      {"kind": "supply", "maxSupplyLoad": 10, "supplySteps": 1,
-                                       "repairs": true}]}])");
-        loadLevels({{1, uniformRows(8, 5, 1)}}, "", "", types.c_str());
-        std::tie(me, enemy) = setTwoSides(true);
-        makeMap();
-    }
-    TestUnit* carrierAt(kestrelmoor::Player* owner, int32_t column, int32_t row) {
-        TestUnit* unit = placeUnit(kCarrier, owner, column, row);
-        auto* hold = kestrelmoor::TransportComponent::create(
-            unit, kestrelmoor::UnitTemplate::getById(kCarrier)->transports.front());
-        unit->addComponent(hold);
-        unit->setTransportComponent(hold);
-        supply = kmtest::attachComponent<kestrelmoor::SupplyComponent>(unit, "supply");
-        unit->setSupplyComponent(supply);
-        supply->setSupplyLoad(5);
-        carrier = CarrierComponent::create(unit);
-        unit->addComponent(carrier);
-        unit->setCarrierComponent(carrier);
-        return unit;
-    }
-    // A plane of the side aboard the carrier, its turns as given.
-    TestUnit* planeAboard(Unit* ship, kestrelmoor::Player* owner, int32_t turns) {
-        TestUnit* plane = TestUnit::create(kPlane, owner, kLowAirLayer);
-        auto* airplane = kmtest::attachComponent<kestrelmoor::AirplaneComponent>(plane, "airplane");
-        plane->setAirplaneComponent(airplane);
-        airplane->setPlaneTurns(turns);
-        ship->getTransportComponent()->addUnit(plane);
-        plane->setTransporter(ship);
-        return plane;
-    }
-
-    static constexpr int32_t kCarrier = 5;
-    CarrierComponent* carrier = nullptr;
-    kestrelmoor::SupplyComponent* supply = nullptr;
-};
+using CarrierComponentTest = kmtest::CarrierFixture;
 
 TEST_F(CarrierComponentTest, APlaneNeedsResupplyForWhatTheCarrierCanGive) {
     makeCarrierMap();
@@ -160,7 +108,8 @@ TEST_F(CarrierComponentTest, TheButtonsSwitchTheWheelsModeAndTheSameButtonCloses
     gannet::GNRetained<kestrelmoor::CarrierWheel> wheel(carrier->getWheel());
     carrier->getRestockButton()->activate();
     EXPECT_EQ(carrier->getWheel(), nullptr);
-    EXPECT_TRUE(wheel->isClosed());
+    EXPECT_FALSE(wheel->isShown());
+    EXPECT_EQ(wheel->getParent(), nullptr);
     ASSERT_EQ(log.of('M', 70).size(), 1u);
     EXPECT_EQ(log.of('M', 70).front().param1, 50);
     EXPECT_FALSE(carrier->getRestockButton()->isToggled());
