@@ -1652,18 +1652,13 @@ void GlobalHud::resetActionBarToggles() {
     mActionBar->resetToggles();
 }
 
+// The bar passes the ids on to an open selection wheel.
 void GlobalHud::highlightInteractionButton(int32_t id) {
     mActionBar->highlight(id);
-    if (mSelectionWheel) {
-        mSelectionWheel->highlightButtons(mActionBar->getHighlightedIds());
-    }
 }
 
 void GlobalHud::stopHighlightingInteractionButton(int32_t id) {
     mActionBar->stopHighlighting(id);
-    if (mSelectionWheel) {
-        mSelectionWheel->highlightButtons(mActionBar->getHighlightedIds());
-    }
 }
 
 void GlobalHud::setCarrierWheel(CarrierWheel* wheel) {

@@ -19,6 +19,7 @@
 #include "src/hud/ControlHandler.h"
 #include "src/hud/GlobalHud.h"
 #include "src/hud/IconSelectionBar.h"
+#include "src/hud/SelectionWheel.h"
 #include "src/map/HexTile.h"
 #include "src/menus/MenuButtonToggleSprite.h"
 #include "src/menus/NumberLabel.h"
@@ -519,6 +520,14 @@ void UnitActionBar::highlight(int32_t id) {
     if (Unit* unit = selectedUnit()) {
         refresh(unit, false);
     }
+    highlightOnSelectionWheel();
+}
+
+void UnitActionBar::highlightOnSelectionWheel() {
+    SelectionWheel* wheel = mHud->getSelectionWheel();
+    if (wheel && wheel->isOpen()) {
+        wheel->highlightButtons(mHighlightedIds);
+    }
 }
 
 void UnitActionBar::stopHighlighting(int32_t id) {
@@ -539,6 +548,7 @@ void UnitActionBar::stopHighlighting(int32_t id) {
     if (mCarrierWheel) {
         mCarrierWheel->highlightButtons(mHighlightedIds);
     }
+    highlightOnSelectionWheel();
 }
 
 void UnitActionBar::setCarrierWheel(CarrierWheel* wheel) {

@@ -74,6 +74,7 @@ private:
     void spreadWings(float wingWidth);
     void showButtons();
     void refreshSelection(bool untoggle);
+    void highlightOnSelectionWheel();
     void onScriptPermission(int32_t id, int32_t interactionId);
     bool isReplaySkipped(int32_t id) const;
 
