@@ -3,8 +3,8 @@
 // Stand-in pictures for the battle map in tests and benchmarks: every frame the map and its tile markers
 // ask for, each a coloured hexagon in a 64 x 64 cell of one generated texture ("Grass1" fills its cell, so
 // the map has the metrics 32, 64, 48, 31, 62, 16), "Rock2" alone on a second texture, and the digit sheet
-// "gfx/numbers.PNG" (also as "gfx/numbersOutlined.PNG") in the texture cache. Needs a current GL context;
-// main thread only.
+// "gfx/numbers.PNG" (also as "gfx/numbersOutlined.PNG", "gfx/numbers4.PNG" and "gfx/numbersOutlinedBig.PNG")
+// in the texture cache. Needs a current GL context; main thread only.
 
 #include "gannet/base/GNGeometry.h"
 #include "gannet/sprite_nodes/GNSpriteFrame.h"
@@ -155,7 +155,10 @@ inline bool registerPlaceholderMapFrames() {
                                  120, 18, 8) &&
         gannet::GNTextureCache::sharedTextureCache()->addUIImage(image, "gfx/numbers.PNG") != nullptr &&
         // Every unit's gold display lays its number out with the outlined sheet.
-        gannet::GNTextureCache::sharedTextureCache()->addUIImage(image, "gfx/numbersOutlined.PNG") != nullptr;
+        gannet::GNTextureCache::sharedTextureCache()->addUIImage(image, "gfx/numbersOutlined.PNG") != nullptr &&
+        // A single-player battle that ends shows its end scene's counters.
+        gannet::GNTextureCache::sharedTextureCache()->addUIImage(image, "gfx/numbers4.PNG") != nullptr &&
+        gannet::GNTextureCache::sharedTextureCache()->addUIImage(image, "gfx/numbersOutlinedBig.PNG") != nullptr;
     image->release();
     return digitsMade;
 }

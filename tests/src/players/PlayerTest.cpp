@@ -138,7 +138,8 @@ TEST_F(PlayerTest, TheCalculationMayStartOnTheTickAfterTheTurnStartOnlyWhileEnab
 }
 
 TEST_F(PlayerTest, AircraftOutOfFuelGoDownOneAfterAnotherBeforeTheCalculation) {
-    startBattle();
+    // Against the computer: in pass and play two sides that cannot fight would end in a draw at once.
+    startBattle(GameSetup::kSinglePlayer);
     Player* player = side(0);
     player->addPendingDestruction(Unit::getUnitById(5));
     player->addPendingDestruction(Unit::getUnitById(6));

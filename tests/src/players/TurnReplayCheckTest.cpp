@@ -19,10 +19,13 @@ class TurnReplayCheckTest : public kmtest::ReplayCheckFixture {
 protected:
     void startBattle() {
         kmtest::BattleLevel level;
+        // The second side's truck and the gold keep it able to fight on: two sides that cannot would end
+        // the pass-and-play battle in a draw at its first turn.
         level.units = R"([{"column": 1, "row": 1, "templateId": "tank", "ownerIndex": 0, "unitId": 1, "placementValue": -1},
-                          {"column": 6, "row": 4, "templateId": "tank", "ownerIndex": 1, "unitId": 2, "placementValue": -1}])";
+                          {"column": 6, "row": 4, "templateId": "tank", "ownerIndex": 1, "unitId": 2, "placementValue": -1},
+                          {"column": 7, "row": 5, "templateId": "truck", "ownerIndex": 1, "unitId": 3, "placementValue": -1}])";
         loadBattleLevels({level});
-        ASSERT_NE(newBattle(1, setupOf(GameSetup::kLocalMultiplayer)), nullptr);
+        ASSERT_NE(newBattle(1, setupOf(GameSetup::kLocalMultiplayer, 1, 500)), nullptr);
         kmtest::MessageLog started({kTurnBeginsEvent});
         runBattle();
         for (int frame = 0; frame < 120 && started.entries.empty(); ++frame) {
