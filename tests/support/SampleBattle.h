@@ -172,6 +172,8 @@ protected:
     // The sample level with both sides computers, the game's random state seeded; null when it cannot be
     // built.
     kestrelmoor::GameScene* newComputerBattle(uint64_t seed) {
+        // The level's own mission would order the squads and end the battle; the stand-in does both here.
+        withoutLevelScript = true;
         kestrelmoor::GameSetup setup = setupOf(kestrelmoor::GameSetup::kSinglePlayer);
         setup.computerOnBothSides = true;
         if (!newBattle(kSampleLevelId, setup)) {
