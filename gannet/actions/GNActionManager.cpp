@@ -62,6 +62,11 @@ void GNActionManager::releaseAllActions(TargetEntry* entry) {
 }
 
 void GNActionManager::deleteEntry(TargetEntry* entry) {
+    // Releasing an entry's actions can free objects whose clean-up stops the same target again, which
+    // ends the entry before its first ending returns here.
+    if (entry->removed) {
+        return;
+    }
     mTargets.erase(entry->target);
     releaseAllActions(entry);
     GNNode* target = entry->target;

@@ -379,3 +379,28 @@ TEST_F(GNActionManagerTest, FinishedActionWhoseStopRemovesItIsReleasedOnce) {
     EXPECT_EQ(manager->numberOfRunningActionsInTarget(node), 0u);
     action->release();
 }
+
+TEST_F(GNActionManagerTest, AnActionWhoseReleaseStopsItsTargetAgainEndsTheTargetOnce) {
+    // Going with its last reference, the action stops its target's actions once more, as a node freed by
+    // a call action's release may do in its clean-up.
+    class StopsTargetWhenFreed : public CountingAction {
+    public:
+        StopsTargetWhenFreed(GNActionManager* manager, GNNode* node) : mManager(manager), mNode(node) {}
+        ~StopsTargetWhenFreed() override { mManager->removeAllActionsFromTarget(mNode); }
+
+    private:
+        GNActionManager* mManager;
+        GNNode* mNode;
+    };
+    GNNode* node = makeNode();
+    node->retain();
+    auto* action = new StopsTargetWhenFreed(manager, node);
+    manager->addAction(action, node, false);
+    action->release();
+    const unsigned held = node->retainCount();
+    manager->removeAllActionsFromTarget(node);
+    EXPECT_EQ(manager->numberOfRunningActionsInTarget(node), 0u);
+    EXPECT_EQ(node->retainCount(), held - 1) << "the manager's one reference went, once";
+    manager->update(0.1f);
+    node->release();
+}
