@@ -52,7 +52,24 @@ void SquadMemberComponent::handleTask(TaskData* task) {
     runOrders(mMember, mPrivateOrder.get(), mSquadOrder.get());
 }
 
+namespace {
+// An order that finishes at once asks for the unit's orders again; an attack that then hands the unit the
+// same finished-at-once move again would ask for ever. Past this depth the unit is done for the step.
+constexpr int kMostNestedRuns = 16;
+int nestedRuns = 0;
+} // namespace
+
 bool SquadMemberComponent::runOrders(Unit* unit, Order* ownOrder, Order* squadOrder) {
+    if (nestedRuns >= kMostNestedRuns) {
+        return true;
+    }
+    ++nestedRuns;
+    const bool done = runOrdersOnce(unit, ownOrder, squadOrder);
+    --nestedRuns;
+    return done;
+}
+
+bool SquadMemberComponent::runOrdersOnce(Unit* unit, Order* ownOrder, Order* squadOrder) {
     const bool alive = !unit->isDead();
     if (ownOrder && !ownOrder->isCompleted()) {
         if (!alive) {

@@ -44,6 +44,7 @@ public:
     static bool runOrders(Unit* unit, Order* ownOrder, Order* squadOrder);
 
 private:
+    static bool runOrdersOnce(Unit* unit, Order* ownOrder, Order* squadOrder);
     bool init(Unit* owner, int32_t priority, const char* name);
 
     Unit* mMember = nullptr;

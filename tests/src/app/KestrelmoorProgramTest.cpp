@@ -314,11 +314,11 @@ TEST(KestrelmoorProgramTest, AFighterOnAnotherUnitsTileOpensTheSelectionWheelThe
 
 TEST(KestrelmoorProgramTest, AClickOnTheInfantryShowsItsActionBarWithFortifyBetweenTheWings) {
     const fs::path folder = scratchFolder("actionbar");
-    // The centre of the US infantry's tile (1, 7), the town, in the battle's start view.
+    // The centre of the US infantry's tile (1, 9), in the battle's start view.
     const struct {
         const char* name;
         std::string play;
-    } runs[] = {{"unselected", "60 key back\n"}, {"selected", "60 key back\n70 down 0 155 208\n71 up 0 155 208\n"}};
+    } runs[] = {{"unselected", "60 key back\n"}, {"selected", "60 key back\n70 down 0 167 128\n71 up 0 167 128\n"}};
     std::vector<gannet::GNDecodedPixels> pictures;
     for (const auto& run : runs) {
         const fs::path picture = folder / (std::string(run.name) + ".png");
