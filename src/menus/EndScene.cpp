@@ -292,30 +292,19 @@ int32_t EndScene::getPageValue() const {
 
 void EndScene::onEnter() {
     GNScene::onEnter();
-    analyticsEnterView("EndSceneSingleplayer");
-}
-
-// A transition cut short (the program ending in it) enters its incoming scene but never lets it exit:
-// whatever holds the scene is taken only once the scene is the running one.
-void EndScene::onEnterTransitionDidFinish() {
-    GNScene::onEnterTransitionDidFinish();
-    gannet::GNDirector* director = gannet::GNDirector::sharedDirector();
-    if (director->getRunningScene() != this || mRegistered) {
-        return;
-    }
-    mRegistered = true;
     if (!mEntered) {
         mEntered = true;
         startEntry();
     }
+    gannet::GNDirector* director = gannet::GNDirector::sharedDirector();
     director->getKeypadDispatcher()->addDelegate(this);
     director->getTouchDispatcher()->setMultiTouchEnabled(false);
     mvutil::DialogManager::sharedInstance()->addDelegate(this, "");
+    analyticsEnterView("EndSceneSingleplayer");
 }
 
 void EndScene::onExit() {
     GNScene::onExit();
-    mRegistered = false;
     mvutil::DialogManager::sharedInstance()->removeDelegate(this, "");
     gannet::GNDirector::sharedDirector()->getKeypadDispatcher()->removeDelegate(this);
     if (mControlHandler) {

@@ -50,7 +50,6 @@ public:
 
     void update(float dt) override;
     void onEnter() override;
-    void onEnterTransitionDidFinish() override;
     void onExit() override;
     void keyBackClicked() override;
     void onDialogButtonPressed(const std::string& moduleId, int button) override;
@@ -209,7 +208,6 @@ private:
     bool mFinished = false;
     bool mAllPlatesShown = false;
     bool mEntered = false;
-    bool mRegistered = false;
     // A star was reached and its gold is not counted in yet.
     bool mStarRewardPending = false;
     gannet::GNPoint mShakeOffset;

@@ -241,6 +241,8 @@ TEST_F(GameSceneEventsTest, TheBattleEndingClearsMarksAndSelection) {
     EXPECT_EQ(deselected.taskIds, std::vector<int32_t>{6});
     EXPECT_NE(ActionRecorder::peekSharedInstance(), nullptr);
     Unit::getUnitById(1)->removeTaskHandler(&deselected);
+    // The end scene's transition runs to its end: a director ended within it would never let the scene go.
+    runFrames(40);
 }
 
 TEST_F(GameSceneEventsTest, TheBackKeyPausesOrPressesWhatTheBlockedHudOffers) {
