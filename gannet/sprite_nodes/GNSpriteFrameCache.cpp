@@ -323,6 +323,11 @@ void GNSpriteFrameCache::removeSpriteFramesFromTexture(GNTexture2D* texture) {
     for (const std::string& key : keysToRemove) {
         mSpriteFrames->removeObjectForKey(key);
     }
+    // The sheets these frames came from are unknown here: any of them may be read again, or a sheet
+    // unloaded by its texture could never come back.
+    if (!keysToRemove.empty()) {
+        mLoadedFileNames.clear();
+    }
 }
 
 } // namespace gannet

@@ -132,6 +132,10 @@ TEST_F(GNSpriteFrameCacheTest, ASheetIsReadOnceUntilItsFramesGo) {
          [](GNSpriteFrameCache* c) { c->removeSpriteFrameByName("x"); }},
         {"removeSpriteFramesFromFile",
          [](GNSpriteFrameCache* c) { c->removeSpriteFramesFromFile("s.plist"); }},
+        {"removeSpriteFramesFromTexture",
+         [](GNSpriteFrameCache* c) {
+             c->removeSpriteFramesFromTexture(GNTextureCache::sharedTextureCache()->textureForKey("s.png"));
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
