@@ -541,6 +541,12 @@ constexpr const char* kCampaignPlay = "60 down 0 434 160\n61 up 0 434 160\n"
                                       "160 down 0 317 271\n161 up 0 317 271\n"
                                       "245 key back\n";
 
+// The campaign play on into level 101's battle: its menu button, the pause popup's menu button and the
+// confirmation of the exit.
+const std::string kCampaignPlayAndLeave = std::string(kCampaignPlay) + "290 down 0 24 75\n291 up 0 24 75\n"
+                                                                       "300 down 0 40 198\n301 up 0 40 198\n"
+                                                                       "310 down 0 40 160\n311 up 0 40 160\n";
+
 struct Blank {
     int left;
     int top;
@@ -548,20 +554,11 @@ struct Blank {
     int bottom;
 };
 
-// The last frame of the campaign play after the frames, with the rectangles (from the top) cleared.
-std::vector<uint8_t> campaignFrame(const fs::path& folder, int frames, std::vector<Blank> blanks,
-                                   const char* play = kCampaignPlay) {
-    const fs::path input = folder / "play.txt";
-    const fs::path picture = folder / "frame.png";
-    std::ofstream(input) << play;
-    fs::remove_all(folder / "data");
-    const ProgramRun run = runProgram("--headless --frames " + std::to_string(frames) + " --fixed-dt 0.1 --input '" +
-                                      input.string() + "' --data-dir '" + (folder / "data").string() +
-                                      "' --screenshot '" + picture.string() + "'");
-    EXPECT_EQ(run.exitCode, 0) << run.output;
+// The saved picture's pixels with the rectangles (from the top) cleared; none when it cannot be read.
+std::vector<uint8_t> pixelsWithBlanks(const fs::path& picture, const std::vector<Blank>& blanks) {
     gannet::GNDecodedPixels decoded;
     if (!readPicture(picture, &decoded)) {
-        ADD_FAILURE() << "no picture after " << frames << " frames";
+        ADD_FAILURE() << "no picture in " << picture;
         return {};
     }
     std::vector<uint8_t> pixels(decoded.pixels, decoded.pixels + static_cast<size_t>(decoded.width) * decoded.height * 4);
@@ -576,7 +573,33 @@ std::vector<uint8_t> campaignFrame(const fs::path& folder, int frames, std::vect
     return pixels;
 }
 
+// The last frame of the campaign play after the frames, with the rectangles (from the top) cleared.
+std::vector<uint8_t> campaignFrame(const fs::path& folder, int frames, std::vector<Blank> blanks,
+                                   const char* play = kCampaignPlay) {
+    const fs::path input = folder / "play.txt";
+    const fs::path picture = folder / "frame.png";
+    std::ofstream(input) << play;
+    fs::remove_all(folder / "data");
+    const ProgramRun run = runProgram("--headless --frames " + std::to_string(frames) + " --fixed-dt 0.1 --input '" +
+                                      input.string() + "' --data-dir '" + (folder / "data").string() +
+                                      "' --screenshot '" + picture.string() + "'");
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    return pixelsWithBlanks(picture, blanks);
+}
+
 } // namespace
+
+TEST(KestrelmoorProgramTest, TheBattlesPausePopupStandsOnItsPlateWithItsButtonsApart) {
+    const fs::path folder = scratchFolder("pause-popup");
+    const fs::path picture = folder / "battle.png";
+    // The menu button sits at the left edge, 75 points below the top.
+    const ProgramRun run = runBattle(folder, "60 key back\n70 down 0 24 75\n71 up 0 24 75\n", picture, 85);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const std::vector<uint8_t> pixels = pixelsWithBlanks(picture, {});
+    ASSERT_EQ(pixels.size(), 480u * 320u * 4u);
+    EXPECT_TRUE(kmtest::matchesReference("battle_pause_popup", pixels, 480, 320, 2));
+    fs::remove_all(folder);
+}
 
 TEST(KestrelmoorProgramTest, TheSplashLeadsToTheFullMainMenuWhichAsksForConsentFirst) {
     const fs::path folder = scratchFolder("main-menu");
@@ -701,5 +724,27 @@ TEST(KestrelmoorProgramTest, ASurrenderedBattleEndsInTheEndSceneWhoseMenuButtonL
         }
     }
     EXPECT_LT(same, area / 2) << same << " of " << area;
+    fs::remove_all(folder);
+}
+
+TEST(KestrelmoorProgramTest, LeavingTheBattleThroughItsPauseMenuBringsTheSinglePlayerSelectionBack) {
+    const fs::path folder = scratchFolder("leave-battle");
+    // The texts are left out: fonts differ between machines.
+    const struct {
+        const char* name;
+        int frames;
+        std::vector<Blank> blanks;
+    } pictures[] = {
+        // The menus' loading scene, then the US campaign's plate with its title, rank and level buttons.
+        {"leave_battle_loading", 318, {}},
+        {"leave_battle_plate", 400, {{170, 0, 310, 45}, {90, 78, 390, 112}, {160, 118, 330, 192}, {410, 250, 480, 320}}},
+    };
+    for (const auto& picture : pictures) {
+        SCOPED_TRACE(picture.name);
+        const std::vector<uint8_t> pixels =
+            campaignFrame(folder, picture.frames, picture.blanks, kCampaignPlayAndLeave.c_str());
+        ASSERT_EQ(pixels.size(), 480u * 320u * 4u);
+        EXPECT_TRUE(kmtest::matchesReference(picture.name, pixels, 480, 320, 2));
+    }
     fs::remove_all(folder);
 }
