@@ -658,9 +658,9 @@ TEST(KestrelmoorProgramTest, TheCampaignGoesFromTheMainMenuThroughTheFactionScre
 namespace {
 
 // The sample battle given up in its pause popup: the back key starts the battle (60) and opens the popup
-// (80); its surrender button (90) and the confirmation's (100) lie where the popup's left button shows.
-constexpr const char* kSurrenderPlay = "60 key back\n80 key back\n90 down 0 229 158\n91 up 0 229 158\n"
-                                       "100 down 0 229 158\n101 up 0 229 158\n";
+// (80); its surrender button heads the left column (90), and the confirmation's button is at its left (100).
+constexpr const char* kSurrenderPlay = "60 key back\n80 key back\n90 down 0 42 126\n91 up 0 42 126\n"
+                                       "100 down 0 48 158\n101 up 0 48 158\n";
 
 // The last frame of the play after the frames, with the rectangles (from the top) cleared.
 std::vector<uint8_t> surrenderFrame(const fs::path& folder, const std::string& play, int frames,
