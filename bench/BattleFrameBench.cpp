@@ -17,6 +17,7 @@
 #include "src/units/Unit.h"
 
 #include "support/DescribedLevels.h"
+#include "support/LevelRows.h"
 #include "support/HeadlessDirector.h"
 
 #include <GLES2/gl2.h>
@@ -95,22 +96,7 @@ Terrain terrainAt(int column, int row) {
     return {"sea", scatter % 2 ? "Sea1" : "Sea2", nullptr};
 }
 
-std::string jsonString(const std::string& text) {
-    return "\"" + text + "\"";
-}
-
-// Rows of a grid layer, top row first, as the level writer reads them.
-template <typename Cell> std::string gridRows(Cell cell) {
-    std::string rows;
-    for (int row = kSide - 1; row >= 0; --row) {
-        std::string line;
-        for (int column = 0; column < kSide; ++column) {
-            line += (column ? " " : "") + std::string(cell(column, row));
-        }
-        rows += (rows.empty() ? "" : ", ") + jsonString(line);
-    }
-    return rows;
-}
+using kmbench::jsonString;
 
 // 50 units a side on its land, a destroyer in every fifth place of the sea beside it.
 std::string unitList() {
@@ -151,15 +137,15 @@ std::string levelDescription() {
                     {"factionId": "JP", "playerValue1": 60, "playerValue2": 30}],
         "layers": [
           {"name": "gfx/tileset", "rows": [)" +
-           gridRows([](int column, int row) { return terrainAt(column, row).frame; }) + R"(]},
+           kmbench::gridRows(kSide, kSide, [](int column, int row) { return terrainAt(column, row).frame; }) + R"(]},
           {"name": "gfx/tileset", "rows": [)" +
-           gridRows([](int column, int row) {
+           kmbench::gridRows(kSide, kSide, [](int column, int row) {
                const char* coast = terrainAt(column, row).coast;
                return coast ? coast : "-";
            }) +
            R"(]},
           {"name": "Tiles", "rows": [)" +
-           gridRows([](int column, int row) { return terrainAt(column, row).tile; }) + R"(]},
+           kmbench::gridRows(kSide, kSide, [](int column, int row) { return terrainAt(column, row).tile; }) + R"(]},
           {"name": "Units", "units": [)" +
            unitList() + "]}]}]}]}";
 }

@@ -23,6 +23,7 @@
 #include "src/units/Unit.h"
 
 #include "support/DescribedLevels.h"
+#include "support/LevelRows.h"
 #include "support/HeadlessDirector.h"
 
 #include <benchmark/benchmark.h>
@@ -47,22 +48,7 @@ constexpr double kGoalMilliseconds = 100.0;
 
 using Clock = std::chrono::steady_clock;
 
-std::string jsonString(const std::string& text) {
-    return "\"" + text + "\"";
-}
-
-// Rows of a grid layer, top row first, as the level writer reads them.
-template <typename Cell> std::string gridRows(Cell cell) {
-    std::string rows;
-    for (int row = kRows - 1; row >= 0; --row) {
-        std::string line;
-        for (int column = 0; column < kColumns; ++column) {
-            line += (column ? " " : "") + std::string(cell(column, row));
-        }
-        rows += (rows.empty() ? "" : ", ") + jsonString(line);
-    }
-    return rows;
-}
+using kmbench::jsonString;
 
 bool forested(int column, int row) {
     return (column * 73 + row * 151) % 11 == 0;
@@ -101,9 +87,9 @@ std::string levelDescription() {
                     {"factionId": "JP", "playerValue1": 36, "playerValue2": 15}],
         "layers": [
           {"name": "gfx/tileset", "rows": [)" +
-           gridRows([](int column, int row) { return forested(column, row) ? "Forest1" : "Grass1"; }) + R"(]},
+           kmbench::gridRows(kColumns, kRows, [](int column, int row) { return forested(column, row) ? "Forest1" : "Grass1"; }) + R"(]},
           {"name": "Tiles", "rows": [)" +
-           gridRows([](int column, int row) { return forested(column, row) ? "forest" : "plains"; }) + R"(]},
+           kmbench::gridRows(kColumns, kRows, [](int column, int row) { return forested(column, row) ? "forest" : "plains"; }) + R"(]},
           {"name": "Units", "units": [)" +
            unitList() + "]}]}]}]}";
 }
