@@ -10,7 +10,10 @@
 #include "src/hud/SpriteFrameToggleComponent.h"
 #include "src/menus/MenuButtonToggleSprite.h"
 #include "src/combat/CombatRules.h"
+#include "service/audio/AudioPlayer.h"
+#include "src/audio/SoundSystem.h"
 #include "src/combat/CombatSupport.h"
+#include "src/combat/SpineEffectNodes.h"
 #include "src/map/HexGrid.h"
 #include "src/map/HexMap.h"
 #include "src/map/HexTile.h"
@@ -161,6 +164,8 @@ int32_t cachedFrameCount(const std::string& name) {
 AbstractAttack::~AbstractAttack() {
     mImpactAnimationByCategory.clear();
     mImpactAnimation.reset();
+    mImpactSkeletonByCategory.clear();
+    mImpactSkeleton.reset();
     AbstractAttack::cleanup();
     if (mHoldsAttackButton) {
         InteractionButton::releaseShared(attackButton);
@@ -211,6 +216,10 @@ void AbstractAttack::disable() {
 }
 
 void AbstractAttack::cleanup() {
+    if (mSoundPlayer) {
+        mSoundPlayer->setCompletionListener(nullptr, nullptr);
+        mSoundPlayer.reset();
+    }
     clearTargetSelection(true);
     mAttacker.reset();
     mTarget.reset();
@@ -378,19 +387,36 @@ std::map<std::string, gannet::GNAnimation*> AbstractAttack::getImpactAnimationsB
     return animations;
 }
 
+std::map<std::string, spine::GNSpineSkeletonData*> AbstractAttack::getImpactSkeletonsByCategory() const {
+    std::map<std::string, spine::GNSpineSkeletonData*> skeletons;
+    for (const auto& [key, data] : mImpactSkeletonByCategory) {
+        skeletons[key] = data.get();
+    }
+    return skeletons;
+}
+
 void AbstractAttack::loadImpactResources() {
     const AttackRecord* record = getRecord();
     if (!record) {
         return;
     }
-    // Spine impacts need the unit's skeleton socket; only frame animations are loaded.
     for (const auto& [key, animationName] : record->textByKey2) {
-        if (!animationName.empty() && !isSpineFileName(animationName)) {
+        if (animationName.empty()) {
+            continue;
+        }
+        if (!isSpineFileName(animationName)) {
             mImpactAnimationByCategory[key] = createFrameAnimation(animationName, cachedFrameCount(animationName));
+        } else if (spine::GNSpineSkeletonData* data = SpineEffectNodes::loadSkeleton(animationName)) {
+            mImpactSpineNameByCategory[key] = SpineEffectNodes::baseName(animationName);
+            mImpactSkeletonByCategory[key] = data;
         }
     }
-    if (!record->attackText3.empty() && !isSpineFileName(record->attackText3)) {
-        mImpactAnimation = createFrameAnimation(record->attackText3, cachedFrameCount(record->attackText3));
+    const std::string& impact = record->attackText3;
+    if (!impact.empty() && !isSpineFileName(impact)) {
+        mImpactAnimation = createFrameAnimation(impact, cachedFrameCount(impact));
+    } else if (!impact.empty()) {
+        mImpactSpineName = SpineEffectNodes::baseName(impact);
+        mImpactSkeleton = SpineEffectNodes::loadSkeleton(impact);
     }
     mImpactDelayByCategory.clear();
     mImpactExtraDelayByCategory.clear();
@@ -797,6 +823,12 @@ void AbstractAttack::startCombat(TaskData* task) {
     if (!attacker) {
         return;
     }
+    // Aboard a transporter the attacker is off the map: the combat's steps on its node would never run,
+    // and its range would be measured from no tile.
+    if (attacker->getTransporter()) {
+        gannet::gnLogWarning("Combat: unit %d is aboard a transporter and cannot attack", attacker->getId());
+        return;
+    }
     // Before the aim of the running combat is dropped below.
     if (ActionRecorder::isReplaying() && (mAttacker || mTarget) &&
         refusesReplayedStart(attacker, target, true, combat->isCounterAttack())) {
@@ -1148,6 +1180,34 @@ void AbstractAttack::finishNow() {
         applyAreaCombat();
     }
     finishAreaCombat();
+}
+
+void AbstractAttack::playSound(const std::string& name) {
+    mSoundPlayer.reset();
+    SoundSystem* sounds = SoundSystem::peekSharedInstance();
+    mvutil::AudioPlayer* player = sounds ? sounds->getSound(name) : nullptr;
+    if (!player) {
+        return;
+    }
+    player->setVolume(1.0f);
+    player->setCompletionListener(this, mvutil::AudioPlayer::completionSelector(&AbstractAttack::stopSound));
+    player->play();
+    if (player->getState() == mvutil::AudioPlayer::kStatePlaying) {
+        mSoundPlayer = player;
+    } else {
+        player->setCompletionListener(nullptr, nullptr);
+    }
+}
+
+void AbstractAttack::stopSound(mvutil::AudioPlayer* player) {
+    if (!player) {
+        return;
+    }
+    player->stop();
+    if (player == mSoundPlayer.get()) {
+        player->setCompletionListener(nullptr, nullptr);
+        mSoundPlayer.reset();
+    }
 }
 
 } // namespace kestrelmoor

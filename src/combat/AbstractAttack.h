@@ -2,6 +2,8 @@
 
 #include "gannet/base/GNRetained.h"
 #include "gannet/sprite_nodes/GNAnimation.h"
+#include "service/audio/AudioPlayer.h"
+#include "service/graphics/GNSpineSkeletonData.h"
 #include "src/map/HexTile.h"
 #include "src/level/UnitTemplate.h"
 #include "src/object/Component.h"
@@ -85,6 +87,13 @@ public:
     // The default impact is a Spine file.
     bool isImpactSpine() const;
     std::map<std::string, gannet::GNAnimation*> getImpactAnimationsByCategory() const;
+    std::map<std::string, spine::GNSpineSkeletonData*> getImpactSkeletonsByCategory() const;
+    std::map<std::string, std::string> getImpactSpineNamesByCategory() const { return mImpactSpineNameByCategory; }
+    // Null when the default impact is no Spine file or its skeleton cannot be read.
+    spine::GNSpineSkeletonData* getImpactSkeleton() const { return mImpactSkeleton.get(); }
+    const std::string& getImpactSpineName() const { return mImpactSpineName; }
+    float getFireTimeScale() const { return mFireTimeScale; }
+    float getImpactTimeScale() const { return mImpactTimeScale; }
     std::map<std::string, float> getImpactDelays() const { return mImpactDelayByCategory; }
     std::map<std::string, float> getImpactExtraDelays() const { return mImpactExtraDelayByCategory; }
     float getImpactDelay() const { return mImpactDelay; }
@@ -150,6 +159,9 @@ protected:
     bool refusesReplayedStart(const Unit* attacker, const Unit* target, bool area, bool counterAttack) const;
     // One round of ammunition and one attack, with message 67 below 1 round.
     void spendAmmunition(Unit* attacker);
+    // The sound of the name at full volume, held while it plays; it lets go of the one held before.
+    void playSound(const std::string& name);
+    void stopSound(mvutil::AudioPlayer* player);
 
     Unit* mUnit = nullptr;
     gannet::GNRetained<Unit> mAttacker;
@@ -175,8 +187,14 @@ protected:
     bool mAreaDamageApplied = true;
     std::map<std::string, gannet::GNRetained<gannet::GNAnimation>> mImpactAnimationByCategory;
     gannet::GNRetained<gannet::GNAnimation> mImpactAnimation;
+    std::map<std::string, gannet::GNRetained<spine::GNSpineSkeletonData>> mImpactSkeletonByCategory;
+    std::map<std::string, std::string> mImpactSpineNameByCategory;
+    gannet::GNRetained<spine::GNSpineSkeletonData> mImpactSkeleton;
+    std::string mImpactSpineName;
     bool mAreaCombatReported = false;
     bool mHoldsAttackButton = false;
+    // The sound this attack started last, while it plays.
+    gannet::GNRetained<mvutil::AudioPlayer> mSoundPlayer;
 };
 
 // A frame animation of the cached one's frames name01 .. name(n-1), 1/12 s each; frames missing from the

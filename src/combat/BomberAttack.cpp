@@ -11,9 +11,12 @@
 #include "gannet/sprite_nodes/GNAnimationCache.h"
 #include "gannet/sprite_nodes/GNAnimationFrame.h"
 #include "src/audio/SoundSystem.h"
+#include "service/graphics/GNSpineSkeletonNode.h"
+#include "service/skeleton/SkeletonData.h"
 #include "src/combat/CombatSupport.h"
 #include "src/object/BaseVisualComponent.h"
 #include "src/object/MessageAndTaskIds.h"
+#include "src/sprite/SpineSocketComponent.h"
 #include "src/units/Unit.h"
 
 #include <cmath>
@@ -27,6 +30,9 @@ constexpr float kApproachShare = 0.9f;
 constexpr float kDiveHeight = 25.0f;
 constexpr float kPointsPerStep = 60.0f;
 constexpr float kSecondsPerStep = 0.75f;
+// The skeleton is drawn below its fire effects while bombing, above the unit's sprite otherwise.
+constexpr int kBombingSkeletonZ = -1;
+constexpr int kSkeletonZ = 1;
 
 void playFlightSound(Unit* unit, float speed) {
     SoundSystem* sounds = SoundSystem::peekSharedInstance();
@@ -49,6 +55,21 @@ BomberAttack::~BomberAttack() {
 }
 
 void BomberAttack::cleanup() {
+    // Also run by the owner's teardown, when the unit part of it is already gone.
+    if (!dynamic_cast<Unit*>(mOwner)) {
+        mUnit = nullptr;
+    }
+    if (mUnit) {
+        spine::GNSpineSkeletonNode* skeleton = SpineEffectNodes::socketSkeletonOf(mUnit);
+        if (skeleton && mListensToSkeleton) {
+            skeleton->setEventListener(nullptr);
+            skeleton->setEndListener(nullptr);
+        }
+        detachFireNodes();
+    }
+    mListensToSkeleton = false;
+    mFireNodes.detachAll(nullptr);
+    mFireSkeleton.reset();
     for (auto& sprite : mBombSprites) {
         if (sprite) {
             sprite->stopAllActions();
@@ -73,6 +94,7 @@ void BomberAttack::initAttackAnimation() {
     }
     if (isSpineFileName(fire)) {
         mFireIsSpine = true;
+        mFireSkeleton = SpineEffectNodes::loadFire(fire, &mFireSpineName, &mFirePerDirection);
         return;
     }
     gannet::GNAnimation* cached = gannet::GNAnimationCache::sharedAnimationCache()->animationByName(fire.c_str());
@@ -113,7 +135,7 @@ float BomberAttack::getImpactDuration(Unit*, HexTile*, bool) {
     return 0.0f;
 }
 
-void BomberAttack::startAttackAnimation(Unit* attacker, Unit* target, bool /*playFire*/, bool /*playImpact*/) {
+void BomberAttack::startAttackAnimation(Unit* attacker, Unit* target, bool playFire, bool /*playImpact*/) {
     if (!mUnit || !attacker || !target) {
         return;
     }
@@ -130,9 +152,20 @@ void BomberAttack::startAttackAnimation(Unit* attacker, Unit* target, bool /*pla
     const float dy = attacker->getPosition().y - target->getPosition().y;
     mHomePosition = mUnit->getPosition();
     const float speed = animationSpeedOf(mUnit);
+    mFireTimeScale = 1.5f - speed;
     const bool unseen = attacker->isInvisible() && target->isInvisible();
     const float flight = unseen ? 0.0f : speed * (std::hypot(dx, dy) / kPointsPerStep * kSecondsPerStep);
 
+    gannet::GNArray* run = gannet::GNArray::create();
+    run->addObject(gannet::GNEaseInOut::create(
+        gannet::GNMoveBy::create(flight, gannet::GNPoint(-kApproachShare * dx, kDiveHeight - kApproachShare * dy)),
+        kEaseRate));
+    const bool spineFire = mFireIsSpine && playFire && startSpineFire();
+    if (spineFire) {
+        run->addObject(gannet::GNCallFunc::create(this, gannet::gnCallFuncSelector(&BomberAttack::playAttackSound)));
+        run->addObject(gannet::GNCallFunc::create(this, gannet::gnCallFuncSelector(&BomberAttack::releaseFire)));
+        run->addObject(gannet::GNDelayTime::create(flight));
+    }
     float returnFlight = flight;
     if (hasBombs()) {
         auto* drawable = dynamic_cast<BaseVisualComponent*>(mUnit->getComponentByName("drawable"));
@@ -158,14 +191,10 @@ void BomberAttack::startAttackAnimation(Unit* attacker, Unit* target, bool /*pla
         }
         returnFlight = unseen ? 0.0f : bombDelay(2, speed);
     }
-    gannet::GNArray* run = gannet::GNArray::create();
-    run->addObject(gannet::GNEaseInOut::create(
-        gannet::GNMoveBy::create(flight, gannet::GNPoint(-kApproachShare * dx, kDiveHeight - kApproachShare * dy)),
-        kEaseRate));
     run->addObject(gannet::GNEaseInOut::create(
         gannet::GNMoveBy::create(returnFlight, gannet::GNPoint(kApproachShare * dx, kApproachShare * dy - kDiveHeight)),
         kEaseRate));
-    if (!hasBombs()) {
+    if (!hasBombs() && !spineFire) {
         // Nothing else ends this run: without it the bomber would stay raised above every unit.
         run->addObject(gannet::GNCallFunc::create(this, gannet::gnCallFuncSelector(&BomberAttack::finishBomberAnimation)));
     }
@@ -175,10 +204,62 @@ void BomberAttack::startAttackAnimation(Unit* attacker, Unit* target, bool /*pla
     playFlightSound(mUnit, speed);
 }
 
+// The unit's skeleton holds the fire still until the bomber is above its target; the animation's end
+// finishes the run.
+bool BomberAttack::startSpineFire() {
+    spine::GNSpineSkeletonNode* skeleton = SpineEffectNodes::socketSkeletonOf(mUnit);
+    if (!skeleton || !skeleton->setAnimation(mFireSpineName, false)) {
+        return false;
+    }
+    skeleton->setTimeScale(0.0f);
+    skeleton->setEventListener([this](int, const mvskeleton::Event& event) {
+        if (event.stringValue == "AttackBone") {
+            attachFireAnimation(event.intValue, static_cast<int32_t>(event.floatValue));
+        }
+    });
+    skeleton->setEndListener([this](int) { finishBomberAnimation(); });
+    mListensToSkeleton = true;
+    return true;
+}
+
+void BomberAttack::releaseFire() {
+    SpineSocketComponent* socket = mUnit ? mUnit->getSpineSocketComponent() : nullptr;
+    if (socket && socket->getSkeletonNode()) {
+        socket->getSkeletonNode()->setTimeScale(mFireTimeScale);
+        socket->setSkeletonZOrder(kBombingSkeletonZ);
+    }
+    attachFireAnimation(1, 0);
+}
+
+void BomberAttack::playAttackSound() {
+    if (!getAttackSound().empty()) {
+        playSound(getAttackSound());
+    }
+}
+
+void BomberAttack::attachFireAnimation(int32_t boneNumber, int32_t order) {
+    mFireNodes.attachFire(mUnit, mTarget, boneNumber, order, mFireSkeleton, mFireSpineName, mFirePerDirection,
+                          mFireTimeScale);
+}
+
+void BomberAttack::detachFireNodes() {
+    mFireNodes.releaseLast();
+    SpineSocketComponent* socket = mFireIsSpine && mUnit ? mUnit->getSpineSocketComponent() : nullptr;
+    if (!socket) {
+        return;
+    }
+    socket->setSkeletonZOrder(kSkeletonZ);
+    if (!mFireNodes.isEmpty() && socket->getSkeletonNode()) {
+        socket->getSkeletonNode()->setTimeScale(0.0f);
+    }
+    mFireNodes.detachAll(mUnit);
+}
+
 void BomberAttack::finishBomberAnimation() {
     if (!mUnit) {
         return;
     }
+    detachFireNodes();
     mUnit->setLayer(kFlyingLayer);
     sendTaskTo(mUnit, kReorderTask);
     sendTaskTo(mUnit, kUnitPlacedTask);
@@ -201,6 +282,7 @@ void BomberAttack::stopAttackAnimation() {
     finishBomberAnimation();
     stopCombatSteps(mUnit);
     mUnit->setPosition(mHomePosition);
+    stopSound(mSoundPlayer);
 }
 
 } // namespace kestrelmoor

@@ -9,6 +9,8 @@
 #include "gannet/sprite_nodes/GNAnimationFrame.h"
 #include "gannet/sprite_nodes/GNSprite.h"
 #include "service/audio/AudioPlayer.h"
+#include "service/graphics/GNSpineSkeletonNode.h"
+#include "service/skeleton/SkeletonData.h"
 #include "src/audio/SoundSystem.h"
 #include "src/combat/AbstractAttack.h"
 #include "src/combat/CombatSupport.h"
@@ -24,7 +26,6 @@ namespace kestrelmoor {
 
 namespace {
 
-constexpr float kSpineImpactLength = 1.4f;
 constexpr int32_t kExplosionLayer = 15;
 constexpr int32_t kPointDraws = 50;
 
@@ -73,6 +74,20 @@ void UnitAttackable::initAttackable() {
 }
 
 void UnitAttackable::cleanup() {
+    // Also run by the owner's teardown, when the unit part of it is already gone.
+    if (!dynamic_cast<Unit*>(mOwner)) {
+        mUnit = nullptr;
+    }
+    if (mUnit) {
+        spine::GNSpineSkeletonNode* skeleton = SpineEffectNodes::socketSkeletonOf(mUnit);
+        if (skeleton && mListensToSkeleton) {
+            skeleton->setEventListener(nullptr);
+            skeleton->setEndListener(nullptr);
+        }
+        removeImpactNodes();
+    }
+    mListensToSkeleton = false;
+    mImpactNodes.detachAll(nullptr);
     if (mUnit && mImpactSound) {
         mImpactSound->setCompletionListener(nullptr, nullptr);
     }
@@ -81,21 +96,37 @@ void UnitAttackable::cleanup() {
     AbstractAttackable::cleanup();
 }
 
-gannet::GNAnimation* UnitAttackable::impactAnimationFor(Unit* attacker, Unit* target, bool* spine) const {
-    *spine = false;
-    const AbstractAttack* attack = attacker ? attacker->getAttackFor(target) : nullptr;
+UnitAttackable::Impact UnitAttackable::impactFor(Unit* attacker, Unit* target) {
+    Impact impact;
+    const AbstractAttack* attack = attacker && target ? attacker->getAttackFor(target) : nullptr;
     if (!attack) {
-        return nullptr;
+        return impact;
     }
-    if (gannet::GNAnimation* byCategory =
-            valueFor(attack->getImpactAnimationsByCategory(), target->getUnitCategoryName())) {
-        return byCategory;
+    const std::string key = target->getUnitCategoryName();
+    if ((impact.animation = valueFor(attack->getImpactAnimationsByCategory(), key))) {
+        return impact;
     }
-    if (gannet::GNAnimation* animation = attack->getImpactAnimation()) {
-        return animation;
+    if ((impact.skeleton = valueFor(attack->getImpactSkeletonsByCategory(), key))) {
+        impact.spine = true;
+        impact.name = valueFor(attack->getImpactSpineNamesByCategory(), key);
+        return impact;
     }
-    *spine = attack->isImpactSpine();
-    return nullptr;
+    if (!attack->isImpactSpine()) {
+        impact.animation = attack->getImpactAnimation();
+        return impact;
+    }
+    impact.spine = true;
+    impact.skeleton = attack->getImpactSkeleton();
+    impact.name = attack->getImpactSpineName();
+    return impact;
+}
+
+float UnitAttackable::spineImpactLength(const Impact& impact) const {
+    if (!SpineEffectNodes::hasAnimation(impact.skeleton, impact.name) &&
+        !SpineEffectNodes::hasAnimation(impact.skeleton, impact.name + SpineEffectNodes::facingSuffix(mUnit))) {
+        return SpineEffectNodes::kDefaultLength;
+    }
+    return SpineEffectNodes::eventTime(mUnit, impact.name, "ImpactFinished", SpineEffectNodes::kDefaultLength);
 }
 
 float UnitAttackable::computeImpactDuration(Unit* attacker, Unit* target, bool showImpact, bool counterPending,
@@ -111,9 +142,8 @@ float UnitAttackable::computeImpactDuration(Unit* attacker, Unit* target, bool s
                   : targetAlive                 ? 0.25f
                                                 : 0.0f;
     total += positiveOr(valueFor(attack->getImpactDelays(), key), attack->getImpactDelay());
-    bool spine = false;
-    const gannet::GNAnimation* animation = impactAnimationFor(attacker, target, &spine);
-    if (animation) {
+    const Impact impact = impactFor(attacker, target);
+    if (const gannet::GNAnimation* animation = impact.animation) {
         const float frames = frameDuration(animation);
         const int32_t count = attack->getImpactCount();
         for (int32_t i = 0; i < count; ++i) {
@@ -122,11 +152,10 @@ float UnitAttackable::computeImpactDuration(Unit* attacker, Unit* target, bool s
         mUnit->getContext()->setObject(Context::kImpactDuration, Float::create(total));
         return speed * total;
     }
-    if (!spine) {
+    if (!impact.spine) {
         return speed * total;
     }
-    // Without the unit's skeleton socket there is no "ImpactFinished" event to read.
-    total += kSpineImpactLength;
+    total += spineImpactLength(impact);
     mUnit->getContext()->setObject(Context::kImpactDuration, Float::create(total));
     return total;
 }
@@ -143,8 +172,9 @@ void UnitAttackable::startImpactAnimation(Unit* attacker, Unit* target, bool tar
     const std::string key = target->getUnitCategoryName();
     const int32_t count = attack->getImpactCount();
     const float delay = positiveOr(valueFor(attack->getImpactDelays(), key), attack->getImpactDelay());
-    bool spine = false;
-    const gannet::GNAnimation* animation = impactAnimationFor(attacker, target, &spine);
+    removeImpactNodes();
+    const Impact impact = impactFor(attacker, target);
+    const gannet::GNAnimation* animation = impact.animation;
     if (animation && count > 0) {
         mvutil::Random& random = impactRandom();
         const int32_t points = target->getImpactPointCount();
@@ -176,16 +206,68 @@ void UnitAttackable::startImpactAnimation(Unit* attacker, Unit* target, bool tar
         }
         mUnit->runAction(gannet::GNSequence::create(steps));
     }
+    spine::GNSpineSkeletonNode* skeleton = SpineEffectNodes::socketSkeletonOf(mUnit);
+    if (impact.spine && impact.skeleton && skeleton) {
+        // The own skeleton's hit animation, held still until the impact delay has passed.
+        skeleton->setAnimation(impact.name, false);
+        skeleton->setTimeScale(0.0f);
+        skeleton->setEventListener([this](int, const mvskeleton::Event& event) {
+            if (event.stringValue == "ImpactBone") {
+                showImpactOnBone(event.intValue, static_cast<int32_t>(event.floatValue));
+            }
+        });
+        skeleton->setEndListener([this](int) { clearImpactEffects(); });
+        mListensToSkeleton = true;
+        mUnit->runAction(gannet::GNSequence::createWithTwoActions(
+            gannet::GNDelayTime::create(delay),
+            gannet::GNCallFunc::create(this, gannet::gnCallFuncSelector(&UnitAttackable::startSocketImpact))));
+    }
     const std::string sound = attack->getImpactSoundFor(key);
     if (sound.size() >= 2) {
         playImpactSound(sound);
     }
 }
 
+void UnitAttackable::startSocketImpact() {
+    if (spine::GNSpineSkeletonNode* skeleton = SpineEffectNodes::socketSkeletonOf(mUnit)) {
+        skeleton->setTimeScale(mImpactTimeScale);
+    }
+    showImpactOnBone(1, 0);
+}
+
+void UnitAttackable::showImpactOnBone(int32_t bone, int32_t attachFlag) {
+    spine::GNSpineSkeletonNode* skeleton = SpineEffectNodes::checkBoneStep(mUnit, bone);
+    const AbstractAttack* attack = mAttacker && mTarget ? mAttacker->getAttackFor(mTarget) : nullptr;
+    if (!mUnit || !attack || bone > attack->getImpactCount()) {
+        return;
+    }
+    mImpactNodes.releaseLast();
+    const Impact impact = impactFor(mAttacker, mTarget);
+    if (!impact.spine || !impact.skeleton) {
+        return;
+    }
+    const std::string animation = SpineEffectNodes::hasAnimation(impact.skeleton, impact.name)
+                                      ? impact.name
+                                      : impact.name + SpineEffectNodes::facingSuffix(mUnit);
+    mImpactNodes.attach(skeleton, impact.skeleton, SpineEffectNodes::impactBone(mUnit, bone), attachFlag,
+                        mImpactTimeScale, animation);
+}
+
+void UnitAttackable::clearImpactEffects() {
+    removeImpactNodes();
+}
+
+void UnitAttackable::removeImpactNodes() {
+    spine::GNSpineSkeletonNode* skeleton = SpineEffectNodes::socketSkeletonOf(mUnit);
+    if (skeleton && !mImpactNodes.isEmpty()) {
+        skeleton->setTimeScale(0.0f);
+    }
+    mImpactNodes.detachAll(mUnit, true);
+}
+
 void UnitAttackable::onShotImpact(gannet::GNObject* explosion) {
     auto* data = dynamic_cast<ExplosionData*>(explosion);
-    bool spine = false;
-    gannet::GNAnimation* animation = data ? impactAnimationFor(mAttacker, mTarget, &spine) : nullptr;
+    gannet::GNAnimation* animation = data ? impactFor(mAttacker, mTarget).animation : nullptr;
     gannet::GNArray* frames = animation ? animation->getFrames() : nullptr;
     if (!frames || frames->count() == 0 || !mHexMap || !mUnit) {
         return;
@@ -222,6 +304,7 @@ void UnitAttackable::stopImpactAnimation() {
     if (mUnit) {
         mUnit->stopAllActions();
     }
+    removeImpactNodes();
     onImpactSoundFinished(mImpactSound);
 }
 

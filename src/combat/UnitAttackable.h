@@ -5,6 +5,7 @@
 #include "src/map/HexMap.h"
 #include "service/util/Random.h"
 #include "src/combat/AbstractAttackable.h"
+#include "src/combat/SpineEffectNodes.h"
 
 #include <cstdint>
 #include <string>
@@ -28,9 +29,9 @@ public:
     int32_t impactPointIndex = -1;
 };
 
-// The attackable of every unit: how long the impact of a received attack lasts and the explosions on the
-// unit's impact points with the impact sound. Spine hit animations need the unit's skeleton socket; until
-// it exists they count their default length and draw nothing. Main thread only.
+// The attackable of every unit: how long the impact of a received attack lasts, and the explosions on the
+// unit's impact points or the hit animation of the unit's own skeleton with impact effects on its bones,
+// with the impact sound. Main thread only.
 class UnitAttackable : public AbstractAttackable {
 public:
     static UnitAttackable* create();
@@ -41,22 +42,38 @@ public:
     float computeImpactDuration(Unit* attacker, Unit* target, bool showImpact, bool counterPending,
                                 bool targetAlive) override;
     void startImpactAnimation(Unit* attacker, Unit* target, bool targetAlive) override;
-    void clearImpactEffects() override {}
+    void clearImpactEffects() override;
     void stopImpactAnimation() override;
 
     // The explosions' scales and points come from here, not from the battle's damage generator.
     static mvutil::Random& impactRandom();
+    const SpineEffectNodes& getImpactNodes() const { return mImpactNodes; }
+    // An impact effect on bone 1 to 3 of the unit's skeleton, attached with the flag; nothing for a bone
+    // above the attack's impact count.
+    void showImpactOnBone(int32_t bone, int32_t attachFlag);
 
 private:
-    // The impact's frame animation (the category's, else the default one), or null; spine is set when
-    // the impact is a Spine one instead.
-    gannet::GNAnimation* impactAnimationFor(Unit* attacker, Unit* target, bool* spine) const;
+    // The impact of the attacker's attack on the target: a frame animation, a Spine skeleton with the name
+    // of its animation, or none.
+    struct Impact {
+        gannet::GNAnimation* animation = nullptr;
+        bool spine = false;
+        spine::GNSpineSkeletonData* skeleton = nullptr;
+        std::string name;
+    };
+    static Impact impactFor(Unit* attacker, Unit* target);
+    float spineImpactLength(const Impact& impact) const;
+    void startSocketImpact();
+    void removeImpactNodes();
     void onShotImpact(gannet::GNObject* explosion);
     void removeImpactSprite(gannet::GNObject* node);
     void playImpactSound(const std::string& name);
     void onImpactSoundFinished(mvutil::AudioPlayer* player);
 
     gannet::GNRetained<mvutil::AudioPlayer> mImpactSound;
+    SpineEffectNodes mImpactNodes;
+    // The unit's skeleton calls back into this attackable.
+    bool mListensToSkeleton = false;
     // Not held: the map keeps its units, and a unit holding it would keep both alive.
     HexMap* mHexMap = nullptr;
 };

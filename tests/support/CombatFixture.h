@@ -147,13 +147,15 @@ protected:
     static constexpr int32_t kBomberType = 19;
     static constexpr int32_t kDropperType = 20;
 
-    // A 10 x 8 grass map; two human sides, the first active; the animations off.
-    void makeCombatMap(const std::vector<std::string>& rows = std::vector<std::string>(8, "0 0 0 0 0 0 0 0 0 0")) {
+    // A 10 x 8 grass map; two human sides, the first active; the animations off. Other types may replace
+    // the combat types.
+    void makeCombatMap(const std::vector<std::string>& rows = std::vector<std::string>(8, "0 0 0 0 0 0 0 0 0 0"),
+                       const char* types = kCombatTypes) {
         if (map) {
             dropMap();
         }
         kestrelmoor::AbstractAttack::resetBattleRanges();
-        loadLevels({{1, rows}}, "", "", kCombatTypes);
+        loadLevels({{1, rows}}, "", "", types);
         std::tie(me, enemy) = setTwoSides(false);
         makeMap();
         kestrelmoor::getGameContext()->setObject("animation.speed", kestrelmoor::Float::create(0.0f));
