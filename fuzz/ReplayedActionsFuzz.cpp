@@ -405,15 +405,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 Battle::frames(step[3] >> 5);
                 continue;
             }
-            // A combat whose attacker or unit target is aboard a transporter never ends (its node is off the
-            // map): the replay does not refuse that yet, so such steps are left out.
             const int32_t kind = step[0] % 10;
-            if ((kind <= 1 || kind == 3) && battle.unit(step[1])->getTransporter()) {
-                continue;
-            }
-            if ((kind == 0 || kind == 3 || kind == 7) && battle.unit(step[2])->getTransporter()) {
-                continue;
-            }
             switch (kind) {
             case 0: {
                 CombatTaskData start(51, battle.unit(step[1]), battle.unit(step[2]), step[3] & 1, false);

@@ -155,6 +155,44 @@ TEST_F(CombatTest, AReplayRefusesCombatsTheRulesCouldNeverAllow) {
     kestrelmoor::ActionRecorder::purgeSharedInstance();
 }
 
+TEST_F(CombatTest, AUnitAboardATransporterStartsNoCombatAndGoesWithoutALeftOverExchange) {
+    TestUnit* transporter = armedUnit(kDepotType, me, 0, 1);
+    TestUnit* enemyTank = armedUnit(kTankType, enemy, 1, 1);
+    const struct {
+        const char* what;
+        int32_t type;
+        bool replay;
+        TestUnit* target;
+    } cases[] = {
+        {"an area attack at a tile near the map's corner", kMortarType, false, nullptr},
+        {"a replayed area attack", kMortarType, true, nullptr},
+        {"a single attack on a unit next to its transporter", kTankType, false, enemyTank},
+    };
+    UnitEventLog log(kCombatMessages);
+    log.watch(enemyTank, {55});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Boarded as a transporter takes it: off the map and its tile, at (-1, -1).
+        gannet::GNRetained<TestUnit> carried(armedUnit(c.type, me, 0, 0));
+        unplace(carried);
+        carried->setMapPosition(-1, -1);
+        carried->setTransporter(transporter);
+        if (c.replay) {
+            beginReplay();
+        }
+        attack(carried, c.target, 0, 0);
+        EXPECT_EQ(attackOf(carried, 0)->getAttacker(), nullptr);
+        EXPECT_EQ(handlerOf(carried)->getAmmo(), kestrelmoor::UnitTemplate::getById(c.type)->attacks[0].attackValue2);
+        runFor(0.5f);
+        EXPECT_EQ(log.count('M', 37) + log.count('M', 39) + log.count('M', 40), 0u);
+        EXPECT_EQ(log.count('T', 55), 0u);
+        EXPECT_FALSE(kestrelmoor::AbstractAttack::isAnyExchangeRunning());
+        EXPECT_EQ(kestrelmoor::getGameContext()->getInt("aoe.combat"), -1);
+        kestrelmoor::ActionRecorder::purgeSharedInstance();
+        // Still aboard, the unit goes with its last reference, never cleaned up by the map.
+    }
+}
+
 TEST_F(CombatTest, AReplayedStartWhileTheAttackStillFightsIsRefusedAndTheRunningCombatEnds) {
     TestUnit* tank = armedUnit(kTankType, me, 3, 3);
     TestUnit* first = armedUnit(kDepotType, enemy, 4, 3);
