@@ -1,8 +1,9 @@
 // The searches of transports and supply with 20 candidates near the searching unit on the open 20 x 15
 // battle map: the cargo's transporters (findTransporters) and the truck's supply targets (collectTargets)
-// against the same Path::create calls alone (the floor), and the transporter's boarding units
-// (findLoadableUnits), which searches no paths, against its interaction reach alone. Before timing, each
-// transport search is checked to find every candidate in that reach, the supply search all 20.
+// against the same Path::create calls alone (the floor: on the same map with the same candidates standing
+// on it, to the tiles the search walks to), and the transporter's boarding units (findLoadableUnits),
+// which searches no paths, against its interaction reach alone. Before timing, each transport search is
+// checked to find every candidate in that reach, the supply search all 20.
 #include "gannet/base/GNPoolManager.h"
 #include "src/map/Path.h"
 #include "src/map/PathSearch.h"
@@ -113,13 +114,40 @@ void pathsAlone(kestrelmoor::Unit* unit, const std::vector<kestrelmoor::HexTile*
     gannet::GNPoolManager::sharedPoolManager()->pop();
 }
 
-void BM_FindTransporters(benchmark::State& state) {
+// A transporter with room for the searcher on each candidate tile.
+Scene transporterScene() {
     Scene scene = freshScene(0);
-    auto* cargo = attach<kestrelmoor::UnitTransportable>(scene.searcher, "transportable");
     for (kestrelmoor::HexTile* tile : scene.tiles) {
         BenchUnit* holder = placed(tile->getMapPositionX(), tile->getMapPositionY(), 4);
         kmtest::TestTransport::addTo(holder, 1, {0});
     }
+    return scene;
+}
+
+// The candidate tiles in the searcher's interaction reach: those findTransporters walks to.
+std::vector<kestrelmoor::HexTile*> tilesInReach(const Scene& scene) {
+    const std::vector<kestrelmoor::HexTile*> reach = kestrelmoor::getReachableTiles(scene.searcher, 1, {});
+    std::vector<kestrelmoor::HexTile*> tiles;
+    for (kestrelmoor::HexTile* tile : scene.tiles) {
+        if (std::find(reach.begin(), reach.end(), tile) != reach.end()) {
+            tiles.push_back(tile);
+        }
+    }
+    return tiles;
+}
+
+// A damaged unit of the truck's side on each candidate tile.
+Scene supplyScene() {
+    Scene scene = freshScene(kTruck);
+    for (kestrelmoor::HexTile* tile : scene.tiles) {
+        placed(tile->getMapPositionX(), tile->getMapPositionY(), 4)->setHealth(5);
+    }
+    return scene;
+}
+
+void BM_FindTransporters(benchmark::State& state) {
+    Scene scene = transporterScene();
+    auto* cargo = attach<kestrelmoor::UnitTransportable>(scene.searcher, "transportable");
     gannet::GNPoolManager::sharedPoolManager()->push();
     const bool found = cargo->findTransporters(false);
     const size_t count = cargo->getTransporterCandidates().size();
@@ -138,19 +166,17 @@ void BM_FindTransporters(benchmark::State& state) {
 }
 
 void BM_TransporterPaths(benchmark::State& state) {
-    Scene scene = freshScene(0);
+    Scene scene = transporterScene();
+    const std::vector<kestrelmoor::HexTile*> walkedTo = tilesInReach(scene);
     for (auto _ : state) {
-        pathsAlone(scene.searcher, scene.tiles);
+        pathsAlone(scene.searcher, walkedTo);
     }
 }
 
 void BM_CollectSupplyTargets(benchmark::State& state) {
-    Scene scene = freshScene(kTruck);
+    Scene scene = supplyScene();
     attach<kestrelmoor::SupplyComponent>(scene.searcher, "supply")->fillSupplyLoad();
     auto* supplier = attach<kestrelmoor::UnitSupplier>(scene.searcher, "supplier");
-    for (kestrelmoor::HexTile* tile : scene.tiles) {
-        placed(tile->getMapPositionX(), tile->getMapPositionY(), 4)->setHealth(5);
-    }
     gannet::GNPoolManager::sharedPoolManager()->push();
     const bool found = supplier->collectTargets(false, true);
     const size_t count = supplier->getTargets().size();
@@ -168,7 +194,7 @@ void BM_CollectSupplyTargets(benchmark::State& state) {
 }
 
 void BM_SupplyPaths(benchmark::State& state) {
-    Scene scene = freshScene(kTruck);
+    Scene scene = supplyScene();
     for (auto _ : state) {
         pathsAlone(scene.searcher, scene.tiles);
     }

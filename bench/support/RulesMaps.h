@@ -3,8 +3,8 @@
 // Battle maps for the path and sight benchmarks: levels 1, 2 and 3 of 20 x 15, 40 x 30 and 64 x 64 tiles
 // of grass (cost 1), forest (cost 2), rock (blocks sight) and water (closed to the tank), drawn from a
 // fixed seed, each built once and kept; a tank type with sight 2, a supply truck type (2) reaching two
-// tiles, a soldier (3) that captures and a capturable depot (4), and a unit whose values the benchmark
-// sets. Main thread only.
+// tiles, a soldier (3) that captures, a capturable depot (4), an aircraft (5) of three plane turns, an
+// airfield (6), and a unit whose values the benchmark sets. Main thread only.
 
 #include "gannet/base/GNPoolManager.h"
 #include "src/level/LevelData.h"
@@ -99,7 +99,14 @@ inline void loadRulesLevels(bool openGround) {
          "components": [{"kind": "movement", "costs": [["grass", 1], ["forest", 2], ["rock", 3],
                                                         ["water", -1]]}]},
         {"key": "depot", "unitCategory": 0, "footprintSize": 1, "sightRange": 2, "maxHealth": 10,
-         "isCapturable": true}]},
+         "isCapturable": true},
+        {"key": "plane", "unitCategory": 0, "footprintSize": 1, "sightRange": 3, "maxHealth": 10,
+         "components": [{"kind": "movement", "maxFuel": 3,
+                         "costs": [["grass", 1], ["forest", 1], ["rock", 1], ["water", 1]]},
+                        {"kind": "airplane"}]},
+        {"key": "airfield", "unitCategory": 0, "footprintSize": 1, "sightRange": 2, "maxHealth": 10,
+         "components": [{"kind": "supply", "isAirfield": true, "maxSupplyLoad": 10, "supplySteps": 1,
+                         "supplyRange": 1}]}]},
       "campaigns": [{"id": 1, "levels": [)" + levels + "]}]}";
     kestrelmoor::LevelData::resetAllTablesForTesting();
     loadLevelDescriptionOrExit(json);

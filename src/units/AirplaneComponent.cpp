@@ -166,8 +166,8 @@ void AirplaneComponent::updateWarning() {
     }
 }
 
-void AirplaneComponent::searchLandingBases(int32_t column, int32_t row, bool strict, Unit** bestBase,
-                                           size_t* bestIndex) {
+std::vector<AirplaneComponent::LandingSpot> AirplaneComponent::collectLandingSpots(bool strict) {
+    std::vector<LandingSpot> spots;
     for (const auto& entry : Unit::getUnitRegistry()) {
         Unit* base = entry.second;
         if (!base || base->getPlayer() != mOwnerUnit->getPlayer()) {
@@ -193,20 +193,51 @@ void AirplaneComponent::searchLandingBases(int32_t column, int32_t row, bool str
                 inAir = candidate->getUnitOnLayer(kFlyingLayer);
             }
             const bool empty = !inAir && !candidate->getUnitOnLayer(kMobileLayer);
-            if (!(strict ? empty : empty || inAir == mOwnerUnit)) {
-                continue;
-            }
-            const int32_t distance =
-                getHexDistance(column, row, candidate->getMapPositionX(), candidate->getMapPositionY());
-            if (distance < mLandingDistance) {
-                mLandingDistance = distance;
-                if (bestBase) {
-                    *bestBase = base;
-                    *bestIndex = i;
-                }
+            if (strict ? empty : empty || inAir == mOwnerUnit) {
+                spots.push_back(LandingSpot{base, i, candidate});
             }
         }
     }
+    return spots;
+}
+
+void AirplaneComponent::searchLandingBases(int32_t column, int32_t row, bool strict, Unit** bestBase,
+                                           size_t* bestIndex) {
+    for (const LandingSpot& spot : collectLandingSpots(strict)) {
+        const int32_t distance =
+            getHexDistance(column, row, spot.tile->getMapPositionX(), spot.tile->getMapPositionY());
+        if (distance < mLandingDistance) {
+            mLandingDistance = distance;
+            if (bestBase) {
+                *bestBase = spot.base;
+                *bestIndex = spot.index;
+            }
+        }
+    }
+}
+
+std::vector<HexTile*> AirplaneComponent::getFreeLandingTiles() {
+    std::vector<HexTile*> tiles;
+    if (mOwnerUnit) {
+        for (const LandingSpot& spot : collectLandingSpots(false)) {
+            tiles.push_back(spot.tile);
+        }
+    }
+    return tiles;
+}
+
+HexTile* AirplaneComponent::nearestLandingTile(const std::vector<HexTile*>& tiles, const HexTile* from) {
+    HexTile* nearest = nullptr;
+    int32_t best = kNoLandingDistance;
+    for (HexTile* tile : tiles) {
+        const int32_t distance = getHexDistance(from->getMapPositionX(), from->getMapPositionY(),
+                                                tile->getMapPositionX(), tile->getMapPositionY());
+        if (distance < best) {
+            best = distance;
+            nearest = tile;
+        }
+    }
+    return nearest;
 }
 
 HexTile* AirplaneComponent::findLandingTile(HexTile* from) {

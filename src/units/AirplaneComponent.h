@@ -4,7 +4,9 @@
 #include "src/map/HexMap.h"
 #include "src/object/Component.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace kestrelmoor {
 
@@ -49,6 +51,11 @@ public:
     // The nearest free landing tile of a base of the aircraft's side, measured from the tile (the aircraft's
     // own position for null); null, keeping the last one found, when there is none.
     HexTile* findLandingTile(HexTile* from);
+    // The free landing tiles of the side's bases, in the order findLandingTile weighs them (a search of its
+    // own, counted as one); nearestLandingTile then gives what findLandingTile(from) would find, without
+    // keeping it.
+    std::vector<HexTile*> getFreeLandingTiles();
+    static HexTile* nearestLandingTile(const std::vector<HexTile*>& tiles, const HexTile* from);
     void updateLandingDistance();
     bool isLandingCritical();
     bool isLandingOutOfRange();
@@ -74,6 +81,13 @@ protected:
     gannet::GNRetained<HexMap> mHexMap;
 
 private:
+    struct LandingSpot {
+        Unit* base;
+        size_t index;
+        HexTile* tile;
+    };
+    // The landing tiles of the side's bases that take the aircraft (with strict, none it stands on itself).
+    std::vector<LandingSpot> collectLandingSpots(bool strict);
     // Measures from (column, row); with strict the aircraft itself occupies its tile too. The nearest
     // free tile's base and index are stored when wanted.
     void searchLandingBases(int32_t column, int32_t row, bool strict, Unit** bestBase, size_t* bestIndex);

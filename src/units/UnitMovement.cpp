@@ -267,6 +267,10 @@ void UnitMovement::showAircraftRange() {
     const int32_t perTurn = mUnit->getMaxActionPoints();
     const int32_t planeTurns = airplane->getPlaneTurns();
     const int32_t reach = mUnit->getActionPoints() + planeTurns * perTurn;
+    // With several bases each tile measures the way home to its own nearest one; the free landing tiles
+    // are the same for every tile, so they are gathered once.
+    const bool homePerTile = airplane->getLandingBaseCount() >= 2 && home != own;
+    const std::vector<HexTile*> landingTiles = homePerTile ? airplane->getFreeLandingTiles() : std::vector<HexTile*>();
     for (uint32_t i = 0; i < range->count(); ++i) {
         auto* tile = static_cast<HexTile*>(range->objectAtIndex(i));
         if (tile != own) {
@@ -275,8 +279,8 @@ void UnitMovement::showAircraftRange() {
         const int32_t column = tile->getMapPositionX();
         const int32_t row = tile->getMapPositionY();
         const int32_t there = getHexDistance(mUnit->getColumn(), mUnit->getRow(), column, row);
-        if (airplane->getLandingBaseCount() >= 2 && home != own) {
-            home = airplane->findLandingTile(tile);
+        if (homePerTile) {
+            home = AirplaneComponent::nearestLandingTile(landingTiles, tile);
             if (!home) {
                 continue;
             }

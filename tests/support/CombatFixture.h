@@ -36,7 +36,8 @@ protected:
     // mine 10, paid with ammunition), 13 detector (finds mine 10 within 2 for 50 gold), 14 blind detector
     // (radius 0), 15 sonar ship (pings within 2 for 30 gold, contacts kept 2 turns), 16 deaf ship (radius 0),
     // 17 disarmer (40 gold a mine), 18 free disarmer, 19 bomber (a bombing run without fire), 20 dropper (a
-    // bombing run with the frame animation "bombs").
+    // bombing run with the frame animation "bombs"), 21 noisy detector (as 13, free, searching to the sound
+    // "sfx_mine_scan"), 22 noisy sonar ship (as 15, free, pinging to the sound "sfx_sonar").
     static constexpr const char* kCombatTypes = R"(
       "tiles": [
         {"key": "grass", "baseCost": 1, "attackModifier": 1, "defenseModifier": 1},
@@ -122,7 +123,13 @@ protected:
           {"key": "dropper", "unitCategory": 2, "footprintSize": 1, "sightRange": 3, "maxHealth": 100,
            "components": [{"kind": "attack", "attackType": 2, "baseDamage": 10, "maxRange": 9, "minRange": 1,
                            "attackValue2": 5, "attackValue3": 1, "attackAnimation": "bombs",
-                           "damageFactors": {"UNIT_CAT_LAND": 1}}]}
+                           "damageFactors": {"UNIT_CAT_LAND": 1}}]},
+          {"key": "noisyDetector", "unitCategory": 0, "footprintSize": 1, "sightRange": 3, "maxHealth": 100,
+           "components": [{"kind": "detectMine", "detectValue1": 0, "detectValue2": 2, "detectTemplateIds": [10],
+                           "detectText1": "", "detectText2": "", "detectText3": "sfx_mine_scan"}]},
+          {"key": "noisySonarShip", "unitCategory": 1, "footprintSize": 1, "sightRange": 3, "maxHealth": 100,
+           "components": [{"kind": "sonar", "sonarValue1": 0, "sonarValue2": 2, "sonarValue3": 2,
+                           "sonarText": "sfx_sonar"}]}
         ]
       })";
     static constexpr int32_t kTankType = 0;
@@ -146,6 +153,8 @@ protected:
     static constexpr int32_t kFreeDisarmerType = 18;
     static constexpr int32_t kBomberType = 19;
     static constexpr int32_t kDropperType = 20;
+    static constexpr int32_t kNoisyDetectorType = 21;
+    static constexpr int32_t kNoisySonarShipType = 22;
 
     // A 10 x 8 grass map; two human sides, the first active; the animations off. Other types may replace
     // the combat types.

@@ -7,10 +7,10 @@
 #include "src/util/PauseCounters.h"
 #include "src/util/ProcessorClock.h"
 #include "support/SampleBattle.h"
+#include "support/SoakTurns.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <functional>
 #include <map>
 #include <set>
@@ -23,11 +23,6 @@ namespace {
 
 constexpr int32_t kShortRunTurns = 40;
 constexpr int32_t kMostRoundsPerBattle = 300;
-
-int32_t soakTurns() {
-    const char* turns = std::getenv("KM_COMPUTER_SOAK_TURNS");
-    return turns && std::atoi(turns) > 0 ? std::atoi(turns) : kShortRunTurns;
-}
 
 class ComputerSoakTest : public kmtest::SampleBattleFixture {
 protected:
@@ -123,7 +118,7 @@ protected:
 };
 
 TEST_F(ComputerSoakTest, BattleAfterBattleStaysSoundAndASeedPlaysTheSameTwice) {
-    const int32_t total = soakTurns();
+    const int32_t total = kmtest::soakTurns("KM_COMPUTER_SOAK_TURNS", kShortRunTurns);
     std::vector<size_t> first;
     int32_t played = 0;
     // The first seed is one whose battle is won within the short run.

@@ -128,6 +128,61 @@ TEST_F(SonarComponentTest, EachContactCountsForTheAchievementAndAShipContactForT
     kestrelmoor::QuestHandler::purgeSharedInstance();
 }
 
+// A ship on a tile the pinging side sees: a camouflaged one is revealed (99) and reported once, found for
+// the achievement only when its camouflage is of type 1; an open one is left alone. A computer's ping
+// finishes each reveal at once (90).
+TEST_F(SonarComponentTest, AShipAlreadyInSightIsRevealedAndReportedOnceNotMadeAContactTwice) {
+    struct Case {
+        std::string name;
+        bool camouflaged;
+        int32_t camouflageType;
+        bool computer;
+        size_t reveals;
+        size_t finishes;
+        size_t contacts;
+        bool discovered;
+        std::vector<std::string> events;
+    };
+    const std::vector<Case> cases = {
+        {"camouflage type 1", true, 1, false, 1, 0, 1, true, {"ACHIEVEMENT|SONAR_FIND||1"}},
+        {"camouflage type 0", true, 0, false, 1, 0, 1, false, {}},
+        {"computer", true, 1, true, 1, 1, 1, true, {}},
+        {"open ship", false, 0, false, 0, 0, 0, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        makeCombatMap();
+        kestrelmoor::getGameContext()->setObject("active.player", me);
+        me->setComputer(c.computer);
+        kestrelmoor::clearReportedAnalyticsEvents();
+        TestUnit* sonar = sonarAt(kSonarShipType, 4, 4);
+        TestUnit* ship = shipAt(enemy, 5, 4, false, false, kDestroyerType);
+        if (c.camouflaged) {
+            kmtest::TestCamouflage::addTo(ship, true, 0, c.camouflageType);
+            ship->setCamouflaged(true);
+        }
+        // The sonar ship's sight takes in the ship's tile.
+        gannet::GNArray* sight = gannet::GNArray::create();
+        sight->addObject(ship->getTile());
+        sonar->getContext()->setObject("unit.sightrange", sight);
+        ASSERT_EQ(me->addSightOfUnit(sonar), 1);
+        ASSERT_TRUE(me->seesTile(5, 4));
+        ship->getTile()->changeViewers(false, false);
+        UnitEventLog log({122});
+        log.watch(ship, {90, 99});
+        ping(sonar);
+        EXPECT_EQ(log.count('T', 99, ship), c.reveals);
+        EXPECT_EQ(log.count('T', 90, ship), c.finishes);
+        EXPECT_EQ(log.count('M', 122), c.contacts);
+        const std::vector<kestrelmoor::HexTile*> contacts = sonar->getSonarComponent()->getPingTiles();
+        EXPECT_EQ(std::count(contacts.begin(), contacts.end(), ship->getTile()), static_cast<long>(c.contacts));
+        EXPECT_EQ(ship->isDiscoveredBy(me), c.discovered);
+        EXPECT_EQ(kestrelmoor::getReportedAnalyticsEvents(), c.events);
+        me->setComputer(false);
+        kestrelmoor::resetInputBlock();
+    }
+}
+
 TEST_F(SonarComponentTest, ContactsLastTwoPassesOfTheTurnAndGoAtTheNextTurnStart) {
     TestUnit* sonar = sonarAt(kSonarShipType, 4, 4);
     shipAt(enemy, 5, 4, false, false);

@@ -371,6 +371,18 @@ TEST_F(AircraftRangeTest, TilesShowWhetherThePlaneStillGetsBackToItsLandingTile)
     }
 }
 
+TEST_F(AircraftRangeTest, WithTwoBasesEachTileCountsTheWayBackToItsOwnNearestBase) {
+    // A second base lands planes on (0, 1): from there the way back is 0, not the 4 to (4, 1).
+    kmtest::TestSupply::addTo(placeUnit(1, me, 7, 3), {tile(0, 1)});
+    TestUnit* unit = plane(true, false);
+    ASSERT_GE(unit->getAirplaneComponent()->getLandingBaseCount(), 2);
+    unit->getMovementComponent()->showMovementRange();
+    EXPECT_TRUE(shows(tile(0, 1), Marker::OrangeArea)) << "there and back: 2 + 0, above reach - 3";
+    EXPECT_FALSE(shows(tile(0, 1), Marker::RedArea));
+    EXPECT_TRUE(shows(tile(3, 1), Marker::OrangeArea)) << "there and back: 1 + 1 to (4, 1)";
+    EXPECT_TRUE(shows(tile(4, 1), Marker::LandingGlow));
+}
+
 TEST_F(AircraftRangeTest, APlaneThatMustLandPicksItsLandingTileAsGoal) {
     for (const bool mustLand : {false, true}) {
         TestUnit* unit = plane(true, mustLand);
