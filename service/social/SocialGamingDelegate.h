@@ -1,11 +1,15 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace mvutil {
 
+class SocialGamingQuest;
+
 // Holds only what its callers need so far: the social gaming service's answers, of which the closing of
-// the platform's game-centre screen, a failed sign-in and a sign-out reach the game. Called on the main thread.
+// the platform's game-centre screen, a failed sign-in, a sign-out and the quest answers reach the game.
+// Called on the main thread.
 class SocialGamingDelegate {
 public:
     virtual ~SocialGamingDelegate() = default;
@@ -15,6 +19,20 @@ public:
     // A sign-in that did not succeed, and a sign-out; nothing unless overridden.
     virtual void onLoginFailed(const std::string& moduleId) { (void)moduleId; }
     virtual void onLogout(const std::string& moduleId) { (void)moduleId; }
+    // The quest answers; the quests stay the service's, a listener retains those it keeps.
+    virtual void onQuestsLoaded(const std::string& moduleId, const std::vector<SocialGamingQuest*>& quests) {
+        (void)moduleId;
+        (void)quests;
+    }
+    virtual void onFailedToLoadQuests(const std::string& moduleId) { (void)moduleId; }
+    virtual void onQuestCompleted(const std::string& moduleId, SocialGamingQuest* quest) {
+        (void)moduleId;
+        (void)quest;
+    }
+    virtual void onQuestClaimed(const std::string& moduleId, SocialGamingQuest* quest) {
+        (void)moduleId;
+        (void)quest;
+    }
 };
 
 } // namespace mvutil

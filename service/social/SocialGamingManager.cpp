@@ -29,6 +29,34 @@ void SocialGamingManager::showLeaderboard(const std::string& leaderboardId, int 
                               std::to_string(playerScope) + " " + moduleId);
 }
 
+void SocialGamingManager::loadQuests(const std::string& moduleId) {
+    if (isInitialized()) {
+        (void)moduleId;
+        mQuestRequests.push_back("loadQuests");
+    }
+}
+
+void SocialGamingManager::acceptQuest(const std::string& questId, const std::string& moduleId) {
+    (void)moduleId;
+    if (isInitialized()) {
+        mQuestRequests.push_back("acceptQuest " + questId);
+    }
+}
+
+void SocialGamingManager::claimQuest(const std::string& questId, const std::string& moduleId) {
+    (void)moduleId;
+    if (isInitialized()) {
+        mQuestRequests.push_back("claimQuest " + questId);
+    }
+}
+
+void SocialGamingManager::sendQuestEvent(const std::string& eventId, int amount, const std::string& moduleId) {
+    (void)moduleId;
+    if (isInitialized()) {
+        mSentQuestEvents.push_back(eventId + " " + std::to_string(amount));
+    }
+}
+
 void SocialGamingManager::onNativeMessage(int32_t code, const std::string& moduleId,
                                           const std::vector<std::string>& arguments) {
     (void)code;

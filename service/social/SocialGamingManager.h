@@ -1,8 +1,8 @@
 #pragma once
 
 // Holds only what its callers need so far: the social gaming service's manager with its modules and
-// delegates, and the signed-in local player; the service's requests and the codes of its answers come with
-// the service itself. Main thread only.
+// delegates, the signed-in local player and the quest requests; the service's requests and the codes of
+// its answers come with the service itself. Main thread only.
 
 #include "gannet/base/GNRetained.h"
 #include "service/framework/AbstractManager.h"
@@ -36,6 +36,21 @@ public:
                          const std::string& moduleId = std::string());
     const std::vector<std::string>& getScreenRequests() const { return mScreenRequests; }
 
+    // The quests. Nothing happens before initModules; without a platform side the requests are only kept,
+    // in order, as the operation's name and its arguments ("loadQuests", "acceptQuest <id>", "claimQuest
+    // <id>"), and the quest events sent as "<identifier> <amount>". The answers come through the
+    // delegates' quest callbacks.
+    void loadQuests(const std::string& moduleId = std::string());
+    void acceptQuest(const std::string& questId, const std::string& moduleId = std::string());
+    void claimQuest(const std::string& questId, const std::string& moduleId = std::string());
+    void sendQuestEvent(const std::string& eventId, int amount, const std::string& moduleId = std::string());
+    const std::vector<std::string>& getQuestRequests() const { return mQuestRequests; }
+    const std::vector<std::string>& getSentQuestEvents() const { return mSentQuestEvents; }
+    void clearQuestRequests() {
+        mQuestRequests.clear();
+        mSentQuestEvents.clear();
+    }
+
     using AbstractManager::onNativeMessage;
     // No answer of this service is passed on yet.
     void onNativeMessage(int32_t code, const std::string& moduleId, const std::vector<std::string>& arguments) override;
@@ -47,6 +62,8 @@ private:
     gannet::GNRetained<SocialGamingPlayer> mLocalPlayer;
     int mLoginRequests = 0;
     std::vector<std::string> mScreenRequests;
+    std::vector<std::string> mQuestRequests;
+    std::vector<std::string> mSentQuestEvents;
 };
 
 } // namespace mvutil

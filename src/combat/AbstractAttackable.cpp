@@ -11,7 +11,7 @@
 #include "src/object/UnitInteractionMessage.h"
 #include "src/profile/PlayerProfile.h"
 #include "src/scenes/GameQueries.h"
-#include "src/script/QuestHandler.h"
+#include "src/script/QuestEvents.h"
 #include "src/script/ScriptManager.h"
 #include "src/services/AnalyticsEvents.h"
 #include "src/units/TransportComponent.h"
@@ -220,9 +220,7 @@ bool AbstractAttackable::applyDamage(Unit* attacker, Unit* target, bool counterA
     if (countsForAchievements(attacker, area)) {
         reportCombatAchievements(attacker, target, counterAttack);
     }
-    if (QuestHandler* quests = QuestHandler::peekSharedInstance()) {
-        quests->reportCombatQuestEvents(attacker, target, counterAttack, mCounterPending, cargoDestroyed);
-    }
+    QuestEvents::reportAttack(attacker, target, counterAttack, mCounterPending, cargoDestroyed);
     if (delay != 0.0f && showImpact && (!area || !attack || !attack->isAreaAttack())) {
         startImpactAnimation(attacker, target, alive);
     }
@@ -381,9 +379,7 @@ void AbstractAttackable::resolveCombat() {
         reportMultiKillAchievement();
     }
     if (first.size() > 1) {
-        if (QuestHandler* quests = QuestHandler::peekSharedInstance()) {
-            quests->reportAreaAttackQuestEvent(x);
-        }
+        QuestEvents::reportAreaAttack(x);
     }
     releaseCombatUnits();
     game->setObject("aoe.initial.attacker", nullptr);

@@ -408,6 +408,7 @@ void MainMenu::setMenuBackground(MenuBackground* background) {
             return;
         }
     }
+    kept->pauseMotion();
     if (mMenuBackground && mMenuBackground != kept) {
         mMenuBackground->removeFromParentAndCleanup(true);
     }
@@ -416,6 +417,7 @@ void MainMenu::setMenuBackground(MenuBackground* background) {
     }
     addChild(kept.get(), -100);
     mMenuBackground = kept;
+    kept->playMainMenuMotion();
 }
 
 void MainMenu::activateControls() {

@@ -339,6 +339,21 @@ void MenuBackground::startAnimations() {
     scheduleUpdate();
 }
 
+void MenuBackground::pauseMotion() {
+    stopAnimations();
+    for (spine::GNSpineSkeletonNode* node : {mPlanes1, mPlanes2, mShip1, mShip2}) {
+        if (node) {
+            node->stopAllActions();
+            node->setTimeScale(0.0f);
+        }
+    }
+    for (spine::GNSpineSkeletonNode* node : mAmbientNodes) {
+        node->stopAllActions();
+    }
+}
+
+void MenuBackground::playMainMenuMotion() { startAnimations(); }
+
 void MenuBackground::setOpacity(uint8_t opacity) {
     for (gannet::GNNode* child : childrenOf(this)) {
         if (auto* rgba = dynamic_cast<gannet::GNRGBAProtocol*>(child)) {

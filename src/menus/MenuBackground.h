@@ -52,6 +52,11 @@ public:
     void stopAnimations();
     // Animated from here on, from still or frozen.
     void startAnimations();
+    // Before a hand-over to another scene: every element's actions stop and every element stands, the
+    // ships and aircraft too.
+    void pauseMotion();
+    // The main menu's motion: the aircraft from their start and every element at its speed.
+    void playMainMenuMotion();
     // The aircraft schedule.
     void update(float dt) override;
     // Every colour-and-opacity child and grandchild takes the value, then the background itself.

@@ -15,6 +15,8 @@
 #include "src/profile/OnlineGameIds.h"
 #include "src/scenes/GameSetup.h"
 #include "src/scenes/LoadingSceneGame.h"
+#include "src/script/QuestEvents.h"
+#include "src/script/QuestHandler.h"
 
 namespace kestrelmoor {
 
@@ -105,6 +107,8 @@ void SplashScene::update(float /*dt*/) {
     case kData:
         LevelData::loadLevelFile();
         fillOnlineGameIds();
+        QuestEvents::loadIdentifiers();
+        QuestHandler::sharedInstance();
         logStep("LOADING_DATA");
         setState(kSceneSwitch);
         break;

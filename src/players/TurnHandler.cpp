@@ -41,6 +41,7 @@
 #include "src/profile/PlayerProfile.h"
 #include "src/scenes/GameScene.h"
 #include "src/scenes/GameSetup.h"
+#include "src/script/QuestEvents.h"
 #include "src/services/LibraryDelegate.h"
 #include "src/units/Unit.h"
 #include "src/util/SaveFiles.h"
@@ -328,6 +329,9 @@ void TurnHandler::showTurnScreen(float /*dt*/) {
     const bool aiShow = getGameContext()->getInt("ai.show") == 1;
     const int32_t mode = getGameMode();
     const bool multiplayer = mode == GameSetup::kLocalMultiplayer || mode == GameSetup::kOnlineMatch;
+    if (multiplayer && mTurn == 0) {
+        QuestEvents::reportMultiplayerMatchStarted();
+    }
     if (multiplayer || mActiveIndex == 0) {
         saveBattle();
     }

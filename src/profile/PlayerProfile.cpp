@@ -32,6 +32,11 @@ void PlayerProfile::raiseXp(int32_t xp) {
     mXp = std::max(mXp, xp);
 }
 
+void PlayerProfile::addGold(int32_t amount) {
+    const int64_t sum = int64_t{mGold} + amount;
+    mGold = static_cast<int32_t>(std::min<int64_t>(INT32_MAX, std::max<int64_t>(INT32_MIN, sum)));
+}
+
 bool PlayerProfile::hasLevelMedal(int32_t levelId) const {
     const auto found = mLevelMedals.find(levelId);
     return found != mLevelMedals.end() && found->second;

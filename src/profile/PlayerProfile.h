@@ -29,6 +29,8 @@ public:
 
     int32_t getGold() const { return mGold; }
     void setGold(int32_t gold) { mGold = gold; }
+    // Kept within int32 either way.
+    void addGold(int32_t amount);
     // The gold statistics: gold spent in battles, in total.
     void reportGoldSpent(int32_t amount) { mGoldSpent += amount; }
     int32_t getReportedGoldSpent() const { return mGoldSpent; }

@@ -1,7 +1,10 @@
 #pragma once
 
-#include "gannet/base/GNObject.h"
+#include "gannet/base/GNRetained.h"
+#include "gannet/base_nodes/GNNode.h"
+#include "service/social/SocialGamingQuest.h"
 #include "src/object/GameSingleton.h"
+#include "src/profile/MySocialgamingDelegate.h"
 
 #include <cstdint>
 #include <string>
@@ -9,55 +12,57 @@
 
 namespace kestrelmoor {
 
-class Unit;
+class QuestPopup;
 
-// The quests of the social gaming service; holds only what its callers need so far: the singleton the
-// application's teardown lets go of, the combat, move, camouflage and fortify events it counts toward
-// quests and the named events it was sent. Main thread only.
-class QuestHandler : public gannet::GNObject, public GameSingleton<QuestHandler> {
+// The quests of the social gaming service: fetches the list, accepts the quests offered, claims the ones
+// completed and tells the player through chains of quest panels, new quests before completed ones. A
+// process-wide node that runs without a parent. Main thread only.
+class QuestHandler : public gannet::GNNode, public MySocialgamingDelegate, public GameSingleton<QuestHandler> {
 public:
-    // A received combat; nothing is counted while another player's actions are replayed.
-    void reportCombatQuestEvents(const Unit* attacker, const Unit* target, bool counterAttack, bool counterPending,
-                                 bool cargoDestroyed);
-    // An area attack hit more than one unit.
-    void reportAreaAttackQuestEvent(const Unit* attacker);
-    // One tile moved, a camouflage completed, a fortification done: counted for units of the local player.
-    void sendMoveQuestEvents(const Unit* unit);
-    void sendCamouflageQuestEvent(const Unit* unit);
-    void sendFortifyQuestEvent(const Unit* unit);
-    // A unit built by a builder of the local player.
-    void reportBuildQuest(const Unit* builder, const Unit* built);
-    // A named quest event for a unit of the local player.
-    void sendUnitQuestEvent(const Unit* unit, const std::string& name);
-    // A building (a template without movement record) captured by a unit of the local player.
-    void sendCaptureBuildingQuestEvent(const Unit* captor);
-    // A unit of the local player bought: the event of its kind, when it has one.
-    void reportPurchaseQuest(const Unit* unit);
-    // A quest reload of the social gaming service's default module; counted until the service answers.
-    void requestQuests() { ++mQuestRequests; }
-    int32_t getQuestRequestCount() const { return mQuestRequests; }
-    // A named quest event; nothing is counted while another player's actions are replayed.
-    void sendQuestEvent(const std::string& name);
-    const std::vector<std::string>& getSentQuestEvents() const { return mSentQuestEvents; }
-    int32_t getReportedCombats() const { return mReportedCombats; }
-    int32_t getReportedAreaAttacks() const { return mReportedAreaAttacks; }
-    int32_t getReportedMoves() const { return mReportedMoves; }
-    int32_t getReportedCamouflages() const { return mReportedCamouflages; }
-    int32_t getReportedFortifications() const { return mReportedFortifications; }
-    int32_t getReportedBuilds() const { return mReportedBuilds; }
+    static constexpr int32_t kRetryActionTag = 5236;
+    static constexpr float kRetrySeconds = 180.0f;
+    static constexpr float kRefreshSeconds = 900.0f;
+    static constexpr float kChainDelaySeconds = 1.5f;
+    static constexpr float kChainTailSeconds = 0.6f;
+
+    // Asks the service for the quest list of the default module.
+    void requestQuests();
+    void update(float dt) override;
+
+    void onQuestsLoaded(const std::string& moduleId, const std::vector<mvutil::SocialGamingQuest*>& quests) override;
+    void onFailedToLoadQuests(const std::string& moduleId) override;
+    void onQuestCompleted(const std::string& moduleId, mvutil::SocialGamingQuest* quest) override;
+    void onQuestClaimed(const std::string& moduleId, mvutil::SocialGamingQuest* quest) override;
+
+    // The last panel of a chain has hidden: after a short pause the list is asked for again while the
+    // main menu runs, and the next chain may start.
+    void finishChain();
+
+    bool isBusy() const { return mBusy; }
+    bool areQuestsLoaded() const { return mQuestsLoaded; }
+    size_t getNewQuestCount() const { return mNewQuests.size(); }
+    size_t getClaimedQuestCount() const { return mClaimedQuests.size(); }
+    bool isRefreshScheduled() const;
 
 private:
     friend class GameSingleton<QuestHandler>;
     QuestHandler() = default;
+    void onCreated();
+    void onPurged();
+    void onRefreshTick(float dt);
+    void requestQuestsInMainMenu();
+    void clearBusy();
+    void startNewQuestsChain();
+    void startClaimedQuestsChain();
+    // Runs the chain's start on the handler; nothing when no panel of it could be made.
+    void runChain(QuestPopup* first, float delay);
 
-    int32_t mReportedCombats = 0;
-    int32_t mReportedAreaAttacks = 0;
-    int32_t mReportedMoves = 0;
-    int32_t mReportedCamouflages = 0;
-    int32_t mReportedFortifications = 0;
-    int32_t mReportedBuilds = 0;
-    int32_t mQuestRequests = 0;
-    std::vector<std::string> mSentQuestEvents;
+    // Retained while listed: the service may let go of its quests before the panels show them.
+    std::vector<gannet::GNRetained<mvutil::SocialGamingQuest>> mNewQuests;
+    std::vector<gannet::GNRetained<mvutil::SocialGamingQuest>> mClaimedQuests;
+    bool mBusy = false;
+    bool mQuestsLoaded = false;
+    bool mRefreshScheduled = false;
 };
 
 } // namespace kestrelmoor

@@ -18,7 +18,7 @@
 #include "src/object/UnitMessage.h"
 #include "src/object/UnitTaskData.h"
 #include "src/players/Player.h"
-#include "src/script/QuestHandler.h"
+#include "src/script/QuestEvents.h"
 #include "src/services/AnalyticsEvents.h"
 #include "src/units/SupplyComponent.h"
 #include "src/units/Unit.h"
@@ -308,7 +308,7 @@ void BuilderComponent::build(int32_t templateId, HexTile* tile) {
         return;
     }
     gannet::GNRetained<Unit> keepBuilt(built);
-    QuestHandler::sharedInstance()->reportBuildQuest(mUnit, built);
+    QuestEvents::reportBuild(mUnit, built);
     trackPurchaseEvent(cost, kPurchaseUnit, getGameContext()->getInt("game.mode"), templateId);
     if (SupplyComponent* supply = mUnit->getSupplyComponent()) {
         supply->consumeSupplyLoad(cost);

@@ -28,7 +28,7 @@
 #include "src/profile/PlayerProfile.h"
 #include "src/scenes/GameQueries.h"
 #include "src/scenes/GameScene.h"
-#include "src/script/QuestHandler.h"
+#include "src/script/QuestEvents.h"
 #include "src/services/AnalyticsEvents.h"
 #include "src/units/ShipComponent.h"
 #include "src/units/SortedTemplateLists.h"
@@ -735,7 +735,7 @@ void DealerComponent::placeUnit(int32_t templateId, HexTile* tile) {
         reportUnitPurchaseAchievement(placed, delivered);
     }
     const int32_t price = priceOf(templateId);
-    QuestHandler::sharedInstance()->reportPurchaseQuest(bought);
+    QuestEvents::reportPurchase(bought);
     const int32_t gameMode = getGameContext()->getInt("game.mode");
     if (owner) {
         owner->addGold(-price);

@@ -26,7 +26,7 @@
 #include "src/players/Player.h"
 #include "src/profile/PlayerProfile.h"
 #include "src/scenes/GameQueries.h"
-#include "src/script/QuestHandler.h"
+#include "src/script/QuestEvents.h"
 #include "src/services/AnalyticsEvents.h"
 #include "src/units/Unit.h"
 
@@ -329,8 +329,7 @@ void DisarmMineComponent::disarm(Unit* mine) {
         PlayerProfile::sharedInstance()->reportGoldSpent(price);
     }
     reportDisarmMineAchievement(mUnit);
-    // The disarmer is never the mine's owner: the quest counts the local side clearing an enemy mine.
-    QuestHandler::sharedInstance()->sendUnitQuestEvent(mUnit, "QUEST_EVENT_ABILITIES_DISARM_MINE");
+    QuestEvents::reportMineDisarmed(mine);
     UnitTaskData disarmed(kMineExplodedTask, mine);
     mUnit->sendTask(&disarmed);
     GameEventDispatcher::sharedInstance()->queueEvent(new UnitInteractionMessage(kMineDisarmedEvent, mUnit, mine, 0));

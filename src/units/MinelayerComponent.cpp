@@ -19,7 +19,7 @@
 #include "src/object/TaskData.h"
 #include "src/object/UnitMessage.h"
 #include "src/players/Player.h"
-#include "src/script/QuestHandler.h"
+#include "src/script/QuestEvents.h"
 #include "src/services/AnalyticsEvents.h"
 #include "src/units/SupplyComponent.h"
 #include "src/units/Unit.h"
@@ -232,7 +232,7 @@ void MinelayerComponent::layMine(HexTile* tile) {
         return;
     }
     trackPurchaseEvent(price, kPurchaseUnit, getGameContext()->getInt("game.mode"), mMineTemplateId);
-    QuestHandler::sharedInstance()->sendUnitQuestEvent(mine, "QUEST_EVENT_ABILITIES_LAY_MINES");
+    QuestEvents::reportMinesLaid(mUnit);
     if (paysWithAmmo() && mUnit->getAttackHandler()) {
         mUnit->getAttackHandler()->useAmmo(price);
     } else if (SupplyComponent* supply = mUnit->getSupplyComponent()) {

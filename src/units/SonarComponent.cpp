@@ -20,7 +20,7 @@
 #include "src/object/UnitMessage.h"
 #include "src/players/ActionRecorder.h"
 #include "src/players/Player.h"
-#include "src/script/QuestHandler.h"
+#include "src/script/QuestEvents.h"
 #include "src/services/AnalyticsEvents.h"
 #include "src/units/Unit.h"
 #include "src/units/UnitCamouflage.h"
@@ -345,9 +345,7 @@ void SonarComponent::scan(HexTile* own) {
             }
             if (tile->isUnseen(unit) && (!camouflage || !replay)) {
                 report();
-                if (unit->getUnitCategoryName() == "UNIT_CAT_SHIP") {
-                    QuestHandler::sharedInstance()->sendUnitQuestEvent(mUnit, "QUEST_EVENT_ABILITIES_FIND_SHIP_SONAR");
-                }
+                QuestEvents::reportSonarContact(mUnit, unit);
                 ++found;
             }
             reportSonarAchievement(mUnit, found);

@@ -24,7 +24,7 @@
 #include "src/object/UnitsMessage.h"
 #include "src/players/ActionRecorder.h"
 #include "src/players/Player.h"
-#include "src/script/QuestHandler.h"
+#include "src/script/QuestEvents.h"
 #include "src/services/AnalyticsEvents.h"
 #include "src/units/Unit.h"
 #include "src/units/UnitSaveData.h"
@@ -611,7 +611,7 @@ void UnitCamouflage::startDone() {
         if (mUnit->getContext()->getInt("unit.interactionmode") == kCamouflageMode) {
             mUnit->getContext()->setInt("unit.interactionmode", -1);
         }
-        QuestHandler::sharedInstance()->sendCamouflageQuestEvent(mUnit);
+        QuestEvents::reportCamouflage(mUnit);
     }
     mStarting = false;
 }

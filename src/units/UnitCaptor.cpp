@@ -24,7 +24,7 @@
 #include "src/players/ActionRecorder.h"
 #include "src/players/Player.h"
 #include "src/scenes/GameQueries.h"
-#include "src/script/QuestHandler.h"
+#include "src/script/QuestEvents.h"
 #include "src/services/AnalyticsEvents.h"
 
 #include <algorithm>
@@ -64,11 +64,6 @@ gannet::GNScheduler* scheduler() {
     return gannet::GNDirector::sharedDirector()->getScheduler();
 }
 
-bool hasMovementRecord(const Unit* unit) {
-    const UnitTemplate* unitTemplate = unit ? unit->getTemplate() : nullptr;
-    return unitTemplate && !unitTemplate->movements.empty();
-}
-
 bool isTutorialLevel() {
     const HexMap* map = HexMap::currentMap;
     const LevelData* level = map ? LevelData::getLevelById(map->getLevelId()) : nullptr;
@@ -86,12 +81,6 @@ bool capturesCountAsAchievement(const Unit* captor) {
     default:
         return false;
     }
-}
-
-bool isLocalPlayersCaptor(const Unit* captor) {
-    const int32_t mode = getGameContext()->getInt("game.mode");
-    return (mode == kSinglePlayer || mode == kOnlineMatch) && captor->getPlayer() &&
-           captor->getPlayer() == getLocalPlayer();
 }
 
 } // namespace
@@ -356,9 +345,7 @@ void UnitCaptor::applyCaptureEffects() {
     if (capturesCountAsAchievement(captor)) {
         reportCaptureAchievement(captor, target);
     }
-    if (isLocalPlayersCaptor(captor) && !hasMovementRecord(target)) {
-        QuestHandler::sharedInstance()->sendCaptureBuildingQuestEvent(captor);
-    }
+    QuestEvents::reportCapture(captor, target);
     clearTargets();
     if (mUnit->getContext()->getInt("unit.interactionmode") != kAttackMode) {
         findTargets();

@@ -17,7 +17,7 @@
 #include "src/object/TaskData.h"
 #include "src/object/UnitMessage.h"
 #include "src/object/UnitSorageTaskData.h"
-#include "src/script/QuestHandler.h"
+#include "src/script/QuestEvents.h"
 #include "src/units/Unit.h"
 #include "src/units/UnitSaveData.h"
 
@@ -297,7 +297,7 @@ void UnitFortify::handleTask(TaskData* task) {
 
 void UnitFortify::fortifyDone() {
     sendTask(mUnit, kFortifyDoneTask);
-    QuestHandler::sharedInstance()->sendFortifyQuestEvent(mUnit);
+    QuestEvents::reportFortify(mUnit);
 }
 
 void UnitFortify::leaveDone() {

@@ -25,7 +25,7 @@
 #include "src/players/ActionRecorder.h"
 #include "src/players/HumanPlayer.h"
 #include "src/players/Player.h"
-#include "src/script/QuestHandler.h"
+#include "src/script/QuestEvents.h"
 #include "src/scenes/GameQueries.h"
 #include "src/script/ScriptManager.h"
 #include "src/services/AdBannerManager.h"
@@ -555,7 +555,7 @@ void UnitMovement::reportTileMoved() const {
     if (dynamic_cast<HumanPlayer*>(activePlayer()) && owner && !owner->isComputer()) {
         reportTilesMovedAchievement(mUnit);
     }
-    QuestHandler::sharedInstance()->sendMoveQuestEvents(mUnit);
+    QuestEvents::reportMove(mUnit);
 }
 
 void UnitMovement::reportSilentRunTile() const {

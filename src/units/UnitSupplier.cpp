@@ -22,6 +22,7 @@
 #include "src/object/UnitInteractionTaskData.h"
 #include "src/object/UnitMessage.h"
 #include "src/players/ActionRecorder.h"
+#include "src/script/QuestEvents.h"
 #include "src/units/AirplaneComponent.h"
 #include "src/units/SupplyComponent.h"
 
@@ -701,6 +702,7 @@ void UnitSupplier::afterSupply() {
     if (supply && supply->getSupplyLoad() == 0) {
         sendTo(mUnit, kButtonOffTask, kSupplyMode);
     }
+    QuestEvents::reportSupply(mActor.get());
     GameEventDispatcher::sharedInstance()->queueEvent(
         new UnitInteractionMessage(kSupplyEndsEvent, mActor.get(), mTarget.get(), 1));
 }

@@ -24,7 +24,7 @@
 #include "src/hud/InteractionButton.h"
 #include "src/scenes/GameQueries.h"
 #include "src/scenes/GameScene.h"
-#include "src/script/QuestHandler.h"
+#include "src/script/QuestEvents.h"
 #include "src/units/TransportComponent.h"
 
 #include <algorithm>
@@ -64,16 +64,6 @@ void playOccupySound() {
     if (SoundSystem* sounds = SoundSystem::peekSharedInstance()) {
         sounds->playSound("sfx_occupy_bunker");
     }
-}
-
-// An own infantry unit entering a bunker counts toward the quests; local multiplayer has no local side.
-void reportOccupation(const Unit* cargo, const Unit* bunker) {
-    QuestHandler* quests = QuestHandler::peekSharedInstance();
-    if (!quests || !cargo->getPlayer() || getGameContext()->getInt("game.mode") == 1 ||
-        bunker->getUnitCategoryName() != "UNIT_CAT_BUNKER" || cargo->getPlayer() != getLocalPlayer()) {
-        return;
-    }
-    quests->sendQuestEvent("QUEST_EVENT_OCCUPY_EMPLACEMENTS");
 }
 
 } // namespace
@@ -521,7 +511,7 @@ float UnitTransporter::onLoaded(bool animate, Unit* cargo) {
     if (animate && mOwnerUnit->isOccupyable()) {
         playOccupySound();
     }
-    reportOccupation(cargo, mOwnerUnit);
+    QuestEvents::reportOccupy(mOwnerUnit, cargo);
     return 0.0f;
 }
 

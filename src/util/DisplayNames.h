@@ -14,5 +14,8 @@ constexpr size_t kMaxDisplayNameLength = 24;
 // The name as plain text of a sane length: cut to kMaxDisplayNameLength characters, control characters
 // become spaces.
 std::string plainDisplayName(const std::string& name);
+// Any text from outside the device as plain text: cut to maxLength characters, control characters become
+// spaces.
+std::string plainServiceText(const std::string& text, size_t maxLength);
 
 } // namespace kestrelmoor

@@ -12,7 +12,6 @@
 #include "src/profile/PlayerProfile.h"
 #include "src/script/MissionManager.h"
 #include "src/script/MissionSaveRecord.h"
-#include "src/script/QuestHandler.h"
 #include "src/services/AnalyticsEvents.h"
 #include "support/BattleFixture.h"
 #include "support/EndSceneKit.h"

@@ -4,11 +4,13 @@
 #include "src/menus/MainMenu.h"
 
 #include "gannet/base/GNDirector.h"
+#include "gannet/layers_scenes/GNScene.h"
 #include "gannet/label_nodes/GNLabelTTF.h"
 #include "gannet/sprite_nodes/GNSprite.h"
 #include "service/core/Framework.h"
 #include "service/multiplayer/MultiplayerManager.h"
 #include "service/social/SocialGamingManager.h"
+#include "service/social/SocialGamingQuest.h"
 #include "src/app/SharedData.h"
 #include "src/hud/NotificationManager.h"
 #include "src/menus/AnalyticsNode.h"
@@ -20,11 +22,14 @@
 #include "src/menus/Popup.h"
 #include "src/menus/RenamePlayerPopup.h"
 #include "src/profile/PlayerProfile.h"
+#include "src/script/QuestHandler.h"
 #include "src/services/AnalyticsEvents.h"
 #include "src/util/PauseCounters.h"
 #include "support/BattleFixture.h"
 #include "support/LevelSelectionLevels.h"
 #include "support/LevelSelectionKit.h"
+#include "support/QuestEventNames.h"
+#include "support/QuestPanels.h"
 #include "support/ServiceTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -382,6 +387,36 @@ TEST_F(MainMenuTest, TheWaitingGamesCountFollowsTheServicesAnswersAndALogoutClea
         multiplayer->notifyDelegates("", step.answer);
         EXPECT_EQ(menu->getPausedGamesCount(), step.count);
     }
+}
+
+TEST_F(MainMenuTest, AQuestChainThatEndsInTheMenuAsksForTheListAgainButNotOnceTheMenuIsLeft) {
+    returningPlayer();
+    kmtest::addQuestPanelFrames();
+    mvutil::SocialGamingManager* social = mvutil::SocialGamingManager::sharedInstance();
+    for (const bool leave : {false, true}) {
+        SCOPED_TRACE(leave ? "left" : "stayed");
+        kmtest::ScopedQuestEventNames::clear();
+        show(MainMenu::create(0, 0, 1));
+        EXPECT_EQ(social->getQuestRequests(), std::vector<std::string>{"loadQuests"}) << "built";
+        runSeconds(2.0f);
+        social->clearQuestRequests();
+        mvutil::SocialGamingQuest* offered = mvutil::SocialGamingQuest::create("q", "Quest", "Text", 2, "");
+        social->notifyDelegates("", [offered](mvutil::SocialGamingDelegate* d) { d->onQuestsLoaded("", {offered}); });
+        runSeconds(2.0f);
+        ASSERT_EQ(kmtest::shownQuestPanels().size(), 1u);
+        if (leave) {
+            gannet::GNDirector::sharedDirector()->replaceScene(gannet::GNScene::create());
+        }
+        runSeconds(20.0f);
+        EXPECT_TRUE(kmtest::shownQuestPanels().empty());
+        EXPECT_FALSE(QuestHandler::sharedInstance()->isBusy());
+        std::vector<std::string> after = {"acceptQuest q"};
+        if (!leave) {
+            after.push_back("loadQuests");
+        }
+        EXPECT_EQ(social->getQuestRequests(), after);
+    }
+    QuestHandler::purgeSharedInstance();
 }
 
 } // namespace

@@ -176,6 +176,46 @@ TEST_F(MenuBackgroundTest, AFrozenShipEndsItsStepThenStandsAndARestartResumesIt)
     EXPECT_EQ(animationOn(ship, MenuBackground::kTrackShip), "Fire2");
 }
 
+TEST_F(MenuBackgroundTest, PausedForAHandOverEveryLayerStandsAndTheMainMenuMotionRestartsTheAircraft) {
+    MenuBackground* background = shown(true);
+    runFor(1.0f);
+    background->pauseMotion();
+    EXPECT_TRUE(background->isFrozen());
+    std::vector<GNSpineSkeletonNode*> elements = background->getAmbientNodes();
+    elements.insert(elements.end(), background->getWaterNodes().begin(), background->getWaterNodes().end());
+    for (GNSpineSkeletonNode* node : {background->getShip1(), background->getShip2(), background->getPlanes1(),
+                                      background->getPlanes2(), background->getClouds()}) {
+        ASSERT_NE(node, nullptr);
+        elements.push_back(node);
+    }
+    for (GNSpineSkeletonNode* node : elements) {
+        EXPECT_EQ(node->getTimeScale(), 0.0f);
+        EXPECT_EQ(node->numberOfRunningActions(), 0u);
+    }
+    const float planes2Timer = background->getPlanes2Timer();
+    runFor(1.0f);
+    EXPECT_EQ(background->getPlanes2Timer(), planes2Timer);
+
+    // Handed to the next scene as the menus do: kept, taken off without cleanup, added there.
+    gannet::GNRetained<MenuBackground> kept(background);
+    background->removeFromParentAndCleanup(false);
+    gannet::GNScene* next = gannet::GNScene::create();
+    next->addChild(background, -100);
+    gannet::GNDirector::sharedDirector()->replaceScene(next);
+    runFrames(2);
+    background->playMainMenuMotion();
+    EXPECT_FALSE(background->isFrozen());
+    EXPECT_EQ(animationOn(background->getPlanes1(), MenuBackground::kTrackPlanes1), "Planes1");
+    EXPECT_EQ(animationOn(background->getPlanes2(), MenuBackground::kTrackPlanes2), "Planes2");
+    EXPECT_FLOAT_EQ(background->getPlanes2Timer(), 0.0f);
+    EXPECT_FLOAT_EQ(background->getShip1()->getTimeScale(), 0.4f);
+    for (GNSpineSkeletonNode* node : background->getAmbientNodes()) {
+        EXPECT_GT(node->getTimeScale(), 0.0f);
+    }
+    runFor(0.5f);
+    EXPECT_GT(background->getPlanes2Timer(), 0.0f) << "the aircraft schedule runs";
+}
+
 TEST_F(MenuBackgroundTest, OpacityReachesEveryLayerAndTheirChildren) {
     MenuBackground* background = MenuBackground::create(false, false);
     gannet::GNSprite* star = gannet::GNSprite::create();

@@ -11,9 +11,11 @@
 #include "gannet/sprite_nodes/GNSpriteFrameCache.h"
 #include "gannet/support/GNFileUtils.h"
 #include "service/graphics/SpriteSheetLoader.h"
+#include "service/core/Framework.h"
 #include "service/l10n/Language.h"
 #include "src/app/ResourceManager.h"
 #include "src/hud/NotificationManager.h"
+#include "src/menus/MainMenu.h"
 #include "src/menus/MenuBackground.h"
 #include "src/menus/MenuButtonSprite.h"
 #include "src/menus/MenuButtonSpriteWithLabel.h"
@@ -29,6 +31,8 @@
 #include "support/BattleFixture.h"
 #include "support/DrawnOnBlack.h"
 #include "support/ReferenceImage.h"
+#include "support/ServiceTestSupport.h"
+#include "support/WindowPixels.h"
 
 #include <gtest/gtest.h>
 
@@ -202,6 +206,48 @@ TEST_F(MenuPicturesTest, TheStillBackground) {
 TEST_F(MenuPicturesTest, TheAnimatedBackgroundAfterFivePointEightSeconds) {
     // The second aircraft is on its way, the first has just set off.
     EXPECT_TRUE(backgroundLooksAsStored(true, 5.8f, "menu_background_animated"));
+}
+
+TEST_F(MenuPicturesTest, TheMainMenuWithTheNewsBadgeOnItsButtonsCorner) {
+    mvutil::Framework::startOnce();
+    kmtest::CannedHttpTransport transport;
+    const kmtest::ScopedSeam<mvinternal::HttpTransport> seam{&transport};
+    const std::string body = R"({"news":"2","updates":"3"})";
+    transport.reply.completed = true;
+    transport.reply.status = 200;
+    transport.reply.body.assign(body.begin(), body.end());
+    PlayerProfile* profile = PlayerProfile::sharedInstance();
+    profile->setAnalyticsConsent(true);
+    profile->setNewProfile(false);
+    profile->setDailyRewardDue(false);
+    profile->setPlayerName("Ada");
+    MainMenu* menu = MainMenu::create(0, 0, 1);
+    ASSERT_NE(menu, nullptr);
+    gannet::GNDirector::sharedDirector()->runWithScene(menu);
+    runFrames(2);
+    for (int pass = 0; pass < 3; ++pass) {
+        mvutil::Framework::runMainThreadTasks();
+    }
+    // The intro is over and the badge has faded in.
+    runFrames(1);
+    runFor(3.0f);
+    gannet::GNSprite* badge = menu->getNewsBadge();
+    ASSERT_NE(badge, nullptr);
+    EXPECT_STREQ(menu->getNewsBadgeLabel()->getString(), "5");
+    EXPECT_TRUE(looksAsStored("menu_main_news_badge", menu));
+
+    // The badge itself is what changes the button's corner.
+    const gannet::GNPoint centre = badge->convertToWorldSpace(
+        gannet::GNPoint(badge->getContentSize().width / 2, badge->getContentSize().height / 2));
+    const kmtest::Rgba withBadge = kmtest::windowPixelAt(kmtest::drawnOnBlack(menu), static_cast<int>(centre.x),
+                                                         static_cast<int>(centre.y));
+    badge->setVisible(false);
+    const kmtest::Rgba without = kmtest::windowPixelAt(kmtest::drawnOnBlack(menu), static_cast<int>(centre.x),
+                                                       static_cast<int>(centre.y));
+    EXPECT_NE(withBadge, without);
+    gannet::GNDirector::sharedDirector()->replaceScene(gannet::GNScene::create());
+    runFrames(2);
+    mvutil::Framework::runMainThreadTasks();
 }
 
 } // namespace

@@ -6,11 +6,14 @@
 #include "service/multiplayer/TurnbasedMatch.h"
 #include "src/menus/LoadingSceneMenu.h"
 #include "src/object/Context.h"
+#include "src/object/GameEventDispatcher.h"
+#include "src/object/PlayerMessage.h"
 #include "src/players/Player.h"
 #include "src/scenes/GameScene.h"
 #include "src/util/SaveFiles.h"
 #include "support/BattleFixture.h"
 #include "support/LogCapture.h"
+#include "support/QuestEventNames.h"
 
 #include <gtest/gtest.h>
 
@@ -65,6 +68,26 @@ TEST_F(TurnHandlerSubmitTest, ATurnSendsTheMatchFileAndArmsTheTimeOutOnlyWhenAsk
     turns->submitTurn(true, "");
     EXPECT_EQ(multiplayer()->getRequests().back(), "sendTurnData m1  " + std::to_string(bytes.size()) + " ");
     EXPECT_TRUE(turns->isSubmitTimeoutArmed());
+}
+
+TEST_F(TurnHandlerSubmitTest, OnlyTheMatchsFirstTurnHandOverCountsAsAStartedMatchForQuests) {
+    const kmtest::ScopedQuestEventNames questNames;
+    startMatch();
+    ASSERT_EQ(turns->getCurrentTurn(), 0);
+    kmtest::ScopedQuestEventNames::clear();
+    const auto requestEnd = [this] {
+        PlayerMessage request(8, 0, 0, turns->getActivePlayer());
+        GameEventDispatcher::sharedInstance()->dispatchEvent(&request);
+        runFrames(2);
+    };
+    requestEnd();
+    ASSERT_TRUE(turns->isShowingTurnScreen());
+    EXPECT_EQ(kmtest::ScopedQuestEventNames::sent(), std::vector<std::string>{"QUEST_EVENT_MISSIONS_START_MP_MATCH"});
+    turns->nextPlayer();
+    ASSERT_EQ(turns->getCurrentTurn(), 1);
+    kmtest::ScopedQuestEventNames::clear();
+    requestEnd();
+    EXPECT_TRUE(kmtest::ScopedQuestEventNames::sent().empty());
 }
 
 TEST_F(TurnHandlerSubmitTest, OnlyASuccessAnswerRemovesTheMatchFileAndEveryAnswerEndsTheTimeOut) {

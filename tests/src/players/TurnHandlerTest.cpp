@@ -13,6 +13,7 @@
 #include "src/players/Player.h"
 #include "src/scenes/GameScene.h"
 #include "support/BattleFixture.h"
+#include "support/QuestEventNames.h"
 
 #include <gtest/gtest.h>
 
@@ -87,6 +88,19 @@ TEST_F(TurnHandlerTest, TheScreenAnnouncesTheComingRoundAndTheNextPlayerStartsIt
     runFrames(frames(1.0f) + 2);
     EXPECT_FALSE(turns->isShowingTurnScreen()) << "faded out over a second";
     EXPECT_EQ(kestrelmoor::NotificationManager::sharedInstance()->getOverlay(), nullptr);
+}
+
+TEST_F(TurnHandlerTest, NeitherASinglePlayerBattleNorPassAndPlayCountsAsAStartedMatch) {
+    const kmtest::ScopedQuestEventNames questNames;
+    for (const int32_t mode : {GameSetup::kSinglePlayer, GameSetup::kLocalMultiplayer}) {
+        SCOPED_TRACE(mode);
+        nextBattle();
+        startBattle(mode);
+        kmtest::ScopedQuestEventNames::clear();
+        requestEnd();
+        ASSERT_TRUE(turns->isShowingTurnScreen());
+        EXPECT_TRUE(kmtest::ScopedQuestEventNames::sent().empty());
+    }
 }
 
 TEST_F(TurnHandlerTest, ThePlayButtonWaitsForTheDelayAndForLeaveToProceed) {

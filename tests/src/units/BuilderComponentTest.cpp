@@ -8,7 +8,6 @@
 #include "src/menus/MenuButtonToggleSprite.h"
 #include "src/object/Context.h"
 #include "src/object/GameEventDispatcher.h"
-#include "src/script/QuestHandler.h"
 #include "src/services/AnalyticsEvents.h"
 #include "src/units/SupplyComponent.h"
 #include "src/units/UnitMine.h"

@@ -8,8 +8,8 @@
 #include "src/units/UnitMine.h"
 #include "support/CombatFixture.h"
 #include "support/UnitEventLog.h"
+#include "support/QuestEventNames.h"
 
-#include "src/script/QuestHandler.h"
 #include "src/services/AnalyticsEvents.h"
 
 #include <gtest/gtest.h>
@@ -114,6 +114,7 @@ TEST_F(DisarmMineComponentTest, TheFirstTapChoosesTheMineTheSecondDisarmsItForIt
 }
 
 TEST_F(DisarmMineComponentTest, ADisarmIsAPurchaseAnAchievementForAHumanSideAndALocalSidesQuest) {
+    const kmtest::ScopedQuestEventNames questNames;
     struct Case {
         std::string name;
         bool computer;
@@ -132,16 +133,15 @@ TEST_F(DisarmMineComponentTest, ADisarmIsAPurchaseAnAchievementForAHumanSideAndA
         me->setGold(100);
         me->setComputer(c.computer);
         kestrelmoor::clearReportedAnalyticsEvents();
-        kestrelmoor::QuestHandler::purgeSharedInstance();
+        kmtest::ScopedQuestEventNames::clear();
         TestUnit* mine = mineAt(enemy, around[0], false);
         TestUnit* disarmer = disarmerAt(kDisarmerType);
         tap(disarmer, mine);
         tap(disarmer, mine);
         EXPECT_EQ(kestrelmoor::getReportedAnalyticsEvents(), c.events);
-        EXPECT_EQ(kestrelmoor::QuestHandler::sharedInstance()->getSentQuestEvents(), c.quests);
+        EXPECT_EQ(kmtest::ScopedQuestEventNames::sent(), c.quests);
         me->setComputer(false);
     }
-    kestrelmoor::QuestHandler::purgeSharedInstance();
 }
 
 TEST_F(DisarmMineComponentTest, TheButtonNeedsThePriceInGoldBroughtInAndAMineToClear) {

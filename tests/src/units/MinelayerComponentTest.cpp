@@ -10,8 +10,8 @@
 #include "src/units/UnitMine.h"
 #include "support/CombatFixture.h"
 #include "support/UnitEventLog.h"
+#include "support/QuestEventNames.h"
 
-#include "src/script/QuestHandler.h"
 #include "src/services/AnalyticsEvents.h"
 
 #include <gtest/gtest.h>
@@ -132,6 +132,7 @@ TEST_F(MinelayerComponentTest, ATapOnACandidateLaysAnOwnMinePaidWithAmmunition) 
 }
 
 TEST_F(MinelayerComponentTest, ALaidMineIsAPurchaseOfItsTemplateAndALocalSidesQuest) {
+    const kmtest::ScopedQuestEventNames questNames;
     struct Case {
         std::string name;
         bool enemyLays;
@@ -144,7 +145,7 @@ TEST_F(MinelayerComponentTest, ALaidMineIsAPurchaseOfItsTemplateAndALocalSidesQu
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         kestrelmoor::clearReportedAnalyticsEvents();
-        kestrelmoor::QuestHandler::purgeSharedInstance();
+        kmtest::ScopedQuestEventNames::clear();
         layer->setPlayer(c.enemyLays ? enemy : me);
         kestrelmoor::TaskData on(111, MinelayerComponent::kMode, 0);
         layer->sendTask(&on);
@@ -154,9 +155,8 @@ TEST_F(MinelayerComponentTest, ALaidMineIsAPurchaseOfItsTemplateAndALocalSidesQu
         const std::string name = kestrelmoor::UnitTemplate::getById(kMineType)->analyticsName;
         EXPECT_EQ(kestrelmoor::getReportedAnalyticsEvents(),
                   std::vector<std::string>{"UNIT|PURCHASED|" + name + "|2"});
-        EXPECT_EQ(kestrelmoor::QuestHandler::sharedInstance()->getSentQuestEvents(), c.quests);
+        EXPECT_EQ(kmtest::ScopedQuestEventNames::sent(), c.quests);
     }
-    kestrelmoor::QuestHandler::purgeSharedInstance();
 }
 
 TEST_F(MinelayerComponentTest, TheHandlerRefusesAtTwentyMinesOrWithoutPayment) {

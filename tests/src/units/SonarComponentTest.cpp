@@ -10,8 +10,8 @@
 #include "src/util/PauseCounters.h"
 #include "support/CombatFixture.h"
 #include "support/UnitEventLog.h"
+#include "support/QuestEventNames.h"
 
-#include "src/script/QuestHandler.h"
 #include "src/services/AnalyticsEvents.h"
 
 #include <gtest/gtest.h>
@@ -98,6 +98,7 @@ TEST_F(SonarComponentTest, UnseenEnemyShipsBecomeContactsPaidSilentRunningOwnAnd
 }
 
 TEST_F(SonarComponentTest, EachContactCountsForTheAchievementAndAShipContactForTheQuest) {
+    const kmtest::ScopedQuestEventNames questNames;
     struct Case {
         std::string name;
         bool computer;
@@ -115,17 +116,16 @@ TEST_F(SonarComponentTest, EachContactCountsForTheAchievementAndAShipContactForT
         kestrelmoor::getGameContext()->setObject("active.player", me);
         me->setComputer(c.computer);
         kestrelmoor::clearReportedAnalyticsEvents();
-        kestrelmoor::QuestHandler::purgeSharedInstance();
+        kmtest::ScopedQuestEventNames::clear();
         TestUnit* sonar = sonarAt(kSonarShipType, 4, 4);
         shipAt(enemy, 5, 4, false, false, kDestroyerType);
         shipAt(enemy, 3, 4, false, false);
         shipAt(enemy, 4, 5, true, true, kDestroyerType);
         ping(sonar);
         EXPECT_EQ(kestrelmoor::getReportedAnalyticsEvents(), c.events);
-        EXPECT_EQ(kestrelmoor::QuestHandler::sharedInstance()->getSentQuestEvents(), c.quests);
+        EXPECT_EQ(kmtest::ScopedQuestEventNames::sent(), c.quests);
         me->setComputer(false);
     }
-    kestrelmoor::QuestHandler::purgeSharedInstance();
 }
 
 // A ship on a tile the pinging side sees: a camouflaged one is revealed (99) and reported once, found for

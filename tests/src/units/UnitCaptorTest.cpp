@@ -12,12 +12,12 @@
 #include "src/object/UnitInteractionTaskData.h"
 #include "src/hud/SingleSpriteComponent.h"
 #include "src/players/Player.h"
-#include "src/script/QuestHandler.h"
 #include "src/units/UnitMovement.h"
 #include "support/BattleFixture.h"
 #include "support/DrawnOnBlack.h"
 #include "support/RulesFixture.h"
 #include "support/UnitEventLog.h"
+#include "support/QuestEventNames.h"
 
 #include <gtest/gtest.h>
 
@@ -83,7 +83,7 @@ protected:
     }
     void TearDown() override {
         kestrelmoor::getGameContext()->setFloat("animation.speed", 0.0f);
-        kestrelmoor::QuestHandler::purgeSharedInstance();
+        kmtest::ScopedQuestEventNames::clear();
         RulesFixture::TearDown();
     }
 
@@ -251,6 +251,7 @@ TEST_F(UnitCaptorTest, OnlyTheActivePlayersCaptorMarksAndSelectionMarksAgain) {
 }
 
 TEST_F(UnitCaptorTest, TwoTapsOnAnAdjacentTargetTakeItWithoutAWalk) {
+    const kmtest::ScopedQuestEventNames questNames;
     kestrelmoor::getGameContext()->setInt("game.mode", 0);
     TestUnit* soldier = captorAt(2, 2);
     TestUnit* depot = unitAt(kDepot, enemy, 3, 2);
@@ -291,7 +292,7 @@ TEST_F(UnitCaptorTest, TwoTapsOnAnAdjacentTargetTakeItWithoutAWalk) {
     // The captor's own side now: only the other adjacent depot is marked again, at no cost.
     EXPECT_FALSE(marked(depot));
     EXPECT_TRUE(marked(other));
-    const std::vector<std::string> quests = kestrelmoor::QuestHandler::sharedInstance()->getSentQuestEvents();
+    const std::vector<std::string> quests = kmtest::ScopedQuestEventNames::sent();
     EXPECT_EQ(quests, std::vector<std::string>{"QUEST_EVENT_CAPTURE_BUILDING"});
 }
 

@@ -5,11 +5,11 @@
 #include "src/map/Path.h"
 #include "src/object/MessageAndTaskIds.h"
 #include "src/object/UnitInteractionTaskData.h"
-#include "src/script/QuestHandler.h"
 #include "src/units/AirplaneComponent.h"
 #include "support/BattleFixture.h"
 #include "support/RulesFixture.h"
 #include "support/UnitEventLog.h"
+#include "support/QuestEventNames.h"
 
 #include <gtest/gtest.h>
 
@@ -85,15 +85,15 @@ TEST_F(UnitMovementTest, AMoveReportsItsStartEveryStepAndItsEndInOrder) {
 }
 
 TEST_F(UnitMovementTest, EveryTileMovedCountsTowardQuestsForTheLocalPlayersUnitsOnly) {
+    const kmtest::ScopedQuestEventNames questNames;
     makeRulesMap(uniformRows(8, 5));
     TestUnit* mine = mover(kTank, me, 1, 1);
     TestUnit* theirs = mover(kTank, enemy, 1, 3);
-    kestrelmoor::QuestHandler* quests = kestrelmoor::QuestHandler::sharedInstance();
-    const int32_t before = quests->getReportedMoves();
     move(mine, {{2, 1}, {3, 1}});
     move(theirs, {{2, 3}});
     runFor(0.5f);
-    EXPECT_EQ(quests->getReportedMoves() - before, 2);
+    EXPECT_EQ(kmtest::ScopedQuestEventNames::sent(),
+              (std::vector<std::string>{"QUEST_EVENT_MOVE_UNITS", "QUEST_EVENT_MOVE_UNITS"}));
 }
 
 TEST_F(UnitMovementTest, TheResultCodeSaysWhyTheMoveEnded) {

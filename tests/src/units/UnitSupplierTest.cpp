@@ -8,6 +8,7 @@
 #include "src/object/TaskData.h"
 #include "src/object/UnitInteractionTaskData.h"
 #include "src/units/SupplyComponent.h"
+#include "support/QuestEventNames.h"
 #include "support/RulesFixture.h"
 #include "support/UnitEventLog.h"
 
@@ -121,6 +122,35 @@ TEST_F(UnitSupplierTest, OneActionGivesWhatEveryRecordGivesAndCostsOneOrNothing)
         EXPECT_EQ(loadOf(truck), c.loadLeft);
         ASSERT_EQ(log.of('M', 48).size(), 1u);
         EXPECT_EQ(log.of('M', 47).size(), 1u);
+        map->getTileAt(2, 2)->removeUnit(truck);
+        map->getTileAt(3, 2)->removeUnit(target);
+        truck->cleanup();
+    }
+}
+
+TEST_F(UnitSupplierTest, AFinishedSupplyCountsTowardQuestsForTheLocalSideOnly) {
+    const kmtest::ScopedQuestEventNames questNames;
+    struct Case {
+        const char* name;
+        bool local;
+        std::vector<std::string> quests;
+    };
+    const Case cases[] = {
+        {"the local side", true, {"QUEST_EVENT_SUPPLY_UNITS"}},
+        {"the computer", false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        kestrelmoor::Player* owner = c.local ? static_cast<kestrelmoor::Player*>(me) : enemy;
+        TestUnit* truck = unitAt(kTruck, owner, 2, 2);
+        supplierOf(truck);
+        TestUnit* target = unitAt(kTank, owner, 3, 2);
+        target->setHealth(20);
+        kmtest::ScopedQuestEventNames::clear();
+        supply(truck, target);
+        EXPECT_TRUE(kmtest::ScopedQuestEventNames::sent().empty()) << "not before it is done";
+        runFor(0.5f);
+        EXPECT_EQ(kmtest::ScopedQuestEventNames::sent(), c.quests);
         map->getTileAt(2, 2)->removeUnit(truck);
         map->getTileAt(3, 2)->removeUnit(target);
         truck->cleanup();

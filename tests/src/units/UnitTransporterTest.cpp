@@ -5,13 +5,13 @@
 #include "src/map/HexTile.h"
 #include "src/menus/MenuButtonToggleSprite.h"
 #include "src/scenes/GameQueries.h"
-#include "src/script/QuestHandler.h"
 #include "src/units/TransportComponent.h"
 #include "src/object/TargetedUnitInteractionTaskData.h"
 #include "src/object/TaskData.h"
 #include "src/object/UnitInteractionTaskData.h"
 #include "support/RulesFixture.h"
 #include "support/UnitEventLog.h"
+#include "support/QuestEventNames.h"
 
 #include <gtest/gtest.h>
 
@@ -142,6 +142,7 @@ TEST_F(UnitTransporterTest, UnloadTilesNeedActionPointsAndTheRingAroundTheTransp
 }
 
 TEST_F(UnitTransporterTest, ABunkerTakesItsOccupantsSideAndTurnsNeutralWhenItLeaves) {
+    const kmtest::ScopedQuestEventNames questNames;
     std::string types = kRulesTypes;
     const std::string bunker = R"({"key": "bunker", "unitCategory": 3, "footprintSize": 1, "sightRange": 2, "maxHealth": 30})";
     types.replace(types.find(bunker), bunker.size(),
@@ -151,7 +152,6 @@ TEST_F(UnitTransporterTest, ABunkerTakesItsOccupantsSideAndTurnsNeutralWhenItLea
     std::tie(me, enemy) = setTwoSides(true);
     makeMap();
     TestUnit* post = transporterAt(kBunker, nullptr, 3, 2, 1);
-    kestrelmoor::QuestHandler::sharedInstance();
     TestUnit* soldier = cargoAt(me, 4, 2);
     kestrelmoor::UnitInteractionTaskData boarding(79, soldier, post);
     soldier->sendTask(&boarding);
@@ -159,9 +159,9 @@ TEST_F(UnitTransporterTest, ABunkerTakesItsOccupantsSideAndTurnsNeutralWhenItLea
     EXPECT_EQ(post->getPlayer(), me);
     EXPECT_EQ(post->getTransportComponent()->getLoadedUnits(), (std::vector<Unit*>{soldier}));
 
-    EXPECT_EQ(kestrelmoor::QuestHandler::sharedInstance()->getSentQuestEvents(),
+    EXPECT_EQ(kmtest::ScopedQuestEventNames::sent(),
               (std::vector<std::string>{"QUEST_EVENT_OCCUPY_EMPLACEMENTS"}));
-    kestrelmoor::QuestHandler::purgeSharedInstance();
+    kmtest::ScopedQuestEventNames::clear();
 
     kestrelmoor::TargetedUnitInteractionTaskData leaving(84, post, soldier, 4, 2);
     post->sendTask(&leaving);
