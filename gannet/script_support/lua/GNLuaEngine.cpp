@@ -86,6 +86,9 @@ GNLuaEngine::~GNLuaEngine() {
         for (const SleepingThread& thread : mThreads) {
             luaL_unref(L, LUA_REGISTRYINDEX, thread.reference);
         }
+        for (const IdleThread& idle : mIdleThreads) {
+            luaL_unref(L, LUA_REGISTRYINDEX, idle.reference);
+        }
     }
     if (sharedDefaultEngine == this) {
         sharedDefaultEngine = nullptr;
@@ -311,7 +314,14 @@ void GNLuaEngine::addLuaLoader(lua_CFunction func) {
 }
 
 void GNLuaEngine::pushIntParameter(int value) {
-    mParameters.push_back(std::make_unique<TypedParameter<int>>(value));
+    if (mSpareInts.empty()) {
+        mParameters.push_back(std::make_unique<TypedParameter<int>>(value));
+        return;
+    }
+    std::unique_ptr<TypedParameter<int>> spare = std::move(mSpareInts.back());
+    mSpareInts.pop_back();
+    spare->value = value;
+    mParameters.push_back(std::move(spare));
 }
 
 void GNLuaEngine::pushFloatParameter(float value) {
@@ -331,8 +341,8 @@ bool GNLuaEngine::executeFunctionInThread(const char* functionName) {
     GNRetained<GNLuaEngine> keepAlive(this);
     const std::string name = functionName ? functionName : "";
     lua_State* L = mStack->getLuaState();
-    lua_State* thread = lua_newthread(L);
-    const int reference = luaL_ref(L, LUA_REGISTRYINDEX);
+    int reference = LUA_NOREF;
+    lua_State* thread = takeThread(&reference);
 
     pushGlobal(thread, name.c_str());
     // Only script functions: a native one saved under a global name fails as a missing one.
@@ -343,10 +353,14 @@ bool GNLuaEngine::executeFunctionInThread(const char* functionName) {
     std::vector<std::unique_ptr<LuaParameter>> parameters;
     parameters.swap(mParameters);
     int count = 0;
-    for (const std::unique_ptr<LuaParameter>& parameter : parameters) {
+    constexpr size_t kSpareInts = 16;
+    for (std::unique_ptr<LuaParameter>& parameter : parameters) {
         switch (parameter->type) {
         case 0:
             lua_pushinteger(thread, static_cast<TypedParameter<int>*>(parameter.get())->value);
+            if (mSpareInts.size() < kSpareInts) {
+                mSpareInts.emplace_back(static_cast<TypedParameter<int>*>(parameter.release()));
+            }
             break;
         case 1:
             lua_pushnumber(thread, static_cast<TypedParameter<float>*>(parameter.get())->value);
@@ -368,6 +382,10 @@ bool GNLuaEngine::executeFunctionInThread(const char* functionName) {
         ++count;
     }
     parameters.clear();
+    // The next call's queue keeps the room this one grew.
+    if (mParameters.empty()) {
+        mParameters.swap(parameters);
+    }
 
     const int status = lua_resume(thread, count);
     if (status == LUA_YIELD) {
@@ -376,9 +394,40 @@ bool GNLuaEngine::executeFunctionInThread(const char* functionName) {
     }
     if (status != 0) {
         gnLogError("%s", ("Error executing function " + name + ": " + errorText(thread)).c_str());
+        luaL_unref(L, LUA_REGISTRYINDEX, reference);
+        return false;
     }
-    luaL_unref(L, LUA_REGISTRYINDEX, reference);
-    return status == 0;
+    recycleThread(thread, reference);
+    return true;
+}
+
+lua_State* GNLuaEngine::takeThread(int* reference) {
+    lua_State* L = mStack->getLuaState();
+    if (mIdleThreads.empty()) {
+        lua_State* thread = lua_newthread(L);
+        *reference = luaL_ref(L, LUA_REGISTRYINDEX);
+        return thread;
+    }
+    const IdleThread idle = mIdleThreads.back();
+    mIdleThreads.pop_back();
+    // A call may have given its coroutine globals of its own (setfenv(0, ...)): the next starts with the
+    // shared ones.
+    lua_pushvalue(L, LUA_GLOBALSINDEX);
+    lua_xmove(L, idle.thread, 1);
+    lua_replace(idle.thread, LUA_GLOBALSINDEX);
+    *reference = idle.reference;
+    return idle.thread;
+}
+
+void GNLuaEngine::recycleThread(lua_State* thread, int reference) {
+    constexpr size_t kIdleThreads = 8;
+    // What the call returned stays on a finished coroutine's stack.
+    lua_settop(thread, 0);
+    if (mIdleThreads.size() < kIdleThreads) {
+        mIdleThreads.push_back({thread, reference});
+        return;
+    }
+    luaL_unref(mStack->getLuaState(), LUA_REGISTRYINDEX, reference);
 }
 
 bool GNLuaEngine::isTaskRunning(int waitId) const {

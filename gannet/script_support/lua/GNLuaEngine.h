@@ -10,6 +10,7 @@
 #include "gannet/script_support/GNScriptEngineProtocol.h"
 #include "gannet/script_support/lua/GNLuaStack.h"
 #include "gannet/script_support/lua/LuaParameter.h"
+#include "gannet/script_support/lua/TypedParameter.h"
 
 #include <map>
 #include <memory>
@@ -62,8 +63,8 @@ public:
     // The object must live until the queue is used; it reaches the script recorded, so a script that
     // keeps it finds null once it ends.
     void pushObjectParameter(GNObject* object, const std::string& typeName);
-    // Runs the global Lua function of the name in a new coroutine with the queued parameters (the queue
-    // is emptied either way). False, logged, when it fails; a name that is not a Lua function fails as a
+    // Runs the global Lua function of the name in a coroutine of its own with the queued parameters (the
+    // queue is emptied either way); a coroutine whose call has finished is reused for a later call. False, logged, when it fails; a name that is not a Lua function fails as a
     // missing one.
     bool executeFunctionInThread(const char* functionName);
 
@@ -94,11 +95,25 @@ private:
     void wake(int reference);
     std::vector<SleepingThread>::iterator findThread(int reference);
     void insertThread(int reference, double wait);
+    // A coroutine for the next call: a finished one kept for reuse, else a new one; both held by a registry
+    // reference.
+    lua_State* takeThread(int* reference);
+    // A coroutine that finished its call goes back for reuse (a few are kept); the others are let go.
+    void recycleThread(lua_State* thread, int reference);
+
+    // A finished coroutine waiting for the next call, with its registry reference.
+    struct IdleThread {
+        lua_State* thread;
+        int reference;
+    };
 
     GNRetained<GNLuaStack> mStack;
     // In ascending reference order.
     std::vector<SleepingThread> mThreads;
+    std::vector<IdleThread> mIdleThreads;
     std::vector<std::unique_ptr<LuaParameter>> mParameters;
+    // Int parameters already pushed, kept for the next ones: a trigger's call queues several.
+    std::vector<std::unique_ptr<TypedParameter<int>>> mSpareInts;
     std::map<int, lua_State*> mRunningTasks;
     bool mResumeNow = false;
 };

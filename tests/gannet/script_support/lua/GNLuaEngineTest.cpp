@@ -172,6 +172,49 @@ TEST_F(GNLuaEngineTest, QueuedParametersArriveInOrderWithTheirTypes) {
     EXPECT_EQ(eval("return taken"), "number1number2.5s3");
 }
 
+
+// Finished coroutines are reused: each call still starts clean, whatever the calls before it did.
+TEST_F(GNLuaEngineTest, EachCallStartsCleanWhenItsCoroutineIsReused) {
+    run("seen = {} "
+        "function note(...) seen[#seen + 1] = select('#', ...) .. ':' .. tostring(marker) end "
+        "function many() return 1, 2, 3 end "
+        "function ownGlobals() setfenv(0, {}) end "
+        "function fails() error('no') end "
+        "function nested(n) if n > 0 then nestedCalls = (nestedCalls or 0) + 1 callNested(n - 1) end end "
+        "function sleeps() coroutine.yield(0) slept = true end "
+        "marker = 'm'");
+    kmtest::LogCapture log;
+    const struct {
+        const char* function;
+        int parameters;
+        bool succeeds;
+    } calls[] = {{"many", 0, true},   {"note", 2, true},  {"ownGlobals", 0, true}, {"note", 0, true},
+                 {"fails", 1, false}, {"note", 1, true},  {"sleeps", 0, true},     {"note", 3, true}};
+    for (const auto& call : calls) {
+        for (int i = 0; i < call.parameters; ++i) {
+            engine->pushIntParameter(i);
+        }
+        EXPECT_EQ(engine->executeFunctionInThread(call.function), call.succeeds) << call.function;
+    }
+    // The results of a call, the globals a call gave its coroutine and a failed call's state stay behind.
+    EXPECT_EQ(eval("return table.concat(seen, ' ')"), "2:m 0:m 1:m 3:m");
+    engine->update(0.1f);
+    EXPECT_EQ(eval("return tostring(slept)"), "true");
+
+    // A call made while another runs gets a coroutine of its own.
+    lua_pushcfunction(L, [](lua_State* state) {
+        auto* self = static_cast<GNLuaEngine*>(getScriptEngineManager()->getScriptEngine());
+        self->pushIntParameter(static_cast<int>(lua_tointeger(state, 1)));
+        lua_pushboolean(state, self->executeFunctionInThread("nested"));
+        return 1;
+    });
+    lua_setglobal(L, "callNested");
+    getScriptEngineManager()->setScriptEngine(engine);
+    engine->pushIntParameter(20);
+    EXPECT_TRUE(engine->executeFunctionInThread("nested"));
+    EXPECT_EQ(eval("return nestedCalls"), "20");
+    EXPECT_EQ(log.take(), "Gannet: Error: Error executing function fails: test:1: no\n");
+}
 TEST_F(GNLuaEngineTest, AnObjectAScriptKeepsIsNullOnceItEndsCurrentOrNot) {
     run("function keep(n) kept = n end");
     for (const bool current : {true, false}) {
