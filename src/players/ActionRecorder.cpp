@@ -37,6 +37,7 @@
 #include "src/object/TwoPlayerMessage.h"
 #include "src/object/UnitInteractionTaskData.h"
 #include "src/profile/PlayerProfile.h"
+#include "src/units/CarrierComponent.h"
 #include "src/units/SupplyComponent.h"
 #include "src/units/TransportComponent.h"
 #include "src/units/UnitFactory.h"
@@ -909,7 +910,9 @@ ActionRecorder::Continuation ActionRecorder::play(const RecordedAction& action, 
     case kSupply:
         return send(UnitInteractionTaskData(kSupplyTask, unit, other), kSupplyEndsEvent);
     case kCarrierResupply:
-        // The carrier's resupply of an aircraft is not built yet: the record passes.
+        if (CarrierComponent* carrier = unit->getCarrierComponent(); carrier && other) {
+            carrier->resupplyAirplane(other);
+        }
         return {};
     case kCapture:
         return send(UnitInteractionTaskData(kCaptureTask, unit, other), kCaptureEndsEvent);
