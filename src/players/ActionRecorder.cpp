@@ -16,7 +16,9 @@
 #include "src/object/UnitInteractionMessage.h"
 #include "src/object/UnitMessage.h"
 #include "src/object/UnitsMessage.h"
+#include "src/players/Order.h"
 #include "src/players/Player.h"
+#include "src/players/SquadLeaderComponent.h"
 #include "src/scenes/GameQueries.h"
 #include "src/sprite/DeathAnimation.h"
 #include "src/units/Unit.h"
@@ -45,6 +47,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 
 #include <utility>
 
@@ -616,6 +619,7 @@ void ActionRecorder::rewindToTurnStart() {
             }
         }
     }
+    std::set<int32_t> handledSquads;
     for (int32_t id = firstNew; id <= last; ++id) {
         // A unit of the snapshot was there when the turn began, whatever spawn count the file states.
         const bool inSnapshot = std::any_of(mSnapshot.begin(), mSnapshot.end(), [id](const UnitSaveData& entry) {
@@ -625,6 +629,7 @@ void ActionRecorder::rewindToTurnStart() {
             if (HexTile* tile = unit->getTransporter() ? nullptr : unit->getTile()) {
                 tile->removeUnit(unit);
             }
+            keepSquadOrders(unit, &handledSquads);
             factory->destroyUnit(unit);
         }
     }
@@ -646,6 +651,20 @@ void ActionRecorder::rewindToTurnStart() {
     }
     if (HexMap* map = HexMap::currentMap) {
         map->resetVisibility();
+    }
+}
+
+void ActionRecorder::keepSquadOrders(Unit* leader, std::set<int32_t>* handledSquads) {
+    SquadLeaderComponent* leading = leader->getSquadLeaderComponent();
+    const int32_t squadId = leader->getSquadId();
+    if (!leading || !handledSquads->insert(squadId).second) {
+        return;
+    }
+    for (Order* order : leading->getOrders()) {
+        if (!order->isCompleted() && !order->hasParent()) {
+            order->setPendingSquadId(squadId);
+            Order::addPendingOrder(order);
+        }
     }
 }
 
