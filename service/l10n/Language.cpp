@@ -87,25 +87,46 @@ std::string unescape(const std::string& raw) {
     return out;
 }
 
-void replacePlaceholder(std::string& text, const std::string& name, const std::string& value) {
-    const std::string placeholder = "{" + name + "}";
-    for (size_t at = text.find(placeholder); at != std::string::npos;
-         at = text.find(placeholder, at + value.size())) {
-        text.replace(at, placeholder.size(), value);
-    }
-}
-
+// One pass over the table's text: at each brace the first pair whose placeholder starts there puts its value
+// in, and the scan goes on behind the placeholder. A value is never searched again, so a name that came from
+// another player and holds a placeholder stays as it is.
 std::string applyPlaceholders(const std::string& key,
                               const std::vector<std::pair<std::string, std::string>>& pairs) {
     auto found = texts().find(key);
     if (found == texts().end()) {
         return key;
     }
-    std::string text = found->second;
-    for (const auto& [name, value] : pairs) {
-        replacePlaceholder(text, name, value);
+    const std::string& text = found->second;
+    std::vector<std::string> placeholders;
+    placeholders.reserve(pairs.size());
+    for (const auto& pair : pairs) {
+        placeholders.push_back("{" + pair.first + "}");
     }
-    return text;
+    std::string out;
+    out.reserve(text.size());
+    size_t at = 0;
+    while (at < text.size()) {
+        const size_t brace = text.find('{', at);
+        if (brace == std::string::npos) {
+            out.append(text, at, std::string::npos);
+            break;
+        }
+        out.append(text, at, brace - at);
+        size_t matched = 0;
+        for (; matched < placeholders.size(); ++matched) {
+            if (text.compare(brace, placeholders[matched].size(), placeholders[matched]) == 0) {
+                break;
+            }
+        }
+        if (matched < placeholders.size()) {
+            out += pairs[matched].second;
+            at = brace + placeholders[matched].size();
+        } else {
+            out += '{';
+            at = brace + 1;
+        }
+    }
+    return out;
 }
 
 } // namespace

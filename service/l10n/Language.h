@@ -18,10 +18,11 @@ public:
     // The key's text; for an unknown key a stored copy of the key. Valid until the next load.
     static const std::string& getString(const std::string& key);
 
-    // The key's text with every "{name}" replaced by its value. After the key come pairs of texts (name,
-    // value), ended by a null name. An unknown key gives the key unchanged.
+    // The key's text with every "{name}" replaced by its value, in one pass: an inserted value is not
+    // searched again. After the key come pairs of texts (name, value), ended by a null name. An unknown key
+    // gives the key unchanged.
     static std::string getFormattedString(const char* key, ...);
-    // The same with the pairs of a map, applied in the map's order.
+    // The same with the pairs of a map.
     static std::string getFormattedStringWithMap(const std::string& key,
                                                  const std::map<std::string, std::string>& values);
 

@@ -16,7 +16,9 @@
 #include "src/object/UnitInteractionMessage.h"
 #include "src/object/UnitMessage.h"
 #include "src/object/UnitsMessage.h"
+#include "src/players/Order.h"
 #include "src/players/Player.h"
+#include "src/players/SquadLeaderComponent.h"
 #include "src/scenes/GameQueries.h"
 #include "src/sprite/DeathAnimation.h"
 #include "src/units/Unit.h"
@@ -37,6 +39,7 @@
 #include "src/object/TwoPlayerMessage.h"
 #include "src/object/UnitInteractionTaskData.h"
 #include "src/profile/PlayerProfile.h"
+#include "src/units/CarrierComponent.h"
 #include "src/units/SupplyComponent.h"
 #include "src/units/TransportComponent.h"
 #include "src/units/UnitFactory.h"
@@ -44,6 +47,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 
 #include <utility>
 
@@ -615,6 +619,7 @@ void ActionRecorder::rewindToTurnStart() {
             }
         }
     }
+    std::set<int32_t> handledSquads;
     for (int32_t id = firstNew; id <= last; ++id) {
         // A unit of the snapshot was there when the turn began, whatever spawn count the file states.
         const bool inSnapshot = std::any_of(mSnapshot.begin(), mSnapshot.end(), [id](const UnitSaveData& entry) {
@@ -624,6 +629,7 @@ void ActionRecorder::rewindToTurnStart() {
             if (HexTile* tile = unit->getTransporter() ? nullptr : unit->getTile()) {
                 tile->removeUnit(unit);
             }
+            keepSquadOrders(unit, &handledSquads);
             factory->destroyUnit(unit);
         }
     }
@@ -645,6 +651,20 @@ void ActionRecorder::rewindToTurnStart() {
     }
     if (HexMap* map = HexMap::currentMap) {
         map->resetVisibility();
+    }
+}
+
+void ActionRecorder::keepSquadOrders(Unit* leader, std::set<int32_t>* handledSquads) {
+    SquadLeaderComponent* leading = leader->getSquadLeaderComponent();
+    const int32_t squadId = leader->getSquadId();
+    if (!leading || !handledSquads->insert(squadId).second) {
+        return;
+    }
+    for (Order* order : leading->getOrders()) {
+        if (!order->isCompleted() && !order->hasParent()) {
+            order->setPendingSquadId(squadId);
+            Order::addPendingOrder(order);
+        }
     }
 }
 
@@ -909,7 +929,9 @@ ActionRecorder::Continuation ActionRecorder::play(const RecordedAction& action, 
     case kSupply:
         return send(UnitInteractionTaskData(kSupplyTask, unit, other), kSupplyEndsEvent);
     case kCarrierResupply:
-        // The carrier's resupply of an aircraft is not built yet: the record passes.
+        if (CarrierComponent* carrier = unit->getCarrierComponent(); carrier && other) {
+            carrier->resupplyAirplane(other);
+        }
         return {};
     case kCapture:
         return send(UnitInteractionTaskData(kCaptureTask, unit, other), kCaptureEndsEvent);

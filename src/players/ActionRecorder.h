@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <set>
 #include <vector>
 
 namespace kestrelmoor {
@@ -97,6 +98,9 @@ private:
     void playMove(const RecordedAction& action, Unit* unit);
     Unit* spawnRecorded(const RecordedAction& action, int32_t creator);
     bool isPlayable(const RecordedAction& action) const;
+    // A leader made in the turn goes in the rewind: the squad's open orders wait for the leader the replay
+    // makes again. Once per squad.
+    static void keepSquadOrders(Unit* leader, std::set<int32_t>* handledSquads);
     void runStepAfter(float seconds);
     void onFollowUpTimeout();
     void finishReplay();

@@ -563,8 +563,15 @@ void CarrierComponent::resupplyAirplane(Unit* aircraft) {
             dropWheel();
         }
     }
-    GameEventDispatcher::sharedInstance()->queueEvent(
-        new UnitInteractionMessage(kCarrierResupplyEvent, mOwnerUnit, aircraft, 0));
+    if (ActionRecorder::isReplaying()) {
+        // Heard while the replay runs, so that nobody takes it for a new resupply once the replay has ended
+        // in the same frame.
+        UnitInteractionMessage resupplied(kCarrierResupplyEvent, mOwnerUnit, aircraft, 0);
+        GameEventDispatcher::sharedInstance()->dispatchEvent(&resupplied);
+    } else {
+        GameEventDispatcher::sharedInstance()->queueEvent(
+            new UnitInteractionMessage(kCarrierResupplyEvent, mOwnerUnit, aircraft, 0));
+    }
     UnitInteractionTaskData sound(kResupplySoundTask, aircraft, nullptr);
     aircraft->sendTask(&sound);
 }

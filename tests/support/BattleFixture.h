@@ -38,6 +38,7 @@
 #include "support/FrameStepper.h"
 #include "support/LuaScripts.h"
 #include "support/MapFixture.h"
+#include "support/OnlineMatch.h"
 #include "support/ResourceFolders.h"
 
 #include <gtest/gtest.h>
@@ -271,12 +272,7 @@ protected:
     // An online match "m1" of "p-me" (this device's player, the current participant) and "p-you", kept in
     // onlineMatch.
     mvutil::TurnbasedMatch* startOnlineMatch(int status = 1) {
-        kestrelmoor::PlayerProfile::sharedInstance()->setLocalPlayerId("me-id");
-        mvutil::MultiplayerManager* multiplayer = mvutil::MultiplayerManager::sharedInstance();
-        multiplayer->storeParticipant("m1", mvutil::MultiplayerParticipant::create("p-me", "me-id", "Me"));
-        multiplayer->storeParticipant("m1", mvutil::MultiplayerParticipant::create("p-you", "you-id", "You"));
-        onlineMatch = mvutil::TurnbasedMatch::create("", "m1", {"p-me", "p-you"}, 0, status, nullptr, 0, false);
-        onlineMatch->release();
+        onlineMatch = makeOnlineMatch(status);
         return onlineMatch.get();
     }
 

@@ -142,12 +142,17 @@ TEST_F(LanguageTest, TextsAreUnescaped) {
 TEST_F(LanguageTest, PlaceholdersInBracesAreReplaced) {
     loadTable("\"T_KILLS\" = \"{NR} kills, {NR} left\";\n"
               "\"T_CHAIN\" = \"{A} and {B} and {C}\";\n"
-              "\"T_EMPTY\" = \"x{}y\";");
+              "\"T_EMPTY\" = \"x{}y\";\n"
+              "\"T_NESTED\" = \"{{A}} {B\";");
     EXPECT_EQ(Language::getFormattedString("T_KILLS", "NR", "7", nullptr), "7 kills, 7 left");
-    // A value inserted by an earlier pair is searched by the later ones; a value holding its own
-    // placeholder is not searched again.
+    // An inserted value is never searched again, neither by a later pair nor by its own: a peer's name
+    // holding a placeholder stays as written.
     EXPECT_EQ(Language::getFormattedString("T_CHAIN", "A", "{B}", "B", "{B}b", nullptr),
-              "{B}b and {B}b and {C}");
+              "{B} and {B}b and {C}");
+    EXPECT_EQ(Language::getFormattedString("T_CHAIN", "C", "{A}", "A", "x", "B", "{C}", nullptr),
+              "x and {C} and {A}");
+    // A brace that opens no named placeholder is copied; the one behind it still counts.
+    EXPECT_EQ(Language::getFormattedString("T_NESTED", "A", "1", nullptr), "{1} {B");
     EXPECT_EQ(Language::getFormattedString("T_EMPTY", "", "-", nullptr), "x-y");
     EXPECT_EQ(Language::getFormattedString("T_MISSING {NR}", "NR", "7", nullptr), "T_MISSING {NR}");
 

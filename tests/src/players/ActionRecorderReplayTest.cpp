@@ -5,14 +5,19 @@
 #include "gannet/sprite_nodes/GNAnimationCache.h"
 #include "gannet/sprite_nodes/GNSpriteFrameCache.h"
 #include "src/map/HexMap.h"
+#include "src/map/HexTile.h"
 #include "src/object/Context.h"
 #include "src/object/MessageAndTaskIds.h"
+#include "src/players/AiPlayer.h"
+#include "src/players/Order.h"
 #include "src/players/Player.h"
+#include "src/players/SquadLeaderComponent.h"
 #include "src/profile/PlayerProfile.h"
 #include "src/scenes/GameScene.h"
 #include "src/object/UnitInteractionMessage.h"
 #include "src/sprite/DeathAnimation.h"
 #include "src/units/Unit.h"
+#include "src/units/UnitFactory.h"
 #include "support/BattleFixture.h"
 
 #include <gtest/gtest.h>
@@ -200,6 +205,48 @@ TEST_F(ActionRecorderReplayTest, TheRewindPutsUnitsBackAndAStatedSpawnCountCanno
     EXPECT_NE(Unit::getUnitById(2), nullptr);
     runSeconds(0.6);
     EXPECT_EQ(finished.entries.size(), 1u);
+}
+
+// A squad leader the computer made in its turn goes in the rewind; the squad's open orders (neither done nor
+// another order's part) wait for the leader the replay makes again, and it takes them.
+TEST_F(ActionRecorderReplayTest, OpenOrdersOfALeaderMadeInTheTurnGoToItAgainInTheReplay) {
+    auto* computer = dynamic_cast<AiPlayer*>(player(1));
+    ASSERT_NE(computer, nullptr);
+    recorder->takeTurnSnapshot();
+    const int32_t leaderId = Unit::nextUnitId();
+    Unit* leader = UnitFactory::sharedInstance()->spawnUnit(leaderId, 0, 1, 5, 4, 5, nullptr);
+    ASSERT_NE(leader, nullptr);
+    ASSERT_EQ(computer->getSquadLeader(5), leader);
+    HexTile* target = battle->getHexMap()->getTileAt(2, 2);
+    Order* open = Order::createOrder(target, -1, 1, false, Order::kMove);
+    Order* done = Order::createOrder(target, -1, 1, false, Order::kMove);
+    Order* part = Order::createOrder(target, -1, 1, false, Order::kMove);
+    ASSERT_TRUE(open && done && part && open->addChild(part));
+    done->complete();
+    SquadLeaderComponent* leading = leader->getSquadLeaderComponent();
+    ASSERT_NE(leading, nullptr);
+    for (Order* order : {open, done, part}) {
+        leading->addOrder(order);
+    }
+    const gannet::GNRetained<Order> kept(open);
+    ASSERT_EQ(recorder->getSpawnCount(), 1);
+
+    kmtest::MessageLog finished({kReplayFinishedEvent});
+    TwoPlayerMessage message(kReplayStartsEvent, 0, 0, player(0), player(1));
+    GameEventDispatcher::sharedInstance()->dispatchEvent(&message);
+    EXPECT_EQ(Unit::getUnitById(leaderId), nullptr) << "made in the turn: gone in the rewind";
+    EXPECT_EQ(Order::getPendingOrders(), std::vector<Order*>{open});
+    EXPECT_EQ(open->getPendingSquadId(), 5);
+    runSeconds(0.6);
+    recorder->startPlayback();
+    ASSERT_EQ(finished.entries.size(), 1u);
+    Unit* again = Unit::getUnitById(leaderId);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(computer->getSquadLeader(5), again);
+    ASSERT_NE(again->getSquadLeaderComponent(), nullptr);
+    EXPECT_EQ(again->getSquadLeaderComponent()->getOrders(), std::vector<Order*>{open});
+    EXPECT_EQ(open->getSquadId(), 5);
+    EXPECT_TRUE(Order::getPendingOrders().empty());
 }
 
 // The pause after a killing attack waits for the death animation: units 1 and 2 are of a type whose death

@@ -12,6 +12,8 @@
 #include "src/menus/Popup.h"
 #include "src/object/Context.h"
 #include "src/object/GameEventDispatcher.h"
+#include "src/object/MessageAndTaskIds.h"
+#include "src/object/MissionMessage.h"
 #include "src/object/PlayerMessage.h"
 #include "src/players/Player.h"
 #include "src/profile/MultiplayerEndScene.h"
@@ -29,6 +31,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace kestrelmoor;
@@ -102,10 +105,19 @@ TEST_F(GameEndHandlerTest, SinglePlayerFailsOpenMissionsAndShowsTheEndSceneOnce)
         setMissionStatuses({0, 3, 1, 2});
         Popup* popup = Popup::create(nullptr);
         popup->open();
+        // Each failed mission tells the HUD and the script (message 32), naming itself.
+        std::vector<std::pair<int32_t, int32_t>> changed;
+        kmtest::MessageLog missionLog({kMissionChangedEvent});
+        missionLog.action = [&changed](Message* message) {
+            auto* mission = dynamic_cast<MissionMessage*>(message);
+            ASSERT_TRUE(mission && mission->getMission());
+            changed.emplace_back(mission->getMission()->getId(), mission->getMission()->getStatus());
+        };
         dispatch(Message(35, test.first, 0));
         EXPECT_EQ(getGameContext()->getInt("game.state"), 2);
         EXPECT_EQ(popup->isClosing(), test.popupCloses);
         EXPECT_EQ(missionStatuses(), (std::vector<int32_t>{2, 3, 2, 2}));
+        EXPECT_EQ(changed, (std::vector<std::pair<int32_t, int32_t>>{{0, 2}, {2, 2}, {3, 2}}));
         auto* end = sceneAfterTransition<EndScene>();
         ASSERT_NE(end, nullptr);
         EXPECT_EQ(end->wasSurrendered(), test.surrendered);

@@ -2,11 +2,15 @@
 #include "src/object/Context.h"
 #include "src/object/MessageAndTaskIds.h"
 #include "src/object/TaskData.h"
+#include "src/units/AirplaneComponent.h"
+#include "src/units/CarrierComponent.h"
+#include "src/units/TransportComponent.h"
 #include "src/units/Unit.h"
 #include "support/ReplayChecker.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -17,14 +21,21 @@ namespace {
 // Turns played for real, then checked by the replay checker.
 class TurnReplayCheckTest : public kmtest::ReplayCheckFixture {
 protected:
-    void startBattle() {
+    // The second side's truck and the gold keep it able to fight on: two sides that cannot would end the
+    // pass-and-play battle in a draw at its first turn. More units of the first side may follow.
+    void startBattle(const std::string& moreUnits = "") {
         kmtest::BattleLevel level;
-        // The second side's truck and the gold keep it able to fight on: two sides that cannot would end
-        // the pass-and-play battle in a draw at its first turn.
+        level.rows[2] = "0 0 0 0 1 1 0 0";
         level.units = R"([{"column": 1, "row": 1, "templateId": "tank", "ownerIndex": 0, "unitId": 1, "placementValue": -1},
                           {"column": 6, "row": 4, "templateId": "tank", "ownerIndex": 1, "unitId": 2, "placementValue": -1},
-                          {"column": 7, "row": 5, "templateId": "truck", "ownerIndex": 1, "unitId": 3, "placementValue": -1}])";
-        loadBattleLevels({level});
+                          {"column": 7, "row": 5, "templateId": "truck", "ownerIndex": 1, "unitId": 3, "placementValue": -1})" +
+                      moreUnits + "]";
+        // Planes get three turns in the air, which a carrier's resupply gives back.
+        std::string description = kmtest::battleLevelsDescription({level});
+        const std::string planeMovement = R"({"kind": "movement", "costs": [["grass", 1], ["water", 1]]}, {"kind": "airplane"})";
+        description.replace(description.find(planeMovement), planeMovement.size(),
+                            R"({"kind": "movement", "maxFuel": 3, "costs": [["grass", 1], ["water", 1]]}, {"kind": "airplane"})");
+        loadDescription(description);
         ASSERT_NE(newBattle(1, setupOf(GameSetup::kLocalMultiplayer, 1, 500)), nullptr);
         kmtest::MessageLog started({kTurnBeginsEvent});
         runBattle();
@@ -64,6 +75,32 @@ TEST_F(TurnReplayCheckTest, AWalkReplayedAfterAReloadLeavesTheUnitsAndRandomStat
     kmtest::MessageLog steps({kMoveStepEvent});
     expectReplayGivesBackTheTurn(1);
     EXPECT_EQ(steps.entries.size(), 3u);
+}
+
+TEST_F(TurnReplayCheckTest, ACarrierResupplyIsReplayedAfterAReload) {
+    startBattle(R"(, {"column": 4, "row": 2, "templateId": "carrier", "ownerIndex": 0, "unitId": 4, "placementValue": "plane"})");
+    Unit* ship = Unit::getUnitById(4);
+    ASSERT_TRUE(ship && ship->getCarrierComponent() && ship->getTransportComponent());
+    ASSERT_EQ(ship->getTransportComponent()->getLoadedUnits().size(), 1u);
+    Unit* plane = ship->getTransportComponent()->getLoadedUnits().front();
+    AirplaneComponent* airplane = plane->getAirplaneComponent();
+    ASSERT_NE(airplane, nullptr);
+    airplane->setPlaneTurns(0);
+    ActionRecorder::sharedInstance()->takeTurnSnapshot();
+    ship->getCarrierComponent()->resupplyAirplane(plane);
+    runFrames(2);
+    ASSERT_EQ(airplane->getPlaneTurns(), 3);
+    const std::deque<RecordedAction>& recorded = ActionRecorder::sharedInstance()->getRecordedActions();
+    ASSERT_EQ(recorded.size(), 1u);
+    EXPECT_EQ(recorded.front().type, 5);
+    EXPECT_EQ(recorded.front().otherId, plane->getId());
+    // The resupply is told while the replay runs, never as a new one after it.
+    std::vector<bool> toldDuringReplay;
+    kmtest::MessageLog resupplies({kCarrierResupplyEvent});
+    resupplies.action = [&](Message*) { toldDuringReplay.push_back(ActionRecorder::isReplaying()); };
+    expectReplayGivesBackTheTurn(1);
+    runFrames(2);
+    EXPECT_EQ(toldDuringReplay, std::vector<bool>{true});
 }
 
 } // namespace
