@@ -2,12 +2,20 @@
 // (a "UNIT" chunk among others); every unit type it leaves is spawned, saved, its record written and read
 // back, a unit restored from it, and both destroyed; a supply unit supplies one of its type, a transporter
 // takes in the first type it may carry, a builder is asked for each of its options and every transformation
-// is offered, chosen, cut short and left, each button mode turned on and off. Whatever the types say,
-// nothing crashes. Seeds are the level writer's
-// unit files of the level reader's corpus. One headless GL context for the whole run.
+// is offered, chosen, cut short and left, each button mode turned on and off. The restored unit then shows
+// every visual its components have (hidden and shown with fades, take-off and landing, gold, reordering,
+// selection, capture, death cut short), stepped frame by frame. Whatever the types say (any name length,
+// frames that exist or not), nothing crashes and the input block is back at 0 after each unit. Seeds are
+// the level writer's unit files of the level reader's corpus. One headless GL context for the whole run,
+// with a few frames ("VisPlane", its shadow and propeller, "VisTile", "VisFrame") of the names seeds use.
 #include "FuzzSupport.h"
 #include "GLFuzzSupport.h"
 
+#include "gannet/base/GNDirector.h"
+#include "gannet/base/GNScheduler.h"
+#include "gannet/sprite_nodes/GNSpriteFrame.h"
+#include "gannet/sprite_nodes/GNSpriteFrameCache.h"
+#include "gannet/textures/GNTexture2D.h"
 #include "src/level/LevelData.h"
 #include "src/level/UnitTemplate.h"
 #include "src/object/GameEventDispatcher.h"
@@ -23,12 +31,14 @@
 #include "src/units/UnitSaveData.h"
 #include "src/util/DataInputStream.h"
 #include "src/util/DataOutputStream.h"
+#include "src/util/PauseCounters.h"
 #include "src/util/SaveFiles.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 using namespace kestrelmoor;
 
@@ -90,6 +100,45 @@ void useBuildsAndTransformations(Unit* unit) {
     }
 }
 
+void runFrames(int32_t frames) {
+    gannet::GNScheduler* scheduler = gannet::GNDirector::sharedDirector()->getScheduler();
+    for (int32_t frame = 0; frame < frames; ++frame) {
+        scheduler->update(0.1f);
+    }
+}
+
+// Every visual task the components listen to, each followed by a few frames; the death is cut short.
+void showEveryVisual(Unit* unit, Unit* captor) {
+    unit->getContext()->setFloat("animation.speed", 1.0f);
+    unit->onEnter();
+    const int32_t halfSecond = taskParamFromFloat(0.5f);
+    const int32_t visuals[][3] = {
+        {kBecameHiddenTask, halfSecond, 0}, {kBecameVisibleTask, halfSecond, 0}, {kBecameHiddenTask, 0, 0},
+        {kBecameVisibleTask, 0, 0},         {kTakeOffTask, 0, 0},                {kAircraftChangedTask, 0, 0},
+        {kTakeOffTask, 0, 0},               {kStopBobTask, 0, 0},                {kRestartBobTask, 0, 0},
+        {kGoldGainedTask, taskParamFromFloat(30.0f), taskParamFromFloat(1.0f)},
+        {kReorderTask, 0, 0},               {kReorderTask, 1, 7},                {kSelectedTask, 0, 0},
+        {kUnselectedTask, 0, 0},            {kShowOverlayTask, halfSecond, 0},   {kLoadedIntoTransporterTask, 0, 0},
+        {kTurnBeginsTask, 0, 0},
+    };
+    for (const auto& visual : visuals) {
+        sendTask(unit, visual[0], visual[1], visual[2]);
+        runFrames(1);
+    }
+    UnitInteractionTaskData capture(kCapturedTask, captor, unit);
+    unit->sendTask(&capture);
+    sendTask(unit, kDestroyedTask);
+    sendTask(unit, kCombatDeathTask);
+    runFrames(8);
+    sendTask(unit, kFinishNowTask);
+    sendTask(unit, kAppearanceTask);
+    runFrames(3);
+    sendTask(unit, kFinishNowTask);
+    sendTask(unit, kCombatOverTask);
+    runFrames(2);
+    unit->onExit();
+}
+
 void spawnSaveRestoreDestroy(int32_t templateId, int32_t count, const std::string& path) {
     UnitFactory* factory = UnitFactory::sharedInstance();
     Unit* unit = factory->spawnUnit(Unit::nextUnitId(), templateId, -1, 0, 0, 0, nullptr);
@@ -110,6 +159,9 @@ void spawnSaveRestoreDestroy(int32_t templateId, int32_t count, const std::strin
     kmfuzz::require(in != nullptr && readUnitSaveData(in, kSaveVersion, &record));
     if (Unit* restored = factory->spawnUnit(Unit::nextUnitId(), templateId, -1, 0, 0, 0, nullptr)) {
         restored->applySaveData(record);
+        resetInputBlock();
+        showEveryVisual(restored, unit);
+        kmfuzz::require(!isInputBlocked());
         factory->destroyUnit(restored);
     }
     if (cargo) {
@@ -123,6 +175,20 @@ void spawnSaveRestoreDestroy(int32_t templateId, int32_t count, const std::strin
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static kmfuzz::HeadlessGL gl;
     static kmfuzz::ScratchFile record("unit.bin");
+    static const bool framesMade = [] {
+        const std::vector<unsigned char> pixels(24 * 16 * 4, 200);
+        auto* texture = new gannet::GNTexture2D();
+        const bool made = texture->initWithData(pixels.data(), gannet::kGNTexture2DPixelFormat_RGBA8888, 24, 16,
+                                                gannet::GNSize(24.0f, 16.0f));
+        const gannet::GNRect rect(0.0f, 0.0f, 24.0f, 16.0f);
+        for (const char* name : {"VisPlane", "VisPlaneShadow", "VisPropeller", "VisTile", "VisFrame"}) {
+            gannet::GNSpriteFrameCache::sharedSpriteFrameCache()->addSpriteFrame(
+                gannet::GNSpriteFrame::createWithTexture(texture, rect, false, gannet::GNPointZero, rect.size), name);
+        }
+        texture->release();
+        return made;
+    }();
+    kmfuzz::require(framesMade);
     if (record.path().empty()) {
         return 0;
     }

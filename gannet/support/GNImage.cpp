@@ -13,9 +13,12 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace gannet {
@@ -27,6 +30,44 @@ const float kContentScaleFactor = 1.0f;
 // A font size of 0 or less asks for the platform's default size.
 const float kDefaultFontSize = 12.0f;
 const char* const kFallbackFontName = "MarkerFelt-Wide";
+
+// A font the texts asked for by name and size, and whether it came from a file of the game's own.
+struct OpenedFont {
+    std::unique_ptr<GNPlatformFont> font;
+    bool custom = false;
+};
+
+// Held while a text is laid out and drawn: the open fonts keep what they drew and are shared.
+std::mutex gOpenFontsMutex;
+
+// Opening a font asks fontconfig for it and runs the face's set-up; texts come in a handful of fonts and
+// sizes, so each stays open, with the characters it has drawn, for the rest of the process. Null when no
+// font at all can be had. Call with gOpenFontsMutex held.
+OpenedFont* openFontFor(const char* fontName, float pointSize) {
+    // Kept to the end of the process: fonts closed at exit could outlive the font library.
+    static auto* opened = new std::map<std::pair<std::string, float>, OpenedFont>();
+    const std::pair<std::string, float> key(fontName ? fontName : "", pointSize);
+    const auto known = opened->find(key);
+    if (known != opened->end()) {
+        return &known->second;
+    }
+    OpenedFont made;
+    made.font = gnOpenSystemFont(fontName, pointSize);
+    if (!made.font) {
+        made.font = gnOpenCustomFont(fontName, pointSize);
+        made.custom = made.font != nullptr;
+    }
+    if (!made.font) {
+        made.font = gnOpenSystemFont(kFallbackFontName, pointSize);
+    }
+    if (!made.font) {
+        made.font = gnOpenDefaultSystemFont(pointSize);
+    }
+    if (!made.font) {
+        return nullptr;
+    }
+    return &opened->emplace(key, std::move(made)).first->second;
+}
 const int kJpegQuality = 100;
 
 void premultiply(unsigned char* pixels, size_t pixelCount) {
@@ -257,23 +298,14 @@ bool GNImage::initWithStringShadowStroke(const char* text, unsigned int width, u
         return false;
     }
     const float pointSize = fontSize > 0 ? static_cast<float>(fontSize) : kDefaultFontSize;
-    bool customFont = false;
-    std::unique_ptr<GNPlatformFont> font = gnOpenSystemFont(fontName, pointSize);
-    if (!font) {
-        font = gnOpenCustomFont(fontName, pointSize);
-        customFont = font != nullptr;
-    }
-    if (!font) {
-        font = gnOpenSystemFont(kFallbackFontName, pointSize);
-    }
-    if (!font) {
-        font = gnOpenDefaultSystemFont(pointSize);
-    }
-    if (!font) {
+    std::lock_guard<std::mutex> fontLock(gOpenFontsMutex);
+    OpenedFont* opened = openFontFor(fontName, pointSize);
+    if (!opened) {
         return false;
     }
+    const bool customFont = opened->custom;
 
-    GNTextLayout layout(*font);
+    GNTextLayout layout(*opened->font);
     const std::u32string wholeText = gnDecodeUtf8(text);
     const float boxWidth = static_cast<float>(width);
     long long textWidth = 0;
@@ -310,12 +342,10 @@ bool GNImage::initWithStringShadowStroke(const char* text, unsigned int width, u
     GNTextRect rect;
     rect.width = bitmapW - 2 * outlineSize - pad;
     rect.height = bitmapH - 2 * outlineSize - pad;
-    for (int i = 0; i <= 2 * outlineSize; ++i) {
-        for (int j = 0; j <= 2 * outlineSize; ++j) {
-            rect.x = inset + i;
-            rect.y = inset + j;
-            layout.draw(wholeText, rect, horizontalAlignment(alignMask), buffer, bitmapW, bitmapH);
-        }
+    rect.x = inset;
+    rect.y = inset;
+    if (outlineSize >= 0) {
+        layout.drawSpread(wholeText, rect, horizontalAlignment(alignMask), buffer, bitmapW, bitmapH, outlineSize);
     }
 
     mHeight = static_cast<uint16_t>(bitmapH);

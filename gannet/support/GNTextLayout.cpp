@@ -139,9 +139,28 @@ GNTextSize GNTextLayout::measureSingleRun(const std::u32string& text) {
 void GNTextLayout::draw(const std::u32string& text, const GNTextRect& rect,
                         GNTextHorizontalAlignment alignment, unsigned char* rgba, int bitmapWidth,
                         int bitmapHeight) {
+    drawLines(layout(text, static_cast<float>(rect.width)), text, rect, alignment, rgba, bitmapWidth, bitmapHeight);
+}
+
+void GNTextLayout::drawSpread(const std::u32string& text, const GNTextRect& rect,
+                              GNTextHorizontalAlignment alignment, unsigned char* rgba, int bitmapWidth,
+                              int bitmapHeight, int spread) {
+    const std::vector<Line> lines = layout(text, static_cast<float>(rect.width));
+    GNTextRect shifted = rect;
+    for (int i = 0; i <= 2 * spread; ++i) {
+        for (int j = 0; j <= 2 * spread; ++j) {
+            shifted.x = rect.x + i;
+            shifted.y = rect.y + j;
+            drawLines(lines, text, shifted, alignment, rgba, bitmapWidth, bitmapHeight);
+        }
+    }
+}
+
+void GNTextLayout::drawLines(const std::vector<Line>& lines, const std::u32string& text, const GNTextRect& rect,
+                             GNTextHorizontalAlignment alignment, unsigned char* rgba, int bitmapWidth,
+                             int bitmapHeight) {
     const int lineHeight = mFont.lineHeight();
     const int ascent = mFont.ascent();
-    const std::vector<Line> lines = layout(text, static_cast<float>(rect.width));
     for (size_t k = 0; k < lines.size(); ++k) {
         const int offsetY = static_cast<int>(k) * lineHeight;
         if (offsetY >= rect.height) {

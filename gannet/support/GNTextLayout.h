@@ -41,6 +41,11 @@ public:
     // rectangle's width; lines that start below the rectangle are left out; clipped to the bitmap.
     void draw(const std::u32string& text, const GNTextRect& rect, GNTextHorizontalAlignment alignment,
               unsigned char* rgba, int bitmapWidth, int bitmapHeight);
+    // The same drawn (2 x spread + 1)^2 times, the rectangle shifted right by 0 .. 2 x spread and, for
+    // each, down by 0 .. 2 x spread: an outline of the given spread around text drawn at the rectangle's
+    // place shifted by the spread. Laid out once.
+    void drawSpread(const std::u32string& text, const GNTextRect& rect, GNTextHorizontalAlignment alignment,
+                    unsigned char* rgba, int bitmapWidth, int bitmapHeight, int spread);
 
 private:
     struct Line {
@@ -50,6 +55,8 @@ private:
     };
 
     std::vector<Line> layout(const std::u32string& text, float wrapWidth);
+    void drawLines(const std::vector<Line>& lines, const std::u32string& text, const GNTextRect& rect,
+                   GNTextHorizontalAlignment alignment, unsigned char* rgba, int bitmapWidth, int bitmapHeight);
     void wrapParagraph(const std::u32string& text, size_t begin, size_t end, float wrapWidth,
                        std::vector<Line>& lines);
     float runWidth(const std::u32string& text, size_t begin, size_t end);

@@ -20,6 +20,7 @@
 #endif
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -137,18 +138,37 @@ public:
         return static_cast<int>(std::ceil(mFaces[0]->size->metrics.ascender / 64.0));
     }
 
+    // Loading a hinted glyph runs its hinting program; an outlined text draws every glyph many times over,
+    // so advances and coverages are kept per character.
     float advance(char32_t character) override {
-        FT_Face face = faceFor(character);
-        if (FT_Load_Glyph(face, FT_Get_Char_Index(face, character), FT_LOAD_DEFAULT) != 0) {
-            return 0.0f;
+        const auto known = mAdvances.find(character);
+        if (known != mAdvances.end()) {
+            return known->second;
         }
-        return static_cast<float>(face->glyph->advance.x) / 64.0f;
+        FT_Face face = faceFor(character);
+        float advance = 0.0f;
+        if (FT_Load_Glyph(face, FT_Get_Char_Index(face, character), FT_LOAD_DEFAULT) == 0) {
+            advance = static_cast<float>(face->glyph->advance.x) / 64.0f;
+        }
+        mAdvances.emplace(character, advance);
+        return advance;
     }
 
     float kerning(char32_t previous, char32_t character) override {
         if (previous == 0) {
             return 0.0f;
         }
+        const uint64_t pair = (uint64_t{previous} << 32) | character;
+        const auto known = mKernings.find(pair);
+        if (known != mKernings.end()) {
+            return known->second;
+        }
+        const float shift = kerningAnew(previous, character);
+        mKernings.emplace(pair, shift);
+        return shift;
+    }
+
+    float kerningAnew(char32_t previous, char32_t character) {
         FT_Face face = faceFor(character);
         if (face != faceFor(previous) || !FT_HAS_KERNING(face)) {
             return 0.0f;
@@ -162,6 +182,39 @@ public:
     }
 
     bool rasterize(char32_t character, GNGlyphCoverage& glyph) override {
+        auto known = mGlyphs.find(character);
+        if (known == mGlyphs.end()) {
+            RasterizedGlyph made;
+            made.drawn = rasterizeAnew(character, made.metrics);
+            if (made.drawn) {
+                const size_t rows = static_cast<size_t>(made.metrics.rows);
+                const size_t width = static_cast<size_t>(made.metrics.width);
+                made.coverage.resize(rows * width);
+                for (size_t row = 0; row < rows; ++row) {
+                    std::memcpy(made.coverage.data() + row * width,
+                                made.metrics.coverage + row * static_cast<size_t>(made.metrics.pitch), width);
+                }
+                made.metrics.pitch = made.metrics.width;
+            }
+            made.metrics.coverage = nullptr;
+            known = mGlyphs.emplace(character, std::move(made)).first;
+        }
+        if (!known->second.drawn) {
+            return false;
+        }
+        glyph = known->second.metrics;
+        glyph.coverage = known->second.coverage.data();
+        return true;
+    }
+
+private:
+    struct RasterizedGlyph {
+        bool drawn = false;
+        GNGlyphCoverage metrics;
+        std::vector<unsigned char> coverage;
+    };
+
+    bool rasterizeAnew(char32_t character, GNGlyphCoverage& glyph) {
         FT_Face face = faceFor(character);
         const FT_UInt index = FT_Get_Char_Index(face, character);
         if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT | FT_LOAD_RENDER) != 0) {
@@ -204,7 +257,6 @@ public:
         return true;
     }
 
-private:
     // The chosen face when it has the character (or no other face does), else the face found for it.
     FT_Face faceFor(char32_t character) {
         FT_Face chosen = mFaces[0];
@@ -239,6 +291,9 @@ private:
     std::unordered_map<char32_t, size_t> mFaceOfCharacter;
     std::unordered_map<std::string, size_t> mFaceOfFile;
     std::vector<unsigned char> mCopy;
+    std::unordered_map<char32_t, float> mAdvances;
+    std::unordered_map<uint64_t, float> mKernings;
+    std::unordered_map<char32_t, RasterizedGlyph> mGlyphs;
 };
 
 std::unique_ptr<GNPlatformFont> openFace(const char* path, int faceIndex, float pixelSize) {

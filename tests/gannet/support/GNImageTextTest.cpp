@@ -122,6 +122,32 @@ TEST(GNImageTextTest, OutlineThickensGlyphsOnEverySide) {
     EXPECT_EQ(thick.maxRow - thick.minRow, thin.maxRow - thin.minRow + 4);
 }
 
+// Fonts stay open with the glyphs they drew: a text drawn again after others in the same font and size
+// (kerning pairs, outlines, characters from other faces) comes out byte for byte as the first time.
+TEST(GNImageTextTest, ATextDrawnAgainAfterOthersIsTheSameBytes) {
+    const struct {
+        const char* text;
+        int outline;
+    } cases[] = {{"Kestrelmoor", 0}, {"AVAWAY To", 2}, {"\xC3\x86\xC3\x98 \xC3\x9F \xE2\x82\xAC", 1}, {"ll\nll", 3}};
+    for (const auto& c : cases) {
+        GNImage first;
+        ASSERT_TRUE(first.initWithString(c.text, 0, 0, GNImage::kAlignLeft, kFont, 23, c.outline)) << c.text;
+        const std::string firstBytes(reinterpret_cast<const char*>(first.getData()),
+                                     static_cast<size_t>(first.getWidth()) * first.getHeight() * 4);
+        for (const char* other : {"Others 0123456789", "VA Wo Ty", "\xC3\x86\xC3\xA6"}) {
+            GNImage between;
+            ASSERT_TRUE(between.initWithString(other, 0, 0, GNImage::kAlignLeft, kFont, 23, 1));
+        }
+        GNImage again;
+        ASSERT_TRUE(again.initWithString(c.text, 0, 0, GNImage::kAlignLeft, kFont, 23, c.outline));
+        ASSERT_EQ(again.getWidth(), first.getWidth()) << c.text;
+        ASSERT_EQ(again.getHeight(), first.getHeight()) << c.text;
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(again.getData()), firstBytes.size()), firstBytes)
+            << c.text;
+        EXPECT_GT(coverageOf(again).covered, 0) << c.text;
+    }
+}
+
 TEST(GNImageTextTest, CustomFontAddsItsMargin) {
     struct stat info;
     if (stat(kFontFile, &info) != 0) {

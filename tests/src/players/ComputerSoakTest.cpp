@@ -1,8 +1,10 @@
 // The computer against itself on the sample level, one battle after another with a new seed after each
 // winner, under a processor clock that charges four seconds per squad so that every turn is cut by the
 // budget and resumed. CI plays a short run; KM_COMPUTER_SOAK_TURNS sets a longer one (1000 for the full
-// soak).
+// soak). A second run plays its first turns at animation speed 1, so that every unit's visuals (walks,
+// turns, fire, deaths, aircraft, flags, gold) run frame by frame as a player would see them.
 #include "gannet/base/GNArray.h"
+#include "src/object/Context.h"
 #include "src/object/PlayerMessage.h"
 #include "src/util/PauseCounters.h"
 #include "src/util/ProcessorClock.h"
@@ -89,7 +91,13 @@ protected:
     std::vector<size_t> playBattle(uint64_t seed, int32_t turns) {
         std::vector<size_t> hashes;
         kmtest::SquadOrderScript script;
-        script.beforeSquad = [this] { ticks += 4000000; };
+        script.beforeSquad = [this] {
+            ticks += 4000000;
+            // The computer acts at speed 0; here its squads act as shown.
+            if (atSpeedOne) {
+                getGameContext()->setFloat("animation.speed", 1.0f);
+            }
+        };
         if (!newComputerBattle(seed)) {
             ADD_FAILURE() << "seed " << seed << ": no battle";
             return hashes;
@@ -115,6 +123,7 @@ protected:
 
     int64_t ticks = 0;
     int32_t battlesWon = 0;
+    bool atSpeedOne = false;
 };
 
 TEST_F(ComputerSoakTest, BattleAfterBattleStaysSoundAndASeedPlaysTheSameTwice) {
@@ -132,6 +141,16 @@ TEST_F(ComputerSoakTest, BattleAfterBattleStaysSoundAndASeedPlaysTheSameTwice) {
     }
     EXPECT_GE(battlesWon, 1);
     EXPECT_EQ(playBattle(kFirstSeed, static_cast<int32_t>(first.size())), first) << "the first seed played again";
+}
+
+TEST_F(ComputerSoakTest, TwentyTurnsShownAtSpeedOneStaySoundAndGiveTheInputBack) {
+    constexpr int32_t kShownTurns = 20;
+    atSpeedOne = true;
+    int32_t played = 0;
+    for (uint64_t seed = 7; played < kShownTurns && !HasFatalFailure(); ++seed) {
+        played += static_cast<int32_t>(playBattle(seed, kShownTurns - played).size());
+    }
+    EXPECT_EQ(played, kShownTurns);
 }
 
 } // namespace

@@ -26,6 +26,8 @@
 #include "src/object/GameEventDispatcher.h"
 #include "src/object/PlayerMessage.h"
 #include "src/players/TurnHandler.h"
+#include "src/sprite/AirplaneAnimation.h"
+#include "src/sprite/AirplaneShadowModifier.h"
 #include "src/sprite/CosmeticRandom.h"
 #include "src/units/Unit.h"
 #include "src/units/UnitMovement.h"
@@ -122,6 +124,26 @@ TEST_F(GameScenePictureTest, ANewBattleOnTheSampleLevelLooksAsStored) {
         drawnUnits += unit->getDrawable()->getMainNode()->isVisible() ? 1 : 0;
     }
     EXPECT_EQ(drawnUnits, 6) << "the six US units; the six JP units lie under the fog";
+}
+
+TEST_F(GameScenePictureTest, TheUsFighterHoversOverItsShadowAfterFortyFramesAsStored) {
+    loadSampleLevel();
+    ASSERT_NE(newBattle(101, setupOf(GameSetup::kSinglePlayer)), nullptr);
+    runBattle();
+    runFrames(40);
+    // The sample level's US fighter, airborne off any airfield.
+    Unit* fighter = Unit::getUnitById(5);
+    ASSERT_NE(fighter, nullptr);
+    auto* flight = dynamic_cast<AirplaneAnimation*>(fighter->getComponentByName("airplane_animation"));
+    ASSERT_NE(flight, nullptr);
+    EXPECT_FALSE(flight->isLanded());
+    gannet::GNSprite* shadow = flight->getShadowSprite();
+    ASSERT_NE(shadow, nullptr) << "the kit's US_FighterShadow frame";
+    EXPECT_TRUE(shadow->isVisible());
+    EXPECT_EQ(shadow->getOpacity(), flight->getShadowFade()->getOpacity() * flight->getShadowHeight()->getOpacity() / 255);
+    EXPECT_GT(shadow->getOpacity(), 0);
+    const std::vector<uint8_t> pixels = mapAlone();
+    EXPECT_TRUE(kmtest::matchesReference("battle_fighter_shadow", pixels, 480, 320, 2));
 }
 
 TEST_F(GameScenePictureTest, TheTurnChangeScreenHidesTheMapBehindItsLinesAndPlayButton) {
