@@ -155,6 +155,8 @@ protected:
     static constexpr int32_t kDropperType = 20;
     static constexpr int32_t kNoisyDetectorType = 21;
     static constexpr int32_t kNoisySonarShipType = 22;
+    // Tests that append their own types number them from here.
+    static constexpr int32_t kCombatTypeCount = 23;
 
     // A 10 x 8 grass map; two human sides, the first active; the animations off. Other types may replace
     // the combat types.

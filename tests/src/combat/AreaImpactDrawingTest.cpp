@@ -26,7 +26,7 @@ using kmtest::TestUnit;
 class AreaImpactDrawingTest : public kmtest::CombatFixture {
 protected:
     // After the combat types: a mortar whose area impacts are the frame animation "shell".
-    static constexpr int32_t kShellMortarType = 21;
+    static constexpr int32_t kShellMortarType = kCombatTypeCount;
 
     void SetUp() override {
         CombatFixture::SetUp();

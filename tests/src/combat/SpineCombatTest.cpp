@@ -76,11 +76,11 @@ std::string effectSkeleton(const std::vector<std::string>& animations) {
 class SpineCombatTest : public kmtest::CombatFixture {
 protected:
     // After the combat types: a lake tile (alternate impacts) and the types below.
-    static constexpr int32_t kSpineGunType = 21;
-    static constexpr int32_t kSpineMortarType = 22;
-    static constexpr int32_t kSpineBomberType = 23;
-    static constexpr int32_t kTurretShipType = 24;
-    static constexpr int32_t kBrokenGunType = 25;
+    static constexpr int32_t kSpineGunType = kCombatTypeCount;
+    static constexpr int32_t kSpineMortarType = kCombatTypeCount + 1;
+    static constexpr int32_t kSpineBomberType = kCombatTypeCount + 2;
+    static constexpr int32_t kTurretShipType = kCombatTypeCount + 3;
+    static constexpr int32_t kBrokenGunType = kCombatTypeCount + 4;
 
     void SetUp() override {
         CombatFixture::SetUp();
