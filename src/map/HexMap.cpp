@@ -50,6 +50,7 @@ namespace kestrelmoor {
 namespace {
 
 // The turn that takes map-space points into the parent's space, and the single-precision sine of 10 degrees.
+constexpr int32_t kHighlightMarker = 9;
 constexpr float kTiltRadians = -0.17453292f;
 constexpr float kTiltSine = 0.1736481934785843f;
 // How much of the window may stay empty beside the map.
@@ -109,6 +110,7 @@ void HexMap::forgetTiles() {
         tile->setFogTile(nullptr);
     }
     mTiles.clear();
+    mHighlightedTiles.clear();
 }
 
 void HexMap::removeAllChildrenWithCleanup(bool cleanup) {
@@ -428,7 +430,25 @@ void HexMap::clearAllTileMarkers(bool area, bool goals, bool keepArrows) {
     }
 }
 
+void HexMap::noteHighlightedTile(HexTile* tile) {
+    // Tiles that lost the marker one by one are dropped before the list outgrows the map.
+    if (mHighlightedTiles.size() >= mTiles.size()) {
+        mHighlightedTiles.erase(std::remove_if(mHighlightedTiles.begin(), mHighlightedTiles.end(),
+                                               [](const HexTile* listed) { return !listed->isHighlighted(); }),
+                                mHighlightedTiles.end());
+    }
+    mHighlightedTiles.push_back(tile);
+}
+
 void HexMap::removeMarkerFromAllTiles(int32_t markerId) {
+    if (markerId == kHighlightMarker) {
+        const std::vector<HexTile*> listed = std::move(mHighlightedTiles);
+        mHighlightedTiles.clear();
+        for (HexTile* tile : listed) {
+            tile->removeMarker(markerId);
+        }
+        return;
+    }
     for (int32_t column = 0; column < mWidth; ++column) {
         for (int32_t row = 0; row < mHeight; ++row) {
             getTileAt(column, row)->removeMarker(markerId);

@@ -92,6 +92,9 @@ public:
     // Column by column over every tile.
     void clearAllTileMarkers(bool area, bool goals, bool keepArrows);
     void removeMarkerFromAllTiles(int32_t markerId);
+    // A tile that takes the highlight marker (9) tells its map, so that clearing that marker visits only
+    // the tiles that may hold it.
+    void noteHighlightedTile(HexTile* tile);
     void revealFogOfWar(int32_t column, int32_t row, int32_t radius, bool remove, bool fade);
     // After a restore: every tile fogged, then every unit applies its sight again (task 118).
     void resetVisibility();
@@ -149,6 +152,8 @@ private:
     gannet::GNRetained<MapBorder> mMapBorder;
     // column + row x W (getMapTileIndex); the tile container owns the tiles.
     std::vector<HexTile*> mTiles;
+    // Tiles given marker 9 since it was last cleared from all; some may have lost it since.
+    std::vector<HexTile*> mHighlightedTiles;
     gannet::GNRetained<FogOfWarLayer> mFogLayer;
     gannet::GNRetained<gannet::GNNode> mTileOverlayNode;
     gannet::GNRetained<gannet::GNNode> mRemainsLayer;

@@ -409,6 +409,9 @@ void HexTile::addMarker(int32_t id, bool onMap) {
         break;
     }
     case 9:
+        if (!mHighlighted && mMap) {
+            mMap->noteHighlightedTile(this);
+        }
         mHighlighted = true;
         break;
     case 11:

@@ -227,6 +227,31 @@ TEST_F(HexMapTest, RangesWalkTheRingListAndDropTheCentreOnRequest) {
     EXPECT_EQ(built->getStepCostAt(-1, 4, nullptr), 0);
 }
 
+// Clearing the highlight from all tiles visits only the tiles that took it, however often they took and
+// lost it one by one in between.
+TEST_F(HexMapTest, ClearingTheHighlightFromAllTilesReachesEveryHighlightedTile) {
+    HexMap* built = makeMap();
+    std::vector<HexTile*> tiles;
+    for (int32_t column = 0; column < 4; ++column) {
+        tiles.push_back(built->getTileAt(column, 2));
+        tiles.back()->addMarker(9);
+    }
+    // Lost and taken again, more times than the map has tiles.
+    for (int32_t round = 0; round < 200; ++round) {
+        tiles[1]->removeMarker(9);
+        tiles[1]->addMarker(9);
+    }
+    built->getTileAt(7, 7)->addMarker(9);
+    tiles.push_back(built->getTileAt(7, 7));
+    built->removeMarkerFromAllTiles(9);
+    for (const HexTile* tile : tiles) {
+        EXPECT_FALSE(tile->isHighlighted()) << tile->getMapPositionX() << ", " << tile->getMapPositionY();
+    }
+    built->getTileAt(3, 3)->addMarker(9);
+    built->removeMarkerFromAllTiles(9);
+    EXPECT_FALSE(built->getTileAt(3, 3)->isHighlighted()) << "after a clear the map keeps listing";
+}
+
 TEST_F(HexMapTest, ZoomKeepsTheScaleBetweenTheLimitsAndThePointUnderTheFingers) {
     HexMap* built = makeMap();
     struct Case {
