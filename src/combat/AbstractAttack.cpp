@@ -119,11 +119,12 @@ MenuButtonToggleSprite* buildAttackButton() {
 }
 
 // The icon components of the button: the attack icon the button was made with, the area icon added after.
+// The button's own frames are a toggle component too, and stay shown.
 void showAttackIcon(MenuButtonToggleSprite* button, bool area) {
     bool first = true;
     for (const auto& component : button->getComponents()) {
         auto* icon = dynamic_cast<SpriteFrameToggleComponent*>(component.get());
-        if (!icon || !icon->getSprite()) {
+        if (!icon || !icon->getSprite() || icon == button->getToggleComponent()) {
             continue;
         }
         icon->getSprite()->setVisible(first ? !area : area);

@@ -73,32 +73,17 @@ int32_t totalGold(const Unit* unit) {
     return owner ? owner->getTotalGold() : 0;
 }
 
-// The controller leaves the HUD's buttons, and the scene takes the platform input, while a target is chosen.
-void giveInputToScene() {
-    GlobalHud* hud = GameScene::getGlobalHud();
-    if (!hud) {
-        return;
-    }
-    hud->deactivateControlHandler();
-    if (GameScene* scene = hud->getScene()) {
-        scene->addInputDelegate();
-        scene->setInputDelegateActive(true);
-    }
-}
-
 void enterMode(Unit* unit, int32_t mode) {
     const auto [first, second] = taskParamsOf(mode);
     sendTask(unit, kButtonOnTask, first, second);
     setMode(unit, mode);
-    if (GlobalHud* hud = GameScene::getGlobalHud(); hud && hud->getScene()) {
-        hud->getScene()->setInteractionModeActive(true);
-    }
+    InteractionButtonHandler::setSceneInteractionMode(true);
     dispatchUnitMessage(kInteractionModeEnteredEvent, mode, unit);
 }
 
 // The common success of a button switched on.
 void turnedOn(MenuButtonToggleSprite* button, Unit* unit) {
-    giveInputToScene();
+    InteractionButtonHandler::giveInputToScene();
     enterMode(unit, button->getTag());
 }
 
@@ -157,6 +142,24 @@ std::string mineLayingRefusal(Unit* unit, MinelayerComponent* layer) {
 }
 
 } // namespace
+
+void InteractionButtonHandler::giveInputToScene() {
+    GlobalHud* hud = GameScene::getGlobalHud();
+    if (!hud) {
+        return;
+    }
+    hud->deactivateControlHandler();
+    if (GameScene* scene = hud->getScene()) {
+        scene->addInputDelegate();
+        scene->setInputDelegateActive(true);
+    }
+}
+
+void InteractionButtonHandler::setSceneInteractionMode(bool active) {
+    if (GlobalHud* hud = GameScene::getGlobalHud(); hud && hud->getScene()) {
+        hud->getScene()->setInteractionModeActive(active);
+    }
+}
 
 template <typename TurnOn, typename TurnOff>
 void InteractionButtonHandler::dispatchPress(MenuButton* sender, TurnOn&& turnOn, TurnOff&& turnOff) {

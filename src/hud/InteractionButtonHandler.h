@@ -63,6 +63,12 @@ public:
     // the supply load to pay; otherwise a subtitle says why and the button goes off again.
     void onBuildButton(MenuButton* sender);
 
+    // A target is chosen on the map next: the controller leaves the HUD's buttons and the scene takes the
+    // platform input.
+    static void giveInputToScene();
+    // The battle scene's interaction flag, which the map control reads.
+    static void setSceneInteractionMode(bool active);
+
     // Every toggled button on the HUD's action bar whose tag differs goes off through its callback.
     void untoggleOthers(int32_t mode);
     void untoggleAllExcept(const std::vector<int32_t>& modes);

@@ -32,6 +32,7 @@
 #include "src/players/ActionRecorder.h"
 #include "src/players/Player.h"
 #include "src/scenes/GameScene.h"
+#include "src/script/ScriptManager.h"
 #include "src/units/AirplaneComponent.h"
 #include "src/units/BuilderComponent.h"
 #include "src/units/CarrierComponent.h"
@@ -334,8 +335,13 @@ std::vector<MenuButton*> UnitActionBar::offeredButtons(Unit* unit) {
     append(&buttons, DetectMineComponent::getActiveSelectionButton());
     append(&buttons, DisarmMineComponent::getActiveSelectionButton());
     addTransportButtons(&buttons, unit);
+    // A running script withholds the reinforcements it took out of this base.
+    const bool scriptRuns = ScriptManager::sharedInstance() != nullptr;
     for (MenuButtonToggleSprite* offer : DealerComponent::getActiveSelectionButtons()) {
-        append(&buttons, offer);
+        if (!(scriptRuns &&
+              contains(unit->getExcludedReinforcements(), offer->getTag() - DealerComponent::kOfferTagBase))) {
+            append(&buttons, offer);
+        }
     }
     if (BuilderComponent* builder = unit->getBuilderComponent()) {
         for (MenuButtonToggleSprite* option : BuilderComponent::getActiveSelectionButtons()) {

@@ -429,6 +429,7 @@ void DealerComponent::onOfferButton(MenuButton* sender) {
         sendTo(selected, kButtonOffTask, kOfferTagBase, templateId);
         selected->getContext()->setInt("unit.interactionmode", -1);
         dispatchNow(kInteractionModeLeftEvent, tag, selected);
+        InteractionButtonHandler::setSceneInteractionMode(false);
         return;
     }
     const bool carrier = mUnit->isCarrier();
@@ -472,12 +473,9 @@ void DealerComponent::onOfferButton(MenuButton* sender) {
     const UnitTemplate* type = UnitTemplate::getById(templateId);
     if (GlobalHud* hud = GameScene::getGlobalHud()) {
         hud->showTooltip(mvutil::Language::getString(type ? type->displayNameKey : ""), tag, mUnit->getId());
-        hud->deactivateControlHandler();
-        if (GameScene* scene = hud->getScene()) {
-            scene->addInputDelegate();
-            scene->setInputDelegateActive(true);
-        }
     }
+    InteractionButtonHandler::giveInputToScene();
+    InteractionButtonHandler::setSceneInteractionMode(true);
     sendTo(mUnit, kMovementRangeTask, 0);
     sendTo(selected, kButtonOnTask, kOfferTagBase, templateId);
     selected->getContext()->setInt("unit.interactionmode", tag);
@@ -751,6 +749,7 @@ void DealerComponent::placeUnit(int32_t templateId, HexTile* tile) {
             placed->setHiddenByFog(true, 0.0f);
             placed->setHiddenByFog(false, kAppearSeconds);
         }
+        InteractionButtonHandler::setSceneInteractionMode(false);
         sendTo(mUnit, kDeselectTask, 1);
         if (infantry) {
             sendTo(placed, kAppearanceTask);

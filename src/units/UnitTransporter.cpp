@@ -6,6 +6,7 @@
 #include "gannet/base/GNDirector.h"
 #include "gannet/base/GNScheduler.h"
 #include "gannet/sprite_nodes/GNSpriteFrameCache.h"
+#include "service/l10n/Language.h"
 #include "src/object/BaseVisualComponent.h"
 #include "src/audio/SoundSystem.h"
 #include "src/combat/AbstractAttack.h"
@@ -22,6 +23,7 @@
 #include "src/players/Player.h"
 #include "src/hud/GlobalHud.h"
 #include "src/hud/InteractionButton.h"
+#include "src/hud/InteractionButtonHandler.h"
 #include "src/scenes/GameQueries.h"
 #include "src/scenes/GameScene.h"
 #include "src/script/QuestEvents.h"
@@ -174,18 +176,27 @@ void UnitTransporter::onPlaceButtonToggled(MenuButton* sender) {
     }
     gannet::GNRetained<UnitTransporter> keepSelf(this);
     const int32_t mode = button->getTag();
+    GlobalHud* hud = GameScene::getGlobalHud();
     if (!button->isToggled()) {
         sendTo(mOwnerUnit, kButtonOffTask, mode, kButtonTaskFlag);
         mOwnerUnit->getContext()->setInt("unit.interactionmode", -1);
         UnitMessage left(kInteractionModeLeftEvent, mode, 0, mOwnerUnit);
         GameEventDispatcher::sharedInstance()->dispatchEvent(&left);
+        InteractionButtonHandler::setSceneInteractionMode(false);
+        if (hud) {
+            hud->dismissTooltip();
+        }
         return;
     }
-    if (GlobalHud* hud = GameScene::getGlobalHud(); hud && hud->getScene()) {
-        hud->getScene()->addInputDelegate();
-        hud->getScene()->setInputDelegateActive(true);
-    }
+    // Task 111 turns the other buttons off, which take their tooltip and the scene's flag with them: this
+    // button's come after it.
     sendTo(mOwnerUnit, kButtonOnTask, mode, kButtonTaskFlag);
+    const std::string tooltip = mvutil::Language::getString("T_INTERACTIVE_BUTTON_PLACE_UNIT");
+    if (hud && !tooltip.empty()) {
+        hud->showTooltip(tooltip, mode, mOwnerUnit->getId());
+    }
+    InteractionButtonHandler::giveInputToScene();
+    InteractionButtonHandler::setSceneInteractionMode(true);
     mOwnerUnit->getContext()->setInt("unit.interactionmode", mode);
     UnitMessage entered(kInteractionModeEnteredEvent, mode, 0, mOwnerUnit);
     GameEventDispatcher::sharedInstance()->dispatchEvent(&entered);
@@ -349,6 +360,10 @@ void UnitTransporter::handleTask(TaskData* task) {
             gannet::GNDirector::sharedDirector()->getScheduler()->scheduleSelector(
                 gannet::gnScheduleSelector(&UnitTransporter::onLoadableUnitsFrame), this, 0.0f, false);
         } else if (mode >= kFirstPlaceMode && mode <= kLastPlaceMode) {
+            // Another place button still on would end this place mode when it goes off: it goes first.
+            if (!mOwnerUnit->isCarrier()) {
+                InteractionButtonHandler::sharedInstance()->untoggleOthers(mode);
+            }
             clearSelection();
             mPlacing = true;
             mPlaceIndex = mode - kFirstPlaceMode;

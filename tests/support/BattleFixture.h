@@ -124,9 +124,13 @@ protected:
         MapFixture::TearDown();
     }
 
+    // The frame time of the fixture's director.
+    virtual double frameSeconds() const { return 1.0 / 60.0; }
+
+    void startDirector() { startDirector(frameSeconds()); }
     // A fresh director on the test view, stepped by dt; the stepper's start ends the old one, which takes the
     // frames.
-    void startDirector(double dt = 1.0 / 60.0) {
+    void startDirector(double dt) {
         stepper = std::make_unique<FrameStepper>(dt);
         gannet::GNDirector::sharedDirector()->setOpenGLView(view);
         ASSERT_TRUE(registerPlaceholderMapFrames());

@@ -4,11 +4,18 @@
 
 #include "gannet/label_nodes/GNLabelAtlas.h"
 #include "service/util/Random.h"
+#include "src/hud/CarrierWheel.h"
 #include "src/hud/GlobalHud.h"
+#include "src/hud/SelectionWheel.h"
+#include "src/map/HexMap.h"
+#include "src/map/HexTile.h"
 #include "src/hud/NotificationManager.h"
 #include "src/menus/Popup.h"
 #include "src/menus/MenuButtonToggleSprite.h"
 #include "src/object/Context.h"
+#include "src/object/GameEventDispatcher.h"
+#include "src/object/Message.h"
+#include "src/object/MessageAndTaskIds.h"
 #include "src/players/Player.h"
 #include "src/players/TurnHandler.h"
 #include "src/hud/FullscreenOverlay.h"
@@ -27,14 +34,24 @@ using namespace kestrelmoor;
 namespace {
 
 // Turns of each side: every unit's buttons many times over, within a shard's minute of the sanitized build,
-// where each frame is drawn.
-constexpr int kTurns = 6;
-constexpr int kStepFrames = 6;
+// where each frame is drawn. KM_ACTION_BAR_SOAK_TURNS asks for a longer run.
+constexpr int kShortRunTurns = 14;
+// Frames of a twentieth of a second: drawing each frame is most of the run's time, and the animations
+// take as long in fewer frames.
+constexpr double kFrameSeconds = 1.0 / 20.0;
+constexpr int kStepFrames = 2;
 // An action's animations end well within this many frames.
-constexpr int kSettleFrames = 600;
+constexpr int kSettleFrames = 200;
+
+int soakTurns() {
+    const char* turns = std::getenv("KM_ACTION_BAR_SOAK_TURNS");
+    return turns && std::atoi(turns) > 0 ? std::atoi(turns) : kShortRunTurns;
+}
 
 class ActionBarSoakTest : public kmtest::SampleLevelFixture {
 protected:
+    double frameSeconds() const override { return kFrameSeconds; }
+
     void TearDown() override {
         resetInputBlock();
         SampleLevelFixture::TearDown();
@@ -60,6 +77,59 @@ protected:
         auto* label = dynamic_cast<gannet::GNLabelAtlas*>(button->getChildByTag(UnitActionBar::kCostLabelTag));
         return label ? std::atoi(label->getString()) : 0;
     }
+
+    // At most one of the two wheels is open.
+    static void expectOneWheelAtMost(const std::string& step) {
+        GlobalHud* hud = GameScene::getGlobalHud();
+        const CarrierWheel* carrierWheel = hud->getCarrierWheel();
+        EXPECT_FALSE(GlobalHud::isSelectionWheelOpen() && carrierWheel && carrierWheel->isShown()) << step;
+    }
+
+    // A random button of the open selection wheel, pressed and released as a finger does; the gold stays.
+    void pressWheelButton(mvutil::Random& random, Unit* unit, const std::string& step) {
+        SelectionWheel* wheel = GameScene::getGlobalHud()->getSelectionWheel();
+        if (!wheel || !wheel->isOpen()) {
+            return;
+        }
+        std::vector<MenuButton*> buttons;
+        for (const auto& [slot, slotButtons] : wheel->getButtonsBySlot()) {
+            buttons.insert(buttons.end(), slotButtons.begin(), slotButtons.end());
+        }
+        if (buttons.empty()) {
+            return;
+        }
+        gannet::GNRetained<SelectionWheel> held(wheel);
+        MenuButton* button =
+            buttons[static_cast<size_t>(mvutil::randomInt(random, 0, static_cast<int>(buttons.size()) - 1))];
+        Player* side = unit->getPlayer();
+        const int32_t before = side ? side->getTotalGold() : 0;
+        wheel->onButtonPressed(button);
+        wheel->onButtonReleased(button);
+        ++wheelPresses;
+        if (side) {
+            EXPECT_EQ(side->getTotalGold(), before) << step << ": a wheel press costs nothing";
+        }
+        expectOneWheelAtMost(step);
+    }
+
+    // A random occupied tile of the map.
+    static HexTile* occupiedTile(mvutil::Random& random) {
+        HexMap* map = HexMap::currentMap;
+        std::vector<HexTile*> occupied;
+        for (int32_t column = 0; map && column < map->getWidth(); ++column) {
+            for (int32_t row = 0; row < map->getHeight(); ++row) {
+                HexTile* tile = map->getTileAt(column, row);
+                if (tile && !tile->getUnits().empty()) {
+                    occupied.push_back(tile);
+                }
+            }
+        }
+        return occupied.empty() ? nullptr
+                                : occupied[static_cast<size_t>(
+                                      mvutil::randomInt(random, 0, static_cast<int>(occupied.size()) - 1))];
+    }
+
+    int32_t wheelPresses = 0;
 
     // The interaction mode is off, or it is the tag of a button on the bar that is on.
     static void expectModeOfAToggledButton(Unit* unit, const std::string& step) {
@@ -88,7 +158,10 @@ TEST_F(ActionBarSoakTest, RandomPressesAndTapsKeepGoldModesAndInputInOrder) {
     activePlayer()->setGold(600);
     mvutil::Random random(52);
     int32_t presses = 0;
-    for (int turn = 0; turn < kTurns && getGameContext()->getInt("game.state") == 1; ++turn) {
+    const int turns = soakTurns();
+    int playedTurns = 0;
+    for (int turn = 0; turn < turns && getGameContext()->getInt("game.state") == 1; ++turn) {
+        ++playedTurns;
         Player* side = activePlayer();
         ASSERT_NE(side, nullptr);
         ASSERT_FALSE(side->isComputer()) << "the computer plays its own turns";
@@ -128,6 +201,25 @@ TEST_F(ActionBarSoakTest, RandomPressesAndTapsKeepGoldModesAndInputInOrder) {
                 expectModeOfAToggledButton(unit, step);
                 runFrames(kStepFrames);
             }
+            // The wheel asked for on a random occupied tile; one of its buttons pressed, or it is asked for
+            // again, which closes it.
+            if (getGameContext()->getObject("active.selection") == unit && !unit->isDead()) {
+                if (HexTile* tile = occupiedTile(random)) {
+                    Message wanted(kSelectionWheelWantedEvent, tile->getMapPositionX(), tile->getMapPositionY());
+                    GameEventDispatcher::sharedInstance()->dispatchEvent(&wanted);
+                    runFrames(kStepFrames * 3);
+                    expectOneWheelAtMost(step);
+                    if (mvutil::randomInt(random, 0, 3) > 0) {
+                        pressWheelButton(random, unit, step);
+                    } else if (GlobalHud::isSelectionWheelOpen()) {
+                        GameEventDispatcher::sharedInstance()->dispatchEvent(&wanted);
+                        EXPECT_FALSE(GlobalHud::isSelectionWheelOpen()) << step << ": asked twice, it closes";
+                    }
+                    runFrames(kStepFrames);
+                    settle();
+                    expectModeOfAToggledButton(unit, step);
+                }
+            }
             // A tap on a random tile for the selection, and once more (a plan, then its walk or attack).
             if (getGameContext()->getObject("active.selection") == unit && !unit->isDead()) {
                 const int32_t column = mvutil::randomInt(random, 0, 15);
@@ -160,6 +252,10 @@ TEST_F(ActionBarSoakTest, RandomPressesAndTapsKeepGoldModesAndInputInOrder) {
         settle();
     }
     EXPECT_GT(presses, 0);
+    EXPECT_GT(wheelPresses, 0);
+    RecordProperty("turns", playedTurns);
+    RecordProperty("presses", presses);
+    RecordProperty("wheelPresses", wheelPresses);
 }
 
 } // namespace

@@ -54,6 +54,7 @@ constexpr const char* kBarTypes = R"(
 constexpr int32_t kInfantry = 0;
 constexpr int32_t kFortifyTag = 0;
 constexpr int32_t kCamouflageTag = 1;
+constexpr int32_t kAttackTag = 3;
 struct Colour {
     unsigned char r, g, b;
 };
@@ -151,6 +152,63 @@ protected:
         return grey ? grey->getOpacity() : -1;
     }
     static float windowWidth() { return gannet::GNDirector::sharedDirector()->getWinSize().width; }
+
+    // Placed on the lower row with its fortification and an area attack ready to fire, and selected.
+    TestUnit* armedInfantry(kestrelmoor::Player* owner, int32_t column, int32_t gold) {
+        owner->setGold(gold);
+        TestUnit* unit = placeUnit(kInfantry, owner, column, 1);
+        unit->getContext()->setParent(kestrelmoor::getGameContext());
+        kmtest::attachComponent<kestrelmoor::UnitFortify>(unit, "fortify");
+        kmtest::TestAttack* attack = kmtest::TestAttack::addTo(unit, {1.0f}, 1);
+        attack->makeArea(nullptr, 0.5f);
+        kmtest::TestAttackHandler::addTo(unit, attack, 1, 1);
+        kestrelmoor::getGameContext()->setObject("active.selection", unit);
+        return unit;
+    }
+
+    // Both wings drawn around the bar's buttons, each button at its laid-out place, and the gold marker of
+    // a priced button grey while the owner's 99 gold fall short of its 100 and clear at 100.
+    void expectDrawnBetweenTheWings() {
+        const gannet::GNSize window = gannet::GNDirector::sharedDirector()->getWinSize();
+        const int width = static_cast<int>(window.width);
+        const int height = static_cast<int>(window.height);
+        std::vector<uint8_t> pixels = kmtest::drawnOnBlack(hud);
+        const auto colourAt = [&](const gannet::GNPoint& point) {
+            const size_t at = (static_cast<size_t>(height - 1 - static_cast<int>(point.y)) * width +
+                               static_cast<size_t>(point.x)) * 4;
+            return Colour{pixels[at], pixels[at + 1], pixels[at + 2]};
+        };
+        const auto expectColour = [&](const gannet::GNPoint& point, Colour colour, const std::string& what) {
+            const Colour drawn = colourAt(point);
+            EXPECT_TRUE(drawn.r == colour.r && drawn.g == colour.g && drawn.b == colour.b)
+                << what << " at " << point.x << ", " << point.y << ": " << int(drawn.r) << " " << int(drawn.g)
+                << " " << int(drawn.b);
+        };
+        const UnitActionBar* bar = hud->getActionBar();
+        const float left = bar->getLeftWing()->getPositionX();
+        const float right = bar->getRightWing()->getPositionX();
+        const float wingY = bar->getLeftWing()->convertToWorldSpace(gannet::GNPoint(0, 20)).y;
+        expectColour(gannet::GNPoint(left - kWingWidth / 2, wingY), kBlue, "the left wing");
+        expectColour(gannet::GNPoint(right + kWingWidth / 2, wingY), kBlue, "the right wing");
+        expectColour(gannet::GNPoint(left - kWingWidth - 4, wingY), kBlack, "left of the wings");
+        ASSERT_EQ(hud->getActionBarButtons().size(), 2u);
+        for (int32_t gold : {99, 100}) {
+            me->setGold(gold);
+            pixels = kmtest::drawnOnBlack(hud);
+            for (MenuButton* button : hud->getActionBarButtons()) {
+                const gannet::GNPoint centre = button->convertToWorldSpace(gannet::GNPoint(20, 20));
+                EXPECT_GT(centre.x, left) << button->getTag();
+                EXPECT_LT(centre.x, right) << button->getTag();
+                expectColour(centre, kRed, "button " + std::to_string(button->getTag()));
+                if (button->getTag() == kAttackTag) {
+                    continue;
+                }
+                // The marker's lower left, clear of the price.
+                const gannet::GNPoint marker = button->convertToWorldSpace(gannet::GNPoint(31, 26));
+                expectColour(marker, gold < 100 ? kGrey : kGreen, "gold marker at " + std::to_string(gold));
+            }
+        }
+    }
 
     GlobalHud* hud = nullptr;
 };
@@ -337,44 +395,25 @@ TEST_F(UnitActionBarTest, MessagesRefreshHideOrLeaveTheBar) {
 }
 
 TEST_F(UnitActionBarTest, DrawnTheButtonsSitBetweenTheWingsAndAShortPriceGreysTheGoldMarker) {
-    TestUnit* unit = selectedInfantry(me, 0, 99);
-    select(unit);
-    runFor(0.3f);
-    const gannet::GNSize window = gannet::GNDirector::sharedDirector()->getWinSize();
-    const int width = static_cast<int>(window.width);
-    const int height = static_cast<int>(window.height);
-    std::vector<uint8_t> pixels = kmtest::drawnOnBlack(hud);
-    const auto colourAt = [&](const gannet::GNPoint& point) {
-        const size_t at = (static_cast<size_t>(height - 1 - static_cast<int>(point.y)) * width +
-                           static_cast<size_t>(point.x)) * 4;
-        return Colour{pixels[at], pixels[at + 1], pixels[at + 2]};
+    struct Case {
+        const char* name;
+        bool armed;
+        std::vector<int32_t> tags;
     };
-    const auto expectColour = [&](const gannet::GNPoint& point, Colour colour, const std::string& what) {
-        const Colour drawn = colourAt(point);
-        EXPECT_TRUE(drawn.r == colour.r && drawn.g == colour.g && drawn.b == colour.b)
-            << what << " at " << point.x << ", " << point.y << ": " << int(drawn.r) << " " << int(drawn.g) << " "
-            << int(drawn.b);
+    const Case cases[] = {
+        {"fortify and camouflage", false, {kFortifyTag, kCamouflageTag}},
+        {"fortify and attack", true, {kFortifyTag, kAttackTag}},
     };
-    const UnitActionBar* bar = hud->getActionBar();
-    const float left = bar->getLeftWing()->getPositionX();
-    const float right = bar->getRightWing()->getPositionX();
-    const float wingY = bar->getLeftWing()->convertToWorldSpace(gannet::GNPoint(0, 20)).y;
-    expectColour(gannet::GNPoint(left - kWingWidth / 2, wingY), kBlue, "the left wing");
-    expectColour(gannet::GNPoint(right + kWingWidth / 2, wingY), kBlue, "the right wing");
-    expectColour(gannet::GNPoint(left - kWingWidth - 4, wingY), kBlack, "left of the wings");
-    ASSERT_EQ(hud->getActionBarButtons().size(), 2u);
-    for (int32_t gold : {99, 100}) {
-        me->setGold(gold);
-        pixels = kmtest::drawnOnBlack(hud);
-        for (MenuButton* button : hud->getActionBarButtons()) {
-            const gannet::GNPoint centre = button->convertToWorldSpace(gannet::GNPoint(20, 20));
-            EXPECT_GT(centre.x, left) << button->getTag();
-            EXPECT_LT(centre.x, right) << button->getTag();
-            expectColour(centre, kRed, "button " + std::to_string(button->getTag()));
-            // The marker's lower left, clear of the price.
-            const gannet::GNPoint marker = button->convertToWorldSpace(gannet::GNPoint(31, 26));
-            expectColour(marker, gold < 100 ? kGrey : kGreen, "gold marker at " + std::to_string(gold));
-        }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Both on the cover of column 0, one above the other.
+        TestUnit* unit = c.armed ? armedInfantry(me, 0, 99) : selectedInfantry(me, 0, 99);
+        select(unit);
+        ASSERT_EQ(shownTags(), c.tags);
+        runFor(0.3f);
+        expectDrawnBetweenTheWings();
+        hud->hideActionBar(false);
+        runFor(0.3f);
     }
 }
 

@@ -103,7 +103,7 @@ protected:
                                                       "1 1 1 1 1 1 1 1"}) {
         kmtest::BattleLevel level;
         level.rows = std::move(rows);
-        level.extra = R"("purchasableTemplateIds": ["plane", "gun", "tank", "ship", "base", "cruiser"], )";
+        level.extra = levelScript + R"("purchasableTemplateIds": ["plane", "gun", "tank", "ship", "base", "cruiser"], )";
         std::string json = kmtest::battleLevelsDescription({level});
         // The battle's own types and factions in place of the shared ones.
         const size_t factions = json.find("\"factions\"");
@@ -169,6 +169,8 @@ protected:
     }
 
     kestrelmoor::HexMap* map = nullptr;
+    // The level's script field, none when empty.
+    std::string levelScript;
 };
 
 TEST_F(DealerComponentTest, TheFactoryGivesDealersAndCaptorsTheirComponents) {
@@ -291,6 +293,77 @@ TEST_F(DealerComponentTest, GoldEqualToThePriceBuysAndTheUnitIsReadyAfterATenthO
                       std::vector<std::string>{"T_POPUP_OUT_OF_GOLD_PURCHASEZERO"});
             EXPECT_TRUE(dealt.entries.empty());
         }
+    }
+}
+
+TEST_F(DealerComponentTest, AChosenOfferHoldsTheScenesInteractionFlagUntilItIsPlacedOrTurnedOff) {
+    struct Case {
+        const char* name;
+        int32_t gold;
+        bool chosen;
+        bool tapSpawnTile;
+    };
+    const Case cases[] = {
+        {"placed on a tap", 1000, true, true},
+        {"turned off again", 1000, true, false},
+        {"refused for its price", 0, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        nextBattle();
+        startBattle();
+        player(0)->setGold(c.gold);
+        Unit* base = select(spawn(kBase, 3, 4));
+        battle->setInputDelegateActive(false);
+        MenuButtonToggleSprite* offer = chooseOffer(kTankType);
+        ASSERT_NE(offer, nullptr);
+        EXPECT_EQ(battle->isInteractionModeActive(), c.chosen);
+        EXPECT_EQ(battle->isInputDelegateActive(), c.chosen) << "the scene takes the taps on the map";
+        if (!c.chosen) {
+            continue;
+        }
+        if (c.tapSpawnTile) {
+            tapTile(base, 2, 4);
+            ASSERT_NE(map->getTileAt(2, 4)->getUnit(), nullptr);
+        } else {
+            offer->activate();
+            EXPECT_EQ(base->getContext()->getInt("unit.interactionmode"), -1);
+        }
+        EXPECT_FALSE(battle->isInteractionModeActive());
+    }
+}
+
+TEST_F(DealerComponentTest, OffersARunningScriptForbidsStayOffTheBar) {
+    struct Case {
+        const char* name;
+        bool script;
+        std::vector<int32_t> forbidden;
+        std::vector<int32_t> shown;
+    };
+    const Case cases[] = {
+        {"nothing forbidden", true, {}, {1000 + kTankType}},
+        {"the tank forbidden", true, {kTankType}, {}},
+        {"another type forbidden", true, {kShipType}, {1000 + kTankType}},
+        {"no script runs", false, {kTankType}, {1000 + kTankType}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        nextBattle();
+        levelScript = c.script ? R"("scriptName": "mission1", )" : "";
+        startBattle();
+        ASSERT_EQ(kestrelmoor::ScriptManager::sharedInstance() != nullptr, c.script);
+        Unit* base = select(spawn(kBase, 3, 4));
+        for (int32_t templateId : c.forbidden) {
+            base->addExcludedReinforcement(templateId);
+        }
+        kestrelmoor::GlobalHud* hud = battle->getGlobalHud();
+        hud->refreshActionBar(base, false);
+        std::vector<int32_t> shown;
+        for (kestrelmoor::MenuButton* button : hud->getActionBarButtons()) {
+            shown.push_back(button->getTag());
+        }
+        EXPECT_EQ(shown, c.shown);
+        hud->hideActionBar(false);
     }
 }
 

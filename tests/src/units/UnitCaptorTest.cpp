@@ -10,19 +10,24 @@
 #include "src/object/TaskData.h"
 #include "src/object/UnitInteractionMessage.h"
 #include "src/object/UnitInteractionTaskData.h"
+#include "src/audio/SoundSystem.h"
 #include "src/hud/SingleSpriteComponent.h"
 #include "src/players/Player.h"
 #include "src/units/UnitMovement.h"
 #include "support/BattleFixture.h"
 #include "support/DrawnOnBlack.h"
+#include "support/ResourceFolders.h"
 #include "support/RulesFixture.h"
+#include "support/SoundFixture.h"
 #include "support/UnitEventLog.h"
 #include "support/QuestEventNames.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -396,6 +401,45 @@ TEST_F(UnitCaptorTest, TheTargetBlinksToHalfOpacityUnlessAnimationsAreOff) {
         EXPECT_EQ(depot->getPlayer(), me);
         EXPECT_EQ(captor->getSound(), nullptr);
     }
+}
+
+TEST_F(UnitCaptorTest, TheCaptureSoundPlaysOnlyWhileAnimationsRun) {
+    // The capture sound alone, half a second, in the unit sounds' format.
+    kmtest::ResourceFolders folders;
+    const std::vector<unsigned char> tone = kmtest::toneBytes(11025, 1, 22050);
+    folders.addResource("sounds/sfx_capture_base.ogg", std::string(tone.begin(), tone.end()));
+    struct Case {
+        float speed;
+        bool sounds;
+    };
+    for (const Case& c : {Case{1.0f, true}, Case{0.5f, true}, Case{0.0f, false}}) {
+        SCOPED_TRACE(c.speed);
+        newMap();
+        // A new map starts without the sound system.
+        ASSERT_NE(kestrelmoor::SoundSystem::sharedInstance(), nullptr);
+        kestrelmoor::getGameContext()->setFloat("animation.speed", c.speed);
+        TestUnit* soldier = captorAt(2, 2);
+        TestUnit* depot = unitAt(kDepot, enemy, 3, 2);
+        capture(soldier, depot);
+        // The animation starts on the next frame.
+        runFor(0.05f);
+        mvutil::AudioPlayer* sound = captor->getSound();
+        EXPECT_EQ(sound != nullptr, c.sounds);
+        if (sound) {
+            EXPECT_EQ(sound->getState(), mvutil::AudioPlayer::kStatePlaying);
+            // Sound plays in real time: the end is waited for, and the captor lets the player go.
+            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            while (captor->getSound() && std::chrono::steady_clock::now() < end) {
+                mvutil::Framework::runMainThreadTasks();
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+            EXPECT_EQ(captor->getSound(), nullptr);
+        }
+        runFor(1.2f);
+        EXPECT_EQ(depot->getPlayer(), me);
+    }
+    kestrelmoor::SoundSystem::purgeSharedInstance();
+    kmtest::tearDownSoundEngine();
 }
 
 // The sum of red, green and blue over the window.
