@@ -30,8 +30,8 @@ void SocialGamingManager::showLeaderboard(const std::string& leaderboardId, int 
 }
 
 void SocialGamingManager::loadQuests(const std::string& moduleId) {
+    (void)moduleId;
     if (isInitialized()) {
-        (void)moduleId;
         mQuestRequests.push_back("loadQuests");
     }
 }

@@ -28,7 +28,10 @@ void QuestHandler::onCreated() {
 void QuestHandler::onPurged() {
     unschedule(static_cast<gannet::SEL_SCHEDULE>(&QuestHandler::onRefreshTick));
     mRefreshScheduled = false;
-    mvutil::SocialGamingManager::sharedInstance()->removeDelegate(this, "");
+    // At the application's teardown the service may have gone first.
+    if (mvutil::SocialGamingManager* social = mvutil::SocialGamingManager::peekSharedInstance()) {
+        social->removeDelegate(this, "");
+    }
     unscheduleUpdate();
     stopAllActions();
     onExit();
