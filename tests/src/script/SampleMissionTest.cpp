@@ -219,7 +219,7 @@ protected:
         }
     }
 
-    // The attacker deals the target more damage than the target could deal it back.
+    // The attacker deals the target at least the damage the target could deal it back.
     static bool isWorthAttacking(const Unit* attacker, const Unit* target) {
         if (!canDamageUnit(attacker, target, nullptr)) {
             return false;
