@@ -162,9 +162,10 @@ protected:
 
     static void resetBattleSingletons() { kestrelmoor::resetGameLayer(); }
 
-    // Loads the battle types, the factions and the levels (one campaign, in the given order).
-    static void loadBattleLevels(const std::vector<BattleLevel>& levels) {
-        loadDescription(battleLevelsDescription(levels));
+    // Loads the battle types (and the extra ones), the factions and the levels (one campaign, in the given
+    // order).
+    static void loadBattleLevels(const std::vector<BattleLevel>& levels, const std::string& extraTypes = "") {
+        loadDescription(battleLevelsDescription(levels, extraTypes));
     }
 
     static kestrelmoor::GameSetup setupOf(int32_t gameMode, int32_t faction = 1, int32_t startGold = 0) {

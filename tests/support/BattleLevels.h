@@ -67,9 +67,12 @@ struct BattleLevel {
     std::string extra;
 };
 
-// The description of the battle types, the factions and the levels.
-inline std::string battleLevelsDescription(const std::vector<BattleLevel>& levels) {
-    std::string json = std::string("{") + kBattleTypes + R"(,
+// The description of the battle types, the factions and the levels; extraTypes (unit type objects, each
+// preceded by a comma) join the types.
+inline std::string battleLevelsDescription(const std::vector<BattleLevel>& levels, const std::string& extraTypes = "") {
+    std::string types = kBattleTypes;
+    types.insert(types.rfind("\n    ]\n  }"), extraTypes);
+    std::string json = "{" + types + R"(,
       "factions": [{"id": 0, "name": "Neutral"}, {"id": 1, "name": "US"}, {"id": 2, "name": "JP"}],
       "campaigns": [{"id": 1, "levels": [)";
     for (size_t i = 0; i < levels.size(); ++i) {

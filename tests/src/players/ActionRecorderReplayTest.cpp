@@ -226,12 +226,9 @@ protected:
             const size_t at = wrecks.units.find(tank);
             wrecks.units.replace(at, 6, "\"wreck\"");
         }
-        std::string description = kmtest::battleLevelsDescription({wrecks});
-        const std::string typesEnd = "\n    ]\n  }";
-        description.insert(description.find(typesEnd), R"(,
+        return kmtest::battleLevelsDescription({wrecks}, R"(,
       {"key": "wreck", "unitCategory": 0, "footprintSize": 1, "sightRange": 2, "maxHealth": 80,
        "components": [{"kind": "animation", "animationName": "ReplayDeath"}]})");
-        return description;
     }
 };
 

@@ -1,6 +1,10 @@
 #include "src/script/ScriptManager.h"
 
+#include "gannet/base/GNArray.h"
 #include "gannet/script_support/lua/GNLuaEngine.h"
+#include "gannet/sprite_nodes/GNAnimation.h"
+#include "gannet/sprite_nodes/GNAnimationCache.h"
+#include "gannet/sprite_nodes/GNSpriteFrameCache.h"
 #include "src/map/HexGrid.h"
 #include "src/map/HexMap.h"
 #include "src/map/HexTile.h"
@@ -40,19 +44,29 @@ function done() log("done") end
 class ScriptTaskTest : public kmtest::BattleFixture {
 protected:
     // US tank 1 at (1, 1), JP tank 2 at (6, 4), a US transporter 3 at (3, 3), a US supply truck 4 at (2, 1);
-    // water around (6, 0) on the top row. The script's "go" runs the code in a coroutine, as the manager runs
-    // callbacks.
-    void startBattle(const std::string& code = "") {
+    // water around (6, 0) on the top row. Units 1 and 2 may be of another type, such as "dying" (a tank whose
+    // death animation plays). The script's "go" runs the code in a coroutine, as the manager runs callbacks.
+    void startBattle(const std::string& code = "", const std::string& firstType = "tank",
+                     const std::string& secondType = "tank") {
         kmtest::BattleLevel level;
         level.rows = {"0 0 0 0 0 1 1 1", "0 0 0 0 0 1 1 1", "0 0 0 0 0 0 1 1",
                       "0 0 0 0 0 0 0 0", "0 0 0 0 0 0 0 0", "0 0 0 0 0 0 0 0"};
         level.units =
-            R"([{"column": 1, "row": 1, "templateId": "tank", "ownerIndex": 0, "unitId": 1, "placementValue": -1},
-                          {"column": 6, "row": 4, "templateId": "tank", "ownerIndex": 1, "unitId": 2, "placementValue": -1},
+            R"([{"column": 1, "row": 1, "templateId": ")" + firstType + R"(", "ownerIndex": 0, "unitId": 1, "placementValue": -1},
+                          {"column": 6, "row": 4, "templateId": ")" + secondType + R"(", "ownerIndex": 1, "unitId": 2, "placementValue": -1},
                           {"column": 3, "row": 3, "templateId": "transporter", "ownerIndex": 0, "unitId": 3, "placementValue": -1},
                           {"column": 2, "row": 1, "templateId": "truck", "ownerIndex": 0, "unitId": 4, "placementValue": -1}])";
         level.extra = R"("scriptName": "test.lua", )";
-        loadBattleLevels({level});
+        gannet::GNArray* frames = gannet::GNArray::create();
+        for (int i = 0; i < 3; ++i) {
+            frames->addObject(gannet::GNSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName("TankWreck"));
+        }
+        gannet::GNAnimationCache::sharedAnimationCache()->addAnimation(
+            gannet::GNAnimation::createWithSpriteFrames(frames, 0.1f), "TaskTestDeath");
+        loadBattleLevels({level}, R"(,
+          {"key": "dying", "unitCategory": 0, "footprintSize": 1, "sightRange": 2, "maxHealth": 80,
+           "components": [{"kind": "movement", "costs": [["grass", 1], ["water", -1]]},
+                          {"kind": "animation", "animationName": "TaskTestDeath"}]})");
         writeMissionScript("lib.lua", "return {}\n");
         writeMissionScript("test.lua", std::string(kTaskScript) + code);
         ASSERT_NE(newBattle(1, setupOf(GameSetup::kSinglePlayer)), nullptr);
@@ -159,6 +173,51 @@ TEST_F(ScriptTaskTest, AnAttackWithoutDeathAnimationsEndsWhenTheAttackIsOverAndN
     EXPECT_EQ(said(), "done");
     dispatcher->dispatchEvent(&over);
     EXPECT_EQ(said(), "done") << "reported once";
+}
+
+TEST_F(ScriptTaskTest, AnAttackOnADyingAnimatedUnitEndsWithItsDeathAndWhenBothDieWithTheSecondDeath) {
+    struct Gone {
+        int32_t messageId;
+        int32_t unitId;
+    };
+    struct Case {
+        const char* name;
+        const char* attackerType;
+        bool attackerDies;
+        bool targetDies;
+        // After the attack's end (38), the units taken out of play, in order.
+        std::vector<Gone> gone;
+    };
+    const Case cases[] = {
+        {"the animated target survives", "tank", false, false, {}},
+        {"the target is destroyed", "tank", false, true, {{kUnitKilledEvent, 2}}},
+        {"the target is removed", "tank", false, true, {{kUnitRemovedEvent, 2}}},
+        {"both die, the target first", "dying", true, true, {{kUnitKilledEvent, 2}, {kUnitRemovedEvent, 1}}},
+        {"both die, the attacker first", "dying", true, true, {{kUnitKilledEvent, 1}, {kUnitKilledEvent, 2}}},
+        {"the animated attacker dies", "dying", true, false, {{kUnitKilledEvent, 1}}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        nextBattle();
+        startBattle("", test.attackerType, "dying");
+        ASSERT_NE(unit(2)->getDeathAnimation(), nullptr);
+        ASSERT_TRUE(unit(2)->getDeathAnimation()->hasStarted());
+        script()->attackUnit(1, 2, {"done"});
+        ASSERT_TRUE(script()->hasTask("attackUnit_1_2"));
+        unit(1)->setHealth(test.attackerDies ? 0 : 10);
+        unit(2)->setHealth(test.targetDies ? 0 : 10);
+        GameEventDispatcher* dispatcher = GameEventDispatcher::sharedInstance();
+        UnitInteractionMessage over(kAttackEndsEvent, unit(1), unit(2), 1);
+        dispatcher->dispatchEvent(&over);
+        for (size_t i = 0; i < test.gone.size(); ++i) {
+            EXPECT_TRUE(script()->hasTask("attackUnit_1_2")) << "before message " << i;
+            EXPECT_EQ(said(), "");
+            UnitMessage gone(test.gone[i].messageId, 0, 0, unit(test.gone[i].unitId));
+            dispatcher->dispatchEvent(&gone);
+        }
+        EXPECT_FALSE(script()->hasTask("attackUnit_1_2"));
+        EXPECT_EQ(said(), "done");
+    }
 }
 
 TEST_F(ScriptTaskTest, TasksRefuseUnitsThatCannotActAndSendThemNothing) {
