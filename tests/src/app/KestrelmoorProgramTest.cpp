@@ -751,12 +751,14 @@ TEST(KestrelmoorProgramTest, WithoutOptionsTheWholeRoadLeadsFromTheSplashThrough
     // The campaign play into level 101's battle, given up there: its menu button opens the pause popup,
     // whose surrender button heads the left column, with the confirmation's button at its left; the back
     // key skips the end scene's count.
-    const std::string play = std::string(kCampaignPlay) + "290 down 0 24 75\n291 up 0 24 75\n"
-                                                          "300 down 0 42 126\n301 up 0 42 126\n"
-                                                          "310 down 0 48 158\n311 up 0 48 158\n"
-                                                          "345 key back\n";
+    const std::string play = std::string(kCampaignPlay) + movedOn("290 down 0 24 75\n291 up 0 24 75\n"
+                                                                  "300 down 0 42 126\n301 up 0 42 126\n"
+                                                                  "310 down 0 48 158\n311 up 0 48 158\n"
+                                                                  "345 key back\n",
+                                                                  245, kCampaignOpeningFrames);
     // The kills plate's text is left out: fonts differ between machines.
-    const std::vector<uint8_t> pixels = campaignFrame(folder, 358, {{140, 236, 340, 268}}, play.c_str());
+    const std::vector<uint8_t> pixels =
+        campaignFrame(folder, 358 + kCampaignOpeningFrames, {{140, 236, 340, 268}}, play.c_str());
     ASSERT_EQ(pixels.size(), 480u * 320u * 4u);
     EXPECT_TRUE(kmtest::matchesReference("end_scene_after_skip", pixels, 480, 320, 2));
     fs::remove_all(folder);
