@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,20 @@ constexpr long kMemoryMarginKilobytes = 24 * 1024;
 
 // The battle's opening cutscene, which holds the player's input, is over by this frame.
 constexpr int kAfterOpeningFrame = 110;
+// Plays on 0.25 s frames that begin the battle at frame 60 act from frame 70 on once the opening is over.
+constexpr int kOpeningFrames = kAfterOpeningFrame - 70;
+
+// The play with every event after the frame moved on by the frames: the battle's opening comes first.
+std::string movedOn(const std::string& play, int afterFrame, int frames) {
+    std::istringstream lines(play);
+    std::string moved;
+    for (std::string line; std::getline(lines, line);) {
+        const size_t space = line.find(' ');
+        const int frame = std::stoi(line.substr(0, space));
+        moved += std::to_string(frame > afterFrame ? frame + frames : frame) + line.substr(space) + "\n";
+    }
+    return moved;
+}
 
 // The sample level's battle, headless, with the given play as its --input and its last frame saved.
 ProgramRun runBattle(const fs::path& folder, const std::string& play, const fs::path& picture,
@@ -278,7 +293,7 @@ TEST(KestrelmoorProgramTest, AFighterOnAnotherUnitsTileOpensTheSelectionWheelThe
     std::vector<gannet::GNDecodedPixels> pictures;
     for (const std::string& play : {flight, flight + wheel}) {
         const fs::path picture = folder / "wheel.png";
-        const ProgramRun ran = runBattle(folder, play, picture, 124);
+        const ProgramRun ran = runBattle(folder, movedOn(play, 60, kOpeningFrames), picture, 124 + kOpeningFrames);
         ASSERT_EQ(ran.exitCode, 0) << ran.output;
         gannet::GNDecodedPixels decoded;
         ASSERT_TRUE(readPicture(picture, &decoded));
@@ -322,7 +337,7 @@ TEST(KestrelmoorProgramTest, AClickOnTheInfantryShowsItsActionBarWithFortifyBetw
     std::vector<gannet::GNDecodedPixels> pictures;
     for (const auto& run : runs) {
         const fs::path picture = folder / (std::string(run.name) + ".png");
-        const ProgramRun ran = runBattle(folder, run.play, picture, 82);
+        const ProgramRun ran = runBattle(folder, movedOn(run.play, 60, kOpeningFrames), picture, 82 + kOpeningFrames);
         ASSERT_EQ(ran.exitCode, 0) << run.name << ran.output;
         gannet::GNDecodedPixels decoded;
         ASSERT_TRUE(readPicture(picture, &decoded)) << run.name;
@@ -543,9 +558,12 @@ constexpr const char* kCampaignPlay = "60 down 0 434 160\n61 up 0 434 160\n"
 
 // The campaign play on into level 101's battle: its menu button, the pause popup's menu button and the
 // confirmation of the exit.
-const std::string kCampaignPlayAndLeave = std::string(kCampaignPlay) + "290 down 0 24 75\n291 up 0 24 75\n"
-                                                                       "300 down 0 40 198\n301 up 0 40 198\n"
-                                                                       "310 down 0 40 160\n311 up 0 40 160\n";
+// The battle's opening lasts under 8 s: 80 frames.
+constexpr int kCampaignOpeningFrames = 80;
+const std::string kCampaignPlayAndLeave =
+    std::string(kCampaignPlay) + movedOn("290 down 0 24 75\n291 up 0 24 75\n300 down 0 40 198\n301 up 0 40 198\n"
+                                         "310 down 0 40 160\n311 up 0 40 160\n",
+                                         245, kCampaignOpeningFrames);
 
 struct Blank {
     int left;
@@ -593,7 +611,8 @@ TEST(KestrelmoorProgramTest, TheBattlesPausePopupStandsOnItsPlateWithItsButtonsA
     const fs::path folder = scratchFolder("pause-popup");
     const fs::path picture = folder / "battle.png";
     // The menu button sits at the left edge, 75 points below the top.
-    const ProgramRun run = runBattle(folder, "60 key back\n70 down 0 24 75\n71 up 0 24 75\n", picture, 85);
+    const ProgramRun run = runBattle(folder, movedOn("60 key back\n70 down 0 24 75\n71 up 0 24 75\n", 60, kOpeningFrames),
+                                     picture, 85 + kOpeningFrames);
     ASSERT_EQ(run.exitCode, 0) << run.output;
     const std::vector<uint8_t> pixels = pixelsWithBlanks(picture, {});
     ASSERT_EQ(pixels.size(), 480u * 320u * 4u);
@@ -667,7 +686,7 @@ std::vector<uint8_t> surrenderFrame(const fs::path& folder, const std::string& p
                                     const std::vector<Blank>& blanks) {
     const fs::path picture = folder / "end.png";
     fs::remove_all(folder / "data");
-    const ProgramRun run = runBattle(folder, play, picture, frames);
+    const ProgramRun run = runBattle(folder, movedOn(play, 60, kOpeningFrames), picture, frames + kOpeningFrames);
     EXPECT_EQ(run.exitCode, 0) << run.output;
     gannet::GNDecodedPixels decoded;
     if (!readPicture(picture, &decoded)) {
@@ -732,12 +751,14 @@ TEST(KestrelmoorProgramTest, WithoutOptionsTheWholeRoadLeadsFromTheSplashThrough
     // The campaign play into level 101's battle, given up there: its menu button opens the pause popup,
     // whose surrender button heads the left column, with the confirmation's button at its left; the back
     // key skips the end scene's count.
-    const std::string play = std::string(kCampaignPlay) + "290 down 0 24 75\n291 up 0 24 75\n"
-                                                          "300 down 0 42 126\n301 up 0 42 126\n"
-                                                          "310 down 0 48 158\n311 up 0 48 158\n"
-                                                          "345 key back\n";
+    const std::string play = std::string(kCampaignPlay) + movedOn("290 down 0 24 75\n291 up 0 24 75\n"
+                                                                  "300 down 0 42 126\n301 up 0 42 126\n"
+                                                                  "310 down 0 48 158\n311 up 0 48 158\n"
+                                                                  "345 key back\n",
+                                                                  245, kCampaignOpeningFrames);
     // The kills plate's text is left out: fonts differ between machines.
-    const std::vector<uint8_t> pixels = campaignFrame(folder, 358, {{140, 236, 340, 268}}, play.c_str());
+    const std::vector<uint8_t> pixels =
+        campaignFrame(folder, 358 + kCampaignOpeningFrames, {{140, 236, 340, 268}}, play.c_str());
     ASSERT_EQ(pixels.size(), 480u * 320u * 4u);
     EXPECT_TRUE(kmtest::matchesReference("end_scene_after_skip", pixels, 480, 320, 2));
     fs::remove_all(folder);
@@ -752,8 +773,9 @@ TEST(KestrelmoorProgramTest, LeavingTheBattleThroughItsPauseMenuBringsTheSingleP
         std::vector<Blank> blanks;
     } pictures[] = {
         // The menus' loading scene, then the US campaign's plate with its title, rank and level buttons.
-        {"leave_battle_loading", 318, {}},
-        {"leave_battle_plate", 400, {{170, 0, 310, 45}, {90, 78, 390, 112}, {160, 118, 330, 192}, {410, 250, 480, 320}}},
+        {"leave_battle_loading", 318 + kCampaignOpeningFrames, {}},
+        {"leave_battle_plate", 400 + kCampaignOpeningFrames,
+         {{170, 0, 310, 45}, {90, 78, 390, 112}, {160, 118, 330, 192}, {410, 250, 480, 320}}},
     };
     for (const auto& picture : pictures) {
         SCOPED_TRACE(picture.name);

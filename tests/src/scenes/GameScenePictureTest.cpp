@@ -25,7 +25,9 @@
 #include "src/object/BaseVisualComponent.h"
 #include "src/object/GameEventDispatcher.h"
 #include "src/object/PlayerMessage.h"
+#include "src/players/Player.h"
 #include "src/players/TurnHandler.h"
+#include "src/script/ScriptManager.h"
 #include "src/sprite/AirplaneAnimation.h"
 #include "src/sprite/AirplaneShadowModifier.h"
 #include "src/sprite/CosmeticRandom.h"
@@ -279,6 +281,56 @@ TEST_F(GameScenePictureTest, TheSelectedInfantryShowsItsActionBarBetweenTheWings
     hud->removeSubtitle();
     const std::vector<uint8_t> pixels = kmtest::drawnOnBlack(battle.get());
     EXPECT_TRUE(kmtest::matchesReference("battle_selected_infantry_bar", pixels, 480, 320, 2));
+}
+
+// Glyphs depend on the font library's version: every text of the scene stays out of its picture.
+void hideTexts(gannet::GNNode* node) {
+    if (dynamic_cast<gannet::GNLabelTTF*>(node)) {
+        node->setVisible(false);
+    }
+    if (gannet::GNArray* children = node->getChildren()) {
+        for (gannet::GNObject* child : *children) {
+            hideTexts(static_cast<gannet::GNNode*>(child));
+        }
+    }
+}
+
+// Level 101 with its mission: after the opening the camera is back where the battle began and the finger
+// points at the US tank (the mission boxes came and went during the opening); after the first computer
+// turn, in which the JP squads moved on their orders, the next turn's subtitle plate.
+TEST_F(GameScenePictureTest, Level101WithItsMissionLooksAsStoredAfterTheOpeningAndTheFirstComputerTurn) {
+    withoutLevelScript = false;
+    startDirector(0.1);
+    loadSampleLevel();
+    for (const SpriteSheetEntry& sheet : getGlobalHudSpriteSheets()) {
+        ASSERT_TRUE(loadSpriteSheetEntry(sheet)) << sheet.name;
+    }
+    ASSERT_NE(newBattle(101, setupOf(GameSetup::kSinglePlayer)), nullptr);
+    runBattle();
+    Context* context = getGameContext();
+    bool cutscene = false;
+    for (int frame = 0; frame < 80 && !(cutscene && context->getInt("cutscene.mode") == 0); ++frame) {
+        runFrames(1);
+        cutscene = cutscene || context->getInt("cutscene.mode") == 1;
+    }
+    ASSERT_TRUE(cutscene);
+    ASSERT_EQ(context->getInt("cutscene.mode"), 0);
+    // The finger fades in.
+    runFrames(10);
+    ASSERT_NE(ScriptManager::sharedInstance()->getFinger(), nullptr);
+    hideTexts(battle.get());
+    EXPECT_TRUE(kmtest::matchesReference("battle_level101_after_opening", kmtest::drawnOnBlack(battle.get()), 480,
+                                         320, 2));
+
+    Player* us = activePlayer();
+    endTurn();
+    ASSERT_TRUE(activePlayer() && activePlayer()->isComputer());
+    endTurn();
+    ASSERT_EQ(activePlayer(), us) << "the computer's turn ended";
+    runFrames(20);
+    hideTexts(battle.get());
+    EXPECT_TRUE(kmtest::matchesReference("battle_level101_after_computer_turn", kmtest::drawnOnBlack(battle.get()),
+                                         480, 320, 2));
 }
 
 } // namespace
