@@ -1,7 +1,8 @@
 // The action recorder's turn of 300 records with its snapshot of 200 units. Saving the recorder's block is
 // compared with one write of the same bytes to a file; loading it with one raw read of them. Replaying the
 // turn in fast playback (rewind and all, in one frame) is compared with sending the records' tasks to their
-// units alone. After the runs it prints the times against their floors and the ratios.
+// units alone, once with the replay's start (the rewind of 200 units and the HUD's replay look) and once the
+// records' playback alone. After the runs it prints the times against their floors and the ratios.
 #include "gannet/base/GNArray.h"
 #include "gannet/base/GNPoolManager.h"
 #include "src/object/GameEventDispatcher.h"
@@ -154,9 +155,38 @@ void BM_FastReplay(benchmark::State& state) {
     state.counters["records"] = kRecords;
 }
 
+// The records alone: the replay has started (rewind, HUD and all) before the clock runs, and is then played
+// back at once.
+void BM_FastPlayback(benchmark::State& state) {
+    RecordedBattle& kept = recordedBattle();
+    ActionRecorder* recorder = ActionRecorder::sharedInstance();
+    for (auto _ : state) {
+        state.PauseTiming();
+        recorder->applySaveData(kept.turn);
+        kestrelmoor::TwoPlayerMessage replay(kestrelmoor::kReplayStartsEvent, 0, 0, sideOf(kept, 0), sideOf(kept, 1));
+        kestrelmoor::GameEventDispatcher::sharedInstance()->dispatchEvent(&replay);
+        state.ResumeTiming();
+        recorder->startPlayback();
+        benchmark::DoNotOptimize(recorder->isReplayMode());
+        state.PauseTiming();
+        drainPool();
+        state.ResumeTiming();
+    }
+    state.counters["records"] = kRecords;
+}
+
+// Each run starts from the turn's start, as the replay does after its rewind: a turn to the facing a unit
+// already has costs nothing.
 void BM_SendReplayTasks(benchmark::State& state) {
     RecordedBattle& kept = recordedBattle();
     for (auto _ : state) {
+        state.PauseTiming();
+        for (const kestrelmoor::UnitSaveData& entry : kept.turn.snapshot) {
+            if (Unit* unit = entry.isGone() ? nullptr : Unit::getUnitById(entry.unitId)) {
+                unit->setFacing(entry.rotation);
+            }
+        }
+        state.ResumeTiming();
         for (const RecordedAction& action : kept.turn.actions) {
             Unit* unit = Unit::getUnitById(action.unitId);
             kestrelmoor::TaskData turn(kestrelmoor::kTurnTask, 0, action.value);
@@ -177,6 +207,7 @@ BENCHMARK(BM_WriteRecorderBytes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LoadRecorder)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ReadRecorderBytes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FastReplay)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FastPlayback)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SendReplayTasks)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
@@ -187,7 +218,7 @@ int main(int argc, char** argv) {
         if (name == "BM_LoadRecorder") {
             return "BM_ReadRecorderBytes";
         }
-        if (name == "BM_FastReplay") {
+        if (name == "BM_FastReplay" || name == "BM_FastPlayback") {
             return "BM_SendReplayTasks";
         }
         return "";

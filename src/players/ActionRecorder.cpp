@@ -846,7 +846,13 @@ void ActionRecorder::finishReplay() {
 }
 
 void ActionRecorder::setAnimationSpeed(float speed) {
-    getGameContext()->setObject("animation.speed", Float::create(speed));
+    // Every step sets it: a value already there is kept rather than made again.
+    Context* game = getGameContext();
+    if (const auto* current = dynamic_cast<const Float*>(game->getObject("animation.speed"));
+        current && current->getValue() == speed) {
+        return;
+    }
+    game->setObject("animation.speed", Float::create(speed));
 }
 
 Unit* ActionRecorder::spawnRecorded(const RecordedAction& action, int32_t creator) {

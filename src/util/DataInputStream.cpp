@@ -55,17 +55,14 @@ void DataInputStream::close() {
     }
     mBufferPosition = mBufferEnd = 0;
     mFileSize = 0;
+    mFileOffset = 0;
 }
 
 int64_t DataInputStream::bytesLeft() const {
     if (!mFile) {
         return 0;
     }
-    const off_t fileOffset = ftello(mFile);
-    if (fileOffset < 0) {
-        return 0;
-    }
-    const int64_t position = static_cast<int64_t>(fileOffset) - static_cast<int64_t>(mBufferEnd - mBufferPosition);
+    const int64_t position = mFileOffset - static_cast<int64_t>(mBufferEnd - mBufferPosition);
     return mFileSize > position ? mFileSize - position : 0;
 }
 
@@ -97,6 +94,7 @@ size_t DataInputStream::readAvailable(unsigned char* out, size_t count) {
         if (mBufferPosition == mBufferEnd) {
             mBufferPosition = 0;
             mBufferEnd = mFile ? std::fread(mBuffer.get(), 1, kBlockSize, mFile) : 0;
+            mFileOffset += static_cast<int64_t>(mBufferEnd);
             if (mBufferEnd == 0) {
                 break;
             }

@@ -62,6 +62,9 @@ private:
     size_t mBufferEnd = 0;
     bool mFailed = false;
     int64_t mFileSize = 0;
+    // Bytes taken from the file so far: counts are checked against what is left on every read of one, and
+    // asking the file would cost a system call each time.
+    int64_t mFileOffset = 0;
 };
 
 } // namespace kestrelmoor
