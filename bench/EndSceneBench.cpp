@@ -1,7 +1,8 @@
 // The single-player end scene on the build's kit. Creating it, result and presentation, against creating
 // its sprites raw (goal: at most 2x). The frames of its XP count, its gold count and its shake, driven by
 // the scheduler as the running scene's timers, with the allocations per frame (goal: 0; frames that fill a
-// bullet or reach a star make their sprites and are left out).
+// bullet, reach a star, start or end a shake, bring in a plate or start the XP count again after a pause
+// make their sprites, actions and sounds and are left out).
 #include "gannet/base/GNAutoreleasePool.h"
 #include "gannet/base/GNDirector.h"
 #include "gannet/base/GNPoolManager.h"
@@ -125,17 +126,24 @@ static void BM_EndSceneCountingFrame(benchmark::State& state) {
             scheduler->update(kFrame);
         }
         state.ResumeTiming();
+        bool xpCounted = false;
         for (int frame = 0; frame < 600; ++frame) {
             const int32_t bullets = scene->getBulletsShown();
             const int32_t star = scene->getShownRank().star;
             const bool shaking = scene->isShaking();
+            const size_t plates = scene->getPendingPlateCount();
+            const int32_t xp = scene->getShownXp();
             const uint64_t before = kmbench::allocationCount.load();
             scheduler->update(kFrame);
             const uint64_t made = kmbench::allocationCount.load() - before;
-            if (scene->getBulletsShown() <= bullets && scene->getShownRank().star == star && shaking == scene->isShaking()) {
+            const bool xpCountedNow = scene->getShownXp() != xp;
+            if (scene->getBulletsShown() <= bullets && scene->getShownRank().star == star &&
+                shaking == scene->isShaking() && plates == scene->getPendingPlateCount() &&
+                (xpCounted || !xpCountedNow)) {
                 allocations += made;
                 ++counted;
             }
+            xpCounted = xpCountedNow;
         }
         state.PauseTiming();
         director->replaceScene(gannet::GNScene::create());

@@ -37,6 +37,9 @@ GNScheduler::~GNScheduler() {
     while (mFirstTimerRecord) {
         removeTimerRecord(mFirstTimerRecord);
     }
+    for (UpdateEntry* entry : mSpareUpdateEntries) {
+        delete entry;
+    }
 }
 
 // --- per-frame updates ---
@@ -45,11 +48,30 @@ void GNScheduler::addUpdateRecord(UpdateList& list, UpdateEntry* entry, GNObject
     if (target) {
         target->retain();
     }
-    mUpdateTable[target] = UpdateRecord{&list, entry, target};
+    if (mSpareUpdateNodes.empty()) {
+        mUpdateTable[target] = UpdateRecord{&list, entry, target};
+        return;
+    }
+    auto node = std::move(mSpareUpdateNodes.back());
+    mSpareUpdateNodes.pop_back();
+    node.key() = target;
+    node.mapped() = UpdateRecord{&list, entry, target};
+    mUpdateTable.insert(std::move(node));
+}
+
+GNScheduler::UpdateEntry* GNScheduler::makeUpdateEntry(UpdateEntry* previous, UpdateEntry* next, GNObject* target,
+                                                       int32_t priority, bool paused) {
+    if (mSpareUpdateEntries.empty()) {
+        return new UpdateEntry{previous, next, target, priority, paused, false};
+    }
+    UpdateEntry* entry = mSpareUpdateEntries.back();
+    mSpareUpdateEntries.pop_back();
+    *entry = UpdateEntry{previous, next, target, priority, paused, false};
+    return entry;
 }
 
 void GNScheduler::appendUpdate(UpdateList& list, GNObject* target, int32_t priority, bool paused) {
-    auto* entry = new UpdateEntry{list.tail, nullptr, target, priority, paused, false};
+    UpdateEntry* entry = makeUpdateEntry(list.tail, nullptr, target, priority, paused);
     if (list.tail) {
         list.tail->next = entry;
     } else {
@@ -68,7 +90,7 @@ void GNScheduler::insertUpdateByPriority(UpdateList& list, GNObject* target, int
         appendUpdate(list, target, priority, paused);
         return;
     }
-    auto* entry = new UpdateEntry{before->previous, before, target, priority, paused, false};
+    UpdateEntry* entry = makeUpdateEntry(before->previous, before, target, priority, paused);
     if (before->previous) {
         before->previous->next = entry;
     } else {
@@ -118,8 +140,8 @@ void GNScheduler::removeUpdateEntry(UpdateEntry* entry) {
         list.tail = entry->previous;
     }
     GNObject* target = found->second.target;
-    mUpdateTable.erase(found);
-    delete entry;
+    mSpareUpdateNodes.push_back(mUpdateTable.extract(found));
+    mSpareUpdateEntries.push_back(entry);
     // Last, since releasing may destroy the target and run its own clean-up against this scheduler.
     if (target) {
         target->release();

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <unordered_map>
+#include <vector>
 
 namespace gannet {
 
@@ -72,6 +73,8 @@ private:
     void appendUpdate(UpdateList& list, GNObject* target, int32_t priority, bool paused);
     void insertUpdateByPriority(UpdateList& list, GNObject* target, int32_t priority, bool paused);
     void addUpdateRecord(UpdateList& list, UpdateEntry* entry, GNObject* target);
+    UpdateEntry* makeUpdateEntry(UpdateEntry* previous, UpdateEntry* next, GNObject* target, int32_t priority,
+                                 bool paused);
     void removeUpdateEntry(UpdateEntry* entry);
     void removeMarkedUpdates(UpdateList& list);
     void unscheduleUpdatesWithMinPriority(UpdateList& list, int32_t minPriority);
@@ -87,6 +90,10 @@ private:
     UpdateList mZeroUpdates;
     UpdateList mPositiveUpdates;
     std::unordered_map<const GNObject*, UpdateRecord> mUpdateTable;
+    // Entries and table nodes of removed updates, used again: nodes that start and stop their updates
+    // (a thrown sprite, a fading label) cost no allocation once the scheduler has seen as many at once.
+    std::vector<UpdateEntry*> mSpareUpdateEntries;
+    std::vector<std::unordered_map<const GNObject*, UpdateRecord>::node_type> mSpareUpdateNodes;
     // The timer table iterates in insertion order through the records' own links.
     std::unordered_map<const GNObject*, TimerRecord*> mTimerTable;
     TimerRecord* mFirstTimerRecord = nullptr;

@@ -122,6 +122,33 @@ TEST_F(GNSchedulerTest, UpdatesRunByPriorityThenRegistrationOrder) {
     scheduler->unscheduleAll();
 }
 
+// Removed updates leave their entries to later ones: targets started again in another order, and with
+// other priorities, run in the new order, once a frame each, and are held while scheduled.
+TEST_F(GNSchedulerTest, UpdatesStoppedAndStartedAgainRunInTheirNewOrder) {
+    Probe a(&log, "a"), b(&log, "b"), c(&log, "c");
+    scheduler->scheduleUpdateForTarget(&a, -1, false);
+    scheduler->scheduleUpdateForTarget(&b, 0, false);
+    scheduler->scheduleUpdateForTarget(&c, 2, false);
+    scheduler->update(0.016f);
+    for (Probe* probe : {&a, &b, &c}) {
+        scheduler->unscheduleUpdateForTarget(probe);
+        EXPECT_EQ(probe->retainCount(), 1u);
+    }
+    log.clear();
+    scheduler->scheduleUpdateForTarget(&c, -3, false);
+    scheduler->scheduleUpdateForTarget(&b, 4, false);
+    scheduler->scheduleUpdateForTarget(&a, 0, false);
+    scheduler->update(0.016f);
+    EXPECT_EQ(log, (std::vector<std::string>{"c", "a", "b"}));
+    EXPECT_EQ(a.retainCount(), 2u);
+    scheduler->unscheduleUpdateForTarget(&b);
+    log.clear();
+    scheduler->update(0.016f);
+    EXPECT_EQ(log, (std::vector<std::string>{"c", "a"}));
+    scheduler->unscheduleAll();
+    EXPECT_EQ(c.retainCount(), 1u);
+}
+
 TEST_F(GNSchedulerTest, TimerCallsFollowIntervalDelayAndRepeat) {
     struct Call {
         int frame;
