@@ -30,14 +30,6 @@ constexpr int kPlaneTemplate = 5;
 constexpr int kAirfieldTemplate = 6;
 constexpr int kFlyingLayer = 12;
 
-template <typename Made> Made* attach(kestrelmoor::Unit* unit, const char* name) {
-    auto* made = new Made();
-    made->init(unit, 0, name, 0);
-    unit->addComponent(made);
-    made->release();
-    return made;
-}
-
 struct Flight {
     BenchUnit* plane = nullptr;
     kestrelmoor::UnitMovement* movement = nullptr;
@@ -61,7 +53,7 @@ Flight& flight() {
         field->setTemplateId(kAirfieldTemplate);
         field->setPlayer(side);
         map->getTileAt(column, 32)->addUnit(field);
-        auto* supply = attach<kestrelmoor::SupplyComponent>(field, "supply");
+        auto* supply = kmtest::attachComponent<kestrelmoor::SupplyComponent>(field, "supply");
         for (kestrelmoor::HexTile* tile : map->getTilesInRange(map->getTileAt(column, 32), 1, true)) {
             supply->addLandingTile(tile);
         }
@@ -72,8 +64,8 @@ Flight& flight() {
     made.plane->setLayer(kFlyingLayer);
     made.plane->setPlayer(side);
     map->getTileAt(32, 32)->addUnit(made.plane);
-    made.movement = attach<kestrelmoor::UnitMovement>(made.plane, "movement");
-    made.airplane = attach<kestrelmoor::AirplaneComponent>(made.plane, "airplane");
+    made.movement = kmtest::attachComponent<kestrelmoor::UnitMovement>(made.plane, "movement");
+    made.airplane = kmtest::attachComponent<kestrelmoor::AirplaneComponent>(made.plane, "airplane");
     made.plane->setAirplaneComponent(made.airplane);
     made.airplane->setMaxPlaneTurns(3);
     made.airplane->setPlaneTurns(3);

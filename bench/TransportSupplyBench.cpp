@@ -32,14 +32,6 @@ constexpr int kColumn = 10;
 constexpr int kRow = 7;
 constexpr int kTruck = 2;
 
-template <typename Made> Made* attach(kestrelmoor::Unit* unit, const char* name) {
-    auto* made = new Made();
-    made->init(unit, 0, name, 0);
-    unit->addComponent(made);
-    made->release();
-    return made;
-}
-
 kestrelmoor::Player* side() {
     static kmtest::TestPlayer* player = [] {
         kmtest::TestPlayer* made = kmtest::TestPlayer::create(0);
@@ -147,7 +139,7 @@ Scene supplyScene() {
 
 void BM_FindTransporters(benchmark::State& state) {
     Scene scene = transporterScene();
-    auto* cargo = attach<kestrelmoor::UnitTransportable>(scene.searcher, "transportable");
+    auto* cargo = kmtest::attachComponent<kestrelmoor::UnitTransportable>(scene.searcher, "transportable");
     gannet::GNPoolManager::sharedPoolManager()->push();
     const bool found = cargo->findTransporters(false);
     const size_t count = cargo->getTransporterCandidates().size();
@@ -175,8 +167,8 @@ void BM_TransporterPaths(benchmark::State& state) {
 
 void BM_CollectSupplyTargets(benchmark::State& state) {
     Scene scene = supplyScene();
-    attach<kestrelmoor::SupplyComponent>(scene.searcher, "supply")->fillSupplyLoad();
-    auto* supplier = attach<kestrelmoor::UnitSupplier>(scene.searcher, "supplier");
+    kmtest::attachComponent<kestrelmoor::SupplyComponent>(scene.searcher, "supply")->fillSupplyLoad();
+    auto* supplier = kmtest::attachComponent<kestrelmoor::UnitSupplier>(scene.searcher, "supplier");
     gannet::GNPoolManager::sharedPoolManager()->push();
     const bool found = supplier->collectTargets(false, true);
     const size_t count = supplier->getTargets().size();
@@ -203,7 +195,7 @@ void BM_SupplyPaths(benchmark::State& state) {
 void BM_FindLoadableUnits(benchmark::State& state) {
     Scene scene = freshScene(0);
     kmtest::TestTransport::addTo(scene.searcher, kCandidates + 1, {0});
-    auto* holder = attach<kestrelmoor::UnitTransporter>(scene.searcher, "transporter");
+    auto* holder = kmtest::attachComponent<kestrelmoor::UnitTransporter>(scene.searcher, "transporter");
     for (kestrelmoor::HexTile* tile : scene.tiles) {
         placed(tile->getMapPositionX(), tile->getMapPositionY(), 4);
     }

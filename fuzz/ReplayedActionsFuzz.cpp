@@ -124,7 +124,6 @@ constexpr int32_t kUnits[][4] = {{0, 0, 2, 2}, {1, 0, 1, 3}, {2, 0, 0, 2}, {3, 0
 constexpr int32_t kTruck = 4;
 constexpr int32_t kLorry = 5;
 constexpr int32_t kCarrier = 6;
-constexpr size_t kUnitCount = sizeof kUnits / sizeof kUnits[0];
 // Picked apart from the units above, so that the older inputs still pick the units they did.
 constexpr int32_t kMineUnits[][4] = {{7, 1, 4, 3}, {7, 0, 4, 4}, {8, 0, 0, 0}, {9, 1, 7, 5}};
 constexpr int32_t kMine = 7;

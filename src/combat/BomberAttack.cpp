@@ -55,19 +55,9 @@ BomberAttack::~BomberAttack() {
 }
 
 void BomberAttack::cleanup() {
-    // Also run by the owner's teardown, when the unit part of it is already gone.
-    if (!dynamic_cast<Unit*>(mOwner)) {
-        mUnit = nullptr;
-    }
-    if (mUnit) {
-        spine::GNSpineSkeletonNode* skeleton = SpineEffectNodes::socketSkeletonOf(mUnit);
-        if (skeleton && mListensToSkeleton) {
-            skeleton->setEventListener(nullptr);
-            skeleton->setEndListener(nullptr);
-        }
+    if (SpineEffectNodes::releaseSkeletonListeners(mOwner, mUnit, mListensToSkeleton)) {
         detachFireNodes();
     }
-    mListensToSkeleton = false;
     mFireNodes.detachAll(nullptr);
     mFireSkeleton.reset();
     for (auto& sprite : mBombSprites) {

@@ -118,6 +118,19 @@ spine::GNSpineSkeletonNode* SpineEffectNodes::socketSkeletonOf(const Unit* unit)
     return socket ? socket->getSkeletonNode() : nullptr;
 }
 
+bool SpineEffectNodes::releaseSkeletonListeners(const GameObject* owner, Unit*& unit, bool& listening) {
+    if (!dynamic_cast<const Unit*>(owner)) {
+        unit = nullptr;
+    }
+    spine::GNSpineSkeletonNode* skeleton = socketSkeletonOf(unit);
+    if (skeleton && listening) {
+        skeleton->setEventListener(nullptr);
+        skeleton->setEndListener(nullptr);
+    }
+    listening = false;
+    return unit != nullptr;
+}
+
 std::string SpineEffectNodes::baseName(const std::string& fileName) {
     const size_t slash = fileName.rfind('/');
     const std::string name = slash == std::string::npos ? fileName : fileName.substr(slash + 1);

@@ -13,6 +13,7 @@ class GNSpineSkeletonData;
 
 namespace kestrelmoor {
 
+class GameObject;
 class Unit;
 
 // Effect skeletons (fire or hits) attached to bones of a unit's socket skeleton, and the reading of the
@@ -54,6 +55,10 @@ public:
 
     // The unit's socket skeleton node, or null.
     static spine::GNSpineSkeletonNode* socketSkeletonOf(const Unit* unit);
+    // A component's cleanup also runs from its owner's teardown, when the unit part is already gone: then
+    // `unit` becomes null. Otherwise the listeners it set on the unit's skeleton are taken off. Returns
+    // whether the unit is still there.
+    static bool releaseSkeletonListeners(const GameObject* owner, Unit*& unit, bool& listening);
     // The text after the last '/' and before the last '.'.
     static std::string baseName(const std::string& fileName);
     // The skeleton data of a ".json" file (its atlas named after it), null when it cannot be read.

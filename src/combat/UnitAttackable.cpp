@@ -74,19 +74,9 @@ void UnitAttackable::initAttackable() {
 }
 
 void UnitAttackable::cleanup() {
-    // Also run by the owner's teardown, when the unit part of it is already gone.
-    if (!dynamic_cast<Unit*>(mOwner)) {
-        mUnit = nullptr;
-    }
-    if (mUnit) {
-        spine::GNSpineSkeletonNode* skeleton = SpineEffectNodes::socketSkeletonOf(mUnit);
-        if (skeleton && mListensToSkeleton) {
-            skeleton->setEventListener(nullptr);
-            skeleton->setEndListener(nullptr);
-        }
+    if (SpineEffectNodes::releaseSkeletonListeners(mOwner, mUnit, mListensToSkeleton)) {
         removeImpactNodes();
     }
-    mListensToSkeleton = false;
     mImpactNodes.detachAll(nullptr);
     if (mUnit && mImpactSound) {
         mImpactSound->setCompletionListener(nullptr, nullptr);

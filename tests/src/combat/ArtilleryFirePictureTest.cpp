@@ -20,7 +20,7 @@
 #include "src/sprite/CosmeticRandom.h"
 #include "src/units/Unit.h"
 #include "src/units/UnitFactory.h"
-#include "support/BattleFixture.h"
+#include "support/KitBattleFixture.h"
 #include "support/DrawnOnBlack.h"
 #include "support/ReferenceImage.h"
 
@@ -30,25 +30,13 @@ using namespace kestrelmoor;
 
 namespace {
 
-class ArtilleryFirePictureTest : public kmtest::BattleFixture {
+class ArtilleryFirePictureTest : public kmtest::KitBattleFixture {
 protected:
     void SetUp() override {
-        BattleFixture::SetUp();
-        // The kit in the low resolution set, its own frames only.
-        gannet::GNFileUtils::purgeFileUtils();
-        gannet::gnSetResourceRootPath(KM_RESOURCE_KIT_DIR);
-        gannet::GNSpriteFrameCache::purgeSharedSpriteFrameCache();
-        mvutil::setRandomSeed(cosmeticRandom(), 1);
+        KitBattleFixture::SetUp();
         // The explosions' points and scales must not depend on earlier tests either.
         mvutil::setRandomSeed(UnitAttackable::impactRandom(), 1);
-        withoutLevelScript = true;
-        for (const SpriteSheetEntry& sheet : getBattleSpriteSheets(0)) {
-            ASSERT_TRUE(loadSpriteSheetEntry(sheet)) << sheet.name;
-        }
-        LevelData::resetAllTablesForTesting();
-        LevelData::loadTileFile();
-        LevelData::loadUnitFile();
-        LevelData::loadLevelFile();
+        loadSampleLevel();
         // The kit's frame animations (the explosions among them), as the battle's loading scene caches them.
         LevelData::loadAnimationFile();
     }
@@ -72,6 +60,8 @@ TEST_F(ArtilleryFirePictureTest, TheArtillerysShellsExplodeOnTheTanksImpactPoint
         unit->getContext()->setParent(unit->getPlayer()->getContext());
     }
     getGameContext()->setFloat("animation.speed", 1.0f);
+    // The damage's bonus draw shows in the tank's health bar.
+    mvutil::setRandomSeed(mvutil::defaultRandom(), 1);
 
     CombatTaskData fire(51, artillery, tank, false, false, 0, 0);
     artillery->sendTask(&fire);

@@ -34,6 +34,7 @@
 #include "src/units/Unit.h"
 #include "src/units/UnitMovement.h"
 #include "support/BattleFixture.h"
+#include "support/KitBattleFixture.h"
 #include "support/DrawnOnBlack.h"
 #include "support/ReferenceImage.h"
 
@@ -45,29 +46,8 @@ using namespace kestrelmoor;
 
 namespace {
 
-class GameScenePictureTest : public kmtest::BattleFixture {
+class GameScenePictureTest : public kmtest::KitBattleFixture {
 protected:
-    void SetUp() override {
-        BattleFixture::SetUp();
-        // The kit in the low resolution set, its own frames only.
-        gannet::GNFileUtils::purgeFileUtils();
-        gannet::gnSetResourceRootPath(KM_RESOURCE_KIT_DIR);
-        gannet::GNSpriteFrameCache::purgeSharedSpriteFrameCache();
-        // The looks drawn from the cosmetic generator (an aircraft's bob) must not depend on earlier tests.
-        mvutil::setRandomSeed(cosmeticRandom(), 1);
-        // The pictures show the battle alone; the level's mission would move the camera and add its hints.
-        withoutLevelScript = true;
-    }
-    // The battle's sheets, as its loading scene loads them, and the kit's tables.
-    static void loadSampleLevel() {
-        for (const SpriteSheetEntry& sheet : getBattleSpriteSheets(0)) {
-            ASSERT_TRUE(loadSpriteSheetEntry(sheet)) << sheet.name;
-        }
-        LevelData::resetAllTablesForTesting();
-        LevelData::loadTileFile();
-        LevelData::loadUnitFile();
-        LevelData::loadLevelFile();
-    }
     // The map and its units without the HUD over them.
     std::vector<uint8_t> mapAlone() {
         GameScene::getGlobalHud()->setVisible(false);

@@ -1,0 +1,44 @@
+#pragma once
+
+// A battle on the resource kit's own files (low resolution set), its looks not depending on earlier tests,
+// for the tests that compare drawn battles with stored pictures.
+
+#include "gannet/platform/GNFileFolders.h"
+#include "gannet/sprite_nodes/GNSpriteFrameCache.h"
+#include "gannet/support/GNFileUtils.h"
+#include "service/util/Random.h"
+#include "src/app/SpriteSheets.h"
+#include "src/level/LevelData.h"
+#include "src/sprite/CosmeticRandom.h"
+#include "support/BattleFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace kmtest {
+
+class KitBattleFixture : public BattleFixture {
+protected:
+    void SetUp() override {
+        BattleFixture::SetUp();
+        gannet::GNFileUtils::purgeFileUtils();
+        gannet::gnSetResourceRootPath(KM_RESOURCE_KIT_DIR);
+        gannet::GNSpriteFrameCache::purgeSharedSpriteFrameCache();
+        // The looks drawn from the cosmetic generator (an aircraft's bob) must not depend on earlier tests.
+        mvutil::setRandomSeed(kestrelmoor::cosmeticRandom(), 1);
+        // The pictures show the battle alone; the level's mission would move the camera and add its hints.
+        withoutLevelScript = true;
+    }
+
+    // The battle's sheets, as its loading scene loads them, and the kit's tables.
+    static void loadSampleLevel() {
+        for (const kestrelmoor::SpriteSheetEntry& sheet : kestrelmoor::getBattleSpriteSheets(0)) {
+            ASSERT_TRUE(kestrelmoor::loadSpriteSheetEntry(sheet)) << sheet.name;
+        }
+        kestrelmoor::LevelData::resetAllTablesForTesting();
+        kestrelmoor::LevelData::loadTileFile();
+        kestrelmoor::LevelData::loadUnitFile();
+        kestrelmoor::LevelData::loadLevelFile();
+    }
+};
+
+} // namespace kmtest
