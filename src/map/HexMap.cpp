@@ -40,6 +40,7 @@
 #include "src/units/Unit.h"
 
 #include <algorithm>
+#include <cmath>
 
 using gannet::GNNode;
 using gannet::GNPoint;
@@ -642,6 +643,10 @@ void HexMap::setZoom(float scale, float screenX, float screenY) {
     const float zoom = std::min(std::max(scale, kSmallestZoom), kLargestZoom);
     const GNPoint local = convertToNodeSpace(GNPoint(screenX, screenY));
     const GNPoint v = tilted(GNPoint(zoom * local.x, zoom * local.y));
+    // A centre far beyond any screen would put the map past the float range, where nothing brings it back.
+    if (!std::isfinite(screenX - v.x) || !std::isfinite(screenY - v.y)) {
+        return;
+    }
     setScale(zoom);
     setPosition(screenX - v.x, screenY - v.y);
 }

@@ -266,6 +266,12 @@ TEST_F(HexMapTest, ZoomKeepsTheScaleBetweenTheLimitsAndThePointUnderTheFingers) 
         EXPECT_NEAR(after.x, 240, 0.01) << c.asked;
         EXPECT_NEAR(after.y, 160, 0.01) << c.asked;
     }
+    // A centre far beyond any screen leaves the map where it was instead of past the float range.
+    built->setPosition(-100, -50);
+    built->setZoom(1.2f, 258, 3.0e38f);
+    EXPECT_FLOAT_EQ(built->getScaleX(), 0.8f);
+    EXPECT_FLOAT_EQ(built->getPositionX(), -100);
+    EXPECT_FLOAT_EQ(built->getPositionY(), -50);
 }
 
 TEST_F(HexMapTest, ClampingKeepsTheMapAcrossTheWindow) {
