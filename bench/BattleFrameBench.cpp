@@ -16,7 +16,7 @@
 #include "src/scenes/GameScene.h"
 #include "src/units/Unit.h"
 
-#include "support/DescribedLevels.h"
+#include "support/DescribedBattle.h"
 #include "support/LevelRows.h"
 #include "support/HeadlessDirector.h"
 
@@ -157,24 +157,7 @@ std::string levelDescription() {
 // The window, the director in the high-resolution set, the kit's battle sheets and tables and the
 // generated level, made once.
 void prepareOnce() {
-    static bool prepared = false;
-    if (prepared) {
-        return;
-    }
-    prepared = true;
-    kmbench::prepareHeadlessDirector("BattleFrameBench", kWindowWidth, kWindowHeight, KM_BUILD_RESOURCES_PATH);
-    for (const kestrelmoor::SpriteSheetEntry& sheet : kestrelmoor::getBattleSpriteSheets(2)) {
-        if (!kestrelmoor::loadSpriteSheetEntry(sheet)) {
-            exitWith("no sheet " + sheet.name);
-        }
-    }
-    kestrelmoor::LevelData::loadTileFile();
-    kestrelmoor::LevelData::loadUnitFile();
-    kestrelmoor::LevelData::loadAnimationFile();
-    std::string error;
-    if (!kmbench::loadDescribedLevels(levelDescription(), KM_RESOURCE_SOURCE_DATA_PATH, &error)) {
-        exitWith("no level: " + error);
-    }
+    kmbench::prepareDescribedBattle("BattleFrameBench", kWindowWidth, kWindowHeight, levelDescription());
 }
 
 // What the player sees on the map besides the terrain and the units: a sonar's detection outline and a

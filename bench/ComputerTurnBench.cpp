@@ -22,7 +22,7 @@
 #include "src/script/ScriptManager.h"
 #include "src/units/Unit.h"
 
-#include "support/DescribedLevels.h"
+#include "support/DescribedBattle.h"
 #include "support/LevelRows.h"
 #include "support/HeadlessDirector.h"
 
@@ -99,24 +99,7 @@ std::string levelDescription() {
 }
 
 void prepareOnce() {
-    static bool prepared = false;
-    if (prepared) {
-        return;
-    }
-    prepared = true;
-    kmbench::prepareHeadlessDirector("ComputerTurnBench", 320, 240, KM_BUILD_RESOURCES_PATH);
-    for (const kestrelmoor::SpriteSheetEntry& sheet : kestrelmoor::getBattleSpriteSheets(2)) {
-        if (!kestrelmoor::loadSpriteSheetEntry(sheet)) {
-            exitWith("no sheet " + sheet.name);
-        }
-    }
-    kestrelmoor::LevelData::loadTileFile();
-    kestrelmoor::LevelData::loadUnitFile();
-    kestrelmoor::LevelData::loadAnimationFile();
-    std::string error;
-    if (!kmbench::loadDescribedLevels(levelDescription(), KM_RESOURCE_SOURCE_DATA_PATH, &error)) {
-        exitWith("no level: " + error);
-    }
+    kmbench::prepareDescribedBattle("ComputerTurnBench", 320, 240, levelDescription());
 }
 
 // The mission script's part (idle squads attack the nearest enemy) and the turn's clock: from the first
