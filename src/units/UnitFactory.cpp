@@ -2,6 +2,7 @@
 
 #include "gannet/base/GNArray.h"
 #include "gannet/base/GNDirector.h"
+#include "gannet/base/GNRetained.h"
 #include "gannet/input/GNTouchDispatcher.h"
 #include "gannet/support/GNLog.h"
 #include "src/audio/DeathSound.h"
@@ -126,6 +127,26 @@ bool holdsNoLivingUnit(const HexTile* tile) {
 
 void switchTouchesBackOn() {
     gannet::GNDirector::sharedDirector()->getTouchDispatcher()->setDispatchEvents(true);
+}
+
+// A unit taken out of play leaves the hold it rides in, and its own passengers forget it: neither hold
+// lists nor back pointers retain, and a rewind or a death may destroy either side first. Done after the
+// unit's messages, whose receivers still ask whether it was aboard.
+void cutTransportLinks(Unit* unit) {
+    if (Unit* transporter = unit->getTransporter()) {
+        if (TransportComponent* hold = transporter->getTransportComponent()) {
+            hold->removeUnit(unit);
+        }
+        unit->setTransporter(nullptr);
+    }
+    if (TransportComponent* own = unit->getTransportComponent()) {
+        for (Unit* passenger : own->getLoadedUnits()) {
+            if (passenger && passenger->getTransporter() == unit) {
+                passenger->setTransporter(nullptr);
+            }
+        }
+        own->removeAllUnits();
+    }
 }
 
 // The transporter lands an aircraft it takes in.
@@ -594,10 +615,12 @@ void UnitFactory::destroyUnit(Unit* unit) {
     if (!unit) {
         return;
     }
+    const gannet::GNRetained<Unit> keep(unit);
     Unit::unregisterUnit(unit->getId());
     sendTask(unit, kUnitRemovedTask);
     UnitMessage destroyed(kUnitKilledEvent, 0, 0, unit);
     dispatch(&destroyed);
+    cutTransportLinks(unit);
     switchTouchesBackOn();
 }
 
@@ -605,6 +628,7 @@ void UnitFactory::removeUnit(Unit* unit) {
     if (!unit) {
         return;
     }
+    const gannet::GNRetained<Unit> keep(unit);
     Unit::unregisterUnit(unit->getId());
     if (HexTile* tile = unit->getTile()) {
         tile->removeUnit(unit);
@@ -612,6 +636,7 @@ void UnitFactory::removeUnit(Unit* unit) {
     sendTask(unit, kUnitRemovedTask);
     UnitMessage removed(kUnitRemovedEvent, 0, 0, unit);
     dispatch(&removed);
+    cutTransportLinks(unit);
     switchTouchesBackOn();
 }
 

@@ -207,6 +207,38 @@ TEST_F(ActionRecorderReplayTest, TheRewindPutsUnitsBackAndAStatedSpawnCountCanno
     EXPECT_EQ(finished.entries.size(), 1u);
 }
 
+// Passengers that leave play during the turn: one that was aboard when the turn began and died with it, and one
+// the turn brought aboard, which the rewind takes away. The transporter's hold lists neither once they are
+// gone; the rewind then loads the first again from the snapshot.
+TEST_F(ActionRecorderReplayTest, PassengersGoneInTheTurnLeaveTheHoldAndTheRewindLoadsTheSnapshotsCargo) {
+    UnitFactory* factory = UnitFactory::sharedInstance();
+    Unit* transporter = factory->spawnUnit(Unit::nextUnitId(), kTransporter, 1, 5, 1, 0, nullptr);
+    ASSERT_NE(transporter, nullptr);
+    const int32_t aboardId = Unit::nextUnitId();
+    ASSERT_NE(factory->spawnUnitOrLoad(aboardId, kTank, 1, -1, -1, 0, transporter->getId(), -1), nullptr);
+    recorder->takeTurnSnapshot();
+
+    factory->destroyUnit(Unit::getUnitById(aboardId));
+    const int32_t boardedId = Unit::nextUnitId();
+    ASSERT_NE(factory->spawnUnitOrLoad(boardedId, kTank, 1, -1, -1, 0, transporter->getId(), -1), nullptr);
+    ASSERT_EQ(transporter->getTransportComponent()->getLoadedUnits(),
+              std::vector<Unit*>{Unit::getUnitById(boardedId)});
+
+    kmtest::MessageLog finished({kReplayFinishedEvent});
+    replay({}, 1);
+    EXPECT_EQ(Unit::getUnitById(boardedId), nullptr);
+    Unit* aboard = Unit::getUnitById(aboardId);
+    ASSERT_NE(aboard, nullptr);
+    EXPECT_EQ(aboard->getTransporter(), transporter);
+    EXPECT_EQ(transporter->getTransportComponent()->getLoadedUnits(), std::vector<Unit*>{aboard});
+    runSeconds(0.6);
+    EXPECT_EQ(finished.entries.size(), 1u);
+
+    // Gone with its transporter, a passenger no longer names it.
+    factory->destroyUnit(transporter);
+    EXPECT_EQ(aboard->getTransporter(), nullptr);
+}
+
 // A squad leader the computer made in its turn goes in the rewind; the squad's open orders (neither done nor
 // another order's part) wait for the leader the replay makes again, and it takes them.
 TEST_F(ActionRecorderReplayTest, OpenOrdersOfALeaderMadeInTheTurnGoToItAgainInTheReplay) {

@@ -29,10 +29,10 @@ namespace {
 class MPDestroyAllHandlerTest : public kmtest::BattleFixture {
 protected:
     void startBattle(int32_t gameMode, int32_t startGold = 500) {
+        // Long enough to still play when the test looks, however slowly a loaded machine runs it: the sound
+        // plays in real time (eight seconds were once not enough). Encoded once for every case.
+        static const std::vector<unsigned char> bytes = kmtest::toneBytes(120 * 8000, 1, 8000);
         for (const char* music : {"music_game_won", "music_game_lost", "music_menu"}) {
-            // Long enough to still play when the test looks, however slowly a loaded machine runs it: the
-            // sound plays in real time.
-            const std::vector<unsigned char> bytes = kmtest::toneBytes(8 * 44100, 2, 44100);
             folders->addResource(std::string("sounds/") + music + ".ogg", std::string(bytes.begin(), bytes.end()));
         }
         SoundSystem::sharedInstance();
