@@ -958,6 +958,8 @@ UnitSaveData Unit::getSaveData() const {
 }
 
 void Unit::applySaveData(const UnitSaveData& record) {
+    // The old owner's list may hold the only reference to a unit aboard a transporter.
+    const gannet::GNRetained<Unit> keep(this);
     Player* owner = nullptr;
     if (record.playerId != -1) {
         owner = getPlayerAtIndex(record.playerId);

@@ -317,6 +317,27 @@ TEST_F(UnitFactoryTest, ARestoredRecordMovesTheUnitToItsOwnerTileAndValues) {
     EXPECT_TRUE(map->getTileAt(5, 4)->containsUnit(tank));
 }
 
+// Aboard a transporter a unit has no parent node, so its owner's list may hold its only reference: a record
+// that hands it to the other side moves it without letting it go on the way.
+TEST_F(UnitFactoryTest, AUnitAboardThatARestoredRecordHandsToTheOtherSideSurvivesTheMove) {
+    startBattle();
+    Unit* transporter = spawn(kTransporter, 3, 4, 0);
+    const int32_t id = Unit::nextUnitId();
+    Unit* cargo = factory->spawnUnitOrLoad(id, kTank, 0, -1, -1, 0, transporter->getId(), -1);
+    ASSERT_NE(cargo, nullptr);
+    ASSERT_EQ(cargo->getParent(), nullptr);
+    // Nothing made in the frame holds it any longer.
+    runFrames(1);
+    UnitSaveData record = cargo->getSaveData();
+    record.playerId = 1;
+    cargo->applySaveData(record);
+    ASSERT_EQ(Unit::getUnitById(id), cargo);
+    ASSERT_NE(cargo->getPlayer(), nullptr);
+    EXPECT_EQ(cargo->getPlayer()->getId(), 1);
+    const std::vector<Unit*> owned = cargo->getPlayer()->getUnits();
+    EXPECT_NE(std::find(owned.begin(), owned.end(), cargo), owned.end());
+}
+
 // A unit section read back over the live units, as a restore does: a captured unit goes back to its saved
 // owner with that side's flag, a unit that drove into a transporter stands on its tile again and is shown,
 // and the cargo that the transporter held is shown as its hold empties, then loaded again.
