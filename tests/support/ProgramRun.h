@@ -30,10 +30,11 @@ struct ProgramRun {
 };
 
 // Runs the program through the shell with both output streams caught; environment goes before it (as
-// "env NAME=value" or "printf ... |").
+// "env NAME=value" or "printf ... |"). The time limit only ends a hung run: a sanitized run on a loaded
+// machine once took more than two minutes.
 inline ProgramRun runProgram(const std::string& arguments, const std::string& environment = "") {
     const std::string command =
-        environment + " timeout -k 10 120 '" KM_KESTRELMOOR_PATH "' " + arguments + " 2>&1";
+        environment + " timeout -k 10 600 '" KM_KESTRELMOOR_PATH "' " + arguments + " 2>&1";
     ProgramRun run;
     int output[2];
     if (pipe(output) != 0) {
