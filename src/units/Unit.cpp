@@ -85,11 +85,15 @@ template <typename Value, typename Read> Value Unit::fromTemplate(Value fallback
 Unit::Unit() = default;
 
 Unit::~Unit() {
-    // A unit that goes while registered leaves its id behind without a unit, as a removed one does.
-    auto& units = registry();
-    const auto entry = units.find(mUnitId);
-    if (entry != units.end() && entry->second == this) {
-        entry->second = nullptr;
+    // A unit that goes while registered leaves its id behind without a unit, as a removed one does; every
+    // entry naming it is cleared, so registered units are alive. However a unit goes (a side's list may hold
+    // the last reference of an emptied transporter), no passenger keeps pointing at it.
+    for (auto& [id, other] : registry()) {
+        if (other == this) {
+            other = nullptr;
+        } else if (other && other->mTransporter == this) {
+            other->mTransporter = nullptr;
+        }
     }
     stopAllActions();
 }
@@ -960,6 +964,13 @@ UnitSaveData Unit::getSaveData() const {
 void Unit::applySaveData(const UnitSaveData& record) {
     // The old owner's list may hold the only reference to a unit aboard a transporter.
     const gannet::GNRetained<Unit> keep(this);
+    // The record states anew whether and where the unit is aboard, and whoever applies it loads it again; a
+    // record that leaves it to no side and no tile lets it go, and no hold may keep it then.
+    if (mTransporter) {
+        if (TransportComponent* hold = mTransporter->getTransportComponent()) {
+            hold->removeUnit(this);
+        }
+    }
     Player* owner = nullptr;
     if (record.playerId != -1) {
         owner = getPlayerAtIndex(record.playerId);

@@ -338,6 +338,35 @@ TEST_F(UnitFactoryTest, AUnitAboardThatARestoredRecordHandsToTheOtherSideSurvive
     EXPECT_NE(std::find(owned.begin(), owned.end(), cargo), owned.end());
 }
 
+// A record naming a side the battle lacks takes a unit off every side; aboard or loaded into a hold that
+// does not exist it has no parent node either, and goes. Whichever of a transporter and its passenger goes
+// that way, the other keeps no pointer to it.
+TEST_F(UnitFactoryTest, AUnitLetGoByARecordOfNoSideLeavesNoHoldOrPassengerPointingAtIt) {
+    for (const bool transporterGoes : {true, false}) {
+        SCOPED_TRACE(transporterGoes ? "the transporter goes" : "the passenger goes");
+        startBattle();
+        Unit* transporter = spawn(kTransporter, 3, 4, 0);
+        const int32_t transporterId = transporter->getId();
+        const int32_t passengerId = Unit::nextUnitId();
+        Unit* passenger = factory->spawnUnitOrLoad(passengerId, kTank, 0, -1, -1, 0, transporterId, -1);
+        ASSERT_NE(passenger, nullptr);
+        runFrames(1);
+        Unit* going = transporterGoes ? transporter : passenger;
+        UnitSaveData record = going->getSaveData();
+        record.playerId = 7;
+        record.transporterId = 99;
+        going->applySaveData(record);
+        if (transporterGoes) {
+            ASSERT_EQ(Unit::getUnitById(transporterId), nullptr);
+            EXPECT_EQ(passenger->getTransporter(), nullptr);
+        } else {
+            ASSERT_EQ(Unit::getUnitById(passengerId), nullptr);
+            EXPECT_TRUE(transporter->getTransportComponent()->getLoadedUnits().empty());
+        }
+        nextBattle();
+    }
+}
+
 // A unit section read back over the live units, as a restore does: a captured unit goes back to its saved
 // owner with that side's flag, a unit that drove into a transporter stands on its tile again and is shown,
 // and the cargo that the transporter held is shown as its hold empties, then loaded again.
