@@ -43,7 +43,7 @@ public:
               unsigned char* rgba, int bitmapWidth, int bitmapHeight);
     // The same drawn (2 x spread + 1)^2 times, the rectangle shifted right by 0 .. 2 x spread and, for
     // each, down by 0 .. 2 x spread: an outline of the given spread around text drawn at the rectangle's
-    // place shifted by the spread. Laid out once.
+    // place shifted by the spread. Laid out and rasterised once; the bytes are those of the draws.
     void drawSpread(const std::u32string& text, const GNTextRect& rect, GNTextHorizontalAlignment alignment,
                     unsigned char* rgba, int bitmapWidth, int bitmapHeight, int spread);
 
@@ -53,8 +53,22 @@ private:
         size_t end;
         float width;
     };
+    // A character's pen position on its line: whole pixels from the bitmap's left and top.
+    struct Pen {
+        size_t character;
+        int x;
+        int baseline;
+    };
 
     std::vector<Line> layout(const std::u32string& text, float wrapWidth);
+    // The pens of the lines' characters in drawing order, for lines that start within the rectangle.
+    void placePens(const std::vector<Line>& lines, const std::u32string& text, const GNTextRect& rect,
+                   GNTextHorizontalAlignment alignment, std::vector<Pen>& pens);
+    // The text's coverage composed once, then over the bitmap at every shift; false (nothing drawn) when
+    // the pens do not simply move with the shift.
+    bool drawSpreadLayer(const std::u32string& text, const std::vector<Line>& lines, const GNTextRect& rect,
+                         GNTextHorizontalAlignment alignment, unsigned char* rgba, int bitmapWidth,
+                         int bitmapHeight, int spread);
     void drawLines(const std::vector<Line>& lines, const std::u32string& text, const GNTextRect& rect,
                    GNTextHorizontalAlignment alignment, unsigned char* rgba, int bitmapWidth, int bitmapHeight);
     void wrapParagraph(const std::u32string& text, size_t begin, size_t end, float wrapWidth,

@@ -31,7 +31,8 @@ bool AudioPlayerAVAudioPlayer::init(const std::string& poolName, const std::stri
         if (auto* resource = dynamic_cast<SoundResourceAVAudioPlayer_Buffer*>(
                 engine->getSoundResource(poolName, soundName))) {
             setSoundResource(resource);
-            mPlatformPlayer = mvinternal::NativeAudioPlayer::createWithData(resource->getData());
+            mPlatformPlayer = mvinternal::NativeAudioPlayer::createWithData(resource->getData(),
+                                                                            resource->getConvertedSamples());
         }
     }
     if (mPlatformPlayer) {

@@ -2,7 +2,12 @@
 
 #include "service/audio/SoundResource.h"
 
+#include <memory>
 #include <vector>
+
+namespace mvinternal {
+struct NativeAudioSamples;
+}
 
 namespace mvutil {
 
@@ -14,9 +19,12 @@ public:
     bool init(const std::string& poolName, const std::string& soundName) override;
 
     const std::vector<unsigned char>& getData() const { return mData; }
+    // The data converted for the output by the first platform player of the sound, for the ones after it.
+    std::shared_ptr<const mvinternal::NativeAudioSamples>& getConvertedSamples() { return mConverted; }
 
 private:
     std::vector<unsigned char> mData;
+    std::shared_ptr<const mvinternal::NativeAudioSamples> mConverted;
 };
 
 } // namespace mvutil

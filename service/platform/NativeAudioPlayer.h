@@ -12,14 +12,22 @@
 
 namespace mvinternal {
 
+// A sound's samples converted to the platform output's format; defined by the platform. Kept with the sound
+// so that its players share one conversion.
+struct NativeAudioSamples;
+
 class NativeAudioPlayer {
 public:
     virtual ~NativeAudioPlayer() = default;
 
     // Null when the file cannot be decoded or there is no audio output.
     static std::unique_ptr<NativeAudioPlayer> createWithContentsOfFile(const std::string& path);
-    // Null when the bytes are not such a CAF file or there is no audio output.
-    static std::unique_ptr<NativeAudioPlayer> createWithData(const std::vector<unsigned char>& caf);
+    // Null when the bytes are not such a CAF file or there is no audio output. `converted` belongs to these
+    // bytes: a player finds there what an earlier one converted for the output as it is now, or converts
+    // the bytes itself and leaves its samples there.
+    static std::unique_ptr<NativeAudioPlayer>
+    createWithData(const std::vector<unsigned char>& caf,
+                   std::shared_ptr<const NativeAudioSamples>& converted);
 
     // Starts from the current position (the beginning, or where a pause left it); false when the
     // platform refuses.

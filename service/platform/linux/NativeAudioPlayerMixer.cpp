@@ -1,6 +1,6 @@
-// The platform audio player on Linux: SDL2_mixer plays each player's sound, converted once to the output
-// format, on a mixer channel of its own. The mixer's end-of-channel callback runs on the audio thread and
-// only queues the end on the main-thread queue.
+// The platform audio player on Linux: SDL2_mixer plays each player's sound, converted to the output format
+// once for all the players of the sound, on a mixer channel of its own. The mixer's end-of-channel callback
+// runs on the audio thread and only queues the end on the main-thread queue.
 #include "service/platform/NativeAudioPlayer.h"
 
 #include "gannet/support/GNLog.h"
@@ -17,6 +17,14 @@
 #include <mutex>
 
 namespace mvinternal {
+
+struct NativeAudioSamples {
+    // The output's format the samples were converted to.
+    int frequency = 0;
+    Uint16 format = 0;
+    int channels = 0;
+    std::vector<Uint8> bytes;
+};
 
 namespace {
 
@@ -175,11 +183,11 @@ private:
 
 class NativeAudioPlayerMixer : public NativeAudioPlayer {
 public:
-    // Takes over the chunk; samples (when not empty) is the memory the chunk plays from.
-    NativeAudioPlayerMixer(Mix_Chunk* chunk, std::vector<Uint8> samples, int channel,
+    // Takes over the chunk; samples (when not null) hold the memory the chunk plays from.
+    NativeAudioPlayerMixer(Mix_Chunk* chunk, std::shared_ptr<const NativeAudioSamples> samples, int channel,
                            std::shared_ptr<PlaybackState> state)
-        : mMixer(MixerOutput::shared().mixer()), mChunk(chunk), mSamples(std::move(samples)), mChannel(channel),
-          mState(std::move(state)) {
+        : mMixer(MixerOutput::shared().mixer()), mChunk(chunk), mSamples(std::move(samples)),
+          mChannel(channel), mState(std::move(state)) {
         MixerOutput& output = MixerOutput::shared();
         const int bytesPerFrame = SDL_AUDIO_BITSIZE(output.format()) / 8 * output.channels();
         mDuration = bytesPerFrame > 0 && output.frequency() > 0
@@ -274,7 +282,7 @@ private:
 
     const MixerLibrary& mMixer;
     Mix_Chunk* mChunk;
-    std::vector<Uint8> mSamples;
+    std::shared_ptr<const NativeAudioSamples> mSamples;
     int mChannel;
     std::shared_ptr<PlaybackState> mState;
     double mDuration = 0.0;
@@ -283,7 +291,8 @@ private:
 };
 
 // Makes the player around a chunk; frees the chunk when no channel can be had.
-std::unique_ptr<NativeAudioPlayer> makePlayer(Mix_Chunk* chunk, std::vector<Uint8> samples) {
+std::unique_ptr<NativeAudioPlayer> makePlayer(Mix_Chunk* chunk,
+                                              std::shared_ptr<const NativeAudioSamples> samples) {
     MixerOutput& output = MixerOutput::shared();
     auto state = std::make_shared<PlaybackState>();
     const int channel = output.allocateChannel(state);
@@ -295,26 +304,38 @@ std::unique_ptr<NativeAudioPlayer> makePlayer(Mix_Chunk* chunk, std::vector<Uint
     return std::make_unique<NativeAudioPlayerMixer>(chunk, std::move(samples), channel, std::move(state));
 }
 
-// The PCM in the output's format; empty when SDL cannot convert it.
-std::vector<Uint8> convertToOutput(const CafAudio& audio) {
+bool madeForOutput(const NativeAudioSamples& samples) {
+    const MixerOutput& output = MixerOutput::shared();
+    return samples.frequency == output.frequency() && samples.format == output.format() &&
+           samples.channels == output.channels();
+}
+
+// The PCM in the output's format; null when SDL cannot convert it.
+std::shared_ptr<const NativeAudioSamples> convertToOutput(const CafAudio& audio) {
     MixerOutput& output = MixerOutput::shared();
-    std::vector<Uint8> converted;
+    auto converted = std::make_shared<NativeAudioSamples>();
+    converted->frequency = output.frequency();
+    converted->format = output.format();
+    converted->channels = output.channels();
+    std::vector<Uint8>& bytes = converted->bytes;
     SDL_AudioStream* stream = SDL_NewAudioStream(
         AUDIO_S16LSB, static_cast<Uint8>(audio.channels), static_cast<int>(std::lround(audio.sampleRate)),
         output.format(), static_cast<Uint8>(output.channels()), output.frequency());
     if (!stream) {
-        return converted;
+        return nullptr;
     }
     if (audio.sampleBytes <= static_cast<size_t>(INT32_MAX) &&
         SDL_AudioStreamPut(stream, audio.samples, static_cast<int>(audio.sampleBytes)) == 0 &&
         SDL_AudioStreamFlush(stream) == 0) {
-        converted.resize(static_cast<size_t>(SDL_AudioStreamAvailable(stream)));
-        const int got = converted.empty() ? 0
-                                          : SDL_AudioStreamGet(stream, converted.data(),
-                                                               static_cast<int>(converted.size()));
-        converted.resize(got > 0 ? static_cast<size_t>(got) : 0);
+        bytes.resize(static_cast<size_t>(SDL_AudioStreamAvailable(stream)));
+        const int got =
+            bytes.empty() ? 0 : SDL_AudioStreamGet(stream, bytes.data(), static_cast<int>(bytes.size()));
+        bytes.resize(got > 0 ? static_cast<size_t>(got) : 0);
     }
     SDL_FreeAudioStream(stream);
+    if (bytes.empty()) {
+        return nullptr;
+    }
     return converted;
 }
 
@@ -330,10 +351,12 @@ std::unique_ptr<NativeAudioPlayer> NativeAudioPlayer::createWithContentsOfFile(c
         output.release();
         return nullptr;
     }
-    return makePlayer(chunk, std::vector<Uint8>());
+    return makePlayer(chunk, nullptr);
 }
 
-std::unique_ptr<NativeAudioPlayer> NativeAudioPlayer::createWithData(const std::vector<unsigned char>& caf) {
+std::unique_ptr<NativeAudioPlayer>
+NativeAudioPlayer::createWithData(const std::vector<unsigned char>& caf,
+                                  std::shared_ptr<const NativeAudioSamples>& converted) {
     CafAudio audio;
     if (!parseCaf(caf.data(), caf.size(), &audio)) {
         return nullptr;
@@ -342,16 +365,18 @@ std::unique_ptr<NativeAudioPlayer> NativeAudioPlayer::createWithData(const std::
     if (!output.acquire()) {
         return nullptr;
     }
-    std::vector<Uint8> samples = convertToOutput(audio);
-    Mix_Chunk* chunk =
-        samples.empty() ? nullptr
-                        : output.mixer().quickLoadRAW(samples.data(), static_cast<Uint32>(samples.size()));
+    if (!converted || !madeForOutput(*converted)) {
+        converted = convertToOutput(audio);
+    }
+    Mix_Chunk* chunk = converted ? output.mixer().quickLoadRAW(const_cast<Uint8*>(converted->bytes.data()),
+                                                               static_cast<Uint32>(converted->bytes.size()))
+                                 : nullptr;
     if (!chunk) {
         output.release();
         return nullptr;
     }
-    // The vector's buffer moves with it, so the chunk keeps pointing at it.
-    return makePlayer(chunk, std::move(samples));
+    // The mixer only reads a chunk's samples (its effects work on a copy), so the players share them.
+    return makePlayer(chunk, converted);
 }
 
 } // namespace mvinternal

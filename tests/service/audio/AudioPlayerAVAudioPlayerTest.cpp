@@ -1,6 +1,7 @@
 #include "service/audio/AudioPlayerAVAudioPlayer.h"
 
 #include "service/audio/SoundPool.h"
+#include "service/audio/SoundResourceAVAudioPlayer_Buffer.h"
 #include "support/LogCapture.h"
 #include "support/SoundFixture.h"
 
@@ -133,4 +134,28 @@ TEST_F(AudioPlayerAVAudioPlayerTest, M4aFileIsPlayedFromItsPath) {
     EXPECT_EQ(intro->getSoundResource(), nullptr);
     intro->play();
     EXPECT_TRUE(runFramesUntil([&] { return !listener.completed.empty(); }));
+}
+
+TEST_F(AudioPlayerAVAudioPlayerTest, PlayersOfASoundShareOneConversionToTheOutput) {
+    // Mono at half the output's rate: every player of it would have to convert it.
+    addSound("click", 1102, 1, 22050);
+    AudioPlayerAVAudioPlayer* first = player("click");
+    ASSERT_NE(first, nullptr);
+    ASSERT_TRUE(first->hasPlatformPlayer());
+    auto* resource = dynamic_cast<mvutil::SoundResourceAVAudioPlayer_Buffer*>(first->getSoundResource());
+    ASSERT_NE(resource, nullptr);
+    const std::shared_ptr<const mvinternal::NativeAudioSamples> converted = resource->getConvertedSamples();
+    ASSERT_NE(converted, nullptr);
+    AudioPlayerAVAudioPlayer* second = player("click");
+    ASSERT_TRUE(second->hasPlatformPlayer());
+    EXPECT_EQ(resource->getConvertedSamples(), converted);
+    EXPECT_GT(first->getDuration(), 0.0f);
+    EXPECT_EQ(second->getDuration(), first->getDuration());
+    // Both sound at once from the one set of samples, each to its own end.
+    first->play();
+    second->play();
+    EXPECT_EQ(sound->getSoundPool("music")->getPlayingCount(), 2);
+    ASSERT_TRUE(runFramesUntil([&] { return listener.completed.size() == 2; }));
+    EXPECT_EQ(first->getState(), AudioPlayer::kStateStopped);
+    EXPECT_EQ(second->getState(), AudioPlayer::kStateStopped);
 }
