@@ -6,6 +6,7 @@
 #include "src/menus/MenuButtonSprite.h"
 #include "src/menus/MenuButtonToggleSprite.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace kestrelmoor {
@@ -68,24 +69,30 @@ MenuButtonSprite* IconSelectionBar::makeArrow(bool left) {
     return arrow;
 }
 
+std::vector<IconSelectionBar::Entry>::const_iterator IconSelectionBar::findSlot(int32_t id) const {
+    return std::lower_bound(mButtons.begin(), mButtons.end(), id,
+                            [](const Entry& entry, int32_t wanted) { return entry.first < wanted; });
+}
+
 bool IconSelectionBar::addButton(int32_t id, MenuButton* button) {
-    if (!button || mButtons.count(id) > 0) {
+    const auto slot = findSlot(id);
+    if (!button || (slot != mButtons.end() && slot->first == id)) {
         return false;
     }
-    mButtons[id] = button;
+    mButtons.emplace(slot, id, button);
     mDirty = true;
     return true;
 }
 
 MenuButton* IconSelectionBar::getButton(int32_t id) const {
-    auto found = mButtons.find(id);
-    return found == mButtons.end() ? nullptr : found->second.get();
+    const auto found = findSlot(id);
+    return found == mButtons.end() || found->first != id ? nullptr : found->second.get();
 }
 
 void IconSelectionBar::clear(bool untoggle, bool hide, bool disable) {
-    for (auto& entry : mButtons) {
+    for (size_t i = 0; i < mButtons.size(); ++i) {
         mDirty = true;
-        MenuButton* button = entry.second.get();
+        MenuButton* button = mButtons[i].second.get();
         if (untoggle) {
             if (auto* toggle = dynamic_cast<MenuButtonToggleSprite*>(button)) {
                 toggle->setToggled(false);

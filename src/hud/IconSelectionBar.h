@@ -9,7 +9,8 @@
 #include "gannet/base_nodes/GNNode.h"
 
 #include <cstdint>
-#include <map>
+#include <utility>
+#include <vector>
 
 namespace kestrelmoor {
 
@@ -58,7 +59,11 @@ private:
                  const gannet::GNSize& itemSize);
     MenuButtonSprite* makeArrow(bool left);
 
-    std::map<int32_t, gannet::GNRetained<MenuButton>> mButtons;
+    using Entry = std::pair<int32_t, gannet::GNRetained<MenuButton>>;
+    std::vector<Entry>::const_iterator findSlot(int32_t id) const;
+
+    // Sorted by id; a vector keeps its room across the bar's clear-and-fill refreshes.
+    std::vector<Entry> mButtons;
     MenuButtonSprite* mLeftArrow = nullptr;
     MenuButtonSprite* mRightArrow = nullptr;
     float mWidth = 0.0f;

@@ -82,6 +82,21 @@ gannet::GNActionInterval* eased(gannet::GNActionInterval* action) {
     return gannet::GNEaseSineInOut::create(action);
 }
 
+// An eased slide or scale from where the node already is would hold it still for its whole run: only
+// real ones are started. Callers stop the node's actions first.
+void slideTo(gannet::GNNode* node, const gannet::GNPoint& position) {
+    const gannet::GNPoint& at = node->getPosition();
+    if (at.x != position.x || at.y != position.y) {
+        node->runAction(eased(gannet::GNMoveTo::create(UnitActionBar::kSlideSeconds, position)));
+    }
+}
+
+void scaleTo(gannet::GNNode* node, float scaleX, float scaleY) {
+    if (node->getScaleX() != scaleX || node->getScaleY() != scaleY) {
+        node->runAction(eased(gannet::GNScaleTo::create(UnitActionBar::kSlideSeconds, scaleX, scaleY)));
+    }
+}
+
 bool contains(const std::vector<int32_t>& ids, int32_t id) {
     return std::find(ids.begin(), ids.end(), id) != ids.end();
 }
@@ -281,8 +296,12 @@ void UnitActionBar::refresh(Unit* unit, bool untoggle) {
     if (!unit || unit != selectedUnit()) {
         return;
     }
-    hide(untoggle);
+    clearButtons(untoggle);
     fill(unit);
+    // Folding before the fill would start slides that a shown bar's spread replaces at once.
+    if (mButtons.empty()) {
+        foldWings();
+    }
     updateValues(unit);
 }
 
@@ -420,10 +439,8 @@ void UnitActionBar::spreadWings(float wingWidth) {
     const float middleWidth = mMiddleWing->getContentSize().width;
     mMiddleWing->setVisible(true);
     mMiddleWing->stopAllActions();
-    mMiddleWing->runAction(eased(gannet::GNScaleTo::create(
-        kSlideSeconds, middleWidth > 0.0f ? wingWidth / middleWidth : 1.0f, mMiddleWing->getScaleY())));
-    mMiddleWing->runAction(
-        eased(gannet::GNMoveTo::create(kSlideSeconds, gannet::GNPoint(mMiddleWing->getPositionX(), mY0))));
+    scaleTo(mMiddleWing.get(), middleWidth > 0.0f ? wingWidth / middleWidth : 1.0f, mMiddleWing->getScaleY());
+    slideTo(mMiddleWing.get(), gannet::GNPoint(mMiddleWing->getPositionX(), mY0));
     const struct {
         gannet::GNSprite* wing;
         float x;
@@ -434,8 +451,8 @@ void UnitActionBar::spreadWings(float wingWidth) {
         if (side.wing->getPositionY() < 0.0f) {
             side.wing->setPositionX(side.x);
         }
-        side.wing->runAction(eased(gannet::GNMoveTo::create(kSlideSeconds, gannet::GNPoint(side.x, mY0))));
-        side.wing->runAction(eased(gannet::GNScaleTo::create(kSlideSeconds, 1.0f)));
+        slideTo(side.wing, gannet::GNPoint(side.x, mY0));
+        scaleTo(side.wing, 1.0f, 1.0f);
     }
 }
 
@@ -447,8 +464,8 @@ void UnitActionBar::showButtons() {
         if (button->getScale() <= 0.0f) {
             button->setPosition(gannet::GNPoint(laidOut.x, 0.0f));
         }
-        button->runAction(eased(gannet::GNMoveTo::create(kSlideSeconds, laidOut)));
-        button->runAction(eased(gannet::GNScaleTo::create(kSlideSeconds, 1.0f)));
+        slideTo(button, laidOut);
+        scaleTo(button, 1.0f, 1.0f);
         if (contains(mHighlightedIds, button->getTag())) {
             gannet::GNAction* pulse = gannet::GNRepeatForever::create(gannet::GNSequence::create(
                 gannet::GNEaseSineOut::create(gannet::GNScaleTo::create(0.3f, 1.1f)),
@@ -461,10 +478,19 @@ void UnitActionBar::showButtons() {
 }
 
 void UnitActionBar::hide(bool untoggle) {
+    clearButtons(untoggle);
+    foldWings();
+}
+
+void UnitActionBar::clearButtons(bool untoggle) {
     mButtons.clear();
     mBuildIds.clear();
     mBuildCount = 0;
     mIconBar->clear(untoggle, true, true);
+    mIconBar->layout(false, 0.0f);
+}
+
+void UnitActionBar::foldWings() {
     const float middleX = mMiddleWing->getPositionX();
     for (gannet::GNSprite* side : {mLeftWing.get(), mRightWing.get()}) {
         side->stopAllActions();
@@ -476,7 +502,6 @@ void UnitActionBar::hide(bool untoggle) {
     mMiddleWing->stopAllActions();
     mMiddleWing->runAction(gannet::GNSequence::create(eased(gannet::GNScaleTo::create(kSlideSeconds, 0.0f, 1.0f)),
                                                       gannet::GNHide::create(), nullptr));
-    mIconBar->layout(false, 0.0f);
 }
 
 void UnitActionBar::updateValues(Unit* unit) {

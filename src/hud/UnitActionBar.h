@@ -71,6 +71,8 @@ private:
     bool initWithHud(GlobalHud* hud, float y0);
     std::vector<MenuButton*> offeredButtons(Unit* unit);
     void releaseControlHandler(Unit* unit);
+    void clearButtons(bool untoggle);
+    void foldWings();
     void spreadWings(float wingWidth);
     void showButtons();
     void refreshSelection(bool untoggle);

@@ -65,6 +65,26 @@ TEST_F(IconSelectionBarTest, AnIdRegisteredTwiceKeepsItsFirstButton) {
     EXPECT_TRUE(bar->isDirty());
 }
 
+TEST_F(IconSelectionBarTest, ButtonsAddedInAnyOrderAreFoundByIdAndLaidOutByIdFromTheLeft) {
+    IconSelectionBar* bar =
+        IconSelectionBar::create(gannet::GNSize(400, 40), false, 6, gannet::GNPointZero, gannet::GNSizeZero);
+    const int32_t added[] = {7, 2, 9, 5};
+    for (int32_t id : added) {
+        EXPECT_TRUE(bar->addButton(id, MenuButtonSprite::create("Icon40", nullptr, nullptr, nullptr))) << id;
+    }
+    for (int32_t missing : {0, 3, 8, 10}) {
+        EXPECT_EQ(bar->getButton(missing), nullptr) << missing;
+    }
+    scene->addChild(bar);
+    ASSERT_TRUE(bar->layout(false, 0.0f));
+    const int32_t leftToRight[] = {2, 5, 7, 9};
+    for (size_t i = 1; i < 4; ++i) {
+        ASSERT_NE(bar->getButton(leftToRight[i]), nullptr) << leftToRight[i];
+        EXPECT_GT(bar->getButton(leftToRight[i])->getPositionX(), bar->getButton(leftToRight[i - 1])->getPositionX())
+            << leftToRight[i];
+    }
+}
+
 TEST_F(IconSelectionBarTest, OnlyInvisibleButtonsMakeNoLayerAndNoBlocker) {
     IconSelectionBar* bar = barOfFour();
     ASSERT_NE(bar->getScrollLayer(), nullptr);

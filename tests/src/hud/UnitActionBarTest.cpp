@@ -341,6 +341,63 @@ TEST_F(UnitActionBarTest, TheWingsSpreadOverTheButtonsAndTheBarScrollsWhenTheyDo
     EXPECT_FLOAT_EQ(bar->getRightWing()->getScaleX(), 0.0f);
 }
 
+TEST_F(UnitActionBarTest, RefreshesKeepAShownBarSpreadGrowShrunkButtonsBackAndFoldAnEmptiedOne) {
+    struct Step {
+        const char* name;
+        int32_t message;
+        bool shrinkFortify;
+        bool spread;
+    };
+    // 12 selects again, 84 disables every button, 83 enables them.
+    const Step steps[] = {
+        {"selected", 12, false, true},
+        {"selected again while spread", 12, false, true},
+        {"a shrunk button slides up from the foot", 12, true, true},
+        {"every button disabled", 84, false, false},
+        {"every button enabled again", 83, false, true},
+    };
+    TestUnit* unit = selectedInfantry(me, 0);
+    const UnitActionBar* bar = hud->getActionBar();
+    const float centre = hud->getContentSize().width / 2.0f;
+    const float wing = 2 * kButtonWidth + 0.2f * kButtonWidth - 0.5f * kButtonWidth;
+    float laidOutY = 0.0f;
+    for (const Step& step : steps) {
+        MenuButton* fortify = shown(kFortifyTag);
+        if (step.shrinkFortify) {
+            ASSERT_NE(fortify, nullptr) << step.name;
+            laidOutY = fortify->getPositionY();
+            fortify->setScale(0.0f);
+        }
+        if (step.message == 12) {
+            select(unit);
+        } else {
+            dispatchPlain(step.message, 0);
+        }
+        fortify = shown(kFortifyTag);
+        if (step.shrinkFortify) {
+            ASSERT_NE(fortify, nullptr) << step.name;
+            EXPECT_FLOAT_EQ(fortify->getPositionY(), 0.0f) << step.name;
+        }
+        runFor(0.3f);
+        EXPECT_EQ(bar->getMiddleWing()->isVisible(), step.spread) << step.name;
+        EXPECT_EQ(bar->getLeftWing()->isVisible() && bar->getRightWing()->isVisible(), step.spread) << step.name;
+        if (!step.spread) {
+            EXPECT_NEAR(bar->getLeftWing()->getPositionX(), bar->getMiddleWing()->getPositionX(), 0.01f) << step.name;
+            continue;
+        }
+        EXPECT_NEAR(bar->getMiddleWing()->getScaleX() * bar->getMiddleWing()->getContentSize().width, wing, 0.01f)
+            << step.name;
+        EXPECT_NEAR(bar->getLeftWing()->getPositionX(), centre - wing / 2.0f, 0.01f) << step.name;
+        EXPECT_NEAR(bar->getRightWing()->getPositionX(), centre + wing / 2.0f, 0.01f) << step.name;
+        for (MenuButton* button : hud->getActionBarButtons()) {
+            EXPECT_FLOAT_EQ(button->getScale(), 1.0f) << step.name << " " << button->getTag();
+        }
+        if (step.shrinkFortify) {
+            EXPECT_FLOAT_EQ(fortify->getPositionY(), laidOutY) << step.name;
+        }
+    }
+}
+
 TEST_F(UnitActionBarTest, TheGoldMarkerTurnsGreyWhileGoldAndMatchGoldTargetsFallShortOfThePrice) {
     struct Case {
         int32_t gold;
