@@ -1115,7 +1115,9 @@ void AbstractAttack::applyAreaCombat() {
             mLastAreaTarget = i + 1 == targets.size();
             gannet::GNRetained<Unit> target(targets[i]);
             CombatTaskData damage(kDealAreaDamageTask, attacker, target, mCounterAttack, false);
+            mFinishingHitsAtOnce = instant;
             target->sendTask(&damage);
+            mFinishingHitsAtOnce = false;
             if (instant) {
                 sendTaskTo(target, kFinishNowTask);
             }

@@ -107,6 +107,8 @@ public:
     void clearAreaTargets() { mAreaTargets.clear(); }
     Unit* getAreaCounterUnit() const { return mAreaCounterUnit; }
     bool isLastAreaTarget() const { return mLastAreaTarget; }
+    // While the area damage is handed out without waiting: task 90 follows each hit at once.
+    bool isFinishingHitsAtOnce() const { return mFinishingHitsAtOnce; }
     bool isAreaCombatReported() const { return mAreaCombatReported; }
     void setAreaCombatReported(bool reported) { mAreaCombatReported = reported; }
     bool isMarkedTarget(const Unit* unit) const;
@@ -183,6 +185,7 @@ protected:
     gannet::GNRetained<Unit> mSelectedTarget;
     Unit* mAreaCounterUnit = nullptr;
     bool mLastAreaTarget = false;
+    bool mFinishingHitsAtOnce = false;
     bool mCombatFinished = true;
     bool mAreaDamageApplied = true;
     std::map<std::string, gannet::GNRetained<gannet::GNAnimation>> mImpactAnimationByCategory;

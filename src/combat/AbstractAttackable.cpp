@@ -224,7 +224,10 @@ bool AbstractAttackable::applyDamage(Unit* attacker, Unit* target, bool counterA
     if (delay != 0.0f && showImpact && (!area || !attack || !attack->isAreaAttack())) {
         startImpactAnimation(attacker, target, alive);
     }
-    scheduleResolution(delay);
+    // Task 90 follows this hit at once and resolves it: a step that it would stop unrun is not made.
+    if (!(area && attack && attack->isFinishingHitsAtOnce())) {
+        scheduleResolution(delay);
+    }
     return cargoDestroyed;
 }
 

@@ -336,7 +336,8 @@ void AttackHandlerComponent::handleTask(TaskData* task) {
     if (!mUnit) {
         return;
     }
-    const bool tapHandled = mUnit->getContext()->getObject("selection.handled") != nullptr;
+    // Only taps ask whether another component took the tap already.
+    const auto tapHandled = [this] { return mUnit->getContext()->getObject("selection.handled") != nullptr; };
     switch (task->getId()) {
     case kWriteSaveDataTask:
     case kApplySaveDataTask:
@@ -365,7 +366,7 @@ void AttackHandlerComponent::handleTask(TaskData* task) {
         mCurrentAttack = nullptr;
         break;
     case kUnitTappedTask:
-        if (!tapHandled) {
+        if (!tapHandled()) {
             auto* tap = dynamic_cast<ObjectTaskData*>(task);
             if (auto* tapped = tap ? tap->getObject() : nullptr) {
                 onUnitTapped(tapped);
@@ -373,7 +374,7 @@ void AttackHandlerComponent::handleTask(TaskData* task) {
         }
         break;
     case kTileTappedTask:
-        if (!tapHandled) {
+        if (!tapHandled()) {
             onTileTapped(task->getParam1(), task->getParam2());
         }
         break;

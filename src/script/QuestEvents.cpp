@@ -183,7 +183,8 @@ void QuestEvents::reportAttack(const Unit* attacker, const Unit* target, bool co
                                bool clearedOccupants) {
     (void)counterAttack;
     (void)counterPending;
-    if (!target || !canReportFor(attacker)) {
+    // Most hits neither destroy nor clear anything: no need to ask whether this side reports.
+    if (!target || (target->getHealth() > 0 && !clearedOccupants) || !canReportFor(attacker)) {
         return;
     }
     if (target->getHealth() <= 0) {
