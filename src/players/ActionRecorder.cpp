@@ -699,28 +699,29 @@ void ActionRecorder::replayNextAction() {
             return;
         }
         setAnimationSpeed(mFastPlayback ? 0.0f : 1.0f);
-        const RecordedAction action = mActions.front();
-        if (!isPlayable(action)) {
+        const RecordedAction& first = mActions.front();
+        if (!isPlayable(first)) {
+            gannet::GNLog("Replay: record of type %d for unit %d skipped", first.type, first.unitId);
             mActions.pop_front();
-            gannet::GNLog("Replay: record of type %d for unit %d skipped", action.type, action.unitId);
             continue;
         }
-        Unit* unit = Unit::getUnitById(action.unitId);
-        Unit* other = action.otherId != kNone ? Unit::getUnitById(action.otherId) : nullptr;
-        if (flipsCameraPan(action, unit, other)) {
+        Unit* unit = Unit::getUnitById(first.unitId);
+        Unit* other = first.otherId != kNone ? Unit::getUnitById(first.otherId) : nullptr;
+        if (mFastPlayback) {
+            // Played back at once, a pan the record asks for is dropped by the pass that would follow it.
+            mCameraPanPending = false;
+        } else if (flipsCameraPan(first, unit, other)) {
             mCameraPanPending = !mCameraPanPending;
         }
         mCurrentUnit = unit;
         mCurrentOtherUnit = other;
         if (mCameraPanPending) {
             // The record stays first: the next step, once the camera is there, plays it.
-            if (mFastPlayback) {
-                continue;
-            }
-            panCameraTo(action, kCameraPanSeconds);
+            panCameraTo(first, kCameraPanSeconds);
             runStepAfter(kCameraPanSeconds);
             return;
         }
+        const RecordedAction action = std::move(mActions.front());
         mActions.pop_front();
         mCurrentActionVisible = isActionVisibleTo(mViewer, action);
         if (mCurrentActionVisible) {
