@@ -674,12 +674,12 @@ void ActionRecorder::runStepAfter(float seconds) {
         gannet::GNCallFunc::create(this, static_cast<gannet::SEL_CallFunc>(&ActionRecorder::replayNextAction))));
 }
 
-bool ActionRecorder::isPlayable(const RecordedAction& action) const {
+bool ActionRecorder::isPlayable(const RecordedAction& action, const Unit* unit) const {
     if (action.type < kMoveStep || action.type > kTransformation) {
         return false;
     }
     const bool spawns = action.type >= kSpawn && action.type <= kBuild;
-    if (action.type != kSurrender && !spawns && !Unit::getUnitById(action.unitId)) {
+    if (action.type != kSurrender && !spawns && !unit) {
         return false;
     }
     if (spawns && !UnitTemplate::getById(action.templateId)) {
@@ -699,30 +699,31 @@ void ActionRecorder::replayNextAction() {
             return;
         }
         setAnimationSpeed(mFastPlayback ? 0.0f : 1.0f);
-        const RecordedAction action = mActions.front();
-        if (!isPlayable(action)) {
+        const RecordedAction& first = mActions.front();
+        Unit* unit = Unit::getUnitById(first.unitId);
+        if (!isPlayable(first, unit)) {
+            gannet::GNLog("Replay: record of type %d for unit %d skipped", first.type, first.unitId);
             mActions.pop_front();
-            gannet::GNLog("Replay: record of type %d for unit %d skipped", action.type, action.unitId);
             continue;
         }
-        Unit* unit = Unit::getUnitById(action.unitId);
-        Unit* other = action.otherId != kNone ? Unit::getUnitById(action.otherId) : nullptr;
-        if (flipsCameraPan(action, unit, other)) {
+        Unit* other = first.otherId != kNone ? Unit::getUnitById(first.otherId) : nullptr;
+        if (mFastPlayback) {
+            // Played back at once, a pan the record asks for is dropped by the pass that would follow it.
+            mCameraPanPending = false;
+        } else if (flipsCameraPan(first, unit, other)) {
             mCameraPanPending = !mCameraPanPending;
         }
         mCurrentUnit = unit;
         mCurrentOtherUnit = other;
         if (mCameraPanPending) {
             // The record stays first: the next step, once the camera is there, plays it.
-            if (mFastPlayback) {
-                continue;
-            }
-            panCameraTo(action, kCameraPanSeconds);
+            panCameraTo(first, kCameraPanSeconds);
             runStepAfter(kCameraPanSeconds);
             return;
         }
+        const RecordedAction action = std::move(mActions.front());
         mActions.pop_front();
-        mCurrentActionVisible = isActionVisibleTo(mViewer, action);
+        mCurrentActionVisible = isVisibleTo(mViewer, action, unit);
         if (mCurrentActionVisible) {
             mSomethingShown = true;
         }
@@ -1042,6 +1043,10 @@ bool ActionRecorder::hasVisibleAction(Player* viewer) const {
 }
 
 bool ActionRecorder::isActionVisibleTo(Player* viewer, const RecordedAction& action) const {
+    return isVisibleTo(viewer, action, action.unitId != kNone ? Unit::getUnitById(action.unitId) : nullptr);
+}
+
+bool ActionRecorder::isVisibleTo(Player* viewer, const RecordedAction& action, Unit* unit) const {
     if (!action.visible) {
         return false;
     }
@@ -1071,7 +1076,7 @@ bool ActionRecorder::isActionVisibleTo(Player* viewer, const RecordedAction& act
         break;
     }
     if (action.unitId != kNone) {
-        if (Unit* unit = Unit::getUnitById(action.unitId)) {
+        if (unit) {
             if (viewer && unit->getPlayer() == viewer) {
                 return true;
             }

@@ -97,7 +97,9 @@ private:
     Continuation play(const RecordedAction& action, Unit* unit, Unit* other);
     void playMove(const RecordedAction& action, Unit* unit);
     Unit* spawnRecorded(const RecordedAction& action, int32_t creator);
-    bool isPlayable(const RecordedAction& action) const;
+    // The unit is the record's acting unit, looked up once per record.
+    bool isPlayable(const RecordedAction& action, const Unit* unit) const;
+    bool isVisibleTo(Player* viewer, const RecordedAction& action, Unit* unit) const;
     // A leader made in the turn goes in the rewind: the squad's open orders wait for the leader the replay
     // makes again. Once per squad.
     static void keepSquadOrders(Unit* leader, std::set<int32_t>* handledSquads);
