@@ -214,8 +214,8 @@ private:
     MarkerFade* markerFadeOf(Marker marker);
     // True when the marker's fade is all the sprite runs: it can be aimed anew in place.
     bool runsOnlyItsFade(Marker marker) const;
-    // Starts the marker's fade (aimed already) on its sprite, in place when it runs there alone.
-    void runMarkerFade(Marker marker);
+    // Starts the marker's fade (aimed already) on its sprite; inPlace: it runs there alone (asked before).
+    void runMarkerFade(Marker marker, bool inPlace);
     void startPulse(Marker marker);
     // Call-action target: the pulse of the marker whose sprite the node is.
     void startPulseOf(gannet::GNNode* sprite);

@@ -227,7 +227,8 @@ void HexTile::showMarker(Marker marker, bool atOnce, bool onMap, int32_t layer) 
     const MarkerStyle& style = styleOf(marker);
     const bool plainFade = !atOnce && marker != Marker::LandingIcon && style.pulseLow == 0 && style.pulseHigh == 0;
     // A plain fade that runs alone is aimed anew below, which stops it as much as stopping all would.
-    if (!plainFade || !runsOnlyItsFade(marker)) {
+    bool inPlace = plainFade && runsOnlyItsFade(marker);
+    if (!inPlace) {
         sprite->stopAllActions();
     }
     sprite->setVisible(true);
@@ -242,6 +243,7 @@ void HexTile::showMarker(Marker marker, bool atOnce, bool onMap, int32_t layer) 
             }
         } else if (onMap) {
             sprite->removeFromParentAndCleanup(true);
+            inPlace = false;
             mMap->addChildAtMapPosition(mColumn, mRow, sprite, mapLayer);
         }
     }
@@ -258,7 +260,7 @@ void HexTile::showMarker(Marker marker, bool atOnce, bool onMap, int32_t layer) 
     }
     if (plainFade) {
         markerFadeOf(marker)->aimShow(kFadeSeconds, target);
-        runMarkerFade(marker);
+        runMarkerFade(marker, inPlace);
         return;
     }
     sprite->runAction(gannet::GNSequence::createWithTwoActions(
@@ -311,8 +313,9 @@ void HexTile::hideMarker(Marker marker, bool atOnce) {
         }
         return;
     }
+    const bool inPlace = runsOnlyItsFade(marker);
     markerFadeOf(marker)->aimHide(kFadeSeconds, sprite->getTag() == kDetachingTag ? kDetachDelaySeconds : 0.0f);
-    runMarkerFade(marker);
+    runMarkerFade(marker, inPlace);
 }
 
 void HexTile::forgetMarker(Marker marker) {
@@ -341,13 +344,13 @@ bool HexTile::runsOnlyItsFade(Marker marker) const {
     }
     const MarkerFade* fade = (*mMarkerFades)[static_cast<size_t>(marker)].get();
     GNSprite* sprite = getMarkerSprite(marker);
-    return fade && sprite && sprite->numberOfRunningActions() == 1 && sprite->getActionByTag(kFadeTag) == fade;
+    return fade && sprite && sprite->getActionByTag(kFadeTag) == fade && sprite->numberOfRunningActions() == 1;
 }
 
-void HexTile::runMarkerFade(Marker marker) {
+void HexTile::runMarkerFade(Marker marker, bool inPlace) {
     GNSprite* sprite = getMarkerSprite(marker);
     MarkerFade* fade = markerFadeOf(marker);
-    if (runsOnlyItsFade(marker)) {
+    if (inPlace) {
         fade->startWithTarget(sprite);
         return;
     }
