@@ -7,6 +7,7 @@
 #include "src/map/HexGrid.h"
 #include "src/map/HexMap.h"
 #include "src/map/MapState.h"
+#include "src/map/MarkerFade.h"
 #include "src/object/Context.h"
 #include "src/players/Player.h"
 #include "src/units/SupplyComponent.h"

@@ -20,6 +20,7 @@ namespace kestrelmoor {
 
 class FogOfWarTile;
 class HexMap;
+class MarkerFade;
 class MapState;
 class Player;
 class Unit;
@@ -209,6 +210,12 @@ private:
     void showMarker(Marker marker, bool atOnce = false, bool onMap = false, int32_t layer = 0);
     void hideMarker(Marker marker, bool atOnce = false);
     void forgetMarker(Marker marker);
+    // The marker's own fade, made on its first use.
+    MarkerFade* markerFadeOf(Marker marker);
+    // True when the marker's fade is all the sprite runs: it can be aimed anew in place.
+    bool runsOnlyItsFade(Marker marker) const;
+    // Starts the marker's fade (aimed already) on its sprite; inPlace: it runs there alone (asked before).
+    void runMarkerFade(Marker marker, bool inPlace);
     void startPulse(Marker marker);
     // Call-action target: the pulse of the marker whose sprite the node is.
     void startPulseOf(gannet::GNNode* sprite);
@@ -229,6 +236,8 @@ private:
     // The record of a tile made apart from a map's grid.
     std::unique_ptr<TileState> mOwnRecord;
     std::array<gannet::GNRetained<gannet::GNSprite>, static_cast<size_t>(Marker::Count)> mMarkers;
+    // By marker, made with the first fade: most tiles of a large map never show a marker.
+    std::unique_ptr<std::array<gannet::GNRetained<MarkerFade>, static_cast<size_t>(Marker::Count)>> mMarkerFades;
     gannet::GNRetained<gannet::GNSprite> mMarkerAnimation;
     bool mAreaShown = false;
     bool mHighlighted = false;

@@ -3,7 +3,6 @@
 
 #include "gannet/actions/GNAnimate.h"
 #include "gannet/actions/GNCallFuncN.h"
-#include "gannet/actions/GNDelayTime.h"
 #include "gannet/actions/GNEaseSineInOut.h"
 #include "gannet/actions/GNFadeTo.h"
 #include "gannet/actions/GNHide.h"
@@ -21,6 +20,7 @@
 #include "src/level/TileTemplate.h"
 #include "src/map/HexGeometry.h"
 #include "src/map/HexMap.h"
+#include "src/map/MarkerFade.h"
 #include "src/object/Context.h"
 #include "src/players/Player.h"
 #include "src/units/AirplaneComponent.h"
@@ -51,6 +51,7 @@ constexpr float kDetachDelaySeconds = 0.8f;
 constexpr int kDetachingTag = 1;
 constexpr int kStayingTag = 0;
 constexpr int kPulseTag = 0;
+constexpr int kFadeTag = 2;
 constexpr float kLandingIconSmallScale = 0.85f;
 constexpr float kMarkerIntroFrameSeconds = 0.1f;
 constexpr float kMarkerLoopFrameSeconds = 0.05f;
@@ -183,6 +184,10 @@ GNSprite* HexTile::makeMarkerSprite(Marker marker, const std::string& frameName)
 GNSprite* HexTile::makeMarkerSprite(Marker marker, gannet::GNSpriteFrame* frame) {
     gannet::GNRetained<GNSprite>& slot = mMarkers[static_cast<size_t>(marker)];
     slot.reset();
+    // The old sprite may still be fading out: a new sprite gets a fade of its own.
+    if (mMarkerFades) {
+        (*mMarkerFades)[static_cast<size_t>(marker)].reset();
+    }
     if (!frame) {
         return nullptr;
     }
@@ -220,7 +225,12 @@ void HexTile::showMarker(Marker marker, bool atOnce, bool onMap, int32_t layer) 
         return;
     }
     const MarkerStyle& style = styleOf(marker);
-    sprite->stopAllActions();
+    const bool plainFade = !atOnce && marker != Marker::LandingIcon && style.pulseLow == 0 && style.pulseHigh == 0;
+    // A plain fade that runs alone is aimed anew below, which stops it as much as stopping all would.
+    bool inPlace = plainFade && runsOnlyItsFade(marker);
+    if (!inPlace) {
+        sprite->stopAllActions();
+    }
     sprite->setVisible(true);
     if (mMap) {
         const int32_t mapLayer = layer > 0 ? layer : kTileMarkerLayer;
@@ -233,6 +243,7 @@ void HexTile::showMarker(Marker marker, bool atOnce, bool onMap, int32_t layer) 
             }
         } else if (onMap) {
             sprite->removeFromParentAndCleanup(true);
+            inPlace = false;
             mMap->addChildAtMapPosition(mColumn, mRow, sprite, mapLayer);
         }
     }
@@ -247,8 +258,9 @@ void HexTile::showMarker(Marker marker, bool atOnce, bool onMap, int32_t layer) 
         startPulse(marker);
         return;
     }
-    if (style.pulseLow == 0 && style.pulseHigh == 0) {
-        sprite->runAction(gannet::GNFadeTo::create(kFadeSeconds, target));
+    if (plainFade) {
+        markerFadeOf(marker)->aimShow(kFadeSeconds, target);
+        runMarkerFade(marker, inPlace);
         return;
     }
     sprite->runAction(gannet::GNSequence::createWithTwoActions(
@@ -293,28 +305,57 @@ void HexTile::hideMarker(Marker marker, bool atOnce) {
     if (!sprite) {
         return;
     }
-    sprite->stopAllActions();
-    if (!sprite->getParent()) {
+    if (atOnce || !sprite->getParent() || !sprite->isVisible()) {
+        sprite->stopAllActions();
+        if (atOnce && sprite->getParent()) {
+            sprite->setVisible(false);
+            sprite->removeFromParentAndCleanup(false);
+        }
         return;
     }
-    if (atOnce) {
-        sprite->setVisible(false);
-        sprite->removeFromParentAndCleanup(false);
-        return;
-    }
-    if (!sprite->isVisible()) {
-        return;
-    }
-    sprite->runAction(gannet::GNSequence::createWithTwoActions(gannet::GNFadeTo::create(kFadeSeconds, 0),
-                                                               gannet::GNHide::create()));
-    if (sprite->getTag() == kDetachingTag) {
-        sprite->runAction(gannet::GNSequence::createWithTwoActions(
-            gannet::GNDelayTime::create(kDetachDelaySeconds), gannet::GNRemoveSelf::create(false)));
-    }
+    const bool inPlace = runsOnlyItsFade(marker);
+    markerFadeOf(marker)->aimHide(kFadeSeconds, sprite->getTag() == kDetachingTag ? kDetachDelaySeconds : 0.0f);
+    runMarkerFade(marker, inPlace);
 }
 
 void HexTile::forgetMarker(Marker marker) {
     mMarkers[static_cast<size_t>(marker)].reset();
+    if (mMarkerFades) {
+        (*mMarkerFades)[static_cast<size_t>(marker)].reset();
+    }
+}
+
+MarkerFade* HexTile::markerFadeOf(Marker marker) {
+    if (!mMarkerFades) {
+        mMarkerFades = std::make_unique<std::array<gannet::GNRetained<MarkerFade>, static_cast<size_t>(Marker::Count)>>();
+    }
+    gannet::GNRetained<MarkerFade>& slot = (*mMarkerFades)[static_cast<size_t>(marker)];
+    if (!slot) {
+        MarkerFade* fade = MarkerFade::create();
+        fade->setTag(kFadeTag);
+        slot = fade;
+    }
+    return slot.get();
+}
+
+bool HexTile::runsOnlyItsFade(Marker marker) const {
+    if (!mMarkerFades) {
+        return false;
+    }
+    const MarkerFade* fade = (*mMarkerFades)[static_cast<size_t>(marker)].get();
+    GNSprite* sprite = getMarkerSprite(marker);
+    return fade && sprite && sprite->getActionByTag(kFadeTag) == fade && sprite->numberOfRunningActions() == 1;
+}
+
+void HexTile::runMarkerFade(Marker marker, bool inPlace) {
+    GNSprite* sprite = getMarkerSprite(marker);
+    MarkerFade* fade = markerFadeOf(marker);
+    if (inPlace) {
+        fade->startWithTarget(sprite);
+        return;
+    }
+    sprite->stopAllActions();
+    sprite->runAction(fade);
 }
 
 void HexTile::showOccupiedSprite() {

@@ -140,6 +140,96 @@ TEST_F(HexTileMarkersTest, FadesEndAtTheTargetOpacityAndPulse) {
         << "the landing icon breathes";
 }
 
+TEST_F(HexTileMarkersTest, ShowingOrHidingAgainFadesOnFromWhereTheSpriteIs) {
+    // Marker 44's sprite fades to 255 and leaves its parent 0.8 s after a hide; 1's stays on it.
+    struct Step {
+        int32_t add;
+        int32_t remove;
+        float seconds;
+        int minOpacity;
+        int maxOpacity;
+        bool visible;
+        bool attached;
+    };
+    struct Case {
+        const char* name;
+        Marker marker;
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        {"a second show restarts the fade from the opacity reached",
+         Marker::RadarArea,
+         {{44, -1, 0.15f, 90, 140, true, true},
+          {44, -1, 0.2f, 180, 250, true, true},
+          {-1, -1, 0.15f, 255, 255, true, true}}},
+        {"a show during the fade out keeps the sprite",
+         Marker::RadarArea,
+         {{44, -1, 0.35f, 255, 255, true, true},
+          {-1, 44, 0.15f, 90, 160, true, true},
+          {44, -1, 0.35f, 255, 255, true, true},
+          {-1, -1, 1.0f, 255, 255, true, true}}},
+        {"a show between the hiding and the leaving keeps the sprite",
+         Marker::RadarArea,
+         {{44, -1, 0.35f, 255, 255, true, true},
+          {-1, 44, 0.5f, 0, 0, false, true},
+          {44, -1, 0.35f, 255, 255, true, true},
+          {-1, -1, 1.0f, 255, 255, true, true}}},
+        {"a hide during the fade in fades out from there and leaves",
+         Marker::RadarArea,
+         {{44, -1, 0.15f, 90, 140, true, true},
+          {-1, 44, 0.15f, 30, 80, true, true},
+          {-1, -1, 0.2f, 0, 0, false, true},
+          {-1, -1, 0.5f, 0, 0, false, false}}},
+        {"a staying sprite shown, hidden and shown again",
+         Marker::Area,
+         {{1, -1, 0.35f, 255, 255, true, true},
+          {-1, 1, 1.0f, 0, 0, false, true},
+          {1, -1, 0.35f, 255, 255, true, true}}},
+    };
+    for (const Case& c : cases) {
+        tile->clearMarkers(true, true, false);
+        tile->removeMarker(44);
+        runFor(1.0f);
+        gannet::GNSprite* sprite = tile->getMarkerSprite(c.marker);
+        ASSERT_NE(sprite, nullptr) << c.name;
+        ASSERT_EQ(sprite->getOpacity(), 0) << c.name;
+        for (size_t i = 0; i < c.steps.size(); ++i) {
+            const Step& step = c.steps[i];
+            if (step.add >= 0) {
+                tile->addMarker(step.add);
+            }
+            if (step.remove >= 0) {
+                tile->removeMarker(step.remove);
+            }
+            runFor(step.seconds);
+            EXPECT_GE(sprite->getOpacity(), step.minOpacity) << c.name << ", step " << i;
+            EXPECT_LE(sprite->getOpacity(), step.maxOpacity) << c.name << ", step " << i;
+            EXPECT_EQ(sprite->isVisible(), step.visible) << c.name << ", step " << i;
+            EXPECT_EQ(sprite->getParent() != nullptr, step.attached) << c.name << ", step " << i;
+        }
+    }
+}
+
+TEST_F(HexTileMarkersTest, AFreshPreviewFadesInWhileTheOldOneStillLeaves) {
+    map->getContext()->setString("unload.sprite", "TankWreck");
+    tile->addMarker(21);
+    runFor(0.35f);
+    gannet::GNSprite* old = tile->getMarkerSprite(Marker::UnloadPreview);
+    ASSERT_NE(old, nullptr);
+    tile->addMarker(21);
+    gannet::GNSprite* fresh = tile->getMarkerSprite(Marker::UnloadPreview);
+    ASSERT_NE(fresh, old);
+    gannet::GNRetained<gannet::GNSprite> keptOld(old);
+    runFor(0.15f);
+    EXPECT_GT(fresh->getOpacity(), 90);
+    EXPECT_LT(fresh->getOpacity(), 140) << "fades at the pace of one fade";
+    runFor(1.0f);
+    EXPECT_EQ(fresh->getOpacity(), 255);
+    EXPECT_TRUE(fresh->isVisible());
+    EXPECT_FALSE(keptOld->isVisible());
+    EXPECT_EQ(keptOld->getParent(), nullptr) << "the old preview left its parent";
+}
+
 TEST_F(HexTileMarkersTest, NothingButTheOccupiedSpriteShowsInAComputerTurn) {
     setActivePlayer(computer);
     for (const int32_t id : {0, 1, 3, 5, 6, 23, 36, 38, 42, 44, 47}) {
