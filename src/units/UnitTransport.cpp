@@ -293,6 +293,11 @@ bool UnitTransport::replayedLoadAllowed() const {
 }
 
 bool UnitTransport::prepareLoad() {
+    // A unit told to board itself would sit in its own hold, off the map and carried by nothing.
+    if (mCargoUnit && mTransporterUnit.get() == mCargoUnit.get()) {
+        gannet::gnLogError("Refused load: a unit cannot board itself");
+        return false;
+    }
     if (ActionRecorder::isReplaying()) {
         if (!replayedLoadAllowed()) {
             gannet::gnLogError("Refused replayed load: the transporter cannot take this unit");

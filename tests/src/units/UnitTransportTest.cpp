@@ -171,6 +171,24 @@ TEST_F(UnitTransportTest, ARefusedLoadLeavesTheComponentFreeForTheNextChoice) {
     EXPECT_EQ(cargo->getSelectedTarget(), truck) << "taps are taken again";
 }
 
+TEST_F(UnitTransportTest, AUnitToldToBoardItselfIsRefusedInPlayAndInReplay) {
+    // The truck carries its own kind, so only the identity of the pair can refuse the load.
+    for (const bool replaying : {false, true}) {
+        SCOPED_TRACE(replaying ? "replay" : "play");
+        if (replaying) {
+            beginReplay();
+        }
+        UnitEventLog log(kTransportMessages);
+        load(truck, truck);
+        EXPECT_FALSE(transporter->isLoading());
+        EXPECT_EQ(transporter->getCargoUnit(), nullptr);
+        EXPECT_TRUE(hold->getLoadedUnits().empty());
+        EXPECT_EQ(truck->getTransporter(), nullptr);
+        EXPECT_EQ(truck->getTile(), tile(1, 1));
+        EXPECT_TRUE(log.entries.empty());
+    }
+}
+
 TEST_F(UnitTransportTest, TwoTapsOnATileUnloadThereAndTheTaskComesBeforeTheTileIsDropped) {
     TestUnit* soldier = TestUnit::create(kTank, me, kGroundLayer);
     TestSide* cargo = cargoSide(soldier);
