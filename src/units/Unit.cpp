@@ -86,13 +86,25 @@ Unit::Unit() = default;
 
 Unit::~Unit() {
     // A unit that goes while registered leaves its id behind without a unit, as a removed one does; every
-    // entry naming it is cleared, so registered units are alive. However a unit goes (a side's list may hold
-    // the last reference of an emptied transporter), no passenger keeps pointing at it.
+    // entry naming it is cleared, so registered units are alive. However a unit goes (a side's list or a
+    // frame's autorelease may hold the last reference of a unit aboard or of a transporter), no passenger
+    // keeps pointing at it and no hold keeps it. The hold is found through the transporter's component
+    // list, which a unit taken apart no longer has.
     for (auto& [id, other] : registry()) {
         if (other == this) {
             other = nullptr;
-        } else if (other && other->mTransporter == this) {
+            continue;
+        }
+        if (!other) {
+            continue;
+        }
+        if (other->mTransporter == this) {
             other->mTransporter = nullptr;
+        }
+        if (other == mTransporter) {
+            if (auto* hold = dynamic_cast<TransportComponent*>(other->getComponentByName("transport"))) {
+                hold->removeUnit(this);
+            }
         }
     }
     stopAllActions();

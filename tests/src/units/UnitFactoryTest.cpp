@@ -338,12 +338,14 @@ TEST_F(UnitFactoryTest, AUnitAboardThatARestoredRecordHandsToTheOtherSideSurvive
     EXPECT_NE(std::find(owned.begin(), owned.end(), cargo), owned.end());
 }
 
-// A record naming a side the battle lacks takes a unit off every side; aboard or loaded into a hold that
-// does not exist it has no parent node either, and goes. Whichever of a transporter and its passenger goes
-// that way, the other keeps no pointer to it.
-TEST_F(UnitFactoryTest, AUnitLetGoByARecordOfNoSideLeavesNoHoldOrPassengerPointingAtIt) {
-    for (const bool transporterGoes : {true, false}) {
-        SCOPED_TRACE(transporterGoes ? "the transporter goes" : "the passenger goes");
+// A unit that goes outside the factory: a record naming a side the battle lacks takes it off every side,
+// and aboard or loaded into a hold that does not exist it has no parent node either; or its side lets go of
+// it while it rides in a hold. Whichever of a transporter and its passenger goes that way, the other keeps
+// no pointer to it.
+TEST_F(UnitFactoryTest, AUnitLetGoOutsideTheFactoryLeavesNoHoldOrPassengerPointingAtIt) {
+    enum class Going { kTransporterByRecord, kPassengerByRecord, kPassengerBySide };
+    for (const Going going : {Going::kTransporterByRecord, Going::kPassengerByRecord, Going::kPassengerBySide}) {
+        SCOPED_TRACE(static_cast<int>(going));
         startBattle();
         Unit* transporter = spawn(kTransporter, 3, 4, 0);
         const int32_t transporterId = transporter->getId();
@@ -351,12 +353,16 @@ TEST_F(UnitFactoryTest, AUnitLetGoByARecordOfNoSideLeavesNoHoldOrPassengerPointi
         Unit* passenger = factory->spawnUnitOrLoad(passengerId, kTank, 0, -1, -1, 0, transporterId, -1);
         ASSERT_NE(passenger, nullptr);
         runFrames(1);
-        Unit* going = transporterGoes ? transporter : passenger;
-        UnitSaveData record = going->getSaveData();
-        record.playerId = 7;
-        record.transporterId = 99;
-        going->applySaveData(record);
-        if (transporterGoes) {
+        if (going == Going::kPassengerBySide) {
+            passenger->getPlayer()->removeUnit(passenger);
+        } else {
+            Unit* recordOf = going == Going::kTransporterByRecord ? transporter : passenger;
+            UnitSaveData record = recordOf->getSaveData();
+            record.playerId = 7;
+            record.transporterId = 99;
+            recordOf->applySaveData(record);
+        }
+        if (going == Going::kTransporterByRecord) {
             ASSERT_EQ(Unit::getUnitById(transporterId), nullptr);
             EXPECT_EQ(passenger->getTransporter(), nullptr);
         } else {
