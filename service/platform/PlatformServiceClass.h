@@ -9,6 +9,7 @@
 #include "service/platform/PlatformBackend.h"
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -41,6 +42,9 @@ public:
 
     // Posts an answer to the manager with the stored receiver id.
     void fire(int32_t code, const std::string& moduleId, const std::vector<std::string>& arguments = {}) const;
+    // With a data block, copied; null or a length of 0 sends none.
+    void fire(int32_t code, const std::string& moduleId, const std::vector<std::string>& arguments,
+              const unsigned char* data, size_t length) const;
     int32_t getReceiverId() const { return mReceiverId.load(); }
 
 private:

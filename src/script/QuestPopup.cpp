@@ -142,7 +142,8 @@ void QuestPopup::layOutNotice(const std::string& text) {
 }
 
 gannet::GNNode* QuestPopup::addQuestIcon() {
-    gannet::GNNode* icon = mQuest ? mQuest->createIconNode(frameSprite("QuestIcon"), nullptr) : nullptr;
+    gannet::GNSprite* placeholder = mQuest ? frameSprite("QuestIcon") : nullptr;
+    gannet::GNNode* icon = placeholder ? mQuest->createIconNode(placeholder, nullptr) : nullptr;
     if (!icon) {
         return nullptr;
     }
@@ -184,7 +185,13 @@ void QuestPopup::layOutComplete(const std::string& text, float columnX, float co
     gold->setPosition(gannet::GNPoint(iconRight + 20.0f + goldWidth * 0.5f, goldY));
     addChild(gold);
 
-    const QuestReward reward = QuestReward::parse(mQuest ? mQuest->getRewardData() : std::string());
+    // The service sends the reward as bytes; they are lines of text.
+    std::string rewardText;
+    if (mQuest && mQuest->getRewardData()) {
+        rewardText.assign(reinterpret_cast<const char*>(mQuest->getRewardData()),
+                          static_cast<size_t>(mQuest->getRewardDataLength()));
+    }
+    const QuestReward reward = QuestReward::parse(rewardText);
     mShownReward = reward.shownGold();
     std::string rewardText = mvutil::Language::getString("T_VUZIVA_REWARDS_POPUP_BUTTON");
     mvutil::StringUtils::replaceAll(rewardText, "GOLD", std::to_string(mShownReward));

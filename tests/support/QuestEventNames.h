@@ -1,12 +1,13 @@
 #pragma once
 
 // For a test's life every quest event's service identifier is its own name (through the account
-// settings' environment form), and the social gaming service, initialised, records what it is sent.
+// settings' environment form), and the social gaming service, initialised on the recording backend,
+// records what it is sent.
 
 #include "service/framework/ServiceAccountSettings.h"
-#include "service/social/SocialGamingManager.h"
 #include "src/script/QuestEvents.h"
 #include "support/ScopedEnvironment.h"
+#include "support/SocialGamingRecorder.h"
 
 #include <memory>
 #include <string>
@@ -29,7 +30,7 @@ public:
     ~ScopedQuestEventNames() {
         mVariables.clear();
         kestrelmoor::QuestEvents::loadIdentifiers();
-        mvutil::SocialGamingManager::sharedInstance()->clearQuestRequests();
+        SocialGamingRecorder::clear();
     }
     ScopedQuestEventNames(const ScopedQuestEventNames&) = delete;
     ScopedQuestEventNames& operator=(const ScopedQuestEventNames&) = delete;
@@ -37,7 +38,7 @@ public:
     // The events sent since the last clear, by name; each with the amount 1.
     static std::vector<std::string> sent() {
         std::vector<std::string> names;
-        for (const std::string& entry : mvutil::SocialGamingManager::sharedInstance()->getSentQuestEvents()) {
+        for (const std::string& entry : SocialGamingRecorder::sentQuestEvents()) {
             const size_t space = entry.rfind(' ');
             names.push_back(entry.substr(space + 1) == "1" ? entry.substr(0, space) : entry + " (amount not 1)");
         }
@@ -45,9 +46,8 @@ public:
     }
     // Also makes sure the service takes requests: a test may have let the manager go.
     static void clear() {
-        mvutil::SocialGamingManager* social = mvutil::SocialGamingManager::sharedInstance();
-        social->initModules();
-        social->clearQuestRequests();
+        SocialGamingRecorder::start();
+        SocialGamingRecorder::clear();
     }
 
 private:

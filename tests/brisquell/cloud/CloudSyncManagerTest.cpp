@@ -5,6 +5,7 @@
 #include "service/cloud/CloudStorageSnapshot.h"
 #include "service/social/SocialGamingManager.h"
 #include "support/LogCapture.h"
+#include "support/SocialGamingRecorder.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -131,7 +132,8 @@ TEST_F(CloudSyncManagerTest, GooglePlayBackendIsReadyOnlyWithASignedInPlayer) {
     EXPECT_EQ(adapter->getState(), CloudDataAdapter::kStateBackendNotReady);
     EXPECT_EQ(manager->getAdapter("other")->getState(), CloudDataAdapter::kStateBackendNotReady);
 
-    mvutil::SocialGamingManager::sharedInstance()->setLocalPlayer(mvutil::SocialGamingPlayer::create("p", "Admiral"));
+    kmtest::SocialGamingRecorder::start();
+    kmtest::SocialGamingRecorder::signIn("p", "Admiral");
     EXPECT_TRUE(manager->isBackendReady());
     EXPECT_EQ(adapter->getState(), CloudDataAdapter::kStateNoSnapshot);
 }

@@ -6,6 +6,7 @@
 #include "gannet/base/GNDirector.h"
 #include "gannet/input/GNTouchDispatcher.h"
 #include "service/social/SocialGamingManager.h"
+#include "support/SocialGamingRecorder.h"
 #include "src/app/SharedData.h"
 #include "src/hud/NotificationManager.h"
 #include "src/menus/CampaignBox.h"
@@ -173,6 +174,7 @@ TEST_F(LevelSelectionSceneTest, ANewGameDeletesTheSaveAndFadesToTheBattleInASeco
 }
 
 TEST_F(LevelSelectionSceneTest, OnlineWithoutSignInAsksForItAndKeepsThePopup) {
+    kmtest::SocialGamingRecorder::start();
     folders->writable.write("level601-0.sav", "x");
     LevelSelectionSceneOnlineMP* scene = show(LevelSelectionSceneOnlineMP::create(false));
     runSeconds(1.5f);
@@ -181,9 +183,9 @@ TEST_F(LevelSelectionSceneTest, OnlineWithoutSignInAsksForItAndKeepsThePopup) {
     ASSERT_NE(plate, nullptr);
     plate->openFirstLevelPopup();
     ASSERT_NE(plate->getLevelPopup(), nullptr);
-    const int before = mvutil::SocialGamingManager::sharedInstance()->getLoginRequestCount();
+    const int before = kmtest::SocialGamingRecorder::loginCount();
     plate->onPopupAction(LevelPopup::kActionNewGame);
-    EXPECT_EQ(mvutil::SocialGamingManager::sharedInstance()->getLoginRequestCount(), before + 1);
+    EXPECT_EQ(kmtest::SocialGamingRecorder::loginCount(), before + 1);
     EXPECT_NE(plate->getLevelPopup(), nullptr);
     runFrames(2);
     EXPECT_EQ(running(), scene);

@@ -4,8 +4,8 @@
 #include "src/menus/MainMenu.h"
 
 #include "gannet/base/GNDirector.h"
-#include "gannet/layers_scenes/GNScene.h"
 #include "gannet/label_nodes/GNLabelTTF.h"
+#include "gannet/layers_scenes/GNScene.h"
 #include "gannet/sprite_nodes/GNSprite.h"
 #include "service/core/Framework.h"
 #include "service/multiplayer/MultiplayerManager.h"
@@ -26,11 +26,12 @@
 #include "src/services/AnalyticsEvents.h"
 #include "src/util/PauseCounters.h"
 #include "support/BattleFixture.h"
-#include "support/LevelSelectionLevels.h"
 #include "support/LevelSelectionKit.h"
+#include "support/LevelSelectionLevels.h"
 #include "support/QuestEventNames.h"
 #include "support/QuestPanels.h"
 #include "support/ServiceTestSupport.h"
+#include "support/SocialGamingRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -76,8 +77,8 @@ protected:
     }
     // The news server's next answers.
     void answer(int news, int updates) {
-        const std::string body = R"({"news":")" + std::to_string(news) + R"(","updates":")" +
-                                 std::to_string(updates) + R"("})";
+        const std::string body =
+            R"({"news":")" + std::to_string(news) + R"(","updates":")" + std::to_string(updates) + R"("})";
         transport.reply.completed = true;
         transport.reply.status = 200;
         transport.reply.body.assign(body.begin(), body.end());
@@ -265,7 +266,9 @@ TEST_F(MainMenuTest, TheNewsBadgeShowsTheSumPulsesOnChangeAndGoesAtZero) {
 // Keeps the requests' completions until the test lets them answer.
 class HeldHttpTransport : public mvinternal::HttpTransport {
 public:
-    mvinternal::HttpTransportResponse perform(const mvinternal::HttpTransportRequest&) override { return reply; }
+    mvinternal::HttpTransportResponse perform(const mvinternal::HttpTransportRequest&) override {
+        return reply;
+    }
     void send(mvinternal::HttpTransportRequest, Completion completion) override {
         held.push_back(std::move(completion));
     }
@@ -323,17 +326,18 @@ TEST_F(MainMenuTest, UnderAPopupTheSocialNewsSettingsAndInformationButtonsDoNoth
 }
 
 TEST_F(MainMenuTest, TheSocialGamingGroupFoldsOutWhenSignedInAndBackOnTheNextPressAFailedLoginOrALogout) {
+    using Recorder = kmtest::SocialGamingRecorder;
+    Recorder::start();
     returningPlayer();
     MainMenu* menu = show(MainMenu::create(0, 0, 1));
     runSeconds(2.0f);
-    mvutil::SocialGamingManager* social = mvutil::SocialGamingManager::sharedInstance();
-    const int logins = social->getLoginRequestCount();
+    const int logins = Recorder::loginCount();
     // Signed out: a login instead.
     menu->onClickedGameCenter();
-    EXPECT_EQ(social->getLoginRequestCount(), logins + 1);
+    EXPECT_EQ(Recorder::loginCount(), logins + 1);
     menu->onClickedAchievements(nullptr);
-    EXPECT_EQ(social->getLoginRequestCount(), logins + 2);
-    EXPECT_TRUE(social->getScreenRequests().empty());
+    EXPECT_EQ(Recorder::loginCount(), logins + 2);
+    EXPECT_TRUE(Recorder::screenRequests().empty());
     runSeconds(0.5f);
     EXPECT_FALSE(menu->isGameCenterExpanded());
 
@@ -373,7 +377,8 @@ TEST_F(MainMenuTest, TheWaitingGamesCountFollowsTheServicesAnswersAndALogoutClea
         int count;
     };
     const Step steps[] = {
-        {"resumable matches", [](mvutil::MultiplayerDelegate* d) { d->onRequestResumableMatchesSuccess("", 2); }, 2},
+        {"resumable matches",
+         [](mvutil::MultiplayerDelegate* d) { d->onRequestResumableMatchesSuccess("", 2); }, 2},
         {"a match", [](mvutil::MultiplayerDelegate* d) { d->onMatchReceived("", "m1"); }, 3},
         {"an invitation", [](mvutil::MultiplayerDelegate* d) { d->onInvitationReceived("", "m2"); }, 4},
         {"an invitation gone", [](mvutil::MultiplayerDelegate* d) { d->onInvitationRemoved("", "m2"); }, 3},
@@ -392,16 +397,18 @@ TEST_F(MainMenuTest, TheWaitingGamesCountFollowsTheServicesAnswersAndALogoutClea
 TEST_F(MainMenuTest, AQuestChainThatEndsInTheMenuAsksForTheListAgainButNotOnceTheMenuIsLeft) {
     returningPlayer();
     kmtest::addQuestPanelFrames();
-    mvutil::SocialGamingManager* social = mvutil::SocialGamingManager::sharedInstance();
+    using Recorder = kmtest::SocialGamingRecorder;
+    mvutil::SocialGamingManager* social = Recorder::start();
     for (const bool leave : {false, true}) {
         SCOPED_TRACE(leave ? "left" : "stayed");
         kmtest::ScopedQuestEventNames::clear();
         show(MainMenu::create(0, 0, 1));
-        EXPECT_EQ(social->getQuestRequests(), std::vector<std::string>{"loadQuests"}) << "built";
+        EXPECT_EQ(Recorder::questRequests(), std::vector<std::string>{"loadQuests"}) << "built";
         runSeconds(2.0f);
-        social->clearQuestRequests();
-        mvutil::SocialGamingQuest* offered = mvutil::SocialGamingQuest::create("q", "Quest", "Text", 2, "");
-        social->notifyDelegates("", [offered](mvutil::SocialGamingDelegate* d) { d->onQuestsLoaded("", {offered}); });
+        Recorder::clear();
+        mvutil::SocialGamingQuest* offered = Recorder::postQuest("q", "Quest", "Text", 2);
+        social->notifyDelegates(
+            "", [offered](mvutil::SocialGamingDelegate* d) { d->onQuestsLoaded("", {offered}); });
         runSeconds(2.0f);
         ASSERT_EQ(kmtest::shownQuestPanels().size(), 1u);
         if (leave) {
@@ -414,7 +421,7 @@ TEST_F(MainMenuTest, AQuestChainThatEndsInTheMenuAsksForTheListAgainButNotOnceTh
         if (!leave) {
             after.push_back("loadQuests");
         }
-        EXPECT_EQ(social->getQuestRequests(), after);
+        EXPECT_EQ(Recorder::questRequests(), after);
     }
     QuestHandler::purgeSharedInstance();
 }

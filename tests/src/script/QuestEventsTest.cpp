@@ -279,8 +279,7 @@ TEST_F(QuestEventsTest, IdentifiersComeFromTheAccountSettingsAndAnEventWithoutOn
     kmtest::ScopedQuestEventNames::clear();
     QuestEvents::reportPurchase(unit(kTankType, me));
     QuestEvents::reportPurchase(unit(kInfantryType, me));
-    EXPECT_EQ(mvutil::SocialGamingManager::sharedInstance()->getSentQuestEvents(),
-              Events{"CgkI9aBcDeFgHiJkLm 1"});
+    EXPECT_EQ(kmtest::SocialGamingRecorder::sentQuestEvents(), Events{"CgkI9aBcDeFgHiJkLm 1"});
 }
 
 } // namespace

@@ -8,9 +8,9 @@
 #include "gannet/label_nodes/GNLabelTTF.h"
 #include "gannet/layers_scenes/GNScene.h"
 #include "service/l10n/Language.h"
-#include "service/util/StringUtils.h"
 #include "service/social/SocialGamingManager.h"
 #include "service/social/SocialGamingQuest.h"
+#include "service/util/StringUtils.h"
 #include "src/hud/NotificationManager.h"
 #include "src/profile/PlayerProfile.h"
 #include "src/script/QuestPopup.h"
@@ -52,12 +52,14 @@ protected:
         NotificationManager::purgeSharedInstance();
         stage.reset();
         PlayerProfile::purgeSharedInstance();
-        mvutil::SocialGamingManager::sharedInstance()->clearQuestRequests();
+        kmtest::SocialGamingRecorder::clear();
         BattleFixture::TearDown();
     }
 
+    // As the service reports it (code 32): the module's record, updated in place when reported again.
     static SocialGamingQuest* quest(const std::string& id, int32_t state, const std::string& reward = "") {
-        return SocialGamingQuest::create(id, "Quest " + id, "Do " + id + " three times.", state, reward);
+        return kmtest::SocialGamingRecorder::postQuest(id, "Quest " + id, "Do " + id + " three times.", state,
+                                                       reward);
     }
     static void answerList(const std::vector<SocialGamingQuest*>& quests) {
         mvutil::SocialGamingManager::sharedInstance()->notifyDelegates(
@@ -71,7 +73,7 @@ protected:
         mvutil::SocialGamingManager::sharedInstance()->notifyDelegates(
             "", [claimed](mvutil::SocialGamingDelegate* d) { d->onQuestClaimed("", claimed); });
     }
-    static std::vector<std::string> requests() { return mvutil::SocialGamingManager::sharedInstance()->getQuestRequests(); }
+    static std::vector<std::string> requests() { return kmtest::SocialGamingRecorder::questRequests(); }
     static size_t countOf(const std::string& request) {
         const std::vector<std::string> all = requests();
         return static_cast<size_t>(std::count(all.begin(), all.end(), request));
@@ -123,7 +125,7 @@ TEST_F(QuestHandlerTest, OfferedQuestsAreAcceptedAndAnnouncedOneAfterAnother) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.offered.size());
-        mvutil::SocialGamingManager::sharedInstance()->clearQuestRequests();
+        kmtest::SocialGamingRecorder::clear();
         std::vector<SocialGamingQuest*> list;
         for (const std::string& id : c.offered) {
             list.push_back(quest(id, SocialGamingQuest::kStateOffered));
@@ -169,7 +171,7 @@ TEST_F(QuestHandlerTest, ACompletedQuestIsClaimedAndItsClaimPaysWhatTheRewardTex
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reward);
         PlayerProfile::sharedInstance()->setGold(100);
-        mvutil::SocialGamingManager::sharedInstance()->clearQuestRequests();
+        kmtest::SocialGamingRecorder::clear();
         SocialGamingQuest* done = quest("q", 3, c.reward);
         mvutil::SocialGamingManager::sharedInstance()->notifyDelegates(
             "", [done](mvutil::SocialGamingDelegate* d) { d->onQuestCompleted("", done); });
@@ -234,7 +236,8 @@ TEST_F(QuestHandlerTest, ATapHidesThePanelAtOnceAndReachesNothingElse) {
     EXPECT_EQ(notice->getActionByTag(QuestPopup::kDisplayActionTag), nullptr);
     runFor(0.6f);
     ASSERT_EQ(kmtest::shownQuestPanels().size(), 1u);
-    EXPECT_EQ(kmtest::shownQuestPanels().front()->getKind(), QuestPopup::kQuestInfo) << "the next one comes up";
+    EXPECT_EQ(kmtest::shownQuestPanels().front()->getKind(), QuestPopup::kQuestInfo)
+        << "the next one comes up";
     fingers.down({{1, 240.0f, 160.0f}});
     fingers.up({1});
     runFor(0.6f);
@@ -261,7 +264,8 @@ TEST_F(QuestHandlerTest, AQuestClaimedDuringAChainShowsAfterItAndNewQuestsComeFi
 
 TEST_F(QuestHandlerTest, ListedQuestsOutliveTheServicesOwnReferences) {
     {
-        auto* offered = new SocialGamingQuest("kept", "Kept quest", "Still here.", 2, "");
+        auto* offered = new SocialGamingQuest("SocialGamingPlugin", "kept", "Kept quest", "Still here.", "m",
+                                              0, 0, "", "", 2, 0, nullptr);
         answerList({offered});
         offered->release();
     }

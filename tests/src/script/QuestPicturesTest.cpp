@@ -22,6 +22,7 @@
 #include "support/QuestEventNames.h"
 #include "support/QuestPanels.h"
 #include "support/ReferenceImage.h"
+#include "support/SocialGamingRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -80,7 +81,9 @@ protected:
 };
 
 TEST_F(QuestPicturesTest, TheNewQuestNoticeAndACompletedQuestSlideUpFromTheBottomEdge) {
-    SocialGamingQuest* offered = SocialGamingQuest::create("a", "Tank hunter", "Destroy 5 tanks.", 2, "");
+    kmtest::SocialGamingRecorder::start();
+    SocialGamingQuest* offered = kmtest::SocialGamingRecorder::postQuest("a", "Tank hunter", "Destroy 5 tanks.", 2);
+    ASSERT_NE(offered, nullptr);
     mvutil::SocialGamingManager::sharedInstance()->notifyDelegates(
         "", [offered](mvutil::SocialGamingDelegate* d) { d->onQuestsLoaded("", {offered}); });
     runFor(2.2f);
@@ -92,7 +95,9 @@ TEST_F(QuestPicturesTest, TheNewQuestNoticeAndACompletedQuestSlideUpFromTheBotto
     panel()->dismiss();
     runFor(1.5f);
 
-    SocialGamingQuest* done = SocialGamingQuest::create("b", "Tank hunter", "", 3, "version:1\ngoldReward:1000");
+    SocialGamingQuest* done =
+        kmtest::SocialGamingRecorder::postQuest("b", "Tank hunter", "", 3, "version:1\ngoldReward:1000");
+    ASSERT_NE(done, nullptr);
     mvutil::SocialGamingManager::sharedInstance()->notifyDelegates(
         "", [done](mvutil::SocialGamingDelegate* d) { d->onQuestClaimed("", done); });
     runFor(2.2f);

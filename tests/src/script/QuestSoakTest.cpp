@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -33,10 +34,20 @@ int liveQuests = 0;
 class CountedQuest : public SocialGamingQuest {
 public:
     CountedQuest(const std::string& id, int32_t state)
-        : SocialGamingQuest(id, "Quest " + id, "Soak quest " + id, state, "version:1\ngoldReward:100") {
+        : SocialGamingQuest("SocialGamingPlugin", id, "Quest " + id, "Soak quest " + id, "milestone", 0, 0,
+                            "", "", state, reward().size(), copyOf(reward())) {
         ++liveQuests;
     }
     ~CountedQuest() override { --liveQuests; }
+
+private:
+    static std::string reward() { return "version:1\ngoldReward:100"; }
+    // The quest owns its reward bytes, as it does those of a service message.
+    static unsigned char* copyOf(const std::string& text) {
+        auto* bytes = new unsigned char[text.size()];
+        std::copy(text.begin(), text.end(), bytes);
+        return bytes;
+    }
 };
 
 class QuestSoakTest : public kmtest::BattleFixture {
@@ -51,7 +62,7 @@ protected:
         QuestHandler::purgeSharedInstance();
         NotificationManager::purgeSharedInstance();
         PlayerProfile::purgeSharedInstance();
-        mvutil::SocialGamingManager::sharedInstance()->clearQuestRequests();
+        kmtest::SocialGamingRecorder::clear();
         BattleFixture::TearDown();
     }
 
@@ -89,7 +100,8 @@ TEST_F(QuestSoakTest, RandomServiceAnswersAcrossSceneChangesLeaveNoPanelOrQuestB
         case 1:
             answer(static_cast<int>(random() % 4), static_cast<int32_t>(random() % 4),
                    [&](const std::vector<SocialGamingQuest*>& quests) {
-                       social->notifyDelegates("", [&](mvutil::SocialGamingDelegate* d) { d->onQuestsLoaded("", quests); });
+                       social->notifyDelegates(
+                           "", [&](mvutil::SocialGamingDelegate* d) { d->onQuestsLoaded("", quests); });
                    });
             break;
         case 2:
@@ -97,8 +109,10 @@ TEST_F(QuestSoakTest, RandomServiceAnswersAcrossSceneChangesLeaveNoPanelOrQuestB
             break;
         case 3:
             answer(1, 3, [&](const std::vector<SocialGamingQuest*>& quests) {
-                social->notifyDelegates("", [&](mvutil::SocialGamingDelegate* d) { d->onQuestCompleted("", quests[0]); });
-                social->notifyDelegates("", [&](mvutil::SocialGamingDelegate* d) { d->onQuestClaimed("", quests[0]); });
+                social->notifyDelegates(
+                    "", [&](mvutil::SocialGamingDelegate* d) { d->onQuestCompleted("", quests[0]); });
+                social->notifyDelegates(
+                    "", [&](mvutil::SocialGamingDelegate* d) { d->onQuestClaimed("", quests[0]); });
             });
             break;
         case 4:
@@ -118,8 +132,9 @@ TEST_F(QuestSoakTest, RandomServiceAnswersAcrossSceneChangesLeaveNoPanelOrQuestB
     }
     // Quiet from here: every chain runs out, one panel at a time.
     QuestHandler* handler = QuestHandler::sharedInstance();
-    for (int second = 0; second < 3600 && (handler->isBusy() || handler->getNewQuestCount() > 0 ||
-                                           handler->getClaimedQuestCount() > 0 || !kmtest::shownQuestPanels().empty());
+    for (int second = 0;
+         second < 3600 && (handler->isBusy() || handler->getNewQuestCount() > 0 ||
+                           handler->getClaimedQuestCount() > 0 || !kmtest::shownQuestPanels().empty());
          ++second) {
         runFor(1.0f);
         ASSERT_LE(kmtest::shownQuestPanels().size(), 1u);
