@@ -186,12 +186,12 @@ void QuestPopup::layOutComplete(const std::string& text, float columnX, float co
     addChild(gold);
 
     // The service sends the reward as bytes; they are lines of text.
-    std::string rewardText;
+    std::string rewardData;
     if (mQuest && mQuest->getRewardData()) {
-        rewardText.assign(reinterpret_cast<const char*>(mQuest->getRewardData()),
+        rewardData.assign(reinterpret_cast<const char*>(mQuest->getRewardData()),
                           static_cast<size_t>(mQuest->getRewardDataLength()));
     }
-    const QuestReward reward = QuestReward::parse(rewardText);
+    const QuestReward reward = QuestReward::parse(rewardData);
     mShownReward = reward.shownGold();
     std::string rewardText = mvutil::Language::getString("T_VUZIVA_REWARDS_POPUP_BUTTON");
     mvutil::StringUtils::replaceAll(rewardText, "GOLD", std::to_string(mShownReward));

@@ -136,6 +136,7 @@ TEST_F(CloudSyncManagerTest, GooglePlayBackendIsReadyOnlyWithASignedInPlayer) {
     kmtest::SocialGamingRecorder::signIn("p", "Admiral");
     EXPECT_TRUE(manager->isBackendReady());
     EXPECT_EQ(adapter->getState(), CloudDataAdapter::kStateNoSnapshot);
+    kmtest::SocialGamingRecorder::signOut();
 }
 
 TEST_F(CloudSyncManagerTest, DebugLinesNameModuleAndCallback) {

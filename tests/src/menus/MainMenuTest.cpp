@@ -363,6 +363,14 @@ TEST_F(MainMenuTest, TheSocialGamingGroupFoldsOutWhenSignedInAndBackOnTheNextPre
         EXPECT_EQ(menu->isGameCenterExpanded(), step.expanded);
     }
     EXPECT_EQ(menu->getAchievementsButton()->getParent(), menu->getGameCenterButton());
+
+    // Signed in through the service: the achievements button shows them instead of asking for a login.
+    ASSERT_NE(Recorder::signIn("p1", "Ann"), nullptr);
+    Recorder::clear();
+    menu->onClickedAchievements(nullptr);
+    EXPECT_EQ(Recorder::screenRequests(), std::vector<std::string>{"showAchievements"});
+    EXPECT_EQ(Recorder::loginCount(), 0);
+    Recorder::signOut();
 }
 
 TEST_F(MainMenuTest, TheWaitingGamesCountFollowsTheServicesAnswersAndALogoutClearsIt) {

@@ -10,6 +10,7 @@
 #include "gannet/support/GNFileUtils.h"
 #include "service/graphics/SpriteSheetLoader.h"
 #include "service/l10n/Language.h"
+#include "service/platform/SocialGamingManagerPlatform.h"
 #include "service/social/SocialGamingManager.h"
 #include "service/social/SocialGamingQuest.h"
 #include "src/app/ResourceManager.h"
@@ -26,7 +27,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
 using namespace kestrelmoor;
 using mvutil::SocialGamingQuest;
@@ -104,6 +107,40 @@ TEST_F(QuestPicturesTest, TheNewQuestNoticeAndACompletedQuestSlideUpFromTheBotto
     ASSERT_NE(panel(), nullptr);
     EXPECT_EQ(panel()->getKind(), QuestPopup::kQuestComplete);
     EXPECT_TRUE(looksAsStored("quest_complete"));
+}
+
+TEST_F(QuestPicturesTest, TheQuestPanelShowsTheIconTheServiceDeliveredThroughTheBridge) {
+    using Recorder = kmtest::SocialGamingRecorder;
+    // A service of its own: only this quest is kept.
+    QuestHandler::purgeSharedInstance();
+    mvutil::SocialGamingManager::purgeSharedInstance();
+    Recorder::start();
+    QuestHandler::sharedInstance();
+    ASSERT_NE(Recorder::signIn("ann", "Ann"), nullptr);
+    ASSERT_NE(Recorder::postQuest("iconic", "Tank hunter", "Destroy 5 tanks.", 2, "", "icon-url"), nullptr);
+    mvinternal::SocialGamingManagerPlatform::fireOnQuestsLoaded(Recorder::kModuleId);
+    Recorder::deliver();
+    runFor(2.2f);
+    ASSERT_NE(panel(), nullptr);
+    panel()->dismiss();
+    runFor(1.0f);
+    ASSERT_NE(panel(), nullptr);
+    ASSERT_EQ(panel()->getKind(), QuestPopup::kQuestInfo);
+    EXPECT_EQ(Recorder::requestsNamed("requestImage"), std::vector<std::string>{"iconic 1 icon-url"});
+    // 16 x 16: a red square with a yellow middle.
+    std::vector<unsigned char> pixels;
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 16; ++x) {
+            const bool middle = x >= 4 && x < 12 && y >= 4 && y < 12;
+            pixels.insert(pixels.end(), {255, static_cast<unsigned char>(middle ? 255 : 0), 0, 255});
+        }
+    }
+    mvinternal::SocialGamingManagerPlatform::fireOnImageLoaded(
+        Recorder::kModuleId, "iconic", 1, 16, 16, std::make_shared<const std::vector<unsigned char>>(pixels));
+    Recorder::deliver();
+    EXPECT_TRUE(looksAsStored("quest_notice_icon"));
+    Recorder::signOut();
+    mvutil::SocialGamingManager::purgeSharedInstance();
 }
 
 } // namespace
