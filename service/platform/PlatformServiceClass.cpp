@@ -73,9 +73,11 @@ void PlatformServiceClass::fire(int32_t code, const std::string& moduleId,
     NativeMessageHandlerPlatform::fireNativeCallback(mReceiverId.load(), code, moduleId, arguments);
 }
 
-void PlatformServiceClass::fire(int32_t code, const std::string& moduleId, const std::vector<std::string>& arguments,
-                                const unsigned char* data, size_t length) const {
-    NativeMessageHandlerPlatform::fireNativeCallback(mReceiverId.load(), code, moduleId, arguments, data, length);
+void PlatformServiceClass::fire(int32_t code, const std::string& moduleId,
+                                const std::vector<std::string>& arguments, const unsigned char* data,
+                                size_t length) const {
+    NativeMessageHandlerPlatform::fireNativeCallback(mReceiverId.load(), code, moduleId, arguments, data,
+                                                     length);
 }
 
 } // namespace mvinternal

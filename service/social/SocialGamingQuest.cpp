@@ -22,8 +22,8 @@ SocialGamingQuest::SocialGamingQuest(const std::string& moduleId, const std::str
       mRewardData(rewardData) {}
 
 void SocialGamingQuest::updateQuest(const std::string& name, const std::string& description,
-                               const std::string& milestoneId, int64_t value1, int64_t value2, int32_t state,
-                               uint64_t rewardDataLength, unsigned char* rewardData) {
+                                    const std::string& milestoneId, int64_t value1, int64_t value2,
+                                    int32_t state, uint64_t rewardDataLength, unsigned char* rewardData) {
     mName = name;
     mDescription = description;
     mMilestoneId = milestoneId;
