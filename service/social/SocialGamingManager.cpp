@@ -85,6 +85,12 @@ gannet::GNTexture2D* textureFrom(int32_t width, int32_t height, uint64_t dataLen
 
 } // namespace
 
+template <class Call> void SocialGamingManager::toConnector(const std::string& moduleId, const Call& call) {
+    if (mvinternal::SocialGamingConnector* connector = getInitializedModule(moduleId)) {
+        call(*connector);
+    }
+}
+
 SocialGamingManager::SocialGamingManager() : AbstractManager("SocialGamingManager") {
     mvinternal::GeneratedConfiguration::apply(*this);
 }
@@ -98,75 +104,67 @@ SocialGamingManager::~SocialGamingManager() {
 }
 
 void SocialGamingManager::login(const std::string& moduleId) {
-    if (mvinternal::SocialGamingConnector* connector = getInitializedModule(moduleId)) {
-        connector->login();
-    }
+    toConnector(moduleId, [&](mvinternal::SocialGamingConnector& connector) { connector.login(); });
 }
 
 void SocialGamingManager::logout(const std::string& moduleId) {
-    if (mvinternal::SocialGamingConnector* connector = getInitializedModule(moduleId)) {
-        connector->logout();
-    }
+    toConnector(moduleId, [&](mvinternal::SocialGamingConnector& connector) { connector.logout(); });
 }
 
 void SocialGamingManager::requestImage(const std::string& identifier, int32_t imageType,
                                        const std::string& location, const std::string& moduleId) {
-    if (mvinternal::SocialGamingConnector* connector = getInitializedModule(moduleId)) {
-        connector->requestImage(identifier, imageType, location);
-    }
+    toConnector(moduleId, [&](mvinternal::SocialGamingConnector& connector) {
+        connector.requestImage(identifier, imageType, location);
+    });
 }
 
 void SocialGamingManager::sendScore(const std::string& leaderboardId, int64_t score,
                                     const std::string& moduleId) {
-    if (mvinternal::SocialGamingConnector* connector = getInitializedModule(moduleId)) {
-        connector->sendScore(leaderboardId, score);
-    }
+    toConnector(moduleId, [&](mvinternal::SocialGamingConnector& connector) {
+        connector.sendScore(leaderboardId, score);
+    });
 }
 
 void SocialGamingManager::requestScores(const std::string& leaderboardId, int32_t playerScope,
                                         int32_t timeScope, bool flag, const std::string& moduleId) {
-    if (mvinternal::SocialGamingConnector* connector = getInitializedModule(moduleId)) {
-        connector->requestScores(leaderboardId, playerScope, timeScope, flag);
-    }
+    toConnector(moduleId, [&](mvinternal::SocialGamingConnector& connector) {
+        connector.requestScores(leaderboardId, playerScope, timeScope, flag);
+    });
 }
 
 void SocialGamingManager::showLeaderboard(const std::string& leaderboardId, int32_t playerScope,
                                           int32_t timeScope, const std::string& moduleId) {
-    if (mvinternal::SocialGamingConnector* connector = getInitializedModule(moduleId)) {
-        connector->showLeaderboard(leaderboardId, playerScope, timeScope);
-    }
+    toConnector(moduleId, [&](mvinternal::SocialGamingConnector& connector) {
+        connector.showLeaderboard(leaderboardId, playerScope, timeScope);
+    });
 }
 
 void SocialGamingManager::unlockAchievement(const std::string& achievementId, bool forceSend,
                                             const std::string& moduleId) {
-    if (mvinternal::SocialGamingConnector* connector = getInitializedModule(moduleId)) {
-        connector->unlockAchievement(achievementId, forceSend);
-    }
+    toConnector(moduleId, [&](mvinternal::SocialGamingConnector& connector) {
+        connector.unlockAchievement(achievementId, forceSend);
+    });
 }
 
 void SocialGamingManager::setAchievementProgress(const std::string& achievementId, int32_t progress,
                                                  bool forceSend, const std::string& moduleId) {
-    if (mvinternal::SocialGamingConnector* connector = getInitializedModule(moduleId)) {
-        connector->setAchievementProgress(achievementId, progress, forceSend);
-    }
+    toConnector(moduleId, [&](mvinternal::SocialGamingConnector& connector) {
+        connector.setAchievementProgress(achievementId, progress, forceSend);
+    });
 }
 
 void SocialGamingManager::showAchievements(const std::string& moduleId) {
-    if (mvinternal::SocialGamingConnector* connector = getInitializedModule(moduleId)) {
-        connector->showAchievements();
-    }
+    toConnector(moduleId,
+                [&](mvinternal::SocialGamingConnector& connector) { connector.showAchievements(); });
 }
 
 void SocialGamingManager::requestAchievements(const std::string& moduleId) {
-    if (mvinternal::SocialGamingConnector* connector = getInitializedModule(moduleId)) {
-        connector->requestAchievements();
-    }
+    toConnector(moduleId,
+                [&](mvinternal::SocialGamingConnector& connector) { connector.requestAchievements(); });
 }
 
 void SocialGamingManager::showRequests(const std::string& moduleId) {
-    if (mvinternal::SocialGamingConnector* connector = getInitializedModule(moduleId)) {
-        connector->showRequests();
-    }
+    toConnector(moduleId, [&](mvinternal::SocialGamingConnector& connector) { connector.showRequests(); });
 }
 
 void SocialGamingManager::sendRequest(int32_t requestType, const unsigned char* payload,
@@ -185,45 +183,35 @@ void SocialGamingManager::sendRequest(int32_t requestType, const unsigned char* 
 }
 
 void SocialGamingManager::getRequests(bool flag, const std::string& moduleId) {
-    if (mvinternal::SocialGamingConnector* connector = getInitializedModule(moduleId)) {
-        connector->getRequests(flag);
-    }
+    toConnector(moduleId, [&](mvinternal::SocialGamingConnector& connector) { connector.getRequests(flag); });
 }
 
 void SocialGamingManager::acceptRequest(const std::string& requestId, const std::string& moduleId) {
-    if (mvinternal::SocialGamingConnector* connector = getInitializedModule(moduleId)) {
-        connector->acceptRequest(requestId);
-    }
+    toConnector(moduleId,
+                [&](mvinternal::SocialGamingConnector& connector) { connector.acceptRequest(requestId); });
 }
 
 void SocialGamingManager::dismissRequest(const std::string& requestId, const std::string& moduleId) {
-    if (mvinternal::SocialGamingConnector* connector = getInitializedModule(moduleId)) {
-        connector->dismissRequest(requestId);
-    }
+    toConnector(moduleId,
+                [&](mvinternal::SocialGamingConnector& connector) { connector.dismissRequest(requestId); });
 }
 
 void SocialGamingManager::showQuests(const std::string& questId, const std::string& moduleId) {
-    if (mvinternal::SocialGamingConnector* connector = getInitializedModule(moduleId)) {
-        connector->showQuests(questId);
-    }
+    toConnector(moduleId,
+                [&](mvinternal::SocialGamingConnector& connector) { connector.showQuests(questId); });
 }
 
 void SocialGamingManager::showQuests(const std::string& moduleId) {
-    if (mvinternal::SocialGamingConnector* connector = getInitializedModule(moduleId)) {
-        connector->showQuests();
-    }
+    toConnector(moduleId, [&](mvinternal::SocialGamingConnector& connector) { connector.showQuests(); });
 }
 
 void SocialGamingManager::loadQuests(const std::string& moduleId) {
-    if (mvinternal::SocialGamingConnector* connector = getInitializedModule(moduleId)) {
-        connector->loadQuests();
-    }
+    toConnector(moduleId, [&](mvinternal::SocialGamingConnector& connector) { connector.loadQuests(); });
 }
 
 void SocialGamingManager::acceptQuest(const std::string& questId, const std::string& moduleId) {
-    if (mvinternal::SocialGamingConnector* connector = getInitializedModule(moduleId)) {
-        connector->acceptQuest(questId);
-    }
+    toConnector(moduleId,
+                [&](mvinternal::SocialGamingConnector& connector) { connector.acceptQuest(questId); });
 }
 
 void SocialGamingManager::claimQuest(const std::string& questId, const std::string& moduleId) {
@@ -238,9 +226,9 @@ void SocialGamingManager::claimQuest(const std::string& questId, const std::stri
 
 void SocialGamingManager::sendQuestEvent(const std::string& eventId, int32_t amount,
                                          const std::string& moduleId) {
-    if (mvinternal::SocialGamingConnector* connector = getInitializedModule(moduleId)) {
-        connector->sendQuestEvent(eventId, amount);
-    }
+    toConnector(moduleId, [&](mvinternal::SocialGamingConnector& connector) {
+        connector.sendQuestEvent(eventId, amount);
+    });
 }
 
 SocialGamingPlayer* SocialGamingManager::getLocalPlayer(const std::string& moduleId) const {

@@ -85,6 +85,8 @@ protected:
     mvinternal::SocialGamingConnector* createDefaultModule(const std::string& moduleId) override;
 
 private:
+    // The form of every request: the module's connector gets the call, once initialised.
+    template <class Call> void toConnector(const std::string& moduleId, const Call& call);
     void setLocalPlayer(SocialGamingPlayer* player) { mLocalPlayer = player; }
     // The connector for the codes that need one: null before initModules or for an unknown module.
     mvinternal::SocialGamingConnector* answeringConnector(const std::string& moduleId) {
