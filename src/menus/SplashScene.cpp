@@ -6,6 +6,7 @@
 #include "gannet/support/GNLog.h"
 #include "service/l10n/Language.h"
 #include "service/l10n/LanguageParserOSXStrings.h"
+#include "service/input/InputManager.h"
 #include "service/l10n/Locale.h"
 #include "src/app/AppDelegate.h"
 #include "src/app/Resolution.h"
@@ -109,6 +110,8 @@ void SplashScene::update(float /*dt*/) {
         fillOnlineGameIds();
         QuestEvents::loadIdentifiers();
         QuestHandler::sharedInstance();
+        // Game controllers reach the scenes from here on.
+        mvutil::InputManager::sharedInstance()->initModules();
         logStep("LOADING_DATA");
         setState(kSceneSwitch);
         break;
