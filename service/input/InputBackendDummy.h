@@ -1,6 +1,7 @@
 #pragma once
 
 #include "service/input/InputConnector.h"
+#include "service/input/InputManager.h"
 
 #include <string>
 
