@@ -58,6 +58,12 @@ bool startSubsystem() {
     return state.subsystem;
 }
 
+const VirtualPad* virtualPad(SDL_JoystickID padId) {
+    const auto& pads = controllers().virtualPads;
+    const auto found = pads.find(padId);
+    return found == pads.end() ? nullptr : &found->second;
+}
+
 SDL_GameController* openPad(SDL_JoystickID padId) {
     for (const auto& pad : controllers().pads) {
         if (pad.first == padId) {
@@ -370,13 +376,12 @@ int32_t GNGameControllers::attachVirtualPad(VirtualKind kind, const std::string&
 }
 
 std::string GNGameControllers::getVirtualPadGuid(int32_t padId) {
-    auto& pads = controllers().virtualPads;
-    auto found = pads.find(padId);
-    if (found == pads.end()) {
+    const VirtualPad* pad = virtualPad(padId);
+    if (!pad) {
         return "";
     }
     char text[64] = {};
-    SDL_JoystickGetGUIDString(SDL_JoystickGetGUID(found->second.joystick), text, sizeof(text));
+    SDL_JoystickGetGUIDString(SDL_JoystickGetGUID(pad->joystick), text, sizeof(text));
     return text;
 }
 
@@ -399,13 +404,12 @@ bool GNGameControllers::detachVirtualPad(int32_t padId) {
 }
 
 bool GNGameControllers::setVirtualButton(int32_t padId, GNPadButton button, bool pressed) {
-    auto& pads = controllers().virtualPads;
-    auto found = pads.find(padId);
+    const VirtualPad* found = virtualPad(padId);
     const auto number = static_cast<int32_t>(button);
-    if (found == pads.end() || number < 0 || number >= static_cast<int32_t>(GNPadButton::Count)) {
+    if (!found || number < 0 || number >= static_cast<int32_t>(GNPadButton::Count)) {
         return false;
     }
-    const VirtualPad& pad = found->second;
+    const VirtualPad& pad = *found;
     if (!pad.controller) {
         return SDL_JoystickSetVirtualButton(pad.joystick, number, pressed ? SDL_PRESSED : SDL_RELEASED) == 0;
     }
@@ -425,13 +429,12 @@ bool GNGameControllers::setVirtualButton(int32_t padId, GNPadButton button, bool
 }
 
 bool GNGameControllers::setVirtualAxis(int32_t padId, GNPadAxis axis, int32_t value) {
-    auto& pads = controllers().virtualPads;
-    auto found = pads.find(padId);
+    const VirtualPad* found = virtualPad(padId);
     const auto number = static_cast<int32_t>(axis);
-    if (found == pads.end() || number < 0 || number >= static_cast<int32_t>(GNPadAxis::Count)) {
+    if (!found || number < 0 || number >= static_cast<int32_t>(GNPadAxis::Count)) {
         return false;
     }
-    const VirtualPad& pad = found->second;
+    const VirtualPad& pad = *found;
     const auto clamped = static_cast<Sint16>(std::clamp<int32_t>(value, SDL_JOYSTICK_AXIS_MIN, SDL_JOYSTICK_AXIS_MAX));
     if (!pad.controller) {
         return SDL_JoystickSetVirtualAxis(pad.joystick, number, clamped) == 0;
