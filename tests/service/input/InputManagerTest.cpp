@@ -251,4 +251,17 @@ TEST_F(InputManagerTest, DelegatesMayPostAndRemoveDevicesDuringTheDispatch) {
     manager()->removeDelegate(&resetter, "");
 }
 
+TEST_F(InputManagerTest, TheMainLoopsTaskPassDispatchesUntilTheManagerGoes) {
+    connector->addDevice("pad", "Pad", "1", "2");
+    mvutil::Framework::runMainThreadTasks();
+    EXPECT_EQ(recorder.take(), Lines({"connected pad"})) << "the per-frame input function";
+    manager()->removeDelegate(&recorder, "");
+    mvutil::InputManager::purgeSharedInstance();
+    mvutil::InputManager* fresh = manager();
+    fresh->addDelegate(&recorder, "");
+    fresh->postConnected("InputProvider", "<internal>");
+    mvutil::Framework::runMainThreadTasks();
+    EXPECT_TRUE(recorder.take().empty()) << "a manager not initialised dispatches nothing";
+}
+
 } // namespace
