@@ -1,6 +1,7 @@
 #include "gannet/platform/GNInputReplay.h"
 
 #include "gannet/input/GNKeypadDelegate.h"
+#include "gannet/platform/GNGameControllers.h"
 #include "gannet/platform/GNPlatformWindow.h"
 #include "gannet/support/GNLog.h"
 
@@ -60,7 +61,56 @@ bool parseCoordinate(const std::string& word, float* value) {
     return true;
 }
 
+const char* const kPadButtons[] = {"a",         "b",          "x",            "y",             "back",
+                                    "guide",     "start",      "leftstick",    "rightstick",    "leftshoulder",
+                                    "rightshoulder", "dpup",   "dpdown",       "dpleft",        "dpright"};
+const char* const kPadAxes[] = {"leftx", "lefty", "rightx", "righty", "lefttrigger", "righttrigger"};
+
+// The index of the word in the names, or -1.
+template <size_t N> int32_t indexOf(const char* const (&names)[N], const std::string& word) {
+    for (size_t i = 0; i < N; ++i) {
+        if (word == names[i]) {
+            return static_cast<int32_t>(i);
+        }
+    }
+    return -1;
+}
+
+// "" when the words make a pad event, else the reason.
+std::string parsePadEvent(const std::vector<std::string>& words, int32_t* element, int32_t* value) {
+    const std::string action = words.size() > 2 ? words[2] : "";
+    if ((action == "attach" || action == "detach") && words.size() == 3) {
+        return "";
+    }
+    if ((action == "down" || action == "up") && words.size() == 4) {
+        *element = indexOf(kPadButtons, words[3]);
+        return *element < 0 ? "unknown pad button " + gnQuotedExcerpt(words[3]) : "";
+    }
+    if (action == "axis" && words.size() == 5) {
+        *element = indexOf(kPadAxes, words[3]);
+        if (*element < 0) {
+            return "unknown pad axis " + gnQuotedExcerpt(words[3]);
+        }
+        intptr_t parsed = 0;
+        const bool trigger = *element >= static_cast<int32_t>(GNPadAxis::LeftTrigger);
+        if (!parseInteger(words[4], &parsed) || parsed > 32767 || parsed < (trigger ? 0 : -32768)) {
+            return trigger ? "a trigger's value must be a whole number from 0 to 32767"
+                           : "a stick's value must be a whole number from -32768 to 32767";
+        }
+        *value = static_cast<int32_t>(parsed);
+        return "";
+    }
+    return "expected \"<frame> pad attach|detach\", \"<frame> pad down|up <button>\" or "
+           "\"<frame> pad axis <axis> <value>\"";
+}
+
 } // namespace
+
+GNInputReplay::~GNInputReplay() {
+    if (mPad >= 0) {
+        GNGameControllers::detachVirtualPad(mPad);
+    }
+}
 
 bool GNInputReplay::loadFile(const std::string& path, std::string* error) {
     auto fail = [error](const std::string& reason) {
@@ -145,8 +195,19 @@ bool GNInputReplay::loadText(const std::string& text, std::string* error) {
                          : kind == "move" ? Kind::Move
                          : kind == "up"   ? Kind::Up
                                           : Kind::Cancel;
+        } else if (kind == "pad") {
+            const std::string reason = parsePadEvent(words, &event.element, &event.value);
+            if (!reason.empty()) {
+                return fail(reason);
+            }
+            const std::string& action = words[2];
+            event.kind = action == "attach"   ? Kind::PadAttach
+                         : action == "detach" ? Kind::PadDetach
+                         : action == "down"   ? Kind::PadDown
+                         : action == "up"     ? Kind::PadUp
+                                              : Kind::PadAxis;
         } else {
-            return fail("unknown event " + gnQuotedExcerpt(kind) + " (down, move, up, cancel or key)");
+            return fail("unknown event " + gnQuotedExcerpt(kind) + " (down, move, up, cancel, key or pad)");
         }
         events.push_back(event);
     }
@@ -160,6 +221,11 @@ bool GNInputReplay::loadText(const std::string& text, std::string* error) {
 void GNInputReplay::deliver(uint64_t frame, GNPlatformWindow& view) {
     while (mNextEvent < mEvents.size() && mEvents[mNextEvent].frame <= frame) {
         const Event& first = mEvents[mNextEvent];
+        if (first.kind >= Kind::PadAttach) {
+            ++mNextEvent;
+            deliverPadEvent(first);
+            continue;
+        }
         if (first.kind == Kind::KeyBack || first.kind == Kind::KeyMenu) {
             ++mNextEvent;
             view.keypadKeyClicked(first.kind == Kind::KeyBack ? kTypeBackClicked : kTypeMenuClicked);
@@ -189,6 +255,29 @@ void GNInputReplay::deliver(uint64_t frame, GNPlatformWindow& view) {
             view.touchesCancelled(touches, count);
             break;
         }
+    }
+}
+
+void GNInputReplay::deliverPadEvent(const Event& event) {
+    switch (event.kind) {
+    case Kind::PadAttach:
+        if (mPad < 0) {
+            mPad = GNGameControllers::attachVirtualPad(GNGameControllers::VirtualKind::Gamepad, "Replay Pad");
+        }
+        break;
+    case Kind::PadDetach:
+        if (mPad >= 0) {
+            GNGameControllers::detachVirtualPad(mPad);
+            mPad = -1;
+        }
+        break;
+    case Kind::PadDown:
+    case Kind::PadUp:
+        GNGameControllers::setVirtualButton(mPad, static_cast<GNPadButton>(event.element), event.kind == Kind::PadDown);
+        break;
+    default:
+        GNGameControllers::setVirtualAxis(mPad, static_cast<GNPadAxis>(event.element), event.value);
+        break;
     }
 }
 

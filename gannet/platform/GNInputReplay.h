@@ -7,10 +7,18 @@
 //   <frame> down|move|up|cancel <id> <x> <y>    a finger: any integer id, x and y in pixels of the
 //                                               surface with the origin at the top left
 //   <frame> key back|menu                       the back or the menu key
+//   <frame> pad attach|detach                   the replay's game pad (a virtual one, with sticks and
+//                                               triggers) comes or goes
+//   <frame> pad down|up <button>                a pad button: a, b, x, y, back, guide, start, leftstick,
+//                                               rightstick, leftshoulder, rightshoulder, dpup, dpdown,
+//                                               dpleft, dpright
+//   <frame> pad axis <axis> <value>             a pad axis: leftx, lefty, rightx, righty (-32768 to 32767,
+//                                               down positive) or lefttrigger, righttrigger (0 to 32767)
 //
 // Frames count from 0: the events of frame F reach the view just before the F-th frame runs. Lines keep
 // their order within a frame, and consecutive finger lines of one frame and kind make one touch event
-// (at most 10 fingers each).
+// (at most 10 fingers each). Pad lines before an attach, or after a detach, do nothing; the pad goes with
+// the replay.
 
 #include <cstddef>
 #include <cstdint>
@@ -23,6 +31,11 @@ class GNPlatformWindow;
 
 class GNInputReplay {
 public:
+    GNInputReplay() = default;
+    ~GNInputReplay();
+    GNInputReplay(const GNInputReplay&) = delete;
+    GNInputReplay& operator=(const GNInputReplay&) = delete;
+
     // Files larger than this are refused rather than read into memory; pipes and FIFOs are read as streams
     // under the same cap.
     static constexpr size_t kMaxFileSize = 16u * 1024u * 1024u;
@@ -40,17 +53,24 @@ public:
     bool isFinished() const { return mNextEvent >= mEvents.size(); }
 
 private:
-    enum class Kind { Down, Move, Up, Cancel, KeyBack, KeyMenu };
+    enum class Kind { Down, Move, Up, Cancel, KeyBack, KeyMenu, PadAttach, PadDetach, PadDown, PadUp, PadAxis };
     struct Event {
         uint64_t frame;
         Kind kind;
         intptr_t id;
         float x;
         float y;
+        // The pad's button or axis, and the axis value.
+        int32_t element;
+        int32_t value;
     };
+
+    void deliverPadEvent(const Event& event);
 
     std::vector<Event> mEvents;
     size_t mNextEvent = 0;
+    // The attached virtual pad, -1 when there is none.
+    int32_t mPad = -1;
 };
 
 } // namespace gannet

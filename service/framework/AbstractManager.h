@@ -352,6 +352,13 @@ protected:
         return mInitialized ? getModule(moduleId, true) : nullptr;
     }
 
+    // Every connector, in module-identifier order.
+    template <class Call> void forEachConnector(const Call& call) {
+        for (auto& connector : mConnectors) {
+            call(*connector.second);
+        }
+    }
+
 private:
     static bool appliesHere(int32_t platform) { return platform == kPlatformEvery || platform == kPlatformThis; }
 

@@ -6,10 +6,12 @@
 #include "service/dialog/InfoDialogConnector.h"
 #include "service/dialog/RateMeDialog.h"
 #include "service/input/InputConnectorNative.h"
+#include "service/input/InputManager.h"
 #include "service/interstitial/InterstitialBackendMetaConfig.h"
 #include "service/interstitial/InterstitialConnectorNative.h"
 #include "service/moregames/MoreGamesConnectorNative.h"
 #include "service/moregames/MoreGamesManager.h"
+#include "service/platform/InputBackendSystem.h"
 #include "service/social/SocialGamingConnectorNative.h"
 #include "service/virtualcurrency/VirtualCurrencyBackendMetaConfig.h"
 #include "service/virtualcurrency/VirtualCurrencyConnectorNative.h"
@@ -79,6 +81,7 @@ void registerModules() {
         "supersonic", "VirtualCurrencyBackendSupersonic");
     registerInLibraryType<mvutil::VirtualCurrencyManager, VirtualCurrencyBackendMetaConfig>("metaconfig");
     registerBridgeType<mvutil::InputManager, InputConnectorNative>("system", "InputBackendSystem");
+    InputBackendSystem::registerClass();
     registerBridgeType<mvutil::SocialGamingManager, SocialGamingConnectorNative>("gamecenter",
                                                                                  "SocialGamingBackendGameCenter");
 }

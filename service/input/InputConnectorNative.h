@@ -1,19 +1,20 @@
 #pragma once
 
 #include "service/input/InputConnector.h"
-#include "service/input/InputManager.h"
 
 #include <string>
 
 namespace mvinternal {
 
-// Holds only what its callers need so far: the bridge to a game-controller backend object of this
-// platform, made by class name through the platform class "InputManager".
+// The bridge to a game-controller backend object of this platform, made by class name through the
+// platform class "InputManager", which hands it every call on the platform's main queue.
 class InputConnectorNative : public InputConnector {
 public:
     InputConnectorNative(const std::string& moduleId, const std::string& backendType,
-                         const std::string& platformClassName)
-        : InputConnector(moduleId, backendType, platformClassName, ConnectorBridge::toPlatformClass("InputManager")) {}
+                         const std::string& platformClassName);
+
+    // The backend's own update, once a frame on the main queue.
+    void update() override;
 };
 
 } // namespace mvinternal

@@ -42,7 +42,7 @@ constexpr float kPromotionGapLimit = 10.0f;
 constexpr float kPromotionDelayStep = 2.0f;
 
 bool controllerConnected() {
-    return !mvutil::InputManager::sharedInstance()->getDeviceNames().empty();
+    return mvutil::InputManager::sharedInstance()->hasControllers();
 }
 
 gannet::GNLabelTTF* translatedLabel(const std::string& key, int sizeType) {

@@ -42,7 +42,7 @@ gannet::GNSprite* spriteNamed(const std::string& name) {
 }
 
 bool controllerConnected() {
-    return !mvutil::InputManager::sharedInstance()->getDeviceNames().empty();
+    return mvutil::InputManager::sharedInstance()->hasControllers();
 }
 
 } // namespace

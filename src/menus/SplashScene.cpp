@@ -6,10 +6,12 @@
 #include "gannet/support/GNLog.h"
 #include "service/l10n/Language.h"
 #include "service/l10n/LanguageParserOSXStrings.h"
+#include "service/input/InputManager.h"
 #include "service/l10n/Locale.h"
 #include "src/app/AppDelegate.h"
 #include "src/app/Resolution.h"
 #include "src/audio/SoundSystem.h"
+#include "src/hud/ControllerManager.h"
 #include "src/level/LevelData.h"
 #include "src/menus/MainMenu.h"
 #include "src/profile/OnlineGameIds.h"
@@ -25,6 +27,16 @@ namespace {
 constexpr float kFadeSeconds = 2.0f;
 
 enum Step { kStart = 0, kTexts = 1, kSounds = 3, kImages = 4, kData = 5, kSceneSwitch = 6, kFinished = 7 };
+
+// The game's controller manager (unless the start-up made it already) with the pause button on, then the
+// input service's modules: game controllers reach the scenes from here on.
+void startControllers() {
+    if (!ControllerManager::peekSharedInstance()) {
+        ControllerManager::init();
+    }
+    ControllerManager::sharedInstance()->setPauseButtonEnabled(true);
+    mvutil::InputManager::sharedInstance()->initModules();
+}
 
 } // namespace
 
@@ -109,6 +121,7 @@ void SplashScene::update(float /*dt*/) {
         fillOnlineGameIds();
         QuestEvents::loadIdentifiers();
         QuestHandler::sharedInstance();
+        startControllers();
         logStep("LOADING_DATA");
         setState(kSceneSwitch);
         break;

@@ -526,7 +526,7 @@ void GameScene::onEnterTransitionDidFinish() {
     inputs->addDelegate(this, "");
     mOffStage = false;
     mInputDelegateActive = true;
-    if (!inputs->getDeviceNames().empty()) {
+    if (inputs->hasControllers()) {
         mControllerConnected = true;
     }
     if (!isOnlineMatchEnded()) {

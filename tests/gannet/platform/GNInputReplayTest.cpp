@@ -2,6 +2,7 @@
 #include "gannet/base/GNDirector.h"
 #include "gannet/input/GNKeypadDispatcher.h"
 #include "gannet/platform/GNEGLView.h"
+#include "gannet/platform/GNGameControllers.h"
 #include "gannet/platform/GNPlatformWindow.h"
 #include "support/GLTestContext.h"
 #include "support/PlatformInputRecorders.h"
@@ -123,6 +124,17 @@ TEST(GNInputReplayTest, MalformedLinesAreRefusedWithTheirLineNumber) {
         {"5 key\n", "line 1: expected"},
         {"5 key home\n", "line 1: expected"},
         {"5 key back now\n", "line 1: expected"},
+        {"5 pad\n", "line 1: expected \"<frame> pad attach|detach\""},
+        {"5 pad attach now\n", "line 1: expected"},
+        {"5 pad down\n", "line 1: expected"},
+        {"5 pad down z\n", "line 1: unknown pad button \"z\""},
+        {"5 pad up A\n", "line 1: unknown pad button"},
+        {"5 pad axis leftx\n", "line 1: expected"},
+        {"5 pad axis wheel 3\n", "line 1: unknown pad axis \"wheel\""},
+        {"5 pad axis leftx 32768\n", "line 1: a stick's value"},
+        {"5 pad axis lefty -32769\n", "line 1: a stick's value"},
+        {"5 pad axis lefttrigger -1\n", "line 1: a trigger's value"},
+        {"5 pad axis righttrigger 1.5\n", "line 1: a trigger's value"},
     };
     for (const Case& c : cases) {
         GNInputReplay replay;
@@ -230,4 +242,59 @@ TEST(GNInputReplayTest, WordsOfTheFileAreShownBoundedAndEscaped) {
         EXPECT_NE(error.find(c.shown), std::string::npos) << error.substr(0, 300);
         EXPECT_LE(error.size(), 300u);
     }
+}
+
+namespace {
+
+// "attached 3", "button 3 0 1", "axis 3 1 -32768", "detached 3".
+class PadRecorder : public GNGameControllerListener {
+public:
+    void onPadAttached(int32_t pad) override { lines.push_back("attached " + std::to_string(pad)); }
+    void onPadDetached(int32_t pad) override { lines.push_back("detached " + std::to_string(pad)); }
+    void onPadButton(int32_t pad, GNPadButton button, bool pressed) override {
+        lines.push_back("button " + std::to_string(pad) + " " + std::to_string(static_cast<int>(button)) + " " +
+                        std::to_string(pressed));
+    }
+    void onPadAxis(int32_t pad, GNPadAxis axis, int32_t value) override {
+        lines.push_back("axis " + std::to_string(pad) + " " + std::to_string(static_cast<int>(axis)) + " " +
+                        std::to_string(value));
+    }
+    std::vector<std::string> lines;
+};
+
+} // namespace
+
+TEST_F(InputReplayTest, PadLinesDriveAVirtualPadThatGoesWithTheReplay) {
+    ASSERT_TRUE(GNGameControllers::start());
+    PadRecorder pads;
+    GNGameControllers::setListener(&pads);
+    GNGameControllers::poll();
+    pads.lines.clear();
+    int32_t pad = -1;
+    {
+        GNInputReplay replay;
+        std::string error;
+        ASSERT_TRUE(replay.loadText("0 pad down a\n1 pad attach\n2 pad down start\n2 pad axis lefty -32768\n"
+                                    "3 pad up start\n",
+                                    &error))
+            << error;
+        replay.deliver(0, *mWindow);
+        GNGameControllers::poll();
+        EXPECT_TRUE(pads.lines.empty()) << "no pad yet";
+        replay.deliver(2, *mWindow);
+        GNGameControllers::poll();
+        ASSERT_EQ(GNGameControllers::getVirtualPads().size(), 1u);
+        pad = GNGameControllers::getVirtualPads().front();
+        EXPECT_TRUE(GNGameControllers::isButtonPressed(pad, GNPadButton::Start));
+        EXPECT_EQ(GNGameControllers::getAxis(pad, GNPadAxis::LeftY), -32768);
+        const std::string id = std::to_string(pad);
+        EXPECT_EQ(pads.lines, std::vector<std::string>({"attached " + id, "axis " + id + " 1 -32768",
+                                                         "button " + id + " 6 1"}));
+        pads.lines.clear();
+    }
+    GNGameControllers::poll();
+    EXPECT_TRUE(GNGameControllers::getVirtualPads().empty());
+    ASSERT_FALSE(pads.lines.empty());
+    EXPECT_EQ(pads.lines.back(), "detached " + std::to_string(pad)) << "after its releases";
+    GNGameControllers::setListener(nullptr);
 }

@@ -53,12 +53,14 @@ TEST_F(ModuleRegistryTest, ThePluginDumpListsNineEntriesTheCoreFrameworkLast) {
     }
 }
 
-// The modules of one manager and the platform backend classes it tried, in the order it tried them.
+// The modules of one manager and the platform backend classes it tried and failed to make, in the order it
+// tried them; a module whose backend this build has keeps its backend type.
 struct ServedModules {
     const char* manager;
     std::function<std::vector<std::string>()> build;
     std::vector<std::string> modules;
     std::vector<std::string> triedClasses;
+    const char* backend = "dummy";
 };
 
 template <class Manager> std::function<std::vector<std::string>()> builder(std::vector<std::string> modules) {
@@ -102,7 +104,7 @@ TEST_F(ModuleRegistryTest, EveryModuleOfTheGameIsServedItsBridgesAskingForTheirP
          builder<mvutil::VirtualCurrencyManager>({"SponsorpayOfferwall", "SuperSonicOfferwall", "Offerwall"}),
          {"SponsorpayOfferwall", "SuperSonicOfferwall", "Offerwall"},
          {}},
-        {"input", builder<mvutil::InputManager>({"InputProvider"}), {"InputProvider"}, {"InputBackendSystem"}},
+        {"input", builder<mvutil::InputManager>({"InputProvider"}), {"InputProvider"}, {}, "system"},
         {"social gaming",
          builder<mvutil::SocialGamingManager>({"SocialGamingPlugin"}),
          {"SocialGamingPlugin"},
@@ -114,7 +116,7 @@ TEST_F(ModuleRegistryTest, EveryModuleOfTheGameIsServedItsBridgesAskingForTheirP
         kmtest::LogCapture capture;
         const std::vector<std::string> backends = served.build();
         const std::string log = capture.take();
-        EXPECT_EQ(backends, std::vector<std::string>(served.modules.size(), "dummy"));
+        EXPECT_EQ(backends, std::vector<std::string>(served.modules.size(), served.backend));
         std::vector<std::string> classes;
         for (auto match = std::sregex_iterator(log.begin(), log.end(), tried); match != std::sregex_iterator();
              ++match) {

@@ -27,6 +27,8 @@ namespace {
 fs::path kitWithout(const fs::path& folder, const std::vector<std::string>& leftOut) {
     const fs::path kit = KM_RESOURCE_KIT_DIR;
     const fs::path copy = folder / "resources";
+    // A file may come before every folder in the walk.
+    fs::create_directories(copy);
     for (const auto& entry : fs::recursive_directory_iterator(kit)) {
         const fs::path relative = fs::relative(entry.path(), kit);
         if (entry.is_directory()) {

@@ -786,3 +786,77 @@ TEST(KestrelmoorProgramTest, LeavingTheBattleThroughItsPauseMenuBringsTheSingleP
     }
     fs::remove_all(folder);
 }
+
+TEST(KestrelmoorProgramTest, APadsStartOpensTheBattlesPausePopup) {
+    const fs::path folder = scratchFolder("pad-pause");
+    const fs::path picture = folder / "battle.png";
+    // The pad comes before the battle starts; its START comes when the other test lifts its finger from the
+    // menu button.
+    const ProgramRun run = runBattle(
+        folder, movedOn("50 pad attach\n60 key back\n71 pad down start\n72 pad up start\n", 60, kOpeningFrames),
+        picture, 85 + kOpeningFrames);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const std::vector<uint8_t> pixels = pixelsWithBlanks(picture, {});
+    ASSERT_EQ(pixels.size(), 480u * 320u * 4u);
+    EXPECT_TRUE(kmtest::matchesReference("battle_pause_popup", pixels, 480, 320, 2));
+    fs::remove_all(folder);
+}
+
+namespace {
+
+// The pixels of the area that differ from the reference picture's by more than the tolerance in a channel;
+// every pixel when the reference cannot be read.
+size_t pixelsDifferingFromReference(const std::vector<uint8_t>& pixels, const char* reference, const Blank& area,
+                                    int tolerance) {
+    gannet::GNDecodedPixels decoded;
+    const size_t all = static_cast<size_t>(area.right - area.left) * static_cast<size_t>(area.bottom - area.top);
+    if (!readPicture(fs::path(KM_TEST_SOURCE_DIR) / "reference" / (std::string(reference) + ".png"), &decoded)) {
+        return all;
+    }
+    const std::vector<uint8_t> expected(decoded.pixels,
+                                        decoded.pixels + static_cast<size_t>(decoded.width) * decoded.height * 4);
+    const int width = static_cast<int>(decoded.width);
+    delete[] decoded.pixels;
+    if (expected.size() != pixels.size()) {
+        return all;
+    }
+    size_t differing = 0;
+    for (int y = area.top; y < area.bottom; ++y) {
+        for (int x = area.left; x < area.right; ++x) {
+            const size_t at = (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4;
+            for (size_t channel = 0; channel < 3; ++channel) {
+                if (std::abs(pixels[at + channel] - expected[at + channel]) > tolerance) {
+                    ++differing;
+                    break;
+                }
+            }
+        }
+    }
+    return differing;
+}
+
+} // namespace
+
+TEST(KestrelmoorProgramTest, APadsBInTheLevelSelectionLeadsBackToTheMainMenu) {
+    const fs::path folder = scratchFolder("pad-back");
+    // Consent declined, the campaign chosen; in the faction screen the pad's B goes back.
+    // The mode buttons' captions are left out: fonts differ between machines.
+    const std::vector<uint8_t> pixels =
+        campaignFrame(folder, 150, {{190, 190, 350, 232}, {190, 243, 350, 285}},
+                      "60 down 0 434 160\n61 up 0 434 160\n70 down 0 240 211\n71 up 0 240 211\n"
+                      "95 pad attach\n105 pad down b\n106 pad up b\n");
+    ASSERT_EQ(pixels.size(), 480u * 320u * 4u);
+    EXPECT_TRUE(kmtest::matchesReference("main_menu_after_pad_back", pixels, 480, 320, 2));
+    // The menu's plates stand where they stand in the menu reached by touch; the background behind them
+    // has moved on, so only large differences count.
+    const struct {
+        const char* name;
+        Blank area;
+    } plates[] = {{"logo", {142, 48, 338, 124}}, {"social column", {10, 10, 52, 180}}};
+    for (const auto& plate : plates) {
+        const size_t area = static_cast<size_t>(plate.area.right - plate.area.left) *
+                            static_cast<size_t>(plate.area.bottom - plate.area.top);
+        EXPECT_LT(pixelsDifferingFromReference(pixels, "main_menu", plate.area, 40), area / 10) << plate.name;
+    }
+    fs::remove_all(folder);
+}

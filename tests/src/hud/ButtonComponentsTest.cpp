@@ -12,6 +12,7 @@
 #include "src/hud/SpriteFrameToggleComponent.h"
 #include "src/menus/MenuButtonSprite.h"
 #include "src/menus/MenuButtonToggleSprite.h"
+#include "support/InputPads.h"
 #include "support/MapFixture.h"
 #include "support/TouchFingers.h"
 
@@ -157,7 +158,7 @@ TEST_F(ButtonComponentsTest, TheSpriteKeepsAGivenSizeAndAMissingNormalFrameLeave
 TEST_F(ButtonComponentsTest, ControllerGlyphsStayHiddenBecauseNoControllerIsEverReported) {
     ControllerManager::purge();
     ControllerManager::init();
-    mvutil::InputManager::sharedInstance()->addDevice(mvutil::InputDevice::create("", "pad"));
+    kmtest::connectPad();
     EXPECT_FALSE(ControllerManager::sharedInstance()->isControllerConnected());
     const struct {
         char letter;

@@ -11,6 +11,7 @@
 #include "src/hud/PauseOverlay.h"
 #include "support/BattleFixture.h"
 #include "support/DrawnOnBlack.h"
+#include "support/InputPads.h"
 #include "support/TouchFingers.h"
 #include "support/WindowPixels.h"
 
@@ -34,13 +35,7 @@ protected:
         return overlay;
     }
     static void pressButton(int code, bool down) {
-        mvutil::InputManager::sharedInstance()->deliver("", [code, down](mvutil::InputDelegate* delegate) {
-            if (down) {
-                delegate->onButtonPressed("", nullptr, code);
-            } else {
-                delegate->onButtonReleased("", nullptr, code);
-            }
-        });
+        kmtest::pressPadButton(code, down);
     }
     // A white scene under the notification layer, drawn as the director draws them.
     static std::vector<uint8_t> drawnOverWhite(const char* name) {
@@ -97,6 +92,7 @@ TEST_F(FullscreenOverlayTest, ControllerButtonsOutsideTheNavigationPressAndTap) 
     EXPECT_FALSE(ControllerManager::sharedInstance()->isPauseButtonEnabled()) << "no pause popup while shown";
     NotificationManager::sharedInstance()->removeOverlay();
     EXPECT_TRUE(ControllerManager::sharedInstance()->isPauseButtonEnabled());
+    pressButton(5, true);
     pressButton(5, false);
     EXPECT_EQ(taps, 1) << "off the layer it hears nothing";
 }

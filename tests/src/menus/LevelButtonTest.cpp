@@ -11,6 +11,7 @@
 #include "src/app/Resolution.h"
 #include "src/profile/PlayerProfile.h"
 #include "support/LogCapture.h"
+#include "support/InputPads.h"
 #include "support/MapFixture.h"
 #include "support/PlaceholderMapFrames.h"
 #include "support/TouchFingers.h"
@@ -192,7 +193,7 @@ TEST_F(LevelButtonTest, TheUnlockAnimationEndsAfterThreeSecondsEnabledAndPulsing
 TEST_F(LevelButtonTest, WithAControllerConnectedAReleaseLeavesThePulseOffUntilTheFocusGoes) {
     LevelButton* button = running(buttonFor(11, false));
     button->startPulsing();
-    mvutil::InputManager::sharedInstance()->addDevice(mvutil::InputDevice::create("", "pad"));
+    kmtest::connectPad();
     button->onPressed();
     button->onReleased(true);
     runFor(1.0f);
@@ -208,7 +209,7 @@ TEST_F(LevelButtonTest, WithAControllerConnectedAReleaseLeavesThePulseOffUntilTh
     }
     EXPECT_GT(largest, 1.03f) << "pulsing again";
 
-    mvutil::InputManager::sharedInstance()->removeDevice("pad");
+    kmtest::disconnectPad();
     button->onPressed();
     button->onReleased(true);
     largest = 1.0f;

@@ -18,6 +18,7 @@
 #include "src/units/Unit.h"
 #include "src/util/SaveFiles.h"
 #include "support/BattleFixture.h"
+#include "support/InputPads.h"
 
 #include <gtest/gtest.h>
 
@@ -51,7 +52,7 @@ protected:
     }
 
     void connectController() {
-        mvutil::InputManager::sharedInstance()->addDevice(mvutil::InputDevice::create("", "pad"));
+        kmtest::connectPad();
     }
 
     // Once its fades are over.

@@ -20,6 +20,7 @@
 #include "src/scenes/GameScene.h"
 #include "src/util/SaveFiles.h"
 #include "support/BattleFixture.h"
+#include "support/InputPads.h"
 #include "support/LogCapture.h"
 #include "tools/level_writer/LevelWriter.h"
 
@@ -371,8 +372,8 @@ TEST_F(OnlineMatchLoadingTest, AMatchFileOfANewerVersionShowsTheUpdateScreenAndS
 
     // Controller buttons belong to the screen's two buttons: the scene itself no longer listens, even
     // though the screen came up before the scene entered.
-    mvutil::InputManager::sharedInstance()->deliver(
-        "", [](mvutil::InputDelegate* delegate) { delegate->onButtonReleased("", nullptr, 'a'); });
+    kmtest::pressPadButton(6, true);
+    kmtest::pressPadButton(6, false);
     runFrames(5);
     EXPECT_EQ(gannet::GNDirector::sharedDirector()->getRunningScene(), loading.get());
     EXPECT_TRUE(loading->isTouchActive());

@@ -1,6 +1,7 @@
 #include "src/util/PauseCounters.h"
 
 #include "service/input/InputManager.h"
+#include "support/InputPads.h"
 #include "src/audio/SoundSystemFixture.h"
 #include "src/profile/PlayerProfile.h"
 
@@ -35,10 +36,9 @@ class InputManagerPauseTest : public testing::Test {
 protected:
     void SetUp() override {
         gannet::GNPoolManager::sharedPoolManager()->push();
-        pad = mvutil::InputDevice::create("", "pad");
-        mvutil::InputManager::sharedInstance()->addDevice(pad);
-        pad->setButtonPressed(6, true);
-        pad->setAxisValue(1, 0.5f);
+        pad = kmtest::connectPad();
+        pad->setButton(6, true);
+        pad->setAxis(1, 0.5f);
     }
     void TearDown() override {
         resumeInputManager();
