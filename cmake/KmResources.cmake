@@ -54,6 +54,7 @@ function(km_pack_sheets out_var manifest kit)
   set(sheets)
   set(outputs)
   set(line_number 0)
+  set(contact_frames)
   foreach(line IN LISTS lines)
     math(EXPR line_number "${line_number} + 1")
     km_table_words("${line}")
@@ -96,7 +97,9 @@ function(km_pack_sheets out_var manifest kit)
     foreach(scale 1 2)
       km_rasterise_svg(pictures_${first} ${svg} ${work}/x${scale}/${first}/${file_name}.png ${scale})
     endforeach()
+    list(APPEND contact_frames "${frame}|x1/${first}/${file_name}.png")
   endforeach()
+  km_contact_sheets(${work} ${contact_frames})
 
   find_file(KM_PLACEHOLDER_FONT DejaVuSans-Bold.ttf PATHS /usr/share/fonts/truetype/dejavu REQUIRED NO_DEFAULT_PATH)
   foreach(sheet ${sheets})
@@ -123,6 +126,60 @@ function(km_pack_sheets out_var manifest kit)
     list(APPEND outputs ${sheet_outputs})
   endforeach()
   set(${out_var} ${${out_var}} ${outputs} PARENT_SCOPE)
+endfunction()
+
+# km_contact_sheets(<picture folder> <"name|picture" ...>): the target km_contact_sheets draws every drawn
+# frame at x1 with its name beneath, 80 to a page, into contact-sheets/page-N.png of the build tree, so
+# that a reviewer sees the whole kit at once. The pages sit beside the pictures because rsvg-convert reads
+# only images below the SVG that names them.
+function(km_contact_sheets work)
+  set(columns 8)
+  set(per_page 80)
+  set(cell_w 120)
+  set(cell_h 118)
+  set(pages)
+  set(index 0)
+  set(page 0)
+  set(body "")
+  set(inputs)
+  list(LENGTH ARGN total)
+  foreach(entry IN LISTS ARGN)
+    string(REPLACE "|" ";" parts "${entry}")
+    list(GET parts 0 name)
+    list(GET parts 1 picture)
+    math(EXPR slot "${index} % ${per_page}")
+    math(EXPR x "(${slot} % ${columns}) * ${cell_w} + 5")
+    math(EXPR y "(${slot} / ${columns}) * ${cell_h} + 5")
+    math(EXPR text_x "${x} + 55")
+    math(EXPR text_y "${y} + 112")
+    string(APPEND body "<rect x=\"${x}\" y=\"${y}\" width=\"110\" height=\"100\" fill=\"url(#check)\"/>"
+           "<image x=\"${x}\" y=\"${y}\" width=\"110\" height=\"100\" href=\"${picture}\"/>"
+           "<text x=\"${text_x}\" y=\"${text_y}\">${name}</text>\n")
+    list(APPEND inputs ${work}/${picture})
+    math(EXPR index "${index} + 1")
+    math(EXPR slot "${index} % ${per_page}")
+    if(slot EQUAL 0 OR index EQUAL total)
+      math(EXPR page "${page} + 1")
+      set(svg ${work}/contact-${page}.svg)
+      set(png ${CMAKE_BINARY_DIR}/contact-sheets/page-${page}.png)
+      math(EXPR width "${columns} * ${cell_w} + 5")
+      math(EXPR rows "(${index} - 1) % ${per_page} / ${columns} + 1")
+      math(EXPR height "${rows} * ${cell_h} + 5")
+      file(CONFIGURE OUTPUT ${svg} CONTENT
+           "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"${width}\" height=\"${height}\">\n<defs><pattern id=\"check\" width=\"10\" height=\"10\" patternUnits=\"userSpaceOnUse\"><rect width=\"10\" height=\"10\" fill=\"#9aa0a6\"/><rect width=\"5\" height=\"5\" fill=\"#b4b9be\"/><rect x=\"5\" y=\"5\" width=\"5\" height=\"5\" fill=\"#b4b9be\"/></pattern></defs>\n<rect width=\"100%\" height=\"100%\" fill=\"#e8e8e8\"/>\n<g font-family=\"DejaVu Sans\" font-size=\"8\" text-anchor=\"middle\">\n${body}</g></svg>\n")
+      add_custom_command(
+        OUTPUT ${png}
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/contact-sheets
+        COMMAND ${KM_RSVG_CONVERT} --format=png --output=${png} ${svg}
+        DEPENDS ${svg} ${inputs}
+        COMMENT "Drawing the contact sheet ${png}"
+        VERBATIM)
+      list(APPEND pages ${png})
+      set(body "")
+      set(inputs)
+    endif()
+  endforeach()
+  add_custom_target(km_contact_sheets DEPENDS ${pages})
 endfunction()
 
 # km_make_sounds(<out list> <recipe table> <kit folder>): each line "<name> <rate> <channels> <sox effects>"

@@ -2,6 +2,7 @@
 
 #include "gannet/sprite_nodes/GNSpriteFrameCache.h"
 #include "gannet/support/GNFileUtils.h"
+#include "gannet/support/GNLog.h"
 #include "gannet/textures/GNTextureCache.h"
 #include "service/graphics/SpriteSheetParser_LibGDX.h"
 #include "service/graphics/SpriteSheetParser_SimpleXml.h"
@@ -9,6 +10,15 @@
 using namespace gannet;
 
 namespace mvutil {
+
+namespace {
+
+// Formats are probed by their file first, so a format the sheet does not come in costs no warning.
+bool hasDescription(GNFileUtils* files, const std::string& name) {
+    return files->isFileExist(files->fullPathForFilename(name.c_str()));
+}
+
+} // namespace
 
 bool loadSpriteSheet(const std::string& baseName, unsigned int flags) {
     GNTexture2D* texture = GNTextureCache::sharedTextureCache()->addImage((baseName + ".png").c_str());
@@ -30,9 +40,16 @@ bool loadSpriteSheet(const std::string& baseName, GNTexture2D* texture, GNSprite
     if (!cache) {
         cache = GNSpriteFrameCache::sharedSpriteFrameCache();
     }
-    if (!SpriteSheetParser_LibGDX::parse(baseName, texture, cache, flags) &&
-        !SpriteSheetParser_SimpleXml::parse(baseName, texture, cache, flags)) {
+    bool read = hasDescription(files, baseName + ".atlas") &&
+                SpriteSheetParser_LibGDX::parse(baseName, texture, cache, flags);
+    read = read || (hasDescription(files, baseName + ".xml") &&
+                    SpriteSheetParser_SimpleXml::parse(baseName, texture, cache, flags));
+    if (!read && hasDescription(files, baseName + ".plist")) {
         cache->addSpriteFramesWithFile((baseName + ".plist").c_str(), texture);
+        read = true;
+    }
+    if (!read) {
+        gnLogError("Sprite sheet %s: no description found (.atlas, .xml or .plist)", baseName.c_str());
     }
     files->setPopupNotify(notify);
     return true;

@@ -13,6 +13,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -317,7 +318,9 @@ TEST_F(SpriteSheetLoaderTest, FormatsAreTriedInTurn) {
     };
     for (const Case& c : cases) {
         cache()->removeSpriteFrames();
+        kmtest::LogCapture log;
         EXPECT_TRUE(mvutil::loadSpriteSheet(c.sheet, texture, cache(), 0)) << c.sheet;
+        EXPECT_THAT(log.take(), testing::Not(HasSubstr("Get data from file"))) << "probing is silent: " << c.sheet;
         if (c.found) {
             EXPECT_NE(frame(c.found), nullptr) << c.sheet;
         }
@@ -329,7 +332,12 @@ TEST_F(SpriteSheetLoaderTest, FormatsAreTriedInTurn) {
         }
         EXPECT_TRUE(GNFileUtils::sharedFileUtils()->isPopupNotify()) << c.sheet;
     }
+    // A sheet in no format is one error line naming it.
+    kmtest::LogCapture log;
     EXPECT_TRUE(mvutil::loadSpriteSheet("gfx/nothing", texture, 0));
+    const std::string logged = log.take();
+    EXPECT_THAT(logged, HasSubstr("gfx/nothing"));
+    EXPECT_EQ(std::count(logged.begin(), logged.end(), '\n'), 1) << logged;
 }
 
 TEST_F(SpriteSheetLoaderTest, LoadingByNameNeedsThePng) {

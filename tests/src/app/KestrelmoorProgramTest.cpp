@@ -55,10 +55,10 @@ std::string movedOn(const std::string& play, int afterFrame, int frames) {
 
 // The sample level's battle, headless, with the given play as its --input and its last frame saved.
 ProgramRun runBattle(const fs::path& folder, const std::string& play, const fs::path& picture,
-                     int frames = kAfterOpeningFrame + 10) {
+                     int frames = kAfterOpeningFrame + 10, const std::string& options = "") {
     const fs::path input = folder / "play.txt";
     std::ofstream(input) << play;
-    return runProgram("--headless --battle 101 --frames " + std::to_string(frames) +
+    return runProgram(options + "--headless --battle 101 --frames " + std::to_string(frames) +
                       " --fixed-dt 0.25 --input '" + input.string() +
                       "' --data-dir '" + (folder / "data").string() + "' --screenshot '" + picture.string() + "'");
 }
@@ -593,12 +593,12 @@ std::vector<uint8_t> pixelsWithBlanks(const fs::path& picture, const std::vector
 
 // The last frame of the campaign play after the frames, with the rectangles (from the top) cleared.
 std::vector<uint8_t> campaignFrame(const fs::path& folder, int frames, std::vector<Blank> blanks,
-                                   const char* play = kCampaignPlay) {
+                                   const char* play = kCampaignPlay, const std::string& options = "") {
     const fs::path input = folder / "play.txt";
     const fs::path picture = folder / "frame.png";
     std::ofstream(input) << play;
     fs::remove_all(folder / "data");
-    const ProgramRun run = runProgram("--headless --frames " + std::to_string(frames) + " --fixed-dt 0.1 --input '" +
+    const ProgramRun run = runProgram(options + "--headless --frames " + std::to_string(frames) + " --fixed-dt 0.1 --input '" +
                                       input.string() + "' --data-dir '" + (folder / "data").string() +
                                       "' --screenshot '" + picture.string() + "'");
     EXPECT_EQ(run.exitCode, 0) << run.output;
@@ -835,6 +835,37 @@ size_t pixelsDifferingFromReference(const std::vector<uint8_t>& pixels, const ch
     return differing;
 }
 
+// The play with its touches at a surface the factor larger: touches are pixels of the surface.
+std::string scaledPlay(const std::string& play, int factor) {
+    std::istringstream lines(play);
+    std::string scaled;
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        std::string frame;
+        std::string kind;
+        words >> frame >> kind;
+        if (kind == "key") {
+            scaled += line + "\n";
+            continue;
+        }
+        int id = 0;
+        int x = 0;
+        int y = 0;
+        words >> id >> x >> y;
+        scaled += frame + " " + kind + " " + std::to_string(id) + " " + std::to_string(x * factor) + " " +
+                  std::to_string(y * factor) + "\n";
+    }
+    return scaled;
+}
+
+std::vector<Blank> scaledBlanks(const std::vector<Blank>& blanks, int factor) {
+    std::vector<Blank> scaled;
+    for (const Blank& blank : blanks) {
+        scaled.push_back({blank.left * factor, blank.top * factor, blank.right * factor, blank.bottom * factor});
+    }
+    return scaled;
+}
+
 } // namespace
 
 TEST(KestrelmoorProgramTest, APadsBInTheLevelSelectionLeadsBackToTheMainMenu) {
@@ -857,6 +888,58 @@ TEST(KestrelmoorProgramTest, APadsBInTheLevelSelectionLeadsBackToTheMainMenu) {
         const size_t area = static_cast<size_t>(plate.area.right - plate.area.left) *
                             static_cast<size_t>(plate.area.bottom - plate.area.top);
         EXPECT_LT(pixelsDifferingFromReference(pixels, "main_menu", plate.area, 40), area / 10) << plate.name;
+    }
+    fs::remove_all(folder);
+}
+
+TEST(KestrelmoorProgramTest, AtTwiceTheDesignSizeTheScreensDrawTheHighResolutionKit) {
+    // 960 x 640 is the design size at content scale 2: the screens lay out as at 480 x 320 and draw the
+    // x2 kit. Texts are left out where fonts differ between machines.
+    constexpr int kFactor = 2;
+    const fs::path folder = scratchFolder("double-size");
+    const std::string size = "--size 960x640 ";
+    const Blank rank{170, 0, 310, 45};
+    const std::string campaign = scaledPlay(kCampaignPlay, kFactor);
+    const struct {
+        const char* name;
+        int frames;
+        std::vector<Blank> blanks;
+    } menus[] = {
+        {"main_menu_consent_960x640", 58, {{190, 190, 350, 232}, {190, 243, 350, 285}}},
+        {"main_menu_960x640", 75, {{190, 190, 350, 232}, {190, 243, 350, 285}}},
+        {"level_selection_factions_960x640", 100, {rank, {150, 86, 330, 114}, {0, 260, 480, 292}}},
+        {"level_selection_plate_960x640", 145, {rank, {90, 78, 390, 112}, {160, 118, 330, 192}}},
+    };
+    for (const auto& picture : menus) {
+        SCOPED_TRACE(picture.name);
+        const std::vector<uint8_t> pixels =
+            campaignFrame(folder, picture.frames, scaledBlanks(picture.blanks, kFactor), campaign.c_str(), size);
+        ASSERT_EQ(pixels.size(), 960u * 640u * 4u);
+        EXPECT_TRUE(kmtest::matchesReference(picture.name, pixels, 960, 640, 2));
+    }
+    // The battle with the infantry's action bar open, the pause popup's settings page, and the end scene
+    // of the battle given up.
+    const struct {
+        const char* name;
+        std::string play;
+        int frames;
+        std::vector<Blank> blanks;
+    } battles[] = {
+        {"battle_action_bar_960x640", "60 key back\n70 down 0 167 128\n71 up 0 167 128\n", 82, {}},
+        {"battle_pause_settings_960x640", "60 key back\n70 down 0 24 75\n71 up 0 24 75\n80 down 0 42 160\n81 up 0 42 160\n",
+         95, {}},
+        {"end_scene_960x640", std::string(kSurrenderPlay) + "113 key back\n", 118, {{140, 236, 340, 268}}},
+    };
+    for (const auto& picture : battles) {
+        SCOPED_TRACE(picture.name);
+        const fs::path shot = folder / "battle.png";
+        fs::remove_all(folder / "data");
+        const ProgramRun run = runBattle(folder, movedOn(scaledPlay(picture.play, kFactor), 60, kOpeningFrames), shot,
+                                         picture.frames + kOpeningFrames, size);
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        const std::vector<uint8_t> pixels = pixelsWithBlanks(shot, scaledBlanks(picture.blanks, kFactor));
+        ASSERT_EQ(pixels.size(), 960u * 640u * 4u);
+        EXPECT_TRUE(kmtest::matchesReference(picture.name, pixels, 960, 640, 2));
     }
     fs::remove_all(folder);
 }

@@ -35,6 +35,7 @@
 #include "support/SoundFixture.h"
 #include "tools/common/PngFile.h"
 #include "tools/level_writer/LevelWriter.h"
+#include "tools/sheet_packer/SheetManifest.h"
 
 #include <GLES2/gl2.h>
 #include <gtest/gtest.h>
@@ -48,6 +49,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace gannet;
@@ -160,12 +162,11 @@ TEST_F(ResourceKitTest, EveryRequiredNameResolvesInBothResolutionSets) {
                 }
             }
         }
-        // The sheet loader looks for the ".atlas" and ".xml" forms before the property list, and says so.
+        // The sheet loader tries the ".atlas" and ".xml" forms before the property list without a word.
         std::istringstream lines(log.take());
         std::string line;
         while (std::getline(lines, line)) {
-            const bool probe = line.find(".atlas") != std::string::npos || line.find(".xml") != std::string::npos;
-            EXPECT_TRUE(line.empty() || probe) << line;
+            EXPECT_TRUE(line.empty()) << line;
         }
     }
 }
@@ -223,6 +224,193 @@ std::map<std::string, KitFrame> framesOfSet(const std::string& folder) {
         }
     }
     return frames;
+}
+
+// The frame names of a level description: sprite, wreck, picture and image names (keys ending in
+// "SpriteName" or "Frame") and the frames of animations and tile layers.
+void collectFrameNames(const Json::Value& value, std::set<std::string>* names) {
+    if (value.isArray()) {
+        for (const Json::Value& element : value) {
+            collectFrameNames(element, names);
+        }
+        return;
+    }
+    if (!value.isObject()) {
+        return;
+    }
+    for (const std::string& key : value.getMemberNames()) {
+        const Json::Value& member = value[key];
+        const auto endsWith = [&key](const std::string& end) {
+            return key.size() >= end.size() && key.compare(key.size() - end.size(), end.size(), end) == 0;
+        };
+        if (member.isString() && (endsWith("SpriteName") || endsWith("spriteName") || endsWith("Frame"))) {
+            if (!member.asString().empty()) {
+                names->insert(member.asString());
+            }
+        } else if (key == "frames" && member.isArray()) {
+            for (const Json::Value& frame : member) {
+                if (frame.isString()) {
+                    names->insert(frame.asString());
+                }
+            }
+        } else {
+            collectFrameNames(member, names);
+        }
+    }
+}
+
+Json::Value description(const std::string& name);
+
+TEST_F(ResourceKitTest, EveryFrameTheCodeOrTheDataNamesIsInTheGeneratedSheets) {
+    std::set<std::string> named;
+    for (const RequiredGroup& group : requiredNames()) {
+        if (group.kind == "frames") {
+            named.insert(group.names.begin(), group.names.end());
+        }
+    }
+    const size_t fromCode = named.size();
+    for (const char* file : {"level.json", "level_tiles.json", "level_units.json", "level_animations.json"}) {
+        collectFrameNames(description(file), &named);
+    }
+    EXPECT_GT(named.size(), fromCode + 10) << "the data's names were read";
+    for (const char* folder : {"gfx", "gfx-hd/gfx"}) {
+        const std::map<std::string, KitFrame> frames = framesOfSet(folder);
+        for (const std::string& name : named) {
+            EXPECT_EQ(frames.count(name), 1u) << folder << ": no frame " << name;
+        }
+    }
+}
+
+// One frame's pixels cut from its page, which is read once per page.
+class FramePixels {
+public:
+    explicit FramePixels(std::string folder) : mFolder(std::move(folder)), mFrames(framesOfSet(mFolder)) {}
+
+    // The RGBA values of a row (horizontal line) or column of the frame; empty when the frame is missing.
+    std::vector<int> line(const std::string& name, bool row, int index) {
+        const auto found = mFrames.find(name);
+        if (found == mFrames.end()) {
+            ADD_FAILURE() << mFolder << ": no frame " << name;
+            return {};
+        }
+        kmtools::RgbaImage& page = pageOf(found->second.page);
+        const GNRect& rect = found->second.rect;
+        const int left = static_cast<int>(rect.getMinX());
+        const int top = static_cast<int>(rect.getMinY());
+        const int width = static_cast<int>(rect.size.width);
+        const int height = static_cast<int>(rect.size.height);
+        const int along = row ? width : height;
+        const int at = index < 0 ? (row ? height : width) + index : index;
+        std::vector<int> values;
+        for (int i = 0; i < along; ++i) {
+            const uint8_t* pixel = row ? page.at(left + i, top + at) : page.at(left + at, top + i);
+            values.insert(values.end(), pixel, pixel + 4);
+        }
+        return values;
+    }
+
+    int length(const std::string& name, bool row) {
+        const auto found = mFrames.find(name);
+        return found == mFrames.end() ? 0 : static_cast<int>(row ? found->second.rect.size.height : found->second.rect.size.width);
+    }
+
+private:
+    kmtools::RgbaImage& pageOf(const std::string& page) {
+        auto found = mPages.find(page);
+        if (found == mPages.end()) {
+            std::string error;
+            found = mPages.emplace(page, kmtools::RgbaImage()).first;
+            EXPECT_TRUE(kmtools::readPng(std::string(KM_RESOURCE_KIT_DIR) + "/" + mFolder + "/" + page + ".png",
+                                         &found->second, &error))
+                << error;
+        }
+        return found->second;
+    }
+
+    std::string mFolder;
+    std::map<std::string, KitFrame> mFrames;
+    std::map<std::string, kmtools::RgbaImage> mPages;
+};
+
+// Largest difference of one channel between two lines of pixels of the same length.
+int difference(const std::vector<int>& a, const std::vector<int>& b) {
+    if (a.size() != b.size() || a.empty()) {
+        return 255;
+    }
+    int largest = 0;
+    for (size_t i = 0; i < a.size(); ++i) {
+        largest = std::max(largest, std::abs(a[i] - b[i]));
+    }
+    return largest;
+}
+
+TEST_F(ResourceKitTest, StretchedPiecesJoinWithoutASeamOrAGap) {
+    // A piece the screens stretch is the same on every line across the stretch, and pieces laid side by
+    // side (or, at rest, edge to edge) meet with equal lines. Rows join pieces stacked up and down.
+    constexpr bool kRows = true;
+    constexpr bool kColumns = false;
+    const struct {
+        const char* piece;
+        bool rows;
+    } stretched[] = {
+        {"PopupLarge_02", kRows}, {"PopupLarge_03", kRows}, {"PopupSmall_02", kRows}, {"PopupSmall_03", kRows},
+        {"PopupScrollBar", kRows}, {"PopupScroHandle", kRows}, {"ButtonLongSmallBody", kColumns},
+        {"ButtonLongSmallBodySelect", kColumns}, {"ButtonLongSmallBodyPressed", kColumns},
+        {"PlayerInfoBigMiddle", kColumns}, {"PlayerInfoMiddle", kColumns}, {"CurrencyInfoMiddle", kColumns},
+        {"BigWingMiddle", kColumns}, {"ButtonRightExtention", kColumns}, {"MissionFrameGold1", kRows},
+        {"MissionFrameSilver2", kRows},
+    };
+    // The last line of the first piece meets the first line of the second.
+    const struct {
+        const char* first;
+        const char* second;
+        bool rows;
+    } joins[] = {
+        {"PopupLarge_01", "PopupLarge_02", kRows}, {"PopupLarge_02", "PopupLarge_03", kRows},
+        {"PopupLarge_03", "PopupLarge_04", kRows}, {"PopupLarge_01", "PopupLarge_04", kRows},
+        {"PopupSmall_01", "PopupSmall_02", kRows}, {"PopupSmall_02", "PopupSmall_03", kRows},
+        {"PopupSmall_03", "PopupSmall_04", kRows}, {"PopupSmall_01", "PopupSmall_04", kRows},
+        {"PopupScrollBarTop", "PopupScrollBar", kRows}, {"PopupScrollBar", "PopupScrollBarBottom", kRows},
+        {"PopupScroHandle", "PopupScrollHandleBottom", kRows},
+        {"ButtonLongSmallEdgeLeft", "ButtonLongSmallBody", kColumns},
+        {"ButtonLongSmallEdgeLeftSelect", "ButtonLongSmallBodySelect", kColumns},
+        {"ButtonLongSmallEdgeLeftPressed", "ButtonLongSmallBodyPressed", kColumns},
+        {"PlayerInfoBigEdge", "PlayerInfoBigMiddle", kColumns}, {"MissionFrameGoldTop1", "MissionFrameGold1", kRows},
+        {"MissionFrameGold1", "MissionFrameGoldBottom1", kRows}, {"MissionFrameSilverTop2", "MissionFrameSilverBottom2", kRows},
+    };
+    constexpr int kTolerance = 3;
+    for (const char* folder : {"gfx", "gfx-hd/gfx"}) {
+        SCOPED_TRACE(folder);
+        FramePixels pixels(folder);
+        for (const auto& each : stretched) {
+            const std::vector<int> first = pixels.line(each.piece, each.rows, 0);
+            for (int i = 1; i < pixels.length(each.piece, each.rows); ++i) {
+                EXPECT_LE(difference(first, pixels.line(each.piece, each.rows, i)), kTolerance)
+                    << each.piece << " changes at line " << i;
+            }
+        }
+        for (const auto& each : joins) {
+            EXPECT_LE(difference(pixels.line(each.first, each.rows, -1), pixels.line(each.second, each.rows, 0)), kTolerance)
+                << each.first << " / " << each.second;
+        }
+        // The vignette's four mirrored quarters meet in the middle of the screen: clear there.
+        for (const bool rows : {kRows, kColumns}) {
+            const std::vector<int> edge = pixels.line("menuGradient", rows, -1);
+            for (size_t i = 3; i < edge.size(); i += 4) {
+                EXPECT_LE(edge[i], 2) << "menuGradient's " << (rows ? "bottom row" : "right column");
+            }
+        }
+    }
+}
+
+TEST_F(ResourceKitTest, EveryFrameOfTheManifestIsDrawnFromArt) {
+    const std::string file = std::string(KM_RESOURCE_SOURCE_DIR) + "/sheets.manifest";
+    sheetpacker::SheetManifest manifest;
+    std::string error;
+    ASSERT_TRUE(sheetpacker::parseSheetManifest(kmtest::readWholeFile(file), file, &manifest, &error)) << error;
+    for (const sheetpacker::FrameEntry& frame : manifest.frames) {
+        EXPECT_NE(frame.source, "-") << "line " << frame.line << ": " << frame.name << " is a placeholder";
+    }
 }
 
 TEST_F(ResourceKitTest, HighFramesAreTwiceTheLowOnesAndNoFramesOverlap) {
