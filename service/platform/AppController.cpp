@@ -201,6 +201,12 @@ int AppController::run(const AppRunOptions& options) {
     }
     AppLaunchOptions launch = options.launch;
     if (!launch.window.headless && !gannet::GNPlatformWindow::hasDisplay()) {
+        // Without a frame count nothing would ever end an invisible run.
+        if (options.frames == 0) {
+            report("no display (neither DISPLAY nor WAYLAND_DISPLAY is set); run with a display, or with "
+                   "--headless and --frames N");
+            return 2;
+        }
         report("no display, running headless");
         launch.window.headless = true;
     }
@@ -256,10 +262,12 @@ int AppController::run(const AppRunOptions& options) {
     return status;
 }
 
-bool AppController::endHeadlessRun(int status) {
+bool AppController::endHeadlessRun(int status, const std::string& reason) {
     if (!mWindow || !mWindow->isHeadless()) {
         return false;
     }
+    gannet::gnFlushLog();
+    std::fprintf(stderr, "%s: %s\n", FrameworkWrapper::getPackageName().c_str(), reason.c_str());
     mEndStatus = status;
     gannet::GNRunLoop::mainRunLoop().stop();
     return true;
