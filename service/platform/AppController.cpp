@@ -13,6 +13,7 @@
 #include "service/audio/SoundEngine.h"
 #include "service/core/Framework.h"
 #include "service/platform/FrameworkWrapper.h"
+#include "service/platform/PlatformShell.h"
 
 #include <cctype>
 #include <chrono>
@@ -214,6 +215,8 @@ int AppController::run(const AppRunOptions& options) {
         // Headless runs make no sound, unless the caller chose the drivers.
         setenv("ALSOFT_DRIVERS", "null", 0);
         setenv("SDL_AUDIODRIVER", "dummy", 0);
+    } else {
+        quietSoundLibraryDiagnostics();
     }
     if (!options.resourcesPath.empty()) {
         gannet::gnSetResourceRootPath(options.resourcesPath);
