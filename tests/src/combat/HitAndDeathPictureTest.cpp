@@ -8,11 +8,13 @@
 #include "src/combat/UnitAttackable.h"
 #include "src/hud/GlobalHud.h"
 #include "src/level/LevelData.h"
+#include "src/level/UnitTemplate.h"
 #include "src/map/HexGrid.h"
 #include "src/map/HexMap.h"
 #include "src/object/BaseVisualComponent.h"
 #include "src/object/CombatTaskData.h"
 #include "src/object/Context.h"
+#include "src/players/Player.h"
 #include "src/scenes/GameScene.h"
 #include "src/units/Unit.h"
 #include "src/units/UnitFactory.h"
@@ -156,6 +158,7 @@ TEST_F(HitAndDeathPictureTest, ADestroyedUnitLeavesTheMapAndTheGroundItStoodOnSh
     const std::vector<uint8_t> standing = kmtest::drawnOnBlack(battle.get());
     ASSERT_GT(changedPixels(empty, standing, box), area / 8) << "the unit is drawn";
     target->setHealth(1);
+    const int32_t goldBefore = tank->getPlayer()->getGold();
     const gannet::GNRetained<Unit> held(target);
     fire(tank, target);
     for (int frame = 0; frame < 600 && target->getParent(); ++frame) {
@@ -163,6 +166,9 @@ TEST_F(HitAndDeathPictureTest, ADestroyedUnitLeavesTheMapAndTheGroundItStoodOnSh
     }
     EXPECT_EQ(target->getParent(), nullptr) << "the dead unit's node is off the map";
     EXPECT_EQ(Unit::getUnitById(target->getId()), nullptr);
+    // The kit's units are worth their price: the kill pays it, and experience with it.
+    EXPECT_EQ(tank->getPlayer()->getGold(), goldBefore + target->getTemplate()->price);
+    EXPECT_GT(battle->getXpTotal(), 0);
     runFrames(60);
     const std::vector<uint8_t> gone = kmtest::drawnOnBlack(battle.get());
     EXPECT_TRUE(kmtest::keepDrawnPicture("battle_unit_destroyed", gone, kWidth, kHeight));
