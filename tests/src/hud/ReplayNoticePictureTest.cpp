@@ -29,7 +29,11 @@ TEST_F(ReplayNoticePictureTest, TheReplaysNoticeIsEnglishTextOverTheBattle) {
     loadSampleLevel();
     ASSERT_NE(newBattle(101, setupOf(GameSetup::kSinglePlayer)), nullptr);
     runBattle();
-    runFrames(30);
+    // A replay comes at the start of a turn, once its line is up.
+    for (int frame = 0; frame < 600 && !GameScene::getGlobalHud()->getSubtitle(); ++frame) {
+        runFrames(1);
+    }
+    ASSERT_NE(GameScene::getGlobalHud()->getSubtitle(), nullptr);
     auto* players = dynamic_cast<gannet::GNArray*>(getGameContext()->getObject("player.list"));
     ASSERT_NE(players, nullptr);
     ASSERT_GE(players->count(), 2u);
@@ -40,8 +44,9 @@ TEST_F(ReplayNoticePictureTest, TheReplaysNoticeIsEnglishTextOverTheBattle) {
     ASSERT_NE(notice, nullptr);
     EXPECT_NE(notice->getText(), "T_SUBTITLE_REPLAY");
     EXPECT_EQ(notice->getText(), mvutil::Language::getString("T_SUBTITLE_REPLAY"));
-    // Faded in after half a second.
-    runFrames(60);
+    // Drawn as it stands once faded in (with nothing recorded the replay ends at once, and the turn's
+    // line takes the slot again).
+    notice->setOpacity(255);
     EXPECT_TRUE(kmtest::keepDrawnPicture("battle_replay_notice", kmtest::drawnOnBlack(battle.get()), 480, 320));
 }
 
