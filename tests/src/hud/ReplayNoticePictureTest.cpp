@@ -21,7 +21,14 @@ using namespace kestrelmoor;
 
 namespace {
 
-class ReplayNoticePictureTest : public kmtest::KitBattleFixture {};
+class ReplayNoticePictureTest : public kmtest::KitBattleFixture {
+protected:
+    void TearDown() override {
+        // The texts are process-wide: later tests see the keys again, as they were before.
+        mvutil::Language::loadStrings(nullptr, "", mvutil::Locale("en", ""));
+        KitBattleFixture::TearDown();
+    }
+};
 
 TEST_F(ReplayNoticePictureTest, TheReplaysNoticeIsEnglishTextOverTheBattle) {
     mvutil::LanguageParserOSXStrings parser;

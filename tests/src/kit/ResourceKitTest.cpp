@@ -203,6 +203,7 @@ TEST_F(ResourceKitTest, EveryTextKeyOfTheCodeAndTheKitHasAnEnglishText) {
     for (const auto& [name, file] : keys) {
         EXPECT_NE(mvutil::Language::getString(name), name) << name << " (" << file << ") has no English text";
     }
+    mvutil::Language::loadStrings(nullptr, "", mvutil::Locale("en", ""));
 }
 
 // The frames of every page of one set, by name: rectangle on the page and untrimmed size, in pixels.
