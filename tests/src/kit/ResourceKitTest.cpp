@@ -124,7 +124,15 @@ void loadEnglishTexts() {
     mvutil::Language::loadStrings(&parser, "l10n", mvutil::Locale("en", ""));
 }
 
-class ResourceKitTest : public KitFixture {};
+class ResourceKitTest : public KitFixture {
+protected:
+    void TearDown() override {
+        // The texts are process-wide: the tests after these see the keys again (pictures drawn with texts
+        // would otherwise depend on the order the tests run in).
+        mvutil::Language::loadStrings(nullptr, "", mvutil::Locale("en", ""));
+        KitFixture::TearDown();
+    }
+};
 
 TEST_F(ResourceKitTest, TheBuildsKitIsTheDefaultResourceFolder) {
     // Without --resources the programs of the build tree (the game beside the kit, the tests one folder
@@ -203,7 +211,6 @@ TEST_F(ResourceKitTest, EveryTextKeyOfTheCodeAndTheKitHasAnEnglishText) {
     for (const auto& [name, file] : keys) {
         EXPECT_NE(mvutil::Language::getString(name), name) << name << " (" << file << ") has no English text";
     }
-    mvutil::Language::loadStrings(nullptr, "", mvutil::Locale("en", ""));
 }
 
 // The frames of every page of one set, by name: rectangle on the page and untrimmed size, in pixels.
