@@ -3,11 +3,8 @@
 #include "gannet/base/GNArray.h"
 #include "gannet/base/GNGeometry.h"
 #include "gannet/sprite_nodes/GNSprite.h"
-#include "service/util/Random.h"
 #include "src/combat/AbstractAttack.h"
-#include "src/combat/UnitAttackable.h"
 #include "src/hud/GlobalHud.h"
-#include "src/level/LevelData.h"
 #include "src/level/UnitTemplate.h"
 #include "src/map/HexGrid.h"
 #include "src/map/HexMap.h"
@@ -75,9 +72,7 @@ class HitAndDeathPictureTest : public kmtest::KitBattleFixture {
 protected:
     void SetUp() override {
         KitBattleFixture::SetUp();
-        mvutil::setRandomSeed(UnitAttackable::impactRandom(), 1);
-        loadSampleLevel();
-        LevelData::loadAnimationFile();
+        loadSampleLevelForCombat();
     }
 
     // The sample battle under way with the US tank (2, 8) and a Japanese unit of the template of unit
