@@ -108,6 +108,7 @@ void GNTransitionScene::setNewScene(float dt) {
     // Read before the switch below changes it: it tells how this transition itself was installed.
     mIsSendCleanupToScene = director->isSendCleanupToScene();
     if (mInScene) {
+        mHandedOver = true;
         director->replaceScene(mInScene);
     }
     if (mOutScene) {
@@ -170,8 +171,13 @@ void GNTransitionScene::onExit() {
     if (mOutScene) {
         mOutScene->onExit();
     }
-    if (mInScene) {
+    if (mInScene && mHandedOver) {
         mInScene->onEnterTransitionDidFinish();
+    } else if (mInScene && mInScene->isRunning()) {
+        // Cut short (the director ends or another scene replaces this one): the incoming scene never comes
+        // on stage, so it leaves again instead of finishing an entrance that would register it for good.
+        mInScene->onExitTransitionDidStart();
+        mInScene->onExit();
     }
     // Finished actions are gone already; those of a transition cut short would hold it for good.
     std::vector<StartedAction> started;
@@ -185,6 +191,9 @@ void GNTransitionScene::cleanup() {
     GNScene::cleanup();
     if (mIsSendCleanupToScene && mOutScene) {
         mOutScene->cleanup();
+    }
+    if (!mHandedOver && mInScene) {
+        mInScene->cleanup();
     }
 }
 

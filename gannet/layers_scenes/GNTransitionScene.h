@@ -75,6 +75,8 @@ protected:
     float mDuration = 0.0f;
     bool mIsInSceneOnTop = false;
     bool mIsSendCleanupToScene = false;
+    // Set once finish has handed the incoming scene to the director.
+    bool mHandedOver = false;
 
 private:
     struct StartedAction {

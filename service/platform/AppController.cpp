@@ -13,6 +13,7 @@
 #include "service/audio/SoundEngine.h"
 #include "service/core/Framework.h"
 #include "service/platform/FrameworkWrapper.h"
+#include "service/platform/PlatformShell.h"
 
 #include <cctype>
 #include <chrono>
@@ -201,6 +202,12 @@ int AppController::run(const AppRunOptions& options) {
     }
     AppLaunchOptions launch = options.launch;
     if (!launch.window.headless && !gannet::GNPlatformWindow::hasDisplay()) {
+        // Without a frame count nothing would ever end an invisible run.
+        if (options.frames == 0) {
+            report("no display (neither DISPLAY nor WAYLAND_DISPLAY is set); run with a display, or with "
+                   "--headless and --frames N");
+            return 2;
+        }
         report("no display, running headless");
         launch.window.headless = true;
     }
@@ -208,6 +215,8 @@ int AppController::run(const AppRunOptions& options) {
         // Headless runs make no sound, unless the caller chose the drivers.
         setenv("ALSOFT_DRIVERS", "null", 0);
         setenv("SDL_AUDIODRIVER", "dummy", 0);
+    } else {
+        quietSoundLibraryDiagnostics();
     }
     if (!options.resourcesPath.empty()) {
         gannet::gnSetResourceRootPath(options.resourcesPath);
@@ -256,10 +265,12 @@ int AppController::run(const AppRunOptions& options) {
     return status;
 }
 
-bool AppController::endHeadlessRun(int status) {
+bool AppController::endHeadlessRun(int status, const std::string& reason) {
     if (!mWindow || !mWindow->isHeadless()) {
         return false;
     }
+    gannet::gnFlushLog();
+    std::fprintf(stderr, "%s: %s\n", FrameworkWrapper::getPackageName().c_str(), reason.c_str());
     mEndStatus = status;
     gannet::GNRunLoop::mainRunLoop().stop();
     return true;

@@ -82,9 +82,10 @@ public:
     int run(const AppRunOptions& options);
 
     // For what the game cannot go on from where nobody can answer it (a battle asked for on the command
-    // line that cannot be built): with a headless window the run ends after this frame with the exit
-    // status given, no screenshot is saved, and true is returned; with a visible one false.
-    bool endHeadlessRun(int status);
+    // line that cannot be built): with a headless window the reason goes to standard error, the run ends
+    // after this frame with the exit status given, no screenshot is saved, and true is returned; with a
+    // visible one nothing is written and false is returned.
+    bool endHeadlessRun(int status, const std::string& reason);
 
     // Null before launch.
     gannet::GNPlatformWindow* window() const { return mWindow.get(); }

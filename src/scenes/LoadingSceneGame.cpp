@@ -297,9 +297,6 @@ void LoadingSceneGame::createBattle() {
     const bool levelKnown = mLoadFlag || LevelData::getLevelById(mLevelId) != nullptr;
     if (!levelKnown) {
         // Not built at all: the battle would only stop at an assertion about the missing side.
-        gannet::gnLogError(
-            "LoadingSceneGame: no level has the id %d (data/level.dat); the battle cannot be built",
-            mLevelId);
     } else if (!mLoadFlag) {
         battle = GameScene::create(mLevelId, mGameSetup, mMatch, mShowAi);
     } else if (getGameMode() == GameSetup::kSinglePlayer || getGameMode() == GameSetup::kLocalMultiplayer) {
@@ -311,15 +308,17 @@ void LoadingSceneGame::createBattle() {
         gannet::gnReportAssert("Invalid GameMode!");
     }
     if (!battle) {
-        if (levelKnown) {
-            gannet::gnLogError("LoadingSceneGame: the battle of level %d cannot be %s", mLevelId,
-                               mLoadFlag ? "restored" : "built");
-        }
-        // Where nobody can press the back button, the run ends with the failure.
+        const std::string reason =
+            levelKnown ? "the battle of level " + std::to_string(mLevelId) + " cannot be " +
+                             (mLoadFlag ? "restored" : "built")
+                       : "no level has the id " + std::to_string(mLevelId) +
+                             " (data/level.dat); the battle cannot be built";
+        // Where nobody can press the back button, the run ends with the failure, told on standard error.
         if (mvinternal::AppController* controller = mvinternal::AppController::sharedInstance();
-            controller && controller->endHeadlessRun(2)) {
+            controller && controller->endHeadlessRun(2, reason)) {
             return;
         }
+        gannet::gnLogError("LoadingSceneGame: %s", reason.c_str());
         showError(mLoadFlag ? "T_MULTIPLAYER_ERROR_LOADING" : "T_MULTIPLAYER_ERROR_STARTING");
         setState(kStepShowBack);
         return;

@@ -194,8 +194,13 @@ void Unit::onGameEvent(Message* message) {
     case kUnitCleanupEvent: {
         auto* named = dynamic_cast<UnitMessage*>(message);
         if (named && named->getUnit() == this) {
+            const gannet::GNRetained<Unit> keep(this);
             releaseHeldState();
             cleanup();
+            // A unit out of play is not drawn: without this its live sprite would stay where it fell.
+            if (getParent()) {
+                removeFromParentAndCleanup(false);
+            }
         }
         break;
     }

@@ -8,6 +8,7 @@
 #include "gannet/support/GNFileUtils.h"
 #include "service/util/Random.h"
 #include "src/app/SpriteSheets.h"
+#include "src/combat/UnitAttackable.h"
 #include "src/level/LevelData.h"
 #include "src/sprite/CosmeticRandom.h"
 #include "support/BattleFixture.h"
@@ -38,6 +39,14 @@ protected:
         kestrelmoor::LevelData::loadTileFile();
         kestrelmoor::LevelData::loadUnitFile();
         kestrelmoor::LevelData::loadLevelFile();
+    }
+
+    // The sample level for pictures of combat: the kit's frame animations (the explosions among them) as
+    // the battle's loading scene caches them, and explosions placed and scaled the same whatever ran before.
+    static void loadSampleLevelForCombat() {
+        mvutil::setRandomSeed(kestrelmoor::UnitAttackable::impactRandom(), 1);
+        loadSampleLevel();
+        kestrelmoor::LevelData::loadAnimationFile();
     }
 };
 

@@ -7,6 +7,7 @@
 
 #include "gannet/support/GNImageCodecs.h"
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -37,7 +38,8 @@ inline ProgramRun runProgram(const std::string& arguments, const std::string& en
         environment + " timeout -k 10 600 '" KM_KESTRELMOOR_PATH "' " + arguments + " 2>&1";
     ProgramRun run;
     int output[2];
-    if (pipe(output) != 0) {
+    // Close-on-exec: runs started side by side from other threads must not keep this pipe open.
+    if (pipe2(output, O_CLOEXEC) != 0) {
         return run;
     }
     const pid_t child = fork();

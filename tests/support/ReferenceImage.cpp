@@ -22,8 +22,8 @@ bool writePng(const std::string& path, const std::vector<uint8_t>& rgba, int wid
 
 } // namespace
 
-::testing::AssertionResult matchesReference(const std::string& name, const std::vector<uint8_t>& rgba, int width,
-                                            int height, int tolerance) {
+::testing::AssertionResult keepDrawnPicture(const std::string& name, const std::vector<uint8_t>& rgba, int width,
+                                            int height) {
     namespace fs = std::filesystem;
     const fs::path drawnFolder = fs::current_path() / "drawn";
     fs::create_directories(drawnFolder);
@@ -31,6 +31,16 @@ bool writePng(const std::string& path, const std::vector<uint8_t>& rgba, int wid
     if (!writePng(drawn, rgba, width, height)) {
         return ::testing::AssertionFailure() << "could not write " << drawn;
     }
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult matchesReference(const std::string& name, const std::vector<uint8_t>& rgba, int width,
+                                            int height, int tolerance) {
+    namespace fs = std::filesystem;
+    if (::testing::AssertionResult kept = keepDrawnPicture(name, rgba, width, height); !kept) {
+        return kept;
+    }
+    const std::string drawn = (fs::current_path() / "drawn" / (name + ".png")).string();
 
     const fs::path reference = fs::path(KM_TEST_SOURCE_DIR) / "reference" / (name + ".png");
     const char* update = std::getenv("KM_UPDATE_REFERENCES");

@@ -1,11 +1,12 @@
 // Links through the desktop's opener (SDL starts xdg-open without a shell), the screen saver through SDL,
-// dates through ICU.
+// dates through ICU, the sound libraries' diagnostics through ALSA's error hook.
 
 #include "service/platform/PlatformShell.h"
 #include "service/platform/UrlOpener.h"
 #include "service/platform/linux/IcuLibrary.h"
 
 #include <SDL2/SDL.h>
+#include <dlfcn.h>
 
 namespace mvinternal {
 
@@ -15,6 +16,13 @@ class SDLUrlOpener : public UrlOpener {
 public:
     bool open(const std::string& url) override { return SDL_OpenURL(url.c_str()) == 0; }
 };
+
+// ALSA's error hook: snd_lib_error_set_handler and the handler type it takes.
+using AlsaErrorHandler = void (*)(const char* file, int line, const char* function, int error, const char* format,
+                                  ...);
+using AlsaSetErrorHandler = int (*)(AlsaErrorHandler handler);
+
+void ignoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
 
 std::string formatDate(int64_t secondsSince1970, const std::string& locale, UDateFormatStyle dateStyle,
                        UDateFormatStyle timeStyle) {
@@ -65,6 +73,18 @@ std::string formatShortDate(int64_t secondsSince1970, const std::string& locale)
 
 std::string formatLongDateTime(int64_t secondsSince1970, const std::string& locale) {
     return formatDate(secondsSince1970, locale, UDAT_LONG, UDAT_MEDIUM);
+}
+
+void quietSoundLibraryDiagnostics() {
+    // The library the sound backends load later, opened now for its process-wide hook and never closed; a
+    // host without it has nothing to quiet.
+    void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (!alsa) {
+        return;
+    }
+    if (auto setHandler = reinterpret_cast<AlsaSetErrorHandler>(dlsym(alsa, "snd_lib_error_set_handler"))) {
+        setHandler(ignoreAlsaError);
+    }
 }
 
 } // namespace mvinternal

@@ -221,3 +221,39 @@ TEST_F(GNTransitionSceneTest, OrientedTransitionIsCreatedWithItsScene) {
     ASSERT_NE(oriented, nullptr);
     EXPECT_NE(dynamic_cast<GNTransitionScene*>(oriented), nullptr);
 }
+
+TEST_F(GNTransitionSceneTest, ACutShortTransitionTakesItsIncomingSceneOffStageUnfinished) {
+    // The incoming scene came on stage with the transition; one that never finished its entrance must not
+    // stay entered (registered with input managers and the like) once the transition is gone.
+    struct Case {
+        const char* name;
+        bool directorEnds;
+    };
+    for (const Case& c : {Case{"another scene replaces the transition", false}, Case{"the director ends", true}}) {
+        SCOPED_TRACE(c.name);
+        director()->runWithScene(scene("A"));
+        stepper.step();
+        ProbeScene* b = scene("B");
+        b->retain(); // looked at after the transition has let it go
+        director()->replaceScene(WaitingTransition::create(5.0f, b, &log));
+        stepper.step();
+        takeCalls();
+        if (c.directorEnds) {
+            kmtest::FrameStepper::shutDownDirector();
+        } else {
+            director()->replaceScene(scene("C"));
+            stepper.step();
+        }
+        std::vector<std::string> calls;
+        for (const std::string& call : takeCalls()) {
+            if (call.rfind("B:", 0) == 0) {
+                calls.push_back(call);
+            }
+        }
+        EXPECT_EQ(calls, (std::vector<std::string>{"B:exitStart", "B:exit", "B:cleanup"}));
+        EXPECT_FALSE(b->isRunning());
+        b->release();
+        kmtest::FrameStepper::shutDownDirector();
+        GNPoolManager::purgePoolManager();
+    }
+}

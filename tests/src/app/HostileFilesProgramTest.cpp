@@ -97,28 +97,36 @@ TEST(HostileFilesProgramTest, ABattleThatCannotBeBuiltEndsAHeadlessRunWithOneLin
     const fs::path resources = kitWithout(folder, {"data/level.dat"});
     const std::string level = bytesOf(fs::path(KM_RESOURCE_KIT_DIR) / "data/level.dat");
     std::ofstream(resources / "data/level.dat", std::ios::binary) << level.substr(0, 200);
+    const fs::path errors = folder / "errors.txt";
     struct Case {
         const char* name;
         std::string arguments;
-        std::vector<std::string> lines;
+        // On standard output (the log), and the whole of standard error.
+        std::vector<std::string> logLines;
+        std::string error;
     };
     const Case cases[] = {
         {"unknown level",
          "--battle 999",
-         {"Error: LoadingSceneGame: no level has the id 999 (data/level.dat); the battle cannot be built"}},
+         {},
+         "kestrelmoor: no level has the id 999 (data/level.dat); the battle cannot be built\n"},
         {"damaged level file",
          "--battle 101 --resources " + quoted(resources),
-         {"Error: Level data: data/level.dat is damaged: it ends in the middle of a record",
-          "Error: LoadingSceneGame: no level has the id 101"}},
+         {"Error: Level data: data/level.dat is damaged: it ends in the middle of a record"},
+         "kestrelmoor: no level has the id 101 (data/level.dat); the battle cannot be built\n"},
     };
     for (const Case& c : cases) {
+        // Standard error on its own, into a file: the run's output is standard output alone.
         const ProgramRun run = runProgram("--headless --frames 200 --fixed-dt 0.25 --data-dir " +
-                                          quoted(folder / "data") + " " + c.arguments);
+                                              quoted(folder / "data") + " " + c.arguments,
+                                          "sh -c 'exec \"$0\" \"$@\" 2>\"" + errors.string() + "\"'");
         EXPECT_EQ(run.exitCode, 2) << c.name << "\n" << run.output;
-        for (const std::string& line : c.lines) {
+        for (const std::string& line : c.logLines) {
             EXPECT_NE(run.output.find(line), std::string::npos) << c.name << ": " << line << "\n"
                                                                 << run.output;
         }
+        EXPECT_EQ(bytesOf(errors), c.error) << c.name;
+        EXPECT_EQ(run.output.find("no level has the id"), std::string::npos) << c.name << "\n" << run.output;
         EXPECT_EQ(run.output.find("Assert failed"), std::string::npos) << c.name << "\n" << run.output;
     }
     fs::remove_all(folder);

@@ -398,6 +398,28 @@ TEST(KestrelmoorProgramTest, WithoutAnyDisplayItSaysSoAndRunsHeadless) {
     fs::remove_all(folder);
 }
 
+TEST(KestrelmoorProgramTest, AWindowRunPrintsNothingOfTheSoundLibrariesWhereThereIsNoSoundCard) {
+    const fs::path folder = scratchFolder("window-sound");
+    // A window on SDL's offscreen driver, with the sound drivers a desktop run would try.
+    const ProgramRun run = runProgram("--frames 30 --fixed-dt 0.1 --data-dir '" + (folder / "data").string() + "'",
+                                      "env -u SDL_AUDIODRIVER -u ALSOFT_DRIVERS DISPLAY=:kestrelmoor-test "
+                                      "SDL_VIDEODRIVER=offscreen");
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.output.find("ALSA lib"), std::string::npos) << run.output;
+    fs::remove_all(folder);
+}
+
+TEST(KestrelmoorProgramTest, WithoutAnyDisplayARunWithoutAFrameCountIsRefusedInsteadOfRunningUnseen) {
+    const fs::path folder = scratchFolder("nodisplay-endless");
+    // A limit far below the two minutes of a run that would go on for ever.
+    const ProgramRun run = runProgram("--data-dir '" + (folder / "data").string() + "'",
+                                      "env -u DISPLAY -u WAYLAND_DISPLAY timeout -k 5 60");
+    EXPECT_EQ(run.exitCode, 2) << run.output;
+    EXPECT_EQ(run.output, "kestrelmoor: no display (neither DISPLAY nor WAYLAND_DISPLAY is set); run with a "
+                          "display, or with --headless and --frames N\n");
+    fs::remove_all(folder);
+}
+
 TEST(KestrelmoorProgramTest, HelpListsTheOptionsAndBadInputFailsWithAReason) {
     const ProgramRun help = runProgram("--help");
     EXPECT_EQ(help.exitCode, 0);

@@ -9,9 +9,7 @@
 #include "service/util/Random.h"
 #include "src/app/SpriteSheets.h"
 #include "src/combat/AbstractAttack.h"
-#include "src/combat/UnitAttackable.h"
 #include "src/hud/GlobalHud.h"
-#include "src/level/LevelData.h"
 #include "src/map/HexGrid.h"
 #include "src/map/HexMap.h"
 #include "src/object/CombatTaskData.h"
@@ -34,11 +32,7 @@ class ArtilleryFirePictureTest : public kmtest::KitBattleFixture {
 protected:
     void SetUp() override {
         KitBattleFixture::SetUp();
-        // The explosions' points and scales must not depend on earlier tests either.
-        mvutil::setRandomSeed(UnitAttackable::impactRandom(), 1);
-        loadSampleLevel();
-        // The kit's frame animations (the explosions among them), as the battle's loading scene caches them.
-        LevelData::loadAnimationFile();
+        loadSampleLevelForCombat();
     }
 };
 

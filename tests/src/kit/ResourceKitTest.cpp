@@ -46,6 +46,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -125,7 +126,15 @@ void loadEnglishTexts() {
     mvutil::Language::loadStrings(&parser, "l10n", mvutil::Locale("en", ""));
 }
 
-class ResourceKitTest : public KitFixture {};
+class ResourceKitTest : public KitFixture {
+protected:
+    void TearDown() override {
+        // The texts are process-wide: the tests after these see the keys again (pictures drawn with texts
+        // would otherwise depend on the order the tests run in).
+        mvutil::Language::loadStrings(nullptr, "", mvutil::Locale("en", ""));
+        KitFixture::TearDown();
+    }
+};
 
 TEST_F(ResourceKitTest, TheBuildsKitIsTheDefaultResourceFolder) {
     // Without --resources the programs of the build tree (the game beside the kit, the tests one folder
@@ -168,6 +177,40 @@ TEST_F(ResourceKitTest, EveryRequiredNameResolvesInBothResolutionSets) {
         while (std::getline(lines, line)) {
             EXPECT_TRUE(line.empty()) << line;
         }
+    }
+}
+
+// Every text key written out in the files of the folders (with the given extensions), with a file that
+// names it: the keys of the code's tables and calls, and of the kit's scripts and level sources. A key
+// ending in "_" is the start of keys made at run time (ranks, hints), which required-names.txt lists.
+std::map<std::string, std::string> textKeysIn(const std::vector<std::string>& folders,
+                                              const std::set<std::string>& extensions) {
+    static const std::regex key("[\"'](T_[A-Z0-9_]*[A-Z0-9])[\"']");
+    std::map<std::string, std::string> keys;
+    for (const std::string& folder : folders) {
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+            if (!entry.is_regular_file() || extensions.count(entry.path().extension().string()) == 0) {
+                continue;
+            }
+            const std::string text = kmtest::readWholeFile(entry.path().string());
+            for (std::sregex_iterator match(text.begin(), text.end(), key), end; match != end; ++match) {
+                keys.emplace((*match)[1].str(), entry.path().string());
+            }
+        }
+    }
+    return keys;
+}
+
+TEST_F(ResourceKitTest, EveryTextKeyOfTheCodeAndTheKitHasAnEnglishText) {
+    const std::string resources = KM_RESOURCE_SOURCE_DIR;
+    const std::string sources = resources + "/../src";
+    const std::map<std::string, std::string> keys =
+        textKeysIn({sources, resources + "/lua", resources + "/data"}, {".cpp", ".h", ".lua", ".json"});
+    // The code alone uses well over a hundred; a broken pattern would find none and pass.
+    EXPECT_GT(keys.size(), 100u);
+    loadEnglishTexts();
+    for (const auto& [name, file] : keys) {
+        EXPECT_NE(mvutil::Language::getString(name), name) << name << " (" << file << ") has no English text";
     }
 }
 
