@@ -258,9 +258,12 @@ bool GameScene::initNewBattle(int32_t levelId, const GameSetup& setup, mvutil::T
     ActionRecorder* recorder = ActionRecorder::sharedInstance();
     announceGameStart(0);
     recorder->takeTurnSnapshot();
+    // A level whose script cannot run would be played without its objectives.
     if (level && !level->getScriptName().empty()) {
         TriggerManager::sharedInstance()->initFromLevel(levelId);
-        ScriptManager::create(this, false);
+        if (!ScriptManager::create(this, false)) {
+            return false;
+        }
     }
     return true;
 }
