@@ -16,19 +16,17 @@ int reportPanic(lua_State* L) {
     return 0;
 }
 
-// "source:line:" of the innermost running script function, for a message raised where Lua gives none.
-void pushScriptPosition(lua_State* L) {
+} // namespace
+
+std::string GNLuaBudget::scriptPosition(lua_State* L) {
     lua_Debug where;
     for (int level = 0; lua_getstack(L, level, &where); ++level) {
         if (lua_getinfo(L, "Sl", &where) && where.currentline > 0) {
-            lua_pushfstring(L, "%s:%d: ", where.short_src, where.currentline);
-            return;
+            return std::string(where.short_src) + ":" + std::to_string(where.currentline) + ": ";
         }
     }
-    lua_pushliteral(L, "");
+    return std::string();
 }
-
-} // namespace
 
 lua_State* GNLuaBudget::newState() {
     lua_State* L = lua_newstate(allocate, this);
@@ -103,9 +101,9 @@ void GNLuaBudget::look(lua_State* L, lua_Debug* debug) {
     }
     budget->mSpent = true;
     lua_sethook(L, look, LUA_MASKCOUNT, 1);
-    pushScriptPosition(L);
-    lua_pushstring(L, stopped ? "ended: the program is stopping" : "ran past its instruction budget");
-    lua_concat(L, 2);
+    const std::string message =
+        scriptPosition(L) + (stopped ? "ended: the program is stopping" : "ran past its instruction budget");
+    lua_pushlstring(L, message.data(), message.size());
     lua_error(L);
 }
 

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace gannet {
 
@@ -26,6 +27,12 @@ public:
     GNLuaBudget() = default;
     GNLuaBudget(const GNLuaBudget&) = delete;
     GNLuaBudget& operator=(const GNLuaBudget&) = delete;
+
+    // Said after Lua's memory error, which says nothing of the cap.
+    static constexpr const char* kMemoryErrorNote = " (the state holds the most memory a script may use)";
+    // "source:line: " of the innermost running script function of the coroutine (a failed one still holds
+    // its frames); "" when none runs.
+    static std::string scriptPosition(lua_State* L);
 
     // A state allocating through this budget, with its hook set (coroutines made later inherit it);
     // null when Lua cannot make one. The budget must outlive the state.

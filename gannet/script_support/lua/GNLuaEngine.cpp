@@ -66,21 +66,10 @@ std::string errorText(lua_State* thread) {
     return std::string("(an error value of type ") + type + ")";
 }
 
-// Lua's memory error says nothing of where: a failed coroutine still holds its frames, so the innermost
-// script function is named.
+// Lua's memory error says nothing of where: a failed coroutine still holds its frames.
 std::string resumeErrorText(lua_State* thread, int status) {
-    std::string text = errorText(thread);
-    if (status != LUA_ERRMEM) {
-        return text;
-    }
-    lua_Debug where;
-    for (int level = 0; lua_getstack(thread, level, &where); ++level) {
-        if (lua_getinfo(thread, "Sl", &where) && where.currentline > 0) {
-            text = std::string(where.short_src) + ":" + std::to_string(where.currentline) + ": " + text;
-            break;
-        }
-    }
-    return text + " (the state holds the most memory a script may use)";
+    const std::string text = errorText(thread);
+    return status == LUA_ERRMEM ? GNLuaBudget::scriptPosition(thread) + text + GNLuaBudget::kMemoryErrorNote : text;
 }
 
 // A failed coroutine held what its call made until it was let go.

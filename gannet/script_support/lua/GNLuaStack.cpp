@@ -285,7 +285,7 @@ int loadScriptFile(lua_State* L, const std::string& path) {
 std::string errorMessage(lua_State* L, int status) {
     std::string message = lua_isstring(L, -1) ? lua_tostring(L, -1) : "(an error that is no text)";
     if (status == LUA_ERRMEM) {
-        message += " (the state holds the most memory a script may use)";
+        message += GNLuaBudget::kMemoryErrorNote;
     }
     return message;
 }
