@@ -158,6 +158,21 @@ protected:
         return record;
     }
 
+    // The bytes of a single-player full record of the current version, changed in the record, then in the
+    // file (either may be null).
+    Bytes changedSave(const std::function<void(BattleSaveRecord&)>& inRecord,
+                      const std::function<void(Bytes&)>& inFile) {
+        BattleSaveRecord record = fullRecord(GameSetup::kSinglePlayer, 11);
+        if (inRecord) {
+            inRecord(record);
+        }
+        Bytes bytes = written(record);
+        if (inFile) {
+            inFile(bytes);
+        }
+        return bytes;
+    }
+
     kmtest::TemporaryFolder folder;
 };
 
@@ -291,19 +306,10 @@ TEST_F(BattleSaveRecordTest, ContentThatDoesNotCheckOutFailsTheRead) {
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);
-        BattleSaveRecord record = fullRecord(GameSetup::kSinglePlayer, 11);
-        if (test.inRecord) {
-            test.inRecord(record);
-        }
-        Bytes bytes = written(record);
-        if (test.inFile) {
-            test.inFile(bytes);
-        }
         BattleSaveRecord readBack;
-        EXPECT_FALSE(read(bytes, &readBack));
+        EXPECT_FALSE(read(changedSave(test.inRecord, test.inFile), &readBack));
     }
 }
-
 
 TEST_F(BattleSaveRecordTest, ARefusedSaveNamesTheSectionAndTheReason) {
     const struct {
@@ -331,16 +337,8 @@ TEST_F(BattleSaveRecordTest, ARefusedSaveNamesTheSectionAndTheReason) {
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);
-        BattleSaveRecord record = fullRecord(GameSetup::kSinglePlayer, 11);
-        if (test.inRecord) {
-            test.inRecord(record);
-        }
-        Bytes bytes = written(record);
-        if (test.inFile) {
-            test.inFile(bytes);
-        }
         BattleSaveRecord readBack;
-        EXPECT_FALSE(read(bytes, &readBack));
+        EXPECT_FALSE(read(changedSave(test.inRecord, test.inFile), &readBack));
         EXPECT_EQ(readBack.refusal, test.refusal);
     }
 }

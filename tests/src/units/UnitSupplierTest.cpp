@@ -56,9 +56,11 @@ constexpr int32_t kPlane = 3;
 
 class UnitSupplierTest : public kmtest::RulesFixture {
 protected:
-    void SetUp() override {
+    void SetUp() override { setUpWith(kSupplyTypes); }
+    // A map of 8 x 6 grass tiles and two sides, with the unit types given.
+    void setUpWith(const char* unitTypes) {
         RulesFixture::SetUp();
-        loadLevels({{1, uniformRows(8, 6)}}, "", "", kSupplyTypes);
+        loadLevels({{1, uniformRows(8, 6)}}, "", "", unitTypes);
         std::tie(me, enemy) = setTwoSides(true);
         makeMap();
     }
@@ -266,12 +268,7 @@ constexpr const char* kLimitSupplyTypes = R"(
 
 class UnitSupplierLimitsTest : public UnitSupplierTest {
 protected:
-    void SetUp() override {
-        RulesFixture::SetUp();
-        loadLevels({{1, uniformRows(8, 6)}}, "", "", kLimitSupplyTypes);
-        std::tie(me, enemy) = setTwoSides(true);
-        makeMap();
-    }
+    void SetUp() override { setUpWith(kLimitSupplyTypes); }
 };
 
 TEST_F(UnitSupplierLimitsTest, AmountsAtTheIntLimitAreHeldWhereTheLevelIsReadAndFillWithoutOverflow) {
