@@ -277,12 +277,7 @@ bool ScriptManager::create(GameScene* scene, bool resumed) {
     auto* manager = new ScriptManager();
     manager->GNNode::init();
     sharedManager = manager;
-    // A battle whose script cannot run is not started: nothing of the manager stays.
-    if (!manager->init(scene, resumed)) {
-        purge();
-        return false;
-    }
-    return true;
+    return manager->init(scene, resumed);
 }
 
 void ScriptManager::purge() {

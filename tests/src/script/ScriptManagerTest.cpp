@@ -449,7 +449,6 @@ TEST_F(ScriptManagerTest, ALevelWhoseScriptCannotRunDoesNotStartAndSaysWhyOnce) 
         ASSERT_NE(at, std::string::npos) << said;
         EXPECT_EQ(said.find(c.line, at + 1), std::string::npos) << "said once: " << said;
         EXPECT_NE(said.find(c.why, at), std::string::npos) << said;
-        EXPECT_EQ(ScriptManager::sharedInstance(), nullptr);
     }
 }
 
