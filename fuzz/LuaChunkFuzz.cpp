@@ -1,5 +1,5 @@
-// Script text is run as a chunk in a fresh, fully set-up Lua stack (the engine's classes included) under an
-// instruction budget and a memory budget. Whatever the bytes, nothing crashes, the stack is balanced
+// Script text is run as a chunk in a fresh, fully set-up Lua stack (the engine's classes included) under the
+// stack's own instruction and memory budget. Whatever the bytes, nothing crashes, the stack is balanced
 // afterwards, and no file is opened outside the resource folder: the working folder, which holds the
 // resource folder and, beside it, files a script could name (a module under lua/ among them), is watched
 // for any file opened in it.
@@ -30,44 +30,9 @@ using namespace gannet;
 
 namespace {
 
-constexpr size_t kMemoryBudget = size_t{64} << 20;
-// Hook calls, one per thousand instructions.
-constexpr int kInstructionBudget = 300;
-
-struct MemoryBudget {
-    size_t used = 0;
-    size_t limit = kMemoryBudget;
-};
-MemoryBudget memory;
-int hookCalls = 0;
-
-// Lua's own allocation, refused past the budget (shrinking never fails).
-void* budgetedAlloc(void* userData, void* block, size_t oldSize, size_t newSize) {
-    auto* budget = static_cast<MemoryBudget*>(userData);
-    const size_t held = block ? oldSize : 0;
-    if (newSize == 0) {
-        std::free(block);
-        budget->used -= held;
-        return nullptr;
-    }
-    if (newSize > held && budget->used + (newSize - held) > budget->limit) {
-        return nullptr;
-    }
-    void* grown = std::realloc(block, newSize);
-    if (grown) {
-        budget->used = budget->used - held + newSize;
-    }
-    return grown;
-}
-
-// Once the budget is spent every instruction fails, so that a script's own protected calls cannot keep it
-// running.
-void countInstructions(lua_State* L, lua_Debug*) {
-    if (++hookCalls > kInstructionBudget) {
-        lua_sethook(L, countInstructions, LUA_MASKCOUNT, 1);
-        luaL_error(L, "instruction budget spent");
-    }
-}
+// Looks of the budget's hook (a thousand instructions each) a chunk may take: far below the game's, so that
+// runs stay quick.
+constexpr int64_t kInstructionLooks = 300;
 
 const char* const kFiles[] = {"lua/probe.lua", "probe.lua", "other.plist", "resources/lua/module.lua"};
 
@@ -129,19 +94,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     GNLuaStack* stack = GNLuaStack::create();
     stack->retain();
     lua_State* L = stack->getLuaState();
-    memory.used = static_cast<size_t>(lua_gc(L, LUA_GCCOUNT, 0)) * 1024 + static_cast<size_t>(lua_gc(L, LUA_GCCOUNTB, 0));
-    memory.limit = memory.used + kMemoryBudget;
-    lua_setallocf(L, budgetedAlloc, &memory);
-    hookCalls = 0;
-    lua_sethook(L, countInstructions, LUA_MASKCOUNT, 1000);
+    // The game's own budget: its memory cap and instruction hook, with fewer instructions.
+    stack->getBudget()->setLooksPerCall(kInstructionLooks);
 
     const std::string code(reinterpret_cast<const char*>(data), size);
     stack->executeString(code.c_str());
     kmfuzz::require(lua_gettop(L) == 0);
 
-    // Closing and cleaning up are not the script's: no budget for them.
-    memory.limit = static_cast<size_t>(-1);
-    lua_sethook(L, nullptr, 0, 0);
     GNDirector* director = GNDirector::sharedDirector();
     director->getActionManager()->removeAllActions();
     director->getScheduler()->unscheduleAllWithMinPriority(kGNPrioritySystem + 1);

@@ -5,17 +5,20 @@
 #include "gannet/platform/GNFileFolders.h"
 #include "gannet/platform/GNInputReplay.h"
 #include "gannet/platform/GNRunLoop.h"
+#include "gannet/platform/GNStopRequest.h"
 #include "gannet/support/GNConfiguration.h"
 #include "gannet/support/GNFileUtils.h"
 #include "gannet/support/GNImage.h"
 #include "gannet/support/GNImageCodecs.h"
 #include "gannet/support/GNLog.h"
+#include "gannet/support/GNUserDefault.h"
 #include "service/audio/SoundEngine.h"
 #include "service/core/Framework.h"
 #include "service/platform/FrameworkWrapper.h"
 #include "service/platform/PlatformShell.h"
 
 #include <cctype>
+#include <csignal>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -230,6 +233,8 @@ int AppController::run(const AppRunOptions& options) {
     gannet::GNRunLoop& runLoop = gannet::GNRunLoop::mainRunLoop();
     runLoop.setFixedFrameTime(options.fixedFrameTime);
     int status = 0;
+    // From the launch on, which may already run a battle's scripts.
+    gannet::gnInstallStopSignals();
     if (!didFinishLaunching(launch, &error)) {
         report(error);
         status = 1;
@@ -244,11 +249,16 @@ int AppController::run(const AppRunOptions& options) {
         runLoop.setEventSource([&view, &replay](uint64_t framesFired) {
             const bool open = view.pollEvents();
             replay.deliver(framesFired, view);
-            return open;
+            return open && !gannet::gnStopRequested();
         });
         runLoop.run(options.frames);
         runLoop.setEventSource(nullptr);
         status = mEndStatus;
+        if (gannet::gnStopRequested()) {
+            // Asked to stop between two frames: what the player set is kept.
+            gannet::GNUserDefault::sharedUserDefault()->flush();
+            report(std::string("stopped by ") + (gannet::gnStopSignal() == SIGINT ? "SIGINT" : "SIGTERM"));
+        }
         const std::string reason =
             options.screenshotPath.empty() || status != 0 ? "" : saveScreenshot(view, options.screenshotPath);
         if (!reason.empty()) {

@@ -3,6 +3,7 @@
 #include "gannet/support/GNLog.h"
 #include "src/level/TileTemplate.h"
 
+#include <algorithm>
 #include <string>
 
 using gannet::GNLog;
@@ -10,6 +11,15 @@ using gannet::GNLog;
 namespace kestrelmoor {
 
 namespace {
+
+// The resupply amounts and the maxima they fill (health, fuel, ammunition, supply load) are multiplied and
+// added when a unit is resupplied: held far below what an int can take there, far above any real unit.
+constexpr int32_t kMostAmount = 1000000;
+constexpr int32_t kMostSupplySteps = 1000;
+
+int32_t readAmount(LevelFileStream& in, int32_t most = kMostAmount) {
+    return std::clamp(in.readBigEndianInt(), -most, most);
+}
 
 enum ComponentKind {
     kAttack = 0,
@@ -75,9 +85,9 @@ AttackRecord readAttack(LevelFileStream& in) {
     attack.attackId = in.readBigEndianInt();
     attack.attackSound = in.readLengthString();
     attack.attackType = in.readBigEndianInt();
-    attack.attackValue2 = in.readBigEndianInt();
+    attack.attackValue2 = readAmount(in);
     attack.attackValue3 = in.readBigEndianInt();
-    attack.attackValue4 = in.readBigEndianInt();
+    attack.attackValue4 = readAmount(in);
     attack.attackValue5 = in.readBigEndianInt();
     attack.baseDamage = in.readBigEndianInt();
     attack.maxRange = in.readBigEndianInt();
@@ -120,8 +130,8 @@ MovementRecord readMovement(LevelFileStream& in) {
     movement.movementValue1 = in.readBigEndianInt();
     movement.movementSound = in.readLengthString();
     movement.movementEndSound = in.readLengthString();
-    movement.maxFuel = in.readBigEndianInt();
-    movement.fuelStep = in.readBigEndianInt();
+    movement.maxFuel = readAmount(in);
+    movement.fuelStep = readAmount(in);
     movement.movementFloat = in.readBigEndianFloat();
     movement.usesFuel = in.readFlagIsOne();
     for (int tileType = 0; tileType < TileTemplate::getCount(); ++tileType) {
@@ -187,8 +197,8 @@ DealerRecord readDealer(LevelFileStream& in) {
 SupplyRecord readSupply(LevelFileStream& in) {
     SupplyRecord supply;
     supply.isAirfield = in.readFlagIsOne();
-    supply.maxSupplyLoad = in.readBigEndianInt();
-    supply.supplySteps = in.readBigEndianInt();
+    supply.maxSupplyLoad = readAmount(in);
+    supply.supplySteps = readAmount(in, kMostSupplySteps);
     supply.supplyRange = in.readBigEndianInt();
     supply.givesAmmo = in.readFlagIsOne();
     supply.givesFuel = in.readFlagIsOne();
@@ -414,10 +424,10 @@ std::unique_ptr<UnitTemplate> UnitTemplateReader::read(LevelFileStream& in) {
     in.skipInt();
     unit->spineSkeletonName = in.readLengthString();
     unit->price = in.readBigEndianInt();
-    unit->healStep = in.readBigEndianInt();
-    unit->supplyStep = in.readBigEndianInt();
+    unit->healStep = readAmount(in);
+    unit->supplyStep = readAmount(in);
     unit->actionPoints = in.readBigEndianInt();
-    unit->maxHealth = in.readBigEndianInt();
+    unit->maxHealth = readAmount(in);
     unit->healthLossWeight = in.readBigEndianInt();
     unit->sightRange = in.readBigEndianInt();
     unit->layoutValue14 = in.readBigEndianInt();

@@ -147,12 +147,29 @@ int32_t idOf(const GameObject* object) {
     return unit ? unit->getId() : kNone;
 }
 
+// The types whose records carry the acting unit's template; the others hold -1 there.
+bool recordsTemplate(int32_t type) {
+    switch (type) {
+    case kAttack:
+    case kAreaAttack:
+    case kSpawn:
+    case kSpawnIntoTransporter:
+    case kSpawnWithCargo:
+    case kBuild:
+    case kRemoval:
+    case kTransformation:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // The acting unit's fields that most records carry.
 RecordedAction recordOf(int32_t type, const Unit* unit) {
     RecordedAction action;
     action.type = type;
     action.unitId = unit->getId();
-    action.templateId = unit->getTemplateId();
+    action.templateId = recordsTemplate(type) ? unit->getTemplateId() : kNone;
     action.squadId = unit->getSquadId();
     return action;
 }

@@ -196,7 +196,9 @@ bool BattleSave::applySaveData(const BattleSaveRecord& record, bool showAi) {
     MissionManager::sharedInstance()->applySaveData(record.missions);
     TriggerManager::sharedInstance()->applySaveData(record.triggers);
     if (record.hasScript) {
-        ScriptManager::create(&scene, true);
+        if (!ScriptManager::create(&scene, true)) {
+            return false;
+        }
         ScriptManager::sharedInstance()->applySaveData(record.script);
     }
     ActionRecorder::sharedInstance()->applySaveData(record.recorder);

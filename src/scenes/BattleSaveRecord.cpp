@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace kestrelmoor {
 
@@ -91,7 +92,22 @@ void BattleSaveRecord::write(DataOutputStream* stream) const {
 
 bool BattleSaveRecord::read(DataInputStream* stream) {
     *this = BattleSaveRecord();
+    // The section read last decides the reason: a stream that ran short, or a value that is wrong.
+    auto refuse = [this, stream](const char* section) {
+        refusal = std::string(section) + (stream->hasFailed() ? ": the file ends inside it or a size in it is too large"
+                                                             : ": a value does not check out");
+        return false;
+    };
     version = stream->readInt();
+    if (stream->hasFailed()) {
+        return refuse("head");
+    }
+    if (version > kSaveVersion || version < 1) {
+        refusal = "head: format version " + std::to_string(version) +
+                  (version > kSaveVersion ? " is newer than this game's " + std::to_string(kSaveVersion)
+                                          : " is unknown");
+        return false;
+    }
     levelId = stream->readInt();
     gameSetup.gameMode = stream->readByte();
     gameSetup.matchMode = stream->readByte();
@@ -99,9 +115,13 @@ bool BattleSaveRecord::read(DataInputStream* stream) {
     gameSetup.startGold = stream->readInt();
     winnerParticipantId = stream->readString();
     const LevelData* level = LevelData::getLevelById(levelId);
-    if (stream->hasFailed() || !level || (gameSetup.faction != -1 && !isKnownFaction(gameSetup.faction)) ||
-        gameSetup.gameMode < GameSetup::kSinglePlayer || gameSetup.gameMode > GameSetup::kOnlineMatch) {
+    if (!stream->hasFailed() && !level) {
+        refusal = "head: no level has the id " + std::to_string(levelId);
         return false;
+    }
+    if (stream->hasFailed() || (gameSetup.faction != -1 && !isKnownFaction(gameSetup.faction)) ||
+        gameSetup.gameMode < GameSetup::kSinglePlayer || gameSetup.gameMode > GameSetup::kOnlineMatch) {
+        return refuse("head");
     }
     if (gameSetup.gameMode == GameSetup::kOnlineMatch) {
         const int32_t count = stream->readCount(kParticipantEntryBytes, kMostPlayers);
@@ -110,20 +130,23 @@ bool BattleSaveRecord::read(DataInputStream* stream) {
             const int32_t factionId = stream->readInt();
             participants.emplace_back(std::move(participantId), factionId);
         }
+        if (stream->hasFailed()) {
+            return refuse("participants");
+        }
     }
     goldPot = stream->readFloat();
     resultShown = stream->readShort() == 1;
     if (stream->hasFailed() || !std::isfinite(goldPot) || goldPot < 0.0f || goldPot > kLargestGoldPot) {
-        return false;
+        return refuse("gold pot");
     }
 
     if (!readRecords(stream, version, kPlayerEntryBytes, kMostPlayers, &players) ||
         std::any_of(players.begin(), players.end(),
                     [](const PlayerSaveRecord& player) { return !isKnownFaction(player.faction); })) {
-        return false;
+        return refuse("players");
     }
     if (!turns.read(stream, version) || static_cast<size_t>(turns.activeIndex) >= players.size()) {
-        return false;
+        return refuse("turns");
     }
 
     // An owner the player list lacks leaves the unit neutral; an unknown type cannot be built.
@@ -131,30 +154,47 @@ bool BattleSaveRecord::read(DataInputStream* stream) {
         std::any_of(units.begin(), units.end(), [](const UnitSaveData& unit) {
             return !unit.isGone() && !UnitTemplate::getById(unit.templateId);
         })) {
-        return false;
+        return refuse("units");
     }
 
     hasComputerPlayer = gameSetup.gameMode == GameSetup::kSinglePlayer && players.size() > 1;
-    if (hasComputerPlayer && (!aiOrders.read(stream, version, level->getWidth(), level->getHeight()) ||
-                              !aiSquads.read(stream, version))) {
-        return false;
+    if (hasComputerPlayer && !aiOrders.read(stream, version, level->getWidth(), level->getHeight())) {
+        return refuse("computer orders");
     }
-    if (!missions.read(stream, version) || !triggers.read(stream, version)) {
-        return false;
+    if (hasComputerPlayer && !aiSquads.read(stream, version)) {
+        return refuse("computer squads");
+    }
+    if (!missions.read(stream, version)) {
+        return refuse("missions");
+    }
+    if (!triggers.read(stream, version)) {
+        return refuse("triggers");
     }
     hasScript = !level->getScriptName().empty();
-    if ((hasScript && !script.read(stream, version)) || !recorder.read(stream, version) ||
-        !readRecords(stream, version, DisabledComponentsSaveRecord::kSmallestSize, kMostRegistryEntries,
+    if (hasScript && !script.read(stream, version)) {
+        return refuse("script values");
+    }
+    if (!recorder.read(stream, version)) {
+        return refuse("recorded actions");
+    }
+    if (!readRecords(stream, version, DisabledComponentsSaveRecord::kSmallestSize, kMostRegistryEntries,
                      &disabledComponents)) {
-        return false;
+        return refuse("disabled components");
     }
     if (version >= kFirstVersionWithRemains &&
         !readRecords(stream, version, UnitRemains::kSmallestSize, kMostRemains, &remains)) {
-        return false;
+        return refuse("unit remains");
     }
     xpTotal = stream->readInt();
     randomSeed = stream->readLong();
-    return !stream->hasFailed() && xpTotal >= 0;
+    if (stream->hasFailed() || xpTotal < 0) {
+        return refuse("tail");
+    }
+    if (const int64_t left = stream->bytesLeft(); left > 0) {
+        refusal = "tail: " + std::to_string(left) + " bytes follow the end of the save";
+        return false;
+    }
+    return true;
 }
 
 } // namespace kestrelmoor

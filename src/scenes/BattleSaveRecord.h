@@ -68,9 +68,13 @@ struct BattleSaveRecord {
     // The state of the game's random generator.
     int64_t randomSeed = 0;
 
+    // Why the last read refused the file: the section and the reason ("units: a value does not check out").
+    std::string refusal;
+
     void write(DataOutputStream* stream) const;
-    // The whole file into this record; false, the record not to be used, when the file is shorter than its
-    // fields or a value does not check out.
+    // The whole file into this record; false, the record not to be used and refusal saying why, when the
+    // file is shorter than its fields, a value does not check out, it was written by a newer version of the
+    // game or bytes follow its end.
     bool read(DataInputStream* stream);
 };
 

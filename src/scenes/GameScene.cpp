@@ -258,9 +258,12 @@ bool GameScene::initNewBattle(int32_t levelId, const GameSetup& setup, mvutil::T
     ActionRecorder* recorder = ActionRecorder::sharedInstance();
     announceGameStart(0);
     recorder->takeTurnSnapshot();
+    // A level whose script cannot run would be played without its objectives.
     if (level && !level->getScriptName().empty()) {
         TriggerManager::sharedInstance()->initFromLevel(levelId);
-        ScriptManager::create(this, false);
+        if (!ScriptManager::create(this, false)) {
+            return false;
+        }
     }
     return true;
 }
@@ -884,7 +887,7 @@ bool GameScene::initFromSave(int32_t levelId, int32_t slot, bool showAi) {
     mSaveSlot = nextSaveSlot(slot);
     const std::string path =
         gannet::GNFileUtils::sharedFileUtils()->fullPathForWritableName(getSavegameFileName(levelId, slot));
-    return loadFromStream(path.empty() ? nullptr : DataInputStream::create(path), showAi);
+    return loadFromStream(path.empty() ? nullptr : DataInputStream::create(path), path, showAi);
 }
 
 bool GameScene::initWithMatch(mvutil::TurnbasedMatch* match) {
@@ -898,13 +901,18 @@ bool GameScene::initWithMatch(mvutil::TurnbasedMatch* match) {
     resetBattleContext();
     mMatch = match;
     const std::string path = getMatchFilePath(match->getMatchId());
-    return loadFromStream(path.empty() ? nullptr : DataInputStream::create(path), false);
+    return loadFromStream(path.empty() ? nullptr : DataInputStream::create(path), path, false);
 }
 
-bool GameScene::loadFromStream(DataInputStream* stream, bool showAi) {
-    // The whole file is read and checked before anything of the battle is built.
+bool GameScene::loadFromStream(DataInputStream* stream, const std::string& path, bool showAi) {
+    // The whole file is read and checked before anything of the battle is built; the file stays as it is.
     BattleSaveRecord record;
-    return stream && record.read(stream) && BattleSave(this).applySaveData(record, showAi);
+    if (stream && !record.read(stream)) {
+        gannet::gnLogError("GameScene: the save %s is refused: %s", gannet::gnQuotedExcerpt(path).c_str(),
+                           record.refusal.c_str());
+        return false;
+    }
+    return stream && BattleSave(this).applySaveData(record, showAi);
 }
 
 } // namespace kestrelmoor

@@ -138,8 +138,8 @@ public:
     void saveGame();
     void writeSave(DataOutputStream* stream, int32_t version);
     // Rebuilds the battle from a save stream; false for a null stream and for any content that does not
-    // check out (the file may come from another device).
-    bool loadFromStream(DataInputStream* stream, bool showAi);
+    // check out (the file may come from another device), the refusal logged with the path.
+    bool loadFromStream(DataInputStream* stream, const std::string& path, bool showAi);
     // The local player won the online match (its reward is then settled).
     void setMatchWonMark() { mResultShown = true; }
     bool getMatchWonMark() const { return mResultShown; }

@@ -24,13 +24,14 @@ int prepareMissionText(lua_State* L) {
 
 int addMissionTextParameter(lua_State* L) {
     checkManagerCall(L, {kGNLuaString, kGNLuaString});
-    scriptManager()->addMissionTextParameter(readString(L, 2), readString(L, 3));
+    scriptManager()->addMissionTextParameter(readSavedText(L, 2, "addMissionTextParameter", "key"),
+                                             readSavedText(L, 3, "addMissionTextParameter", "value"));
     return returnNothing(L);
 }
 
 int createMission(lua_State* L) {
     checkManagerCall(L, {kGNLuaNumber, kGNLuaBoolean, kGNLuaString});
-    scriptManager()->createMission(readInt(L, 2), readBoolean(L, 3), readString(L, 4));
+    scriptManager()->createMission(readInt(L, 2), readBoolean(L, 3), readSavedText(L, 4, "createMission", "text key"));
     return returnNothing(L);
 }
 
@@ -257,7 +258,7 @@ int clearAiAttackPriorities(lua_State* L) {
 
 int storeValue(lua_State* L) {
     checkManagerCall(L, {kGNLuaString, kGNLuaNumber});
-    scriptManager()->storeValue(readString(L, 2), readInt(L, 3));
+    scriptManager()->storeValue(readSavedText(L, 2, "storeValue", "key"), readInt(L, 3));
     return returnNothing(L);
 }
 

@@ -2,6 +2,7 @@
 
 #include "gannet/base/GNObject.h"
 #include "src/script/ScriptManager.h"
+#include "src/script/ScriptSaveLimits.h"
 
 #include <cfloat>
 #include <cmath>
@@ -96,6 +97,27 @@ std::string readString(lua_State* L, int index) {
     size_t length = 0;
     const char* text = lua_tolstring(L, index, &length);
     return text ? std::string(text, length) : std::string();
+}
+
+std::string readSavedText(lua_State* L, int index, const char* functionName, const char* what) {
+    std::string text = readString(L, index);
+    if (text.size() > static_cast<size_t>(kMostScriptTextBytes)) {
+        luaL_error(L, "ScriptManager.%s: the %s is longer than %d bytes, more than a save holds", functionName, what,
+                   static_cast<int>(kMostScriptTextBytes));
+    }
+    if (text.find('\0') != std::string::npos) {
+        luaL_error(L, "ScriptManager.%s: the %s holds a NUL byte, which a save cannot hold", functionName, what);
+    }
+    return text;
+}
+
+std::string readSavedFunctionName(lua_State* L, int index, const char* functionName) {
+    std::string name = readString(L, index);
+    if (!isSavedFunctionName(name)) {
+        luaL_error(L, "ScriptManager.%s: the callback must be the name of a function (at most %d letters, digits and _)",
+                   functionName, static_cast<int>(kMostFunctionNameBytes));
+    }
+    return name;
 }
 
 bool readBoolean(lua_State* L, int index) {

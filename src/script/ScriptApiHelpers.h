@@ -80,6 +80,11 @@ int32_t readOptionalInt(lua_State* L, int index);
 float readFloat(lua_State* L, int index);
 double readDouble(lua_State* L, int index);
 std::string readString(lua_State* L, int index);
+// Text that goes into a battle save, held to what the save's reader takes: one over the bound or holding a
+// NUL byte raises "ScriptManager.<function>: the <what> ..." instead of making a save that cannot be read.
+std::string readSavedText(lua_State* L, int index, const char* functionName, const char* what);
+// A callback name that goes into a save: a plain identifier (as the reader takes it), else an error.
+std::string readSavedFunctionName(lua_State* L, int index, const char* functionName);
 bool readBoolean(lua_State* L, int index);
 // Elements 1 to the sequence's length, each as an int.
 std::vector<int32_t> readIntList(lua_State* L, int index);

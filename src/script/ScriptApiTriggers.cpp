@@ -115,13 +115,15 @@ template <int Type> int addTrigger(lua_State* L) {
         }
         ++position;
     }
-    const std::string callbackName = readString(L, position);
+    const std::string function = gannet::gnLuaFunctionName(L);
+    const char* const functionName = function.c_str();
+    const std::string callbackName = readSavedFunctionName(L, position, functionName);
     const int namePosition = position + 1;
     std::string triggerName = kind.namedAsCallback ? callbackName : std::string();
     tolua_Error error;
     // A name that is not text keeps the default, without an error.
     if (!lua_isnone(L, namePosition) && gannet::gnLuaRuntimeCheck(L, namePosition, kGNLuaString, &error)) {
-        triggerName = readString(L, namePosition);
+        triggerName = readSavedText(L, namePosition, functionName, "trigger name");
     }
     scriptManager()->addTrigger(Type, params, stopsUnit, callbackName, triggerName);
     return returnNothing(L);

@@ -343,9 +343,18 @@ bool ScriptManager::init(GameScene* scene, bool resumed) {
 
 bool ScriptManager::runScriptFile(const std::string& path) {
     const std::string fullPath = gannet::GNFileUtils::sharedFileUtils()->fullPathForFilename(path.c_str());
-    const size_t folder = fullPath.find("/lua/");
-    mEngine->addSearchPath(folder == std::string::npos ? fullPath.c_str() : fullPath.substr(0, folder).c_str());
-    return mEngine->executeScriptFile(fullPath.c_str()) == 0;
+    // The folder the name was found in: a folder above it may be called "lua" too.
+    const std::string suffix = "/" + path;
+    const bool foundUnderName = fullPath.size() > suffix.size() &&
+                                fullPath.compare(fullPath.size() - suffix.size(), suffix.size(), suffix) == 0;
+    mEngine->addSearchPath(foundUnderName ? fullPath.substr(0, fullPath.size() - suffix.size()).c_str()
+                                          : fullPath.c_str());
+    if (mEngine->executeScriptFile(fullPath.c_str()) != 0) {
+        gannet::gnLogError("ScriptManager: the script %s cannot run: %s", gannet::gnQuotedExcerpt(path).c_str(),
+                           gannet::gnPrintableExcerpt(mEngine->getLuaStack()->getScriptFileError()).c_str());
+        return false;
+    }
+    return true;
 }
 
 bool ScriptManager::callFunction(const std::string& functionName) {

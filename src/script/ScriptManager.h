@@ -42,7 +42,8 @@ public:
 
     // Null while the battle has no script.
     static ScriptManager* sharedInstance();
-    // Makes the manager and runs init; nothing (false) when one exists. True when the script ran.
+    // Makes the manager and runs init; nothing (false) when one exists. True when the script ran; a manager
+    // whose script did not run stays until purged (with its battle), listening to nothing.
     static bool create(GameScene* scene, bool resumed);
     // Stops and deletes the manager.
     static void purge();

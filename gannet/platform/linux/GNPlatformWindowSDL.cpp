@@ -368,6 +368,7 @@ void keepFrameMemoryInTheHeap() {
 // driver's own allocations behind, and a later window would load it all again.
 void keepVideoLoaded() {
     static bool kept = false;
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (!kept && SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
         SDL_GL_LoadLibrary(nullptr);
         kept = true;
@@ -404,6 +405,9 @@ std::unique_ptr<GNPlatformWindow> GNPlatformWindow::create(const GNWindowOptions
         SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
         SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
     }
+    // SIGINT and SIGTERM stay the program's (gnInstallStopSignals): SDL's own handlers would turn them
+    // into a quit event that only a polled window ever sees.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         return fail(std::string("cannot start the video system: ") + SDL_GetError());
     }

@@ -66,6 +66,24 @@ std::string errorText(lua_State* thread) {
     return std::string("(an error value of type ") + type + ")";
 }
 
+// Lua's memory error says nothing of where: a failed coroutine still holds its frames.
+std::string resumeErrorText(lua_State* thread, int status) {
+    const std::string text = errorText(thread);
+    return status == LUA_ERRMEM ? GNLuaBudget::scriptPosition(thread) + text + GNLuaBudget::kMemoryErrorNote : text;
+}
+
+// A failed coroutine held what its call made until it was let go.
+void collectAfterFailure(GNLuaStack* stack) {
+    if (GNLuaBudget* budget = stack->getBudget()) {
+        budget->collectIfFull();
+    }
+}
+
+int resumeWithinBudget(GNLuaStack* stack, lua_State* thread, int count) {
+    const GNLuaBudget::Call call(stack->getBudget());
+    return lua_resume(thread, count);
+}
+
 } // namespace
 
 GNLuaEngine* GNLuaEngine::defaultEngine() {
@@ -387,14 +405,15 @@ bool GNLuaEngine::executeFunctionInThread(const char* functionName) {
         mParameters.swap(parameters);
     }
 
-    const int status = lua_resume(thread, count);
+    const int status = resumeWithinBudget(mStack.get(), thread, count);
     if (status == LUA_YIELD) {
-        insertThread(reference, yieldedWait(thread));
+        insertThread(reference, yieldedWait(thread), name);
         return true;
     }
     if (status != 0) {
-        gnLogError("%s", ("Error executing function " + name + ": " + errorText(thread)).c_str());
+        gnLogError("%s", ("Error executing function " + name + ": " + resumeErrorText(thread, status)).c_str());
         luaL_unref(L, LUA_REGISTRYINDEX, reference);
+        collectAfterFailure(mStack.get());
         return false;
     }
     recycleThread(thread, reference);
@@ -489,7 +508,7 @@ void GNLuaEngine::wake(int reference) {
     lua_rawgeti(L, LUA_REGISTRYINDEX, reference);
     lua_State* thread = lua_tothread(L, -1);
     lua_pop(L, 1);
-    const int status = thread ? lua_resume(thread, 0) : LUA_ERRRUN;
+    const int status = thread ? resumeWithinBudget(mStack.get(), thread, 0) : LUA_ERRRUN;
     auto entry = findThread(reference);
     if (status == LUA_YIELD) {
         entry->wait = yieldedWait(thread);
@@ -497,11 +516,14 @@ void GNLuaEngine::wake(int reference) {
         return;
     }
     if (status != 0) {
-        const std::string message = thread ? errorText(thread) : "no coroutine";
-        gnLogError("%s", ("Lua Error on resuming thread: " + message).c_str());
+        const std::string message = thread ? resumeErrorText(thread, status) : "no coroutine";
+        gnLogError("%s", ("Lua Error on resuming thread of function " + entry->function + ": " + message).c_str());
     }
     mThreads.erase(entry);
     luaL_unref(L, LUA_REGISTRYINDEX, reference);
+    if (status != 0) {
+        collectAfterFailure(mStack.get());
+    }
 }
 
 std::vector<GNLuaEngine::SleepingThread>::iterator GNLuaEngine::findThread(int reference) {
@@ -509,8 +531,8 @@ std::vector<GNLuaEngine::SleepingThread>::iterator GNLuaEngine::findThread(int r
                             [](const SleepingThread& entry, int key) { return entry.reference < key; });
 }
 
-void GNLuaEngine::insertThread(int reference, double wait) {
-    mThreads.insert(findThread(reference), SleepingThread{wait, reference, false});
+void GNLuaEngine::insertThread(int reference, double wait, const std::string& function) {
+    mThreads.insert(findThread(reference), SleepingThread{wait, reference, false, function});
 }
 
 } // namespace gannet

@@ -87,6 +87,8 @@ private:
         int reference;
         // Being resumed right now: an update nested in that resume leaves it alone.
         bool resuming;
+        // The function the coroutine was started with, for its errors.
+        std::string function;
     };
 
     // The handler of a node, menu item, layer entry...: pushes nothing when it is 0.
@@ -94,7 +96,7 @@ private:
     // Resumes the coroutine of the entry with the key; the entry is updated or erased after.
     void wake(int reference);
     std::vector<SleepingThread>::iterator findThread(int reference);
-    void insertThread(int reference, double wait);
+    void insertThread(int reference, double wait, const std::string& function);
     // A coroutine for the next call: a finished one kept for reuse, else a new one; both held by a registry
     // reference.
     lua_State* takeThread(int* reference);

@@ -17,6 +17,7 @@
 
 #include <lua.hpp>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -99,12 +100,92 @@ int checkedLoad(lua_State* L) {
 // Lua 5.1's pattern matcher recurses once per pattern item on the C stack: a pattern of a few hundred
 // thousand items overflows it. Far longer than any real pattern.
 constexpr size_t kLongestPattern = 16384;
+// The matcher runs in C, out of the instruction hook's reach, and backtracks: each repeated item may be
+// tried at every position of the subject, so a match may take (subject length)^(repeats + 1) steps. A match
+// that could take more steps than this (a few hundred milliseconds) is refused.
+constexpr double kMostPatternSteps = 1.0e8;
 
-// string.find, match, gmatch and gsub with the original as upvalue, refusing an overlong pattern.
+// The index just past the set that starts at i (after its '['): its closing bracket may come first (after
+// a '^') and may be escaped.
+size_t skipSet(const char* pattern, size_t length, size_t i) {
+    if (i < length && pattern[i] == '^') {
+        ++i;
+    }
+    if (i < length) {
+        i += pattern[i] == '%' ? 2 : 1;
+    }
+    while (i < length && pattern[i] != ']') {
+        i += pattern[i] == '%' ? 2 : 1;
+    }
+    return i + 1;
+}
+
+// The repeated items (an item followed by '*', '+', '-' or '?') of the pattern.
+int countRepeats(const char* pattern, size_t length) {
+    int repeats = 0;
+    size_t i = 0;
+    while (i < length) {
+        const char c = pattern[i++];
+        if (c == '(' || c == ')') {
+            continue;
+        }
+        if (c == '%' && i < length) {
+            const char kind = pattern[i++];
+            if (kind == 'b') {
+                i += 2;
+                continue;
+            }
+            if (kind == 'f') {
+                i = i < length && pattern[i] == '[' ? skipSet(pattern, length, i + 1) : i;
+                continue;
+            }
+        } else if (c == '[') {
+            i = skipSet(pattern, length, i);
+        }
+        if (i < length && (pattern[i] == '*' || pattern[i] == '+' || pattern[i] == '-' || pattern[i] == '?')) {
+            ++repeats;
+            ++i;
+        }
+    }
+    return repeats;
+}
+
+// string.find, match, gmatch and gsub with the original as upvalue, refusing an overlong pattern and one
+// whose match could run for long.
 int checkedPatternFunction(lua_State* L) {
+    size_t patternLength = 0;
+    if (lua_type(L, 2) == LUA_TSTRING) {
+        const char* pattern = lua_tolstring(L, 2, &patternLength);
+        if (patternLength > kLongestPattern) {
+            return luaL_error(L, "pattern too long");
+        }
+        size_t subjectLength = 0;
+        const bool plainFind = lua_toboolean(L, lua_upvalueindex(2)) && lua_toboolean(L, 4);
+        if (lua_isstring(L, 1) && !plainFind) {
+            lua_tolstring(L, 1, &subjectLength);
+            const bool anchored = patternLength > 0 && pattern[0] == '^' && !lua_toboolean(L, lua_upvalueindex(3));
+            const double positions = static_cast<double>(subjectLength) + 1.0;
+            const double steps = std::pow(positions, countRepeats(pattern, patternLength) + (anchored ? 0 : 1)) *
+                                 (static_cast<double>(patternLength) + 1.0);
+            if (steps > kMostPatternSteps) {
+                return luaL_error(L, "pattern too costly for a subject of %d bytes",
+                                  static_cast<int>(subjectLength));
+            }
+        }
+    }
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
+    return lua_gettop(L);
+}
+
+// string.rep of an empty text loops in C as often as asked.
+int checkedRepeat(lua_State* L) {
     size_t length = 0;
-    if (lua_type(L, 2) == LUA_TSTRING && (lua_tolstring(L, 2, &length), length > kLongestPattern)) {
-        return luaL_error(L, "pattern too long");
+    luaL_checklstring(L, 1, &length);
+    if (length == 0) {
+        lua_pushliteral(L, "");
+        return 1;
     }
     lua_pushvalue(L, lua_upvalueindex(1));
     lua_insert(L, 1);
@@ -114,11 +195,23 @@ int checkedPatternFunction(lua_State* L) {
 
 void guardPatternFunctions(lua_State* L) {
     lua_getfield(L, LUA_GLOBALSINDEX, LUA_STRLIBNAME);
-    for (const char* name : {"find", "match", "gmatch", "gsub"}) {
-        lua_getfield(L, -1, name);
-        lua_pushcclosure(L, checkedPatternFunction, 1);
-        lua_setfield(L, -2, name);
+    struct Guarded {
+        const char* name;
+        // find takes a plain flag; gmatch reads '^' as a plain character.
+        bool plainFlag;
+        bool noAnchor;
+    };
+    for (const Guarded& guarded : {Guarded{"find", true, false}, Guarded{"match", false, false},
+                                   Guarded{"gmatch", false, true}, Guarded{"gsub", false, false}}) {
+        lua_getfield(L, -1, guarded.name);
+        lua_pushboolean(L, guarded.plainFlag);
+        lua_pushboolean(L, guarded.noAnchor);
+        lua_pushcclosure(L, checkedPatternFunction, 3);
+        lua_setfield(L, -2, guarded.name);
     }
+    lua_getfield(L, -1, "rep");
+    lua_pushcclosure(L, checkedRepeat, 1);
+    lua_setfield(L, -2, "rep");
     lua_pop(L, 1);
 }
 
@@ -186,6 +279,15 @@ int loadScriptFile(lua_State* L, const std::string& path) {
     const int status = luaL_loadbuffer(L, text + start, size - start, chunkName.c_str());
     delete[] bytes;
     return status;
+}
+
+// The error on top of the stack as text.
+std::string errorMessage(lua_State* L, int status) {
+    std::string message = lua_isstring(L, -1) ? lua_tostring(L, -1) : "(an error that is no text)";
+    if (status == LUA_ERRMEM) {
+        message += GNLuaBudget::kMemoryErrorNote;
+    }
+    return message;
 }
 
 // A boolean, number or string as its boxed kind; an engine object as itself; nothing else (any other
@@ -259,7 +361,8 @@ GNLuaStack::~GNLuaStack() {
 }
 
 bool GNLuaStack::init() {
-    mState = luaL_newstate();
+    mBudget = std::make_unique<GNLuaBudget>();
+    mState = mBudget->newState();
     if (!mState) {
         return false;
     }
@@ -341,21 +444,23 @@ int GNLuaStack::executeString(const char* code) {
 }
 
 int GNLuaStack::executeScriptFile(const char* filename) {
+    mScriptFileError.clear();
     const std::string path = gnLuaScriptFilePath(filename ? filename : "");
     if (path.empty()) {
+        mScriptFileError = "not a readable file inside the resource folder";
         return 1;
     }
     ++mCallDepth;
-    if (loadScriptFile(mState, path) != 0) {
-        --mCallDepth;
-        lua_pop(mState, 1);
-        return 1;
+    int status = loadScriptFile(mState, path);
+    if (status == 0) {
+        const GNLuaBudget::Call call(mBudget.get());
+        status = lua_pcall(mState, 0, LUA_MULTRET, 0);
     }
-    const int status = lua_pcall(mState, 0, LUA_MULTRET, 0);
     if (--mCallDepth == 0) {
         gnLuaForgetAssert();
     }
     if (status != 0) {
+        mScriptFileError = errorMessage(mState, status);
         lua_pop(mState, 1);
         return 1;
     }
@@ -467,6 +572,7 @@ int GNLuaStack::runProtected(int numArgs, int numResults, int functionIndex) {
         lua_pop(mState, 1);
     }
     ++mCallDepth;
+    const GNLuaBudget::Call call(mBudget.get());
     const int status = lua_pcall(mState, numArgs, numResults, handlerIndex);
     if (--mCallDepth == 0) {
         gnLuaForgetAssert();

@@ -7,9 +7,13 @@
 
 #include "gannet/base/GNObject.h"
 #include "gannet/script_support/GNScriptObjectKeeper.h"
+#include "gannet/script_support/lua/GNLuaBudget.h"
 #include "gannet/script_support/lua/GNLuaValue.h"
 
 #include <tolua++.h>
+
+#include <memory>
+#include <string>
 
 namespace gannet {
 
@@ -30,6 +34,8 @@ public:
     virtual bool initWithLuaState(lua_State* L);
 
     lua_State* getLuaState() const { return mState; }
+    // The limits of a state made by init; null for an attached one.
+    GNLuaBudget* getBudget() const { return mBudget.get(); }
 
     // Appends "<path>/?.lua" to the module search path.
     virtual void addSearchPath(const char* path);
@@ -45,8 +51,12 @@ public:
     // Runs the text as a chunk (its own chunk name); the chunk's result as executeFunction gives it.
     virtual int executeString(const char* code);
     // Runs a script file found through the checked resource lookup; 0 when it ran, 1 when it could not be
-    // found, loaded or run. The chunk's results stay on the stack until the next clean.
+    // found, loaded or run (why: getScriptFileError). The chunk's results stay on the stack until the next
+    // clean.
     virtual int executeScriptFile(const char* filename);
+    // Why the last executeScriptFile failed: Lua's message (with the file and line where Lua knows them);
+    // "" after one that ran.
+    const std::string& getScriptFileError() const { return mScriptFileError; }
     // Calls the global function of the name, 0 when there is none.
     virtual int executeGlobalFunction(const char* functionName);
 
@@ -84,7 +94,10 @@ public:
 private:
     int runProtected(int numArgs, int numResults, int functionIndex);
 
+    // Declared before the state it allocates for, so that it outlives it.
+    std::unique_ptr<GNLuaBudget> mBudget;
     lua_State* mState = nullptr;
+    std::string mScriptFileError;
     // File runs and protected calls in progress; the engine's coroutine resumes do not count.
     int mCallDepth = 0;
 };

@@ -60,6 +60,8 @@ public:
         if (!mMixer) {
             return false;
         }
+        // The audio system brings SDL's event system, whose signal handlers would swallow SIGINT and SIGTERM.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             reportOpenFailure();
             return false;

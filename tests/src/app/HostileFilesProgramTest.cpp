@@ -1,6 +1,7 @@
 // Whole runs of the game against files and options a hostile user prepared: the run ends as it should,
 // with one line that names the file and says why.
 #include "support/BinaryPropertyList.h"
+#include "support/KitCopy.h"
 #include "support/ProgramRun.h"
 
 #include <gtest/gtest.h>
@@ -16,29 +17,12 @@
 
 namespace fs = std::filesystem;
 
+using kmtest::kitWithout;
 using kmtest::ProgramRun;
 using kmtest::runProgram;
 using kmtest::scratchFolder;
 
 namespace {
-
-// The built kit under folder/resources, linked file by file, with the named files left out for the test
-// to put in their place.
-fs::path kitWithout(const fs::path& folder, const std::vector<std::string>& leftOut) {
-    const fs::path kit = KM_RESOURCE_KIT_DIR;
-    const fs::path copy = folder / "resources";
-    // A file may come before every folder in the walk.
-    fs::create_directories(copy);
-    for (const auto& entry : fs::recursive_directory_iterator(kit)) {
-        const fs::path relative = fs::relative(entry.path(), kit);
-        if (entry.is_directory()) {
-            fs::create_directories(copy / relative);
-        } else if (std::find(leftOut.begin(), leftOut.end(), relative.string()) == leftOut.end()) {
-            fs::create_symlink(entry.path(), copy / relative);
-        }
-    }
-    return copy;
-}
 
 std::string bytesOf(const fs::path& path) {
     std::ifstream file(path, std::ios::binary);

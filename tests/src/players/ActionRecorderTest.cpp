@@ -179,3 +179,53 @@ TEST_F(ActionRecorderTest, NothingIsRecordedDuringAReplayAndSpawnsOnlyWhileRecor
 }
 
 } // namespace
+
+TEST_F(ActionRecorderTest, OnlyTheTypesTheTableListsCarryTheActingUnitsTemplate) {
+    Unit* tank = Unit::getUnitById(1);
+    Unit* enemy = Unit::getUnitById(2);
+    Unit* transporter = Unit::getUnitById(3);
+    const int32_t facing = tank->getFacing();
+    const struct {
+        int32_t type;
+        Message* message;
+        // The unit whose template the record holds; null: -1.
+        Unit* templateOf;
+    } cases[] = {
+        {0, new UnitMessage(kMoveStepEvent, 1, 1, tank), nullptr},
+        {1, new UnitMessage(kTurnStartsEvent, 1, (facing + 1) % 6, tank), nullptr},
+        {2, new UnitInteractionMessage(kAttackStartsEvent, tank, enemy, 0), tank},
+        {4, new UnitInteractionMessage(kSupplyStartsEvent, tank, enemy, 0), nullptr},
+        {6, new UnitInteractionMessage(kCaptureStartsEvent, tank, enemy, 0), nullptr},
+        {7, new UnitInteractionMessage(kLoadingStartsEvent, transporter, tank, 0), nullptr},
+        {9, new UnitMessage(kFortifyStartsEvent, 0, 0, tank), nullptr},
+        {10, new UnitMessage(kUnfortifyStartsEvent, 0, 0, tank), nullptr},
+        {11, new UnitMessage(kCamouflageStartsEvent, 0, 0, tank), nullptr},
+        {12, new UnitMessage(kCamouflageEndsEvent, 0, 0, tank), nullptr},
+        {13, new UnitMessage(kDeathStartsEvent, 0, 0, enemy), nullptr},
+        {15, new UnitMessage(kPaidResupplyEvent, 0, 0, tank), nullptr},
+        {17, new UnitMessage(kUnitPlacedEvent, 0, 0, enemy), enemy},
+        {19, new UnitsMessage(kUnitsPlacedEvent, transporter, {tank}, 0, 0), transporter},
+        {20, new BuildMessage(kUnitBuiltEvent, tank, enemy, true, 150), enemy},
+        {21, new UnitMessage(kUnitRemovedEvent, 0, 0, enemy), enemy},
+        {23, new UnitInteractionMessage(kSonarPingStartsEvent, tank, enemy, 0), nullptr},
+        {24, new UnitMessage(kMineRevealedEvent, 0, 0, tank), nullptr},
+    };
+    for (const auto& test : cases) {
+        dispatch(PlayerMessage(kTurnBeginsEvent, 0, 0, player(0)));
+        if (test.type == 20) {
+            dispatch(UnitMessage(kBuildStartsEvent, 0, 0, tank));
+        }
+        recorder->onGameEvent(test.message);
+        delete test.message;
+        const auto& actions = recorder->getRecordedActions();
+        ASSERT_EQ(actions.size(), 1u) << "type " << test.type;
+        EXPECT_EQ(actions[0].type, test.type);
+        EXPECT_EQ(actions[0].templateId, test.templateOf ? test.templateOf->getTemplateId() : -1) << "type " << test.type;
+        // Whatever the record waits for ends it, so that the next one is recorded.
+        for (const int32_t followUp : {kAttackEndsEvent, kDeathEndsEvent, kSupplyEndsEvent, kCaptureEndsEvent,
+                                       kLoadingEndsEvent, kFortifiedEvent, kUnfortifiedEvent, kCamouflageStartedEvent,
+                                       kCamouflageEndedEvent, kTurnedEvent, kSonarPingEndsEvent}) {
+            dispatch(UnitMessage(followUp, 0, 0, tank));
+        }
+    }
+}

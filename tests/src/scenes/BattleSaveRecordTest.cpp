@@ -158,6 +158,21 @@ protected:
         return record;
     }
 
+    // The bytes of a single-player full record of the current version, changed in the record, then in the
+    // file (either may be null).
+    Bytes changedSave(const std::function<void(BattleSaveRecord&)>& inRecord,
+                      const std::function<void(Bytes&)>& inFile) {
+        BattleSaveRecord record = fullRecord(GameSetup::kSinglePlayer, 11);
+        if (inRecord) {
+            inRecord(record);
+        }
+        Bytes bytes = written(record);
+        if (inFile) {
+            inFile(bytes);
+        }
+        return bytes;
+    }
+
     kmtest::TemporaryFolder folder;
 };
 
@@ -291,16 +306,85 @@ TEST_F(BattleSaveRecordTest, ContentThatDoesNotCheckOutFailsTheRead) {
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);
-        BattleSaveRecord record = fullRecord(GameSetup::kSinglePlayer, 11);
-        if (test.inRecord) {
-            test.inRecord(record);
-        }
-        Bytes bytes = written(record);
-        if (test.inFile) {
-            test.inFile(bytes);
-        }
         BattleSaveRecord readBack;
-        EXPECT_FALSE(read(bytes, &readBack));
+        EXPECT_FALSE(read(changedSave(test.inRecord, test.inFile), &readBack));
+    }
+}
+
+TEST_F(BattleSaveRecordTest, ARefusedSaveNamesTheSectionAndTheReason) {
+    const struct {
+        const char* name;
+        std::function<void(BattleSaveRecord&)> inRecord;
+        std::function<void(Bytes&)> inFile;
+        std::string refusal;
+    } cases[] = {
+        {"a newer version", [](BattleSaveRecord& r) { r.version = 99; }, nullptr,
+         "head: format version 99 is newer than this game's 11"},
+        {"version 0", [](BattleSaveRecord& r) { r.version = 0; }, nullptr, "head: format version 0 is unknown"},
+        {"bytes after the end", nullptr, [](Bytes& bytes) { bytes.insert(bytes.end(), 64, 0xAB); },
+         "tail: 64 bytes follow the end of the save"},
+        {"an unknown level", [](BattleSaveRecord& r) { r.levelId = 77; }, nullptr, "head: no level has the id 77"},
+        {"a cut file", nullptr, [](Bytes& bytes) { bytes.resize(bytes.size() - 5); },
+         "tail: the file ends inside it or a size in it is too large"},
+        {"an unknown unit type", [](BattleSaveRecord& r) { r.units[0].templateId = 99; }, nullptr,
+         "units: a value does not check out"},
+        {"a trigger's callback that is no name", [](BattleSaveRecord& r) { r.triggers.triggers[0].callbackName = "a b"; },
+         nullptr, "triggers: a value does not check out"},
+        {"a stored key past its bound",
+         [](BattleSaveRecord& r) { r.script.storedValues = {{std::string(4097, 'k'), 1}}; }, nullptr,
+         "script values: the file ends inside it or a size in it is too large"},
+        {"negative experience", [](BattleSaveRecord& r) { r.xpTotal = -1; }, nullptr, "tail: a value does not check out"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        BattleSaveRecord readBack;
+        EXPECT_FALSE(read(changedSave(test.inRecord, test.inFile), &readBack));
+        EXPECT_EQ(readBack.refusal, test.refusal);
+    }
+}
+
+// What the script may put into a save: every text field at the reader's bound reads back as written, and
+// one past it fails the read (the script calls refuse such texts before they reach a save).
+TEST_F(BattleSaveRecordTest, EveryScriptTextReadsBackAtItsBoundAndOnePastFails) {
+    const std::string text(4096, 't');
+    const struct {
+        const char* field;
+        std::function<void(BattleSaveRecord&, const std::string&, bool)> put;
+        std::function<std::string(const BattleSaveRecord&)> get;
+    } cases[] = {
+        {"stored value key", [](BattleSaveRecord& r, const std::string& t, bool) { r.script.storedValues = {{t, 5}}; },
+         [](const BattleSaveRecord& r) { return r.script.storedValues.begin()->first; }},
+        {"trigger callback",
+         [](BattleSaveRecord& r, const std::string&, bool past) {
+             r.triggers.triggers[0].callbackName = "f" + std::string(past ? 255 : 254, '_');
+         },
+         [](const BattleSaveRecord& r) { return r.triggers.triggers[0].callbackName; }},
+        {"trigger name", [](BattleSaveRecord& r, const std::string& t, bool) { r.triggers.triggers[0].triggerName = t; },
+         [](const BattleSaveRecord& r) { return r.triggers.triggers[0].triggerName; }},
+        {"mission text key", [](BattleSaveRecord& r, const std::string& t, bool) { r.missions.missions[0].textKey = t; },
+         [](const BattleSaveRecord& r) { return r.missions.missions[0].textKey; }},
+        {"mission parameter key",
+         [](BattleSaveRecord& r, const std::string& t, bool) { r.missions.missions[0].textParameters = {{t, "v"}}; },
+         [](const BattleSaveRecord& r) { return r.missions.missions[0].textParameters.begin()->first; }},
+        {"mission parameter value",
+         [](BattleSaveRecord& r, const std::string& t, bool) { r.missions.missions[0].textParameters = {{"k", t}}; },
+         [](const BattleSaveRecord& r) { return r.missions.missions[0].textParameters.begin()->second; }},
+        {"mission text", [](BattleSaveRecord& r, const std::string& t, bool) { r.missions.missions[1].text = t; },
+         [](const BattleSaveRecord& r) { return r.missions.missions[1].text; }},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.field);
+        BattleSaveRecord atBound = fullRecord(GameSetup::kSinglePlayer, 11);
+        test.put(atBound, text, false);
+        const Bytes bytes = written(atBound);
+        BattleSaveRecord readBack;
+        ASSERT_TRUE(read(bytes, &readBack)) << readBack.refusal;
+        EXPECT_EQ(test.get(readBack), test.get(atBound));
+        EXPECT_EQ(written(readBack), bytes);
+
+        BattleSaveRecord pastBound = fullRecord(GameSetup::kSinglePlayer, 11);
+        test.put(pastBound, text + "t", true);
+        EXPECT_FALSE(read(written(pastBound), &readBack));
     }
 }
 

@@ -385,6 +385,38 @@ TEST_F(GameSceneSaveTest, SavesWhoseContentDoesNotCheckOutFailTheRestore) {
     }
 }
 
+TEST_F(GameSceneSaveTest, ARefusedSaveIsNamedWithItsSectionAndReasonAndLeftAsItIs) {
+    startSavedBattle();
+    battle->saveGame();
+    const Bytes whole = levelSave();
+    Bytes newer = whole;
+    newer[3] = 99;
+    Bytes longer = whole;
+    longer.insert(longer.end(), 64, 0x5A);
+    const struct {
+        const char* name;
+        Bytes bytes;
+        std::string reason;
+    } cases[] = {
+        {"a newer version", newer, "head: format version 99 is newer than this game's 11"},
+        {"bytes after the end", longer, "tail: 64 bytes follow the end of the save"},
+        {"a cut file", Bytes(whole.begin(), whole.end() - 3), "tail: the file ends inside it"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        folders->writable.write("level1-0.sav", test.bytes);
+        kmtest::LogCapture log;
+        EXPECT_EQ(restore(), nullptr);
+        const std::string said = log.take();
+        EXPECT_NE(said.find("GameScene: the save \"" + folders->writablePath("level1-0.sav") + "\" is refused: " +
+                            test.reason),
+                  std::string::npos)
+            << said;
+        EXPECT_EQ(levelSave(), test.bytes);
+        expectNothingLeftOfAFailedRestore();
+    }
+}
+
 TEST_F(GameSceneSaveTest, ATransporterSavedInsideItselfComesBackOnTheMapWithItsCargo) {
     startSavedBattle();
     Unit::getUnitById(2)->setTransporter(Unit::getUnitById(2));

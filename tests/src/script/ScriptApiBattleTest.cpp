@@ -3,7 +3,9 @@
 #include "src/object/MessageAndTaskIds.h"
 #include "src/players/TurnHandler.h"
 #include "src/script/MissionManager.h"
+#include "src/script/ScriptManager.h"
 #include "src/script/ScriptMission.h"
+#include "src/script/TriggerManager.h"
 #include "src/units/TransportComponent.h"
 #include "src/units/Unit.h"
 #include "support/ScriptedBattleFixture.h"
@@ -211,6 +213,46 @@ TEST_F(ScriptApiBattleTest, ArgumentErrorsNameTheFunctionAsTheScriptKnowsIt) {
     }
     EXPECT_EQ(evalScript("ScriptManager:spawnUnitFreeTileSearch(0, 0, 1, 1, 0, {}) return 'position 7 ignored'"),
               "position 7 ignored");
+}
+
+
+// What goes into a save is held to what its reader takes: a longer text or one holding NUL is refused with
+// an error to the script, and nothing is stored.
+TEST_F(ScriptApiBattleTest, TextsASaveCouldNotHoldAreRefusedWithAnErrorToTheScript) {
+    startScriptedBattle();
+    const struct {
+        const char* call;
+        const char* error;
+    } cases[] = {
+        {"ScriptManager:storeValue(string.rep('k', 4097), 1)", "ScriptManager.storeValue: the key is longer than 4096"},
+        {"ScriptManager:storeValue('a\\0b', 1)", "ScriptManager.storeValue: the key holds a NUL byte"},
+        {"ScriptManager:addOnTurnStartTrigger(-1, -1, -1, 'onTurn', string.rep('n', 4097))",
+         "ScriptManager.addOnTurnStartTrigger: the trigger name is longer than 4096"},
+        {"ScriptManager:addOnTurnStartTrigger(-1, -1, -1, 'onTurn', 'a\\0c')",
+         "ScriptManager.addOnTurnStartTrigger: the trigger name holds a NUL byte"},
+        {"ScriptManager:addOnTurnStartTrigger(-1, -1, -1, 'f' .. string.rep('_', 255))",
+         "ScriptManager.addOnTurnStartTrigger: the callback must be the name of a function"},
+        {"ScriptManager:addOnTurnStartTrigger(-1, -1, -1, 'a.b')",
+         "ScriptManager.addOnTurnStartTrigger: the callback must be the name of a function"},
+        {"ScriptManager:addMissionTextParameter(string.rep('p', 4097), 'v')",
+         "ScriptManager.addMissionTextParameter: the key is longer than 4096"},
+        {"ScriptManager:addMissionTextParameter('p', 'v\\0w')", "ScriptManager.addMissionTextParameter: the value holds a NUL"},
+        {"ScriptManager:createMission(8, true, string.rep('T', 4097))",
+         "ScriptManager.createMission: the text key is longer than 4096"},
+    };
+    const size_t triggers = TriggerManager::sharedInstance()->getTriggers().size();
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.call);
+        const std::string error = evalScript(test.call);
+        EXPECT_NE(error.find(test.error), std::string::npos) << error;
+    }
+    EXPECT_TRUE(ScriptManager::sharedInstance()->getStoredValues().empty());
+    EXPECT_EQ(TriggerManager::sharedInstance()->getTriggers().size(), triggers);
+    EXPECT_EQ(MissionManager::sharedInstance()->getMission(8), nullptr);
+    EXPECT_EQ(evalScript("ScriptManager:storeValue(string.rep('k', 4096), 1) "
+                         "ScriptManager:addOnTurnStartTrigger(-1, -1, -1, 'f' .. string.rep('_', 254), string.rep('n', 4096)) "
+                         "return 'at the bound'"),
+              "at the bound");
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "src/script/ScriptManager.h"
 
 #include "gannet/base/GNArray.h"
+#include "gannet/platform/GNFileFolders.h"
+#include "gannet/support/GNFileUtils.h"
 #include "gannet/script_support/GNScriptEngineManager.h"
 #include "gannet/script_support/lua/GNLuaEngine.h"
 #include "src/hud/GlobalHud.h"
@@ -14,10 +16,12 @@
 #include "src/script/TriggerManager.h"
 #include "src/util/PauseCounters.h"
 #include "support/BattleFixture.h"
+#include "support/LogCapture.h"
 #include "support/SaveSectionBytes.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -124,30 +128,6 @@ TEST_F(ScriptManagerTest, TheLevelsGameStartRecordsRunOnceWithoutArgumentsAndThe
     EXPECT_FALSE(ScriptManager::create(battle.get(), false));
     EXPECT_EQ(script(), before);
     EXPECT_EQ(said(), "") << "a second create runs nothing";
-}
-
-TEST_F(ScriptManagerTest, AScriptThatCannotRunLeavesAManagerThatHearsNothing) {
-    const struct {
-        const char* scriptName;
-        bool runs;
-    } cases[] = {
-        {"test.lua", true},          {"missing.lua", false},  {"../lua/test.lua", false},
-        {"/lua/test.lua", false},    {"sub\\\\test.lua", false}, {"sub/../test.lua", false},
-    };
-    for (const auto& test : cases) {
-        SCOPED_TRACE(test.scriptName);
-        nextBattle();
-        writeMissionScript("sub/test.lua", std::string(kLogScript) + kStartScript);
-        startScriptedBattle(kStartScript, test.scriptName);
-        ASSERT_NE(script(), nullptr) << "the manager stays in place";
-        turnStarts(player(0));
-        if (test.runs) {
-            EXPECT_EQ(startSaid, "first 0|second|" + turnText(player(0)));
-            EXPECT_EQ(said(), turnText(player(0)));
-        } else {
-            EXPECT_EQ(evalScript("return type(first)"), "nil") << "nothing of the script ran";
-        }
-    }
 }
 
 TEST_F(ScriptManagerTest, StoredValuesAreKeptByKey) {
@@ -409,6 +389,67 @@ function sleeper() coroutine.yield(0.5) log("woke") end
     EXPECT_EQ(said(), "");
     runFrames(30);
     EXPECT_EQ(said(), "woke");
+}
+
+
+TEST_F(ScriptManagerTest, AResourceFolderBelowAFolderNamedLuaIsTheModuleSearchPath) {
+    namespace fs = std::filesystem;
+    const fs::path old = folders->resourcePath("");
+    const fs::path root = folders->resourcePath("lua/kit");
+    // The fixture's resources, in a resource folder below the folder "lua".
+    for (const auto& entry : fs::recursive_directory_iterator(old)) {
+        const fs::path relative = fs::relative(entry.path(), old);
+        if (entry.is_regular_file() && relative.string().rfind("lua/", 0) != 0) {
+            fs::create_directories((root / relative).parent_path());
+            fs::copy_file(entry.path(), root / relative);
+        }
+    }
+    gannet::GNFileUtils::purgeFileUtils();
+    gannet::gnSetResourceRootPath(root.string());
+    folders->addResource("lua/kit/lua/test.lua", std::string(kLogScript) + kStartScript);
+    startScriptedBattle("");
+    ASSERT_NE(script(), nullptr);
+    const std::string path = evalScript("return package.path");
+    const std::string own = ";" + root.string() + "/?.lua";
+    EXPECT_EQ(path.compare(path.size() - own.size(), own.size(), own), 0) << path;
+}
+
+TEST_F(ScriptManagerTest, ALevelWhoseScriptCannotRunDoesNotStartAndSaysWhyOnce) {
+    const std::string cannotRun = "ScriptManager: the script \"lua/test.lua\" cannot run: ";
+    const std::string refused = "ScriptManager: refused the script name ";
+    const struct {
+        const char* scriptName;
+        // "" keeps a script that runs.
+        std::string code;
+        std::string line;
+        std::string why;
+    } cases[] = {
+        {"missing.lua", "", "ScriptManager: the script \"lua/missing.lua\" cannot run: ", "not a readable file"},
+        {"../lua/test.lua", "", refused, "\"../lua/test.lua\""},
+        {"/lua/test.lua", "", refused, "\"/lua/test.lua\""},
+        {"sub\\\\test.lua", "", refused, "sub"},
+        {"sub/../test.lua", "", refused, "\"sub/../test.lua\""},
+        {"test.lua", "function first( end", cannotRun, "test.lua:1: "},
+        {"test.lua", "local x = 1\nerror('refused')", cannotRun, "test.lua:2: refused"},
+        {"test.lua", "while true do end", cannotRun, "test.lua:1: ran past its instruction budget"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.scriptName + (" " + c.code));
+        nextBattle();
+        kmtest::BattleLevel level;
+        level.extra = std::string(R"("scriptName": ")") + c.scriptName +
+                      R"(", "triggers": [{"type": 6, "callbackName": "first"}], )";
+        loadBattleLevels({level});
+        writeMissionScript("test.lua", c.code.empty() ? std::string(kLogScript) + kStartScript : c.code);
+        writeMissionScript("sub/test.lua", std::string(kLogScript) + kStartScript);
+        kmtest::LogCapture log;
+        EXPECT_EQ(newBattle(1, setupOf(GameSetup::kSinglePlayer)), nullptr) << "no battle without its objectives";
+        const std::string said = log.take();
+        const size_t at = said.find(c.line);
+        ASSERT_NE(at, std::string::npos) << said;
+        EXPECT_EQ(said.find(c.line, at + 1), std::string::npos) << "said once: " << said;
+        EXPECT_NE(said.find(c.why, at), std::string::npos) << said;
+    }
 }
 
 } // namespace

@@ -56,9 +56,11 @@ constexpr int32_t kPlane = 3;
 
 class UnitSupplierTest : public kmtest::RulesFixture {
 protected:
-    void SetUp() override {
+    void SetUp() override { setUpWith(kSupplyTypes); }
+    // A map of 8 x 6 grass tiles and two sides, with the unit types given.
+    void setUpWith(const char* unitTypes) {
         RulesFixture::SetUp();
-        loadLevels({{1, uniformRows(8, 6)}}, "", "", kSupplyTypes);
+        loadLevels({{1, uniformRows(8, 6)}}, "", "", unitTypes);
         std::tie(me, enemy) = setTwoSides(true);
         makeMap();
     }
@@ -244,3 +246,40 @@ TEST_F(UnitSupplierTest, AFirstTapSelectsAndTheSecondSupplies) {
 }
 
 } // namespace
+
+// A truck and a tank whose level file states every supply amount at the int limit.
+constexpr const char* kLimitSupplyTypes = R"(
+  "tiles": [{"key": "grass", "baseCost": 1}],
+  "units": {
+    "categories": ["UNIT_CAT_LAND"],
+    "stacking": [[false]],
+    "types": [
+      {"key": "tank", "unitCategory": 0, "footprintSize": 1, "maxHealth": 2147483647, "healStep": 2147483647,
+       "actionPoints": 4,
+       "components": [{"kind": "movement", "usesFuel": true, "maxFuel": 2147483647, "fuelStep": 2147483647,
+                       "costs": [["grass", 1]]}]},
+      {"key": "truck", "unitCategory": 0, "footprintSize": 1, "maxHealth": 40, "supplyStep": 2147483647,
+       "actionPoints": 5,
+       "components": [{"kind": "movement", "costs": [["grass", 1]]},
+                      {"kind": "supply", "isAirfield": false, "maxSupplyLoad": 2147483647,
+                       "supplySteps": 2147483647, "supplyRange": 1, "repairs": true, "givesFuel": true}]}
+    ]
+  })";
+
+class UnitSupplierLimitsTest : public UnitSupplierTest {
+protected:
+    void SetUp() override { setUpWith(kLimitSupplyTypes); }
+};
+
+TEST_F(UnitSupplierLimitsTest, AmountsAtTheIntLimitAreHeldWhereTheLevelIsReadAndFillWithoutOverflow) {
+    TestUnit* truck = unitAt(1, me, 2, 2);
+    supplierOf(truck);
+    TestUnit* tank = unitAt(0, me, 3, 2);
+    ASSERT_LT(tank->getMaxHealth(), 2147483647);
+    tank->setHealth(1);
+    tank->setFuel(1);
+    supply(truck, tank);
+    runFor(0.5f);
+    EXPECT_EQ(tank->getHealth(), tank->getMaxHealth());
+    EXPECT_EQ(tank->getFuel(), tank->getMaxFuel());
+}

@@ -13,6 +13,7 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -222,4 +223,15 @@ TEST_F(SDLEventTest, ClosingTheWindowEndsThePoll) {
     quit.type = SDL_QUIT;
     SDL_PushEvent(&quit);
     EXPECT_FALSE(mWindow->pollEvents());
+}
+
+// SDL's own handlers would turn SIGINT and SIGTERM into a quit event that only a polled window sees: a
+// program that polls none (a test run, a script that runs away) could then be ended by SIGKILL alone.
+TEST(SDLSignalsTest, AWindowLeavesSigintAndSigtermToTheProgram) {
+    kmtest::GLTestContext::current();
+    for (const int signal : {SIGINT, SIGTERM}) {
+        struct sigaction action {};
+        ASSERT_EQ(sigaction(signal, nullptr, &action), 0);
+        EXPECT_TRUE(action.sa_handler == SIG_DFL || action.sa_handler == SIG_IGN) << signal;
+    }
 }

@@ -143,7 +143,7 @@ TEST_F(GNLuaEngineTest, SleepersWakeInTheOrderTheyStartedAndFailuresAreDropped) 
     kmtest::LogCapture log;
     engine->update(0.1f);
     engine->update(0.1f);
-    EXPECT_EQ(log.take(), "Gannet: Error: Lua Error on resuming thread: test:1: a failed\n");
+    EXPECT_EQ(log.take(), "Gannet: Error: Lua Error on resuming thread of function a: test:1: a failed\n");
 }
 
 TEST_F(GNLuaEngineTest, AFunctionThatIsNoScriptFunctionFailsAndTheQueueEmptiesAnyway) {
