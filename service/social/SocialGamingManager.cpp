@@ -19,6 +19,11 @@ void SocialGamingManager::login(const std::string& moduleId) {
     ++mLoginRequests;
 }
 
+void SocialGamingManager::requestAchievements(const std::string& moduleId) {
+    (void)moduleId;
+    ++mAchievementRequests;
+}
+
 void SocialGamingManager::showAchievements(const std::string& moduleId) {
     mScreenRequests.push_back("showAchievements " + moduleId);
 }

@@ -35,6 +35,9 @@ public:
     void showLeaderboard(const std::string& leaderboardId, int timeScope, int playerScope,
                          const std::string& moduleId = std::string());
     const std::vector<std::string>& getScreenRequests() const { return mScreenRequests; }
+    // The player's achievements; without a platform side the request is only counted.
+    void requestAchievements(const std::string& moduleId = std::string());
+    int getAchievementRequestCount() const { return mAchievementRequests; }
 
     // The quests. Nothing happens before initModules; without a platform side the requests are only kept,
     // in order, as the operation's name and its arguments ("loadQuests", "acceptQuest <id>", "claimQuest
@@ -61,6 +64,7 @@ protected:
 private:
     gannet::GNRetained<SocialGamingPlayer> mLocalPlayer;
     int mLoginRequests = 0;
+    int mAchievementRequests = 0;
     std::vector<std::string> mScreenRequests;
     std::vector<std::string> mQuestRequests;
     std::vector<std::string> mSentQuestEvents;

@@ -10,6 +10,7 @@
 #include "service/input/InputManager.h"
 #include "src/app/Resolution.h"
 #include "src/profile/PlayerProfile.h"
+#include "support/FreshProfile.h"
 #include "support/LogCapture.h"
 #include "support/MapFixture.h"
 #include "support/PlaceholderMapFrames.h"
@@ -57,7 +58,7 @@ protected:
     }
     void TearDown() override {
         mvutil::InputManager::purgeSharedInstance();
-        PlayerProfile::purgeSharedInstance();
+        kmtest::purgeProfile();
         MapFixture::TearDown();
     }
 

@@ -26,6 +26,7 @@
 #include "src/services/AnalyticsEvents.h"
 #include "src/util/PauseCounters.h"
 #include "support/BattleFixture.h"
+#include "support/FreshProfile.h"
 #include "support/LevelSelectionLevels.h"
 #include "support/LevelSelectionKit.h"
 #include "support/QuestEventNames.h"
@@ -35,6 +36,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -59,7 +61,7 @@ protected:
     void TearDown() override {
         shown.reset();
         resetInputBlock();
-        PlayerProfile::purgeSharedInstance();
+        kmtest::purgeProfile();
         moorshare::SharedData::purgeSharedInstance();
         BattleFixture::TearDown();
         kmtest::removeLevelSelectionTextures();
@@ -69,8 +71,8 @@ protected:
     // A returning player: no start-up question is due, the name was given.
     static void returningPlayer() {
         PlayerProfile* profile = PlayerProfile::sharedInstance();
-        profile->setAnalyticsConsent(true);
-        profile->setNewProfile(false);
+        profile->answerAnalyticsPopup(true);
+        profile->setFirstStart(false);
         profile->save();
         profile->setPlayerName("Ada");
     }
@@ -113,14 +115,14 @@ protected:
 };
 
 TEST_F(MainMenuTest, ANewProfilesFirstModePressAsksForTheNameThenThatModeStarts) {
-    PlayerProfile::sharedInstance()->setAnalyticsConsent(true);
-    PlayerProfile::sharedInstance()->setNewProfile(true);
+    PlayerProfile::sharedInstance()->answerAnalyticsPopup(true);
+    PlayerProfile::sharedInstance()->setFirstStart(true);
     MainMenu* menu = show(MainMenu::create(0, 0, 1));
     runSeconds(2.0f);
     menu->getPassAndPlayButton()->activate();
     auto* rename = dynamic_cast<RenamePlayerPopup*>(topPopup());
     ASSERT_NE(rename, nullptr);
-    EXPECT_FALSE(PlayerProfile::sharedInstance()->isNewProfile());
+    EXPECT_FALSE(PlayerProfile::sharedInstance()->isFirstStart());
     runSeconds(1.0f);
     EXPECT_EQ(running(), menu);
     rename->getRightButtons().front()->activate();
@@ -185,14 +187,19 @@ TEST_F(MainMenuTest, TheEntryBlockEndsBeforeTheIntroIsOverAndAStartUpPopupHoldsO
         {"the analytics question", true, false},
         {"the daily reward", false, true},
     };
+    // A fresh profile's reward is due from the next day on.
+    const int64_t nextDay = (static_cast<int64_t>(std::time(nullptr)) + 2 * 86400) * 1000000;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        PlayerProfile::purgeSharedInstance();
+        PlayerProfile::setClock(nullptr);
+        kmtest::purgeProfile();
         PlayerProfile* profile = PlayerProfile::sharedInstance();
         if (!c.analyticsDue) {
-            profile->setAnalyticsConsent(false);
+            profile->answerAnalyticsPopup(false);
         }
-        profile->setDailyRewardDue(c.dailyRewardDue);
+        if (c.dailyRewardDue) {
+            PlayerProfile::setClock([nextDay] { return nextDay; });
+        }
         profile->save();
         clearReportedAnalyticsEvents();
         resetInputBlock();
@@ -211,7 +218,7 @@ TEST_F(MainMenuTest, TheEntryBlockEndsBeforeTheIntroIsOverAndAStartUpPopupHoldsO
         }
         if (auto* question = dynamic_cast<AnalyticsNode*>(popup->getContent())) {
             question->accept();
-            EXPECT_TRUE(profile->hasAnalyticsConsent());
+            EXPECT_TRUE(profile->isAnalyticsEnabled());
             const std::vector<std::string>& events = getReportedAnalyticsEvents();
             EXPECT_NE(std::find(events.begin(), events.end(), "VIEW|MainMenu|"), events.end());
         } else {
@@ -223,6 +230,7 @@ TEST_F(MainMenuTest, TheEntryBlockEndsBeforeTheIntroIsOverAndAStartUpPopupHoldsO
         EXPECT_FALSE(isInputBlocked());
         popup->close();
         runSeconds(1.0f);
+        PlayerProfile::setClock(nullptr);
     }
 }
 

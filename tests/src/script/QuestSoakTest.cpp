@@ -13,6 +13,7 @@
 #include "src/profile/PlayerProfile.h"
 #include "src/script/QuestPopup.h"
 #include "support/BattleFixture.h"
+#include "support/FreshProfile.h"
 #include "support/QuestEventNames.h"
 #include "support/QuestPanels.h"
 
@@ -50,7 +51,7 @@ protected:
     void TearDown() override {
         QuestHandler::purgeSharedInstance();
         NotificationManager::purgeSharedInstance();
-        PlayerProfile::purgeSharedInstance();
+        kmtest::purgeProfile();
         mvutil::SocialGamingManager::sharedInstance()->clearQuestRequests();
         BattleFixture::TearDown();
     }
