@@ -253,8 +253,8 @@ void SplashScene::loadData() {
     PlayerProfile* profile = PlayerProfile::sharedInstance();
     mvutil::AnalyticsManager::sharedInstance()->enterView("SplashScene", "");
     mvutil::SoundEngine* engine = mvutil::SoundEngine::sharedInstance();
-    engine->setVolume(0, profile->getSoundVolume());
-    engine->setVolume(1, profile->getMusicVolume());
+    engine->setVolume(0, profile->getMusicVolume());
+    engine->setVolume(1, profile->getSoundVolume());
     profile->incrementStartCount();
 }
 

@@ -110,6 +110,14 @@ private:
     bool mDamaged = false;
 };
 
+// The quest event's identifier is an account setting; without one nothing is sent.
+void sendGoldEvent(const char* setting, int32_t amount) {
+    const std::string identifier = mvinternal::ServiceAccountSettings::get(setting);
+    if (!identifier.empty()) {
+        mvutil::SocialGamingManager::sharedInstance()->sendQuestEvent(identifier, amount, "");
+    }
+}
+
 void writeMap(DataOutputStream* stream, const std::map<std::string, int32_t>& values) {
     stream->writeInt(static_cast<int32_t>(values.size()));
     for (const auto& entry : values) {
@@ -206,8 +214,8 @@ void PlayerProfile::init() {
     mFacebookLiked = false;
     mLastCampaign = -1;
     mLastMultiplayerCampaign = -1;
-    mSoundVolume = 0.5f;
-    mMusicVolume = 0.75f;
+    mMusicVolume = 0.5f;
+    mSoundVolume = 0.75f;
     mAnimationSpeed = 0.0f;
     mVibrationLevel = 0.5f;
     mVibrationEnabled = mvutil::Framework::isVibraSupported();
@@ -271,8 +279,8 @@ void PlayerProfile::writeUserFile(DataOutputStream* stream, int64_t playTime, in
     for (int32_t counter : mAchievementCounters) {
         stream->writeInt(counter);
     }
-    stream->writeFloat(mSoundVolume);
     stream->writeFloat(mMusicVolume);
+    stream->writeFloat(mSoundVolume);
     stream->writeFloat(mVibrationLevel);
     stream->writeShort(mTutorialQuestionPending ? 1 : 0);
     stream->writeShort(mVibrationEnabled ? 1 : 0);
@@ -361,8 +369,8 @@ bool PlayerProfile::load(DataInputStream* stream) {
     for (int32_t& counter : mAchievementCounters) {
         counter = in->readInt();
     }
-    mSoundVolume = in->readFloat();
     mMusicVolume = in->readFloat();
+    mSoundVolume = in->readFloat();
     mVibrationLevel = in->readFloat();
     mTutorialQuestionPending = in->readShort() != 0;
     mVibrationEnabled = in->readShort() != 0;
@@ -456,17 +464,11 @@ void PlayerProfile::addGold(int32_t amount) {
 }
 
 void PlayerProfile::reportGoldEarned(int32_t amount) {
-    const std::string identifier = mvinternal::ServiceAccountSettings::get("quest.event.gold.earned");
-    if (!identifier.empty()) {
-        mvutil::SocialGamingManager::sharedInstance()->sendQuestEvent(identifier, amount, "");
-    }
+    sendGoldEvent("quest.event.gold.earned", amount);
 }
 
 void PlayerProfile::reportGoldSpent(int32_t amount) {
-    const std::string identifier = mvinternal::ServiceAccountSettings::get("quest.event.gold.spent");
-    if (!identifier.empty()) {
-        mvutil::SocialGamingManager::sharedInstance()->sendQuestEvent(identifier, amount, "");
-    }
+    sendGoldEvent("quest.event.gold.spent", amount);
 }
 
 std::string PlayerProfile::nextLoadingHintKey() {

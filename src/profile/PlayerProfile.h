@@ -76,11 +76,11 @@ public:
 
     bool isAdsEnabled() const { return mAdsEnabled; }
     void setAdsEnabled(bool enabled) { mAdsEnabled = enabled; }
-    // 0 to 1: sound channel 0 ("IconMusic") and channel 1.
-    float getSoundVolume() const { return mSoundVolume; }
-    void setSoundVolume(float volume) { mSoundVolume = volume; }
+    // 0 to 1: music on sound channel 0 (the settings' "IconMusic" slider), effects on channel 1.
     float getMusicVolume() const { return mMusicVolume; }
     void setMusicVolume(float volume) { mMusicVolume = volume; }
+    float getSoundVolume() const { return mSoundVolume; }
+    void setSoundVolume(float volume) { mSoundVolume = volume; }
     // Kept below 1: the shared context's "animation.speed" is 1 minus this. 1 or more stores 0.9999.
     float getAnimationSpeed() const { return mAnimationSpeed; }
     void setAnimationSpeed(float speed) { mAnimationSpeed = speed >= 1.0f ? 0.9999f : speed; }
@@ -215,8 +215,8 @@ private:
     bool mFirstStart = true;
     bool mTutorialQuestionPending = true;
     bool mVibrationEnabled = true;
-    float mSoundVolume = 0.0f;
     float mMusicVolume = 0.0f;
+    float mSoundVolume = 0.0f;
     float mAnimationSpeed = 0.0f;
     float mVibrationLevel = 0.5f;
     int32_t mLastPlayedLevel = -1;

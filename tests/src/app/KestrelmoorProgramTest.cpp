@@ -36,6 +36,9 @@ namespace {
 // Frames that never reach the driver leave far more behind.
 constexpr long kMemoryMarginKilobytes = 24 * 1024;
 
+// The splash scene's service step comes before the menu: the road's frames and plays count from it.
+constexpr int kSplashServiceFrames = 1;
+
 // The battle's opening cutscene, which holds the player's input, is over by this frame.
 constexpr int kAfterOpeningFrame = 110;
 // Plays on 0.25 s frames that begin the battle at frame 60 act from frame 70 on once the opening is over.
@@ -79,7 +82,7 @@ TEST(KestrelmoorProgramTest, HeadlessRunSavesTheSplashsLogoCentredOnWhite) {
     // The logo is what is not white, away from the loading text at the bottom.
     int left = 480, right = -1, top = 320, bottom = -1;
     size_t white = 0;
-    for (int y = 0; y < 280; ++y) {
+    for (int y = 0; y < 260; ++y) {
         for (int x = 0; x < 480; ++x) {
             const unsigned char* pixel = decoded.pixels + (static_cast<size_t>(y) * 480 + x) * 4;
             if (pixel[0] > 250 && pixel[1] > 250 && pixel[2] > 250) {
@@ -93,7 +96,7 @@ TEST(KestrelmoorProgramTest, HeadlessRunSavesTheSplashsLogoCentredOnWhite) {
         }
     }
     delete[] decoded.pixels;
-    EXPECT_GT(white, 480u * 280u / 2) << "a white screen";
+    EXPECT_GT(white, 480u * 260u / 2) << "a white screen";
     ASSERT_GE(right, 0) << "no logo";
     EXPECT_NEAR((left + right) / 2.0, 240.0, 3.0);
     EXPECT_NEAR((top + bottom) / 2.0, 160.0, 3.0);
@@ -150,7 +153,7 @@ TEST(KestrelmoorProgramTest, TheBattlesLoadingScreenShowsTheStillMenuBackgroundB
     const fs::path folder = scratchFolder("loading-screen");
     const fs::path picture = folder / "loading.png";
     // Frame 40: the loading is done and the play button waits; the back key would press it at 60.
-    const ProgramRun run = runBattle(folder, "60 key back\n", picture, 40);
+    const ProgramRun run = runBattle(folder, "60 key back\n", picture, 40 + kSplashServiceFrames);
     ASSERT_EQ(run.exitCode, 0) << run.output;
     gannet::GNDecodedPixels decoded;
     ASSERT_TRUE(readPicture(picture, &decoded));
@@ -603,9 +606,6 @@ std::vector<uint8_t> pixelsWithBlanks(const fs::path& picture, const std::vector
     }
     return pixels;
 }
-
-// The splash scene's service step comes before the menu: the road's frames and plays count from it.
-constexpr int kSplashServiceFrames = 1;
 
 // The last frame of the campaign play after the frames, with the rectangles (from the top) cleared.
 std::vector<uint8_t> campaignFrame(const fs::path& folder, int frames, std::vector<Blank> blanks,

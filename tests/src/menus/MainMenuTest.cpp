@@ -345,7 +345,8 @@ TEST_F(MainMenuTest, TheSocialGamingGroupFoldsOutWhenSignedInAndBackOnTheNextPre
     runSeconds(0.5f);
     EXPECT_FALSE(menu->isGameCenterExpanded());
 
-    PlayerProfile::sharedInstance()->setLocalPlayerId("p1");
+    // The social gaming service's sign-in reaches the profile.
+    PlayerProfile::sharedInstance()->onLogin("", nullptr);
     struct Step {
         const char* what;
         std::function<void()> act;

@@ -5,6 +5,8 @@
 #include "gannet/label_nodes/GNLabelTTF.h"
 #include "service/analytics/AnalyticsManager.h"
 #include "service/billing/BillingManager.h"
+#include "service/core/Framework.h"
+#include "service/data/GNDictionaryExtensions.h"
 #include "service/l10n/Language.h"
 #include "src/app/Resolution.h"
 #include "src/hud/ControllerManager.h"
@@ -14,6 +16,8 @@
 #include "support/BattleFixture.h"
 #include "support/FreshProfile.h"
 #include "support/LogCapture.h"
+#include "support/LoopbackHttpServer.h"
+#include "support/ServiceTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -141,6 +145,28 @@ TEST_F(SplashSceneTest, TheStartUpTakesOneStepAFrame) {
     const auto& views = mvutil::AnalyticsManager::sharedInstance()->getRequests();
     EXPECT_NE(std::find(views.begin(), views.end(), "enterView SplashScene"), views.end());
     EXPECT_EQ(scene->getState(), 6);
+}
+
+TEST_F(SplashSceneTest, ARemoteConfigurationThatAnswersAfterTheSceneHasGoneStillApplies) {
+    mvutil::Framework::startOnce();
+    kmtest::LoopbackHttpServer server([](const kmtest::LoopbackHttpServer::Request&) {
+        kmtest::LoopbackHttpServer::Reply reply;
+        reply.body = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict><key>daily.reward</key>"
+                     "<dict><key>reward.amount2</key><string>120</string></dict></dict></plist>\n";
+        return reply;
+    });
+    ASSERT_NE(server.port(), 0);
+    const std::string address = server.url("/tidemarmoor/ios/config.plist");
+    ASSERT_TRUE(SplashScene::isAllowedConfigurationAddress(address));
+    PlayerProfile* profile = PlayerProfile::sharedInstance();
+    {
+        // The request holds the scene, as the start-up's does, while the test lets go of it.
+        gannet::GNRetained<SplashScene> splash(SplashScene::create());
+        ASSERT_NE(splash.get(), nullptr);
+        mvutil::GNDictionaryExtensions::requestDictionary(
+            address.c_str(), splash.get(), static_cast<gannet::SEL_CallFuncO>(&SplashScene::applyConfiguration));
+    }
+    EXPECT_TRUE(kmtest::runMainThreadTasksUntil([profile] { return profile->getDailyRewardAmount(2) == 120; }));
 }
 
 } // namespace

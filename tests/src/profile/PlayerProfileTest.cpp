@@ -108,8 +108,8 @@ TEST_F(PlayerProfileTest, AFirstStartHasTheDefaults) {
     EXPECT_EQ(p->getPlayerName(), mvutil::Language::getString("T_PLAYERNAME_DEFAULT"));
     EXPECT_EQ(p->getGold(), 0);
     EXPECT_EQ(p->getXp(), 0);
-    EXPECT_FLOAT_EQ(p->getSoundVolume(), 0.5f);
-    EXPECT_FLOAT_EQ(p->getMusicVolume(), 0.75f);
+    EXPECT_FLOAT_EQ(p->getMusicVolume(), 0.5f) << "channel 0";
+    EXPECT_FLOAT_EQ(p->getSoundVolume(), 0.75f) << "channel 1";
     EXPECT_FLOAT_EQ(p->getAnimationSpeed(), 0.0f);
     EXPECT_EQ(p->getAnalyticsPopupInterval(), 432000);
     EXPECT_EQ(p->getInterstitialInterval(), 600);
