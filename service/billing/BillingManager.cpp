@@ -9,6 +9,11 @@ BillingManager::BillingManager() : AbstractManager("BillingManager") {
     mvinternal::GeneratedConfiguration::apply(*this);
 }
 
+void BillingManager::requestInAppPurchaseAvailable(const std::string& moduleId) {
+    (void)moduleId;
+    ++mAvailabilityRequests;
+}
+
 void BillingManager::onNativeMessage(int32_t code, const std::string& moduleId,
                                      const std::vector<std::string>& arguments) {
     (void)code;

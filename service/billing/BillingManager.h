@@ -17,12 +17,20 @@ class BillingManager
 public:
     BillingManager();
 
+    // Asks whether the store takes purchases; the answer comes as onInAppPurchaseSupported. Without a
+    // platform side the request is only counted.
+    void requestInAppPurchaseAvailable(const std::string& moduleId = std::string());
+    int getAvailabilityRequestCount() const { return mAvailabilityRequests; }
+
     using AbstractManager::onNativeMessage;
     // No answer of this service is passed on yet.
     void onNativeMessage(int32_t code, const std::string& moduleId, const std::vector<std::string>& arguments) override;
 
 protected:
     mvinternal::BillingConnector* createDefaultModule(const std::string& moduleId) override;
+
+private:
+    int mAvailabilityRequests = 0;
 };
 
 } // namespace mvutil

@@ -4,6 +4,7 @@
 
 namespace mvutil {
 
+class MultiplayerParticipant;
 class TurnbasedMatch;
 
 // Holds only what its callers need so far: the multiplayer service's answers to starting, resuming and
@@ -47,7 +48,11 @@ public:
         (void)moduleId;
         (void)match;
     }
-    virtual void onLoginSuccess(const std::string& moduleId) { (void)moduleId; }
+    // localParticipant: the signed-in player, or null.
+    virtual void onLoginSuccess(const std::string& moduleId, MultiplayerParticipant* localParticipant) {
+        (void)moduleId;
+        (void)localParticipant;
+    }
     virtual void onLoginFailed(const std::string& moduleId) { (void)moduleId; }
     virtual void onLogout(const std::string& moduleId) { (void)moduleId; }
     // count: the matches waiting for the player.

@@ -48,6 +48,30 @@ void MultiplayerManager::showMatches(const std::string& moduleId) {
     mRequests.push_back("showMatches " + moduleId);
 }
 
+void MultiplayerManager::login(const std::string& moduleId) {
+    mRequests.push_back("login " + moduleId);
+}
+
+MultiplayerParticipant* MultiplayerManager::getLocalPlayer(const std::string& moduleId) const {
+    (void)moduleId;
+    return mLocalPlayer.get();
+}
+
+TurnbasedMatch* MultiplayerManager::getPendingMatch(const std::string& moduleId) const {
+    (void)moduleId;
+    return mPendingMatch.get();
+}
+
+void MultiplayerManager::setPendingMatch(TurnbasedMatch* match) {
+    mPendingMatch = match;
+}
+
+bool MultiplayerManager::canRematch(const std::string& matchId, const std::string& moduleId) const {
+    (void)matchId;
+    (void)moduleId;
+    return false;
+}
+
 void MultiplayerManager::requestResumableMatches(const std::string& moduleId) {
     mRequests.push_back("requestResumableMatches " + moduleId);
 }

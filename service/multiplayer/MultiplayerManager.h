@@ -11,6 +11,7 @@
 #include "service/multiplayer/MultiplayerDelegate.h"
 #include "service/multiplayer/MultiplayerParticipant.h"
 #include "service/multiplayer/MultiplayerParticipantResult.h"
+#include "service/multiplayer/TurnbasedMatch.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -32,6 +33,17 @@ public:
     void storeParticipant(const std::string& matchId, MultiplayerParticipant* participant);
 
     void showMatches(const std::string& moduleId = std::string());
+    // Asks the module to sign the player in; kept as the request "login <module>" until a backend answers.
+    void login(const std::string& moduleId = std::string());
+    // The participant of the last successful sign-in, or null; the module id is not used.
+    MultiplayerParticipant* getLocalPlayer(const std::string& moduleId = std::string()) const;
+    // What a successful sign-in answer records; retained, replacing the one before.
+    void setLocalPlayer(MultiplayerParticipant* participant) { mLocalPlayer = participant; }
+    // The match the platform reports as waiting to be opened (a notification or a link), or null.
+    TurnbasedMatch* getPendingMatch(const std::string& moduleId = std::string()) const;
+    void setPendingMatch(TurnbasedMatch* match);
+    // Whether the service allows a rematch of the match; no backend here does.
+    bool canRematch(const std::string& matchId, const std::string& moduleId = std::string()) const;
     // The answer comes as onRequestResumableMatchesSuccess or onRequestResumableMatchesFailure.
     void requestResumableMatches(const std::string& moduleId = std::string());
     void startTurnbasedGame(bool flag, int32_t minimumPlayers, int32_t maximumPlayers, int64_t variant,
@@ -59,6 +71,8 @@ protected:
 
 private:
     std::map<std::pair<std::string, std::string>, gannet::GNRetained<MultiplayerParticipant>> mParticipants;
+    gannet::GNRetained<MultiplayerParticipant> mLocalPlayer;
+    gannet::GNRetained<TurnbasedMatch> mPendingMatch;
     std::vector<std::string> mRequests;
     std::vector<unsigned char> mLastSentData;
 };

@@ -18,8 +18,10 @@
 #include "src/profile/DeepLinkHandler.h"
 #include "src/profile/PlayerProfile.h"
 #include "src/script/QuestHandler.h"
+#include "src/services/AdBannerManager.h"
 #include "src/services/AnalyticsEvents.h"
 #include "src/services/LibraryDelegate.h"
+#include "src/services/PurchaseDelegate.h"
 #include "src/units/Unit.h"
 #include "src/units/UnitFactory.h"
 #include "src/util/PauseCounters.h"
@@ -30,8 +32,10 @@ void resetGameLayer() {
     GameEventDispatcher::sharedInstance()->dropQueuedEvents();
     ControllerManager::purge();
     LibraryDelegate::purgeSharedInstance();
+    AdBannerManager::purgeSharedInstance();
+    PurchaseDelegate::purgeSharedInstance();
     ResourceManager::purgeSharedInstance();
-    DeepLinkHandler::purgeSharedInstance();
+    DeepLinkHandler::purge();
     LevelData::unloadAll();
     CampaignData::purgeTable();
     resetGameContext();

@@ -25,7 +25,7 @@ void DailyRewardNode::close() {
         return;
     }
     mDone = true;
-    PlayerProfile::sharedInstance()->setDailyRewardDue(false);
+    PlayerProfile::sharedInstance()->markDailyRewardCollected();
     if (mClosed) {
         mClosed();
     }

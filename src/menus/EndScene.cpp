@@ -422,7 +422,7 @@ void EndScene::runPostResultPrompt() {
         return;
     }
     PlayerProfile* profile = PlayerProfile::sharedInstance();
-    if (!profile->isLikePopupDue() || NotificationManager::sharedInstance()->hasNotifications()) {
+    if (!profile->isFacebookLikeDue() || NotificationManager::sharedInstance()->hasNotifications()) {
         return;
     }
     blockInput();
@@ -436,7 +436,7 @@ void EndScene::runPostResultPrompt() {
 
 void EndScene::onLikePopupClosed() {
     unblockInput();
-    PlayerProfile::sharedInstance()->markLikePopupShown();
+    PlayerProfile::sharedInstance()->markFacebookLikeOffered();
 }
 
 // The presentation.

@@ -575,8 +575,8 @@ void MainMenu::onClickedGameMode(MenuButton* button) {
     mControlHandler->resetFocus();
     mControlHandler->deactivate();
     PlayerProfile* profile = PlayerProfile::sharedInstance();
-    if (profile->isNewProfile()) {
-        profile->setNewProfile(false);
+    if (profile->isFirstStart()) {
+        profile->setFirstStart(false);
         profile->save();
         mPendingGameModeButton = dynamic_cast<MainMenuButton*>(button);
         if (!hasNotifications()) {
@@ -674,7 +674,7 @@ void MainMenu::switchToGameMode() {
 void MainMenu::checkStartPopups() {
     PlayerProfile* profile = PlayerProfile::sharedInstance();
     void (MainMenu::*show)() = nullptr;
-    if (profile->isAnalyticsQuestionDue()) {
+    if (profile->isAnalyticsPopupDue()) {
         show = &MainMenu::showAnalyticsPopup;
     } else if (profile->isDailyRewardDue()) {
         show = &MainMenu::showDailyRewardPopup;
@@ -721,7 +721,7 @@ void MainMenu::showDailyRewardPopup() {
 
 void MainMenu::onAnalyticsAccepted() {
     PlayerProfile* profile = PlayerProfile::sharedInstance();
-    profile->setAnalyticsConsent(true);
+    profile->answerAnalyticsPopup(true);
     profile->save();
     analyticsEnterView("MainMenu");
     checkStartPopups();
@@ -730,7 +730,7 @@ void MainMenu::onAnalyticsAccepted() {
 
 void MainMenu::onAnalyticsDeclined() {
     PlayerProfile* profile = PlayerProfile::sharedInstance();
-    profile->setAnalyticsConsent(false);
+    profile->answerAnalyticsPopup(false);
     profile->save();
     checkStartPopups();
     unlockInput();
@@ -879,7 +879,7 @@ bool MainMenu::isGameCenterExpanded() const {
 }
 
 void MainMenu::onClickedGameCenter() {
-    if (PlayerProfile::sharedInstance()->isSignedIn() && mGameCenterButton) {
+    if (PlayerProfile::sharedInstance()->isOnlineSignedIn() && mGameCenterButton) {
         if (isGameCenterExpanded()) {
             collapseGameCenter();
         } else {
@@ -1019,13 +1019,13 @@ void MainMenu::onDialogButtonPressed(const std::string& /*moduleId*/, int /*butt
     refreshFocus();
 }
 
-void MainMenu::onLoginSuccess(const std::string& /*moduleId*/) {
+void MainMenu::onLoginSuccess(const std::string& /*moduleId*/, mvutil::MultiplayerParticipant* /*localParticipant*/) {
     mvutil::SocialGamingManager* social = mvutil::SocialGamingManager::sharedInstance();
     if (!social->getLocalPlayer("")) {
         PauseOverlay::setSuppressed(true);
         social->login("");
     }
-    if (!PlayerProfile::sharedInstance()->isCloudQuestionAnswered()) {
+    if (!PlayerProfile::sharedInstance()->isInitialCloudSyncShown()) {
         checkStartPopups();
     }
     requestResumableMatches();

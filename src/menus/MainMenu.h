@@ -106,7 +106,7 @@ public:
     // Service answers.
     void onSocialGamingUIClosed(const std::string& moduleId) override;
     void onDialogButtonPressed(const std::string& moduleId, int button) override;
-    void onLoginSuccess(const std::string& moduleId) override;
+    void onLoginSuccess(const std::string& moduleId, mvutil::MultiplayerParticipant* localParticipant) override;
     void onLoginFailed(const std::string& moduleId) override;
     void onLogout(const std::string& moduleId) override;
     void onRequestResumableMatchesSuccess(const std::string& moduleId, int count) override;

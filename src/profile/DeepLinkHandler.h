@@ -1,19 +1,25 @@
 #pragma once
 
 #include "gannet/base/GNObject.h"
-#include "service/multiplayer/MultiplayerManager.h"
-#include "src/object/GameSingleton.h"
 #include "src/profile/MyMultiplayerDelegate.h"
 
 namespace kestrelmoor {
 
-// Opens what a link into the game names; holds only what its callers need so far: a multiplayer listener
-// that leaves the service's delegates when the application's teardown lets go of it. Main thread only.
-class DeepLinkHandler : public gannet::GNObject, public MyMultiplayerDelegate, public GameSingleton<DeepLinkHandler> {
+// Opens the online match the multiplayer service reports as waiting once the player has signed in, unless
+// the splash scene still runs (it opens a waiting match itself at the end of the start-up). At most one
+// exists; nothing in the game makes one yet. Main thread only.
+class DeepLinkHandler : public gannet::GNObject, public MyMultiplayerDelegate {
+public:
+    // False, changing nothing, when a handler exists already.
+    static bool create();
+    // Leaves the multiplayer service and lets go of the handler; nothing without one.
+    static void purge();
+    static DeepLinkHandler* peekSharedInstance();
+
+    void onLoginSuccess(const std::string& moduleId, mvutil::MultiplayerParticipant* localParticipant) override;
+
 private:
-    friend class GameSingleton<DeepLinkHandler>;
     DeepLinkHandler() = default;
-    void onPurged() { mvutil::MultiplayerManager::sharedInstance()->removeDelegate(this, ""); }
 };
 
 } // namespace kestrelmoor

@@ -1,24 +1,38 @@
 #pragma once
 
-// The result screen of an online match; holds only what its callers need so far: the backdrop with the
-// won or lost title, and what it was given. Main thread only.
+// The result screen of an online match; holds only what its callers need so far: the winner's reward (the
+// pot, or the refund of the spent gold when the opponent's participant status is 3), granted once, the
+// backdrop with the won or lost title, the paused-games badge kept up to date by the multiplayer service,
+// and the back key's way to the main menu. Main thread only.
 
 #include "gannet/base/GNRetained.h"
+#include "gannet/input/GNKeypadDelegate.h"
 #include "gannet/layers_scenes/GNScene.h"
+#include "src/profile/MyMultiplayerDelegate.h"
 #include "src/scenes/GameSetup.h"
 
 #include <cstdint>
+#include <memory>
+#include <string>
 
 namespace mvutil {
 class TurnbasedMatch;
 }
 
+namespace gannet {
+class GNLabelTTF;
+class GNSprite;
+} // namespace gannet
+
 namespace kestrelmoor {
 
+class MenuButton;
 class Player;
 
-class MultiplayerEndScene : public gannet::GNScene {
+class MultiplayerEndScene : public gannet::GNScene, public gannet::GNKeypadDelegate, public MyMultiplayerDelegate {
 public:
+    ~MultiplayerEndScene() override { *mAlive = false; }
+
     // Autoreleased; null without a director.
     static MultiplayerEndScene* create(mvutil::TurnbasedMatch* match, bool localWon, Player* localPlayer,
                                        int32_t levelId, const GameSetup& setup, bool alreadyRewarded, float goldPot);
@@ -27,20 +41,56 @@ public:
     bool hasLocalPlayerWon() const { return mLocalWon; }
     int32_t getLevelId() const { return mLevelId; }
     bool wasAlreadyRewarded() const { return mAlreadyRewarded; }
-    // The pot rounded to whole gold.
+    // The pot rounded to whole gold; 0 when the refund was granted instead.
     int32_t getGoldPot() const { return mGoldPot; }
+    bool isRefundGranted() const { return mRefundGranted; }
+    // The end scene's winner and loser.
+    Player* getWinner() const { return mWinner.get(); }
+    Player* getLoser() const { return mLoser.get(); }
+
+    // Shares a picture of the won match: renders the share scene, saves it in the gallery and, once that
+    // has succeeded, opens the share sheet. Only the winner can; the button rests for a second.
+    void onShareButtonClicked(MenuButton* button);
+    // "KestrelMoor_" and the local time as "%Y%m%d_%H%M", then ".jpg".
+    static std::string shareFileName(int64_t seconds);
+    int32_t getPausedGamesCount() const { return mPausedGamesCount; }
+    bool isPausedGamesBadgeShown() const;
+
+    // Listens to the multiplayer service and asks for the waiting games every 15 seconds while shown.
+    void onEnter() override;
+    void onExit() override;
+    // As the menu button: back to the main menu.
+    void keyBackClicked() override;
+    void onRequestResumableMatchesSuccess(const std::string& moduleId, int count) override;
+    void onMatchReceived(const std::string& moduleId, const std::string& matchId) override;
+    void onMatchRemoved(const std::string& moduleId, const std::string& matchId) override;
+    void onInvitationReceived(const std::string& moduleId, const std::string& matchId) override;
+    void onInvitationRemoved(const std::string& moduleId, const std::string& matchId) override;
 
 private:
     bool initWithResult(mvutil::TurnbasedMatch* match, bool localWon, Player* localPlayer, int32_t levelId,
                         const GameSetup& setup, bool alreadyRewarded, float goldPot);
+    void grantReward();
+    void updatePausedGamesBadge();
+    void requestResumableMatches(float dt);
+    void enableShareButton(float dt);
 
     gannet::GNRetained<mvutil::TurnbasedMatch> mMatch;
     gannet::GNRetained<Player> mLocalPlayer;
+    gannet::GNRetained<Player> mWinner;
+    gannet::GNRetained<Player> mLoser;
+    gannet::GNRetained<MenuButton> mShareButton;
+    // Cleared when the scene leaves the screen: a gallery answer that comes later is dropped.
+    std::shared_ptr<bool> mAlive = std::make_shared<bool>(true);
     GameSetup mGameSetup;
     bool mLocalWon = false;
     bool mAlreadyRewarded = false;
     int32_t mLevelId = -1;
     int32_t mGoldPot = 0;
+    bool mRefundGranted = false;
+    int32_t mPausedGamesCount = 0;
+    gannet::GNSprite* mPausedGamesBadge = nullptr;
+    gannet::GNLabelTTF* mPausedGamesLabel = nullptr;
 };
 
 } // namespace kestrelmoor

@@ -21,9 +21,18 @@ void fillOnlineGameIds() {
     };
 }
 
-int32_t getOnlineGameId(int32_t levelId) {
+int32_t getOnlineGameIndex(int32_t levelId) {
     auto found = table().find(levelId);
     return found == table().end() ? -1 : found->second;
+}
+
+int32_t getOnlineGameLevelId(int32_t index) {
+    for (const auto& entry : table()) {
+        if (entry.second == index) {
+            return entry.first;
+        }
+    }
+    return -1;
 }
 
 } // namespace kestrelmoor

@@ -174,7 +174,7 @@ void LoadingSceneGame::buildScreen() {
         mSpinner->setPosition(gannet::GNPoint(window.width * 0.5f, window.height * 0.5f));
         addChild(mSpinner, kTextZ);
     } else if (getGameMode() == GameSetup::kSinglePlayer) {
-        status = PlayerProfile::sharedInstance()->getNextLoadingHint();
+        status = mvutil::Language::getString(PlayerProfile::sharedInstance()->nextLoadingHintKey());
     }
     Subtitle* subtitle = Subtitle::create(status, 0, true, true, kTextFontSize, window.width * 0.8f);
     subtitle->setPosition(gannet::GNPoint(window.width * 0.5f, window.height * 0.18f));
@@ -231,7 +231,7 @@ void LoadingSceneGame::askServiceForMatch() {
         showError("T_MULTIPLAYER_ERROR_STARTING");
         setState(kStepShowBack);
     } else {
-        const int32_t onlineId = getOnlineGameId(mLevelId);
+        const int32_t onlineId = getOnlineGameIndex(mLevelId);
         if (onlineId == -1) {
             showError("T_MULTIPLAYER_ERROR_STARTING");
             setState(kStepShowBack);

@@ -109,7 +109,7 @@ void reportLevelAchievements(int32_t levelId, bool won) {
 
 void analyticsEnterView(const std::string& name) {
     // Screens are reported only once the player agreed; the menus report theirs before asking.
-    if (!PlayerProfile::sharedInstance()->hasAnalyticsConsent()) {
+    if (!PlayerProfile::sharedInstance()->isAnalyticsEnabled()) {
         return;
     }
     report("VIEW", name, "");

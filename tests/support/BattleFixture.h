@@ -36,6 +36,7 @@
 #include "src/util/PauseCounters.h"
 #include "support/BattleLevels.h"
 #include "support/FrameStepper.h"
+#include "support/FreshProfile.h"
 #include "support/LuaScripts.h"
 #include "support/MapFixture.h"
 #include "support/OnlineMatch.h"
@@ -165,7 +166,10 @@ protected:
         startDirector();
     }
 
-    static void resetBattleSingletons() { kestrelmoor::resetGameLayer(); }
+    static void resetBattleSingletons() {
+        kestrelmoor::resetGameLayer();
+        removePlayerFiles();
+    }
 
     // Loads the battle types (and the extra ones), the factions and the levels (one campaign, in the given
     // order).

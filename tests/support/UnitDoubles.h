@@ -201,6 +201,7 @@ public:
     static void signIn(const std::string& localPlayerId) {
         auto* profile = new TestProfile();
         profile->mLocalPlayerId = localPlayerId;
+        profile->mOnlineSignedIn = !localPlayerId.empty();
         replaceSharedInstance(profile);
         profile->release();
     }

@@ -36,6 +36,9 @@ namespace {
 // Frames that never reach the driver leave far more behind.
 constexpr long kMemoryMarginKilobytes = 24 * 1024;
 
+// The splash scene's service step comes before the menu: the road's frames and plays count from it.
+constexpr int kSplashServiceFrames = 1;
+
 // The battle's opening cutscene, which holds the player's input, is over by this frame.
 constexpr int kAfterOpeningFrame = 110;
 // Plays on 0.25 s frames that begin the battle at frame 60 act from frame 70 on once the opening is over.
@@ -65,26 +68,38 @@ ProgramRun runBattle(const fs::path& folder, const std::string& play, const fs::
 
 } // namespace
 
-TEST(KestrelmoorProgramTest, HeadlessRunSavesALastFrameOfTheClearColour) {
+TEST(KestrelmoorProgramTest, HeadlessRunSavesTheSplashsLogoCentredOnWhite) {
     const fs::path folder = scratchFolder("screenshot");
     const fs::path picture = folder / "out.png";
-    const ProgramRun run = runProgram("--headless --frames 3 --data-dir '" + (folder / "data").string() +
+    const ProgramRun run = runProgram("--headless --frames 6 --data-dir '" + (folder / "data").string() +
                                       "' --screenshot '" + picture.string() + "'");
     ASSERT_EQ(run.exitCode, 0) << run.output;
 
     gannet::GNDecodedPixels decoded;
     ASSERT_TRUE(readPicture(picture, &decoded));
-    EXPECT_EQ(decoded.width, 480u);
-    EXPECT_EQ(decoded.height, 320u);
-    size_t wrongPixels = 0;
-    for (size_t i = 0; i < static_cast<size_t>(decoded.width) * decoded.height; ++i) {
-        const unsigned char* pixel = decoded.pixels + i * 4;
-        wrongPixels += pixel[0] != kestrelmoor::AppDelegate::kClearRed ||
-                       pixel[1] != kestrelmoor::AppDelegate::kClearGreen ||
-                       pixel[2] != kestrelmoor::AppDelegate::kClearBlue;
+    ASSERT_EQ(decoded.width, 480u);
+    ASSERT_EQ(decoded.height, 320u);
+    // The logo is what is not white, away from the loading text at the bottom.
+    int left = 480, right = -1, top = 320, bottom = -1;
+    size_t white = 0;
+    for (int y = 0; y < 260; ++y) {
+        for (int x = 0; x < 480; ++x) {
+            const unsigned char* pixel = decoded.pixels + (static_cast<size_t>(y) * 480 + x) * 4;
+            if (pixel[0] > 250 && pixel[1] > 250 && pixel[2] > 250) {
+                ++white;
+                continue;
+            }
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
     }
-    EXPECT_EQ(wrongPixels, 0u);
     delete[] decoded.pixels;
+    EXPECT_GT(white, 480u * 260u / 2) << "a white screen";
+    ASSERT_GE(right, 0) << "no logo";
+    EXPECT_NEAR((left + right) / 2.0, 240.0, 3.0);
+    EXPECT_NEAR((top + bottom) / 2.0, 160.0, 3.0);
     fs::remove_all(folder);
 }
 
@@ -93,7 +108,8 @@ TEST(KestrelmoorProgramTest, TheLaunchReachesTheSplashSceneWhichLoadsTheStartUpD
     const ProgramRun run = runProgram("--headless --frames 12 --data-dir '" + (folder / "data").string() + "'");
     ASSERT_EQ(run.exitCode, 0) << run.output;
     size_t position = 0;
-    for (const char* step : {"time LOADING_TEXT", "time LOADING_SOUNDS", "time LOADING_DATA"}) {
+    for (const char* step : {"time LOADING_TEXT", "time LOADING_BACKENDS", "time LOADING_SOUNDS",
+                             "time LOADING_IMAGES", "time LOADING_DATA"}) {
         position = run.output.find(step, position);
         EXPECT_NE(position, std::string::npos) << step << "\n" << run.output;
     }
@@ -137,7 +153,7 @@ TEST(KestrelmoorProgramTest, TheBattlesLoadingScreenShowsTheStillMenuBackgroundB
     const fs::path folder = scratchFolder("loading-screen");
     const fs::path picture = folder / "loading.png";
     // Frame 40: the loading is done and the play button waits; the back key would press it at 60.
-    const ProgramRun run = runBattle(folder, "60 key back\n", picture, 40);
+    const ProgramRun run = runBattle(folder, "60 key back\n", picture, 40 + kSplashServiceFrames);
     ASSERT_EQ(run.exitCode, 0) << run.output;
     gannet::GNDecodedPixels decoded;
     ASSERT_TRUE(readPicture(picture, &decoded));
@@ -615,11 +631,15 @@ std::vector<uint8_t> pixelsWithBlanks(const fs::path& picture, const std::vector
 
 // The last frame of the campaign play after the frames, with the rectangles (from the top) cleared.
 std::vector<uint8_t> campaignFrame(const fs::path& folder, int frames, std::vector<Blank> blanks,
-                                   const char* play = kCampaignPlay, const std::string& options = "") {
+                                   const char* play = kCampaignPlay, const std::string& options = "",
+                                   bool freshData = true) {
     const fs::path input = folder / "play.txt";
     const fs::path picture = folder / "frame.png";
-    std::ofstream(input) << play;
-    fs::remove_all(folder / "data");
+    std::ofstream(input) << movedOn(play, -1, kSplashServiceFrames);
+    frames += kSplashServiceFrames;
+    if (freshData) {
+        fs::remove_all(folder / "data");
+    }
     const ProgramRun run = runProgram(options + "--headless --frames " + std::to_string(frames) + " --fixed-dt 0.1 --input '" +
                                       input.string() + "' --data-dir '" + (folder / "data").string() +
                                       "' --screenshot '" + picture.string() + "'");
@@ -660,6 +680,26 @@ TEST(KestrelmoorProgramTest, TheSplashLeadsToTheFullMainMenuWhichAsksForConsentF
         ASSERT_EQ(pixels.size(), 480u * 320u * 4u);
         EXPECT_TRUE(kmtest::matchesReference(picture.name, pixels, 480, 320, 2));
     }
+    fs::remove_all(folder);
+}
+
+TEST(KestrelmoorProgramTest, TheSecondStartRemembersTheDeclinedConsent) {
+    const fs::path folder = scratchFolder("second-start");
+    const std::vector<Blank> captions = {{190, 190, 350, 232}, {190, 243, 350, 285}};
+    const std::vector<uint8_t> first = campaignFrame(folder, 75, captions, "60 down 0 434 160\n61 up 0 434 160\n");
+    ASSERT_EQ(first.size(), 480u * 320u * 4u);
+    std::ifstream file(folder / "data" / "user.sav", std::ios::binary);
+    const std::vector<unsigned char> saved((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    ASSERT_GE(saved.size(), 8u);
+    EXPECT_EQ(std::vector<unsigned char>(saved.begin(), saved.begin() + 4), (std::vector<unsigned char>{0, 0, 0, 8}));
+    // The start count follows the name, the gold and the experience.
+    const size_t nameLength = (size_t{saved[4]} << 24) | (size_t{saved[5]} << 16) | (size_t{saved[6]} << 8) | saved[7];
+    ASSERT_GE(saved.size(), 8 + nameLength + 12);
+    EXPECT_EQ(saved[8 + nameLength + 11], 1) << "one start";
+
+    const std::vector<uint8_t> second = campaignFrame(folder, 75, captions, "", "", false);
+    ASSERT_EQ(second.size(), 480u * 320u * 4u);
+    EXPECT_TRUE(kmtest::matchesReference("main_menu", second, 480, 320, 2)) << "no consent question";
     fs::remove_all(folder);
 }
 

@@ -7,6 +7,7 @@
 #include "src/players/ActionRecorder.h"
 #include "src/profile/PlayerProfile.h"
 #include "src/services/AnalyticsEvents.h"
+#include "support/GoldQuestEvents.h"
 #include "support/CombatFixture.h"
 #include "support/UnitEventLog.h"
 
@@ -410,12 +411,12 @@ TEST_F(CombatTest, ADestructionReportsAchievementsAndEarnedGoldOnlyForTheSidesTh
         // A battle's units read the game's keys through their context chain.
         tank->getContext()->setObject("active.player", side);
         const int32_t gold = side->getGold();
-        const int32_t reported = kestrelmoor::PlayerProfile::sharedInstance()->getReportedGoldEarned();
+        kmtest::ScopedGoldQuestEvents goldEvents;
         attack(tank, depot);
         runFor(0.2f);
         ASSERT_TRUE(depot->isDead());
         EXPECT_GT(side->getGold(), gold);
-        EXPECT_EQ(kestrelmoor::PlayerProfile::sharedInstance()->getReportedGoldEarned() - reported,
+        EXPECT_EQ(kmtest::ScopedGoldQuestEvents::earned(),
                   c.goldReported ? side->getGold() - gold : 0);
         const auto& events = kestrelmoor::getReportedAnalyticsEvents();
         EXPECT_EQ(std::count(events.begin(), events.end(), "ACHIEVEMENT|ATTACK|DESTROYED"), c.achievement ? 1 : 0);

@@ -6,6 +6,8 @@
 #include "src/services/AnalyticsEvents.h"
 #include "src/units/UnitCamouflage.h"
 #include "src/units/UnitFortify.h"
+#include "support/FreshProfile.h"
+#include "support/GoldQuestEvents.h"
 #include "support/RulesFixture.h"
 #include "support/UnitEventLog.h"
 
@@ -184,13 +186,14 @@ TEST_F(InteractionButtonTest, APaidButtonReportsThePurchaseAndTheLocalPlayersGol
         kestrelmoor::getGameContext()->setInt("game.mode", c.gameMode);
         kestrelmoor::getGameContext()->setInt("game.tutorial", c.tutorial ? 1 : 0);
         kestrelmoor::clearReportedAnalyticsEvents();
-        kestrelmoor::PlayerProfile::purgeSharedInstance();
+        kmtest::purgeProfile();
+        kmtest::ScopedGoldQuestEvents goldEvents;
         TestUnit* unit = selected(c.gold);
         MenuButtonToggleSprite* button = paidButtonOf(unit, c.button == kFortify);
         ASSERT_NE(button, nullptr);
         button->activate();
         EXPECT_EQ(kestrelmoor::getReportedAnalyticsEvents(), c.events) << c.gold << " " << c.gameMode;
-        EXPECT_EQ(kestrelmoor::PlayerProfile::sharedInstance()->getReportedGoldSpent(), c.profileSpent)
+        EXPECT_EQ(kmtest::ScopedGoldQuestEvents::spent(), c.profileSpent)
             << c.gold << " " << c.gameMode;
         InteractionButtonHandler::purge();
     }

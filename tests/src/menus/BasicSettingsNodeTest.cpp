@@ -13,6 +13,7 @@
 #include "gannet/base/GNDirector.h"
 #include "gannet/input/GNTouchDispatcher.h"
 #include "gannet/layers_scenes/GNScene.h"
+#include "support/FreshProfile.h"
 #include "support/MapFixture.h"
 #include "support/TouchFingers.h"
 #include "support/PlaceholderMapFrames.h"
@@ -49,7 +50,7 @@ protected:
     void TearDown() override {
         SoundSystem::purgeSharedInstance();
         mvutil::InputManager::purgeSharedInstance();
-        PlayerProfile::purgeSharedInstance();
+        kmtest::purgeProfile();
         resetGameContext();
         gannet::gnSetResourceRootPath("");
         gannet::GNFileUtils::purgeFileUtils();

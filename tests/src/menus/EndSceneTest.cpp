@@ -15,6 +15,7 @@
 #include "src/services/AnalyticsEvents.h"
 #include "support/BattleFixture.h"
 #include "support/EndSceneKit.h"
+#include "support/FreshProfile.h"
 #include "src/util/Ranks.h"
 
 #include <gtest/gtest.h>
@@ -157,7 +158,7 @@ TEST_F(EndSceneTest, TheResultIsSettledAndSavedBeforeTheFirstFrame) {
         EXPECT_EQ(profile->isLevelUnlocked(test.levelUnlocked), test.levelUnlocked != -1);
         EXPECT_TRUE(reported(test.mapEvent));
         nextBattle();
-        PlayerProfile::purgeSharedInstance();
+        kmtest::purgeProfile();
     }
 }
 

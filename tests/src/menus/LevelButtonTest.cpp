@@ -10,6 +10,7 @@
 #include "service/input/InputManager.h"
 #include "src/app/Resolution.h"
 #include "src/profile/PlayerProfile.h"
+#include "support/FreshProfile.h"
 #include "support/LogCapture.h"
 #include "support/InputPads.h"
 #include "support/MapFixture.h"
@@ -58,7 +59,7 @@ protected:
     }
     void TearDown() override {
         mvutil::InputManager::purgeSharedInstance();
-        PlayerProfile::purgeSharedInstance();
+        kmtest::purgeProfile();
         MapFixture::TearDown();
     }
 

@@ -25,6 +25,7 @@
 #include "src/util/PauseCounters.h"
 #include "src/util/SaveFiles.h"
 #include "support/BattleFixture.h"
+#include "support/FreshProfile.h"
 #include "support/LevelSelectionKit.h"
 #include "support/LevelSelectionLevels.h"
 
@@ -55,7 +56,7 @@ protected:
     void TearDown() override {
         shown.reset();
         resetInputBlock();
-        PlayerProfile::purgeSharedInstance();
+        kmtest::purgeProfile();
         moorshare::SharedData::purgeSharedInstance();
         BattleFixture::TearDown();
         kmtest::removeLevelSelectionTextures();
@@ -269,9 +270,9 @@ TEST_F(LevelSelectionSceneTest, RandomInputKeepsOnePlateActiveLeavesNoPopupAndRe
     for (unsigned seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
         SCOPED_TRACE(seed);
         std::mt19937 random(seed);
-        PlayerProfile::purgeSharedInstance();
+        kmtest::purgeProfile();
         // The main menu this may lead back to asks no start-up question.
-        PlayerProfile::sharedInstance()->setAnalyticsConsent(false);
+        PlayerProfile::sharedInstance()->answerAnalyticsPopup(false);
         AbstractLevelSelectionScene* scene =
             seed % 3 == 0 ? static_cast<AbstractLevelSelectionScene*>(show(LevelSelectionSceneLocalMP::create(false)))
                           : show(LevelSelectionSceneSP::create(-1, -1, static_cast<int>(seed % 2) * 2, false));

@@ -20,6 +20,7 @@
 #include "src/services/AnalyticsEvents.h"
 #include "src/util/PauseCounters.h"
 #include "support/BattleFixture.h"
+#include "support/FreshProfile.h"
 #include "support/LevelSelectionLevels.h"
 #include "support/LogCapture.h"
 #include "support/LevelSelectionKit.h"
@@ -50,7 +51,7 @@ protected:
     void TearDown() override {
         resetInputBlock();
         PauseOverlay::setSuppressed(false);
-        PlayerProfile::purgeSharedInstance();
+        kmtest::purgeProfile();
         moorshare::SharedData::purgeSharedInstance();
         BattleFixture::TearDown();
         kmtest::removeLevelSelectionTextures();
@@ -159,7 +160,7 @@ TEST_F(LoadingSceneMenuTest, ThePauseOverlaysFlagIsAsBeforeWhateverWasSetMeanwhi
 
 TEST_F(LoadingSceneMenuTest, EnteringReportsItsView) {
     clearReportedAnalyticsEvents();
-    PlayerProfile::sharedInstance()->setAnalyticsConsent(true);
+    PlayerProfile::sharedInstance()->answerAnalyticsPopup(true);
     gannet::GNRetained<LoadingSceneMenu> loading(withoutSheets(LoadingSceneMenu::create(1, 0, -1, -1)));
     loading->onEnter();
     const std::vector<std::string>& events = getReportedAnalyticsEvents();

@@ -26,8 +26,9 @@
 #include "src/services/AnalyticsEvents.h"
 #include "src/util/PauseCounters.h"
 #include "support/BattleFixture.h"
-#include "support/LevelSelectionKit.h"
+#include "support/FreshProfile.h"
 #include "support/LevelSelectionLevels.h"
+#include "support/LevelSelectionKit.h"
 #include "support/QuestEventNames.h"
 #include "support/QuestPanels.h"
 #include "support/ServiceTestSupport.h"
@@ -36,6 +37,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -60,7 +62,7 @@ protected:
     void TearDown() override {
         shown.reset();
         resetInputBlock();
-        PlayerProfile::purgeSharedInstance();
+        kmtest::purgeProfile();
         moorshare::SharedData::purgeSharedInstance();
         BattleFixture::TearDown();
         kmtest::removeLevelSelectionTextures();
@@ -70,8 +72,8 @@ protected:
     // A returning player: no start-up question is due, the name was given.
     static void returningPlayer() {
         PlayerProfile* profile = PlayerProfile::sharedInstance();
-        profile->setAnalyticsConsent(true);
-        profile->setNewProfile(false);
+        profile->answerAnalyticsPopup(true);
+        profile->setFirstStart(false);
         profile->save();
         profile->setPlayerName("Ada");
     }
@@ -114,14 +116,14 @@ protected:
 };
 
 TEST_F(MainMenuTest, ANewProfilesFirstModePressAsksForTheNameThenThatModeStarts) {
-    PlayerProfile::sharedInstance()->setAnalyticsConsent(true);
-    PlayerProfile::sharedInstance()->setNewProfile(true);
+    PlayerProfile::sharedInstance()->answerAnalyticsPopup(true);
+    PlayerProfile::sharedInstance()->setFirstStart(true);
     MainMenu* menu = show(MainMenu::create(0, 0, 1));
     runSeconds(2.0f);
     menu->getPassAndPlayButton()->activate();
     auto* rename = dynamic_cast<RenamePlayerPopup*>(topPopup());
     ASSERT_NE(rename, nullptr);
-    EXPECT_FALSE(PlayerProfile::sharedInstance()->isNewProfile());
+    EXPECT_FALSE(PlayerProfile::sharedInstance()->isFirstStart());
     runSeconds(1.0f);
     EXPECT_EQ(running(), menu);
     rename->getRightButtons().front()->activate();
@@ -186,14 +188,19 @@ TEST_F(MainMenuTest, TheEntryBlockEndsBeforeTheIntroIsOverAndAStartUpPopupHoldsO
         {"the analytics question", true, false},
         {"the daily reward", false, true},
     };
+    // A fresh profile's reward is due from the next day on.
+    const int64_t nextDay = (static_cast<int64_t>(std::time(nullptr)) + 2 * 86400) * 1000000;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        PlayerProfile::purgeSharedInstance();
+        PlayerProfile::setClock(nullptr);
+        kmtest::purgeProfile();
         PlayerProfile* profile = PlayerProfile::sharedInstance();
         if (!c.analyticsDue) {
-            profile->setAnalyticsConsent(false);
+            profile->answerAnalyticsPopup(false);
         }
-        profile->setDailyRewardDue(c.dailyRewardDue);
+        if (c.dailyRewardDue) {
+            PlayerProfile::setClock([nextDay] { return nextDay; });
+        }
         profile->save();
         clearReportedAnalyticsEvents();
         resetInputBlock();
@@ -212,7 +219,7 @@ TEST_F(MainMenuTest, TheEntryBlockEndsBeforeTheIntroIsOverAndAStartUpPopupHoldsO
         }
         if (auto* question = dynamic_cast<AnalyticsNode*>(popup->getContent())) {
             question->accept();
-            EXPECT_TRUE(profile->hasAnalyticsConsent());
+            EXPECT_TRUE(profile->isAnalyticsEnabled());
             const std::vector<std::string>& events = getReportedAnalyticsEvents();
             EXPECT_NE(std::find(events.begin(), events.end(), "VIEW|MainMenu|"), events.end());
         } else {
@@ -224,6 +231,7 @@ TEST_F(MainMenuTest, TheEntryBlockEndsBeforeTheIntroIsOverAndAStartUpPopupHoldsO
         EXPECT_FALSE(isInputBlocked());
         popup->close();
         runSeconds(1.0f);
+        PlayerProfile::setClock(nullptr);
     }
 }
 
@@ -341,7 +349,8 @@ TEST_F(MainMenuTest, TheSocialGamingGroupFoldsOutWhenSignedInAndBackOnTheNextPre
     runSeconds(0.5f);
     EXPECT_FALSE(menu->isGameCenterExpanded());
 
-    PlayerProfile::sharedInstance()->setLocalPlayerId("p1");
+    // The social gaming service's sign-in reaches the profile.
+    PlayerProfile::sharedInstance()->onLogin("", nullptr);
     struct Step {
         const char* what;
         std::function<void()> act;

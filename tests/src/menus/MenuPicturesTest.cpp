@@ -217,9 +217,9 @@ TEST_F(MenuPicturesTest, TheMainMenuWithTheNewsBadgeOnItsButtonsCorner) {
     transport.reply.status = 200;
     transport.reply.body.assign(body.begin(), body.end());
     PlayerProfile* profile = PlayerProfile::sharedInstance();
-    profile->setAnalyticsConsent(true);
-    profile->setNewProfile(false);
-    profile->setDailyRewardDue(false);
+    profile->answerAnalyticsPopup(true);
+    profile->setFirstStart(false);
+    profile->markDailyRewardCollected();
     profile->setPlayerName("Ada");
     MainMenu* menu = MainMenu::create(0, 0, 1);
     ASSERT_NE(menu, nullptr);

@@ -244,7 +244,7 @@ TEST_F(GameSceneSetupTest, ANewBattlePublishesItsStateAndStarts) {
     EXPECT_EQ(GameScene::getGlobalHud()->getContext()->getParent(), battle->getHexMap()->getContext());
     EXPECT_EQ(battle->getHexMap()->getContext()->getParent(), context);
 
-    PlayerProfile::sharedInstance()->setAnalyticsConsent(true);
+    PlayerProfile::sharedInstance()->answerAnalyticsPopup(true);
     runBattle();
     EXPECT_EQ(activePlayer(), player);
     EXPECT_EQ(getReportedAnalyticsEvents().back(), "VIEW|MAP_1|");

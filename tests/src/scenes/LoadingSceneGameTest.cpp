@@ -100,8 +100,10 @@ protected:
 
 TEST_F(LoadingSceneGameTest, ANewBattleIsBuiltAfterTheSheetsAndWaitsForPlayWhichOnlyTheRightKeysPress) {
     loadBattleLevels({kmtest::BattleLevel()});
+    // The first hint that has a text comes first.
+    mvutil::Language::addEntry("T_LOADING_HINT_01", "Hint one");
     show(LoadingSceneGame::create(1, setupOf(GameSetup::kSinglePlayer), false));
-    EXPECT_EQ(shownText(loading->getStatusText()), "T_LOADING_HINT_01");
+    EXPECT_EQ(shownText(loading->getStatusText()), "Hint one");
     EXPECT_EQ(loading->getActionButton(), nullptr);
     ASSERT_TRUE(runUntilStep(LoadingSceneGame::kStepBattleReady));
     ASSERT_NE(loading->getGameScene(), nullptr);

@@ -15,6 +15,7 @@
 #include "src/profile/PlayerProfile.h"
 #include "src/script/QuestPopup.h"
 #include "support/BattleFixture.h"
+#include "support/FreshProfile.h"
 #include "support/QuestEventNames.h"
 #include "support/QuestPanels.h"
 #include "support/TouchFingers.h"
@@ -40,7 +41,7 @@ protected:
         mvutil::Language::addEntry("T_QUEST_COMPLETE", "Done: QUESTNAME");
         mvutil::Language::addEntry("T_VUZIVA_REWARDS_POPUP_BUTTON", "GOLD gold");
         kmtest::ScopedQuestEventNames::clear();
-        PlayerProfile::purgeSharedInstance();
+        kmtest::purgeProfile();
         PlayerProfile::sharedInstance()->setGold(100);
         stage = gannet::GNScene::create();
         gannet::GNDirector::sharedDirector()->runWithScene(stage.get());
@@ -51,7 +52,7 @@ protected:
         QuestHandler::purgeSharedInstance();
         NotificationManager::purgeSharedInstance();
         stage.reset();
-        PlayerProfile::purgeSharedInstance();
+        kmtest::purgeProfile();
         kmtest::SocialGamingRecorder::clear();
         BattleFixture::TearDown();
     }

@@ -20,6 +20,7 @@
 #include "src/script/QuestPopup.h"
 #include "support/BattleFixture.h"
 #include "support/DrawnOnBlack.h"
+#include "support/FreshProfile.h"
 #include "support/QuestEventNames.h"
 #include "support/QuestPanels.h"
 #include "support/ReferenceImage.h"
@@ -58,7 +59,7 @@ protected:
         QuestHandler::purgeSharedInstance();
         NotificationManager::purgeSharedInstance();
         stage.reset();
-        PlayerProfile::purgeSharedInstance();
+        kmtest::purgeProfile();
         BattleFixture::TearDown();
     }
 

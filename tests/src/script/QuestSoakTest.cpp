@@ -13,6 +13,7 @@
 #include "src/profile/PlayerProfile.h"
 #include "src/script/QuestPopup.h"
 #include "support/BattleFixture.h"
+#include "support/FreshProfile.h"
 #include "support/QuestEventNames.h"
 #include "support/QuestPanels.h"
 
@@ -61,7 +62,7 @@ protected:
     void TearDown() override {
         QuestHandler::purgeSharedInstance();
         NotificationManager::purgeSharedInstance();
-        PlayerProfile::purgeSharedInstance();
+        kmtest::purgeProfile();
         kmtest::SocialGamingRecorder::clear();
         BattleFixture::TearDown();
     }

@@ -6,6 +6,7 @@
 #include "src/object/MessageAndTaskIds.h"
 #include "src/players/Player.h"
 #include "src/profile/PlayerProfile.h"
+#include "support/GoldQuestEvents.h"
 #include "support/ScriptedBattleFixture.h"
 
 #include <gtest/gtest.h>
@@ -56,15 +57,13 @@ TEST_F(ScriptBattleStateTest, GoldGoesToTheIndexedPlayerAndOnlyTheLocalSidesReac
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.gameMode) + " " + std::to_string(c.index) + " " + std::to_string(c.amount));
         startBattle(c.gameMode);
-        PlayerProfile* profile = PlayerProfile::sharedInstance();
         const int32_t gold[] = {player(0)->getTotalGold(), player(1)->getTotalGold()};
-        const int32_t earned = profile->getReportedGoldEarned();
-        const int32_t spent = profile->getReportedGoldSpent();
+        kmtest::ScopedGoldQuestEvents goldEvents;
         script()->gainGold(c.index, c.amount);
         EXPECT_EQ(player(0)->getTotalGold() - gold[0], c.goldOfFirst);
         EXPECT_EQ(player(1)->getTotalGold() - gold[1], c.goldOfSecond);
-        EXPECT_EQ(profile->getReportedGoldEarned() - earned, c.earned);
-        EXPECT_EQ(profile->getReportedGoldSpent() - spent, c.spent);
+        EXPECT_EQ(kmtest::ScopedGoldQuestEvents::earned(), c.earned);
+        EXPECT_EQ(kmtest::ScopedGoldQuestEvents::spent(), c.spent);
     }
 }
 

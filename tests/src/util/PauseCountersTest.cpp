@@ -4,6 +4,7 @@
 #include "support/InputPads.h"
 #include "src/audio/SoundSystemFixture.h"
 #include "src/profile/PlayerProfile.h"
+#include "support/FreshProfile.h"
 
 #include <gtest/gtest.h>
 
@@ -76,7 +77,7 @@ TEST_F(InputManagerPauseTest, TheLastResumeOfNestedPausesResetsTheDevices) {
 
 class AudioPauseTest : public kmtest::SoundSystemFixture {
 protected:
-    ~AudioPauseTest() override { PlayerProfile::purgeSharedInstance(); }
+    ~AudioPauseTest() override { kmtest::purgeProfile(); }
 };
 
 TEST_F(AudioPauseTest, NestedPausesKeepTheSoundMutedUntilTheLastResumeBringsTheProfileVolumes) {
