@@ -37,4 +37,20 @@ function strait.setup(player, computer)
     }
 end
 
+-- Runs the level for the player's army against the computer's: its mission record, setup and callbacks.
+function strait.play(player, computer)
+    mission = common.newMissionState()
+    mission.squads = strait.squads
+    common.setLevel(strait.setup(player, computer))
+
+    function startMission()
+        mission.started = true
+        common.startBattle()
+    end
+
+    function onTurnStart(playerId, turn, round)
+        common.noteTurnStart(mission, playerId, turn, round)
+    end
+end
+
 return strait
