@@ -1,23 +1,38 @@
--- What the mission scripts share: required first by each level's script. A level names its towns and
--- units with common.setLevel when its script runs (also when a saved battle is restored) and starts its
--- missions with common.startBattle; everything that must outlive a saved battle lives in the battle
--- (missions, triggers, orders, stored values), not in Lua.
+-- What the mission scripts share: required first by each level's script. A level describes its sides,
+-- towns, squads and missions with common.setLevel when its script runs (also when a saved battle is
+-- restored) and starts them with common.startBattle; everything that must outlive a saved battle lives in
+-- the battle (missions, triggers, orders, stored values), not in Lua.
+--
+-- Sides are the players' places in the level: 0 plays first (the player on this device in a campaign),
+-- 1 second (the computer). A level's setup:
+--   towns    = {[side] = {column =, row =}}
+--   units    = {[side] = {ids}}                 every unit the side starts with
+--   land     = {[side] = {ids}}                 the units that can take a town
+--   squads   = {[squad id] = {side =, goal =, column =, row =, radius =, targets =}}
+--              goal "town": attack towards the enemy's town, then walk in;
+--              "hunt": attack the enemy unit nearest to the squad (of targets when given);
+--              "area": attack what comes within the radius of the tile;
+--              "guard": the squad's leader stands on the tile and fires at what comes within reach;
+--              "hold": defend the radius around the tile.
+--   missions = {{id =, main =, text =, kind =, side =, ids =}, ...} in the order shown
+--              kind "take": a land unit of the side enters the enemy's town;
+--              "hold": no land unit of the enemy enters the side's town;
+--              "destroy": the enemy units of ids are all destroyed (progress counts them);
+--              "keep": at least one unit of ids stays alive.
+-- A completed main mission wins the battle for its side, a failed one loses it; a side left without
+-- units loses. The winning side is stored as "winner".
 
 local common = {}
 
-common.US = 0
-common.JP = 1
-
--- The squads of the computer's side in the campaign levels.
-common.squads = {land = 1, seaAndAir = 2}
-
--- The missions of a campaign level, by id.
-common.missions = {destroy = 1, hold = 2, reach = 3}
+common.FIRST = 0
+common.SECOND = 1
 
 local kOpen, kFailed, kCompleted = 1, 2, 3
-local kAttackOrder = 0
--- How far from its target an attack order looks for units.
+local kAttackOrder, kDefendOrder, kMoveOrder = 0, 2, 3
+-- How far from its target an order looks for units.
 local kOrderRadius = 3
+
+local level
 
 -- A fresh record of how the turns went, kept in plain Lua (a restored battle starts it again).
 function common.newMissionState()
@@ -43,12 +58,21 @@ function common.distance(column1, row1, column2, row2)
     return math.max(math.abs(dq), math.abs(dr))
 end
 
+local function contains(ids, id)
+    for _, value in ipairs(ids) do
+        if value == id then
+            return true
+        end
+    end
+    return false
+end
+
 -- The live units of the ids.
 local function unitsOf(ids)
     local units = {}
     for _, id in ipairs(ids) do
         local unit = Unit:getUnitById(id)
-        if unit then
+        if unit and unit:getHealth() > 0 then
             units[#units + 1] = unit
         end
     end
@@ -67,95 +91,155 @@ function common.nearestUnit(ids, column, row)
     return nearest
 end
 
-local level
+local function enemyOf(side)
+    return 1 - side
+end
 
--- setup: usTown and jpTown ({column, row}), usUnits (unit ids) and jpUnits (the computer's unit ids by
--- squad: {[squad] = {ids}}).
 function common.setLevel(setup)
     level = setup
 end
 
--- The missions, the triggers and the first orders of a new battle.
-function common.startBattle()
-    local setup = level
-    ScriptManager:prepareMissionText()
-    ScriptManager:createMission(common.missions.destroy, true, "T_MISSION_DESTROY_ALL")
-    ScriptManager:setMaxMissionProgress(common.missions.destroy, #common.jpUnitIds())
-    ScriptManager:setMissionProgress(common.missions.destroy, 0)
-    ScriptManager:createMission(common.missions.hold, true, "T_MISSION_HOLD_TOWN")
-    ScriptManager:createMission(common.missions.reach, false, "T_MISSION_REACH_TOWN")
-    for _, id in pairs(common.missions) do
-        ScriptManager:setMissionStatus(id, kOpen)
-    end
-    ScriptManager:addOnUnitDestroyedTrigger(-1, -1, -1, "onUnitDestroyed")
-    ScriptManager:addOnEnterTileTrigger(setup.usTown.column, setup.usTown.row, common.JP, -1, -1, false,
-        "onEnemyInTown", "enemyInTown")
-    ScriptManager:addOnEnterTileTrigger(setup.jpTown.column, setup.jpTown.row, common.US, -1, -1, true,
-        "onTownReached", "townReached")
-    ScriptManager:addOnAiCalculationTrigger(true, "onSquadActs")
-    for squad in pairs(setup.jpUnits) do
-        ScriptManager:addOrder(squad, setup.usTown.column, setup.usTown.row, -1, kOrderRadius, kAttackOrder)
-    end
-end
-
-function common.jpUnitIds()
-    local ids = {}
-    for _, squad in pairs(level.jpUnits) do
-        for _, id in ipairs(squad) do
-            ids[#ids + 1] = id
+local function missionOfKind(kind, side)
+    for _, mission in ipairs(level.missions) do
+        if mission.kind == kind and mission.side == side then
+            return mission
         end
     end
-    return ids
+    return nil
 end
 
--- A squad of the computer without orders attacks the player's unit nearest to its units.
-function onSquadActs(squad, order, objects)
-    if not level or not level.jpUnits[squad] or ScriptManager:getSquadOrderCount(squad) ~= 0 then
+local function isOpen(mission)
+    return mission and ScriptManager:getMissionStatus(mission.id) == kOpen
+end
+
+-- Ends the battle once: the side has won.
+local function win(side)
+    if ScriptManager:getValue("winner") >= 0 then
         return
     end
-    for _, unit in ipairs(unitsOf(level.jpUnits[squad])) do
-        local target = common.nearestUnit(level.usUnits, unit:getX(), unit:getY())
-        if target then
-            ScriptManager:addOrder(squad, target:getX(), target:getY(), target:getId(), kOrderRadius, kAttackOrder)
-            return
+    ScriptManager:storeValue("winner", side)
+    for _, mission in ipairs(level.missions) do
+        if isOpen(mission) and mission.main then
+            ScriptManager:setMissionStatus(mission.id, mission.side == side and kCompleted or kFailed)
+        end
+    end
+    ScriptManager:endGame()
+end
+
+-- A mission is decided: a main one decides the battle.
+local function decide(mission, completed)
+    if not isOpen(mission) then
+        return
+    end
+    ScriptManager:setMissionStatus(mission.id, completed and kCompleted or kFailed)
+    if mission.main then
+        win(completed and mission.side or enemyOf(mission.side))
+    end
+end
+
+-- The missions, the triggers and the first orders of a new battle.
+function common.startBattle()
+    ScriptManager:prepareMissionText()
+    for _, mission in ipairs(level.missions) do
+        ScriptManager:createMission(mission.id, mission.main, mission.text)
+        if mission.kind == "destroy" then
+            ScriptManager:setMaxMissionProgress(mission.id, #mission.ids)
+            ScriptManager:setMissionProgress(mission.id, 0)
+        end
+        ScriptManager:setMissionStatus(mission.id, kOpen)
+    end
+    for side, town in pairs(level.towns) do
+        ScriptManager:addOnEnterTileTrigger(town.column, town.row, enemyOf(side), -1, -1, true, "onTownEntered")
+    end
+    ScriptManager:addOnUnitDestroyedTrigger(-1, -1, -1, "onUnitDestroyed")
+    ScriptManager:addOnAiCalculationTrigger(true, "onSquadActs")
+end
+
+-- Order flags: 0 lets a move fight what comes within reach, 4 keeps a squad together, 7 lets the way to
+-- an attack's area fight what it meets.
+local kEngage, kKeepTogether, kEngageOnTheWay = 0, 4, 7
+
+-- The squad's units go their own pace and fire at what comes within reach on the way: held to its
+-- slowest unit, a squad that meets a blocked road would wait there for ever.
+local function engage(orderId)
+    if orderId >= 0 then
+        ScriptManager:disableOrderFlag(orderId, kKeepTogether)
+        ScriptManager:enableOrderFlag(orderId, kEngage)
+        ScriptManager:enableOrderFlag(orderId, kEngageOnTheWay)
+    end
+end
+
+-- An idle squad of the computer gets the order its goal asks for.
+function onSquadActs(squad, order, objects)
+    local plan = level and level.squads[squad]
+    if not plan or ScriptManager:getSquadOrderCount(squad) ~= 0 then
+        return
+    end
+    local enemy = enemyOf(plan.side)
+    if plan.goal == "town" then
+        local town = level.towns[enemy]
+        local enemyNear = false
+        -- Only land units hold a town.
+        for _, unit in ipairs(unitsOf(level.land[enemy])) do
+            enemyNear = enemyNear or common.distance(town.column, town.row, unit:getX(), unit:getY()) <= kOrderRadius
+        end
+        -- With the town's defenders gone, the squad walks in.
+        local kind = enemyNear and kAttackOrder or kMoveOrder
+        engage(ScriptManager:addOrder(squad, town.column, town.row, -1, enemyNear and kOrderRadius or 0, kind))
+    elseif plan.goal == "hunt" then
+        for _, id in ipairs(level.units[plan.side]) do
+            local unit = Unit:getUnitById(id)
+            if unit and unit:getHealth() > 0 and unit:getSquadId() == squad then
+                local target = common.nearestUnit(plan.targets or level.units[enemy], unit:getX(), unit:getY())
+                if target then
+                    engage(ScriptManager:addOrder(squad, target:getX(), target:getY(), target:getId(), kOrderRadius,
+                        kAttackOrder))
+                end
+                return
+            end
+        end
+    elseif plan.goal == "area" then
+        engage(ScriptManager:addOrder(squad, plan.column, plan.row, -1, plan.radius or kOrderRadius, kAttackOrder))
+    elseif plan.goal == "guard" then
+        engage(ScriptManager:addOrder(squad, plan.column, plan.row, -1, 0, kMoveOrder))
+    elseif plan.goal == "hold" then
+        ScriptManager:addOrder(squad, plan.column, plan.row, -1, plan.radius or kOrderRadius, kDefendOrder)
+    end
+end
+
+function onTownEntered(column, row, player, template, id)
+    for side, town in pairs(level.towns) do
+        if town.column == column and town.row == row and contains(level.land[enemyOf(side)], id) then
+            decide(missionOfKind("take", enemyOf(side)), true)
+            decide(missionOfKind("hold", side), false)
         end
     end
 end
 
-function onEnemyInTown(column, row, player, template, id)
-    if ScriptManager:getMissionStatus(common.missions.hold) == kOpen then
-        ScriptManager:setMissionStatus(common.missions.hold, kFailed)
-    end
-    ScriptManager:removeTrigger("enemyInTown")
-end
-
-function onTownReached(column, row, player, template, id)
-    ScriptManager:setMissionStatus(common.missions.reach, kCompleted)
-    ScriptManager:removeTrigger("townReached")
-end
-
--- Counts the losses of both sides; the battle ends when a side has none left.
+-- Counts the losses; a side left without units has lost.
 function onUnitDestroyed(unit)
-    local side = unit:getPlayerId()
-    if side == common.JP then
-        local kills = math.max(ScriptManager:getValue("jpLosses"), 0) + 1
-        ScriptManager:storeValue("jpLosses", kills)
-        ScriptManager:setMissionProgress(common.missions.destroy, kills)
-    elseif side == common.US then
-        ScriptManager:storeValue("usLosses", math.max(ScriptManager:getValue("usLosses"), 0) + 1)
+    local id = unit:getId()
+    for _, mission in ipairs(level.missions) do
+        if isOpen(mission) and contains(mission.ids or {}, id) then
+            if mission.kind == "destroy" then
+                local done = 0
+                for _, target in ipairs(mission.ids) do
+                    local alive = Unit:getUnitById(target)
+                    done = done + ((alive and alive:getHealth() > 0) and 0 or 1)
+                end
+                ScriptManager:setMissionProgress(mission.id, done)
+                if done == #mission.ids then
+                    decide(mission, true)
+                end
+            elseif mission.kind == "keep" and #unitsOf(mission.ids) == 0 then
+                decide(mission, false)
+            end
+        end
     end
-    if ScriptManager:noUnitsLeft(common.JP) then
-        ScriptManager:setMissionStatus(common.missions.destroy, kCompleted)
-        if ScriptManager:getMissionStatus(common.missions.hold) == kOpen then
-            ScriptManager:setMissionStatus(common.missions.hold, kCompleted)
+    for side = common.FIRST, common.SECOND do
+        if ScriptManager:noUnitsLeft(side) then
+            win(enemyOf(side))
         end
-        ScriptManager:endGame()
-    elseif ScriptManager:noUnitsLeft(common.US) then
-        ScriptManager:setMissionStatus(common.missions.destroy, kFailed)
-        if ScriptManager:getMissionStatus(common.missions.hold) == kOpen then
-            ScriptManager:setMissionStatus(common.missions.hold, kFailed)
-        end
-        ScriptManager:endGame()
     end
 end
 

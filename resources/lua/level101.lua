@@ -1,18 +1,39 @@
--- Level 101. The harbour: both sides hold a shore of the bay.
+-- Level 101. The harbour: both sides hold a shore of the bay; a causeway across its middle joins them.
 
 local common = require "lua.common"
 
 mission = common.newMissionState()
-mission.squads = common.squads
 
+local us, jp = common.FIRST, common.SECOND
 local usTank = 2
 local jpTown = {column = 12, row = 7}
+local usLand, jpLand = {1, 2, 3, 4}, {7, 8, 9, 10}
 
+mission.squads = {land = 11, air = 12, sea = 13, garrison = 14}
+
+local usTown = {column = 1, row = 7}
+
+-- Each side's artillery and truck hold its town; its infantry, tank, fighter and destroyer hunt the
+-- other's land units.
 common.setLevel({
-    usTown = {column = 1, row = 7},
-    jpTown = jpTown,
-    usUnits = {1, 2, 3, 4, 5, 6},
-    jpUnits = {[common.squads.land] = {7, 8, 9, 10}, [common.squads.seaAndAir] = {11, 12}},
+    towns = {[us] = usTown, [jp] = jpTown},
+    units = {[us] = {1, 2, 3, 4, 5, 6}, [jp] = {7, 8, 9, 10, 11, 12}},
+    land = {[us] = usLand, [jp] = jpLand},
+    squads = {
+        [1] = {side = us, goal = "hunt", targets = jpLand},
+        [2] = {side = us, goal = "hunt", targets = jpLand},
+        [3] = {side = us, goal = "hunt", targets = jpLand},
+        [4] = {side = us, goal = "guard", column = usTown.column, row = usTown.row},
+        [mission.squads.land] = {side = jp, goal = "hunt", targets = usLand},
+        [mission.squads.air] = {side = jp, goal = "hunt", targets = usLand},
+        [mission.squads.sea] = {side = jp, goal = "hunt", targets = usLand},
+        [mission.squads.garrison] = {side = jp, goal = "guard", column = jpTown.column, row = jpTown.row},
+    },
+    missions = {
+        {id = 1, main = true, text = "T_MISSION_101_WIN", kind = "destroy", side = us, ids = jpLand},
+        {id = 2, main = true, text = "T_MISSION_HOLD_TOWN", kind = "hold", side = us},
+        {id = 3, main = true, text = "T_MISSION_TAKE_TOWN", kind = "take", side = us},
+    },
 })
 
 -- The battle's first view: the US side's start tile at the battle's scale. A camera move to that tile at
@@ -35,7 +56,7 @@ function startMission()
     ScriptManager:moveCameraEx(kStartTile.column, kStartTile.row, kBattleScale, kCameraMove, true)
     ScriptManager:stopCutscene()
     if Unit:getUnitById(usTank) then
-        ScriptManager:addOnUnitSelectedTrigger(common.US, -1, usTank, "onTankSelected", "tankSelected")
+        ScriptManager:addOnUnitSelectedTrigger(us, -1, usTank, "onTankSelected", "tankSelected")
         ScriptManager:showFingerAtUnit(usTank, 0)
     end
 end

@@ -71,6 +71,8 @@ bool SquadMemberComponent::runOrders(Unit* unit, Order* ownOrder, Order* squadOr
 
 bool SquadMemberComponent::runOrdersOnce(Unit* unit, Order* ownOrder, Order* squadOrder) {
     const bool alive = !unit->isDead();
+    // The unit's own order may end the squad's order while it runs (a restart drops a completed one).
+    const gannet::GNRetained<Order> keptSquadOrder(squadOrder);
     if (ownOrder && !ownOrder->isCompleted()) {
         if (!alive) {
             return true;
@@ -84,7 +86,7 @@ bool SquadMemberComponent::runOrdersOnce(Unit* unit, Order* ownOrder, Order* squ
             unit->sendTask(&again);
             return true;
         }
-        if (squadOrder && !squadOrder->isCompleted()) {
+        if (squadOrder && !squadOrder->isCompleted() && squadOrder->getSquadId() == unit->getSquadId()) {
             // The squad's order goes on beside it, without starting fights of its own.
             gannet::GNRetained<Order> squad(squadOrder);
             squad->setPrimary(false);

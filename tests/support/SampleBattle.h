@@ -187,13 +187,18 @@ protected:
     // The active computer plays its turn and the turn screen after it is played through, until the next
     // turn begins or the turn just ended was a winning one.
     void playTurn(const SquadOrderScript& script) {
+        playTurn([&script] { return script.winner != nullptr; });
+    }
+
+    // The same, until the next turn begins or the battle is decided.
+    void playTurn(const std::function<bool()>& decided) {
         kestrelmoor::Player* ending = activePlayer();
         MessageLog started({kestrelmoor::kTurnBeginsEvent});
         kestrelmoor::dispatchMessageNow(kestrelmoor::kTurnMayProceedEvent);
         kestrelmoor::TurnHandler* turns = battle->getTurnHandler();
         for (int frame = 0; frame < 60 * 60; ++frame) {
             runFrames(1);
-            if (script.winner) {
+            if (decided()) {
                 return;
             }
             if (turns->isPlayButtonShown()) {

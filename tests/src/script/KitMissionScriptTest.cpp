@@ -34,7 +34,7 @@ TEST_F(KitMissionScriptTest, ALevelsScriptKeepsItsStateAcrossTwoTurns) {
         SCOPED_TRACE(levelId);
         nextBattle();
         const std::string script = "level" + std::to_string(levelId) + ".lua";
-        for (const std::string& file : {script, std::string("common.lua")}) {
+        for (const std::string& file : {script, std::string("common.lua"), std::string("strait.lua")}) {
             std::filesystem::copy_file(std::string(KM_RESOURCE_KIT_DIR) + "/lua/" + file,
                                        folders->resourcePath("lua/" + file),
                                        std::filesystem::copy_options::overwrite_existing);
@@ -52,7 +52,7 @@ TEST_F(KitMissionScriptTest, ALevelsScriptKeepsItsStateAcrossTwoTurns) {
         EXPECT_EQ(evalScript("return mission.started"), "true");
         EXPECT_EQ(evalScript("return mission.turnStarts"), "3") << "the first turn and two more";
         EXPECT_EQ(evalScript("return mission.lastPlayer"), std::to_string(activePlayer()->getPlayerId()));
-        EXPECT_EQ(evalScript("return mission.squads.seaAndAir"), "2");
+        EXPECT_EQ(evalScript("return mission.squads.air"), levelId == 101 ? "12" : "2");
         const std::string lines = log.take();
         for (const char* failure : {"Error executing function", "Lua Error on resuming thread", "[LUA ERROR]"}) {
             EXPECT_EQ(lines.find(failure), std::string::npos) << lines;

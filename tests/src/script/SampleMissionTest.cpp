@@ -55,11 +55,13 @@ enum class Play { kPlain, kSkippingCutscenes, kSavedAfterTheFirstRound };
 
 // What a run of the mission ends with.
 struct Outcome {
-    bool usLeft = false;
+    bool usWon = false;
     std::vector<int32_t> statuses;
     int32_t progress = -1;
+    // JP land units destroyed.
+    int32_t landLost = 0;
     bool operator==(const Outcome& other) const {
-        return usLeft == other.usLeft && statuses == other.statuses && progress == other.progress;
+        return usWon == other.usWon && statuses == other.statuses && progress == other.progress;
     }
 };
 
@@ -324,7 +326,11 @@ protected:
 
     Outcome outcome() const {
         Outcome result;
-        result.usLeft = !static_cast<Player*>(battle->getPlayers()->objectAtIndex(0))->noUnitsLeft();
+        result.usWon = ScriptManager::sharedInstance()->getValue("winner") == 0;
+        for (const int32_t id : {7, 8, 9, 10}) {
+            const Unit* unit = Unit::getUnitById(id);
+            result.landLost += !unit || unit->getHealth() <= 0;
+        }
         MissionManager* missions = MissionManager::sharedInstance();
         for (int32_t id = 1; id <= 3; ++id) {
             const ScriptMission* mission = missions->getMission(id);
@@ -367,14 +373,13 @@ TEST_F(SampleMissionTest, SampleMissionRunsToEnd) {
         ASSERT_TRUE(playMission(test.play, ends)) << "no end within " << kRounds << " rounds";
         ASSERT_NE(ScriptManager::sharedInstance(), nullptr);
         const Outcome ended = outcome();
-        // The primary missions as the side left decides them; the secondary is never failed.
-        const int32_t primary = ended.usLeft ? ScriptMission::kCompleted : ScriptMission::kFailed;
-        EXPECT_EQ(ended.statuses[0], primary);
-        EXPECT_EQ(ended.statuses[1], primary);
-        EXPECT_NE(ended.statuses[2], ScriptMission::kFailed);
-        if (ended.usLeft) {
-            EXPECT_EQ(ended.progress, 6);
+        // Every mission is a primary one, decided by the side that won; the progress counts the JP land
+        // units destroyed.
+        const int32_t primary = ended.usWon ? ScriptMission::kCompleted : ScriptMission::kFailed;
+        for (const int32_t status : ended.statuses) {
+            EXPECT_EQ(status, primary);
         }
+        EXPECT_EQ(ended.progress, ended.landLost);
         const std::string lines = log.take();
         for (const char* failure : {"Error executing function", "Lua Error on resuming thread"}) {
             EXPECT_EQ(lines.find(failure), std::string::npos) << failure;
@@ -393,7 +398,7 @@ TEST_F(SampleMissionTest, SampleMissionRunsToEnd) {
 TEST_F(SampleMissionTest, TheWonMissionsEndSceneLeadsThroughTheMenusLoadingSceneToItsCampaign) {
     kmtest::MessageLog ends({kBattleOverEvent}, -1000);
     ASSERT_TRUE(playMission(Play::kPlain, ends));
-    ASSERT_TRUE(outcome().usLeft) << "the seed's battle is won";
+    ASSERT_TRUE(outcome().usWon) << "the seed's battle is won";
     gannet::GNRetained<EndScene> end(endSceneShown());
     ASSERT_NE(end.get(), nullptr);
     EXPECT_FALSE(end->isLost());

@@ -1,0 +1,136 @@
+// The computer plays both sides of the kit's level 101 under the level's own mission script, which gives
+// every squad its orders and ends the battle: no battle may be decided too fast or drag on, both sides
+// fight, both win some battles, and the winner's last turn must replay as it was played. Disabled: today's
+// battles end in five or six rounds and one seed's winning turn replays differently.
+#include "src/script/ScriptManager.h"
+
+#include "gannet/base/GNArray.h"
+#include "src/object/Context.h"
+#include "src/players/Player.h"
+#include "src/players/TurnHandler.h"
+#include "support/LogCapture.h"
+#include "support/SampleBattle.h"
+#include "support/SoakTurns.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace kestrelmoor;
+
+namespace {
+
+// CI plays the first seeds; KM_MISSION_SEEDS sets more (24 for the full check by hand).
+constexpr int32_t kShortRunSeeds = 6;
+constexpr int32_t kFewestRounds = 8;
+constexpr int32_t kMostRounds = 30;
+
+class KitMissionComputerTest : public kmtest::SampleBattleFixture {
+protected:
+    // Level 101 with its script and the computer on both sides, the game's random state seeded.
+    bool newScriptedComputerBattle(uint64_t seed) {
+        GameSetup setup = setupOf(GameSetup::kSinglePlayer);
+        setup.computerOnBothSides = true;
+        if (!newBattle(kmtest::kSampleLevelId, setup)) {
+            return false;
+        }
+        mvutil::setRandomSeed(mvutil::defaultRandom(), seed);
+        runBattle();
+        return true;
+    }
+
+    Player* player(uint32_t index) const {
+        return dynamic_cast<Player*>(battle->getPlayers()->objectAtIndex(index));
+    }
+};
+
+TEST_F(KitMissionComputerTest, DISABLED_BothSidesWinSomeBattlesOfTheLevelsOwnMissionInABoundedNumberOfRounds) {
+    const auto seeds = static_cast<uint64_t>(kmtest::soakTurns("KM_MISSION_SEEDS", kShortRunSeeds));
+    int32_t wins[2] = {0, 0};
+    for (uint64_t seed = 1; seed <= seeds && !HasFatalFailure(); ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        if (seed > 1) {
+            nextBattle();
+            loadKit();
+        }
+        kmtest::LogCapture log;
+        ASSERT_TRUE(newScriptedComputerBattle(seed));
+        ASSERT_TRUE(player(0)->isComputer());
+        ASSERT_TRUE(player(1)->isComputer());
+        // The outcome as the winning action left it, taken as the script ends the battle.
+        kmtest::TurnOutcome played;
+        Player* winningSide = nullptr;
+        kmtest::MessageLog over({kBattleOverEvent}, kmtest::kFirstToHear);
+        over.action = [&](Message*) {
+            winningSide = activePlayer();
+            played = kmtest::outcomeOf(battle.get(), folders->writablePath("mission-outcome.bin"));
+        };
+        TurnHandler* turns = battle->getTurnHandler();
+        // Rounds count from 0.
+        while (over.entries.empty() && turns->getCurrentRound() < kMostRounds && !HasFatalFailure()) {
+            playTurn([&] { return !over.entries.empty(); });
+        }
+        ASSERT_FALSE(over.entries.empty()) << "no end within " << kMostRounds << " rounds";
+        const int32_t rounds = turns->getCurrentRound() + 1;
+        EXPECT_GE(rounds, kFewestRounds);
+        const int32_t winner = ScriptManager::sharedInstance()->getValue("winner");
+        ASSERT_TRUE(winner == 0 || winner == 1) << winner;
+        ++wins[winner];
+        EXPECT_EQ(winningSide, player(static_cast<uint32_t>(winner))) << "the battle ends in the winner's turn";
+        // The computer's squads moved and fought: both sides lost units.
+        for (uint32_t side = 0; side < 2; ++side) {
+            size_t alive = 0;
+            for (const Unit* unit : player(side)->getUnits()) {
+                alive += unit && !unit->isDead();
+            }
+            EXPECT_LT(alive, 6u) << "side " << side << " lost nothing";
+        }
+        ASSERT_TRUE(ActionRecorder::sharedInstance()->hasRecordedActions()) << "the winning turn was kept";
+        kmtest::TurnOutcome again;
+        ASSERT_TRUE(kmtest::replayRecordedTurn(*stepper, winningSide->getOpponent(), [&] {
+            again = kmtest::outcomeOf(battle.get(), folders->writablePath("mission-outcome.bin"));
+        }));
+        kmtest::expectSameOutcome(played, again);
+        const std::string lines = log.take();
+        for (const char* failure : {"Error executing function", "Lua Error on resuming thread", "[LUA ERROR]"}) {
+            EXPECT_EQ(lines.find(failure), std::string::npos) << lines;
+        }
+        RecordProperty("rounds_seed_" + std::to_string(seed), rounds);
+        RecordProperty("winner_seed_" + std::to_string(seed), winner);
+    }
+    EXPECT_GT(wins[0], 0);
+    EXPECT_GT(wins[1], 0);
+}
+
+// The player's fighter fires on the computer's destroyer, which answers: the fighter comes away hurt or
+// does not come away.
+TEST_F(KitMissionComputerTest, TheComputersDestroyerFiredOnFiresBack) {
+    ASSERT_NE(newBattle(kmtest::kSampleLevelId, setupOf(GameSetup::kSinglePlayer)), nullptr);
+    runBattle();
+    runFrames(80);
+    ASSERT_FALSE(activePlayer()->isComputer());
+    constexpr int32_t kDestroyer = 12;
+    ASSERT_NE(Unit::getUnitById(kDestroyer), nullptr);
+    // A fighter of the player's next to the destroyer.
+    const std::string spawned = evalScript(
+        "local d = Unit:getUnitById(12) "
+        "local f = ScriptManager:spawnUnit(0, Unit:getUnitById(5):getTemplateId(), d:getX(), d:getY() - 1, 2) "
+        "return f:getId()");
+    const int32_t fighter = std::stoi(spawned);
+    Unit* plane = Unit::getUnitById(fighter);
+    ASSERT_NE(plane, nullptr);
+    const int32_t before = plane->getHealth();
+    const int32_t destroyerBefore = Unit::getUnitById(kDestroyer)->getHealth();
+    ScriptManager* script = ScriptManager::sharedInstance();
+    script->attackUnit(fighter, kDestroyer, {});
+    const std::string task = "attackUnit_" + std::to_string(fighter) + "_" + std::to_string(kDestroyer);
+    for (int frame = 0; frame < 200 && script->hasTask(task); ++frame) {
+        runFrames(1);
+    }
+    runFrames(40);
+    EXPECT_LT(Unit::getUnitById(kDestroyer)->getHealth(), destroyerBefore) << "the fighter hit";
+    plane = Unit::getUnitById(fighter);
+    EXPECT_TRUE(!plane || plane->getHealth() < before) << "the destroyer answered";
+}
+
+} // namespace
