@@ -1,5 +1,6 @@
 # Makes build/test/fuzz/<Name>Fuzz a link to the fuzzing program for each harness in NAMES, and removes the
 # names of harnesses that are gone, so that the fuzz step runs exactly the harnesses of fuzz/.
+cmake_policy(SET CMP0057 NEW)
 file(GLOB existing ${FOLDER}/*Fuzz)
 foreach(path ${existing})
   get_filename_component(name ${path} NAME)

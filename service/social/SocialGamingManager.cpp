@@ -153,11 +153,6 @@ void SocialGamingManager::setAchievementProgress(const std::string& achievementI
     });
 }
 
-void SocialGamingManager::requestAchievements(const std::string& moduleId) {
-    (void)moduleId;
-    ++mAchievementRequests;
-}
-
 void SocialGamingManager::showAchievements(const std::string& moduleId) {
     toConnector(moduleId,
                 [&](mvinternal::SocialGamingConnector& connector) { connector.showAchievements(); });

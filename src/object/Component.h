@@ -38,6 +38,8 @@ public:
     // -1 unless the subclass gives its own (those that scripts can address).
     int32_t getTypeId() const { return mTypeId; }
     bool isEnabled() const { return mActive; }
+    // The owner's teardown: a component kept alive elsewhere (a pending action) must not reach back into it.
+    void forgetOwner() { mOwner = nullptr; }
 
 protected:
     std::string mName;

@@ -235,6 +235,7 @@ void GameObject::tearDown() {
     for (const GNRetained<Component>& component : components) {
         component->disable();
         component->cleanup();
+        component->forgetOwner();
     }
     for (GNRetained<Component>& component : components) {
         releaseAfterTaskWalks(component);

@@ -35,7 +35,7 @@ SupplyComponent::~SupplyComponent() = default;
 
 void SupplyComponent::cleanup() {
     // A unit in its own teardown (no references left) is no unit any more: only a live one is told.
-    if (mUnit && mOwner->retainCount() > 0 && mUnit->getSupplyComponent() == this) {
+    if (mUnit && mOwner && mOwner->retainCount() > 0 && mUnit->getSupplyComponent() == this) {
         mUnit->setSupplyComponent(nullptr);
     }
     mUnit = nullptr;
