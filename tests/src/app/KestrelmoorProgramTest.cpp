@@ -1005,3 +1005,118 @@ TEST(KestrelmoorProgramTest, AtTwiceTheDesignSizeTheScreensDrawTheHighResolution
     }
     fs::remove_all(folder);
 }
+
+namespace {
+
+// A screen wider than the design at fixed height: the layout is 320 points high and `width` points wide,
+// drawn at `scale` pixels a point. Centred controls move right by half the extra width; those at the
+// left edge stay, and so does the battle's map, which starts at the left.
+struct WideScreen {
+    const char* size;
+    int width;
+    double scale;
+
+    int pixelX(int x, bool centred = true) const {
+        return static_cast<int>((centred && x >= 30 ? x + (width - 480) / 2 : x) * scale);
+    }
+    int pixelY(int y) const { return static_cast<int>(y * scale); }
+};
+
+std::string placedPlay(const std::string& play, const WideScreen& screen, bool centred = true) {
+    std::istringstream lines(play);
+    std::string placed;
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        std::string frame;
+        std::string kind;
+        words >> frame >> kind;
+        if (kind == "key") {
+            placed += line + "\n";
+            continue;
+        }
+        int id = 0;
+        int x = 0;
+        int y = 0;
+        words >> id >> x >> y;
+        placed += frame + " " + kind + " " + std::to_string(id) + " " + std::to_string(screen.pixelX(x, centred)) + " " +
+                  std::to_string(screen.pixelY(y)) + "\n";
+    }
+    return placed;
+}
+
+// Blanks of the design size on the wide screen: one spanning the design's width spans the screen's.
+std::vector<Blank> placedBlanks(const std::vector<Blank>& blanks, const WideScreen& screen) {
+    std::vector<Blank> placed;
+    for (const Blank& blank : blanks) {
+        const bool across = blank.left == 0 && blank.right == 480;
+        const int shift = across ? 0 : (screen.width - 480) / 2;
+        placed.push_back({static_cast<int>((blank.left + shift) * screen.scale), screen.pixelY(blank.top),
+                          across ? static_cast<int>(screen.width * screen.scale)
+                                 : static_cast<int>((blank.right + shift) * screen.scale),
+                          screen.pixelY(blank.bottom)});
+    }
+    return placed;
+}
+
+} // namespace
+
+TEST(KestrelmoorProgramTest, OnWiderScreensEveryControlStaysOnScreenAndReachable) {
+    // At fixed height a wider screen widens the layout: the same plays, moved with the centred controls,
+    // reach the same screens, and the stored pictures show every control whole. Texts are left out where
+    // fonts differ between machines.
+    const fs::path folder = scratchFolder("wide-screens");
+    const WideScreen screens[] = {{"1136x640", 568, 2.0}, {"1280x800", 512, 2.5}};
+    const Blank rank{170, 0, 310, 45};
+    const std::vector<Blank> captions = {{190, 190, 350, 232}, {190, 243, 350, 285}};
+    for (const WideScreen& screen : screens) {
+        SCOPED_TRACE(screen.size);
+        const std::string size = std::string("--size ") + screen.size + " ";
+        const int pixelWidth = static_cast<int>(screen.width * screen.scale);
+        const int pixelHeight = static_cast<int>(320 * screen.scale);
+        const size_t pixelCount = static_cast<size_t>(pixelWidth) * pixelHeight * 4u;
+        const std::string campaign = placedPlay(kCampaignPlay, screen);
+        const struct {
+            const char* name;
+            int frames;
+            std::vector<Blank> blanks;
+        } menus[] = {
+            {"main_menu_consent", 58, captions},
+            {"main_menu", 75, captions},
+            {"level_selection_factions", 100, {rank, {150, 86, 330, 114}, {0, 260, 480, 292}}},
+            {"level_selection_plate", 145, {rank, {90, 78, 390, 112}, {160, 118, 330, 192}}},
+        };
+        for (const auto& picture : menus) {
+            const std::string name = std::string(picture.name) + "_" + screen.size;
+            SCOPED_TRACE(name);
+            const std::vector<uint8_t> pixels =
+                campaignFrame(folder, picture.frames, placedBlanks(picture.blanks, screen), campaign.c_str(), size);
+            ASSERT_EQ(pixels.size(), pixelCount);
+            EXPECT_TRUE(kmtest::matchesReference(name, pixels, pixelWidth, pixelHeight, 2));
+        }
+        const struct {
+            const char* name;
+            std::string play;
+            bool onMap;
+            int frames;
+            std::vector<Blank> blanks;
+        } battles[] = {
+            {"battle_action_bar", "60 key back\n70 down 0 167 128\n71 up 0 167 128\n", true, 82, {}},
+            {"battle_pause_settings", "60 key back\n70 down 0 24 75\n71 up 0 24 75\n80 down 0 42 160\n81 up 0 42 160\n",
+             false, 95, {}},
+            {"end_scene", std::string(kSurrenderPlay) + "113 key back\n", false, 118, {{140, 236, 340, 268}}},
+        };
+        for (const auto& picture : battles) {
+            const std::string name = std::string(picture.name) + "_" + screen.size;
+            SCOPED_TRACE(name);
+            const fs::path shot = folder / "battle.png";
+            fs::remove_all(folder / "data");
+            const ProgramRun run = runBattle(folder, movedOn(placedPlay(picture.play, screen, !picture.onMap), 60, kOpeningFrames),
+                                             shot, picture.frames + kOpeningFrames, size);
+            ASSERT_EQ(run.exitCode, 0) << run.output;
+            const std::vector<uint8_t> pixels = pixelsWithBlanks(shot, placedBlanks(picture.blanks, screen));
+            ASSERT_EQ(pixels.size(), pixelCount);
+            EXPECT_TRUE(kmtest::matchesReference(name, pixels, pixelWidth, pixelHeight, 2));
+        }
+    }
+    fs::remove_all(folder);
+}
