@@ -1,5 +1,5 @@
 // The online match's end scene after its intro, for the winner and the loser, and the share picture, drawn
-// with the kit's frames. Text is hidden before drawing: fonts differ between machines.
+// with the kit's frames; the end scene's places after the intro are checked with it. Text is hidden before drawing: fonts differ between machines.
 
 #include "gannet/base/GNDirector.h"
 #include "gannet/label_nodes/GNLabelTTF.h"
@@ -86,6 +86,20 @@ TEST_F(MultiplayerScenePicturesTest, TheEndSceneAfterItsIntro) {
         runFrames(1);
         runFor(5.0f);
         EXPECT_TRUE(end->isIntroDone());
+        // After the intro the counter has taken in the pot, the bar hangs 5 points below the top edge and
+        // the buttons wait at the screen's sides, enabled; the dummy service offers no rematch.
+        const gannet::GNSize window = gannet::GNDirector::sharedDirector()->getWinSize();
+        EXPECT_EQ(end->getGoldCounter()->getNumber(), PlayerProfile::sharedInstance()->getGold());
+        gannet::GNNode* bar = end->getCurrencyBar();
+        EXPECT_EQ(bar->isVisible(), c.won);
+        EXPECT_FLOAT_EQ(bar->getPositionY() + bar->getContentSize().height, window.height - 5.0f);
+        EXPECT_TRUE(end->getMenuButton()->isEnabled());
+        EXPECT_TRUE(end->getContinueButton()->isEnabled());
+        EXPECT_FLOAT_EQ(end->getMenuButton()->getPositionX(), end->getMenuButton()->getContentSize().width);
+        EXPECT_FLOAT_EQ(end->getContinueButton()->getPositionX(),
+                        window.width - end->getContinueButton()->getContentSize().width);
+        EXPECT_EQ(end->getRestartButton(), nullptr);
+        EXPECT_EQ(end->getRematchButton(), nullptr);
         EXPECT_TRUE(looksAsStored(c.picture, end));
     }
 }
