@@ -1,19 +1,22 @@
 #pragma once
 
-// The result screen of an online match; holds only what its callers need so far: the winner's reward (the
-// pot, or the refund of the spent gold when the opponent's participant status is 3), granted once, the
-// backdrop with the won or lost title, the paused-games badge kept up to date by the multiplayer service,
-// and the back key's way to the main menu. Main thread only.
+// The result screen of an online match: grants the winner's reward once (the pot, or the refund of the
+// spent gold when the opponent's participant status is 3), shows both players, their statistics and the
+// gold flowing into the counter, and offers the menu, the other online games (with a badge of the games
+// that wait) and, when the service allows it, a rematch. Main thread only.
 
 #include "gannet/base/GNRetained.h"
 #include "gannet/input/GNKeypadDelegate.h"
 #include "gannet/layers_scenes/GNScene.h"
+#include "src/menus/EndSceneBackgroundLayer.h"
+#include "src/menus/NumberLabel.h"
 #include "src/profile/MyMultiplayerDelegate.h"
 #include "src/scenes/GameSetup.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace mvutil {
 class TurnbasedMatch;
@@ -21,6 +24,7 @@ class TurnbasedMatch;
 
 namespace gannet {
 class GNLabelTTF;
+class GNNode;
 class GNSprite;
 } // namespace gannet
 
@@ -55,6 +59,14 @@ public:
     static std::string shareFileName(int64_t seconds);
     int32_t getPausedGamesCount() const { return mPausedGamesCount; }
     bool isPausedGamesBadgeShown() const;
+    EndSceneBackgroundLayer* getBackground() const { return mBackground.get(); }
+    gannet::GNNode* getCurrencyBar() const { return mCurrencyBar.get(); }
+    NumberLabel* getGoldCounter() const { return mGoldCounter.get(); }
+    MenuButton* getMenuButton() const { return mMenuButton.get(); }
+    MenuButton* getContinueButton() const { return mContinueButton.get(); }
+    MenuButton* getRestartButton() const { return mRestartButton.get(); }
+    MenuButton* getRematchButton() const { return mRematchButton.get(); }
+    bool isIntroDone() const { return mIntroDone; }
 
     // Listens to the multiplayer service and asks for the waiting games every 15 seconds while shown.
     void onEnter() override;
@@ -74,12 +86,51 @@ private:
     void updatePausedGamesBadge();
     void requestResumableMatches(float dt);
     void enableShareButton(float dt);
+    void buildCurrencyBar();
+    // Centres the icon and the counter in a body that fits them.
+    void layoutCurrencyBar();
+    void buildNames();
+    void buildTitle();
+    void buildStatistics();
+    void buildButtons();
+    bool isRematchAvailable() const;
+    void createRestartButton();
+    void createRematchButton();
+    void playIntro();
+    void slideButtonsIn();
+    void onButtonsArrived();
+    void collectGold();
+    void onMenuButton();
+    void onContinueButton();
+    void onRematchButton();
 
     gannet::GNRetained<mvutil::TurnbasedMatch> mMatch;
     gannet::GNRetained<Player> mLocalPlayer;
     gannet::GNRetained<Player> mWinner;
     gannet::GNRetained<Player> mLoser;
     gannet::GNRetained<MenuButton> mShareButton;
+    gannet::GNRetained<EndSceneBackgroundLayer> mBackground;
+    gannet::GNRetained<MenuButton> mMenuButton;
+    gannet::GNRetained<MenuButton> mContinueButton;
+    gannet::GNRetained<MenuButton> mRestartButton;
+    gannet::GNRetained<MenuButton> mRematchButton;
+    MenuButton* mSelectedButton = nullptr;
+    gannet::GNRetained<gannet::GNNode> mCurrencyBar;
+    gannet::GNRetained<gannet::GNSprite> mCurrencyLeftEdge;
+    gannet::GNRetained<gannet::GNSprite> mCurrencyRightEdge;
+    gannet::GNRetained<gannet::GNSprite> mCurrencyMiddle;
+    gannet::GNRetained<gannet::GNSprite> mGoldIcon;
+    gannet::GNRetained<NumberLabel> mGoldCounter;
+    float mCurrencyBarWidth = 80.0f;
+    gannet::GNRetained<NumberLabel> mGoldPotLabel;
+    gannet::GNRetained<gannet::GNSprite> mGoldPotSprite;
+    std::vector<gannet::GNRetained<gannet::GNNode>> mNamePlates;
+    std::vector<gannet::GNRetained<gannet::GNSprite>> mAvatarFrames;
+    std::vector<gannet::GNRetained<gannet::GNNode>> mStatRows;
+    gannet::GNRetained<gannet::GNNode> mTitleNode;
+    bool mIntroDone = false;
+    bool mPanelsStarted = false;
+    bool mRestartSlid = false;
     // Cleared when the scene leaves the screen: a gallery answer that comes later is dropped.
     std::shared_ptr<bool> mAlive = std::make_shared<bool>(true);
     GameSetup mGameSetup;

@@ -2,13 +2,16 @@
 
 #include "gannet/base/GNDirector.h"
 #include "gannet/label_nodes/GNLabelTTF.h"
-#include "gannet/layers_scenes/GNLayerColor.h"
 #include "service/l10n/Language.h"
 #include "src/menus/FrameSprite.h"
+#include "src/menus/NumberLabel.h"
 #include "src/players/Player.h"
+#include "src/scenes/GameQueries.h"
 #include "src/util/FontTable.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace kestrelmoor {
 
@@ -16,6 +19,22 @@ namespace {
 
 gannet::GNLabelTTF* label(const std::string& text, int fontType, int sizeType) {
     return gannet::GNLabelTTF::create(text.c_str(), getFontName(fontType), static_cast<float>(getFontSize(sizeType)));
+}
+
+int32_t statValue(const Player* player, int row) {
+    if (!player) {
+        return 0;
+    }
+    switch (row) {
+    case 0:
+        return player->getUnitsKilled();
+    case 1:
+        return player->getUnitsBought();
+    case 2:
+        return player->getBuildingsCaptured();
+    default:
+        return player->getGoldSpent();
+    }
 }
 
 } // namespace
@@ -27,18 +46,91 @@ MultiplayerShareScene* MultiplayerShareScene::create(const std::string& matchId,
     });
 }
 
-bool MultiplayerShareScene::initWithResult(const std::string& /*matchId*/, Player* winner, Player* loser,
+bool MultiplayerShareScene::initWithResult(const std::string& matchId, Player* winner, Player* loser,
                                            int32_t goldPot) {
     if (!GNScene::init()) {
         return false;
     }
-    const gannet::GNSize size = gannet::GNDirector::sharedDirector()->getWinSize();
-    addChild(gannet::GNLayerColor::create(gannet::gnColor4B{96, 96, 96, 255}, size.width, size.height), -1);
+    using gannet::GNPoint;
+    using gannet::GNSize;
+    const GNSize size = gannet::GNDirector::sharedDirector()->getWinSize();
+    setContentSize(size);
+
+    gannet::GNSprite* upper = frameSprite("menuBackgroundMiddleUpper");
+    upper->setAnchorPoint(GNPoint(0.5f, 0.0f));
+    upper->setPosition(GNPoint(size.width / 2.0f, size.height * 0.4f));
+    addChild(upper);
+    gannet::GNSprite* lower = frameSprite("menuBackgroundMiddleLower");
+    lower->setAnchorPoint(GNPoint(0.5f, 1.0f));
+    lower->setPosition(upper->getPosition());
+    addChild(lower);
+    const float upperWidth = upper->getContentSize().width;
+    for (int side = 0; side < 2; ++side) {
+        gannet::GNSprite* piece = frameSprite("menuBackgroundright");
+        const float width = piece->getContentSize().width;
+        const float scale = width > 0.0f ? std::max((size.width - upperWidth) / 2.0f / width, 1.0f) : 1.0f;
+        piece->setScale(scale);
+        if (side == 0) {
+            piece->setFlipX(true);
+            piece->setAnchorPoint(GNPoint(1.0f, 0.5f));
+            piece->setPosition(GNPoint(size.width / 2.0f - upperWidth / 2.0f, size.height / 2.0f));
+        } else {
+            piece->setAnchorPoint(GNPoint(0.0f, 0.5f));
+            piece->setPosition(GNPoint(size.width / 2.0f + upperWidth / 2.0f, size.height / 2.0f));
+        }
+        addChild(piece);
+    }
+
+    gannet::GNSprite* header = frameSprite("LSmenuHeader");
+    header->setAnchorPoint(GNPoint(0.5f, 1.0f));
+    header->setPosition(GNPoint(size.width / 2.0f, size.height));
+    const GNSize headerSize = header->getContentSize();
+    if (headerSize.width > 0.0f) {
+        header->setScaleX(1.45f * size.width / headerSize.width);
+    }
+    gannet::GNSprite* texture = frameSprite("LSmenuHeaderTexture");
+    texture->setPosition(GNPoint(headerSize.width / 2.0f, headerSize.height / 2.0f));
+    header->addChild(texture);
+    addChild(header, 1);
+
+    const std::string unknown = mvutil::Language::getString("T_MULTIPLAYER_PLAYER_UNKNOWN");
+    float avatarY = 0.0f;
+    const Player* players[2] = {winner, loser};
+    for (int i = 0; i < 2; ++i) {
+        const bool left = i == 0;
+        gannet::GNSprite* plate = frameSprite((left ? "NameLeft" : "NameRight") + getFactionNameOfPlayer(players[i]));
+        plate->setAnchorPoint(GNPoint(left ? 0.0f : 1.0f, 0.5f));
+        plate->setPosition(GNPoint(left ? 0.0f : size.width, size.height * 0.65f));
+        const GNSize plateSize = plate->getContentSize();
+        gannet::GNLabelTTF* name = label(players[i] ? players[i]->getName() : unknown, 3, 11);
+        name->setAnchorPoint(GNPoint(left ? 0.0f : 1.0f, 0.5f));
+        name->setPosition(GNPoint(left ? 6.0f : plateSize.width - 6.0f, plateSize.height / 2.0f));
+        plate->addChild(name);
+        addChild(plate, 2);
+        if (left) {
+            avatarY = size.height * 0.65f + plateSize.height / 2.0f + 6.0f;
+        }
+    }
+    for (int i = 0; i < 2; ++i) {
+        const bool left = i == 0;
+        gannet::GNSprite* frame = frameSprite("AvatarFrame");
+        frame->setAnchorPoint(GNPoint(left ? 0.0f : 1.0f, 0.0f));
+        frame->setPosition(GNPoint(left ? 6.0f : size.width - 6.0f, avatarY));
+        // No participant can draw its own picture here: every player shows the plain avatar.
+        gannet::GNSprite* avatar = frameSprite("Avatar");
+        const GNSize frameSize = frame->getContentSize();
+        avatar->setPosition(GNPoint(frameSize.width * 0.5f, frameSize.height * 0.525f));
+        frame->addChild(avatar);
+        addChild(frame, 2);
+    }
+
     gannet::GNSprite* logo = frameSprite("Logo");
-    logo->setAnchorPoint(gannet::GNPoint(0.5f, 1.0f));
-    logo->setPosition(gannet::GNPoint(size.width * 0.5f, size.height));
+    logo->setAnchorPoint(GNPoint(0.5f, 1.0f));
+    logo->setPosition(GNPoint(size.width * 0.5f, size.height));
     logo->setScale(0.6f);
-    addChild(logo);
+    addChild(logo, 3);
+
+    addStatistics(lower, winner, loser);
 
     const std::string& won = mvutil::Language::getString("T_MULTIPLAYER_ENDSCREEN_WON");
     // Black first, the title's colour on top.
@@ -47,26 +139,79 @@ bool MultiplayerShareScene::initWithResult(const std::string& /*matchId*/, Playe
     for (int i = 0; i < 3; ++i) {
         gannet::GNLabelTTF* title = label(won, 0, 15);
         title->setColor(colours[i]);
-        title->setPosition(gannet::GNPoint(size.width / 1.5f, size.height * 0.4f + heights[i]));
-        addChild(title);
+        title->setPosition(GNPoint(upperWidth / 1.5f, heights[i]));
+        upper->addChild(title, i);
     }
-    const std::string unknown = mvutil::Language::getString("T_MULTIPLAYER_PLAYER_UNKNOWN");
-    gannet::GNLabelTTF* left = label(winner ? winner->getName() : unknown, 3, 11);
-    left->setAnchorPoint(gannet::GNPoint(0.0f, 0.5f));
-    left->setPosition(gannet::GNPoint(6.0f, size.height * 0.65f));
-    addChild(left);
-    gannet::GNLabelTTF* right = label(loser ? loser->getName() : unknown, 3, 11);
-    right->setAnchorPoint(gannet::GNPoint(1.0f, 0.5f));
-    right->setPosition(gannet::GNPoint(size.width - 6.0f, size.height * 0.65f));
-    addChild(right);
 
     gannet::GNSprite* pot = frameSprite("GoldPotBig");
-    pot->setPosition(gannet::GNPoint(size.width / 2 - pot->getContentSize().width - 10.0f, size.height * 0.455f));
-    addChild(pot);
-    gannet::GNLabelTTF* amount = label(std::to_string(goldPot), 0, 11);
-    amount->setPosition(pot->getPosition());
-    addChild(amount);
+    pot->setPosition(GNPoint(size.width / 2.0f - pot->getContentSize().width - 10.0f, size.height * 0.455f));
+    addChild(pot, 2);
+    if (NumberLabel* amount = NumberLabel::create("gfx/numbers4.PNG", "")) {
+        amount->setNumber(goldPot);
+        amount->setAnchorPoint(GNPoint(0.5f, 0.5f));
+        amount->setPosition(GNPoint(pot->getContentSize().width / 2.0f, pot->getContentSize().height / 2.0f));
+        pot->addChild(amount);
+    }
+    (void)matchId;
     return true;
+}
+
+void MultiplayerShareScene::addStatistics(gannet::GNSprite* piece, const Player* winner, const Player* loser) {
+    using gannet::GNPoint;
+    using gannet::GNSize;
+    static const char* const keys[] = {"T_MULTIPLAYER_ENDSCREEN_UNITS_KILLED", "T_MULTIPLAYER_ENDSCREEN_UNITS_BOUGHT",
+                                       "T_MULTIPLAYER_ENDSCREEN_BUILDINGS_CAPTURED",
+                                       "T_MULTIPLAYER_ENDSCREEN_GOLD_SPENT"};
+    const GNSize panel = piece->getContentSize();
+    const float statHeight = frameSprite("StatNumberBackground")->getContentSize().height;
+    std::vector<gannet::GNLabelTTF*> texts;
+    float widestText = 0.0f;
+    float widestValue = 0.0f;
+    for (int row = 0; row < 4; ++row) {
+        const float y = panel.height * 0.97f - static_cast<float>(row + 1) * 1.3f * statHeight;
+        gannet::GNLabelTTF* text = label(mvutil::Language::getString(keys[row]), 0, 11);
+        text->setColor(gannet::gnColor3B{96, 96, 96});
+        text->setPosition(GNPoint(panel.width / 2.0f, y));
+        piece->addChild(text, 2);
+        texts.push_back(text);
+        widestText = std::max(widestText, text->getContentSize().width);
+        const Player* players[2] = {winner, loser};
+        for (int side = 0; side < 2; ++side) {
+            const bool left = side == 0;
+            gannet::GNSprite* back = frameSprite("StatNumberBackground");
+            back->setFlipX(!left);
+            back->setAnchorPoint(GNPoint(left ? 0.0f : 1.0f, 0.5f));
+            back->setPosition(GNPoint(left ? 6.0f : panel.width - 6.0f, y));
+            piece->addChild(back, 1);
+            NumberLabel* value = NumberLabel::create("gfx/numbersOutlinedBig.PNG", "");
+            if (!value) {
+                continue;
+            }
+            value->setNumber(statValue(players[side], row));
+            const GNSize backSize = back->getContentSize();
+            value->setAnchorPoint(GNPoint(left ? 0.0f : 1.0f, 0.5f));
+            value->setPosition(GNPoint(left ? 1.0f : backSize.width - 1.0f, backSize.height / 2.0f));
+            back->addChild(value);
+            widestValue = std::max(widestValue, value->getContentSize().width);
+        }
+    }
+    NumberLabel* probe = NumberLabel::create("gfx/numbersOutlinedBig.PNG", "");
+    float oneWidth = 0.0f;
+    float biggestWidth = 0.0f;
+    if (probe) {
+        probe->setNumber(1);
+        oneWidth = probe->getContentSize().width;
+        probe->setNumber(99999);
+        biggestWidth = probe->getContentSize().width;
+    }
+    const float room = panel.width - 12.0f - 2.0f * biggestWidth;
+    const float free = std::clamp(panel.width - 12.0f - 2.0f * widestValue - 2.0f * oneWidth, room / 2.0f, room);
+    if (widestText > 0.0f) {
+        const float scale = std::clamp(free / widestText, 0.1f, 1.0f);
+        for (gannet::GNLabelTTF* text : texts) {
+            text->setScale(scale);
+        }
+    }
 }
 
 void MultiplayerShareScene::keyBackClicked() {

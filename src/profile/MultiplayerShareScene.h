@@ -10,6 +10,10 @@
 #include <cstdint>
 #include <string>
 
+namespace gannet {
+class GNSprite;
+}
+
 namespace kestrelmoor {
 
 class Player;
@@ -25,6 +29,8 @@ public:
 
 private:
     bool initWithResult(const std::string& matchId, Player* winner, Player* loser, int32_t goldPot);
+    // The four statistics rows in the lower background piece, the winner's values left.
+    void addStatistics(gannet::GNSprite* piece, const Player* winner, const Player* loser);
 };
 
 } // namespace kestrelmoor
