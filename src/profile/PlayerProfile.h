@@ -111,7 +111,7 @@ public:
     void setLastMultiplayerCampaign(int32_t campaignId) { mLastMultiplayerCampaign = campaignId; }
     int32_t getLastPlayedLevel() const { return mLastPlayedLevel; }
     void setLastPlayedLevel(int32_t levelId) { mLastPlayedLevel = levelId; }
-    // Each "T_LOADING_HINT_NN" text once in order, then one of them or, with ads on, the no-ads hint.
+    // Each numbered loading hint text once in order, then one of them or, with ads on, the no-ads hint.
     std::string nextLoadingHintKey();
 
     bool isCampaignUnlocked(int32_t campaignId) const;
