@@ -210,8 +210,9 @@ void UnitFortify::handleTask(TaskData* task) {
         break;
     }
     case kCombatDeathTask:
+        // Only shown sprites fade: an action on a node off the tree waits for ever and keeps it.
         for (gannet::GNSprite* sprite : {mFrontSprite.get(), mBelowSprite.get()}) {
-            if (sprite) {
+            if (sprite && sprite->getParent()) {
                 sprite->runAction(gannet::GNFadeOut::create(0.6f));
             }
         }

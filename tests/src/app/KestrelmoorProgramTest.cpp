@@ -940,12 +940,14 @@ TEST(KestrelmoorProgramTest, APadsBInTheLevelSelectionLeadsBackToTheMainMenu) {
                       "95 pad attach\n105 pad down b\n106 pad up b\n");
     ASSERT_EQ(pixels.size(), 480u * 320u * 4u);
     EXPECT_TRUE(kmtest::matchesReference("main_menu_after_pad_back", pixels, 480, 320, 2));
-    // The menu's plates stand where they stand in the menu reached by touch; the background behind them
-    // has moved on, so only large differences count.
+    // The menu's buttons stand where they stand in the menu reached by touch; the animated background
+    // around them has moved on, so only their faces are compared, and only large differences count.
     const struct {
         const char* name;
         Blank area;
-    } plates[] = {{"logo", {142, 48, 338, 124}}, {"social column", {10, 10, 52, 180}}};
+    } plates[] = {{"first social button", {20, 18, 44, 42}},   {"second social button", {20, 61, 44, 85}},
+                  {"third social button", {20, 105, 44, 129}}, {"fourth social button", {20, 148, 44, 172}},
+                  {"settings button", {456, 56, 476, 76}},     {"info button", {456, 96, 476, 116}}};
     for (const auto& plate : plates) {
         const size_t area = static_cast<size_t>(plate.area.right - plate.area.left) *
                             static_cast<size_t>(plate.area.bottom - plate.area.top);

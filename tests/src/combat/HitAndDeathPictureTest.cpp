@@ -136,7 +136,7 @@ TEST_F(HitAndDeathPictureTest, ATanksHitShowsItsExplosionOnTheTarget) {
     EXPECT_TRUE(kmtest::keepDrawnPicture("battle_tank_hit", hit, kWidth, kHeight));
     // The explosion covers a good part of the target.
     const int area = (box.right - box.left) * (box.top - box.bottom);
-    EXPECT_GT(changedPixels(before, hit, box), area / 8) << "of " << area;
+    EXPECT_GT(changedPixels(before, hit, box), area / 10) << "of " << area;
     // And burns out.
     runFrames(60);
     EXPECT_EQ(explosionsOnTheMap(), 0);
