@@ -104,8 +104,25 @@ float scaledWidth(const gannet::GNNode* node) {
     return node ? node->getContentSize().width * node->getScaleX() : 0.0f;
 }
 
-MenuButtonSprite* createEndButton(bool right, const char* icon, float iconOffset, float iconScale,
-                                  MenuButton::Callback callback) {
+
+} // namespace
+
+namespace {
+
+// The end scene's own side buttons answer while the intro holds the input.
+MenuButtonSprite* lockedSideButton(bool right, const char* icon, float iconOffset, float iconScale,
+                                   MenuButton::Callback callback) {
+    MenuButtonSprite* button = EndScene::createSideButton(right, icon, iconOffset, iconScale, std::move(callback));
+    if (button) {
+        button->setTouchableWhileLocked(true);
+    }
+    return button;
+}
+
+} // namespace
+
+MenuButtonSprite* EndScene::createSideButton(bool right, const char* icon, float iconOffset, float iconScale,
+                                             MenuButton::Callback callback) {
     MenuButtonSprite* button =
         right ? MenuButtonSprite::create("ButtonRight1", "ButtonRightPressed1", "ButtonRight1Select", std::move(callback))
               : MenuButtonSprite::create("ButtonLeft1", "ButtonLeftPressed1", "ButtonLeft1Select", std::move(callback));
@@ -121,11 +138,8 @@ MenuButtonSprite* createEndButton(bool right, const char* icon, float iconOffset
         }
         button->addComponent(look);
     }
-    button->setTouchableWhileLocked(true);
     return button;
 }
-
-} // namespace
 
 EndScene::~EndScene() {
     if (mvutil::DialogManager* dialogs = mvutil::DialogManager::sharedInstance()) {
@@ -655,15 +669,15 @@ void EndScene::buildPlates() {
 
 void EndScene::buildButtons() {
     const GNSize window = windowSize();
-    mSkipButton = createEndButton(true, "IconSkip", 11.0f, 1.0f, [this](MenuButton* button) { onSkipPressed(button); });
+    mSkipButton = lockedSideButton(true, "IconSkip", 11.0f, 1.0f, [this](MenuButton* button) { onSkipPressed(button); });
     if (mLost) {
-        mRightButton = createEndButton(true, "IconRestart", 8.0f, 0.8f,
+        mRightButton = lockedSideButton(true, "IconRestart", 8.0f, 0.8f,
                                        [this](MenuButton* button) { onRetryPressed(button); });
     } else {
-        mRightButton = createEndButton(true, "IconEndturn", 11.0f, 1.0f,
+        mRightButton = lockedSideButton(true, "IconEndturn", 11.0f, 1.0f,
                                        [this](MenuButton* button) { onNextPressed(button); });
     }
-    mLeftButton = createEndButton(false, "IconMenu", -5.0f, 1.0f, [this](MenuButton* button) { onMenuPressed(button); });
+    mLeftButton = lockedSideButton(false, "IconMenu", -5.0f, 1.0f, [this](MenuButton* button) { onMenuPressed(button); });
     if (!mSkipButton || !mRightButton || !mLeftButton) {
         return;
     }

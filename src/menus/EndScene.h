@@ -11,6 +11,7 @@
 #include "gannet/layers_scenes/GNScene.h"
 #include "service/dialog/DialogDelegate.h"
 #include "src/menus/EndResult.h"
+#include "src/menus/MenuButton.h"
 #include "src/scenes/GameSetup.h"
 
 #include <cstdint>
@@ -47,6 +48,10 @@ public:
 
     // Autoreleased; the battle scene is read here, not kept.
     static EndScene* create(GameScene* gameScene, bool surrendered);
+    // A plate on the screen's left or right edge with the icon (its pressed frame is icon + "Pressed"),
+    // moved by the offset and scaled; null when the kit lacks the plate.
+    static MenuButtonSprite* createSideButton(bool right, const char* icon, float iconOffset, float iconScale,
+                                              MenuButton::Callback callback);
 
     void update(float dt) override;
     void onEnter() override;

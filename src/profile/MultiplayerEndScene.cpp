@@ -11,6 +11,7 @@
 #include "gannet/actions/GNSpawn.h"
 #include "gannet/actions/GNTintTo.h"
 #include "src/audio/SoundSystem.h"
+#include "src/menus/EndScene.h"
 #include "src/menus/EndSceneBackgroundLayer.h"
 #include "src/menus/MenuButtonSprite.h"
 #include "src/menus/MenuButtonSpriteWithLabel.h"
@@ -70,28 +71,11 @@ float clampScale(float value) {
     return std::clamp(value, 0.1f, 1.0f);
 }
 
-MenuButtonSprite* createSideButton(bool right, const char* icon, float iconOffset, float iconScale,
-                                   MenuButton::Callback callback) {
-    MenuButtonSprite* button =
-        right ? MenuButtonSprite::create("ButtonRight1", "ButtonRightPressed1", "ButtonRight1Select", std::move(callback))
-              : MenuButtonSprite::create("ButtonLeft1", "ButtonLeftPressed1", "ButtonLeft1Select", std::move(callback));
-    if (!button) {
-        return nullptr;
-    }
-    const std::string iconName = icon;
-    if (SpriteFrameComponent* look = SpriteFrameComponent::create(button, 0, iconName.c_str(),
-                                                                  (iconName + "Pressed").c_str(), iconName.c_str())) {
-        if (gannet::GNSprite* sprite = look->getSprite()) {
-            sprite->setPositionX(sprite->getPositionX() + iconOffset);
-            sprite->setScale(iconScale);
-        }
-        button->addComponent(look);
-    }
-    return button;
-}
 
-// The numbers of a statistics row: the local player's and the opponent's.
-int32_t statValue(const Player* player, int row) {
+
+} // namespace
+
+int32_t MultiplayerEndScene::statisticValue(const Player* player, int row) {
     if (!player) {
         return 0;
     }
@@ -106,8 +90,6 @@ int32_t statValue(const Player* player, int row) {
         return player->getGoldSpent();
     }
 }
-
-} // namespace
 
 MultiplayerEndScene* MultiplayerEndScene::create(mvutil::TurnbasedMatch* match, bool localWon, Player* localPlayer,
                                                  int32_t levelId, const GameSetup& setup, bool alreadyRewarded,
@@ -471,7 +453,7 @@ void MultiplayerEndScene::buildStatistics() {
         node->addChild(text, 2);
         texts.push_back(text);
         widestText = std::max(widestText, text->getContentSize().width);
-        const int32_t values[2] = {statValue(mLocalPlayer.get(), row), statValue(opponent, row)};
+        const int32_t values[2] = {statisticValue(mLocalPlayer.get(), row), statisticValue(opponent, row)};
         for (int side = 0; side < 2; ++side) {
             gannet::GNSprite* back = frameSprite("StatNumberBackground");
             back->setAnchorPoint(GNPoint(side == 0 ? 1.0f : 0.0f, 0.5f));
@@ -513,9 +495,9 @@ void MultiplayerEndScene::buildStatistics() {
 void MultiplayerEndScene::buildButtons() {
     const GNSize window = gannet::GNDirector::sharedDirector()->getWinSize();
     const float top = window.height - 110.0f;
-    mMenuButton = createSideButton(false, "IconMenu", -5.0f, 1.0f, [this](MenuButton*) { onMenuButton(); });
+    mMenuButton = EndScene::createSideButton(false, "IconMenu", -5.0f, 1.0f, [this](MenuButton*) { onMenuButton(); });
     mContinueButton =
-        createSideButton(true, "IconContinue", 8.0f, 0.8f, [this](MenuButton*) { onContinueButton(); });
+        EndScene::createSideButton(true, "IconContinue", 8.0f, 0.8f, [this](MenuButton*) { onContinueButton(); });
     if (!mMenuButton || !mContinueButton) {
         return;
     }
@@ -551,7 +533,7 @@ void MultiplayerEndScene::createRestartButton() {
         return;
     }
     const GNSize window = gannet::GNDirector::sharedDirector()->getWinSize();
-    mRestartButton = createSideButton(true, "IconRestart", 8.0f, 0.8f, [this](MenuButton*) { onRematchButton(); });
+    mRestartButton = EndScene::createSideButton(true, "IconRestart", 8.0f, 0.8f, [this](MenuButton*) { onRematchButton(); });
     if (!mRestartButton) {
         return;
     }

@@ -40,6 +40,8 @@ public:
     // Autoreleased; null without a director.
     static MultiplayerEndScene* create(mvutil::TurnbasedMatch* match, bool localWon, Player* localPlayer,
                                        int32_t levelId, const GameSetup& setup, bool alreadyRewarded, float goldPot);
+    // The statistics rows' numbers (units destroyed, bought, buildings captured, gold spent); 0 without a player.
+    static int32_t statisticValue(const Player* player, int row);
 
     mvutil::TurnbasedMatch* getMatch() const { return mMatch.get(); }
     bool hasLocalPlayerWon() const { return mLocalWon; }

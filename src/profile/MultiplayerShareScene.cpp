@@ -6,6 +6,9 @@
 #include "src/menus/FrameSprite.h"
 #include "src/menus/NumberLabel.h"
 #include "src/players/Player.h"
+#include "service/multiplayer/TurnbasedMatch.h"
+#include "src/menus/MenuButton.h"
+#include "src/profile/MultiplayerEndScene.h"
 #include "src/scenes/GameQueries.h"
 #include "src/util/FontTable.h"
 
@@ -21,21 +24,6 @@ gannet::GNLabelTTF* label(const std::string& text, int fontType, int sizeType) {
     return gannet::GNLabelTTF::create(text.c_str(), getFontName(fontType), static_cast<float>(getFontSize(sizeType)));
 }
 
-int32_t statValue(const Player* player, int row) {
-    if (!player) {
-        return 0;
-    }
-    switch (row) {
-    case 0:
-        return player->getUnitsKilled();
-    case 1:
-        return player->getUnitsBought();
-    case 2:
-        return player->getBuildingsCaptured();
-    default:
-        return player->getGoldSpent();
-    }
-}
 
 } // namespace
 
@@ -187,7 +175,7 @@ void MultiplayerShareScene::addStatistics(gannet::GNSprite* piece, const Player*
             if (!value) {
                 continue;
             }
-            value->setNumber(statValue(players[side], row));
+            value->setNumber(MultiplayerEndScene::statisticValue(players[side], row));
             const GNSize backSize = back->getContentSize();
             value->setAnchorPoint(GNPoint(left ? 0.0f : 1.0f, 0.5f));
             value->setPosition(GNPoint(left ? 1.0f : backSize.width - 1.0f, backSize.height / 2.0f));

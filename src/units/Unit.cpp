@@ -1,9 +1,7 @@
 #include "src/units/Unit.h"
 
-#include "gannet/actions/GNDelayTime.h"
 #include "gannet/actions/GNFadeTo.h"
 #include "gannet/actions/GNHide.h"
-#include "gannet/actions/GNRemoveSelf.h"
 #include "gannet/actions/GNSequence.h"
 #include "gannet/base/GNArray.h"
 #include "gannet/sprite_nodes/GNSprite.h"
@@ -47,9 +45,6 @@
 namespace kestrelmoor {
 
 namespace {
-
-// How long a fallen unit stays drawn after it is out of play.
-constexpr float kLeaveMapDelay = 0.1f;
 
 std::map<int32_t, Unit*>& registry() {
     static std::map<int32_t, Unit*> units;
@@ -199,16 +194,8 @@ void Unit::onGameEvent(Message* message) {
     case kUnitCleanupEvent: {
         auto* named = dynamic_cast<UnitMessage*>(message);
         if (named && named->getUnit() == this) {
-            const gannet::GNRetained<Unit> keep(this);
             releaseHeldState();
             cleanup();
-            // A unit out of play is not drawn: without this its live sprite would stay where it fell. It
-            // leaves the map a moment later, so that what this frame let go of (an exchange's last steps,
-            // which still name it) goes first.
-            if (getParent()) {
-                runAction(gannet::GNSequence::createWithTwoActions(gannet::GNDelayTime::create(kLeaveMapDelay),
-                                                                   gannet::GNRemoveSelf::create(false)));
-            }
         }
         break;
     }

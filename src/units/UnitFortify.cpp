@@ -167,9 +167,10 @@ void UnitFortify::hideSprites() {
     if (!mFrontSprite || !mFrontSprite->getParent()) {
         return;
     }
-    mFrontSprite->removeFromParentAndCleanup(false);
+    // With their actions: a fade left running on a node off the tree would wait for ever and keep it.
+    mFrontSprite->removeFromParentAndCleanup(true);
     if (mBelowSprite && mBelowSprite->getParent()) {
-        mBelowSprite->removeFromParentAndCleanup(false);
+        mBelowSprite->removeFromParentAndCleanup(true);
     }
 }
 
