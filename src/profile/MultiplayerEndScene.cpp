@@ -91,6 +91,23 @@ int32_t MultiplayerEndScene::statisticValue(const Player* player, int row) {
     }
 }
 
+float MultiplayerEndScene::statisticTextScale(float panelWidth, float widestValue, float widestText) {
+    // The texts share the panel with two numbers a side: room for the widest number there can be, and at
+    // least half of it whatever the numbers are.
+    NumberLabel* probe = NumberLabel::create("gfx/numbersOutlinedBig.PNG", "");
+    float oneWidth = 0.0f;
+    float biggestWidth = 0.0f;
+    if (probe) {
+        probe->setNumber(1);
+        oneWidth = probe->getContentSize().width;
+        probe->setNumber(99999);
+        biggestWidth = probe->getContentSize().width;
+    }
+    const float room = panelWidth - 12.0f - 2.0f * biggestWidth;
+    const float free = std::clamp(panelWidth - 12.0f - 2.0f * widestValue - 2.0f * oneWidth, room / 2.0f, room);
+    return clampScale(free / widestText);
+}
+
 MultiplayerEndScene* MultiplayerEndScene::create(mvutil::TurnbasedMatch* match, bool localWon, Player* localPlayer,
                                                  int32_t levelId, const GameSetup& setup, bool alreadyRewarded,
                                                  float goldPot) {
@@ -473,19 +490,8 @@ void MultiplayerEndScene::buildStatistics() {
         lower->addChild(node, 5);
         mStatRows.emplace_back(node);
     }
-    NumberLabel* probe = NumberLabel::create("gfx/numbersOutlinedBig.PNG", "");
-    float oneWidth = 0.0f;
-    float biggestWidth = 0.0f;
-    if (probe) {
-        probe->setNumber(1);
-        oneWidth = probe->getContentSize().width;
-        probe->setNumber(99999);
-        biggestWidth = probe->getContentSize().width;
-    }
-    const float room = panel.width - 12.0f - 2.0f * biggestWidth;
-    const float free = std::clamp(panel.width - 12.0f - 2.0f * widestValue - 2.0f * oneWidth, room / 2.0f, room);
     if (widestText > 0.0f) {
-        const float scale = clampScale(free / widestText);
+        const float scale = MultiplayerEndScene::statisticTextScale(panel.width, widestValue, widestText);
         for (gannet::GNLabelTTF* text : texts) {
             text->setScale(scale);
         }

@@ -42,6 +42,8 @@ public:
                                        int32_t levelId, const GameSetup& setup, bool alreadyRewarded, float goldPot);
     // The statistics rows' numbers (units destroyed, bought, buildings captured, gold spent); 0 without a player.
     static int32_t statisticValue(const Player* player, int row);
+    // The scale of the statistics rows' texts, the widest text being widestText, on a panel that wide.
+    static float statisticTextScale(float panelWidth, float widestValue, float widestText);
 
     mvutil::TurnbasedMatch* getMatch() const { return mMatch.get(); }
     bool hasLocalPlayerWon() const { return mLocalWon; }

@@ -183,19 +183,8 @@ void MultiplayerShareScene::addStatistics(gannet::GNSprite* piece, const Player*
             widestValue = std::max(widestValue, value->getContentSize().width);
         }
     }
-    NumberLabel* probe = NumberLabel::create("gfx/numbersOutlinedBig.PNG", "");
-    float oneWidth = 0.0f;
-    float biggestWidth = 0.0f;
-    if (probe) {
-        probe->setNumber(1);
-        oneWidth = probe->getContentSize().width;
-        probe->setNumber(99999);
-        biggestWidth = probe->getContentSize().width;
-    }
-    const float room = panel.width - 12.0f - 2.0f * biggestWidth;
-    const float free = std::clamp(panel.width - 12.0f - 2.0f * widestValue - 2.0f * oneWidth, room / 2.0f, room);
     if (widestText > 0.0f) {
-        const float scale = std::clamp(free / widestText, 0.1f, 1.0f);
+        const float scale = MultiplayerEndScene::statisticTextScale(panel.width, widestValue, widestText);
         for (gannet::GNLabelTTF* text : texts) {
             text->setScale(scale);
         }
