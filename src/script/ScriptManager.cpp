@@ -288,6 +288,10 @@ void ScriptManager::purge() {
     gannet::GNDirector* director = gannet::GNDirector::sharedDirector();
     director->getActionManager()->removeAllActionsFromTarget(manager);
     director->getScheduler()->unscheduleAllForTarget(manager);
+    // Something may still hold the manager (a waiting task's caller); it must not hear the next battle
+    // with this one's scene in hand.
+    GameEventDispatcher::sharedInstance()->removeReceiver(manager);
+    manager->mScene = nullptr;
     manager->release();
 }
 

@@ -8,6 +8,9 @@
 #include "src/hud/NotificationManager.h"
 #include "src/menus/ScriptPopup.h"
 #include "src/object/Context.h"
+#include "src/object/GameEventDispatcher.h"
+#include "src/object/MessageAndTaskIds.h"
+#include "src/object/PlayerMessage.h"
 #include "src/script/TutorialController.h"
 #include "src/units/TransportComponent.h"
 #include "src/units/Unit.h"
@@ -245,6 +248,17 @@ TEST_F(ScriptManagerPresentationTest, APopupLeftOpenByAnEndedBattleCallsNothing)
     popup->confirm(nullptr);
     EXPECT_EQ(ScriptManager::sharedInstance(), nullptr);
     runFor(0.5f);
+}
+
+// A battle can end while its script still waits on a subtitle; whatever still holds the manager then must
+// not make it hear the next battle's messages with the old scene in hand.
+TEST_F(ScriptManagerPresentationTest, AManagerHeldPastItsBattleHearsNoMoreMessages) {
+    script()->displaySubtitleAuto("T_TEST_FIFTY", "read", 1, nullptr);
+    gannet::GNRetained<ScriptManager> held(script());
+    endBattle();
+    ASSERT_EQ(ScriptManager::sharedInstance(), nullptr);
+    PlayerMessage turn(kTurnBeginsEvent, 0, 0, nullptr);
+    GameEventDispatcher::sharedInstance()->dispatchEvent(&turn);
 }
 
 TEST_F(ScriptManagerPresentationTest, TheFingerFadesInAboveItsTileAndBobs) {
