@@ -194,6 +194,15 @@ void Unit::onGameEvent(Message* message) {
     case kUnitCleanupEvent: {
         auto* named = dynamic_cast<UnitMessage*>(message);
         if (named && named->getUnit() == this) {
+            // Out of play, its live sprite must not stay where it fell. Only hidden: the node itself stays on
+            // the map, since steps of an exchange still under way may name the unit (a wreck on the ground
+            // is a sprite of its own and stays).
+            if (BaseVisualComponent* drawable = getDrawable()) {
+                if (gannet::GNNodeRGBA* node = drawable->getMainNode()) {
+                    node->stopAllActions();
+                    node->setVisible(false);
+                }
+            }
             releaseHeldState();
             cleanup();
         }

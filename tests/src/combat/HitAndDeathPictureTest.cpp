@@ -142,9 +142,7 @@ TEST_F(HitAndDeathPictureTest, ATanksHitShowsItsExplosionOnTheTarget) {
     EXPECT_EQ(explosionsOnTheMap(), 0);
 }
 
-// Off until a fallen unit can leave the map safely: taken off at once it was freed under a combat step
-// still naming it, and taken off a moment later a replay's rewind kept the battle alive.
-TEST_F(HitAndDeathPictureTest, DISABLED_ADestroyedUnitLeavesTheMapAndTheGroundItStoodOnShows) {
+TEST_F(HitAndDeathPictureTest, ADestroyedUnitIsNoLongerDrawnAndTheGroundItStoodOnShows) {
     // Infantry leaves no wreck: where it stood, the map is drawn as before it came.
     Unit* target = nullptr;
     std::vector<uint8_t> empty;
@@ -157,11 +155,12 @@ TEST_F(HitAndDeathPictureTest, DISABLED_ADestroyedUnitLeavesTheMapAndTheGroundIt
     target->setHealth(1);
     const int32_t goldBefore = tank->getPlayer()->getGold();
     const gannet::GNRetained<Unit> held(target);
+    const gannet::GNRetained<gannet::GNNodeRGBA> sprite(target->getDrawable()->getMainNode());
     fire(tank, target);
-    for (int frame = 0; frame < 600 && target->getParent(); ++frame) {
+    for (int frame = 0; frame < 600 && sprite->isVisible(); ++frame) {
         runFrames(1);
     }
-    EXPECT_EQ(target->getParent(), nullptr) << "the dead unit's node is off the map";
+    EXPECT_FALSE(sprite->isVisible()) << "the dead unit's sprite is hidden";
     EXPECT_EQ(Unit::getUnitById(target->getId()), nullptr);
     // The kit's units are worth their price: the kill pays it, and experience with it.
     EXPECT_EQ(tank->getPlayer()->getGold(), goldBefore + target->getTemplate()->price);
