@@ -1011,7 +1011,11 @@ void EndScene::showStarGained() {
 }
 
 void EndScene::emitSparks(int count, const GNPoint& point) {
-    if (!mInsignia) {
+    burstSparks(mInsignia.get(), count, point, 0.3f);
+}
+
+void EndScene::burstSparks(gannet::GNNode* parent, int count, const GNPoint& point, float delay) {
+    if (!parent) {
         return;
     }
     for (int i = 0; i < count; ++i) {
@@ -1021,20 +1025,27 @@ void EndScene::emitSparks(int count, const GNPoint& point) {
         }
         GNPhysicSprite* spark = GNPhysicSprite::createWithSpriteFrameName(frame.c_str());
         spark->setPosition(point);
-        spark->setVisible(false);
         spark->setBlendFunc(gannet::gnBlendFunc{GL_ONE, GL_ONE});
         const float scale = static_cast<float>(std::rand() % 40 + 25) / 100.0f;
         spark->setScale(scale);
         const int spread = std::max(1, static_cast<int>(spark->getContentSize().width * 17.5f));
         spark->setPhysics(true, static_cast<float>(std::rand() % spread - spread / 2),
                           static_cast<float>(std::rand() % spread - spread / 2), 120.0f);
-        spark->runAction(sequence(gannet::GNDelayTime::create(0.3f), call([spark] {
-                                      spark->setVisible(true);
-                                      spark->startPhysics();
-                                  }),
-                                  sequence(gannet::GNDelayTime::create(0.5f), gannet::GNScaleTo::create(scale, 0.0f),
-                                           gannet::GNRemoveSelf::create())));
-        mInsignia->addChild(spark);
+        gannet::GNFiniteTimeAction* shrink = sequence(gannet::GNDelayTime::create(0.5f), gannet::GNScaleTo::create(scale, 0.0f),
+                                            gannet::GNRemoveSelf::create());
+        if (delay > 0.0f) {
+            spark->setVisible(false);
+            spark->runAction(sequence(gannet::GNDelayTime::create(delay), call([spark] {
+                                          spark->setVisible(true);
+                                          spark->startPhysics();
+                                      }),
+                                      shrink));
+            parent->addChild(spark);
+        } else {
+            parent->addChild(spark);
+            spark->startPhysics();
+            spark->runAction(shrink);
+        }
     }
 }
 

@@ -52,6 +52,9 @@ public:
     // moved by the offset and scaled; null when the kit lacks the plate.
     static MenuButtonSprite* createSideButton(bool right, const char* icon, float iconOffset, float iconScale,
                                               MenuButton::Callback callback);
+    // A burst of count sparks from the point, added to the parent: they fly, fall, shrink and go. Hidden
+    // and still until the delay has passed.
+    static void burstSparks(gannet::GNNode* parent, int count, const gannet::GNPoint& point, float delay);
 
     void update(float dt) override;
     void onEnter() override;

@@ -4,6 +4,9 @@
 #include "gannet/actions/GNDelayTime.h"
 #include "gannet/actions/GNEaseSineOut.h"
 #include "gannet/actions/GNFadeIn.h"
+#include "gannet/actions/GNFadeOut.h"
+#include "gannet/actions/GNFadeTo.h"
+#include "gannet/actions/GNRemoveSelf.h"
 #include "gannet/actions/GNMoveTo.h"
 #include "gannet/actions/GNRepeatForever.h"
 #include "gannet/actions/GNScaleTo.h"
@@ -16,6 +19,7 @@
 #include "src/menus/MenuButtonSprite.h"
 #include "src/menus/MenuButtonSpriteWithLabel.h"
 #include "src/menus/NumberLabel.h"
+#include "src/hud/ControlHandler.h"
 #include "src/hud/SpriteFrameComponent.h"
 #include "src/scenes/GameQueries.h"
 #include "src/scenes/LoadingSceneGame.h"
@@ -51,6 +55,12 @@ namespace {
 using gannet::GNPoint;
 using gannet::GNSize;
 
+// The pot bursts into this many sparks while its gold flies to the counter for this long.
+constexpr int kSparkCount = 50;
+constexpr float kFlightSeconds = 0.9f;
+// The controller's back button.
+constexpr int kControllerBackCode = 8;
+
 gannet::GNFiniteTimeAction* call(std::function<void()> function) {
     return brisquell::LambdaAction::create(std::move(function));
 }
@@ -74,6 +84,10 @@ float clampScale(float value) {
 
 
 } // namespace
+
+MultiplayerEndScene::~MultiplayerEndScene() {
+    *mAlive = false;
+}
 
 int32_t MultiplayerEndScene::statisticValue(const Player* player, int row) {
     if (!player) {
@@ -141,6 +155,12 @@ bool MultiplayerEndScene::initWithResult(mvutil::TurnbasedMatch* match, bool loc
     buildTitle();
     buildStatistics();
     buildButtons();
+    mControlHandler = ControlHandler::create(0);
+    if (mControlHandler) {
+        addChild(mControlHandler.get());
+        mControlHandler->setButtonCallback(kControllerBackCode, [this] { keyBackClicked(); });
+        mControlHandler->commitBindings();
+    }
     return true;
 }
 
@@ -277,12 +297,27 @@ void MultiplayerEndScene::keyBackClicked() {
 }
 
 bool MultiplayerEndScene::isPausedGamesBadgeShown() const {
-    return mPausedGamesBadge && mPausedGamesBadge->isVisible();
+    return mPausedGamesBadge && mPausedGamesBadge->isVisible() && mPausedGamesBadge->getOpacity() > 0 &&
+           mPausedGamesCount > 0;
 }
 
 void MultiplayerEndScene::updatePausedGamesBadge() {
     mPausedGamesLabel->setString(std::to_string(mPausedGamesCount).c_str());
-    mPausedGamesBadge->setVisible(mPausedGamesCount > 0);
+    // Hidden until the buttons have come in; from then on it fades rather than pops.
+    if (!mPausedGamesBadge->isVisible()) {
+        return;
+    }
+    const bool opaque = mPausedGamesBadge->getOpacity() > 0;
+    if (mPausedGamesCount > 0 && opaque) {
+        mPausedGamesBadge->runAction(gannet::GNSequence::create(gannet::GNScaleTo::create(0.083f, 1.1f),
+                                                                gannet::GNScaleTo::create(0.083f, 1.0f), nullptr));
+    } else if (mPausedGamesCount > 0) {
+        mPausedGamesBadge->runAction(gannet::GNFadeIn::create(0.083f));
+        mPausedGamesLabel->runAction(gannet::GNFadeIn::create(0.083f));
+    } else if (opaque) {
+        mPausedGamesBadge->runAction(gannet::GNFadeOut::create(0.083f));
+        mPausedGamesLabel->runAction(gannet::GNFadeOut::create(0.083f));
+    }
 }
 
 void MultiplayerEndScene::onRequestResumableMatchesSuccess(const std::string& /*moduleId*/, int count) {
@@ -636,12 +671,23 @@ void MultiplayerEndScene::playIntro() {
         const bool collectRefund = mRefundGranted && mLocalPlayer && mLocalPlayer->getGoldSpent() > 0;
         if (collectPot) {
             SoundSystem::sharedInstance()->playSoundDelayed("sfx_endscreen_goldpot", 1.162f);
+            runAction(after(1.162f, call([this] {
+                const GNSize pot = mGoldPotSprite->getContentSize();
+                const GNPoint centre(pot.width / 2.0f, pot.height / 2.0f);
+                EndScene::burstSparks(mGoldPotSprite.get(), kSparkCount, centre, 0.0f);
+                flyToCounter(mGoldPot, mGoldPotSprite->convertToWorldSpace(centre));
+            })));
         }
         if (collectRefund) {
             SoundSystem::sharedInstance()->playSoundDelayed("sfx_endscreen_goldpot", 1.743f);
+            runAction(after(1.743f, call([this, window] {
+                const GNPoint from(window.width / 2.0f - 80.0f, window.height * 0.07f);
+                EndScene::burstSparks(this, kSparkCount, from, 0.0f);
+                flyToCounter(mLocalPlayer->getGoldSpent(), from);
+            })));
         }
         if (collectPot || collectRefund) {
-            runAction(after(collectRefund ? 1.743f + 0.9f : 1.162f + 0.9f, call([this] { collectGold(); })));
+            runAction(after((collectRefund ? 1.743f : 1.162f) + kFlightSeconds, call([this] { collectGold(); })));
         }
     }
     if (mCurrencyBar) {
@@ -704,7 +750,90 @@ void MultiplayerEndScene::onButtonsArrived() {
         mRestartButton->setUpNeighbor(mContinueButton.get());
         mRestartButton->setLeftNeighbor(mMenuButton.get());
     }
+    if (mRematchButton) {
+        mMenuButton->setDownNeighbor(mRematchButton.get());
+        mContinueButton->setDownNeighbor(mRematchButton.get());
+        mRematchButton->setUpNeighbor(mMenuButton.get());
+    }
+    if (mControlHandler) {
+        for (MenuButton* button :
+             {mMenuButton.get(), mContinueButton.get(), mRestartButton.get(), mRematchButton.get()}) {
+            if (button) {
+                mControlHandler->addNode(button);
+            }
+        }
+        mControlHandler->selectButton(mSelectedButton);
+    }
+    mPausedGamesBadge->setOpacity(0);
+    mPausedGamesLabel->setOpacity(0);
+    mPausedGamesBadge->setVisible(true);
     updatePausedGamesBadge();
+}
+
+void MultiplayerEndScene::slideOut(std::function<void()> then) {
+    if (mLeaving) {
+        return;
+    }
+    mLeaving = true;
+    const GNSize window = gannet::GNDirector::sharedDirector()->getWinSize();
+    for (gannet::GNNode* pot : {static_cast<gannet::GNNode*>(mGoldPotSprite.get()),
+                                static_cast<gannet::GNNode*>(mGoldPotLabel.get())}) {
+        if (pot) {
+            pot->runAction(gannet::GNFadeTo::create(0.1f, 0));
+        }
+    }
+    auto slide = [](gannet::GNNode* node, float x) {
+        node->stopAllActions();
+        node->runAction(gannet::GNEaseSineOut::create(gannet::GNMoveTo::create(0.1f, GNPoint(x, node->getPositionY()))));
+    };
+    for (MenuButton* button : {mMenuButton.get(), mShareButton.get()}) {
+        if (button) {
+            button->setEnabled(false);
+            slide(button, -5.0f);
+        }
+    }
+    for (MenuButton* button : {mContinueButton.get(), mRestartButton.get()}) {
+        if (button) {
+            button->setEnabled(false);
+            slide(button, window.width + 5.0f);
+        }
+    }
+    if (mRematchButton) {
+        mRematchButton->setEnabled(false);
+    }
+    if (mCurrencyBar) {
+        mCurrencyBar->stopAllActions();
+        mCurrencyBar->runAction(gannet::GNEaseSineOut::create(gannet::GNMoveTo::create(
+            0.1f, GNPoint(mCurrencyBar->getPositionX(), window.height + mCurrencyBar->getContentSize().height))));
+    }
+    mBackground->openPanels(std::move(then));
+}
+
+void MultiplayerEndScene::flyToCounter(int32_t amount, const GNPoint& from) {
+    GNPoint target = from;
+    if (mGoldCounter && mGoldCounter->getParent()) {
+        target = mGoldCounter->getParent()->convertToWorldSpace(mGoldCounter->getPosition());
+    }
+    auto fly = [&](gannet::GNNode* flyer, const GNPoint& start) {
+        flyer->setPosition(start);
+        flyer->runAction(gannet::GNSequence::create(gannet::GNMoveTo::create(kFlightSeconds, target),
+                                                    gannet::GNFadeOut::create(0.3f), gannet::GNRemoveSelf::create(),
+                                                    nullptr));
+        addChild(flyer, 60);
+    };
+    NumberLabel* copy = NumberLabel::create("gfx/numbers4.PNG", "");
+    float copyWidth = 0.0f;
+    if (copy) {
+        copy->setNumber(amount);
+        copy->setColor(gannet::gnColor3B{255, 255, 255});
+        copy->setAnchorPoint(GNPoint(0.5f, 0.5f));
+        copyWidth = copy->getContentSize().width;
+        fly(copy, from);
+    }
+    if (hasSpriteFrame("GoldIcon")) {
+        gannet::GNSprite* icon = frameSprite("GoldIcon");
+        fly(icon, GNPoint(from.x + (copyWidth + icon->getContentSize().width) / 2.0f, from.y));
+    }
 }
 
 void MultiplayerEndScene::collectGold() {
@@ -718,38 +847,57 @@ void MultiplayerEndScene::collectGold() {
 }
 
 void MultiplayerEndScene::onMenuButton() {
+    if (mLeaving) {
+        return;
+    }
     SoundSystem* sound = SoundSystem::sharedInstance();
     sound->playSound("sfx_popup_switch");
-    if (sound->isMusicPlaying("music_game_won") || sound->isMusicPlaying("music_game_lost")) {
-        sound->fadeOutMusic(1.3f);
-    }
-    if (LoadingSceneMenu* menu = LoadingSceneMenu::createToMainMenu(true, false)) {
-        gannet::GNDirector::sharedDirector()->replaceScene(menu);
-    }
+    fadeOutResultMusic();
+    slideOut([] {
+        if (LoadingSceneMenu* menu = LoadingSceneMenu::createToMainMenu(true, false)) {
+            gannet::GNDirector::sharedDirector()->replaceScene(menu);
+        }
+    });
 }
 
 void MultiplayerEndScene::onContinueButton() {
-    SoundSystem* sound = SoundSystem::sharedInstance();
-    sound->playSound("sfx_popup_switch");
-    if (sound->isMusicPlaying("music_game_won") || sound->isMusicPlaying("music_game_lost")) {
-        sound->fadeOutMusic(1.3f);
+    if (mLeaving) {
+        return;
     }
+    SoundSystem::sharedInstance()->playSound("sfx_popup_switch");
+    fadeOutResultMusic();
     if (!mvutil::MultiplayerManager::sharedInstance()->getLocalPlayer("")) {
         mvutil::MultiplayerManager::sharedInstance()->login("");
         return;
     }
-    if (LoadingSceneGame* game = LoadingSceneGame::createForCurrentMatch()) {
-        gannet::GNDirector::sharedDirector()->replaceScene(game);
-    }
+    slideOut([] {
+        if (LoadingSceneGame* game = LoadingSceneGame::createForCurrentMatch()) {
+            gannet::GNDirector::sharedDirector()->replaceScene(game);
+        }
+    });
 }
 
 void MultiplayerEndScene::onRematchButton() {
+    if (mLeaving) {
+        return;
+    }
     SoundSystem::sharedInstance()->playSound("sfx_popup_switch");
     if (mMatch) {
         mGameSetup.rematchMatchId = mMatch->getMatchId();
     }
-    if (LoadingSceneGame* game = LoadingSceneGame::create(mLevelId, mGameSetup, false)) {
-        gannet::GNDirector::sharedDirector()->replaceScene(gannet::GNTransitionFade::create(1.0f, game));
+    const int32_t levelId = mLevelId;
+    const GameSetup setup = mGameSetup;
+    slideOut([levelId, setup] {
+        if (LoadingSceneGame* game = LoadingSceneGame::create(levelId, setup, false)) {
+            gannet::GNDirector::sharedDirector()->replaceScene(gannet::GNTransitionFade::create(1.0f, game));
+        }
+    });
+}
+
+void MultiplayerEndScene::fadeOutResultMusic() {
+    SoundSystem* sound = SoundSystem::sharedInstance();
+    if (sound->isMusicPlaying("music_game_won") || sound->isMusicPlaying("music_game_lost")) {
+        sound->fadeOutMusic(1.3f);
     }
 }
 

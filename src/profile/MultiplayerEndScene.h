@@ -14,6 +14,7 @@
 #include "src/scenes/GameSetup.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,12 +31,13 @@ class GNSprite;
 
 namespace kestrelmoor {
 
+class ControlHandler;
 class MenuButton;
 class Player;
 
 class MultiplayerEndScene : public gannet::GNScene, public gannet::GNKeypadDelegate, public MyMultiplayerDelegate {
 public:
-    ~MultiplayerEndScene() override { *mAlive = false; }
+    ~MultiplayerEndScene() override;
 
     // Autoreleased; null without a director.
     static MultiplayerEndScene* create(mvutil::TurnbasedMatch* match, bool localWon, Player* localPlayer,
@@ -66,6 +68,7 @@ public:
     EndSceneBackgroundLayer* getBackground() const { return mBackground.get(); }
     gannet::GNNode* getCurrencyBar() const { return mCurrencyBar.get(); }
     NumberLabel* getGoldCounter() const { return mGoldCounter.get(); }
+    gannet::GNSprite* getGoldPotSprite() const { return mGoldPotSprite.get(); }
     MenuButton* getMenuButton() const { return mMenuButton.get(); }
     MenuButton* getContinueButton() const { return mContinueButton.get(); }
     MenuButton* getRestartButton() const { return mRestartButton.get(); }
@@ -103,7 +106,12 @@ private:
     void playIntro();
     void slideButtonsIn();
     void onButtonsArrived();
+    // A copy of the amount and a gold icon fly from the point to the counter.
+    void flyToCounter(int32_t amount, const gannet::GNPoint& from);
     void collectGold();
+    // Everything leaves the screen and the panels close before the next scene comes.
+    void slideOut(std::function<void()> then);
+    void fadeOutResultMusic();
     void onMenuButton();
     void onContinueButton();
     void onRematchButton();
@@ -132,7 +140,9 @@ private:
     std::vector<gannet::GNRetained<gannet::GNSprite>> mAvatarFrames;
     std::vector<gannet::GNRetained<gannet::GNNode>> mStatRows;
     gannet::GNRetained<gannet::GNNode> mTitleNode;
+    gannet::GNRetained<ControlHandler> mControlHandler;
     bool mIntroDone = false;
+    bool mLeaving = false;
     bool mPanelsStarted = false;
     bool mRestartSlid = false;
     // Cleared when the scene leaves the screen: a gallery answer that comes later is dropped.

@@ -114,6 +114,12 @@ TEST_F(MultiplayerEndSceneTest, TheBadgeCountsTheGamesThatWait) {
     EXPECT_EQ(multiplayer->getRequests().back(), "login ") << "nobody signed in yet";
     EXPECT_FALSE(end->isPausedGamesBadgeShown());
     end->onRequestResumableMatchesSuccess("", 2);
+    EXPECT_FALSE(end->isPausedGamesBadgeShown()) << "the badge comes with the buttons";
+    for (int frame = 0; frame < 900 && !end->getMenuButton()->isEnabled(); ++frame) {
+        runFrames(1);
+    }
+    ASSERT_TRUE(end->getMenuButton()->isEnabled());
+    runFor(0.2f);
     EXPECT_TRUE(end->isPausedGamesBadgeShown());
     end->onMatchReceived("", "m2");
     EXPECT_EQ(end->getPausedGamesCount(), 3);
@@ -121,6 +127,7 @@ TEST_F(MultiplayerEndSceneTest, TheBadgeCountsTheGamesThatWait) {
     end->onMatchRemoved("", "m2");
     end->onMatchRemoved("", "m4");
     EXPECT_EQ(end->getPausedGamesCount(), 0);
+    runFor(0.2f);
     EXPECT_FALSE(end->isPausedGamesBadgeShown()) << "a count of 0 hides the badge";
     end->onExit();
 }

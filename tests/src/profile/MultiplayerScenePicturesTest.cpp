@@ -14,6 +14,7 @@
 #include "src/profile/PlayerProfile.h"
 #include "src/app/ResourceManager.h"
 #include "src/scenes/GameScene.h"
+#include "src/sprite/GNPhysicSprite.h"
 #include "support/BattleFixture.h"
 #include "support/DrawnOnBlack.h"
 #include "support/ReferenceImage.h"
@@ -102,6 +103,46 @@ TEST_F(MultiplayerScenePicturesTest, TheEndSceneAfterItsIntro) {
         EXPECT_EQ(end->getRematchButton(), nullptr);
         EXPECT_TRUE(looksAsStored(c.picture, end));
     }
+}
+
+// On the winner's screen the pot bursts into sparks and its gold flies to the counter, which takes it in
+// when the gold arrives; leaving slides the buttons out and closes the panels before the menu comes.
+TEST_F(MultiplayerScenePicturesTest, ThePotBurstsItsGoldFliesToTheCounterAndLeavingClosesThePanelsFirst) {
+    Player* local = startOnlineBattle();
+    ASSERT_NE(local, nullptr);
+    PlayerProfile::sharedInstance()->setGold(100);
+    MultiplayerEndScene* end =
+        MultiplayerEndScene::create(onlineMatch.get(), true, local, 1, *battle->getGameSetup(), false, 12.5f);
+    ASSERT_NE(end, nullptr);
+    gannet::GNDirector* director = gannet::GNDirector::sharedDirector();
+    if (director->getRunningScene()) {
+        director->replaceScene(end);
+    } else {
+        director->runWithScene(end);
+    }
+    for (int frame = 0; frame < 600 && !end->isIntroDone(); ++frame) {
+        runFrames(1);
+    }
+    ASSERT_TRUE(end->isIntroDone());
+    runFor(1.25f);
+    int sparks = 0;
+    for (gannet::GNNode* child : gannet::GNArrayElements<gannet::GNNode>(end->getGoldPotSprite()->getChildren())) {
+        sparks += dynamic_cast<GNPhysicSprite*>(child) ? 1 : 0;
+    }
+    EXPECT_EQ(sparks, 50);
+    EXPECT_EQ(end->getGoldCounter()->getNumber(), 100) << "the gold is still on its way";
+    runFor(1.0f);
+    EXPECT_EQ(end->getGoldCounter()->getNumber(), 113);
+    runFor(3.0f);
+    ASSERT_TRUE(end->getMenuButton()->isEnabled());
+    end->keyBackClicked();
+    EXPECT_FALSE(end->getMenuButton()->isEnabled());
+    runFrames(2);
+    EXPECT_EQ(director->getRunningScene(), end) << "the panels close first";
+    EXPECT_LT(end->getMenuButton()->getPositionX(), end->getMenuButton()->getContentSize().width);
+    runFor(3.0f);
+    runFrames(2);
+    EXPECT_NE(director->getRunningScene(), end);
 }
 
 TEST_F(MultiplayerScenePicturesTest, TheSharePicture) {
