@@ -1,0 +1,20 @@
+#pragma once
+
+// The body of a PROPFIND answer (a DAV multistatus) read into entries. The server's bytes are untrusted:
+// malformed XML, or an entry whose name cannot be a single path segment, fails the whole listing rather
+// than giving a partial one.
+
+#include "service/net/WebDavClient.h"
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace mvinternal {
+
+// collectionPath: the listed collection's path as the server sees it (for instance "/dav/matches/"); the
+// response for it is left out. False, with the reason in why, when the body is not a listing.
+bool parseWebDavListing(const unsigned char* bytes, std::size_t size, const std::string& collectionPath,
+                        std::vector<WebDavEntry>& entries, std::string& why);
+
+} // namespace mvinternal
