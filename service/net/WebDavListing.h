@@ -1,8 +1,9 @@
 #pragma once
 
 // The body of a PROPFIND answer (a DAV multistatus) read into entries. The server's bytes are untrusted:
-// malformed XML, or an entry whose name cannot be a single path segment, fails the whole listing rather
-// than giving a partial one.
+// malformed XML fails the whole listing; a response that is not a direct member of the collection, whose
+// name cannot be one path segment (after decoding: "/", ".", "..", control characters) or whose size is
+// not a number is left out.
 
 #include "service/net/WebDavClient.h"
 
