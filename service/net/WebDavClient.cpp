@@ -157,6 +157,10 @@ private:
 } // namespace
 
 struct WebDavClient::Request {
+    Request(std::string method, std::string path, const void* body = nullptr, std::size_t bodySize = 0,
+            bool sendsBody = false)
+        : method(std::move(method)), path(std::move(path)), body(body), bodySize(bodySize), sendsBody(sendsBody) {}
+
     std::string method;
     // Relative to the base URL, already checked.
     std::string path;

@@ -1,0 +1,392 @@
+#include "service/net/WebDavClient.h"
+
+#include "support/ApacheDavServer.h"
+#include "support/LoopbackHttpServer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+using kmtest::ApacheDavServer;
+using kmtest::LoopbackHttpServer;
+using mvinternal::WebDavClient;
+using mvinternal::WebDavEntry;
+using mvinternal::WebDavResponse;
+using mvinternal::WebDavSettings;
+
+namespace {
+
+std::vector<unsigned char> davBytes(const std::string& text) {
+    return std::vector<unsigned char>(text.begin(), text.end());
+}
+
+std::vector<unsigned char> davPattern(size_t size, unsigned seed) {
+    std::vector<unsigned char> bytes(size);
+    for (size_t i = 0; i < size; ++i) {
+        bytes[i] = static_cast<unsigned char>((i * 131 + seed * 7 + (i >> 9)) & 0xff);
+    }
+    return bytes;
+}
+
+std::vector<unsigned char> davFileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+WebDavSettings davSettings(const std::string& url, const std::string& user = {}, const std::string& password = {}) {
+    WebDavSettings settings;
+    settings.baseUrl = url;
+    settings.user = user;
+    settings.password = password;
+    settings.connectTimeoutMs = 5000;
+    settings.requestTimeoutMs = 20000;
+    return settings;
+}
+
+WebDavResponse davPut(WebDavClient& client, const std::string& path, const std::vector<unsigned char>& bytes,
+                      const std::string& ifMatch = {}, bool createOnly = false) {
+    return client.put(path, bytes.data(), bytes.size(), ifMatch, createOnly);
+}
+
+bool isWeak(const std::string& etag) {
+    return etag.compare(0, 2, "W/") == 0;
+}
+
+// Apache gives a file changed within the last second a weak tag; past it the tag is strong.
+std::string strongEtag(WebDavClient& client, const std::string& path) {
+    for (int attempt = 0; attempt < 40; ++attempt) {
+        const WebDavResponse read = client.get(path);
+        if (read.status == 200 && !read.etag.empty() && !isWeak(read.etag)) {
+            return read.etag;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return {};
+}
+
+class WebDavApacheTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(mDav.start()); }
+
+    ApacheDavServer mDav;
+};
+
+TEST_F(WebDavApacheTest, PutThenGetGivesTheSameBytesAndAnEtag) {
+    WebDavClient client(davSettings(mDav.url()));
+    const std::vector<unsigned char> bytes = davPattern(200 * 1024, 1);
+    const WebDavResponse created = davPut(client, "turn.bin", bytes, {}, true);
+    EXPECT_EQ(201, created.status) << created.error;
+
+    const WebDavResponse read = client.get("turn.bin");
+    EXPECT_EQ(200, read.status) << read.error;
+    EXPECT_EQ(bytes, read.body);
+    EXPECT_FALSE(read.etag.empty());
+    EXPECT_EQ(bytes, davFileBytes(mDav.documentRoot() + "/turn.bin"));
+
+    const std::vector<unsigned char> empty;
+    EXPECT_TRUE(davPut(client, "empty.bin", empty).ok());
+    const WebDavResponse emptyRead = client.get("empty.bin");
+    EXPECT_EQ(200, emptyRead.status);
+    EXPECT_TRUE(emptyRead.body.empty());
+
+    EXPECT_EQ(404, client.get("missing.bin").status);
+}
+
+TEST_F(WebDavApacheTest, CreateOnlyPutIsRefusedWhenTheFileIsThere) {
+    WebDavClient client(davSettings(mDav.url()));
+    ASSERT_EQ(201, davPut(client, "match.rec", davBytes("first"), {}, true).status);
+    const WebDavResponse second = davPut(client, "match.rec", davBytes("second"), {}, true);
+    EXPECT_EQ(412, second.status);
+    EXPECT_FALSE(second.ok());
+    EXPECT_EQ(davBytes("first"), client.get("match.rec").body);
+}
+
+TEST_F(WebDavApacheTest, AStaleOrWeakIfMatchIsRefusedAndTheWinnersBytesStay) {
+    WebDavClient first(davSettings(mDav.url()));
+    WebDavClient second(davSettings(mDav.url()));
+    ASSERT_EQ(201, davPut(first, "match.rec", davBytes("version 1")).status);
+
+    // Read at once, the file is younger than a second: Apache's tag is weak, and a weak tag never
+    // matches If-Match, so the caller rereads after that second.
+    const WebDavResponse fresh = first.get("match.rec");
+    ASSERT_EQ(200, fresh.status);
+    if (isWeak(fresh.etag)) {
+        EXPECT_EQ(412, davPut(first, "match.rec", davBytes("too early"), fresh.etag).status);
+    }
+
+    const std::string agreed = strongEtag(first, "match.rec");
+    ASSERT_FALSE(agreed.empty()) << "no strong tag after four seconds";
+    ASSERT_EQ(agreed, strongEtag(second, "match.rec"));
+
+    const WebDavResponse winner = davPut(first, "match.rec", davBytes("version 2 from the first"), agreed);
+    EXPECT_TRUE(winner.ok()) << winner.status;
+    const WebDavResponse loser = davPut(second, "match.rec", davBytes("version 2 from the second"), agreed);
+    EXPECT_EQ(412, loser.status);
+
+    const WebDavResponse kept = second.get("match.rec");
+    EXPECT_EQ(davBytes("version 2 from the first"), kept.body);
+    EXPECT_NE(agreed, kept.etag);
+
+    EXPECT_EQ(412, davPut(second, "missing.rec", davBytes("x"), agreed).status) << "If-Match on a missing file";
+}
+
+TEST_F(WebDavApacheTest, ListingNamesSizesAndTagsOfTheMembersOnly) {
+    WebDavClient client(davSettings(mDav.url()));
+    EXPECT_EQ(201, client.makeCollection("matches").status);
+    EXPECT_EQ(405, client.makeCollection("matches").status);
+    EXPECT_EQ(201, client.makeCollection("matches/players/").status);
+    ASSERT_TRUE(davPut(client, "matches/a.rec", davBytes("abc")).ok());
+    ASSERT_TRUE(davPut(client, "matches/b.dat", davPattern(5000, 2)).ok());
+    // Names the client would not write itself come percent-encoded from Apache.
+    std::ofstream(mDav.documentRoot() + "/matches/with space%.txt") << "12345";
+
+    std::vector<WebDavEntry> entries;
+    const WebDavResponse listed = client.list("matches", entries);
+    ASSERT_EQ(207, listed.status) << listed.error;
+    std::sort(entries.begin(), entries.end(),
+              [](const WebDavEntry& a, const WebDavEntry& b) { return a.name < b.name; });
+    ASSERT_EQ(4u, entries.size());
+    EXPECT_EQ("a.rec", entries[0].name);
+    EXPECT_EQ(3u, entries[0].size);
+    EXPECT_FALSE(entries[0].collection);
+    EXPECT_FALSE(entries[0].etag.empty());
+    EXPECT_EQ("b.dat", entries[1].name);
+    EXPECT_EQ(5000u, entries[1].size);
+    EXPECT_EQ(client.get("matches/b.dat").etag, entries[1].etag);
+    EXPECT_EQ("players", entries[2].name);
+    EXPECT_TRUE(entries[2].collection);
+    EXPECT_EQ("with space%.txt", entries[3].name);
+    EXPECT_EQ(5u, entries[3].size);
+
+    std::vector<WebDavEntry> top;
+    ASSERT_EQ(207, client.list("", top).status);
+    ASSERT_EQ(1u, top.size());
+    EXPECT_EQ("matches", top[0].name);
+    EXPECT_TRUE(top[0].collection);
+
+    std::vector<WebDavEntry> none = entries;
+    EXPECT_EQ(404, client.list("nowhere", none).status);
+    EXPECT_TRUE(none.empty());
+}
+
+TEST_F(WebDavApacheTest, DeleteRemovesAndHonoursIfMatch) {
+    WebDavClient client(davSettings(mDav.url()));
+    ASSERT_TRUE(davPut(client, "old.rec", davBytes("old")).ok());
+    const std::string etag = strongEtag(client, "old.rec");
+    ASSERT_FALSE(etag.empty());
+    ASSERT_TRUE(davPut(client, "old.rec", davBytes("newer")).ok());
+    EXPECT_EQ(412, client.remove("old.rec", etag).status);
+    EXPECT_EQ(davBytes("newer"), client.get("old.rec").body);
+
+    EXPECT_EQ(204, client.remove("old.rec").status);
+    EXPECT_EQ(404, client.get("old.rec").status);
+    EXPECT_EQ(404, client.remove("old.rec").status);
+}
+
+TEST_F(WebDavApacheTest, AStoppedServerAnswersStatusZeroAndTheRestartedOneHasTheFiles) {
+    WebDavClient client(davSettings(mDav.url()));
+    ASSERT_TRUE(davPut(client, "kept.rec", davBytes("kept")).ok());
+    mDav.stop();
+
+    const WebDavResponse down = client.get("kept.rec");
+    EXPECT_EQ(0, down.status);
+    EXPECT_FALSE(down.ok());
+    EXPECT_FALSE(down.error.empty());
+    std::vector<WebDavEntry> entries(1);
+    EXPECT_EQ(0, client.list("", entries).status);
+    EXPECT_TRUE(entries.empty());
+
+    ASSERT_TRUE(mDav.restart());
+    EXPECT_EQ(davBytes("kept"), client.get("kept.rec").body);
+}
+
+TEST(WebDavApacheAuthTest, OnlyTheRightUserAndPasswordGetIn) {
+    ApacheDavServer dav("player", "s3cret-pass");
+    ASSERT_TRUE(dav.start());
+
+    WebDavClient right(davSettings(dav.url(), "player", "s3cret-pass"));
+    EXPECT_EQ(201, davPut(right, "a.rec", davBytes("a")).status);
+    std::vector<WebDavEntry> entries;
+    EXPECT_EQ(207, right.list("", entries).status);
+    EXPECT_EQ(1u, entries.size());
+
+    const struct {
+        const char* user;
+        const char* password;
+    } refusedCases[] = {{"player", "wrong"}, {"other", "s3cret-pass"}, {"", ""}};
+    for (const auto& refusedCase : refusedCases) {
+        SCOPED_TRACE(refusedCase.user);
+        WebDavClient wrong(davSettings(dav.url(), refusedCase.user, refusedCase.password));
+        EXPECT_EQ(401, wrong.get("a.rec").status);
+        EXPECT_EQ(401, davPut(wrong, "b.rec", davBytes("b")).status);
+    }
+    EXPECT_EQ(404, right.get("b.rec").status);
+
+    dav.stop();
+    const WebDavResponse down = right.get("a.rec");
+    EXPECT_EQ(0, down.status);
+    EXPECT_EQ(std::string::npos, down.error.find("s3cret-pass"));
+}
+
+// Misbehaving servers, from the loopback test server.
+using Behaviour = LoopbackHttpServer::Behaviour;
+
+WebDavSettings shortSettings(const LoopbackHttpServer& server) {
+    WebDavSettings settings = davSettings(server.url("/dav/"));
+    settings.connectTimeoutMs = 2000;
+    settings.requestTimeoutMs = 600;
+    settings.maxResponseBytes = 64 * 1024;
+    return settings;
+}
+
+TEST(WebDavMisbehavingServerTest, HangsAndOversizeAnswersEndInStatusZero) {
+    const struct {
+        const char* name;
+        Behaviour behaviour;
+        std::string body;
+        uint64_t announced;
+        const char* errorHolds;
+    } cases[] = {
+        {"silent", Behaviour::Silent, "", 0, ""},
+        {"trickle", Behaviour::Trickle, "", 1000, ""},
+        {"announce only", Behaviour::Announce, "", 100, ""},
+        {"endless", Behaviour::Endless, "", 0, "larger than 65536"},
+        {"too large", Behaviour::Answer, std::string(64 * 1024 + 1, 'x'), 0, "larger than 65536"},
+        {"too large announced", Behaviour::Announce, "", 1u << 30, "larger than 65536"},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        LoopbackHttpServer server([&](const LoopbackHttpServer::Request&) {
+            LoopbackHttpServer::Reply reply;
+            reply.behaviour = testCase.behaviour;
+            reply.body = testCase.body;
+            reply.announcedLength = testCase.announced;
+            return reply;
+        });
+        ASSERT_NE(0, server.port());
+        WebDavClient client(shortSettings(server));
+        const WebDavResponse response = client.get("a.rec");
+        EXPECT_EQ(0, response.status);
+        EXPECT_TRUE(response.body.empty());
+        EXPECT_NE(std::string::npos, response.error.find(testCase.errorHolds)) << response.error;
+    }
+}
+
+TEST(WebDavMisbehavingServerTest, AServerGoneMidAnswerEndsInStatusZero) {
+    auto server = std::make_unique<LoopbackHttpServer>([](const LoopbackHttpServer::Request&) {
+        LoopbackHttpServer::Reply reply;
+        reply.behaviour = Behaviour::Trickle;
+        reply.announcedLength = 100000;
+        return reply;
+    });
+    WebDavSettings settings = shortSettings(*server);
+    settings.requestTimeoutMs = 20000;
+    WebDavClient client(settings);
+    WebDavResponse response;
+    response.status = -1;
+    std::thread request([&] { response = client.get("a.rec"); });
+    while (server->requests().empty()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    server.reset();
+    request.join();
+    EXPECT_EQ(0, response.status);
+    EXPECT_FALSE(response.error.empty());
+}
+
+TEST(WebDavMisbehavingServerTest, AListingThatIsNotOneAnswersStatusZeroAndNoEntries) {
+    const char* const bodies[] = {
+        "<D:multistatus xmlns:D=\"DAV:\"><D:response><D:href>/dav/a</D:href>",
+        "not xml at all",
+        "<html><body>207</body></html>",
+    };
+    for (const char* body : bodies) {
+        SCOPED_TRACE(body);
+        LoopbackHttpServer server([&](const LoopbackHttpServer::Request&) {
+            LoopbackHttpServer::Reply reply;
+            reply.status = 207;
+            reply.body = body;
+            return reply;
+        });
+        WebDavClient client(shortSettings(server));
+        std::vector<WebDavEntry> entries(2);
+        const WebDavResponse response = client.list("", entries);
+        EXPECT_EQ(0, response.status);
+        EXPECT_TRUE(entries.empty());
+        EXPECT_FALSE(response.error.empty());
+    }
+}
+
+TEST(WebDavRequestTest, WhatIsSentCarriesTheMethodPathAndPreconditions) {
+    LoopbackHttpServer server([](const LoopbackHttpServer::Request&) {
+        LoopbackHttpServer::Reply reply;
+        reply.status = 201;
+        reply.headers = {{"ETag", "W/\"1-2-3\""}};
+        return reply;
+    });
+    WebDavClient client(shortSettings(server));
+    const std::vector<unsigned char> bytes = davBytes("turn");
+    const WebDavResponse created = davPut(client, "m/a.rec", bytes, {}, true);
+    EXPECT_EQ(201, created.status);
+    EXPECT_EQ("W/\"1-2-3\"", created.etag);
+    davPut(client, "m/a.rec", bytes, "\"1-2-3\"");
+    client.remove("m/a.rec", "\"4\"");
+    client.makeCollection("m");
+
+    const std::vector<LoopbackHttpServer::Request> requests = server.requests();
+    ASSERT_EQ(4u, requests.size());
+    EXPECT_EQ("PUT", requests[0].method);
+    EXPECT_EQ("/dav/m/a.rec", requests[0].target);
+    EXPECT_EQ("turn", requests[0].body);
+    EXPECT_EQ("*", requests[0].headers.at("if-none-match"));
+    EXPECT_EQ(0u, requests[0].headers.count("if-match"));
+    EXPECT_EQ("\"1-2-3\"", requests[1].headers.at("if-match"));
+    EXPECT_EQ(0u, requests[1].headers.count("if-none-match"));
+    EXPECT_EQ("DELETE", requests[2].method);
+    EXPECT_EQ("\"4\"", requests[2].headers.at("if-match"));
+    EXPECT_EQ("MKCOL", requests[3].method);
+    EXPECT_EQ("/dav/m/", requests[3].target);
+}
+
+TEST(WebDavRequestTest, UnsafePathsTagsAndAddressesAreRefusedBeforeAnythingIsSent) {
+    LoopbackHttpServer server([](const LoopbackHttpServer::Request&) { return LoopbackHttpServer::Reply{}; });
+    WebDavClient client(shortSettings(server));
+    const char* const paths[] = {"",     "..",   "../x",  "a/../b", "./a",  "a/.",  "a//b", "/a",    "a b",
+                                 "a%2e", "a\\b", "a?b",   "a#b",    "a:b",  "\xc3\xa4", "a\r\nX: y", "a/"};
+    const std::vector<unsigned char> bytes = davBytes("x");
+    for (const char* path : paths) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(0, client.get(path).status);
+        EXPECT_EQ(0, davPut(client, path, bytes).status);
+        EXPECT_EQ(0, client.remove(path).status);
+        if (std::string(path) != "" && std::string(path) != "a/") {
+            std::vector<WebDavEntry> entries;
+            EXPECT_EQ(0, client.list(path, entries).status);
+            EXPECT_EQ(0, client.makeCollection(path).status);
+        }
+    }
+    const WebDavResponse injected = davPut(client, "a.rec", bytes, "\"1\"\r\nX-Injected: 1");
+    EXPECT_EQ(0, injected.status);
+    EXPECT_FALSE(injected.error.empty());
+
+    const std::string refusedBases[] = {server.url("/dav"), "http://192.0.2.1:" + std::to_string(server.port()) + "/dav/",
+                                        "ftp://127.0.0.1/dav/"};
+    for (const std::string& base : refusedBases) {
+        SCOPED_TRACE(base);
+        WebDavSettings settings = shortSettings(server);
+        settings.baseUrl = base;
+        WebDavClient refused(settings);
+        EXPECT_EQ(0, refused.get("a.rec").status);
+        EXPECT_FALSE(refused.get("a.rec").error.empty());
+    }
+    EXPECT_TRUE(server.requests().empty());
+}
+
+} // namespace

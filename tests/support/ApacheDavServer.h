@@ -1,0 +1,65 @@
+#pragma once
+
+// Debian's Apache (/usr/sbin/apache2) with mod_dav_fs on a free 127.0.0.1 port, for the tests of the
+// networked stores: its own ServerRoot in a temporary folder (config, pid, locks, logs, DavLockDB and the
+// document root), optional basic authentication from a generated password file. The server is a child of
+// the test process and ends with it; it is stopped in the destructor, also when a test fails.
+//
+//     kmtest::ApacheDavServer dav;                    // or dav("user", "password") for basic auth
+//     ASSERT_TRUE(dav.start());                       // a failure carries Apache's error log; never skips
+//     mvinternal::WebDavClient client({dav.url()});   // "http://127.0.0.1:<port>/dav/"
+//     ... dav.documentRoot() + "/name" is the file behind dav.url() + "name" ...
+//     dav.stop(); dav.restart();                      // same port, same documents
+//
+// As root (Apache refuses to serve as root) the server runs as www-data, else nobody, and the temporary
+// folder is given to that account at each start; as anyone else it runs as the current user.
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <string>
+
+namespace kmtest {
+
+class ApacheDavServer {
+public:
+    // An empty user: no authentication.
+    explicit ApacheDavServer(std::string user = {}, std::string password = {});
+    ~ApacheDavServer();
+    ApacheDavServer(const ApacheDavServer&) = delete;
+    ApacheDavServer& operator=(const ApacheDavServer&) = delete;
+
+    // Starts the server and waits until it answers. False, after a test failure holding Apache's error
+    // log, when it does not; use as ASSERT_TRUE(dav.start()).
+    bool start();
+    // Ends the server and waits for it (a running request is cut off). Nothing when it is not running.
+    void stop();
+    // stop() and start() on the same port, with the same documents.
+    bool restart();
+    bool running() const { return mProcess > 0; }
+
+    // The collection URL, ending in '/'; valid after the first start().
+    std::string url() const;
+    std::uint16_t port() const { return mPort; }
+    // The folder behind url().
+    std::string documentRoot() const;
+    // The error log and what Apache wrote to its own output.
+    std::string errorLog() const;
+
+private:
+    bool prepareFolders(std::string& why);
+    bool writeConfig(std::string& why);
+    bool writePasswordFile(std::string& why);
+    bool launch(std::string& why);
+    bool waitUntilServing(std::string& why);
+
+    std::string mUser;
+    std::string mPassword;
+    std::string mRoot;
+    std::uint16_t mPort = 0;
+    pid_t mProcess = -1;
+    // The account Apache serves as when started by root; empty otherwise.
+    std::string mRunUser;
+};
+
+} // namespace kmtest
