@@ -14,6 +14,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -122,6 +123,14 @@ std::string ApacheDavServer::documentRoot() const {
 
 std::string ApacheDavServer::errorLog() const {
     return readWholeFile(mRoot + "/logs/error.log") + readWholeFile(mRoot + "/logs/console.log");
+}
+
+bool ApacheDavServer::backdate(const std::string& path, int seconds) const {
+    timespec times[2] = {};
+    clock_gettime(CLOCK_REALTIME, &times[0]);
+    times[0].tv_sec -= seconds;
+    times[1] = times[0];
+    return utimensat(AT_FDCWD, (documentRoot() + "/" + path).c_str(), times, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
 bool ApacheDavServer::start() {

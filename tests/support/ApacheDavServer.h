@@ -11,6 +11,9 @@
 //     ... dav.documentRoot() + "/name" is the file behind dav.url() + "name" ...
 //     dav.stop(); dav.restart();                      // same port, same documents
 //
+// Apache answers a PUT without an ETag; a GET or a listing gives it, weak (W/"...") while the file is less
+// than a second old. backdate() makes it strong at once.
+//
 // As root (Apache refuses to serve as root) the server runs as www-data, else nobody, and the temporary
 // folder is given to that account at each start; as anyone else it runs as the current user.
 
@@ -43,6 +46,9 @@ public:
     std::uint16_t port() const { return mPort; }
     // The folder behind url().
     std::string documentRoot() const;
+    // Moves a document's change time (a path under documentRoot()) the given seconds into the past, so that
+    // Apache gives it a strong ETag at once instead of a weak one within a second of its change.
+    bool backdate(const std::string& path, int seconds = 10) const;
     // The error log and what Apache wrote to its own output.
     std::string errorLog() const;
 

@@ -59,21 +59,18 @@ bool isWeak(const std::string& etag) {
     return etag.compare(0, 2, "W/") == 0;
 }
 
-// Apache gives a file changed within the last second a weak tag; past it the tag is strong.
-std::string strongEtag(WebDavClient& client, const std::string& path) {
-    for (int attempt = 0; attempt < 40; ++attempt) {
-        const WebDavResponse read = client.get(path);
-        if (read.status == 200 && !read.etag.empty() && !isWeak(read.etag)) {
-            return read.etag;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return {};
-}
-
 class WebDavApacheTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(mDav.start()); }
+
+    // Apache gives a file changed within the last second a weak tag; an older one gets a strong tag.
+    std::string strongEtag(WebDavClient& client, const std::string& path) {
+        EXPECT_TRUE(mDav.backdate(path));
+        const WebDavResponse read = client.get(path);
+        EXPECT_EQ(200, read.status);
+        EXPECT_FALSE(isWeak(read.etag)) << read.etag;
+        return read.etag;
+    }
 
     ApacheDavServer mDav;
 };
@@ -111,19 +108,25 @@ TEST_F(WebDavApacheTest, CreateOnlyPutIsRefusedWhenTheFileIsThere) {
 TEST_F(WebDavApacheTest, AStaleOrWeakIfMatchIsRefusedAndTheWinnersBytesStay) {
     WebDavClient first(davSettings(mDav.url()));
     WebDavClient second(davSettings(mDav.url()));
+    // Apache's answer to a PUT carries no tag: it is read back.
     ASSERT_EQ(201, davPut(first, "match.rec", davBytes("version 1")).status);
 
-    // Read at once, the file is younger than a second: Apache's tag is weak, and a weak tag never
-    // matches If-Match, so the caller rereads after that second.
+    // Read at once, the file is younger than a second: Apache's tag is weak, also in a listing, and a weak
+    // tag never matches If-Match, so the caller rereads after that second. (Read later by a slow run, the
+    // tag is already strong.)
     const WebDavResponse fresh = first.get("match.rec");
     ASSERT_EQ(200, fresh.status);
     if (isWeak(fresh.etag)) {
+        std::vector<WebDavEntry> entries;
+        ASSERT_EQ(207, first.list("", entries).status);
+        ASSERT_EQ(1u, entries.size());
+        EXPECT_EQ(fresh.etag, entries[0].etag);
         EXPECT_EQ(412, davPut(first, "match.rec", davBytes("too early"), fresh.etag).status);
+        EXPECT_EQ(davBytes("version 1"), first.get("match.rec").body);
     }
 
     const std::string agreed = strongEtag(first, "match.rec");
-    ASSERT_FALSE(agreed.empty()) << "no strong tag after four seconds";
-    ASSERT_EQ(agreed, strongEtag(second, "match.rec"));
+    ASSERT_EQ(agreed, second.get("match.rec").etag);
 
     const WebDavResponse winner = davPut(first, "match.rec", davBytes("version 2 from the first"), agreed);
     EXPECT_TRUE(winner.ok()) << winner.status;
@@ -180,7 +183,6 @@ TEST_F(WebDavApacheTest, DeleteRemovesAndHonoursIfMatch) {
     WebDavClient client(davSettings(mDav.url()));
     ASSERT_TRUE(davPut(client, "old.rec", davBytes("old")).ok());
     const std::string etag = strongEtag(client, "old.rec");
-    ASSERT_FALSE(etag.empty());
     ASSERT_TRUE(davPut(client, "old.rec", davBytes("newer")).ok());
     EXPECT_EQ(412, client.remove("old.rec", etag).status);
     EXPECT_EQ(davBytes("newer"), client.get("old.rec").body);
