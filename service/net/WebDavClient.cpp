@@ -17,6 +17,11 @@ const char* const kPropfindBody =
     "<D:propfind xmlns:D=\"DAV:\"><D:prop><D:resourcetype/><D:getetag/><D:getcontentlength/></D:prop>"
     "</D:propfind>\n";
 
+const char* const kLockBody =
+    "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+    "<D:lockinfo xmlns:D=\"DAV:\"><D:lockscope><D:exclusive/></D:lockscope><D:locktype><D:write/></D:locktype>"
+    "</D:lockinfo>\n";
+
 const size_t kMaxPathLength = 1024;
 
 bool isSegmentCharacter(char c) {
@@ -117,6 +122,9 @@ public:
         return response;
     }
 
+    // The Lock-Token header of the last answer, as sent ("<opaquelocktoken:...>").
+    const std::string& lockToken() const { return mLockToken; }
+
 private:
     static size_t receive(char* bytes, size_t size, size_t count, void* self) {
         auto* exchange = static_cast<Exchange*>(self);
@@ -136,12 +144,19 @@ private:
         if (line.compare(0, 5, "HTTP/") == 0) {
             // An interim answer (100 Continue) or a new one: its headers are not this answer's.
             exchange->mEtag.clear();
-        } else if (line.size() > 5 && std::equal(line.begin(), line.begin() + 5, "etag:", [](char a, char b) {
-                       return std::tolower(static_cast<unsigned char>(a)) == b;
-                   })) {
+            exchange->mLockToken.clear();
+        } else if (startsWithName(line, "etag:")) {
             exchange->mEtag = trimmed(line.substr(5));
+        } else if (startsWithName(line, "lock-token:")) {
+            exchange->mLockToken = trimmed(line.substr(11));
         }
         return length;
+    }
+
+    static bool startsWithName(const std::string& line, const std::string& name) {
+        return line.size() > name.size() &&
+               std::equal(name.begin(), name.end(), line.begin(),
+                          [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
     }
 
     const CurlLibrary& mCurl;
@@ -150,6 +165,7 @@ private:
     curl_slist* mHeaders = nullptr;
     std::vector<unsigned char> mBody;
     std::string mEtag;
+    std::string mLockToken;
     bool mTooLarge = false;
     char mErrorText[CURL_ERROR_SIZE] = {};
 };
@@ -205,7 +221,7 @@ WebDavResponse WebDavClient::put(const std::string& path, const void* data, std:
     if (ifNoneMatchStar) {
         request.headers.push_back("If-None-Match: *");
     }
-    return perform(request);
+    return ifMatch.empty() && !ifNoneMatchStar ? perform(request) : performLocked(request);
 }
 
 WebDavResponse WebDavClient::remove(const std::string& path, const std::string& ifMatch) {
@@ -216,10 +232,11 @@ WebDavResponse WebDavClient::remove(const std::string& path, const std::string& 
         return refused("not an entity tag: " + ifMatch);
     }
     Request request{"DELETE", path};
-    if (!ifMatch.empty()) {
-        request.headers.push_back("If-Match: " + ifMatch);
+    if (ifMatch.empty()) {
+        return perform(request);
     }
-    return perform(request);
+    request.headers.push_back("If-Match: " + ifMatch);
+    return performLocked(request);
 }
 
 WebDavResponse WebDavClient::makeCollection(const std::string& path) {
@@ -256,7 +273,41 @@ WebDavResponse WebDavClient::list(const std::string& path, std::vector<WebDavEnt
     return response;
 }
 
-WebDavResponse WebDavClient::perform(const Request& request) {
+WebDavResponse WebDavClient::performLocked(const Request& request) {
+    Request lock("LOCK", request.path, kLockBody, std::char_traits<char>::length(kLockBody), true);
+    // Long enough for the write; a writer that dies holding it blocks others only this long.
+    const long seconds = std::max(5L, std::min(3600L, mSettings.requestTimeoutMs / 1000 + 5));
+    lock.headers = {"Depth: 0", "Timeout: Second-" + std::to_string(seconds),
+                    "Content-Type: application/xml; charset=utf-8"};
+    std::string token;
+    const WebDavResponse locked = perform(lock, &token);
+    if (locked.status == 405 || locked.status == 501) {
+        // A server without locks: the preconditions alone, which are not atomic there either.
+        return perform(request);
+    }
+    if (locked.status == 423) {
+        WebDavResponse busy;
+        busy.status = 412;
+        busy.error = "another writer is changing " + request.path;
+        return busy;
+    }
+    if (!locked.ok()) {
+        return locked;
+    }
+    if (token.size() < 3 || token.front() != '<' || token.back() != '>' || !isHeaderValue(token)) {
+        return refused("the server locked " + request.path + " without a usable lock token");
+    }
+    Request guarded = request;
+    guarded.headers.push_back("If: (" + token + ")");
+    WebDavResponse response = perform(guarded);
+    Request unlock("UNLOCK", request.path);
+    unlock.headers.push_back("Lock-Token: " + token);
+    // A lock left behind (the server gone) runs out by itself.
+    perform(unlock);
+    return response;
+}
+
+WebDavResponse WebDavClient::perform(const Request& request, std::string* lockToken) {
     if (!mRefusal.empty()) {
         return refused(mRefusal);
     }
@@ -301,6 +352,9 @@ WebDavResponse WebDavClient::perform(const Request& request) {
         exchange.addHeader(header);
     }
     WebDavResponse response = exchange.perform();
+    if (lockToken) {
+        *lockToken = exchange.lockToken();
+    }
     if (!mSettings.password.empty()) {
         for (size_t at = response.error.find(mSettings.password); at != std::string::npos;
              at = response.error.find(mSettings.password, at)) {

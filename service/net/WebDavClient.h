@@ -5,8 +5,14 @@
 // connect time-out, a total time-out and a cap on the answer's size; a request that breaks a bound, or
 // that the client refuses to send, answers status 0 with the reason.
 //
-// Apache gives a file changed within the last second a weak ETag (W/"..."), which never matches
-// If-Match: a caller that gets 412 with such a tag rereads and retries after that second.
+// A conditional write (If-Match, If-None-Match: *) or delete runs under a short exclusive WebDAV lock of
+// the file: Apache checks the preconditions of two PUTs racing on one tag before either has written, and
+// would let both succeed. While another writer holds the lock the answer is 412 as well. A server without
+// locks (LOCK answered 405 or 501) gets the conditional request alone.
+//
+// Apache answers a PUT without an ETag; GET and list give it. Apache gives a file changed within the last
+// second a weak ETag (W/"..."), which never matches If-Match: a caller that gets 412 with such a tag
+// rereads and retries after that second.
 //
 // Blocking; call from a worker thread. One client may be used by several threads at once.
 
@@ -61,7 +67,9 @@ public:
 
 private:
     struct Request;
-    WebDavResponse perform(const Request& request);
+    WebDavResponse perform(const Request& request, std::string* lockToken = nullptr);
+    // Under an exclusive WebDAV lock of the path, so that the preconditions and the write are one step.
+    WebDavResponse performLocked(const Request& request);
 
     WebDavSettings mSettings;
     std::string mRefusal;                // why the settings cannot be used; empty when they can

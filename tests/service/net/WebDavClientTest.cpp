@@ -140,6 +140,42 @@ TEST_F(WebDavApacheTest, AStaleOrWeakIfMatchIsRefusedAndTheWinnersBytesStay) {
     EXPECT_EQ(412, davPut(second, "missing.rec", davBytes("x"), agreed).status) << "If-Match on a missing file";
 }
 
+// Apache checks the preconditions of racing PUTs before either has written: without the client's lock two
+// committers of one tag, or two creators of one name, could both be told they won.
+TEST_F(WebDavApacheTest, OfWritersRacingOnOneTagOrOneNewNameOneWins) {
+    WebDavClient setup(davSettings(mDav.url()));
+    const size_t writerCount = 6;
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE(round);
+        const std::string updated = "update" + std::to_string(round) + ".rec";
+        const std::string created = "create" + std::to_string(round) + ".rec";
+        ASSERT_TRUE(davPut(setup, updated, davBytes("start")).ok());
+        const std::string agreed = strongEtag(setup, updated);
+        std::vector<int> updates(writerCount, -1);
+        std::vector<int> creations(writerCount, -1);
+        std::vector<std::thread> writers;
+        for (size_t i = 0; i < writerCount; ++i) {
+            writers.emplace_back([&, i] {
+                WebDavClient client(davSettings(mDav.url()));
+                const std::vector<unsigned char> bytes = davPattern(100000, static_cast<unsigned>(i));
+                updates[i] = davPut(client, updated, bytes, agreed).status;
+                creations[i] = davPut(client, created, bytes, {}, true).status;
+            });
+        }
+        for (std::thread& writer : writers) {
+            writer.join();
+        }
+        for (const auto* statuses : {&updates, &creations}) {
+            const auto winner = std::find_if(statuses->begin(), statuses->end(), [](int s) { return s / 100 == 2; });
+            ASSERT_NE(statuses->end(), winner);
+            EXPECT_EQ(1, std::count_if(statuses->begin(), statuses->end(), [](int s) { return s / 100 == 2; }));
+            EXPECT_EQ(writerCount - 1, static_cast<size_t>(std::count(statuses->begin(), statuses->end(), 412)));
+            const std::string& name = statuses == &updates ? updated : created;
+            EXPECT_EQ(davPattern(100000, static_cast<unsigned>(winner - statuses->begin())), setup.get(name).body);
+        }
+    }
+}
+
 TEST_F(WebDavApacheTest, ListingNamesSizesAndTagsOfTheMembersOnly) {
     WebDavClient client(davSettings(mDav.url()));
     EXPECT_EQ(201, client.makeCollection("matches").status);
@@ -326,11 +362,19 @@ TEST(WebDavMisbehavingServerTest, AListingThatIsNotOneAnswersStatusZeroAndNoEntr
     }
 }
 
-TEST(WebDavRequestTest, WhatIsSentCarriesTheMethodPathAndPreconditions) {
-    LoopbackHttpServer server([](const LoopbackHttpServer::Request&) {
+TEST(WebDavRequestTest, ConditionalWritesRunUnderALockAndPlainOnesDoNot) {
+    int lockStatus = 200;
+    LoopbackHttpServer server([&](const LoopbackHttpServer::Request& request) {
         LoopbackHttpServer::Reply reply;
         reply.status = 201;
-        reply.headers = {{"ETag", "W/\"1-2-3\""}};
+        if (request.method == "LOCK") {
+            reply.status = lockStatus;
+            reply.headers = {{"Lock-Token", "<opaquelocktoken:t1>"}};
+        } else if (request.method == "UNLOCK") {
+            reply.status = 204;
+        } else {
+            reply.headers = {{"ETag", "W/\"1-2-3\""}};
+        }
         return reply;
     });
     WebDavClient client(shortSettings(server));
@@ -340,21 +384,43 @@ TEST(WebDavRequestTest, WhatIsSentCarriesTheMethodPathAndPreconditions) {
     EXPECT_EQ("W/\"1-2-3\"", created.etag);
     davPut(client, "m/a.rec", bytes, "\"1-2-3\"");
     client.remove("m/a.rec", "\"4\"");
+    davPut(client, "m/a.rec", bytes);
+    client.remove("m/a.rec");
     client.makeCollection("m");
 
-    const std::vector<LoopbackHttpServer::Request> requests = server.requests();
-    ASSERT_EQ(4u, requests.size());
-    EXPECT_EQ("PUT", requests[0].method);
-    EXPECT_EQ("/dav/m/a.rec", requests[0].target);
-    EXPECT_EQ("turn", requests[0].body);
-    EXPECT_EQ("*", requests[0].headers.at("if-none-match"));
-    EXPECT_EQ(0u, requests[0].headers.count("if-match"));
-    EXPECT_EQ("\"1-2-3\"", requests[1].headers.at("if-match"));
-    EXPECT_EQ(0u, requests[1].headers.count("if-none-match"));
-    EXPECT_EQ("DELETE", requests[2].method);
-    EXPECT_EQ("\"4\"", requests[2].headers.at("if-match"));
-    EXPECT_EQ("MKCOL", requests[3].method);
-    EXPECT_EQ("/dav/m/", requests[3].target);
+    const std::vector<LoopbackHttpServer::Request> sent = server.requests();
+    const std::vector<std::string> expected = {"LOCK /dav/m/a.rec", "PUT /dav/m/a.rec", "UNLOCK /dav/m/a.rec",
+                                               "LOCK /dav/m/a.rec", "PUT /dav/m/a.rec", "UNLOCK /dav/m/a.rec",
+                                               "LOCK /dav/m/a.rec", "DELETE /dav/m/a.rec", "UNLOCK /dav/m/a.rec",
+                                               "PUT /dav/m/a.rec", "DELETE /dav/m/a.rec", "MKCOL /dav/m/"};
+    ASSERT_EQ(expected.size(), sent.size());
+    for (size_t i = 0; i < sent.size(); ++i) {
+        EXPECT_EQ(expected[i], sent[i].method + " " + sent[i].target);
+        const bool guarded = i < 9 && sent[i].method != "LOCK" && sent[i].method != "UNLOCK";
+        EXPECT_EQ(guarded ? "(<opaquelocktoken:t1>)" : "", sent[i].headers.count("if") ? sent[i].headers.at("if") : "");
+    }
+    EXPECT_EQ("0", sent[0].headers.at("depth"));
+    EXPECT_EQ("turn", sent[1].body);
+    EXPECT_EQ("*", sent[1].headers.at("if-none-match"));
+    EXPECT_EQ(0u, sent[1].headers.count("if-match"));
+    EXPECT_EQ("<opaquelocktoken:t1>", sent[2].headers.at("lock-token"));
+    EXPECT_EQ("\"1-2-3\"", sent[4].headers.at("if-match"));
+    EXPECT_EQ(0u, sent[4].headers.count("if-none-match"));
+    EXPECT_EQ("\"4\"", sent[7].headers.at("if-match"));
+    EXPECT_EQ(0u, sent[9].headers.count("if-match") + sent[9].headers.count("if-none-match"));
+
+    // Another writer holds the lock: refused like a stale tag, nothing written. A server without locks:
+    // the conditional request alone.
+    lockStatus = 423;
+    EXPECT_EQ(412, davPut(client, "m/a.rec", bytes, "\"1-2-3\"").status);
+    lockStatus = 405;
+    EXPECT_EQ(201, davPut(client, "m/b.rec", bytes, {}, true).status);
+    const std::vector<LoopbackHttpServer::Request> later = server.requests();
+    ASSERT_EQ(sent.size() + 3, later.size());
+    EXPECT_EQ("LOCK", later[sent.size()].method);
+    EXPECT_EQ("LOCK", later[sent.size() + 1].method);
+    EXPECT_EQ("PUT /dav/m/b.rec", later[sent.size() + 2].method + " " + later[sent.size() + 2].target);
+    EXPECT_EQ("*", later[sent.size() + 2].headers.at("if-none-match"));
 }
 
 TEST(WebDavRequestTest, UnsafePathsTagsAndAddressesAreRefusedBeforeAnythingIsSent) {
