@@ -152,6 +152,7 @@ bool parseWebDavListing(const unsigned char* bytes, std::size_t size, const std:
             continue;
         }
         bool sizeReadable = true;
+        bool hasSizeOrTag = false;
         for (const tinyxml2::XMLElement* propstat = response->FirstChildElement(); propstat;
              propstat = propstat->NextSiblingElement()) {
             const tinyxml2::XMLElement* prop = child(propstat, "prop");
@@ -164,12 +165,16 @@ bool parseWebDavListing(const unsigned char* bytes, std::size_t size, const std:
             }
             if (const tinyxml2::XMLElement* etag = child(prop, "getetag")) {
                 entry.etag = trimmedText(etag);
+                hasSizeOrTag = true;
             }
             if (const tinyxml2::XMLElement* length = child(prop, "getcontentlength")) {
                 sizeReadable = parseSize(trimmedText(length), entry.size);
+                hasSizeOrTag = true;
             }
         }
-        if (sizeReadable) {
+        // A file with neither size nor tag is no file yet: Apache lists a name that another writer has
+        // locked for creating it that way, and a GET of it answers 404.
+        if (sizeReadable && (entry.collection || hasSizeOrTag)) {
             entries.push_back(std::move(entry));
         }
     }

@@ -3,7 +3,8 @@
 // The body of a PROPFIND answer (a DAV multistatus) read into entries. The server's bytes are untrusted:
 // malformed XML fails the whole listing; a response that is not a direct member of the collection, whose
 // name cannot be one path segment (after decoding: "/", ".", "..", control characters) or whose size is
-// not a number is left out.
+// not a number is left out, and so is a file with neither size nor tag (Apache lists a name locked for
+// creation, which does not exist yet, that way).
 
 #include "service/net/WebDavClient.h"
 

@@ -181,7 +181,8 @@ TEST_F(WebDavApacheTest, ListingNamesSizesAndTagsOfTheMembersOnly) {
     EXPECT_EQ(201, client.makeCollection("matches").status);
     EXPECT_EQ(405, client.makeCollection("matches").status);
     EXPECT_EQ(201, client.makeCollection("matches/players/").status);
-    ASSERT_TRUE(davPut(client, "matches/a.rec", davBytes("abc")).ok());
+    // Created under a lock: Apache's lock folder (.DAV) beside it is no member.
+    ASSERT_TRUE(davPut(client, "matches/a.rec", davBytes("abc"), {}, true).ok());
     ASSERT_TRUE(davPut(client, "matches/b.dat", davPattern(5000, 2)).ok());
     // Names the client would not write itself come percent-encoded from Apache.
     std::ofstream(mDav.documentRoot() + "/matches/with space%.txt") << "12345";

@@ -40,7 +40,12 @@ TEST(WebDavListingTest, MembersAreDecodedAndWhatCannotBeAMemberIsLeftOut) {
         "<x:response xmlns:x=\"DAV:\"><x:href>/dav/m/other-prefix</x:href><x:propstat><x:prop>"
         "<lp1:getetag xmlns:lp1=\"DAV:\">W/\"1\"</lp1:getetag></x:prop><x:status>HTTP/1.1 200</x:status>"
         "</x:propstat></x:response>" +
-        listingResponse("/dav/m/missing-props", kFileProps, "HTTP/1.1 404 Not Found") +
+        listingResponse("/dav/m/size-only", "<D:resourcetype/><D:getcontentlength>0</D:getcontentlength>") +
+        // Apache's form of a name locked for creation: no size, no tag.
+        "<D:response><D:href>/dav/m/locked-for-creation</D:href><D:propstat><D:prop><D:resourcetype/></D:prop>"
+        "<D:status>HTTP/1.1 200 OK</D:status></D:propstat><D:propstat><D:prop><D:getetag/><D:getcontentlength/>"
+        "</D:prop><D:status>HTTP/1.1 404 Not Found</D:status></D:propstat></D:response>" +
+        listingResponse("/dav/m/only-missing-props", kFileProps, "HTTP/1.1 404 Not Found") +
         listingResponse("/dav/m/a%2Fb", kFileProps) + listingResponse("/dav/m/..", kFileProps) +
         listingResponse("/dav/m/%2e%2e/", kFileProps) + listingResponse("/dav/m/sub/deeper", kFileProps) +
         listingResponse("/dav/other/x", kFileProps) + listingResponse("/dav/m/bad%zzescape", kFileProps) +
@@ -63,12 +68,12 @@ TEST(WebDavListingTest, MembersAreDecodedAndWhatCannotBeAMemberIsLeftOut) {
     EXPECT_TRUE(entries[2].collection);
     EXPECT_EQ("other-prefix", entries[3].name);
     EXPECT_EQ("W/\"1\"", entries[3].etag);
-    EXPECT_EQ("missing-props", entries[4].name);
+    EXPECT_EQ("size-only", entries[4].name);
     EXPECT_EQ(0u, entries[4].size);
     EXPECT_TRUE(entries[4].etag.empty());
 
     // The collection named with an encoded path or without its slash is the same one.
-    ASSERT_TRUE(parseListing(multistatus(listingResponse("/dav/m%20x/", "") + listingResponse("/dav/m%20x/a", "")),
+    ASSERT_TRUE(parseListing(multistatus(listingResponse("/dav/m%20x/", "") + listingResponse("/dav/m%20x/a", kFileProps)),
                              entries, why, "/dav/m x"));
     ASSERT_EQ(1u, entries.size());
     EXPECT_EQ("a", entries[0].name);
