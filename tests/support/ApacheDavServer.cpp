@@ -102,8 +102,8 @@ int runWithInput(const std::vector<std::string>& arguments, const std::string& i
 
 } // namespace
 
-ApacheDavServer::ApacheDavServer(std::string user, std::string password)
-    : mUser(std::move(user)), mPassword(std::move(password)) {}
+ApacheDavServer::ApacheDavServer(std::string user, std::string password, bool https)
+    : mUser(std::move(user)), mPassword(std::move(password)), mHttps(https) {}
 
 ApacheDavServer::~ApacheDavServer() {
     stop();
@@ -114,7 +114,7 @@ ApacheDavServer::~ApacheDavServer() {
 }
 
 std::string ApacheDavServer::url() const {
-    return "http://127.0.0.1:" + std::to_string(mPort) + "/dav/";
+    return (mHttps ? "https://127.0.0.1:" : "http://127.0.0.1:") + std::to_string(mPort) + "/dav/";
 }
 
 std::string ApacheDavServer::documentRoot() const {
@@ -197,7 +197,7 @@ bool ApacheDavServer::prepareFolders(std::string& why) {
         for (const char* folder : {"/conf", "/logs", "/run", "/lock", "/htdocs", "/htdocs/dav"}) {
             mkdir((mRoot + folder).c_str(), 0700);
         }
-        if (!mUser.empty() && !writePasswordFile(why)) {
+        if ((!mUser.empty() && !writePasswordFile(why)) || (mHttps && !writeCertificate(why))) {
             return false;
         }
     }
@@ -244,11 +244,31 @@ bool ApacheDavServer::writePasswordFile(std::string& why) {
     return true;
 }
 
+bool ApacheDavServer::writeCertificate(std::string& why) {
+    const int status = runWithInput({"/usr/bin/openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt",
+                                     "ec_paramgen_curve:prime256v1", "-nodes", "-days", "2", "-subj", "/CN=127.0.0.1",
+                                     "-addext", "subjectAltName=IP:127.0.0.1", "-keyout", mRoot + "/conf/key.pem",
+                                     "-out", mRoot + "/conf/certificate.pem"},
+                                    "", mRoot + "/logs/console.log");
+    if (status != 0) {
+        why = "openssl did not make the certificate (status " + std::to_string(status) + ")";
+        return false;
+    }
+    return true;
+}
+
 bool ApacheDavServer::writeConfig(std::string& why) {
     std::ostringstream config;
     for (const char* module : {"mpm_prefork", "authn_core", "authn_file", "authz_core", "authz_user", "auth_basic",
                                "dav", "dav_fs"}) {
         config << "LoadModule " << module << "_module " << kModules << "/mod_" << module << ".so\n";
+    }
+    if (mHttps) {
+        config << "LoadModule ssl_module " << kModules << "/mod_ssl.so\n"
+               << "SSLEngine on\n"
+               << "SSLCertificateFile \"" << mRoot << "/conf/certificate.pem\"\n"
+               << "SSLCertificateKeyFile \"" << mRoot << "/conf/key.pem\"\n"
+               << "SSLSessionCache none\n";
     }
     config << "ServerRoot \"" << mRoot << "\"\n"
            << "ServerName 127.0.0.1\n"

@@ -26,8 +26,9 @@ namespace kmtest {
 
 class ApacheDavServer {
 public:
-    // An empty user: no authentication.
-    explicit ApacheDavServer(std::string user = {}, std::string password = {});
+    // An empty user: no authentication. https: served with a self-signed certificate for 127.0.0.1 (made
+    // with openssl), which a client that checks certificates refuses.
+    explicit ApacheDavServer(std::string user = {}, std::string password = {}, bool https = false);
     ~ApacheDavServer();
     ApacheDavServer(const ApacheDavServer&) = delete;
     ApacheDavServer& operator=(const ApacheDavServer&) = delete;
@@ -41,7 +42,7 @@ public:
     bool restart();
     bool running() const { return mProcess > 0; }
 
-    // The collection URL, ending in '/'; valid after the first start().
+    // The collection URL ("http://127.0.0.1:<port>/dav/", or https), ending in '/'; valid after the first start().
     std::string url() const;
     std::uint16_t port() const { return mPort; }
     // The folder behind url().
@@ -56,11 +57,13 @@ private:
     bool prepareFolders(std::string& why);
     bool writeConfig(std::string& why);
     bool writePasswordFile(std::string& why);
+    bool writeCertificate(std::string& why);
     bool launch(std::string& why);
     bool waitUntilServing(std::string& why);
 
     std::string mUser;
     std::string mPassword;
+    bool mHttps = false;
     std::string mRoot;
     std::uint16_t mPort = 0;
     pid_t mProcess = -1;

@@ -274,6 +274,19 @@ TEST(WebDavApacheAuthTest, OnlyTheRightUserAndPasswordGetIn) {
     EXPECT_EQ(std::string::npos, down.error.find("s3cret-pass"));
 }
 
+TEST(WebDavApacheHttpsTest, AnUntrustedCertificateIsRefused) {
+    ApacheDavServer dav({}, {}, true);
+    ASSERT_TRUE(dav.start());
+    ASSERT_EQ(0u, dav.url().find("https://"));
+    std::ofstream(dav.documentRoot() + "/a.rec") << "a";
+
+    WebDavClient client(davSettings(dav.url()));
+    const WebDavResponse response = client.get("a.rec");
+    EXPECT_EQ(0, response.status);
+    EXPECT_TRUE(response.body.empty());
+    EXPECT_NE(std::string::npos, response.error.find("certificate")) << response.error;
+}
+
 // Misbehaving servers, from the loopback test server.
 using Behaviour = LoopbackHttpServer::Behaviour;
 
