@@ -114,16 +114,17 @@ TEST(WebDavCredentialsTest, OnlyAnOwnerOnlyFileWithUserColonPasswordIsRead) {
 }
 
 TEST(WebDavCredentialsTest, AFileOfAnotherOwnerIsRefused) {
-    if (geteuid() != 0) {
-        GTEST_SKIP() << "only root can give a file away";
-    }
     kmtest::TemporaryFolder folder;
-    const std::string path = folder.write("credentials", "player:topsecret\n");
-    ASSERT_EQ(0, chmod(path.c_str(), 0600));
-    ASSERT_EQ(0, chown(path.c_str(), 65534, 65534));
+    std::string path = "/etc/passwd";
+    if (geteuid() == 0) {
+        // Root owns /etc/passwd: give a file away instead.
+        path = folder.write("credentials", "player:topsecret\n");
+        ASSERT_EQ(0, chmod(path.c_str(), 0600));
+        ASSERT_EQ(0, chown(path.c_str(), 65534, 65534));
+    }
     std::string user, password, why;
     EXPECT_FALSE(readWebDavCredentials(path, user, password, why));
-    EXPECT_NE(std::string::npos, why.find("owned")) << why;
+    EXPECT_NE(std::string::npos, why.find("not owned")) << why;
 }
 
 } // namespace
