@@ -3,6 +3,7 @@
 #include "service/net/WebDavListing.h"
 #include "service/net/WebDavUrl.h"
 #include "service/platform/linux/CurlLibrary.h"
+#include "service/util/StringUtils.h"
 
 #include <algorithm>
 #include <cctype>
@@ -55,13 +56,6 @@ std::string withoutTrailingSlash(const std::string& path) {
 
 bool isHeaderValue(const std::string& value) {
     return std::none_of(value.begin(), value.end(), [](unsigned char c) { return c < ' ' || c == 0x7f; });
-}
-
-std::string trimmed(std::string text) {
-    const auto isSpace = [](unsigned char c) { return std::isspace(c) != 0; };
-    text.erase(text.begin(), std::find_if_not(text.begin(), text.end(), isSpace));
-    text.erase(std::find_if_not(text.rbegin(), text.rend(), isSpace).base(), text.end());
-    return text;
 }
 
 WebDavResponse refused(const std::string& why) {
@@ -141,22 +135,17 @@ private:
         auto* exchange = static_cast<Exchange*>(self);
         const size_t length = size * count;
         const std::string line(bytes, length);
-        if (line.compare(0, 5, "HTTP/") == 0) {
+        const std::string name = mvutil::StringUtils::toLower(line.substr(0, line.find(':')));
+        if (mvutil::StringUtils::startsWith(line, "HTTP/")) {
             // An interim answer (100 Continue) or a new one: its headers are not this answer's.
             exchange->mEtag.clear();
             exchange->mLockToken.clear();
-        } else if (startsWithName(line, "etag:")) {
-            exchange->mEtag = trimmed(line.substr(5));
-        } else if (startsWithName(line, "lock-token:")) {
-            exchange->mLockToken = trimmed(line.substr(11));
+        } else if (name == "etag") {
+            exchange->mEtag = mvutil::StringUtils::trim(line.substr(name.size() + 1));
+        } else if (name == "lock-token") {
+            exchange->mLockToken = mvutil::StringUtils::trim(line.substr(name.size() + 1));
         }
         return length;
-    }
-
-    static bool startsWithName(const std::string& line, const std::string& name) {
-        return line.size() > name.size() &&
-               std::equal(name.begin(), name.end(), line.begin(),
-                          [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
     }
 
     const CurlLibrary& mCurl;
@@ -320,7 +309,7 @@ WebDavResponse WebDavClient::perform(const Request& request, std::string* lockTo
         return refused("no transfer handle");
     }
     const std::string url = mSettings.baseUrl + request.path;
-    const bool https = url.compare(0, 6, "https:") == 0 || url.compare(0, 6, "HTTPS:") == 0;
+    const bool https = mvutil::StringUtils::startsWith(mvutil::StringUtils::toLower(url), "https:");
     exchange.set(CURLOPT_URL, url.c_str());
     exchange.set(CURLOPT_NOSIGNAL, 1L);
     exchange.set(CURLOPT_PROTOCOLS_STR, https ? "https" : "http");

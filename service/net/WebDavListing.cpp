@@ -1,5 +1,7 @@
 #include "service/net/WebDavListing.h"
 
+#include "service/util/StringUtils.h"
+
 #include <tinyxml2.h>
 
 #include <algorithm>
@@ -30,11 +32,7 @@ const tinyxml2::XMLElement* child(const tinyxml2::XMLElement* parent, const char
 
 std::string trimmedText(const tinyxml2::XMLElement* element) {
     const char* text = element ? element->GetText() : nullptr;
-    std::string value = text ? text : "";
-    const auto isSpace = [](unsigned char c) { return std::isspace(c) != 0; };
-    value.erase(value.begin(), std::find_if_not(value.begin(), value.end(), isSpace));
-    value.erase(std::find_if_not(value.rbegin(), value.rend(), isSpace).base(), value.end());
-    return value;
+    return mvutil::StringUtils::trim(text ? text : "");
 }
 
 int hexDigit(char c) {

@@ -1,5 +1,7 @@
 #include "service/net/WebDavUrl.h"
 
+#include "service/util/StringUtils.h"
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -15,18 +17,12 @@ namespace mvinternal {
 
 namespace {
 
-std::string lowerCase(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
 bool holdsControlOrSpace(const std::string& text) {
     return std::any_of(text.begin(), text.end(), [](unsigned char c) { return c <= ' ' || c == 0x7f; });
 }
 
 bool isLoopbackHost(const std::string& host) {
-    if (lowerCase(host) == "localhost") {
+    if (mvutil::StringUtils::toLower(host) == "localhost") {
         return true;
     }
     in_addr address4{};
@@ -95,7 +91,7 @@ bool checkWebDavUrl(const std::string& url, std::string& why) {
         why = "not an http or https address";
         return false;
     }
-    const std::string scheme = lowerCase(url.substr(0, schemeEnd));
+    const std::string scheme = mvutil::StringUtils::toLower(url.substr(0, schemeEnd));
     if (scheme != "https" && scheme != "http") {
         why = "not an http or https address";
         return false;
