@@ -135,15 +135,17 @@ private:
         auto* exchange = static_cast<Exchange*>(self);
         const size_t length = size * count;
         const std::string line(bytes, length);
-        const std::string name = mvutil::StringUtils::toLower(line.substr(0, line.find(':')));
+        const size_t colon = line.find(':');
+        const std::string name =
+            colon == std::string::npos ? std::string() : mvutil::StringUtils::toLower(line.substr(0, colon));
         if (mvutil::StringUtils::startsWith(line, "HTTP/")) {
             // An interim answer (100 Continue) or a new one: its headers are not this answer's.
             exchange->mEtag.clear();
             exchange->mLockToken.clear();
         } else if (name == "etag") {
-            exchange->mEtag = mvutil::StringUtils::trim(line.substr(name.size() + 1));
+            exchange->mEtag = mvutil::StringUtils::trim(line.substr(colon + 1));
         } else if (name == "lock-token") {
-            exchange->mLockToken = mvutil::StringUtils::trim(line.substr(name.size() + 1));
+            exchange->mLockToken = mvutil::StringUtils::trim(line.substr(colon + 1));
         }
         return length;
     }
