@@ -202,7 +202,7 @@ WebDavResponse WebDavClient::put(const std::string& path, const void* data, std:
         return refused("not a plain path: " + path);
     }
     if (!isHeaderValue(ifMatch)) {
-        return refused("not an entity tag: " + ifMatch);
+        return refused("an entity tag holding control characters");
     }
     Request request{"PUT", path, data, size, true};
     request.headers.push_back("Content-Type: application/octet-stream");
@@ -220,7 +220,7 @@ WebDavResponse WebDavClient::remove(const std::string& path, const std::string& 
         return refused("not a plain path: " + path);
     }
     if (!isHeaderValue(ifMatch)) {
-        return refused("not an entity tag: " + ifMatch);
+        return refused("an entity tag holding control characters");
     }
     Request request{"DELETE", path};
     if (ifMatch.empty()) {
