@@ -188,7 +188,10 @@ void ApacheDavServer::stop() {
 
 bool ApacheDavServer::prepareFolders(std::string& why) {
     if (mRoot.empty()) {
-        std::string pattern = (std::filesystem::temp_directory_path() / "km-dav-XXXXXX").string();
+        // Root's workers serve as another account, which must reach the folder: /tmp always lets it through,
+        // a TMPDIR under root's home would not.
+        const std::filesystem::path base = geteuid() == 0 ? "/tmp" : std::filesystem::temp_directory_path();
+        std::string pattern = (base / "km-dav-XXXXXX").string();
         if (!mkdtemp(&pattern[0])) {
             why = "no temporary folder";
             return false;

@@ -15,7 +15,9 @@
 // than a second old. backdate() makes it strong at once.
 //
 // As root (Apache refuses to serve as root) the server runs as www-data, else nobody, and the temporary
-// folder is given to that account at each start; as anyone else it runs as the current user.
+// folder is given to that account at each start; as anyone else it runs as the current user. What a test
+// running as root writes under documentRoot() while the server runs stays root's: Apache reads such files
+// and replaces them, but cannot write into such a folder (make folders with MKCOL, or before start()).
 
 #include <sys/types.h>
 
