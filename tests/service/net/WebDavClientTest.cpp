@@ -437,6 +437,23 @@ TEST(WebDavRequestTest, ConditionalWritesRunUnderALockAndPlainOnesDoNot) {
     EXPECT_EQ("*", later[sent.size() + 2].headers.at("if-none-match"));
 }
 
+TEST(WebDavRequestTest, ARedirectIsAnsweredNotFollowed) {
+    LoopbackHttpServer elsewhere([](const LoopbackHttpServer::Request&) { return LoopbackHttpServer::Reply{}; });
+    LoopbackHttpServer server([&](const LoopbackHttpServer::Request&) {
+        LoopbackHttpServer::Reply reply;
+        reply.status = 302;
+        reply.headers = {{"Location", elsewhere.url("/dav/a.rec")}};
+        return reply;
+    });
+    WebDavSettings settings = shortSettings(server);
+    settings.user = "player";
+    settings.password = "secret";
+    WebDavClient client(settings);
+    EXPECT_EQ(302, client.get("a.rec").status);
+    EXPECT_EQ(1u, server.requests().size());
+    EXPECT_TRUE(elsewhere.requests().empty());
+}
+
 TEST(WebDavRequestTest, UnsafePathsTagsAndAddressesAreRefusedBeforeAnythingIsSent) {
     LoopbackHttpServer server([](const LoopbackHttpServer::Request&) { return LoopbackHttpServer::Reply{}; });
     WebDavClient client(shortSettings(server));
