@@ -110,6 +110,7 @@ private:
 };
 
 TEST_F(BillingManagerTest, NothingActsBeforeTheModulesAndTheGateFollowsTheLatestAnswer) {
+    store.answer = ScriptedStore::Answer::kSilence;
     manager()->addDelegate(&delegate, "");
     manager()->requestInAppPurchaseAvailable("");
     manager()->requestPurchase(kPack1, "");
@@ -137,6 +138,7 @@ TEST_F(BillingManagerTest, NothingActsBeforeTheModulesAndTheGateFollowsTheLatest
     EXPECT_THAT(delegate.log, IsEmpty());
     nextFrame();
     EXPECT_THAT(delegate.log, ElementsAre("supported MyBilling 1"));
+    store.answerNow();
     manager()->requestPurchase(kPack1, "");
     nextFrame();
     EXPECT_THAT(store.payments, ElementsAre(kStorePack1));
