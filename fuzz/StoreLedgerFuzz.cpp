@@ -17,8 +17,9 @@ namespace {
 
 class CountingObserver : public mvinternal::PaymentTransactionObserver {
 public:
-    void paymentQueueUpdatedTransactions(mvinternal::PaymentQueue& /*queue*/,
-                                         const std::vector<mvinternal::PaymentTransaction>& transactions) override {
+    void paymentQueueUpdatedTransactions(
+        mvinternal::PaymentQueue& /*queue*/,
+        const std::vector<mvinternal::PaymentTransaction>& transactions) override {
         for (const mvinternal::PaymentTransaction& transaction : transactions) {
             ++heard[transaction.transactionIdentifier];
         }
@@ -34,7 +35,8 @@ const std::string& storeFolder() {
         const std::string path = std::string(made) + "/";
         std::ofstream(path + "catalogue.json")
             << "{\"products\": [{\"id\": \"a\", \"title\": \"A\", \"price\": \"1\", \"currency\": \"USD\"}, "
-               "{\"id\": \"b\", \"title\": \"B\", \"price\": \"2.50\", \"currency\": \"EUR\", \"consumable\": false}]}";
+               "{\"id\": \"b\", \"title\": \"B\", \"price\": \"2.50\", \"currency\": \"EUR\", "
+               "\"consumable\": false}]}";
         return path;
     }();
     return folder;

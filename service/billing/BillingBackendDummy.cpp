@@ -7,8 +7,8 @@ namespace mvinternal {
 
 void BillingBackendDummy::requestInAppPurchaseAvailable() {
     NativeMessageHandler::fireNativeCallback(mvutil::BillingManager::sharedInstance()->getReceiverId(),
-                                             mvutil::BillingManager::kCodeInAppPurchaseSupported, getModuleId(),
-                                             {"0"}, 0, nullptr);
+                                             mvutil::BillingManager::kCodeInAppPurchaseSupported,
+                                             getModuleId(), {"0"}, 0, nullptr);
 }
 
 } // namespace mvinternal

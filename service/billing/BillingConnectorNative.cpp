@@ -7,8 +7,8 @@ namespace mvinternal {
 
 BillingConnectorNative::BillingConnectorNative(const std::string& moduleId, const std::string& backendType,
                                                const std::string& platformClassName)
-    : BillingConnector(moduleId, backendType, platformClassName, ConnectorBridge::toPlatformClass("BillingManager")) {
-}
+    : BillingConnector(moduleId, backendType, platformClassName,
+                       ConnectorBridge::toPlatformClass("BillingManager")) {}
 
 void BillingConnectorNative::requestInAppPurchaseAvailable() {
     BillingManagerPlatform::requestInAppPurchaseAvailable(getModuleId());

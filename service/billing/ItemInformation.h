@@ -9,7 +9,8 @@ namespace mvinternal {
 class ItemInformation {
 public:
     ItemInformation() = default;
-    ItemInformation(std::string itemId, bool consumable) : mItemId(std::move(itemId)), mConsumable(consumable) {}
+    ItemInformation(std::string itemId, bool consumable)
+        : mItemId(std::move(itemId)), mConsumable(consumable) {}
 
     const std::string& getItemId() const { return mItemId; }
     const std::string& getTitle() const { return mTitle; }

@@ -5,7 +5,8 @@
 
 namespace mvinternal {
 
-ExpansionFileConnectorNative::ExpansionFileConnectorNative(const std::string& moduleId, const std::string& backendType,
+ExpansionFileConnectorNative::ExpansionFileConnectorNative(const std::string& moduleId,
+                                                           const std::string& backendType,
                                                            const std::string& platformClassName)
     : ExpansionFileConnector(moduleId, backendType, platformClassName,
                              ConnectorBridge::toPlatformClass("ExpansionFileManager")) {}

@@ -23,7 +23,8 @@ BillingBackendAppStore::BillingBackendAppStore(const std::string& moduleId, cons
     const std::string mapPrefix = kMapItemsKey;
     for (const auto& item : data) {
         // The key's text after the prefix and its separating ".".
-        if (item.first.compare(0, mapPrefix.size(), mapPrefix) == 0 && item.first.size() > mapPrefix.size() + 1) {
+        if (item.first.compare(0, mapPrefix.size(), mapPrefix) == 0 &&
+            item.first.size() > mapPrefix.size() + 1) {
             mItemMappings[item.first.substr(mapPrefix.size() + 1)] = item.second;
         }
     }
@@ -37,10 +38,10 @@ BillingBackendAppStore::BillingBackendAppStore(const std::string& moduleId, cons
         }
     }
     if (mItems.empty()) {
-        FrameworkWrapper::logError(std::string(kClassName) + "(" + moduleId +
-                                   "): ctor()\n    ERROR initializing the plugin\n    No items configured, use " +
-                                   kManagedItemKey + ".<item-number> or " + kConsumableItemKey +
-                                   ".<item-number> to configure items");
+        FrameworkWrapper::logError(
+            std::string(kClassName) + "(" + moduleId +
+            "): ctor()\n    ERROR initializing the plugin\n    No items configured, use " + kManagedItemKey +
+            ".<item-number> or " + kConsumableItemKey + ".<item-number> to configure items");
     }
 }
 
@@ -51,9 +52,10 @@ BillingBackendAppStore::~BillingBackendAppStore() {
 }
 
 void BillingBackendAppStore::registerClass() {
-    PlatformClasses::registerClass(kClassName, [](const std::string& moduleId, const PlatformBackendData& data) {
-        return std::make_shared<BillingBackendAppStore>(moduleId, data);
-    });
+    PlatformClasses::registerClass(kClassName,
+                                   [](const std::string& moduleId, const PlatformBackendData& data) {
+                                       return std::make_shared<BillingBackendAppStore>(moduleId, data);
+                                   });
 }
 
 int BillingBackendAppStore::mapErrorCodes(int storeErrorCode) {
@@ -104,7 +106,8 @@ void BillingBackendAppStore::dispose() {
 void BillingBackendAppStore::requestInAppPurchaseAvailable() {
     logDebug("requestInAppPurchaseAvailable()");
     PaymentQueue* queue = PaymentQueue::defaultQueue();
-    BillingManagerPlatform::fireOnInAppPurchaseSupported(getModuleIdentifier(), queue && queue->canMakePayments());
+    BillingManagerPlatform::fireOnInAppPurchaseSupported(getModuleIdentifier(),
+                                                         queue && queue->canMakePayments());
 }
 
 void BillingBackendAppStore::requestItemInformation() {
@@ -137,7 +140,8 @@ void BillingBackendAppStore::requestPurchase(const std::string& itemId) {
     const StoreProduct* product = mProductRequest ? mProductRequest->getProduct(storeId) : nullptr;
     PaymentQueue* queue = PaymentQueue::defaultQueue();
     if (!product || !queue) {
-        BillingManagerPlatform::fireOnRequestPurchaseFailure(getModuleIdentifier(), getGameItemIdentifier(storeId),
+        BillingManagerPlatform::fireOnRequestPurchaseFailure(getModuleIdentifier(),
+                                                             getGameItemIdentifier(storeId),
                                                              mvutil::BillingManager::kErrorItemUnavailable);
         return;
     }
@@ -203,8 +207,8 @@ bool BillingBackendAppStore::keepOpen(const PaymentTransaction& transaction) {
     return true;
 }
 
-void BillingBackendAppStore::paymentQueueUpdatedTransactions(PaymentQueue& queue,
-                                                             const std::vector<PaymentTransaction>& transactions) {
+void BillingBackendAppStore::paymentQueueUpdatedTransactions(
+    PaymentQueue& queue, const std::vector<PaymentTransaction>& transactions) {
     std::vector<std::string> details;
     for (const PaymentTransaction& transaction : transactions) {
         const std::string& storeId = transaction.productIdentifier;
@@ -230,12 +234,11 @@ void BillingBackendAppStore::paymentQueueUpdatedTransactions(PaymentQueue& queue
                 break;
             }
             if (purchased) {
-                BillingManagerPlatform::fireOnRequestPurchaseSuccess(getModuleIdentifier(), gameId,
-                                                                     transaction.quantity,
-                                                                     transaction.transactionIdentifier);
+                BillingManagerPlatform::fireOnRequestPurchaseSuccess(
+                    getModuleIdentifier(), gameId, transaction.quantity, transaction.transactionIdentifier);
             } else {
-                BillingManagerPlatform::fireOnTransactionRestored(getModuleIdentifier(), gameId, transaction.quantity,
-                                                                  transaction.transactionIdentifier);
+                BillingManagerPlatform::fireOnTransactionRestored(
+                    getModuleIdentifier(), gameId, transaction.quantity, transaction.transactionIdentifier);
             }
             break;
         }

@@ -44,15 +44,17 @@ void BillingManagerPlatform::consumePurchase(const std::string& moduleId, const 
     dispatch(moduleId, [itemId](BillingBackend& backend) { backend.consumePurchase(itemId); });
 }
 
-void BillingManagerPlatform::fireOnRequestPurchaseSuccess(const std::string& moduleId, const std::string& itemId,
-                                                          int32_t quantity, const std::string& transactionId) {
+void BillingManagerPlatform::fireOnRequestPurchaseSuccess(const std::string& moduleId,
+                                                          const std::string& itemId, int32_t quantity,
+                                                          const std::string& transactionId) {
     platformClass().fire(mvutil::BillingManager::kCodePurchaseSuccess, moduleId,
                          {itemId, std::to_string(quantity), transactionId});
 }
 
-void BillingManagerPlatform::fireOnRequestPurchaseFailure(const std::string& moduleId, const std::string& itemId,
-                                                          int32_t errorCode) {
-    platformClass().fire(mvutil::BillingManager::kCodePurchaseFailure, moduleId, {itemId, std::to_string(errorCode)});
+void BillingManagerPlatform::fireOnRequestPurchaseFailure(const std::string& moduleId,
+                                                          const std::string& itemId, int32_t errorCode) {
+    platformClass().fire(mvutil::BillingManager::kCodePurchaseFailure, moduleId,
+                         {itemId, std::to_string(errorCode)});
 }
 
 void BillingManagerPlatform::fireOnTransactionRestored(const std::string& moduleId, const std::string& itemId,
@@ -62,11 +64,14 @@ void BillingManagerPlatform::fireOnTransactionRestored(const std::string& module
 }
 
 void BillingManagerPlatform::fireOnInAppPurchaseSupported(const std::string& moduleId, bool supported) {
-    platformClass().fire(mvutil::BillingManager::kCodeInAppPurchaseSupported, moduleId, {supported ? "1" : "0"});
+    platformClass().fire(mvutil::BillingManager::kCodeInAppPurchaseSupported, moduleId,
+                         {supported ? "1" : "0"});
 }
 
-void BillingManagerPlatform::fireCreateNativeItemInformation(const std::string& moduleId, const std::string& itemId,
-                                                             const std::string& title, const std::string& price) {
+void BillingManagerPlatform::fireCreateNativeItemInformation(const std::string& moduleId,
+                                                             const std::string& itemId,
+                                                             const std::string& title,
+                                                             const std::string& price) {
     platformClass().fire(mvutil::BillingManager::kCodeItemInformation, moduleId, {itemId, title, price});
 }
 

@@ -10,8 +10,8 @@
 
 namespace mvinternal {
 
-ProductRequest::ProductRequest(std::string moduleId, const std::set<std::string>& storeItemIds, bool debugLogs,
-                               BillingBackendAppStore* delegate)
+ProductRequest::ProductRequest(std::string moduleId, const std::set<std::string>& storeItemIds,
+                               bool debugLogs, BillingBackendAppStore* delegate)
     : mModuleIdentifier(std::move(moduleId)), mEnableDebugLogs(debugLogs), mRequestDelegate(delegate),
       mService(ProductsRequestService::defaultService()) {
     if (mService) {
@@ -34,11 +34,11 @@ const StoreProduct* ProductRequest::getProduct(const std::string& storeItemId) c
 
 void ProductRequest::productsRequestDidReceiveResponse(const StoreProductsResponse& response) {
     if (mEnableDebugLogs) {
-        FrameworkWrapper::nativeLog(FrameworkWrapper::kLogDebug,
-                                    ("BillingBackendAppStore(" + mModuleIdentifier +
-                                     "): productsRequest:didReceiveResponse()\n    Thread: " +
-                                     FrameworkWrapper::getThreadInfo())
-                                        .c_str());
+        FrameworkWrapper::nativeLog(
+            FrameworkWrapper::kLogDebug,
+            ("BillingBackendAppStore(" + mModuleIdentifier +
+             "): productsRequest:didReceiveResponse()\n    Thread: " + FrameworkWrapper::getThreadInfo())
+                .c_str());
     }
     for (const StoreProduct& product : response.products) {
         if (product.productIdentifier.empty()) {
@@ -54,7 +54,8 @@ void ProductRequest::productsRequestDidReceiveResponse(const StoreProductsRespon
             plainStoreText(price, kMaxPriceCharacters));
     }
     if (!response.invalidProductIdentifiers.empty()) {
-        std::string text = "BillingBackendAppStore(" + mModuleIdentifier + "): Received invalid product identifiers()";
+        std::string text =
+            "BillingBackendAppStore(" + mModuleIdentifier + "): Received invalid product identifiers()";
         for (const std::string& identifier : response.invalidProductIdentifiers) {
             text += "\n  Invalid Product Identifier: " + plainStoreText(identifier, kMaxTitleCharacters);
         }

@@ -19,7 +19,8 @@ template <class Keep> bool walk(const std::string& text, const Keep& keep) {
     while (bytes < end) {
         gannet::UTF32 value = 0;
         int length = 1;
-        if (gannet::decodeUTF8Sequence(bytes, end, value, length) != gannet::conversionOK || isControl(value)) {
+        if (gannet::decodeUTF8Sequence(bytes, end, value, length) != gannet::conversionOK ||
+            isControl(value)) {
             plain = false;
             bytes += length > 0 ? length : 1;
             continue;

@@ -33,13 +33,14 @@ public:
         if (transaction.state != mvinternal::PaymentTransaction::kStateFailed) {
             open.push_back(transaction);
         }
-        for (mvinternal::PaymentTransactionObserver* observer : std::vector<mvinternal::PaymentTransactionObserver*>(observers)) {
+        for (mvinternal::PaymentTransactionObserver* observer :
+             std::vector<mvinternal::PaymentTransactionObserver*>(observers)) {
             observer->paymentQueueUpdatedTransactions(*this, {transaction});
         }
     }
-    static mvinternal::PaymentTransaction transaction(const std::string& id, const std::string& product,
-                                                      int state = mvinternal::PaymentTransaction::kStatePurchased,
-                                                      int errorCode = 0) {
+    static mvinternal::PaymentTransaction
+    transaction(const std::string& id, const std::string& product,
+                int state = mvinternal::PaymentTransaction::kStatePurchased, int errorCode = 0) {
         mvinternal::PaymentTransaction made;
         made.transactionIdentifier = id;
         made.productIdentifier = product;

@@ -52,8 +52,8 @@ LocalStore::~LocalStore() {
 bool LocalStore::readFile(const std::string& path, bool keepAside, std::string* bytes, bool* present) {
     std::string reason;
     unsigned long size = 0;
-    unsigned char* data = gannet::GNFileUtils::readWholeFile(path, "rb", &size, true, &reason,
-                                                             LocalStoreLedger::kMaxBytes);
+    unsigned char* data =
+        gannet::GNFileUtils::readWholeFile(path, "rb", &size, true, &reason, LocalStoreLedger::kMaxBytes);
     *present = data != nullptr || errno != ENOENT;
     if (data) {
         bytes->assign(reinterpret_cast<const char*>(data), size);
@@ -112,8 +112,8 @@ bool LocalStore::writeLedger() {
     const std::string problem = gannet::gnPrepareWritableFolder(mFolder);
     std::string error = problem;
     const std::string bytes = mLedger.serialize();
-    if (problem.empty() &&
-        gannet::GNFileUtils::writeFileAtomically(mFolder + "ledger.json", bytes.data(), bytes.size(), &error)) {
+    if (problem.empty() && gannet::GNFileUtils::writeFileAtomically(mFolder + "ledger.json", bytes.data(),
+                                                                    bytes.size(), &error)) {
         return true;
     }
     gannet::gnLogError("Store: cannot write the ledger: %s", error.c_str());
@@ -157,10 +157,11 @@ void LocalStore::reportLater(PaymentTransactionObserver* observer) {
             payment.productIdentifier = transaction.product;
             payment.state = paymentState(transaction.state);
             payment.errorCode = transaction.code;
-            payment.errorDescription = transaction.state == LocalStoreLedger::State::kFailed
-                                           ? (transaction.code == kStoreErrorCancelled ? "Cancelled by the player"
-                                                                                       : "The store refused it")
-                                           : "";
+            payment.errorDescription =
+                transaction.state == LocalStoreLedger::State::kFailed
+                    ? (transaction.code == kStoreErrorCancelled ? "Cancelled by the player"
+                                                                : "The store refused it")
+                    : "";
             batch.push_back(payment);
         }
         if (!batch.empty()) {
@@ -199,7 +200,8 @@ void LocalStore::record(const std::string& product, LocalStoreLedger::State stat
                 const std::shared_ptr<LocalStore*> store = alive.lock();
                 if (store && *store) {
                     LocalStore& self = **store;
-                    if (std::find(self.mObservers.begin(), self.mObservers.end(), observer) != self.mObservers.end()) {
+                    if (std::find(self.mObservers.begin(), self.mObservers.end(), observer) !=
+                        self.mObservers.end()) {
                         observer->paymentQueueUpdatedTransactions(self, {failed});
                     }
                 }
@@ -243,8 +245,9 @@ void LocalStore::addPayment(const std::string& productIdentifier, int /*quantity
     DialogPresenterSeam::get().present(alert, [alive, id](int button) {
         const std::shared_ptr<LocalStore*> store = alive.lock();
         if (store && *store) {
-            (*store)->record(id, button == 1 ? LocalStoreLedger::State::kPurchased : LocalStoreLedger::State::kFailed,
-                             button == 1 ? 0 : kStoreErrorCancelled);
+            (*store)->record(
+                id, button == 1 ? LocalStoreLedger::State::kPurchased : LocalStoreLedger::State::kFailed,
+                button == 1 ? 0 : kStoreErrorCancelled);
         }
     });
 }

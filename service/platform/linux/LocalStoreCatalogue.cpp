@@ -96,14 +96,15 @@ bool LocalStoreCatalogue::parse(const std::string& bytes, std::string* error) {
         if (!isValidId(product.id)) {
             return fail(error, "a product id is empty, longer than 64 bytes or not plain text");
         }
-        if (!isPlainStoreText(product.title) || plainStoreText(product.title, kMaxTitleCharacters) != product.title) {
+        if (!isPlainStoreText(product.title) ||
+            plainStoreText(product.title, kMaxTitleCharacters) != product.title) {
             return fail(error, "a title is not plain text of at most 64 characters");
         }
         if (!isDecimalPrice(product.price)) {
             return fail(error, "a price is not a decimal number of at least 0");
         }
-        if (product.currency.size() != 3 || product.currency.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ") !=
-                                                std::string::npos) {
+        if (product.currency.size() != 3 ||
+            product.currency.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ") != std::string::npos) {
             return fail(error, "a currency is not a three-letter code");
         }
         for (const Product& earlier : products) {

@@ -71,7 +71,8 @@ bool LocalStoreLedger::parse(const std::string& bytes, std::string* error) {
         transaction.id = entry["id"].asString();
         transaction.product = entry["product"].asString();
         transaction.code = entry.get("code", 0).asInt();
-        if (!LocalStoreCatalogue::isValidId(transaction.id) || !LocalStoreCatalogue::isValidId(transaction.product)) {
+        if (!LocalStoreCatalogue::isValidId(transaction.id) ||
+            !LocalStoreCatalogue::isValidId(transaction.product)) {
             return fail(error, "an id is empty, longer than 64 bytes or not plain text");
         }
         if (!stateFromName(entry["state"].asString(), &transaction.state)) {
@@ -123,10 +124,12 @@ bool LocalStoreLedger::add(const std::string& product, State state, int code,
                            const std::vector<std::string>& consumables, std::string* id) {
     if (mTransactions.size() >= kMaxTransactions) {
         // A finished consumable purchase is of no further use; a finished other one may still be restored.
-        auto spent = std::find_if(mTransactions.begin(), mTransactions.end(), [&](const Transaction& transaction) {
-            return transaction.state == State::kFinished &&
-                   std::find(consumables.begin(), consumables.end(), transaction.product) != consumables.end();
-        });
+        auto spent =
+            std::find_if(mTransactions.begin(), mTransactions.end(), [&](const Transaction& transaction) {
+                return transaction.state == State::kFinished &&
+                       std::find(consumables.begin(), consumables.end(), transaction.product) !=
+                           consumables.end();
+            });
         if (spent == mTransactions.end()) {
             return false;
         }

@@ -47,10 +47,13 @@ public:
         log.push_back("restored " + moduleId + " " + itemId + " " +
                       BillingManager::sharedInstance()->getAnswerTransactionId());
     }
-    void onRequestPurchaseFailure(const std::string& moduleId, const std::string& itemId, int errorCode) override {
+    void onRequestPurchaseFailure(const std::string& moduleId, const std::string& itemId,
+                                  int errorCode) override {
         log.push_back("failure " + moduleId + " " + itemId + " " + std::to_string(errorCode));
     }
-    void onReceivedItemInformation(const std::string& moduleId) override { log.push_back("items " + moduleId); }
+    void onReceivedItemInformation(const std::string& moduleId) override {
+        log.push_back("items " + moduleId);
+    }
     std::vector<std::string> log;
 };
 
@@ -93,8 +96,8 @@ protected:
             mvinternal::PlatformServiceClass::named("BillingManager").getBackend("MyBilling"));
     }
     void fire(int32_t code, const std::string& moduleId, const std::vector<std::string>& arguments) {
-        mvinternal::NativeMessageHandler::fireNativeCallback(manager()->getReceiverId(), code, moduleId, arguments, 0,
-                                                             nullptr);
+        mvinternal::NativeMessageHandler::fireNativeCallback(manager()->getReceiverId(), code, moduleId,
+                                                             arguments, 0, nullptr);
         nextFrame();
     }
 
@@ -194,8 +197,9 @@ TEST_F(BillingManagerTest, ItemInformationFillsTitlesAndPricesAndIsAnsweredOnceW
 }
 
 TEST_F(BillingManagerTest, StoreTextsArriveAsPlainBoundedText) {
-    store.response.products = {ScriptedStore::product(kStorePack1, "Gold\n\x01pack" + std::string(80, 'x'), "0.99"),
-                               ScriptedStore::product(kStorePack3, "Unpriced", "not a price")};
+    store.response.products = {
+        ScriptedStore::product(kStorePack1, "Gold\n\x01pack" + std::string(80, 'x'), "0.99"),
+        ScriptedStore::product(kStorePack3, "Unpriced", "not a price")};
     startSupported();
     manager()->requestItemInformation("");
     nextFrame();
@@ -232,7 +236,8 @@ TEST_F(BillingManagerTest, APurchaseIsCreditedWithItsTransactionIdThenConsumedOl
     store.report(ScriptedStore::transaction("t1", kStorePack3));
     EXPECT_EQ(backend()->getOpenTransactionCount(), 2u);
     nextFrame();
-    EXPECT_THAT(delegate.log, ElementsAre("success MyBilling " + kPack3 + " t1", "success MyBilling " + kPack3 + " t2"));
+    EXPECT_THAT(delegate.log,
+                ElementsAre("success MyBilling " + kPack3 + " t1", "success MyBilling " + kPack3 + " t2"));
     EXPECT_EQ(manager()->getAnswerTransactionId(), "");
     nextFrame();
     EXPECT_THAT(store.finished, ElementsAre("t1", "t2"));
@@ -287,7 +292,8 @@ TEST_F(BillingManagerTest, AnswerCodesReadTheirTextsCheckedAndByTheModule) {
     fire(BillingManager::kCodePurchaseSuccess, "MyBilling", {});
     fire(BillingManager::kCodeInAppPurchaseSupported, "MyBilling", {});
     fire(42, "MyBilling", {});
-    EXPECT_THAT(delegate.log, ElementsAre("failure MyBilling " + kPack1 + " 0", "failure Unconfigured " + kPack1 + " 4"));
+    EXPECT_THAT(delegate.log,
+                ElementsAre("failure MyBilling " + kPack1 + " 0", "failure Unconfigured " + kPack1 + " 4"));
     EXPECT_THAT(store.finished, IsEmpty());
     EXPECT_TRUE(manager()->isInAppPurchaseSupported());
     const std::string log = capture.take();
@@ -299,10 +305,11 @@ TEST_F(BillingManagerTest, AnswerCodesReadTheirTextsCheckedAndByTheModule) {
 TEST_F(BillingManagerTest, ABackendWithoutItemsSaysSoAndFailsEveryPurchase) {
     kmtest::LogCapture capture;
     BillingBackendAppStore bare("Bare", {{"appstore.debug.logs", "false"}});
-    EXPECT_THAT(capture.take(),
-                HasSubstr("BillingBackendAppStore(Bare): ctor()\n    ERROR initializing the plugin\n    No items "
-                          "configured, use billingmanager.managed.item.<item-number> or "
-                          "billingmanager.consumable.item.<item-number> to configure items"));
+    EXPECT_THAT(
+        capture.take(),
+        HasSubstr("BillingBackendAppStore(Bare): ctor()\n    ERROR initializing the plugin\n    No items "
+                  "configured, use billingmanager.managed.item.<item-number> or "
+                  "billingmanager.consumable.item.<item-number> to configure items"));
     EXPECT_TRUE(bare.getItems().empty());
     EXPECT_EQ(bare.getStoreItemIdentifier(kPack1), kPack1);
     EXPECT_EQ(bare.getGameItemIdentifier(kStorePack1), kStorePack1);

@@ -48,7 +48,8 @@ public:
     AnsweringExpansionBackend(const std::string& moduleId, const mvinternal::PlatformBackendData& data)
         : ExpansionFileBackend("AnsweringExpansionBackend", moduleId, data, "expansion") {}
     void checkForExpansionFiles() override {
-        mvinternal::ExpansionFileManagerPlatform::fireOnExpansionFileAvailable(getModuleIdentifier(), "ready");
+        mvinternal::ExpansionFileManagerPlatform::fireOnExpansionFileAvailable(getModuleIdentifier(),
+                                                                               "ready");
     }
 };
 
@@ -109,8 +110,10 @@ TEST_F(ExpansionFileManagerTest, AModulesOwnDelegatesHearItsAnswersAndTheGeneral
     kmtest::LogCapture capture;
     manager()->checkForExpansionFiles("Elsewhere");
     EXPECT_THAT(capture.take(), HasSubstr("Module Elsewhere not found in module list"));
-    mvinternal::NativeMessageHandler::fireNativeCallback(manager()->getReceiverId(), 0, "Elsewhere", {"1"}, 0, nullptr);
-    mvinternal::NativeMessageHandler::fireNativeCallback(manager()->getReceiverId(), 1, "Elsewhere", {"1"}, 0, nullptr);
+    mvinternal::NativeMessageHandler::fireNativeCallback(manager()->getReceiverId(), 0, "Elsewhere", {"1"}, 0,
+                                                         nullptr);
+    mvinternal::NativeMessageHandler::fireNativeCallback(manager()->getReceiverId(), 1, "Elsewhere", {"1"}, 0,
+                                                         nullptr);
     mvinternal::NativeMessageHandler::fireNativeCallback(manager()->getReceiverId(), 0, "", {}, 0, nullptr);
     nextPass();
     EXPECT_THAT(general.heard, ElementsAre("general Elsewhere 1", "general  "));
@@ -120,12 +123,14 @@ TEST_F(ExpansionFileManagerTest, AModulesOwnDelegatesHearItsAnswersAndTheGeneral
 
 TEST_F(ExpansionFileManagerTest, APlatformBackendIsAskedOnTheMainQueueAndAnswersThroughTheBridge) {
     mvinternal::PlatformClasses::registerClass(
-        "AnsweringExpansionBackend", [](const std::string& moduleId, const mvinternal::PlatformBackendData& data) {
+        "AnsweringExpansionBackend",
+        [](const std::string& moduleId, const mvinternal::PlatformBackendData& data) {
             return std::make_shared<AnsweringExpansionBackend>(moduleId, data);
         });
-    ExpansionFileManager::addModuleType("answering", [](const std::string& moduleId, const std::string& type) {
-        return new mvinternal::ExpansionFileConnectorNative(moduleId, type, "AnsweringExpansionBackend");
-    });
+    ExpansionFileManager::addModuleType(
+        "answering", [](const std::string& moduleId, const std::string& type) {
+            return new mvinternal::ExpansionFileConnectorNative(moduleId, type, "AnsweringExpansionBackend");
+        });
     ExpansionAnswers general("general");
     manager()->addModule("Answering", "answering", mvinternal::kPlatformEvery);
     manager()->initModules();

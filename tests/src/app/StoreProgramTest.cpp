@@ -53,7 +53,8 @@ std::string ledgerStates(const fs::path& data) {
     }
     std::string states;
     for (const auto& transaction : ledger.getTransactions()) {
-        states += transaction.id + (mvinternal::LocalStoreLedger::isOpen(transaction) ? " open;" : " finished;");
+        states +=
+            transaction.id + (mvinternal::LocalStoreLedger::isOpen(transaction) ? " open;" : " finished;");
     }
     return states;
 }
@@ -63,8 +64,9 @@ std::string ledgerStates(const fs::path& data) {
 kmtest::ProgramRun runIntoSelection(const fs::path& folder, const fs::path& picture) {
     const fs::path input = folder / "play.txt";
     std::ofstream(input) << "61 down 0 434 160\n62 up 0 434 160\n71 down 0 240 211\n72 up 0 240 211\n";
-    return kmtest::runProgram("--headless --frames 101 --fixed-dt 0.1 --input '" + input.string() + "' --data-dir '" +
-                              (folder / "data").string() + "' --screenshot '" + picture.string() + "'");
+    return kmtest::runProgram("--headless --frames 101 --fixed-dt 0.1 --input '" + input.string() +
+                              "' --data-dir '" + (folder / "data").string() + "' --screenshot '" +
+                              picture.string() + "'");
 }
 
 // The player's bar of a saved picture, under the rank's badge, where the gold stands.

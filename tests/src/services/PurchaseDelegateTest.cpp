@@ -86,7 +86,8 @@ TEST_F(PurchaseDelegateTest, APaidPackIsCreditedSavedAndAnnounced) {
     const int32_t total = before + 125000;
     EXPECT_EQ(profile()->getGold(), total);
     EXPECT_EQ(profile()->getSaveCount(), saves + 1);
-    EXPECT_THAT(messages.log, ElementsAre("89 " + std::to_string(total) + " " + std::to_string(total), "104 0 0"));
+    EXPECT_THAT(messages.log,
+                ElementsAre("89 " + std::to_string(total) + " " + std::to_string(total), "104 0 0"));
     EXPECT_THAT(delegate()->getPendingPurchases(), ElementsAre(kestrelmoor::PRODUCT_GOLD_PACK_03));
     EXPECT_EQ(reread()->getGold(), total);
 
@@ -152,9 +153,9 @@ TEST_F(PurchaseDelegateTest, ATransactionReportedAgainAfterItsCreditIsNotCredite
     billing->addDelegate(delegate(), "");
     const int32_t before = profile()->getGold();
     auto answer = [billing](int32_t code, const std::string& transactionId) {
-        mvinternal::NativeMessageHandler::fireNativeCallback(billing->getReceiverId(), code, "MyBilling",
-                                                             {kestrelmoor::PRODUCT_GOLD_PACK_03, "1", transactionId},
-                                                             0, nullptr);
+        mvinternal::NativeMessageHandler::fireNativeCallback(
+            billing->getReceiverId(), code, "MyBilling",
+            {kestrelmoor::PRODUCT_GOLD_PACK_03, "1", transactionId}, 0, nullptr);
         mvutil::Framework::runMainThreadTasks();
     };
     answer(mvutil::BillingManager::kCodePurchaseSuccess, "tx-1");
@@ -184,7 +185,8 @@ TEST_F(PurchaseDelegateTest, CreditedIdsFollowTheVersionsLastItemBoundedToTheLat
     EXPECT_EQ(profile()->getCreditedTransactions().front(), "t6");
     ASSERT_TRUE(profile()->save());
     PlayerProfile* read = reread();
-    EXPECT_EQ(read->getCreditedTransactions(), std::vector<std::string>(profile()->getCreditedTransactions()));
+    EXPECT_EQ(read->getCreditedTransactions(),
+              std::vector<std::string>(profile()->getCreditedTransactions()));
     EXPECT_TRUE(read->hasCreditedTransaction("t69"));
     EXPECT_FALSE(read->hasCreditedTransaction("t5"));
 }

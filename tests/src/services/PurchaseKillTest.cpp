@@ -1,6 +1,6 @@
 // A purchase survives a kill at any moment: a child buys the third gold pack (approved at once) in a data
-// folder and is killed at a random moment; a fresh child starts there again. In the end the gold is the pack's
-// gold times the approved transactions, every one finished, none credited twice or lost.
+// folder and is killed at a random moment; a fresh child starts there again. In the end the gold is the
+// pack's gold times the approved transactions, every one finished, none credited twice or lost.
 #include "gannet/support/GNFileUtils.h"
 #include "service/billing/BillingManager.h"
 #include "service/core/Framework.h"
@@ -87,7 +87,8 @@ TEST(PurchaseKillTest, AKilledPurchaseIsCreditedExactlyOnce) {
     std::filesystem::create_directories(folder + "store");
     std::ofstream(folder + "store/catalogue.json")
         << "{\"products\": [{\"id\": \"" << kStorePack3
-        << "\", \"title\": \"Large gold pack\", \"price\": \"3.99\", \"currency\": \"USD\", \"outcome\": \"approve\"}]}";
+        << "\", \"title\": \"Large gold pack\", \"price\": \"3.99\", \"currency\": \"USD\", \"outcome\": "
+           "\"approve\"}]}";
 
     auto runChild = [](bool buy, int64_t killAfterMicroseconds) {
         const auto started = std::chrono::steady_clock::now();
@@ -115,7 +116,8 @@ TEST(PurchaseKillTest, AKilledPurchaseIsCreditedExactlyOnce) {
                 EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
             }
         }
-        return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started)
+        return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() -
+                                                                     started)
             .count();
     };
 

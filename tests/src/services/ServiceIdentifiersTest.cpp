@@ -35,7 +35,8 @@ TEST(ServiceIdentifiersTest, TheShopTableHoldsSevenRowsInOrderWithThePackConstan
 }
 
 TEST(ServiceIdentifiersTest, LookupsCompareWholeTextsExactly) {
-    for (const char* missing : {"", "item.restore.transactions", "ITEM.GOLD.LIKE", "com.mv.tidemarmoor.gold_pack_0"}) {
+    for (const char* missing :
+         {"", "item.restore.transactions", "ITEM.GOLD.LIKE", "com.mv.tidemarmoor.gold_pack_0"}) {
         EXPECT_EQ(kestrelmoor::findShopItemData(missing), nullptr) << missing;
     }
     const struct {
@@ -43,9 +44,12 @@ TEST(ServiceIdentifiersTest, LookupsCompareWholeTextsExactly) {
         bool adRemoval;
         bool like;
     } cases[] = {
-        {"com.mv.tidemarmoor.remove_ads", true, false}, {"item.restore.transactions", true, false},
-        {"item.gold.free", false, false},                {"com.mv.tidemarmoor.gold_pack_01", false, false},
-        {"item.gold.like", false, true},                 {"item.gold.like ", false, false},
+        {"com.mv.tidemarmoor.remove_ads", true, false},
+        {"item.restore.transactions", true, false},
+        {"item.gold.free", false, false},
+        {"com.mv.tidemarmoor.gold_pack_01", false, false},
+        {"item.gold.like", false, true},
+        {"item.gold.like ", false, false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(kestrelmoor::isAdRemovalItem(c.identifier), c.adRemoval) << c.identifier;

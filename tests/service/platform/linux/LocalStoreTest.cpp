@@ -30,7 +30,8 @@ using testing::IsEmpty;
 namespace {
 
 std::string storeProduct(const std::string& id, const std::string& extra = "") {
-    return "{\"id\": \"" + id + "\", \"title\": \"Pack\", \"price\": \"3.99\", \"currency\": \"USD\"" + extra + "}";
+    return "{\"id\": \"" + id + "\", \"title\": \"Pack\", \"price\": \"3.99\", \"currency\": \"USD\"" +
+           extra + "}";
 }
 
 std::string catalogueOf(const std::vector<std::string>& products) {
@@ -83,12 +84,12 @@ protected:
         mvutil::Framework::runMainThreadTasks();
         std::filesystem::create_directories(folder.path("store"));
         kit = folder.path("kit.json");
-        std::ofstream(kit) << catalogueOf({storeProduct("pack", ", \"outcome\": \"approve\""),
-                                           storeProduct("cancelled", ", \"outcome\": \"cancel\""),
-                                           storeProduct("refused", ", \"outcome\": \"fail\", \"code\": 4"),
-                                           storeProduct("later", ", \"outcome\": \"defer\""),
-                                           storeProduct("asked"),
-                                           storeProduct("ads", ", \"consumable\": false, \"outcome\": \"approve\"")});
+        std::ofstream(kit) << catalogueOf(
+            {storeProduct("pack", ", \"outcome\": \"approve\""),
+             storeProduct("cancelled", ", \"outcome\": \"cancel\""),
+             storeProduct("refused", ", \"outcome\": \"fail\", \"code\": 4"),
+             storeProduct("later", ", \"outcome\": \"defer\""), storeProduct("asked"),
+             storeProduct("ads", ", \"consumable\": false, \"outcome\": \"approve\"")});
     }
     std::string storeFolder() const { return folder.path("store") + "/"; }
     std::string ledgerPath() const { return folder.path("store/ledger.json"); }
@@ -119,10 +120,14 @@ TEST_F(LocalStoreTest, CataloguesAndLedgersOutsideTheirBoundsAreRefusedWhole) {
         {"no list", "{}"},
         {"65 products", "{\"products\": [" + manyProducts + "]}"},
         {"long id", catalogueOf({storeProduct(std::string(65, 'a'))})},
-        {"control in title", catalogueOf({"{\"id\": \"a\", \"title\": \"a\\u0007\", \"price\": \"1\", \"currency\": \"USD\"}"})},
-        {"long title", catalogueOf({"{\"id\": \"a\", \"title\": \"" + std::string(65, 't') + "\", \"price\": \"1\", \"currency\": \"USD\"}"})},
-        {"negative price", catalogueOf({"{\"id\": \"a\", \"title\": \"a\", \"price\": \"-1\", \"currency\": \"USD\"}"})},
-        {"price 1.", catalogueOf({"{\"id\": \"a\", \"title\": \"a\", \"price\": \"1.\", \"currency\": \"USD\"}"})},
+        {"control in title",
+         catalogueOf({"{\"id\": \"a\", \"title\": \"a\\u0007\", \"price\": \"1\", \"currency\": \"USD\"}"})},
+        {"long title", catalogueOf({"{\"id\": \"a\", \"title\": \"" + std::string(65, 't') +
+                                    "\", \"price\": \"1\", \"currency\": \"USD\"}"})},
+        {"negative price",
+         catalogueOf({"{\"id\": \"a\", \"title\": \"a\", \"price\": \"-1\", \"currency\": \"USD\"}"})},
+        {"price 1.",
+         catalogueOf({"{\"id\": \"a\", \"title\": \"a\", \"price\": \"1.\", \"currency\": \"USD\"}"})},
         {"duplicate id", catalogueOf({storeProduct("a"), storeProduct("a")})},
         {"unknown outcome", catalogueOf({storeProduct("a", ", \"outcome\": \"maybe\"")})},
         {"fail without code", catalogueOf({storeProduct("a", ", \"outcome\": \"fail\"")})},
@@ -149,9 +154,11 @@ TEST_F(LocalStoreTest, CataloguesAndLedgersOutsideTheirBoundsAreRefusedWhole) {
         const char* name;
         std::string bytes;
     } ledgers[] = {
-        {"unknown state", "{\"transactions\": [{\"id\": \"a\", \"product\": \"pack\", \"state\": \"paid\"}]}"},
-        {"duplicate id", "{\"transactions\": [{\"id\": \"a\", \"product\": \"pack\", \"state\": \"finished\"}, "
-                         "{\"id\": \"a\", \"product\": \"pack\", \"state\": \"purchased\"}]}"},
+        {"unknown state",
+         "{\"transactions\": [{\"id\": \"a\", \"product\": \"pack\", \"state\": \"paid\"}]}"},
+        {"duplicate id",
+         "{\"transactions\": [{\"id\": \"a\", \"product\": \"pack\", \"state\": \"finished\"}, "
+         "{\"id\": \"a\", \"product\": \"pack\", \"state\": \"purchased\"}]}"},
         {"long id", "{\"transactions\": [{\"id\": \"" + std::string(65, 'a') +
                         "\", \"product\": \"pack\", \"state\": \"finished\"}]}"},
         {"1001 transactions", "{\"transactions\": [" + manyTransactions + "]}"},
@@ -165,7 +172,8 @@ TEST_F(LocalStoreTest, CataloguesAndLedgersOutsideTheirBoundsAreRefusedWhole) {
 }
 
 TEST_F(LocalStoreTest, ADamagedLedgerIsKeptAsideAndNoPaymentRunsThatRun) {
-    std::ofstream(ledgerPath()) << "{\"transactions\": [{\"id\": \"a\", \"product\": \"pack\", \"state\": \"open\"}]}";
+    std::ofstream(ledgerPath())
+        << "{\"transactions\": [{\"id\": \"a\", \"product\": \"pack\", \"state\": \"open\"}]}";
     kmtest::LogCapture capture;
     LocalStore store(storeFolder(), kit);
     EXPECT_THAT(capture.take(), HasSubstr("the ledger"));
@@ -206,8 +214,8 @@ TEST_F(LocalStoreTest, OutcomesAreRecordedBeforeTheObserverHearsAndOpenOnesGoToE
     store.addPayment("asked", 1);
     EXPECT_THAT(first.heard, IsEmpty());
     nextFrame();
-    EXPECT_THAT(states(first), ElementsAre("pack 1 0", "cancelled 2 2", "refused 2 4", "later 4 0", "asked 1 0",
-                                           "asked 2 2"));
+    EXPECT_THAT(states(first), ElementsAre("pack 1 0", "cancelled 2 2", "refused 2 4", "later 4 0",
+                                           "asked 1 0", "asked 2 2"));
     ASSERT_EQ(pressing.shown.size(), 2u);
     EXPECT_THAT(pressing.shown[0], HasSubstr("Buy Pack for $3.99?"));
     for (size_t i = 0; i < first.heard.size(); ++i) {
