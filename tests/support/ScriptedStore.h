@@ -94,7 +94,7 @@ public:
                 delegate->requestDidFail("offline");
                 return;
             }
-            delegate->productsRequestDidReceiveResponse(response);
+            delegate->productsRequestDidReceiveResponse(answerFor(requested));
             delegate->requestDidFinish();
         });
     }
@@ -107,9 +107,21 @@ public:
     void answerNow() {
         if (mvinternal::ProductsRequestDelegate* delegate = pending) {
             pending = nullptr;
-            delegate->productsRequestDidReceiveResponse(response);
+            delegate->productsRequestDidReceiveResponse(answerFor(requested));
             delegate->requestDidFinish();
         }
+    }
+
+    // The scripted products that were asked for, as a store answers.
+    mvinternal::StoreProductsResponse answerFor(const std::set<std::string>& identifiers) const {
+        mvinternal::StoreProductsResponse asked;
+        asked.invalidProductIdentifiers = response.invalidProductIdentifiers;
+        for (const mvinternal::StoreProduct& product : response.products) {
+            if (identifiers.count(product.productIdentifier)) {
+                asked.products.push_back(product);
+            }
+        }
+        return asked;
     }
 
     Answer answer = Answer::kProducts;

@@ -3,6 +3,7 @@
 #include "service/billing/BillingManager.h"
 
 #include "gannet/base/GNPoolManager.h"
+#include "service/billing/BillingConnectorLocal.h"
 #include "service/billing/BillingConnectorNative.h"
 #include "service/bridge/NativeMessageHandler.h"
 #include "service/core/Framework.h"
@@ -55,6 +56,25 @@ public:
         log.push_back("items " + moduleId);
     }
     std::vector<std::string> log;
+};
+
+// An in-process backend that answers every purchase at once as paid.
+class InstantBilling : public mvinternal::BillingConnectorLocal {
+public:
+    using BillingConnectorLocal::BillingConnectorLocal;
+    void requestInAppPurchaseAvailable() override {
+        postNativeMessage(BillingManager::kCodeInAppPurchaseSupported, {"1"});
+    }
+    void requestItemInformation() override {}
+    void requestRestoreTransactions() override {}
+    void requestPurchase(const std::string& itemId) override {
+        postNativeMessage(BillingManager::kCodePurchaseSuccess,
+                          {getGameItemIdentifier(getStoreItemIdentifier(itemId)), "1"});
+    }
+    void consumePurchase(const std::string& itemId) override {
+        consumed.push_back(getStoreItemIdentifier(itemId));
+    }
+    std::vector<std::string> consumed;
 };
 
 class BillingManagerTest : public testing::Test {
@@ -303,16 +323,68 @@ TEST_F(BillingManagerTest, AnswerCodesReadTheirTextsCheckedAndByTheModule) {
 }
 
 TEST_F(BillingManagerTest, ABackendWithoutItemsSaysSoAndFailsEveryPurchase) {
+    // Declared again, the module loses its items.
+    manager()->addModule("MyBilling", "appstore", mvinternal::kPlatformEvery);
     kmtest::LogCapture capture;
-    BillingBackendAppStore bare("Bare", {{"appstore.debug.logs", "false"}});
+    startSupported();
     EXPECT_THAT(
         capture.take(),
-        HasSubstr("BillingBackendAppStore(Bare): ctor()\n    ERROR initializing the plugin\n    No items "
-                  "configured, use billingmanager.managed.item.<item-number> or "
-                  "billingmanager.consumable.item.<item-number> to configure items"));
-    EXPECT_TRUE(bare.getItems().empty());
-    EXPECT_EQ(bare.getStoreItemIdentifier(kPack1), kPack1);
-    EXPECT_EQ(bare.getGameItemIdentifier(kStorePack1), kStorePack1);
+        HasSubstr(
+            "BillingBackendAppStore(MyBilling): ctor()\n    ERROR initializing the plugin\n    No items "
+            "configured, use billingmanager.managed.item.<item-number> or "
+            "billingmanager.consumable.item.<item-number> to configure items"));
+    EXPECT_TRUE(backend()->getItems().empty());
+    EXPECT_TRUE(manager()->getItems("").empty());
+    EXPECT_TRUE(store.requested.empty());
+    manager()->requestPurchase(kPack1, "");
+    manager()->requestPurchase(kStorePack1, "");
+    nextFrame();
+    EXPECT_THAT(delegate.log,
+                ElementsAre("failure MyBilling " + kPack1 + " 3", "failure MyBilling " + kStorePack1 + " 3"));
+    EXPECT_THAT(store.payments, IsEmpty());
+}
+
+TEST_F(BillingManagerTest, APurchaseReportedBeforeTheBackendStartedReachesTheGameWhenItDoes) {
+    store.open.push_back(ScriptedStore::transaction("early", kStorePack3));
+    manager()->addDelegate(&delegate, "");
+    manager()->initModules();
+    nextFrame();
+    EXPECT_THAT(delegate.log, ElementsAre("success MyBilling " + kPack3 + " early"));
+    nextFrame();
+    EXPECT_THAT(store.finished, ElementsAre("early"));
+}
+
+TEST_F(BillingManagerTest, AnInProcessBackendMapsIdsBothWaysAndAnswersThroughTheManager) {
+    BillingManager::addModuleType("instant", [](const std::string& moduleId, const std::string& type) {
+        return new InstantBilling(moduleId, type);
+    });
+    manager()->addModule("MyBilling", "instant", mvinternal::kPlatformEvery);
+    manager()->setItemData("MyBilling", "billingmanager.consumable.item.0", kPack1,
+                           mvinternal::kPlatformEvery);
+    manager()->setItemData("MyBilling", "billingmanager.managed.item.0", kRemoveAds,
+                           mvinternal::kPlatformEvery);
+    manager()->setItemData("MyBilling", "billingmanager.managed.item.1", kPack1, mvinternal::kPlatformEvery);
+    manager()->setItemData("MyBilling", "billingmanager.map.items." + kPack1, kStorePack1,
+                           mvinternal::kPlatformEvery);
+    manager()->initModules();
+    auto* instant = dynamic_cast<InstantBilling*>(manager()->getModule("MyBilling", false));
+    ASSERT_NE(instant, nullptr);
+    EXPECT_EQ(instant->getStoreItemIdentifier(kPack1), kStorePack1);
+    EXPECT_EQ(instant->getGameItemIdentifier(kStorePack1), kPack1);
+    EXPECT_EQ(instant->getStoreItemIdentifier(kPack3), kPack3);
+    EXPECT_EQ(instant->getGameItemIdentifier(kStorePack3), kStorePack3);
+    // An id in both lists stays consumable.
+    EXPECT_TRUE(manager()->isConsumable(kPack1, ""));
+    EXPECT_FALSE(manager()->isConsumable(kRemoveAds, ""));
+    EXPECT_TRUE(manager()->isItemRegistered(kRemoveAds, ""));
+
+    manager()->addDelegate(&delegate, "");
+    manager()->requestInAppPurchaseAvailable("");
+    nextFrame();
+    manager()->requestPurchase(kPack1, "");
+    nextFrame();
+    EXPECT_THAT(delegate.log, ElementsAre("supported MyBilling 1", "success MyBilling " + kPack1 + " "));
+    EXPECT_THAT(instant->consumed, ElementsAre(kStorePack1));
 }
 
 } // namespace
