@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <functional>
 #include <utility>
 
 namespace mvinternal {
@@ -134,9 +135,10 @@ void LocalStore::removeTransactionObserver(PaymentTransactionObserver* observer)
     mReported.erase(observer);
 }
 
-void LocalStore::reportLater(PaymentTransactionObserver* observer) {
+void LocalStore::laterForObserver(PaymentTransactionObserver* observer,
+                                  std::function<std::vector<PaymentTransaction>(LocalStore&)> batch) {
     std::weak_ptr<LocalStore*> alive = mAlive;
-    mvutil::Framework::runOnMainThread([alive, observer] {
+    mvutil::Framework::runOnMainThread([alive, observer, batch] {
         const std::shared_ptr<LocalStore*> store = alive.lock();
         if (!store || !*store) {
             return;
@@ -145,6 +147,15 @@ void LocalStore::reportLater(PaymentTransactionObserver* observer) {
         if (std::find(self.mObservers.begin(), self.mObservers.end(), observer) == self.mObservers.end()) {
             return;
         }
+        const std::vector<PaymentTransaction> transactions = batch(self);
+        if (!transactions.empty()) {
+            observer->paymentQueueUpdatedTransactions(self, transactions);
+        }
+    });
+}
+
+void LocalStore::reportLater(PaymentTransactionObserver* observer) {
+    laterForObserver(observer, [observer](LocalStore& self) {
         std::vector<PaymentTransaction> batch;
         std::set<std::string>& reported = self.mReported[observer];
         for (const LocalStoreLedger::Transaction& transaction : self.mLedger.getTransactions()) {
@@ -164,9 +175,7 @@ void LocalStore::reportLater(PaymentTransactionObserver* observer) {
                     : "";
             batch.push_back(payment);
         }
-        if (!batch.empty()) {
-            observer->paymentQueueUpdatedTransactions(self, batch);
-        }
+        return batch;
     });
 }
 
@@ -188,24 +197,15 @@ void LocalStore::record(const std::string& product, LocalStoreLedger::State stat
     if (!mLedger.add(product, state, code, consumables, &id) || !writeLedger()) {
         // Nothing the disk does not hold is reported: the purchase fails, unrecorded and uncharged.
         mLedger.getTransactions() = before;
+        PaymentTransaction failed;
+        failed.transactionIdentifier = "unrecorded";
+        failed.productIdentifier = product;
+        failed.state = PaymentTransaction::kStateFailed;
+        failed.errorCode = kStoreErrorUnknown;
+        failed.errorDescription = "The store could not record the purchase";
         for (PaymentTransactionObserver* observer : mObservers) {
-            PaymentTransaction failed;
-            failed.transactionIdentifier = "unrecorded";
-            failed.productIdentifier = product;
-            failed.state = PaymentTransaction::kStateFailed;
-            failed.errorCode = kStoreErrorUnknown;
-            failed.errorDescription = "The store could not record the purchase";
-            std::weak_ptr<LocalStore*> alive = mAlive;
-            mvutil::Framework::runOnMainThread([alive, observer, failed] {
-                const std::shared_ptr<LocalStore*> store = alive.lock();
-                if (store && *store) {
-                    LocalStore& self = **store;
-                    if (std::find(self.mObservers.begin(), self.mObservers.end(), observer) !=
-                        self.mObservers.end()) {
-                        observer->paymentQueueUpdatedTransactions(self, {failed});
-                    }
-                }
-            });
+            laterForObserver(observer,
+                             [failed](LocalStore&) { return std::vector<PaymentTransaction>{failed}; });
         }
         return;
     }

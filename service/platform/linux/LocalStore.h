@@ -12,6 +12,7 @@
 #include "service/platform/linux/LocalStoreCatalogue.h"
 #include "service/platform/linux/LocalStoreLedger.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -55,6 +56,9 @@ private:
     // later main-loop pass.
     void reportLater(PaymentTransactionObserver* observer);
     void reportToAll();
+    // The batch is made and handed to the observer on a later main-loop pass, while both are still there.
+    void laterForObserver(PaymentTransactionObserver* observer,
+                          std::function<std::vector<PaymentTransaction>(LocalStore&)> batch);
 
     std::string mFolder;
     LocalStoreCatalogue mCatalogue;

@@ -268,6 +268,22 @@ TEST_F(LocalStoreTest, OnlyWhatIsNotConsumedIsRestored) {
     store.removeTransactionObserver(&observer);
 }
 
+TEST_F(LocalStoreTest, APurchaseTheLedgerCannotHoldFailsUnrecorded) {
+    LocalStore store(storeFolder(), kit);
+    StoreObserver observer(ledgerPath());
+    store.addTransactionObserver(&observer);
+    // The store's folder turns into a file: no ledger can be written there.
+    std::filesystem::remove_all(folder.path("store"));
+    std::ofstream(folder.path("store")) << "in the way";
+    kmtest::LogCapture capture;
+    store.addPayment("pack", 1);
+    nextFrame();
+    EXPECT_THAT(capture.take(), HasSubstr("Store: cannot write the ledger"));
+    EXPECT_THAT(states(observer), ElementsAre("pack 2 0"));
+    EXPECT_TRUE(store.getLedger().getTransactions().empty());
+    store.removeTransactionObserver(&observer);
+}
+
 class RecordingProducts : public mvinternal::ProductsRequestDelegate {
 public:
     void productsRequestDidReceiveResponse(const mvinternal::StoreProductsResponse& response) override {
