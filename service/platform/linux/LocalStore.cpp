@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <utility>
@@ -43,6 +44,8 @@ std::string reportKey(const LocalStoreLedger::Transaction& transaction) {
 
 LocalStore::LocalStore(std::string storeFolder, std::string kitCataloguePath)
     : mFolder(std::move(storeFolder)), mAlive(std::make_shared<LocalStore*>(this)) {
+    // What ledger writes of killed runs left behind.
+    gannet::GNFileUtils::removeLeftoverTemporaryFiles(mFolder, std::chrono::system_clock::now());
     load(kitCataloguePath);
 }
 

@@ -145,6 +145,10 @@ TEST(PurchaseKillTest, AKilledPurchaseIsCreditedExactlyOnce) {
         ++approved;
     }
     EXPECT_GE(approved, 1);
+    for (const auto& entry : std::filesystem::directory_iterator(folder + "store")) {
+        EXPECT_FALSE(gannet::GNFileUtils::isAtomicWriteTemporaryName(entry.path().filename().string()))
+            << entry.path();
+    }
     SavedProfile* saved = SavedProfile::read(folder + kestrelmoor::PlayerProfile::kUserFileName);
     EXPECT_EQ(saved->getGold(), startGold + 125000 * approved);
     saved->release();
