@@ -1,20 +1,23 @@
 #pragma once
 
 #include "service/billing/BillingConnector.h"
-#include "service/billing/BillingManager.h"
 
 #include <string>
 
 namespace mvinternal {
 
-// Holds only what its callers need so far: the bridge to an in-app purchase backend object of this platform, made
-// by class name through the platform class "BillingManager".
+// The bridge to an in-app purchase backend object of this platform, made by class name through the platform
+// class "BillingManager", which hands it every request on the platform's main queue.
 class BillingConnectorNative : public BillingConnector {
 public:
     BillingConnectorNative(const std::string& moduleId, const std::string& backendType,
-                           const std::string& platformClassName)
-        : BillingConnector(moduleId, backendType, platformClassName,
-                           ConnectorBridge::toPlatformClass("BillingManager")) {}
+                           const std::string& platformClassName);
+
+    void requestInAppPurchaseAvailable() override;
+    void requestItemInformation() override;
+    void requestRestoreTransactions() override;
+    void requestPurchase(const std::string& itemId) override;
+    void consumePurchase(const std::string& itemId) override;
 };
 
 } // namespace mvinternal

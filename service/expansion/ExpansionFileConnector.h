@@ -1,7 +1,7 @@
 #pragma once
 
-// Holds only what its callers need so far: what an expansion-file module does for the manager. A backend
-// answers later through the manager's delegates, never inside the request. Main thread only.
+// What an expansion-file module does for the manager. A backend answers later as native message 0 with one
+// text, never inside the request. Main thread only.
 
 #include "service/framework/AbstractBackendConnector.h"
 
@@ -21,7 +21,7 @@ public:
 };
 
 // The backend of a platform without expansion files: everything the game needs is always there, which it
-// answers in the next frame, as a platform service would.
+// answers ("0") in a later frame, as a platform service would.
 class ExpansionFileBackendDummy : public ExpansionFileConnector {
 public:
     explicit ExpansionFileBackendDummy(const std::string& moduleId) : ExpansionFileConnector(moduleId, "dummy") {}

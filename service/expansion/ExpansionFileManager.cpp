@@ -1,12 +1,13 @@
 #include "service/expansion/ExpansionFileManager.h"
 
+#include "service/bridge/NativeMessageHandler.h"
 #include "service/framework/GeneratedConfiguration.h"
 
 namespace mvinternal {
 
 void ExpansionFileBackendDummy::checkForExpansionFiles() {
-    mvutil::ExpansionFileManager::sharedInstance()->notifyDelegatesLater(
-        getModuleId(), [](mvutil::ExpansionFileDelegate* delegate) { delegate->onExpansionFileAvailable(); });
+    NativeMessageHandler::fireNativeCallback(mvutil::ExpansionFileManager::sharedInstance()->getReceiverId(), 0,
+                                             getModuleId(), {"0"}, 0, nullptr);
 }
 
 } // namespace mvinternal
@@ -19,10 +20,15 @@ ExpansionFileManager::ExpansionFileManager() : AbstractManager("ExpansionFileMan
 
 void ExpansionFileManager::onNativeMessage(int32_t code, const std::string& moduleId,
                                            const std::vector<std::string>& arguments) {
-    (void)arguments;
-    if (code == 0) {
-        notifyDelegates(moduleId, [](ExpansionFileDelegate* delegate) { delegate->onExpansionFileAvailable(); });
+    if (code != 0) {
+        return;
     }
+    // Copied: a delegate may let the manager go, and the message with it.
+    const std::string module = moduleId;
+    const std::string value = arguments.empty() ? std::string() : arguments[0];
+    notifyDelegates(module, [&module, &value](ExpansionFileDelegate* delegate) {
+        delegate->onExpansionFileAvailable(module, value);
+    });
 }
 
 mvinternal::ExpansionFileConnector* ExpansionFileManager::createDefaultModule(const std::string& moduleId) {

@@ -1,8 +1,8 @@
 #pragma once
 
-// Holds only what its callers need so far: the expansion-file service's manager, which asks a module
-// whether the files the game downloads besides its package are there and hands the answer to every
-// delegate. Requests do nothing until initModules. Main thread only.
+// The expansion-file service's manager, which asks a module whether the files the game downloads besides
+// its package are there and hands the answer to every delegate. Requests do nothing until initModules.
+// Main thread only.
 
 #include "service/expansion/ExpansionFileConnector.h"
 #include "service/expansion/ExpansionFileDelegate.h"
@@ -22,7 +22,7 @@ public:
     void checkForExpansionFiles(const std::string& moduleId);
 
     using AbstractManager::onNativeMessage;
-    // Code 0: the files are available.
+    // Code 0: the files are available; the first text is the answer's value.
     void onNativeMessage(int32_t code, const std::string& moduleId, const std::vector<std::string>& arguments) override;
 
 protected:

@@ -2,6 +2,7 @@
 
 #include "service/analytics/AnalyticsConnectorNative.h"
 #include "service/billing/BillingConnectorNative.h"
+#include "service/billing/BillingManager.h"
 #include "service/core/PluginRegistry.h"
 #include "service/dialog/InfoDialogConnector.h"
 #include "service/dialog/RateMeDialog.h"
@@ -11,6 +12,7 @@
 #include "service/interstitial/InterstitialConnectorNative.h"
 #include "service/moregames/MoreGamesConnectorNative.h"
 #include "service/moregames/MoreGamesManager.h"
+#include "service/platform/BillingBackendAppStore.h"
 #include "service/platform/InputBackendSystem.h"
 #include "service/social/SocialGamingConnectorNative.h"
 #include "service/virtualcurrency/VirtualCurrencyBackendMetaConfig.h"
@@ -82,6 +84,7 @@ void registerModules() {
     registerInLibraryType<mvutil::VirtualCurrencyManager, VirtualCurrencyBackendMetaConfig>("metaconfig");
     registerBridgeType<mvutil::InputManager, InputConnectorNative>("system", "InputBackendSystem");
     InputBackendSystem::registerClass();
+    BillingBackendAppStore::registerClass();
     registerBridgeType<mvutil::SocialGamingManager, SocialGamingConnectorNative>("gamecenter",
                                                                                  "SocialGamingBackendGameCenter");
 }

@@ -229,6 +229,8 @@ int AppController::run(const AppRunOptions& options) {
     }
     gannet::GNFileUtils::removeLeftoverTemporaryFiles(
         gannet::GNFileUtils::sharedFileUtils()->getWritablePath(), started);
+    // Before the shell observes the payment queue, so that purchases left open by an earlier run wait on it.
+    installStore();
 
     gannet::GNRunLoop& runLoop = gannet::GNRunLoop::mainRunLoop();
     runLoop.setFixedFrameTime(options.fixedFrameTime);

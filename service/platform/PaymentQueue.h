@@ -20,6 +20,10 @@ struct PaymentTransaction {
     std::string transactionIdentifier;
     std::string productIdentifier;
     int state = kStatePurchasing;
+    int quantity = 1;
+    // The store's error code and text of a failed one.
+    int errorCode = 0;
+    std::string errorDescription;
 };
 
 class PaymentQueue;
@@ -44,6 +48,15 @@ public:
     virtual void removeTransactionObserver(PaymentTransactionObserver* observer) = 0;
     // Takes the transaction off the queue for good: only after its purchase was credited.
     virtual void finishTransaction(const PaymentTransaction& transaction) = 0;
+    // Whether the player may pay at all; a queue that cannot take payments says no.
+    virtual bool canMakePayments() const { return false; }
+    // Starts a payment for a product the store named; its transaction comes to the observers.
+    virtual void addPayment(const std::string& productIdentifier, int quantity) {
+        (void)productIdentifier;
+        (void)quantity;
+    }
+    // Earlier purchases the store gives back come to the observers as restored transactions.
+    virtual void restoreCompletedTransactions() {}
 };
 
 } // namespace mvinternal

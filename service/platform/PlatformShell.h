@@ -19,5 +19,12 @@ void quietSoundLibraryDiagnostics();
 // locale is a text such as "de_AT". Any thread.
 std::string formatShortDate(int64_t secondsSince1970, const std::string& locale);
 std::string formatLongDateTime(int64_t secondsSince1970, const std::string& locale);
+// Installs this platform's store (payment queue and product information) over "store/" of the data
+// folder; nothing when one is installed already. Main thread, before the game launches.
+void installStore();
+// A price (decimal text such as "1.99") in the locale's currency style with the ISO currency code ("USD");
+// empty when it cannot be formatted. Any thread.
+std::string formatCurrency(const std::string& decimalPrice, const std::string& currencyCode,
+                           const std::string& locale);
 
 } // namespace mvinternal

@@ -114,7 +114,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     return true;
 }
 
-void AppDelegate::onExpansionFileAvailable() {
+void AppDelegate::onExpansionFileAvailable(const std::string& /*moduleId*/, const std::string& /*value*/) {
     mvutil::ExpansionFileManager::purgeSharedInstance();
 
     mvutil::MoreGamesManager* moreGames = mvutil::MoreGamesManager::sharedInstance();

@@ -39,7 +39,7 @@ public:
     // Frees the game's singletons; nothing calls it on this platform.
     void applicationWillTerminate() override;
 
-    void onExpansionFileAvailable() override;
+    void onExpansionFileAvailable(const std::string& moduleId, const std::string& value) override;
     void onPlayButtonClicked() override;
 
     // With skipHardwareChecks the memory and texture size do not count, only the device name and the

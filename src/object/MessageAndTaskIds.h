@@ -99,6 +99,7 @@ constexpr int32_t kRewardedVideoAvailableEvent = 101;
 constexpr int32_t kRewardedVideoRecheckEvent = 102;
 constexpr int32_t kRewardedVideoFailedEvent = 103;
 constexpr int32_t kRewardedVideoPurchaseEvent = 104; // a purchase or reward was booked
+constexpr int32_t kItemInformationReceivedEvent = 99; // the store's titles and prices are in
 constexpr int32_t kPlayRewardedVideoEvent = 137;
 constexpr int32_t kSquadChangedEvent = 41; // param1 the new squad id
 constexpr int32_t kCarrierResupplyEvent = 49;

@@ -314,6 +314,29 @@ void PlayerProfile::writeUserFile(DataOutputStream* stream, int64_t playTime, in
     stream->writeLong(mUploadCount);
     stream->writeString(std::to_string(saveTime));
     stream->writeInt(mCloudInfoNumber);
+    // After the version's last field, so readers of the version stop before it; absent until the first
+    // credited purchase, which leaves the files of players who never bought anything as they were.
+    if (!mCreditedTransactions.empty()) {
+        stream->writeInt(static_cast<int32_t>(mCreditedTransactions.size()));
+        for (const std::string& transactionId : mCreditedTransactions) {
+            stream->writeString(transactionId);
+        }
+    }
+}
+
+bool PlayerProfile::hasCreditedTransaction(const std::string& transactionId) const {
+    return std::find(mCreditedTransactions.begin(), mCreditedTransactions.end(), transactionId) !=
+           mCreditedTransactions.end();
+}
+
+void PlayerProfile::addCreditedTransaction(const std::string& transactionId) {
+    if (transactionId.empty() || hasCreditedTransaction(transactionId)) {
+        return;
+    }
+    mCreditedTransactions.push_back(transactionId);
+    if (mCreditedTransactions.size() > kMaxCreditedTransactions) {
+        mCreditedTransactions.erase(mCreditedTransactions.begin());
+    }
 }
 
 void PlayerProfile::writeOnlineConfigFile(DataOutputStream* stream) const {
@@ -413,6 +436,12 @@ bool PlayerProfile::load(DataInputStream* stream) {
         // Read whole: a save after 2038 keeps its time.
         mSaveTime = parseTime(in.string());
         mCloudInfoNumber = in->readInt();
+        if (in->bytesLeft() > 0) {
+            // Each id takes at least its two length bytes. A restore keeps the ids known here too.
+            for (int32_t n = in.count(2); n > 0; --n) {
+                addCreditedTransaction(in.string());
+            }
+        }
     }
     const bool whole = in.isWhole();
     stream->close();

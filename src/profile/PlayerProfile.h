@@ -26,6 +26,9 @@ public:
     static constexpr int32_t kAchievementCounterCount = 13;
     static constexpr const char* kUserFileName = "user.sav";
     static constexpr const char* kOnlineConfigFileName = "onlinecfg.sav";
+    // Store transactions whose purchase was credited and saved: a transaction the store reports again
+    // (the program ended before it was finished) is recognised. The latest this many are kept.
+    static constexpr size_t kMaxCreditedTransactions = 64;
 
     // Made, read from the player files and registered with the services on first use.
     static PlayerProfile* sharedInstance();
@@ -73,6 +76,11 @@ public:
     // account settings); nothing without an identifier.
     void reportGoldEarned(int32_t amount);
     void reportGoldSpent(int32_t amount);
+
+    bool hasCreditedTransaction(const std::string& transactionId) const;
+    // Forgets the oldest beyond kMaxCreditedTransactions; the caller saves.
+    void addCreditedTransaction(const std::string& transactionId);
+    const std::vector<std::string>& getCreditedTransactions() const { return mCreditedTransactions; }
 
     bool isAdsEnabled() const { return mAdsEnabled; }
     void setAdsEnabled(bool enabled) { mAdsEnabled = enabled; }
@@ -247,6 +255,7 @@ private:
     int32_t mDailyRewardDay = 0;
     std::map<int32_t, int32_t> mDailyRewardAmounts;
     int32_t mSaveCount = 0;
+    std::vector<std::string> mCreditedTransactions;
 };
 
 } // namespace kestrelmoor

@@ -22,10 +22,16 @@ public:
     bool isRewardedVideoAvailable() const { return false; }
     void requestRewardedVideo() {}
     void showRewardedVideo() {}
+    // Rebuilds the dialog service for what the profile now allows (a purchase turned the ads off); only
+    // counted so far.
+    void setupDialogs() { ++mDialogSetups; }
+    int getDialogSetupCount() const { return mDialogSetups; }
 
 private:
     friend class GameSingleton<LibraryDelegate>;
     LibraryDelegate() = default;
+
+    int mDialogSetups = 0;
 };
 
 } // namespace kestrelmoor

@@ -33,6 +33,9 @@ bool IcuLibrary::open() {
     library.resolve(dateFormatFormat, ICU_EXPORTED_NAME(udat_format));
     library.resolve(dateFormatClose, ICU_EXPORTED_NAME(udat_close));
     library.resolve(stringToUtf8, ICU_EXPORTED_NAME(u_strToUTF8));
+    library.resolve(numberFormatOpen, ICU_EXPORTED_NAME(unum_open));
+    library.resolve(numberFormatCurrency, ICU_EXPORTED_NAME(unum_formatDoubleCurrency));
+    library.resolve(numberFormatClose, ICU_EXPORTED_NAME(unum_close));
     return library.finish();
 }
 

@@ -1,11 +1,12 @@
 // Links through the desktop's opener (SDL starts xdg-open without a shell), the screen saver through SDL,
-// dates through ICU, the sound libraries' diagnostics through ALSA's error hook.
+// dates and prices through ICU, the sound libraries' diagnostics through ALSA's error hook.
 
 #include "service/platform/PlatformShell.h"
 #include "service/platform/UrlOpener.h"
 #include "service/platform/linux/IcuLibrary.h"
 
 #include <SDL2/SDL.h>
+#include <cstdlib>
 #include <dlfcn.h>
 
 namespace mvinternal {
@@ -24,6 +25,8 @@ using AlsaSetErrorHandler = int (*)(AlsaErrorHandler handler);
 
 void ignoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
 
+std::string toUtf8(const IcuLibrary& icu, const UChar* text, int32_t length, UErrorCode status);
+
 std::string formatDate(int64_t secondsSince1970, const std::string& locale, UDateFormatStyle dateStyle,
                        UDateFormatStyle timeStyle) {
     const IcuLibrary* icu = IcuLibrary::get();
@@ -40,12 +43,16 @@ std::string formatDate(int64_t secondsSince1970, const std::string& locale, UDat
     const int32_t length = icu->dateFormatFormat(format, static_cast<UDate>(secondsSince1970) * 1000.0, text,
                                                  sizeof(text) / sizeof(text[0]), nullptr, &status);
     icu->dateFormatClose(format);
+    return toUtf8(*icu, text, length, status);
+}
+
+std::string toUtf8(const IcuLibrary& icu, const UChar* text, int32_t length, UErrorCode status) {
     if (U_FAILURE(status)) {
         return std::string();
     }
     char utf8[1024];
     int32_t utf8Length = 0;
-    icu->stringToUtf8(utf8, sizeof(utf8), &utf8Length, text, length, &status);
+    icu.stringToUtf8(utf8, sizeof(utf8), &utf8Length, text, length, &status);
     if (U_FAILURE(status) || utf8Length > static_cast<int32_t>(sizeof(utf8))) {
         return std::string();
     }
@@ -65,6 +72,31 @@ void setIdleTimerDisabled(bool disabled) {
     } else {
         SDL_EnableScreenSaver();
     }
+}
+
+std::string formatCurrency(const std::string& decimalPrice, const std::string& currencyCode,
+                           const std::string& locale) {
+    const IcuLibrary* icu = IcuLibrary::get();
+    if (!icu || currencyCode.size() != 3) {
+        return std::string();
+    }
+    char* end = nullptr;
+    const double value = std::strtod(decimalPrice.c_str(), &end);
+    if (decimalPrice.empty() || end != decimalPrice.c_str() + decimalPrice.size()) {
+        return std::string();
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    UNumberFormat* format = icu->numberFormatOpen(UNUM_CURRENCY, nullptr, 0, locale.c_str(), nullptr, &status);
+    if (U_FAILURE(status)) {
+        return std::string();
+    }
+    const UChar currency[4] = {static_cast<UChar>(currencyCode[0]), static_cast<UChar>(currencyCode[1]),
+                               static_cast<UChar>(currencyCode[2]), 0};
+    UChar text[128];
+    const int32_t length = icu->numberFormatCurrency(format, value, const_cast<UChar*>(currency), text,
+                                                     sizeof(text) / sizeof(text[0]), nullptr, &status);
+    icu->numberFormatClose(format);
+    return toUtf8(*icu, text, length, status);
 }
 
 std::string formatShortDate(int64_t secondsSince1970, const std::string& locale) {

@@ -15,7 +15,9 @@ namespace {
 class RecordingDelegate : public mvutil::ExpansionFileDelegate, public mvutil::MoreGamesDelegate {
 public:
     explicit RecordingDelegate(std::vector<std::string>* log) : mLog(log) {}
-    void onExpansionFileAvailable() override { mLog->push_back("available"); }
+    void onExpansionFileAvailable(const std::string& moduleId, const std::string& value) override {
+        mLog->push_back("available " + moduleId + " " + value);
+    }
     void onPlayButtonClicked() override { mLog->push_back("play"); }
 
 private:
@@ -27,7 +29,9 @@ struct ExpansionFiles {
     using Manager = mvutil::ExpansionFileManager;
     using Delegate = mvutil::ExpansionFileDelegate;
     static constexpr const char* kModule = "ApkExpansion";
-    static constexpr const char* kAnswer = "available";
+    static constexpr const char* kAnswer = "available ApkExpansion 0";
+    // The answer is a native message to the manager's receiver, which goes with the manager.
+    static constexpr bool kAnswersAfterPurge = false;
     static void request(Manager* manager) { manager->checkForExpansionFiles(kModule); }
 };
 
@@ -36,6 +40,7 @@ struct MoreGames {
     using Delegate = mvutil::MoreGamesDelegate;
     static constexpr const char* kModule = "";
     static constexpr const char* kAnswer = "play";
+    static constexpr bool kAnswersAfterPurge = true;
     static void request(Manager* manager) { manager->displayMoreGames(kModule); }
 };
 
@@ -102,7 +107,7 @@ TYPED_TEST(DummyServiceAnswerTest, BeforeInitModulesARequestIsNeverAnswered) {
     EXPECT_TRUE(this->log.empty());
 }
 
-TYPED_TEST(DummyServiceAnswerTest, AnAnswerStillReachesTheDelegatesOfAManagerPurgedMeanwhile) {
+TYPED_TEST(DummyServiceAnswerTest, AnAnswerForAManagerPurgedMeanwhileIsSafe) {
     this->registerDelegate(&this->first);
     this->declareModule();
     this->manager()->initModules();
@@ -110,7 +115,11 @@ TYPED_TEST(DummyServiceAnswerTest, AnAnswerStillReachesTheDelegatesOfAManagerPur
     TypeParam::Manager::purgeSharedInstance();
 
     mvutil::Framework::runMainThreadTasks();
-    EXPECT_EQ(this->log, std::vector<std::string>{TypeParam::kAnswer});
+    if (TypeParam::kAnswersAfterPurge) {
+        EXPECT_EQ(this->log, std::vector<std::string>{TypeParam::kAnswer});
+    } else {
+        EXPECT_TRUE(this->log.empty());
+    }
 }
 
 } // namespace

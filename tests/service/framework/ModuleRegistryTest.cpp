@@ -80,7 +80,7 @@ template <class Manager> std::function<std::vector<std::string>()> builder(std::
 TEST_F(ModuleRegistryTest, EveryModuleOfTheGameIsServedItsBridgesAskingForTheirPlatformClasses) {
     const std::vector<ServedModules> managers = {
         {"ads", builder<mvutil::AdManager>({"MyAds"}), {"MyAds"}, {}},
-        {"billing", builder<mvutil::BillingManager>({"MyBilling"}), {"MyBilling"}, {"BillingBackendAppStore"}},
+        {"billing", builder<mvutil::BillingManager>({"MyBilling"}), {"MyBilling"}, {}, "appstore"},
         {"cloud", builder<mvutil::CloudStorageManager>({"CloudStoragePlugin"}), {"CloudStoragePlugin"}, {}},
         {"interstitials",
          builder<mvutil::InterstitialManager>({"AdColonyDailyRewardInterstitial", "AdColonyRewardInterstitials",

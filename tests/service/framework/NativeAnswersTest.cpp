@@ -46,7 +46,9 @@ public:
     void onRequestRematchFailure(const std::string& id, const std::string& matchId) override {
         log.push_back("rematch failure " + id + " " + matchId);
     }
-    void onExpansionFileAvailable() override { log.push_back("available"); }
+    void onExpansionFileAvailable(const std::string& moduleId, const std::string& value) override {
+        log.push_back("available " + moduleId + " " + value);
+    }
     void onPlayButtonClicked() override { log.push_back("play"); }
     std::vector<std::string> log;
 };
@@ -100,7 +102,7 @@ TEST_F(NativeAnswersTest, MultiplayerFailuresWithoutMatches) {
 
 TEST_F(NativeAnswersTest, ExpansionFilesAndMoreGamesAnswerWithCodeZero) {
     EXPECT_THAT((deliver<mvutil::ExpansionFileManager, mvutil::ExpansionFileDelegate>({{0, {"0"}}, {1, {}}})),
-                ElementsAre("available"));
+                ElementsAre("available M 0"));
     EXPECT_THAT((deliver<mvutil::MoreGamesManager, mvutil::MoreGamesDelegate>({{0, {}}, {1, {}}})),
                 ElementsAre("play"));
 }

@@ -142,7 +142,7 @@ TEST_F(AppDelegateTest, TheResolutionSetFollowsMemoryTextureSizeDeviceNameAndFra
         kmtest::FrameStepper stepper;
         {
             TestAppDelegate delegate(c.memory, c.maxTextureSize, c.deviceName, &view);
-            delegate.onExpansionFileAvailable();
+            delegate.onExpansionFileAvailable("ApkExpansion", "0");
             EXPECT_EQ(kestrelmoor::resolutionLevel, c.level);
             EXPECT_EQ(kestrelmoor::atlasScaleFactor, c.atlasScale);
             EXPECT_EQ(kestrelmoor::labelScaleFactor, c.labelScale);
