@@ -1,0 +1,383 @@
+#include "service/cloud/CloudFolderStore.h"
+
+#include "gannet/support/GNFileUtils.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <utility>
+
+namespace mvinternal {
+
+namespace {
+
+constexpr const char* kMagic = "KMCLOUD1\n";
+constexpr const char* kSnapshotFile = "snapshot";
+
+// The whole regular file, never through a link; false for anything else or over the limit.
+bool readFile(const std::string& path, size_t limit, std::string& bytes) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        return false;
+    }
+    struct stat status {};
+    bool good = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && static_cast<uint64_t>(status.st_size) <= limit;
+    bytes.clear();
+    if (good) {
+        bytes.resize(static_cast<size_t>(status.st_size));
+        size_t done = 0;
+        while (done < bytes.size()) {
+            const ssize_t got = ::read(fd, &bytes[done], bytes.size() - done);
+            if (got < 0 && errno == EINTR) {
+                continue;
+            }
+            if (got <= 0) {
+                break;
+            }
+            done += static_cast<size_t>(got);
+        }
+        good = done == bytes.size();
+    }
+    ::close(fd);
+    return good;
+}
+
+bool fileMissing(const std::string& path) {
+    struct stat status {};
+    return ::lstat(path.c_str(), &status) != 0 && errno == ENOENT;
+}
+
+// The entry's folder, made when missing; false when something other than a folder stands there.
+bool prepareEntryFolder(const std::string& path) {
+    if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) {
+        return false;
+    }
+    struct stat status {};
+    return ::lstat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+// Holds the entry's lock file locked while it lives.
+class EntryLock {
+public:
+    explicit EntryLock(const std::string& entryPath) {
+        if (!prepareEntryFolder(entryPath)) {
+            return;
+        }
+        mFd = ::open((entryPath + "/lock").c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (mFd >= 0 && ::flock(mFd, LOCK_EX) != 0) {
+            ::close(mFd);
+            mFd = -1;
+        }
+    }
+    ~EntryLock() {
+        if (mFd >= 0) {
+            ::close(mFd);
+        }
+    }
+    EntryLock(const EntryLock&) = delete;
+    EntryLock& operator=(const EntryLock&) = delete;
+    bool held() const { return mFd >= 0; }
+
+private:
+    int mFd = -1;
+};
+
+// One header line as a decimal number, strictly.
+bool readNumberLine(const std::string& bytes, size_t& at, bool allowSign, int64_t& signedValue,
+                    uint64_t& unsignedValue) {
+    const size_t end = bytes.find('\n', at);
+    if (end == std::string::npos || end == at || end - at > 20) {
+        return false;
+    }
+    const std::string text = bytes.substr(at, end - at);
+    const size_t digits = text[0] == '-' ? 1 : 0;
+    if ((digits && !allowSign) || text.size() == digits ||
+        text.find_first_not_of("0123456789", digits) != std::string::npos) {
+        return false;
+    }
+    errno = 0;
+    if (allowSign) {
+        signedValue = std::strtoll(text.c_str(), nullptr, 10);
+    } else {
+        unsignedValue = std::strtoull(text.c_str(), nullptr, 10);
+    }
+    at = end + 1;
+    return errno == 0;
+}
+
+} // namespace
+
+CloudFolderStore::CloudFolderStore(std::string folder, std::string dataFolderId)
+    : mFolder(std::move(folder)), mDataFolderId(std::move(dataFolderId)) {}
+
+bool CloudFolderStore::isUsable() const {
+    struct stat status {};
+    return ::stat(mFolder.c_str(), &status) == 0 && S_ISDIR(status.st_mode) &&
+           ::access(mFolder.c_str(), R_OK | W_OK | X_OK) == 0;
+}
+
+std::string CloudFolderStore::entryName(const std::string& name) {
+    static const char kDigits[] = "0123456789abcdef";
+    std::string hex;
+    hex.reserve(name.size() * 2);
+    for (unsigned char c : name) {
+        hex += kDigits[c >> 4];
+        hex += kDigits[c & 15];
+    }
+    return hex;
+}
+
+bool CloudFolderStore::snapshotName(const std::string& entryName, std::string& name) {
+    if (entryName.empty() || entryName.size() % 2 != 0 || entryName.size() > kMaxNameBytes * 2 ||
+        entryName.find_first_not_of("0123456789abcdef") != std::string::npos) {
+        return false;
+    }
+    name.clear();
+    for (size_t i = 0; i < entryName.size(); i += 2) {
+        name += static_cast<char>(std::stoi(entryName.substr(i, 2), nullptr, 16));
+    }
+    return true;
+}
+
+std::string CloudFolderStore::encode(const CloudFolderSnapshot& snapshot) {
+    std::string bytes = kMagic;
+    bytes += std::to_string(snapshot.version) + "\n" + std::to_string(snapshot.saveValue) + "\n" +
+             std::to_string(snapshot.secondValue) + "\n" + std::to_string(snapshot.description.size()) + "\n" +
+             std::to_string(snapshot.data.size()) + "\n" + entryName(snapshot.name) + "\n";
+    bytes += snapshot.description;
+    bytes.append(snapshot.data.begin(), snapshot.data.end());
+    return bytes;
+}
+
+bool CloudFolderStore::parse(const std::string& bytes, const std::string& expectedName, bool withData,
+                             CloudFolderSnapshot& snapshot) {
+    const size_t magic = std::strlen(kMagic);
+    if (bytes.compare(0, magic, kMagic) != 0) {
+        return false;
+    }
+    size_t at = magic;
+    int64_t saveValue = 0;
+    int64_t secondValue = 0;
+    int64_t unusedSigned = 0;
+    uint64_t version = 0;
+    uint64_t descriptionSize = 0;
+    uint64_t dataSize = 0;
+    uint64_t unusedUnsigned = 0;
+    if (!readNumberLine(bytes, at, false, unusedSigned, version) ||
+        !readNumberLine(bytes, at, true, saveValue, unusedUnsigned) ||
+        !readNumberLine(bytes, at, true, secondValue, unusedUnsigned) ||
+        !readNumberLine(bytes, at, false, unusedSigned, descriptionSize) ||
+        !readNumberLine(bytes, at, false, unusedSigned, dataSize)) {
+        return false;
+    }
+    const size_t nameEnd = bytes.find('\n', at);
+    if (nameEnd == std::string::npos || bytes.compare(at, nameEnd - at, entryName(expectedName)) != 0 ||
+        nameEnd - at != expectedName.size() * 2) {
+        return false;
+    }
+    at = nameEnd + 1;
+    if (version == 0 || descriptionSize > kMaxDescriptionBytes || dataSize > kMaxDataBytes ||
+        bytes.size() - at != descriptionSize + dataSize) {
+        return false;
+    }
+    snapshot.name = expectedName;
+    snapshot.version = version;
+    snapshot.saveValue = saveValue;
+    snapshot.secondValue = secondValue;
+    snapshot.description = bytes.substr(at, descriptionSize);
+    snapshot.data.clear();
+    if (withData) {
+        snapshot.data.assign(bytes.begin() + static_cast<std::ptrdiff_t>(at + descriptionSize), bytes.end());
+    }
+    return true;
+}
+
+CloudFolderStore::Outcome CloudFolderStore::readEntry(const std::string& name, const std::string& file,
+                                                      bool withData, CloudFolderSnapshot& snapshot) const {
+    const std::string path = entryPath(name) + "/" + file;
+    std::string bytes;
+    if (!readFile(path, kMaxDataBytes + kMaxDescriptionBytes + 512, bytes)) {
+        return fileMissing(path) ? Outcome::kMissing : Outcome::kFailed;
+    }
+    return parse(bytes, name, withData, snapshot) ? Outcome::kDone : Outcome::kFailed;
+}
+
+bool CloudFolderStore::writeEntry(const std::string& name, const std::string& file,
+                                  const CloudFolderSnapshot& snapshot) const {
+    const std::string path = entryPath(name) + "/" + file;
+    struct stat status {};
+    // The atomic write would follow a link out of the folder.
+    if (::lstat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode) && ::unlink(path.c_str()) != 0) {
+        return false;
+    }
+    return gannet::GNFileUtils::writeFileAtomically(path, encode(snapshot));
+}
+
+bool CloudFolderStore::list(std::vector<CloudFolderSnapshot>& snapshots) const {
+    DIR* folder = ::opendir(mFolder.c_str());
+    if (!folder) {
+        return false;
+    }
+    std::vector<std::string> names;
+    while (dirent* entry = ::readdir(folder)) {
+        std::string name;
+        if (snapshotName(entry->d_name, name)) {
+            names.push_back(name);
+        }
+    }
+    ::closedir(folder);
+    std::sort(names.begin(), names.end());
+    snapshots.clear();
+    for (const std::string& name : names) {
+        CloudFolderSnapshot snapshot;
+        if (readEntry(name, kSnapshotFile, false, snapshot) == Outcome::kDone) {
+            snapshots.push_back(std::move(snapshot));
+        }
+    }
+    return true;
+}
+
+CloudFolderStore::Outcome CloudFolderStore::open(const std::string& name, bool create, CloudFolderSnapshot& snapshot,
+                                                 bool& created, CloudFolderSnapshot* conflict,
+                                                 std::string& conflictId) {
+    created = false;
+    conflictId.clear();
+    if (name.empty() || name.size() > kMaxNameBytes) {
+        return Outcome::kFailed;
+    }
+    if (!create && fileMissing(entryPath(name) + "/" + kSnapshotFile)) {
+        return Outcome::kMissing;
+    }
+    EntryLock lock(entryPath(name));
+    if (!lock.held()) {
+        return Outcome::kFailed;
+    }
+    Outcome outcome = readEntry(name, kSnapshotFile, true, snapshot);
+    if (outcome == Outcome::kMissing && create) {
+        snapshot = CloudFolderSnapshot();
+        snapshot.name = name;
+        snapshot.version = 1;
+        if (!writeEntry(name, kSnapshotFile, snapshot)) {
+            return Outcome::kFailed;
+        }
+        created = true;
+        return Outcome::kDone;
+    }
+    if (outcome != Outcome::kDone) {
+        return outcome;
+    }
+    CloudFolderSnapshot kept;
+    if (conflict && readEntry(name, conflictFile(), true, kept) == Outcome::kDone) {
+        *conflict = std::move(kept);
+        conflictId = conflictIdOf(conflict->version);
+        return Outcome::kConflict;
+    }
+    return Outcome::kDone;
+}
+
+CloudFolderStore::Outcome CloudFolderStore::save(const std::string& name, const std::string& description,
+                                                 int64_t saveValue, const std::vector<unsigned char>& data,
+                                                 uint64_t baseVersion, uint64_t& version) {
+    if (name.empty() || name.size() > kMaxNameBytes || description.size() > kMaxDescriptionBytes ||
+        data.size() > kMaxDataBytes) {
+        return Outcome::kFailed;
+    }
+    EntryLock lock(entryPath(name));
+    if (!lock.held()) {
+        return Outcome::kFailed;
+    }
+    CloudFolderSnapshot current;
+    const Outcome outcome = readEntry(name, kSnapshotFile, false, current);
+    if (outcome == Outcome::kFailed) {
+        return outcome;
+    }
+    CloudFolderSnapshot written;
+    written.name = name;
+    written.description = description;
+    written.saveValue = saveValue;
+    written.data = data;
+    if (outcome == Outcome::kDone && current.version > baseVersion) {
+        // Kept against the version it lost to, which names the conflict.
+        written.version = current.version;
+        written.secondValue = current.secondValue;
+        return writeEntry(name, conflictFile(), written) ? Outcome::kConflict : Outcome::kFailed;
+    }
+    written.version = outcome == Outcome::kDone ? current.version + 1 : 1;
+    written.secondValue = current.secondValue;
+    if (!writeEntry(name, kSnapshotFile, written)) {
+        return Outcome::kFailed;
+    }
+    version = written.version;
+    return Outcome::kDone;
+}
+
+CloudFolderStore::Outcome CloudFolderStore::resolve(const std::string& name, const std::string& conflictId,
+                                                    const std::string& description, int64_t saveValue,
+                                                    const std::vector<unsigned char>& data,
+                                                    CloudFolderSnapshot& written) {
+    if (name.empty() || name.size() > kMaxNameBytes || description.size() > kMaxDescriptionBytes ||
+        data.size() > kMaxDataBytes) {
+        return Outcome::kFailed;
+    }
+    EntryLock lock(entryPath(name));
+    if (!lock.held()) {
+        return Outcome::kFailed;
+    }
+    CloudFolderSnapshot kept;
+    CloudFolderSnapshot current;
+    if (readEntry(name, conflictFile(), false, kept) != Outcome::kDone || conflictIdOf(kept.version) != conflictId) {
+        return Outcome::kMissing;
+    }
+    const Outcome outcome = readEntry(name, kSnapshotFile, false, current);
+    if (outcome == Outcome::kFailed) {
+        return outcome;
+    }
+    written = CloudFolderSnapshot();
+    written.name = name;
+    written.description = description;
+    written.saveValue = saveValue;
+    written.secondValue = current.secondValue;
+    written.data = data;
+    written.version = (outcome == Outcome::kDone ? current.version : kept.version) + 1;
+    if (!writeEntry(name, kSnapshotFile, written)) {
+        return Outcome::kFailed;
+    }
+    ::unlink((entryPath(name) + "/" + conflictFile()).c_str());
+    return Outcome::kDone;
+}
+
+CloudFolderStore::Outcome CloudFolderStore::remove(const std::string& name) {
+    if (name.empty() || name.size() > kMaxNameBytes || fileMissing(entryPath(name) + "/" + kSnapshotFile)) {
+        return Outcome::kMissing;
+    }
+    EntryLock lock(entryPath(name));
+    if (!lock.held()) {
+        return Outcome::kFailed;
+    }
+    const std::string entry = entryPath(name);
+    if (::unlink((entry + "/" + kSnapshotFile).c_str()) != 0) {
+        return errno == ENOENT ? Outcome::kMissing : Outcome::kFailed;
+    }
+    ::unlink((entry + "/cover.png").c_str());
+    ::unlink((entry + "/" + conflictFile()).c_str());
+    return Outcome::kDone;
+}
+
+bool CloudFolderStore::cover(const std::string& name, std::vector<unsigned char>& bytes) const {
+    std::string file;
+    if (name.empty() || name.size() > kMaxNameBytes ||
+        !readFile(entryPath(name) + "/cover.png", kMaxCoverBytes - 1, file) || file.empty()) {
+        return false;
+    }
+    bytes.assign(file.begin(), file.end());
+    return true;
+}
+
+} // namespace mvinternal
