@@ -49,9 +49,13 @@ bool readFile(const std::string& path, size_t limit, std::string& bytes) {
     return good;
 }
 
+// Missing, or something other than a regular file, which no entry reads back from.
 bool fileMissing(const std::string& path) {
     struct stat status {};
-    return ::lstat(path.c_str(), &status) != 0 && errno == ENOENT;
+    if (::lstat(path.c_str(), &status) != 0) {
+        return errno == ENOENT;
+    }
+    return !S_ISREG(status.st_mode);
 }
 
 // The entry's folder, made when missing; false when something other than a folder stands there.

@@ -1,0 +1,82 @@
+#include "service/platform/CloudStorageBackendFolder.h"
+
+#include "service/cloud/CloudStorageManager.h"
+#include "service/cloud/CloudStorageSnapshot.h"
+#include "service/core/WorkerThread.h"
+#include "support/ResourceFolders.h"
+#include "support/ScriptedCloudStorage.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <future>
+#include <string>
+#include <vector>
+
+using mvutil::CloudStorageManager;
+using mvutil::CloudStorageSnapshot;
+using testing::ElementsAre;
+
+namespace {
+
+class FolderAnswers : public mvutil::CloudStorageDelegate {
+public:
+    void onLoginSuccess(const std::string&) override { lines.push_back("login"); }
+    void onReceivedSnapshots(const std::string&, const std::vector<CloudStorageSnapshot*>& snapshots) override {
+        lines.push_back("received " + std::to_string(snapshots.size()));
+    }
+    void onSnapshotOpened(const std::string&, CloudStorageSnapshot* snapshot, bool isNew) override {
+        lines.push_back("opened " + snapshot->getName() + (isNew ? " new" : "") + " " +
+                        std::to_string(snapshot->getData()->getSize()));
+    }
+    void onSnapshotSaved(const std::string&, CloudStorageSnapshot* snapshot) override {
+        lines.push_back("saved " + snapshot->getName());
+    }
+    void onFailedToOpenSnapshot(const std::string&, const std::string& name) override {
+        lines.push_back("open failed " + name);
+    }
+    std::vector<std::string> lines;
+};
+
+class CloudStorageBackendFolderTest : public kmtest::CloudStorageFixture {
+protected:
+    static CloudStorageManager* manager() { return CloudStorageManager::sharedInstance(); }
+    // The worker's answers so far, delivered.
+    static void settle() {
+        std::promise<void> done;
+        mvutil::WorkerThread::sharedInstance()->addTask([&done] { done.set_value(); });
+        done.get_future().wait();
+        deliverAnswers();
+    }
+};
+
+TEST_F(CloudStorageBackendFolderTest, AModuleOnAFolderSavesListsAndOpensThroughTheBridge) {
+    kmtest::ResourceFolders folders;
+    kmtest::TemporaryFolder cloud;
+    EXPECT_EQ(mvinternal::CloudStorageBackendFolder::prepareFolder(cloud.path("shared")), "");
+    mvinternal::CloudStorageBackendFolder::declareModule("CloudStoragePlugin", cloud.path("shared"));
+    manager()->initModules();
+    EXPECT_EQ(manager()->getModuleBackend(""), "folder");
+    EXPECT_TRUE(manager()->isCloudStorageAvailable(""));
+    FolderAnswers log;
+    manager()->addDelegate(&log, "");
+
+    manager()->login("");
+    manager()->openExistingSnapshot("slot", "");
+    manager()->openSnapshot("slot", "");
+    settle();
+    CloudStorageSnapshot* snapshot = manager()->findSnapshot("slot", "");
+    ASSERT_NE(snapshot, nullptr);
+    std::string bytes = "saved bytes";
+    snapshot->setDataBytes(bytes.size(), reinterpret_cast<unsigned char*>(&bytes[0]), true);
+    manager()->saveSnapshot(snapshot, "");
+    manager()->loadSnapshots(true, "");
+    settle();
+    manager()->reopenSnapshot(snapshot, "");
+    settle();
+    EXPECT_THAT(log.lines, ElementsAre("login", "open failed slot", "opened slot new 0", "saved slot", "received 1",
+                                       "opened slot 11"));
+    manager()->removeDelegate(&log, "");
+}
+
+} // namespace
