@@ -9,7 +9,7 @@
 #include "service/cloud/CloudStorageSnapshot.h"
 #include "service/core/Framework.h"
 #include "service/core/WorkerThread.h"
-#include "service/platform/CloudStorageBackendFolder.h"
+#include "service/platform/CloudStorageBackendStore.h"
 
 #include "support/FloorRatio.h"
 #include "support/SideBySide.h"
@@ -68,8 +68,8 @@ static void BM_CloudSave(benchmark::State& state) {
     gannet::GNFileUtils::purgeFileUtils();
     gannet::gnSetWritableRootPath(folder + "/data");
     gannet::gnPrepareWritableFolder(folder + "/data");
-    mvinternal::CloudStorageBackendFolder::prepareFolder(folder + "/cloud");
-    mvinternal::CloudStorageBackendFolder::declareModule("CloudStoragePlugin", folder + "/cloud");
+    mvinternal::CloudStorageBackendStore::prepareFolder(folder + "/cloud");
+    mvinternal::CloudStorageBackendStore::declareModule("CloudStoragePlugin", folder + "/cloud");
     mvutil::CloudStorageManager* manager = mvutil::CloudStorageManager::sharedInstance();
     manager->initModules();
     SavedDelegate delegate;

@@ -18,8 +18,6 @@ namespace mvinternal {
 
 namespace {
 
-constexpr const char* kMagic = "KMCLOUD1\n";
-constexpr const char* kSnapshotFile = "snapshot";
 
 // The whole regular file, never through a link; false for anything else or over the limit.
 bool readFile(const std::string& path, size_t limit, std::string& bytes) {
@@ -93,29 +91,6 @@ private:
     int mFd = -1;
 };
 
-// One header line as a decimal number, strictly.
-bool readNumberLine(const std::string& bytes, size_t& at, bool allowSign, int64_t& signedValue,
-                    uint64_t& unsignedValue) {
-    const size_t end = bytes.find('\n', at);
-    if (end == std::string::npos || end == at || end - at > 20) {
-        return false;
-    }
-    const std::string text = bytes.substr(at, end - at);
-    const size_t digits = text[0] == '-' ? 1 : 0;
-    if ((digits && !allowSign) || text.size() == digits ||
-        text.find_first_not_of("0123456789", digits) != std::string::npos) {
-        return false;
-    }
-    errno = 0;
-    if (allowSign) {
-        signedValue = std::strtoll(text.c_str(), nullptr, 10);
-    } else {
-        unsignedValue = std::strtoull(text.c_str(), nullptr, 10);
-    }
-    at = end + 1;
-    return errno == 0;
-}
-
 } // namespace
 
 CloudFolderStore::CloudFolderStore(std::string folder, std::string dataFolderId)
@@ -125,82 +100,6 @@ bool CloudFolderStore::isUsable() const {
     struct stat status {};
     return ::stat(mFolder.c_str(), &status) == 0 && S_ISDIR(status.st_mode) &&
            ::access(mFolder.c_str(), R_OK | W_OK | X_OK) == 0;
-}
-
-std::string CloudFolderStore::entryName(const std::string& name) {
-    static const char kDigits[] = "0123456789abcdef";
-    std::string hex;
-    hex.reserve(name.size() * 2);
-    for (unsigned char c : name) {
-        hex += kDigits[c >> 4];
-        hex += kDigits[c & 15];
-    }
-    return hex;
-}
-
-bool CloudFolderStore::snapshotName(const std::string& entryName, std::string& name) {
-    if (entryName.empty() || entryName.size() % 2 != 0 || entryName.size() > kMaxNameBytes * 2 ||
-        entryName.find_first_not_of("0123456789abcdef") != std::string::npos) {
-        return false;
-    }
-    name.clear();
-    for (size_t i = 0; i < entryName.size(); i += 2) {
-        name += static_cast<char>(std::stoi(entryName.substr(i, 2), nullptr, 16));
-    }
-    return true;
-}
-
-std::string CloudFolderStore::encode(const CloudFolderSnapshot& snapshot) {
-    std::string bytes = kMagic;
-    bytes += std::to_string(snapshot.version) + "\n" + std::to_string(snapshot.saveValue) + "\n" +
-             std::to_string(snapshot.secondValue) + "\n" + std::to_string(snapshot.description.size()) + "\n" +
-             std::to_string(snapshot.data.size()) + "\n" + entryName(snapshot.name) + "\n";
-    bytes += snapshot.description;
-    bytes.append(snapshot.data.begin(), snapshot.data.end());
-    return bytes;
-}
-
-bool CloudFolderStore::parse(const std::string& bytes, const std::string& expectedName, bool withData,
-                             CloudFolderSnapshot& snapshot) {
-    const size_t magic = std::strlen(kMagic);
-    if (bytes.compare(0, magic, kMagic) != 0) {
-        return false;
-    }
-    size_t at = magic;
-    int64_t saveValue = 0;
-    int64_t secondValue = 0;
-    int64_t unusedSigned = 0;
-    uint64_t version = 0;
-    uint64_t descriptionSize = 0;
-    uint64_t dataSize = 0;
-    uint64_t unusedUnsigned = 0;
-    if (!readNumberLine(bytes, at, false, unusedSigned, version) ||
-        !readNumberLine(bytes, at, true, saveValue, unusedUnsigned) ||
-        !readNumberLine(bytes, at, true, secondValue, unusedUnsigned) ||
-        !readNumberLine(bytes, at, false, unusedSigned, descriptionSize) ||
-        !readNumberLine(bytes, at, false, unusedSigned, dataSize)) {
-        return false;
-    }
-    const size_t nameEnd = bytes.find('\n', at);
-    if (nameEnd == std::string::npos || bytes.compare(at, nameEnd - at, entryName(expectedName)) != 0 ||
-        nameEnd - at != expectedName.size() * 2) {
-        return false;
-    }
-    at = nameEnd + 1;
-    if (version == 0 || descriptionSize > kMaxDescriptionBytes || dataSize > kMaxDataBytes ||
-        bytes.size() - at != descriptionSize + dataSize) {
-        return false;
-    }
-    snapshot.name = expectedName;
-    snapshot.version = version;
-    snapshot.saveValue = saveValue;
-    snapshot.secondValue = secondValue;
-    snapshot.description = bytes.substr(at, descriptionSize);
-    snapshot.data.clear();
-    if (withData) {
-        snapshot.data.assign(bytes.begin() + static_cast<std::ptrdiff_t>(at + descriptionSize), bytes.end());
-    }
-    return true;
 }
 
 CloudFolderStore::Outcome CloudFolderStore::readEntry(const std::string& name, const std::string& file,
@@ -224,7 +123,7 @@ bool CloudFolderStore::writeEntry(const std::string& name, const std::string& fi
     return gannet::GNFileUtils::writeFileAtomically(path, encode(snapshot));
 }
 
-bool CloudFolderStore::list(std::vector<CloudFolderSnapshot>& snapshots) const {
+bool CloudFolderStore::list(std::vector<CloudFolderSnapshot>& snapshots) {
     DIR* folder = ::opendir(mFolder.c_str());
     if (!folder) {
         return false;
@@ -369,15 +268,15 @@ CloudFolderStore::Outcome CloudFolderStore::remove(const std::string& name) {
     if (::unlink((entry + "/" + kSnapshotFile).c_str()) != 0) {
         return errno == ENOENT ? Outcome::kMissing : Outcome::kFailed;
     }
-    ::unlink((entry + "/cover.png").c_str());
+    ::unlink((entry + "/" + kCoverFile).c_str());
     ::unlink((entry + "/" + conflictFile()).c_str());
     return Outcome::kDone;
 }
 
-bool CloudFolderStore::cover(const std::string& name, std::vector<unsigned char>& bytes) const {
+bool CloudFolderStore::cover(const std::string& name, std::vector<unsigned char>& bytes) {
     std::string file;
     if (name.empty() || name.size() > kMaxNameBytes ||
-        !readFile(entryPath(name) + "/cover.png", kMaxCoverBytes - 1, file) || file.empty()) {
+        !readFile(entryPath(name) + "/" + kCoverFile, kMaxCoverBytes - 1, file) || file.empty()) {
         return false;
     }
     bytes.assign(file.begin(), file.end());

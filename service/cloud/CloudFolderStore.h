@@ -1,65 +1,31 @@
 #pragma once
 
-// Cloud snapshots kept in a local folder that several data folders share: one entry folder per snapshot,
-// named by the lower-case hex of the snapshot's name, holding "snapshot" (a version, both values, the
-// description and the data), optionally "cover.png", and the save a data folder made from an older
-// version than the entry held, as "conflict-<data folder id>". Every change of an entry happens under
-// the flock of its "lock" file and is written atomically. The folder is outside input: what does not
-// read back as the entry its name promises is skipped. One worker thread at a time.
+// Cloud snapshots in a local folder that several data folders share (the layout is CloudSnapshotStore's):
+// every change of an entry happens under the flock of its "lock" file and is written atomically; entry
+// files are opened without following links. One worker thread at a time.
 
-#include <cstdint>
+#include "service/cloud/CloudSnapshotStore.h"
+
 #include <string>
 #include <vector>
 
 namespace mvinternal {
 
-struct CloudFolderSnapshot {
-    std::string name;
-    std::string description;
-    int64_t saveValue = 0;
-    int64_t secondValue = 0;
-    uint64_t version = 0;
-    std::vector<unsigned char> data;
-};
-
-class CloudFolderStore {
+class CloudFolderStore : public CloudSnapshotStore {
 public:
-    static constexpr size_t kMaxNameBytes = 120;
-    static constexpr size_t kMaxDataBytes = 16u << 20;
-    static constexpr size_t kMaxDescriptionBytes = 4096;
-    static constexpr size_t kMaxCoverBytes = 1u << 20;
-
-    enum class Outcome { kDone, kMissing, kConflict, kFailed };
-
     // The data folder id names this data folder's kept conflicts.
     CloudFolderStore(std::string folder, std::string dataFolderId);
 
-    bool isUsable() const;
-    // Every readable entry without its data, in name order; false when the folder cannot be read.
-    bool list(std::vector<CloudFolderSnapshot>& snapshots) const;
-    // The entry with its data. A missing one is made first, empty at version 1, when create is set
-    // (created then says so). With a kept conflict of this data folder, conflict receives it.
+    bool isUsable() const override;
+    bool list(std::vector<CloudFolderSnapshot>& snapshots) override;
     Outcome open(const std::string& name, bool create, CloudFolderSnapshot& snapshot, bool& created,
-                 CloudFolderSnapshot* conflict, std::string& conflictId);
-    // Writes the next version when the entry holds no newer one than baseVersion (0: none seen); else keeps
-    // the save beside it as this data folder's conflict and answers kConflict. Version receives the new one.
+                 CloudFolderSnapshot* conflict, std::string& conflictId) override;
     Outcome save(const std::string& name, const std::string& description, int64_t saveValue,
-                 const std::vector<unsigned char>& data, uint64_t baseVersion, uint64_t& version);
-    // Writes the chosen version over the entry and drops the kept conflict, when the identifier is the
-    // kept conflict's.
+                 const std::vector<unsigned char>& data, uint64_t baseVersion, uint64_t& version) override;
     Outcome resolve(const std::string& name, const std::string& conflictId, const std::string& description,
-                    int64_t saveValue, const std::vector<unsigned char>& data, CloudFolderSnapshot& written);
-    Outcome remove(const std::string& name);
-    // The entry's "cover.png" when it is small enough.
-    bool cover(const std::string& name, std::vector<unsigned char>& bytes) const;
-
-    static std::string entryName(const std::string& name);
-    // False for a text that is not the entry name of a snapshot name.
-    static bool snapshotName(const std::string& entryName, std::string& name);
-    // The bytes of an entry's "snapshot" file, and back; parse refuses anything out of bounds.
-    static std::string encode(const CloudFolderSnapshot& snapshot);
-    static bool parse(const std::string& bytes, const std::string& expectedName, bool withData,
-                      CloudFolderSnapshot& snapshot);
+                    int64_t saveValue, const std::vector<unsigned char>& data, CloudFolderSnapshot& written) override;
+    Outcome remove(const std::string& name) override;
+    bool cover(const std::string& name, std::vector<unsigned char>& bytes) override;
 
 private:
     std::string entryPath(const std::string& name) const { return mFolder + "/" + entryName(name); }

@@ -12,7 +12,7 @@
 #include "service/expansion/ExpansionFileManager.h"
 #include "service/input/InputManager.h"
 #include "service/moregames/MoreGamesManager.h"
-#include "service/platform/CloudStorageBackendFolder.h"
+#include "service/platform/CloudStorageBackendStore.h"
 #include "service/audio/SoundEngine.h"
 #include "src/app/GameLayerReset.h"
 #include "src/app/Resolution.h"
@@ -108,7 +108,7 @@ AppDelegate::AppDelegate(int launchBattleLevelId) : launchBattleLevelId(launchBa
 bool AppDelegate::applicationDidFinishLaunching() {
     mvutil::PluginRegistry::dump();
     if (!cloudFolder.empty()) {
-        mvinternal::CloudStorageBackendFolder::declareModule("CloudStoragePlugin", cloudFolder);
+        mvinternal::CloudStorageBackendStore::declareModule("CloudStoragePlugin", cloudFolder);
         mvutil::CloudStorageManager::sharedInstance()->initModules();
     }
     mvutil::ExpansionFileManager* expansionFiles = mvutil::ExpansionFileManager::sharedInstance();

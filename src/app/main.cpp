@@ -1,7 +1,7 @@
 // Entry point of the game: reads the command line and hands the run to the application shell.
 #include "gannet/support/GNLog.h"
 #include "service/platform/AppController.h"
-#include "service/platform/CloudStorageBackendFolder.h"
+#include "service/platform/CloudStorageBackendStore.h"
 #include "src/app/AppDelegate.h"
 #include "src/app/LaunchOptions.h"
 
@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
     }
 
     if (!options.cloudDir.empty()) {
-        const std::string problem = mvinternal::CloudStorageBackendFolder::prepareFolder(options.cloudDir);
+        const std::string problem = mvinternal::CloudStorageBackendStore::prepareFolder(options.cloudDir);
         if (!problem.empty()) {
             std::fprintf(stderr, "kestrelmoor: --cloud-dir %s: %s\n", gannet::gnQuotedExcerpt(options.cloudDir).c_str(),
                          problem.c_str());

@@ -6,7 +6,7 @@
 #include "service/cloud/CloudStorageSnapshot.h"
 #include "service/core/Framework.h"
 #include "service/core/WorkerThread.h"
-#include "service/platform/CloudStorageBackendFolder.h"
+#include "service/platform/CloudStorageBackendStore.h"
 #include "support/TemporaryFolder.h"
 
 #include <gmock/gmock.h>
@@ -105,7 +105,7 @@ TEST(CloudFolderDriver, DISABLED_Drive) {
     ASSERT_NE(commands, nullptr);
     gannet::GNFileUtils::purgeFileUtils();
     gannet::gnSetWritableRootPath(std::getenv("KM_CLOUD_DATA"));
-    mvinternal::CloudStorageBackendFolder::declareModule("CloudStoragePlugin", std::getenv("KM_CLOUD_FOLDER"));
+    mvinternal::CloudStorageBackendStore::declareModule("CloudStoragePlugin", std::getenv("KM_CLOUD_FOLDER"));
     CloudStorageManager* manager = CloudStorageManager::sharedInstance();
     manager->initModules();
     DriverAnswers answers;
@@ -196,7 +196,7 @@ protected:
 };
 
 TEST_F(CloudFolderProgramTest, TwoDataFoldersSaveListOpenAndResolveAConflict) {
-    ASSERT_EQ(mvinternal::CloudStorageBackendFolder::prepareFolder(scratch.path("cloud")), "");
+    ASSERT_EQ(mvinternal::CloudStorageBackendStore::prepareFolder(scratch.path("cloud")), "");
     EXPECT_THAT(run("a", "open slot;save slot alpha"), ElementsAre("opened slot new", "saved slot"));
     EXPECT_THAT(run("b", "list;open slot"), ElementsAre("listed slot", "opened slot alpha"));
 
@@ -214,7 +214,7 @@ TEST_F(CloudFolderProgramTest, TwoDataFoldersSaveListOpenAndResolveAConflict) {
 }
 
 TEST_F(CloudFolderProgramTest, ADriverKilledMidSaveLeavesAWholeVersion) {
-    ASSERT_EQ(mvinternal::CloudStorageBackendFolder::prepareFolder(scratch.path("cloud")), "");
+    ASSERT_EQ(mvinternal::CloudStorageBackendStore::prepareFolder(scratch.path("cloud")), "");
     EXPECT_THAT(run("a", "open slot;save slot before"), ElementsAre("opened slot new", "saved slot"));
     const std::string started = scratch.path("filling");
     const pid_t filler = start("b", "open slot;touch " + started + ";fill slot 4");

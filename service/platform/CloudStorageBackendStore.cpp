@@ -1,15 +1,20 @@
-#include "service/platform/CloudStorageBackendFolder.h"
+#include "service/platform/CloudStorageBackendStore.h"
 
 #include "gannet/platform/GNFileFolders.h"
 #include "gannet/support/GNFileUtils.h"
+#include "gannet/support/GNLog.h"
+#include "service/cloud/CloudFolderStore.h"
+#include "service/cloud/CloudWebDavStore.h"
 #include "service/cloud/CloudStorageConnectorNative.h"
 #include "service/cloud/CloudStorageManager.h"
 #include "service/core/WorkerThread.h"
 #include "service/framework/AbstractManager.h"
 #include "service/platform/CloudStorageManagerPlatform.h"
 #include "service/platform/PlatformClasses.h"
+#include "service/net/WebDavUrl.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <random>
@@ -49,6 +54,23 @@ std::string dataFolderId() {
     return id;
 }
 
+// The backend type, built by a bridge connector, and the platform class behind it.
+void declareBackend(const std::string& backendType, const std::string& className, PlatformClasses::Factory factory) {
+    mvutil::CloudStorageManager::addModuleType(backendType, [className](const std::string& id, const std::string& type) {
+        return new CloudStorageConnectorNative(id, type, className);
+    });
+    PlatformClasses::registerClass(className, std::move(factory));
+}
+
+// The module on the backend type, with its store's place and the debug lines on.
+void declareItems(const std::string& moduleId, const std::string& backendType, const std::string& key,
+                  const std::string& place) {
+    mvutil::CloudStorageManager* manager = mvutil::CloudStorageManager::sharedInstance();
+    manager->addModule(moduleId, backendType, kPlatformEvery);
+    manager->setItemData(moduleId, key, place, kPlatformEvery);
+    manager->setItemData(moduleId, backendType + ".debug.logs", "true", kPlatformEvery);
+}
+
 void describe(const std::string& moduleId, const CloudFolderSnapshot& snapshot, bool withData) {
     Platform::fireCreateNativeSnapshot(moduleId, snapshot.name, snapshot.description, snapshot.saveValue,
                                        snapshot.secondValue, withData ? toData(snapshot.data) : nullptr);
@@ -56,40 +78,64 @@ void describe(const std::string& moduleId, const CloudFolderSnapshot& snapshot, 
 
 } // namespace
 
-std::string CloudStorageBackendFolder::prepareFolder(const std::string& folder) {
+std::string CloudStorageBackendStore::prepareFolder(const std::string& folder) {
     ::mkdir(folder.c_str(), 0700);
     return gannet::gnPrepareWritableFolder(folder);
 }
 
-void CloudStorageBackendFolder::declareModule(const std::string& moduleId, const std::string& folder) {
-    mvutil::CloudStorageManager::addModuleType(kBackendType, [](const std::string& id, const std::string& type) {
-        return new CloudStorageConnectorNative(id, type, kClassName);
-    });
-    PlatformClasses::registerClass(kClassName, [](const std::string& id, const PlatformBackendData& data) {
+void CloudStorageBackendStore::declareModule(const std::string& moduleId, const std::string& folder) {
+    declareBackend("folder", "CloudStorageBackendFolder", [](const std::string& id, const PlatformBackendData& data) {
         auto found = data.find(kFolderKey);
         if (found == data.end() || found->second.empty()) {
             return std::shared_ptr<PlatformBackend>();
         }
-        return std::shared_ptr<PlatformBackend>(
-            std::make_shared<CloudStorageBackendFolder>(id, data, found->second, dataFolderId()));
+        const std::string& place = found->second;
+        return std::shared_ptr<PlatformBackend>(std::make_shared<CloudStorageBackendStore>(
+            "CloudStorageFolder", "folder", id, data, place, std::make_unique<CloudFolderStore>(place, dataFolderId())));
     });
-    mvutil::CloudStorageManager* manager = mvutil::CloudStorageManager::sharedInstance();
-    manager->addModule(moduleId, kBackendType, kPlatformEvery);
-    manager->setItemData(moduleId, kFolderKey, folder, kPlatformEvery);
-    manager->setItemData(moduleId, std::string(kBackendType) + ".debug.logs", "true", kPlatformEvery);
+    declareItems(moduleId, "folder", kFolderKey, folder);
 }
 
-CloudStorageBackendFolder::CloudStorageBackendFolder(const std::string& moduleId, const PlatformBackendData& data,
-                                                     const std::string& folder, const std::string& dataFolderId)
-    : CloudStorageBackend("CloudStorageFolder", moduleId, data, kBackendType), mFolder(folder),
-      mWorker(std::make_shared<Worker>(CloudFolderStore(folder, dataFolderId))) {}
+void CloudStorageBackendStore::declareWebDavModule(const std::string& moduleId, const std::string& url) {
+    declareBackend("webdav", "CloudStorageBackendWebDav", [](const std::string& id, const PlatformBackendData& data) {
+        auto found = data.find(kWebDavKey);
+        std::string why;
+        if (found == data.end() || !checkWebDavUrl(found->second, why)) {
+            gannet::gnLogError("The cloud's WebDAV address is refused: %s", why.c_str());
+            return std::shared_ptr<PlatformBackend>();
+        }
+        WebDavSettings settings;
+        settings.baseUrl = found->second;
+        if (settings.baseUrl.back() != '/') {
+            settings.baseUrl += '/';
+        }
+        const std::string credentials =
+            gannet::GNFileUtils::sharedFileUtils()->getWritablePath() + "/" + kCredentialsFile;
+        if (::access(credentials.c_str(), F_OK) == 0 &&
+            !readWebDavCredentials(credentials, settings.user, settings.password, why)) {
+            gannet::gnLogError("The cloud's WebDAV credentials are refused: %s", why.c_str());
+            return std::shared_ptr<PlatformBackend>();
+        }
+        const std::string place = settings.baseUrl;
+        return std::shared_ptr<PlatformBackend>(std::make_shared<CloudStorageBackendStore>(
+            "CloudStorageWebDav", "webdav", id, data, place,
+            std::make_unique<CloudWebDavStore>(std::move(settings), dataFolderId())));
+    });
+    declareItems(moduleId, "webdav", kWebDavKey, url);
+}
 
-void CloudStorageBackendFolder::setup() {
-    logDebug("init()", {"Folder: " + mFolder});
+CloudStorageBackendStore::CloudStorageBackendStore(const std::string& logName, const std::string& backendType,
+                                                   const std::string& moduleId, const PlatformBackendData& data,
+                                                   const std::string& place, std::unique_ptr<CloudSnapshotStore> store)
+    : CloudStorageBackend(logName, moduleId, data, backendType), mPlace(place),
+      mWorker(std::make_shared<Worker>(std::move(store))) {}
+
+void CloudStorageBackendStore::setup() {
+    logDebug("init()", {"Store: " + mPlace});
     mvutil::WorkerThread::sharedInstance()->start();
 }
 
-void CloudStorageBackendFolder::onWorker(std::function<void(Worker&, const std::string&)> task) {
+void CloudStorageBackendStore::onWorker(std::function<void(Worker&, const std::string&)> task) {
     std::shared_ptr<Worker> worker = mWorker;
     const std::string moduleId = getModuleIdentifier();
     mvutil::WorkerThread* thread = mvutil::WorkerThread::sharedInstance();
@@ -97,30 +143,30 @@ void CloudStorageBackendFolder::onWorker(std::function<void(Worker&, const std::
     thread->addTask([worker, moduleId, task] { task(*worker, moduleId); });
 }
 
-void CloudStorageBackendFolder::login() {
+void CloudStorageBackendStore::login() {
     const bool usable = isCloudStorageAvailable();
     onWorker([usable](Worker&, const std::string& id) {
         usable ? Platform::fireOnLoginSuccess(id) : Platform::fireOnLoginFailure(id);
     });
 }
 
-void CloudStorageBackendFolder::logout() {
+void CloudStorageBackendStore::logout() {
     onWorker([](Worker&, const std::string& id) { Platform::fireOnLogoutSuccess(id); });
 }
 
-bool CloudStorageBackendFolder::isCloudStorageAvailable() {
-    return mWorker->store.isUsable();
+bool CloudStorageBackendStore::isCloudStorageAvailable() {
+    return mWorker->store->isUsable();
 }
 
-void CloudStorageBackendFolder::showSnapshots(const std::string&, bool, bool) {
+void CloudStorageBackendStore::showSnapshots(const std::string&, bool, bool) {
     // No picker of its own: the game shows what it lists.
     onWorker([](Worker&, const std::string& id) { Platform::fireOnSnapshotUIClosed(id); });
 }
 
-void CloudStorageBackendFolder::loadSnapshots(bool) {
+void CloudStorageBackendStore::loadSnapshots(bool) {
     onWorker([](Worker& worker, const std::string& id) {
         std::vector<CloudFolderSnapshot> snapshots;
-        if (!worker.store.list(snapshots)) {
+        if (!worker.store->list(snapshots)) {
             Platform::fireOnLoadSnapshotsFailure(id);
             return;
         }
@@ -133,20 +179,20 @@ void CloudStorageBackendFolder::loadSnapshots(bool) {
     });
 }
 
-void CloudStorageBackendFolder::openSnapshot(const std::string& name, bool create) {
+void CloudStorageBackendStore::openSnapshot(const std::string& name, bool create) {
     onWorker([name, create](Worker& worker, const std::string& id) {
         CloudFolderSnapshot snapshot;
         CloudFolderSnapshot kept;
         std::string conflictId;
         bool created = false;
-        const CloudFolderStore::Outcome outcome = worker.store.open(name, create, snapshot, created, &kept, conflictId);
-        if (outcome != CloudFolderStore::Outcome::kDone && outcome != CloudFolderStore::Outcome::kConflict) {
+        const CloudSnapshotStore::Outcome outcome = worker.store->open(name, create, snapshot, created, &kept, conflictId);
+        if (outcome != CloudSnapshotStore::Outcome::kDone && outcome != CloudSnapshotStore::Outcome::kConflict) {
             Platform::fireOnOpenSnapshotFailure(id, name);
             return;
         }
         worker.seenVersions[name] = snapshot.version;
         describe(id, snapshot, true);
-        if (outcome == CloudFolderStore::Outcome::kConflict) {
+        if (outcome == CloudSnapshotStore::Outcome::kConflict) {
             Platform::fireCreateNativeConflictDataLocal(id, conflictId, name, kept.description, kept.saveValue,
                                                         kept.secondValue, toData(kept.data));
             Platform::fireCreateNativeConflictDataRemote(id, conflictId, name, snapshot.description,
@@ -159,13 +205,13 @@ void CloudStorageBackendFolder::openSnapshot(const std::string& name, bool creat
     });
 }
 
-void CloudStorageBackendFolder::saveSnapshot(const std::string& name, const std::string& description,
+void CloudStorageBackendStore::saveSnapshot(const std::string& name, const std::string& description,
                                              int64_t saveValue, const PlatformData& data) {
     onWorker([name, description, saveValue, data](Worker& worker, const std::string& id) {
         uint64_t version = 0;
-        const CloudFolderStore::Outcome outcome =
-            worker.store.save(name, description, saveValue, bytesOf(data), worker.seenVersions[name], version);
-        if (outcome != CloudFolderStore::Outcome::kDone) {
+        const CloudSnapshotStore::Outcome outcome =
+            worker.store->save(name, description, saveValue, bytesOf(data), worker.seenVersions[name], version);
+        if (outcome != CloudSnapshotStore::Outcome::kDone) {
             Platform::fireOnSaveSnapshotFailure(id, name);
             return;
         }
@@ -174,9 +220,9 @@ void CloudStorageBackendFolder::saveSnapshot(const std::string& name, const std:
     });
 }
 
-void CloudStorageBackendFolder::deleteSnapshot(const std::string& name) {
+void CloudStorageBackendStore::deleteSnapshot(const std::string& name) {
     onWorker([name](Worker& worker, const std::string& id) {
-        if (worker.store.remove(name) != CloudFolderStore::Outcome::kDone) {
+        if (worker.store->remove(name) != CloudSnapshotStore::Outcome::kDone) {
             Platform::fireOnDeleteSnapshotFailure(id, name);
             return;
         }
@@ -185,13 +231,13 @@ void CloudStorageBackendFolder::deleteSnapshot(const std::string& name) {
     });
 }
 
-void CloudStorageBackendFolder::resolveSnapshotConflict(const std::string& name, const std::string& conflictId,
+void CloudStorageBackendStore::resolveSnapshotConflict(const std::string& name, const std::string& conflictId,
                                                         const std::string& description, int64_t saveValue,
                                                         const PlatformData& data) {
     onWorker([name, conflictId, description, saveValue, data](Worker& worker, const std::string& id) {
         CloudFolderSnapshot written;
-        if (worker.store.resolve(name, conflictId, description, saveValue, bytesOf(data), written) !=
-            CloudFolderStore::Outcome::kDone) {
+        if (worker.store->resolve(name, conflictId, description, saveValue, bytesOf(data), written) !=
+            CloudSnapshotStore::Outcome::kDone) {
             Platform::fireOnSaveSnapshotFailure(id, name);
             return;
         }
@@ -202,10 +248,10 @@ void CloudStorageBackendFolder::resolveSnapshotConflict(const std::string& name,
     });
 }
 
-void CloudStorageBackendFolder::requestCoverImage(const std::string& name) {
+void CloudStorageBackendStore::requestCoverImage(const std::string& name) {
     onWorker([name](Worker& worker, const std::string& id) {
         std::vector<unsigned char> bytes;
-        Platform::fireCreateNativeCoverImage(id, name, worker.store.cover(name, bytes) ? toData(bytes) : nullptr);
+        Platform::fireCreateNativeCoverImage(id, name, worker.store->cover(name, bytes) ? toData(bytes) : nullptr);
     });
 }
 

@@ -1,4 +1,4 @@
-#include "service/platform/CloudStorageBackendFolder.h"
+#include "service/platform/CloudStorageBackendStore.h"
 
 #include "service/cloud/CloudStorageManager.h"
 #include "service/cloud/CloudStorageSnapshot.h"
@@ -38,7 +38,7 @@ public:
     std::vector<std::string> lines;
 };
 
-class CloudStorageBackendFolderTest : public kmtest::CloudStorageFixture {
+class CloudStorageBackendStoreTest : public kmtest::CloudStorageFixture {
 protected:
     static CloudStorageManager* manager() { return CloudStorageManager::sharedInstance(); }
     // The worker's answers so far, delivered.
@@ -50,11 +50,11 @@ protected:
     }
 };
 
-TEST_F(CloudStorageBackendFolderTest, AModuleOnAFolderSavesListsAndOpensThroughTheBridge) {
+TEST_F(CloudStorageBackendStoreTest, AModuleOnAFolderSavesListsAndOpensThroughTheBridge) {
     kmtest::ResourceFolders folders;
     kmtest::TemporaryFolder cloud;
-    EXPECT_EQ(mvinternal::CloudStorageBackendFolder::prepareFolder(cloud.path("shared")), "");
-    mvinternal::CloudStorageBackendFolder::declareModule("CloudStoragePlugin", cloud.path("shared"));
+    EXPECT_EQ(mvinternal::CloudStorageBackendStore::prepareFolder(cloud.path("shared")), "");
+    mvinternal::CloudStorageBackendStore::declareModule("CloudStoragePlugin", cloud.path("shared"));
     manager()->initModules();
     EXPECT_EQ(manager()->getModuleBackend(""), "folder");
     EXPECT_TRUE(manager()->isCloudStorageAvailable(""));

@@ -1,11 +1,11 @@
 #pragma once
 
-// The cloud-storage backend over a local folder that several data folders share (CloudFolderStore),
-// created by class name behind the platform class "CloudStorageManager". Requests are answered from the
-// library's worker thread, which does the folder's I/O; answers go out as the service's native codes.
-// Requests on the main thread.
+// The cloud-storage backend over a snapshot store: a local folder that several data folders share
+// (backend type "folder") or a WebDAV collection ("webdav"), created by class name behind the platform
+// class "CloudStorageManager". Requests are answered from the library's worker thread, which does the
+// store's I/O; answers go out as the service's native codes. Requests on the main thread.
 
-#include "service/cloud/CloudFolderStore.h"
+#include "service/cloud/CloudSnapshotStore.h"
 #include "service/platform/CloudStorageBackend.h"
 
 #include <functional>
@@ -15,22 +15,25 @@
 
 namespace mvinternal {
 
-class CloudStorageBackendFolder : public CloudStorageBackend {
+class CloudStorageBackendStore : public CloudStorageBackend {
 public:
-    static constexpr const char* kClassName = "CloudStorageBackendFolder";
-    static constexpr const char* kBackendType = "folder";
-    // The module's item naming the shared folder.
+    // The module's items naming the shared folder and the WebDAV collection.
     static constexpr const char* kFolderKey = "folder.path";
+    static constexpr const char* kWebDavKey = "webdav.url";
+    // The data folder's file with "user:password" for the WebDAV server, 0600.
+    static constexpr const char* kCredentialsFile = "cloud-webdav-credentials";
 
     // Makes the folder (0700) when missing; why it cannot serve, or "" when it can.
     static std::string prepareFolder(const std::string& folder);
-    // Registers the backend type with the cloud-storage manager and the class with the platform, then
-    // declares the module on it with the folder. Before the manager's initModules.
+    // Register the backend type with the cloud-storage manager and the class with the platform, then
+    // declare the module on it. Before the manager's initModules.
     static void declareModule(const std::string& moduleId, const std::string& folder);
+    static void declareWebDavModule(const std::string& moduleId, const std::string& url);
 
-    // The data folder id names this data folder's kept conflicts.
-    CloudStorageBackendFolder(const std::string& moduleId, const PlatformBackendData& data, const std::string& folder,
-                              const std::string& dataFolderId);
+    // The log name heads the debug lines; the store's place is shown in them.
+    CloudStorageBackendStore(const std::string& logName, const std::string& backendType, const std::string& moduleId,
+                             const PlatformBackendData& data, const std::string& place,
+                             std::unique_ptr<CloudSnapshotStore> store);
 
     void setup() override;
     void login() override;
@@ -50,14 +53,14 @@ public:
 private:
     // What the worker uses; it outlives the backend while tasks still hold it.
     struct Worker {
-        explicit Worker(CloudFolderStore folderStore) : store(std::move(folderStore)) {}
-        CloudFolderStore store;
+        explicit Worker(std::unique_ptr<CloudSnapshotStore> snapshotStore) : store(std::move(snapshotStore)) {}
+        std::unique_ptr<CloudSnapshotStore> store;
         // The version each snapshot had when this data folder last read or wrote it.
         std::map<std::string, uint64_t> seenVersions;
     };
     void onWorker(std::function<void(Worker&, const std::string& moduleId)> task);
 
-    std::string mFolder;
+    std::string mPlace;
     std::shared_ptr<Worker> mWorker;
 };
 
