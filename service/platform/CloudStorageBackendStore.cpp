@@ -145,8 +145,10 @@ void CloudStorageBackendStore::onWorker(std::function<void(Worker&, const std::s
 
 void CloudStorageBackendStore::login() {
     const bool usable = isCloudStorageAvailable();
-    onWorker([usable](Worker&, const std::string& id) {
-        usable ? Platform::fireOnLoginSuccess(id) : Platform::fireOnLoginFailure(id);
+    // Signed in once the store can be read (a server that refuses the credentials cannot).
+    onWorker([usable](Worker& worker, const std::string& id) {
+        std::vector<CloudFolderSnapshot> snapshots;
+        usable && worker.store->list(snapshots) ? Platform::fireOnLoginSuccess(id) : Platform::fireOnLoginFailure(id);
     });
 }
 

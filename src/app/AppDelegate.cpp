@@ -107,8 +107,12 @@ AppDelegate::AppDelegate(int launchBattleLevelId) : launchBattleLevelId(launchBa
 
 bool AppDelegate::applicationDidFinishLaunching() {
     mvutil::PluginRegistry::dump();
-    if (!cloudFolder.empty()) {
-        mvinternal::CloudStorageBackendStore::declareModule("CloudStoragePlugin", cloudFolder);
+    if (!cloudFolder.empty() || !cloudUrl.empty()) {
+        if (!cloudFolder.empty()) {
+            mvinternal::CloudStorageBackendStore::declareModule("CloudStoragePlugin", cloudFolder);
+        } else {
+            mvinternal::CloudStorageBackendStore::declareWebDavModule("CloudStoragePlugin", cloudUrl);
+        }
         mvutil::CloudStorageManager::sharedInstance()->initModules();
     }
     mvutil::ExpansionFileManager* expansionFiles = mvutil::ExpansionFileManager::sharedInstance();

@@ -21,6 +21,8 @@ struct LaunchOptions {
     std::string dataDir;
     // A folder of cloud saves shared with other data folders; empty: none.
     std::string cloudDir;
+    // A WebDAV collection of cloud saves shared with other data folders; empty: none.
+    std::string cloudUrl;
     std::string inputPath;
     // A level id of 0 or more: open that level's battle once the start-up is done; -1: none.
     int battleLevelId = -1;

@@ -1,6 +1,7 @@
 // Entry point of the game: reads the command line and hands the run to the application shell.
 #include "gannet/support/GNLog.h"
 #include "service/platform/AppController.h"
+#include "service/net/WebDavUrl.h"
 #include "service/platform/CloudStorageBackendStore.h"
 #include "src/app/AppDelegate.h"
 #include "src/app/LaunchOptions.h"
@@ -29,6 +30,15 @@ int main(int argc, char** argv) {
         }
     }
 
+    if (!options.cloudUrl.empty()) {
+        std::string problem;
+        if (!mvinternal::checkWebDavUrl(options.cloudUrl, problem)) {
+            std::fprintf(stderr, "kestrelmoor: --cloud-url %s: %s\n", gannet::gnQuotedExcerpt(options.cloudUrl).c_str(),
+                         problem.c_str());
+            return 2;
+        }
+    }
+
     mvinternal::AppRunOptions run;
     run.launch.window.width = options.width;
     run.launch.window.height = options.height;
@@ -42,9 +52,11 @@ int main(int argc, char** argv) {
     run.writablePath = options.dataDir;
     const int battleLevelId = options.battleLevelId;
     const std::string cloudDir = options.cloudDir;
-    mvinternal::AppController controller([battleLevelId, cloudDir] {
+    const std::string cloudUrl = options.cloudUrl;
+    mvinternal::AppController controller([battleLevelId, cloudDir, cloudUrl] {
         auto* delegate = new kestrelmoor::AppDelegate(battleLevelId);
         delegate->setCloudFolder(cloudDir);
+        delegate->setCloudUrl(cloudUrl);
         return delegate;
     });
     return controller.run(run);

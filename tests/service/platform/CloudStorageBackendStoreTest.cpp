@@ -3,12 +3,17 @@
 #include "service/cloud/CloudStorageManager.h"
 #include "service/cloud/CloudStorageSnapshot.h"
 #include "service/core/WorkerThread.h"
+#include "support/ApacheDavServer.h"
+#include "support/LogCapture.h"
 #include "support/ResourceFolders.h"
 #include "support/ScriptedCloudStorage.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <fstream>
 #include <future>
 #include <string>
 #include <vector>
@@ -77,6 +82,38 @@ TEST_F(CloudStorageBackendStoreTest, AModuleOnAFolderSavesListsAndOpensThroughTh
     EXPECT_THAT(log.lines, ElementsAre("login", "open failed slot", "opened slot new 0", "saved slot", "received 1",
                                        "opened slot 11"));
     manager()->removeDelegate(&log, "");
+}
+
+TEST_F(CloudStorageBackendStoreTest, AModuleOnAWebDavCollectionSignsInWithTheDataFoldersPrivateCredentials) {
+    kmtest::ApacheDavServer dav("player", "secret");
+    ASSERT_TRUE(dav.start());
+    for (const mode_t mode : {0644, 0600}) {
+        kmtest::ResourceFolders folders;
+        const std::string credentials = folders.writablePath(mvinternal::CloudStorageBackendStore::kCredentialsFile);
+        std::ofstream(credentials) << "player:secret\n";
+        ASSERT_EQ(chmod(credentials.c_str(), mode), 0);
+        CloudStorageManager::purgeSharedInstance();
+        kmtest::LogCapture capture;
+        mvinternal::CloudStorageBackendStore::declareWebDavModule("CloudStoragePlugin", dav.url());
+        manager()->initModules();
+        if (mode != 0600) {
+            EXPECT_EQ(manager()->getModuleBackend(""), "dummy");
+            const std::string logged = capture.take();
+            EXPECT_THAT(logged, testing::HasSubstr("The cloud's WebDAV credentials are refused"));
+            EXPECT_THAT(logged, testing::Not(testing::HasSubstr("secret")));
+            continue;
+        }
+        EXPECT_EQ(manager()->getModuleBackend(""), "webdav");
+        FolderAnswers log;
+        manager()->addDelegate(&log, "");
+        manager()->login("");
+        manager()->openSnapshot("slot", "");
+        settle();
+        manager()->loadSnapshots(true, "");
+        settle();
+        EXPECT_THAT(log.lines, ElementsAre("login", "opened slot new 0", "received 1"));
+        manager()->removeDelegate(&log, "");
+    }
 }
 
 } // namespace

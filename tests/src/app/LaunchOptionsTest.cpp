@@ -51,6 +51,8 @@ TEST(LaunchOptionsTest, DefaultsRunAPhoneSizedWindowOnTheWallClockUntilClosed) {
     EXPECT_EQ(options.battleLevelId, -1);
     ASSERT_TRUE(parse({"--help"}, &options, nullptr));
     EXPECT_TRUE(options.help);
+    ASSERT_TRUE(parse({"--cloud-url", "https://example.org/saves/"}, &options, nullptr));
+    EXPECT_EQ(options.cloudUrl, "https://example.org/saves/");
 }
 
 TEST(LaunchOptionsTest, RefusesMalformedValuesWithTheOptionNamed) {
@@ -59,6 +61,7 @@ TEST(LaunchOptionsTest, RefusesMalformedValuesWithTheOptionNamed) {
         const char* errorPart;
     } cases[] = {
         {{"--fullscreen"}, "unknown option --fullscreen"},
+        {{"--cloud-dir", "a", "--cloud-url", "https://b/"}, "give one"},
         {{"--frames"}, "--frames needs a value"},
         {{"--frames", ""}, "--frames needs a value"},
         {{"--frames", "0"}, "--frames"},
