@@ -128,17 +128,13 @@ bool CloudFolderStore::list(std::vector<CloudFolderSnapshot>& snapshots) {
     if (!folder) {
         return false;
     }
-    std::vector<std::string> names;
+    std::vector<std::string> entries;
     while (dirent* entry = ::readdir(folder)) {
-        std::string name;
-        if (snapshotName(entry->d_name, name)) {
-            names.push_back(name);
-        }
+        entries.emplace_back(entry->d_name);
     }
     ::closedir(folder);
-    std::sort(names.begin(), names.end());
     snapshots.clear();
-    for (const std::string& name : names) {
+    for (const std::string& name : snapshotNames(entries)) {
         CloudFolderSnapshot snapshot;
         if (readEntry(name, kSnapshotFile, false, snapshot) == Outcome::kDone) {
             snapshots.push_back(std::move(snapshot));
@@ -152,7 +148,7 @@ CloudFolderStore::Outcome CloudFolderStore::open(const std::string& name, bool c
                                                  std::string& conflictId) {
     created = false;
     conflictId.clear();
-    if (name.empty() || name.size() > kMaxNameBytes) {
+    if (!acceptable(name)) {
         return Outcome::kFailed;
     }
     if (!create && fileMissing(entryPath(name) + "/" + kSnapshotFile)) {
@@ -188,45 +184,21 @@ CloudFolderStore::Outcome CloudFolderStore::open(const std::string& name, bool c
 CloudFolderStore::Outcome CloudFolderStore::save(const std::string& name, const std::string& description,
                                                  int64_t saveValue, const std::vector<unsigned char>& data,
                                                  uint64_t baseVersion, uint64_t& version) {
-    if (name.empty() || name.size() > kMaxNameBytes || description.size() > kMaxDescriptionBytes ||
-        data.size() > kMaxDataBytes) {
+    if (!acceptable(name, description, data.size())) {
         return Outcome::kFailed;
     }
     EntryLock lock(entryPath(name));
-    if (!lock.held()) {
-        return Outcome::kFailed;
-    }
-    CloudFolderSnapshot current;
-    const Outcome outcome = readEntry(name, kSnapshotFile, false, current);
-    if (outcome == Outcome::kFailed) {
-        return outcome;
-    }
-    CloudFolderSnapshot written;
-    written.name = name;
-    written.description = description;
-    written.saveValue = saveValue;
-    written.data = data;
-    if (outcome == Outcome::kDone && current.version > baseVersion) {
-        // Kept against the version it lost to, which names the conflict.
-        written.version = current.version;
-        written.secondValue = current.secondValue;
-        return writeEntry(name, conflictFile(), written) ? Outcome::kConflict : Outcome::kFailed;
-    }
-    written.version = outcome == Outcome::kDone ? current.version + 1 : 1;
-    written.secondValue = current.secondValue;
-    if (!writeEntry(name, kSnapshotFile, written)) {
-        return Outcome::kFailed;
-    }
+    CloudFolderSnapshot written = made(name, description, saveValue, data);
+    const Outcome outcome = lock.held() ? writeNextVersion(written, &baseVersion, 0) : Outcome::kFailed;
     version = written.version;
-    return Outcome::kDone;
+    return outcome;
 }
 
 CloudFolderStore::Outcome CloudFolderStore::resolve(const std::string& name, const std::string& conflictId,
                                                     const std::string& description, int64_t saveValue,
                                                     const std::vector<unsigned char>& data,
                                                     CloudFolderSnapshot& written) {
-    if (name.empty() || name.size() > kMaxNameBytes || description.size() > kMaxDescriptionBytes ||
-        data.size() > kMaxDataBytes) {
+    if (!acceptable(name, description, data.size())) {
         return Outcome::kFailed;
     }
     EntryLock lock(entryPath(name));
@@ -234,30 +206,37 @@ CloudFolderStore::Outcome CloudFolderStore::resolve(const std::string& name, con
         return Outcome::kFailed;
     }
     CloudFolderSnapshot kept;
-    CloudFolderSnapshot current;
     if (readEntry(name, conflictFile(), false, kept) != Outcome::kDone || conflictIdOf(kept.version) != conflictId) {
         return Outcome::kMissing;
     }
-    const Outcome outcome = readEntry(name, kSnapshotFile, false, current);
+    written = made(name, description, saveValue, data);
+    const Outcome outcome = writeNextVersion(written, nullptr, kept.version);
+    if (outcome == Outcome::kDone) {
+        ::unlink((entryPath(name) + "/" + conflictFile()).c_str());
+    }
+    return outcome;
+}
+
+CloudFolderStore::Outcome CloudFolderStore::writeNextVersion(CloudFolderSnapshot& written,
+                                                             const uint64_t* baseVersion, uint64_t versionWhenMissing) {
+    CloudFolderSnapshot current;
+    const Outcome outcome = readEntry(written.name, kSnapshotFile, false, current);
     if (outcome == Outcome::kFailed) {
         return outcome;
     }
-    written = CloudFolderSnapshot();
-    written.name = name;
-    written.description = description;
-    written.saveValue = saveValue;
+    const bool exists = outcome == Outcome::kDone;
     written.secondValue = current.secondValue;
-    written.data = data;
-    written.version = (outcome == Outcome::kDone ? current.version : kept.version) + 1;
-    if (!writeEntry(name, kSnapshotFile, written)) {
-        return Outcome::kFailed;
+    if (exists && baseVersion && current.version > *baseVersion) {
+        // Kept against the version it lost to, which names the conflict.
+        written.version = current.version;
+        return writeEntry(written.name, conflictFile(), written) ? Outcome::kConflict : Outcome::kFailed;
     }
-    ::unlink((entryPath(name) + "/" + conflictFile()).c_str());
-    return Outcome::kDone;
+    written.version = (exists ? current.version : versionWhenMissing) + 1;
+    return writeEntry(written.name, kSnapshotFile, written) ? Outcome::kDone : Outcome::kFailed;
 }
 
 CloudFolderStore::Outcome CloudFolderStore::remove(const std::string& name) {
-    if (name.empty() || name.size() > kMaxNameBytes || fileMissing(entryPath(name) + "/" + kSnapshotFile)) {
+    if (!acceptable(name) || fileMissing(entryPath(name) + "/" + kSnapshotFile)) {
         return Outcome::kMissing;
     }
     EntryLock lock(entryPath(name));
@@ -275,7 +254,7 @@ CloudFolderStore::Outcome CloudFolderStore::remove(const std::string& name) {
 
 bool CloudFolderStore::cover(const std::string& name, std::vector<unsigned char>& bytes) {
     std::string file;
-    if (name.empty() || name.size() > kMaxNameBytes ||
+    if (!acceptable(name) ||
         !readFile(entryPath(name) + "/" + kCoverFile, kMaxCoverBytes - 1, file) || file.empty()) {
         return false;
     }

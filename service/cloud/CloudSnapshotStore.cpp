@@ -1,5 +1,6 @@
 #include "service/cloud/CloudSnapshotStore.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -109,6 +110,28 @@ bool CloudSnapshotStore::parse(const std::string& bytes, const std::string& expe
         snapshot.data.assign(bytes.begin() + static_cast<std::ptrdiff_t>(at + descriptionSize), bytes.end());
     }
     return true;
+}
+
+std::vector<std::string> CloudSnapshotStore::snapshotNames(const std::vector<std::string>& entryNames) {
+    std::vector<std::string> names;
+    for (const std::string& entry : entryNames) {
+        std::string name;
+        if (snapshotName(entry, name)) {
+            names.push_back(name);
+        }
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+CloudFolderSnapshot CloudSnapshotStore::made(const std::string& name, const std::string& description,
+                                             int64_t saveValue, const std::vector<unsigned char>& data) {
+    CloudFolderSnapshot snapshot;
+    snapshot.name = name;
+    snapshot.description = description;
+    snapshot.saveValue = saveValue;
+    snapshot.data = data;
+    return snapshot;
 }
 
 bool CloudSnapshotStore::acceptable(const std::string& name, const std::string& description, size_t dataSize) {

@@ -67,6 +67,12 @@ public:
                            size_t dataSize = 0);
 
 protected:
+    // The snapshot names of the entry names that are one, sorted.
+    static std::vector<std::string> snapshotNames(const std::vector<std::string>& entryNames);
+    // A version to write; its version number and second value are the writer's to set.
+    static CloudFolderSnapshot made(const std::string& name, const std::string& description, int64_t saveValue,
+                                    const std::vector<unsigned char>& data);
+
     static constexpr const char* kSnapshotFile = "snapshot";
     static constexpr const char* kCoverFile = "cover.png";
 };

@@ -74,16 +74,14 @@ bool CloudWebDavStore::list(std::vector<CloudFolderSnapshot>& snapshots) {
     if (!mClient.list("", entries).ok()) {
         return false;
     }
-    std::vector<std::string> names;
+    std::vector<std::string> collections;
     for (const WebDavEntry& entry : entries) {
-        std::string name;
-        if (entry.collection && snapshotName(entry.name, name)) {
-            names.push_back(name);
+        if (entry.collection) {
+            collections.push_back(entry.name);
         }
     }
-    std::sort(names.begin(), names.end());
     snapshots.clear();
-    for (const std::string& name : names) {
+    for (const std::string& name : snapshotNames(collections)) {
         CloudFolderSnapshot snapshot;
         if (read(name, kSnapshotFile, false, snapshot) == Outcome::kDone) {
             snapshots.push_back(std::move(snapshot));
@@ -133,35 +131,10 @@ CloudSnapshotStore::Outcome CloudWebDavStore::save(const std::string& name, cons
     if (!acceptable(name, description, data.size())) {
         return Outcome::kFailed;
     }
-    CloudFolderSnapshot written;
-    written.name = name;
-    written.description = description;
-    written.saveValue = saveValue;
-    written.data = data;
-    for (int attempt = 0; attempt < kWriteTries; ++attempt) {
-        CloudFolderSnapshot current;
-        std::string etag;
-        const Outcome outcome = read(name, kSnapshotFile, false, current, &etag);
-        if (outcome == Outcome::kFailed) {
-            return outcome;
-        }
-        const bool exists = outcome == Outcome::kDone;
-        written.secondValue = current.secondValue;
-        if (exists && current.version > baseVersion) {
-            written.version = current.version;
-            const std::string bytes = encode(written);
-            return mClient.put(path(name, conflictFile()), bytes.data(), bytes.size()).ok() ? Outcome::kConflict
-                                                                                           : Outcome::kFailed;
-        }
-        written.version = exists ? current.version + 1 : 1;
-        const Outcome replaced = replace(written, exists ? etag : std::string());
-        if (replaced != Outcome::kConflict) {
-            version = written.version;
-            return replaced;
-        }
-        waitForStrongTag(etag);
-    }
-    return Outcome::kFailed;
+    CloudFolderSnapshot written = made(name, description, saveValue, data);
+    const Outcome outcome = writeNextVersion(written, &baseVersion, 0);
+    version = written.version;
+    return outcome;
 }
 
 CloudSnapshotStore::Outcome CloudWebDavStore::resolve(const std::string& name, const std::string& conflictId,
@@ -175,25 +148,34 @@ CloudSnapshotStore::Outcome CloudWebDavStore::resolve(const std::string& name, c
     if (read(name, conflictFile(), false, kept) != Outcome::kDone || conflictIdOf(kept.version) != conflictId) {
         return Outcome::kMissing;
     }
+    written = made(name, description, saveValue, data);
+    const Outcome outcome = writeNextVersion(written, nullptr, kept.version);
+    if (outcome == Outcome::kDone) {
+        mClient.remove(path(name, conflictFile()));
+    }
+    return outcome;
+}
+
+CloudSnapshotStore::Outcome CloudWebDavStore::writeNextVersion(CloudFolderSnapshot& written,
+                                                               const uint64_t* baseVersion,
+                                                               uint64_t versionWhenMissing) {
     for (int attempt = 0; attempt < kWriteTries; ++attempt) {
         CloudFolderSnapshot current;
         std::string etag;
-        const Outcome outcome = read(name, kSnapshotFile, false, current, &etag);
+        const Outcome outcome = read(written.name, kSnapshotFile, false, current, &etag);
         if (outcome == Outcome::kFailed) {
             return outcome;
         }
         const bool exists = outcome == Outcome::kDone;
-        written = CloudFolderSnapshot();
-        written.name = name;
-        written.description = description;
-        written.saveValue = saveValue;
         written.secondValue = current.secondValue;
-        written.data = data;
-        written.version = (exists ? current.version : kept.version) + 1;
-        const Outcome replaced = replace(written, exists ? etag : std::string());
-        if (replaced == Outcome::kDone) {
-            mClient.remove(path(name, conflictFile()));
+        if (exists && baseVersion && current.version > *baseVersion) {
+            written.version = current.version;
+            const std::string bytes = encode(written);
+            return mClient.put(path(written.name, conflictFile()), bytes.data(), bytes.size()).ok() ? Outcome::kConflict
+                                                                                                   : Outcome::kFailed;
         }
+        written.version = (exists ? current.version : versionWhenMissing) + 1;
+        const Outcome replaced = replace(written, exists ? etag : std::string());
         if (replaced != Outcome::kConflict) {
             return replaced;
         }

@@ -41,6 +41,10 @@ private:
                  std::string* etag = nullptr);
     // The snapshot written as the next version over the tag read (none: the entry must not exist yet).
     Outcome replace(const CloudFolderSnapshot& snapshot, const std::string& etag);
+    // The snapshot as the entry's next version (versionWhenMissing + 1 for a new entry), tried again on a
+    // fresh read while another writer wins; when the entry holds a newer version than the base, written as
+    // this data folder's conflict instead.
+    Outcome writeNextVersion(CloudFolderSnapshot& written, const uint64_t* baseVersion, uint64_t versionWhenMissing);
 
     WebDavSettings mSettings;
     WebDavClient mClient;
