@@ -73,11 +73,8 @@ void CloudStorageSnapshot::saveCoverImage(gannet::GNNode* node, int width, int h
     if (height == -1) {
         height = static_cast<int>(size.height);
     }
-    gannet::GNConfiguration* configuration = gannet::GNConfiguration::sharedConfiguration();
-    if (configuration->getMaxTextureSize() <= 0) {
-        configuration->gatherGPUInfo();
-    }
-    const int limit = configuration->getMaxTextureSize();
+    // 0 until the director has read the GPU's facts.
+    const int limit = gannet::GNConfiguration::sharedConfiguration()->getMaxTextureSize();
     if (width < 1 || height < 1 || (limit > 0 && (width > limit || height > limit))) {
         gannet::gnLogWarning("No cover image for snapshot %s: %d x %d points cannot be drawn",
                              gannet::gnQuotedExcerpt(mName).c_str(), width, height);

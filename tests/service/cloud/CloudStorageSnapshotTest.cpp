@@ -3,6 +3,8 @@
 #include "gannet/base/GNPoolManager.h"
 #include "gannet/base_nodes/GNNode.h"
 #include "gannet/sprite_nodes/GNSprite.h"
+#include "gannet/shaders/GNGLStateCache.h"
+#include "gannet/support/GNConfiguration.h"
 #include "gannet/textures/GNTexture2D.h"
 #include "service/cloud/CloudStorageConflictData.h"
 #include "service/cloud/CloudStorageManager.h"
@@ -10,6 +12,7 @@
 #include "support/GLTestContext.h"
 #include "support/LogCapture.h"
 #include "support/ResourceFolders.h"
+#include "support/ScopedMatrices.h"
 #include "support/ScriptedCloudStorage.h"
 
 #include <gmock/gmock.h>
@@ -164,6 +167,22 @@ TEST_F(CloudStorageCoverTest, NoImageDropsTheIndicatorsAndKeepsThePlaceholders) 
 
 TEST_F(CloudStorageCoverTest, ACoverIsDrawnIntoTheWritableFolderOnlyWhenItHasASize) {
     kmtest::ResourceFolders folders;
+    // The texture limit as the director's start reads it; later tests start from no facts again.
+    gannet::GNConfiguration::sharedConfiguration()->gatherGPUInfo();
+    // The render texture sets the director's projection and viewport; later tests find them as they were.
+    struct KeepGlState {
+        KeepGlState() { glGetIntegerv(GL_VIEWPORT, viewport); }
+        ~KeepGlState() {
+            gannet::GNConfiguration::purgeConfiguration();
+            glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+            glUseProgram(0);
+            gannet::gnGLInvalidateStateCache();
+        }
+        GLint viewport[4] = {};
+    } keep;
+    gannet::mxMat4 identity;
+    gannet::mxMat4Identity(&identity);
+    const kmtest::ScopedMatrices matrices(identity, identity);
     auto* snapshot = CloudStorageSnapshot::create("Cloud", "a/b", "", 0, 0);
     const std::string cover = folders.writablePath(snapshot->getCoverImageFileName());
     for (const gannet::GNSize& size : {gannet::GNSize(0.5f, 10), gannet::GNSize(10, 100000)}) {
