@@ -30,6 +30,28 @@ inline void readBufferEnds(const unsigned char* bytes, size_t length) {
     }
 }
 
+// Reads an input front to back; past the end every read gives zeros.
+class ByteReader {
+public:
+    ByteReader(const uint8_t* data, size_t size) : mData(data), mSize(size) {}
+    bool atEnd() const { return mAt >= mSize; }
+    uint8_t byte() { return mAt < mSize ? mData[mAt++] : 0; }
+    // A text of up to 23 bytes.
+    std::string text() {
+        const size_t length = byte() % 24;
+        std::string taken;
+        while (taken.size() < length && !atEnd()) {
+            taken.push_back(static_cast<char>(byte()));
+        }
+        return taken;
+    }
+
+private:
+    const uint8_t* mData;
+    size_t mSize;
+    size_t mAt = 0;
+};
+
 // A file rewritten with each input, for readers that only take a path; removed at exit.
 class ScratchFile {
 public:

@@ -16,29 +16,8 @@
 
 namespace {
 
-// Reads the input front to back; past the end every read gives zeros.
-class Reader {
-public:
-    Reader(const uint8_t* data, size_t size) : mData(data), mSize(size) {}
-    bool atEnd() const { return mAt >= mSize; }
-    uint8_t byte() { return mAt < mSize ? mData[mAt++] : 0; }
-    std::string text() {
-        const size_t length = byte() % 24;
-        std::string taken;
-        while (taken.size() < length && !atEnd()) {
-            taken.push_back(static_cast<char>(byte()));
-        }
-        return taken;
-    }
-
-private:
-    const uint8_t* mData;
-    size_t mSize;
-    size_t mAt = 0;
-};
-
 // Names a few identifiers often, so that players, requests and quests meet again.
-std::string identifierOrText(Reader& reader) {
+std::string identifierOrText(kmfuzz::ByteReader& reader) {
     const uint8_t choice = reader.byte();
     if (choice < 160) {
         return std::string(1, static_cast<char>('A' + choice % 4));
@@ -50,7 +29,7 @@ std::string identifierOrText(Reader& reader) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static kmfuzz::HeadlessGL gl;
-    Reader reader(data, size);
+    kmfuzz::ByteReader reader(data, size);
     mvutil::SocialGamingManager* manager = mvutil::SocialGamingManager::sharedInstance();
     kmtest::RecordingSocialGamingDelegate first;
     kmtest::RecordingSocialGamingDelegate second;

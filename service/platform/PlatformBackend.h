@@ -5,6 +5,7 @@
 // queue by the service's platform class. Main thread only.
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,8 @@ namespace mvinternal {
 
 // A module's configuration items as its backend receives them.
 using PlatformBackendData = std::map<std::string, std::string>;
+// A platform data object: shared, never changed once made; null stands for none.
+using PlatformData = std::shared_ptr<const std::vector<unsigned char>>;
 
 class PlatformBackend {
 public:

@@ -13,9 +13,6 @@
 
 namespace mvinternal {
 
-// A platform data object: shared, never changed once made; null stands for none.
-using PlatformData = std::shared_ptr<const std::vector<unsigned char>>;
-
 class SocialGamingBackend : public PlatformBackend {
 public:
     using PlatformBackend::PlatformBackend;

@@ -4,6 +4,10 @@ namespace mvutil {
 
 std::unique_ptr<unsigned char[]> readFileData(const std::string& path, int64_t* size, bool quiet,
                                               uint64_t maxSize, std::string* problem) {
+    int64_t ignored = 0;
+    if (!size) {
+        size = &ignored;
+    }
     *size = 0;
     if (path.empty()) {
         return nullptr;
@@ -36,6 +40,10 @@ std::unique_ptr<unsigned char[]> readFileData(const std::string& path, int64_t* 
     }
     files->setPopupNotify(notify);
     return data;
+}
+
+void freeFileData(unsigned char* bytes) {
+    delete[] bytes;
 }
 
 } // namespace mvutil

@@ -6,11 +6,13 @@
 #include "gannet/support/GNFileUtils.h"
 #include "gannet/support/GNLog.h"
 #include "service/audio/SoundEngine.h"
+#include "service/cloud/CloudStorageManager.h"
 #include "service/core/Framework.h"
 #include "service/core/PluginRegistry.h"
 #include "service/expansion/ExpansionFileManager.h"
 #include "service/input/InputManager.h"
 #include "service/moregames/MoreGamesManager.h"
+#include "service/platform/CloudStorageBackendStore.h"
 #include "service/audio/SoundEngine.h"
 #include "src/app/GameLayerReset.h"
 #include "src/app/Resolution.h"
@@ -105,6 +107,14 @@ AppDelegate::AppDelegate(int launchBattleLevelId) : launchBattleLevelId(launchBa
 
 bool AppDelegate::applicationDidFinishLaunching() {
     mvutil::PluginRegistry::dump();
+    if (!cloudFolder.empty() || !cloudUrl.empty()) {
+        if (!cloudFolder.empty()) {
+            mvinternal::CloudStorageBackendStore::declareModule("CloudStoragePlugin", cloudFolder);
+        } else {
+            mvinternal::CloudStorageBackendStore::declareWebDavModule("CloudStoragePlugin", cloudUrl);
+        }
+        mvutil::CloudStorageManager::sharedInstance()->initModules();
+    }
     mvutil::ExpansionFileManager* expansionFiles = mvutil::ExpansionFileManager::sharedInstance();
     expansionFiles->addModule("ApkExpansion", "googleplay", mvinternal::kPlatformEvery);
     expansionFiles->setItemData("ApkExpansion.googleplay.debug.logs", "true");

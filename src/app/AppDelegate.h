@@ -29,6 +29,10 @@ public:
     // A level id of 0 or more: the splash scene opens that level's battle once the start-up data is
     // loaded (a launch option; the menus do that otherwise).
     explicit AppDelegate(int launchBattleLevelId = -1);
+    // A folder shared with other data folders: the launch serves the cloud saves from it.
+    void setCloudFolder(const std::string& folder) { cloudFolder = folder; }
+    // A WebDAV collection in its place.
+    void setCloudUrl(const std::string& url) { cloudUrl = url; }
     // Messages still queued when the program ends hold game objects: they go while the game's tables live.
     ~AppDelegate() override;
 
@@ -63,6 +67,8 @@ private:
     // Wall-clock seconds when a pause overlay was shown on entering the background.
     int32_t backgroundTime = 0;
     int launchBattleLevelId;
+    std::string cloudFolder;
+    std::string cloudUrl;
 };
 
 // The physical memory from the platform's query, 0 when it fails; in bytes, KiB and MiB.

@@ -110,7 +110,7 @@ bool LaunchOptions::parse(int argc, const char* const* argv, LaunchOptions* opti
         }
         static const char* const withValue[] = {"--frames", "--fixed-dt",     "--screenshot", "--size",
                                                 "--resources", "--data-dir", "--input",  "--notification",
-                                                "--battle"};
+                                                "--battle",    "--cloud-dir",  "--cloud-url"};
         bool known = false;
         for (const char* name : withValue) {
             known = known || option == name;
@@ -149,9 +149,16 @@ bool LaunchOptions::parse(int argc, const char* const* argv, LaunchOptions* opti
             options->resourcesDir = value;
         } else if (option == "--data-dir") {
             options->dataDir = value;
+        } else if (option == "--cloud-dir") {
+            options->cloudDir = value;
+        } else if (option == "--cloud-url") {
+            options->cloudUrl = value;
         } else {
             options->inputPath = value;
         }
+    }
+    if (!options->cloudDir.empty() && !options->cloudUrl.empty()) {
+        return fail("--cloud-dir and --cloud-url name two places for the same cloud saves: give one");
     }
     return true;
 }
@@ -167,6 +174,11 @@ const char* LaunchOptions::usage() {
            "  --resources DIR        the game's resource folder; must be a readable folder\n"
            "  --data-dir DIR         the writable folder, made when missing (default\n"
            "                         $XDG_DATA_HOME/kestrelmoor); must be a folder the program can write in\n"
+           "  --cloud-dir DIR        keep cloud saves in this folder (made 0700 when missing), which other\n"
+           "                         data folders may share; must be a folder the program can write in\n"
+           "  --cloud-url URL        keep cloud saves in this WebDAV collection (https, or http to this\n"
+           "                         machine); \"user:password\" in the data folder's 0600 file\n"
+           "                         cloud-webdav-credentials signs in\n"
            "  --input FILE           replay timed touches and keys, one per line:\n"
            "                           <frame> down|move|up|cancel <id> <x> <y>   (pixels, origin top left)\n"
            "                           <frame> key back|menu\n"

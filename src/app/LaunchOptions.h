@@ -19,6 +19,10 @@ struct LaunchOptions {
     // Empty: the defaults of the file lookup.
     std::string resourcesDir;
     std::string dataDir;
+    // A folder of cloud saves shared with other data folders; empty: none.
+    std::string cloudDir;
+    // A WebDAV collection of cloud saves shared with other data folders; empty: none.
+    std::string cloudUrl;
     std::string inputPath;
     // A level id of 0 or more: open that level's battle once the start-up is done; -1: none.
     int battleLevelId = -1;

@@ -1,5 +1,8 @@
 // Entry point of the game: reads the command line and hands the run to the application shell.
+#include "gannet/support/GNLog.h"
 #include "service/platform/AppController.h"
+#include "service/net/WebDavUrl.h"
+#include "service/platform/CloudStorageBackendStore.h"
 #include "src/app/AppDelegate.h"
 #include "src/app/LaunchOptions.h"
 
@@ -18,6 +21,24 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    if (!options.cloudDir.empty()) {
+        const std::string problem = mvinternal::CloudStorageBackendStore::prepareFolder(options.cloudDir);
+        if (!problem.empty()) {
+            std::fprintf(stderr, "kestrelmoor: --cloud-dir %s: %s\n", gannet::gnQuotedExcerpt(options.cloudDir).c_str(),
+                         problem.c_str());
+            return 2;
+        }
+    }
+
+    if (!options.cloudUrl.empty()) {
+        std::string problem;
+        if (!mvinternal::checkWebDavUrl(options.cloudUrl, problem)) {
+            std::fprintf(stderr, "kestrelmoor: --cloud-url %s: %s\n", gannet::gnQuotedExcerpt(options.cloudUrl).c_str(),
+                         problem.c_str());
+            return 2;
+        }
+    }
+
     mvinternal::AppRunOptions run;
     run.launch.window.width = options.width;
     run.launch.window.height = options.height;
@@ -30,6 +51,13 @@ int main(int argc, char** argv) {
     run.resourcesPath = options.resourcesDir;
     run.writablePath = options.dataDir;
     const int battleLevelId = options.battleLevelId;
-    mvinternal::AppController controller([battleLevelId] { return new kestrelmoor::AppDelegate(battleLevelId); });
+    const std::string cloudDir = options.cloudDir;
+    const std::string cloudUrl = options.cloudUrl;
+    mvinternal::AppController controller([battleLevelId, cloudDir, cloudUrl] {
+        auto* delegate = new kestrelmoor::AppDelegate(battleLevelId);
+        delegate->setCloudFolder(cloudDir);
+        delegate->setCloudUrl(cloudUrl);
+        return delegate;
+    });
     return controller.run(run);
 }

@@ -21,7 +21,8 @@ TEST(LaunchOptionsTest, ReadsEveryOption) {
     std::string error;
     ASSERT_TRUE(
         parse({"--headless", "--frames", "3", "--fixed-dt", "0.02", "--screenshot", "out.png", "--size",
-               "960x640", "--resources", "res", "--data-dir", "data", "--input", "play.txt", "--battle", "101"},
+               "960x640", "--resources", "res", "--data-dir", "data", "--input", "play.txt", "--battle", "101",
+               "--cloud-dir", "shared"},
               &options, &error))
         << error;
     EXPECT_TRUE(options.headless);
@@ -35,6 +36,7 @@ TEST(LaunchOptionsTest, ReadsEveryOption) {
     EXPECT_EQ(options.dataDir, "data");
     EXPECT_EQ(options.inputPath, "play.txt");
     EXPECT_EQ(options.battleLevelId, 101);
+    EXPECT_EQ(options.cloudDir, "shared");
 }
 
 TEST(LaunchOptionsTest, DefaultsRunAPhoneSizedWindowOnTheWallClockUntilClosed) {
@@ -49,6 +51,8 @@ TEST(LaunchOptionsTest, DefaultsRunAPhoneSizedWindowOnTheWallClockUntilClosed) {
     EXPECT_EQ(options.battleLevelId, -1);
     ASSERT_TRUE(parse({"--help"}, &options, nullptr));
     EXPECT_TRUE(options.help);
+    ASSERT_TRUE(parse({"--cloud-url", "https://example.org/saves/"}, &options, nullptr));
+    EXPECT_EQ(options.cloudUrl, "https://example.org/saves/");
 }
 
 TEST(LaunchOptionsTest, RefusesMalformedValuesWithTheOptionNamed) {
@@ -57,6 +61,7 @@ TEST(LaunchOptionsTest, RefusesMalformedValuesWithTheOptionNamed) {
         const char* errorPart;
     } cases[] = {
         {{"--fullscreen"}, "unknown option --fullscreen"},
+        {{"--cloud-dir", "a", "--cloud-url", "https://b/"}, "give one"},
         {{"--frames"}, "--frames needs a value"},
         {{"--frames", ""}, "--frames needs a value"},
         {{"--frames", "0"}, "--frames"},

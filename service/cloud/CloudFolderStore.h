@@ -1,0 +1,45 @@
+#pragma once
+
+// Cloud snapshots in a local folder that several data folders share (the layout is CloudSnapshotStore's):
+// every change of an entry happens under the flock of its "lock" file and is written atomically; entry
+// files are opened without following links. One worker thread at a time.
+
+#include "service/cloud/CloudSnapshotStore.h"
+
+#include <string>
+#include <vector>
+
+namespace mvinternal {
+
+class CloudFolderStore : public CloudSnapshotStore {
+public:
+    // The data folder id names this data folder's kept conflicts.
+    CloudFolderStore(std::string folder, std::string dataFolderId);
+
+    bool isUsable() const override;
+    bool list(std::vector<CloudFolderSnapshot>& snapshots) override;
+    Outcome open(const std::string& name, bool create, CloudFolderSnapshot& snapshot, bool& created,
+                 CloudFolderSnapshot* conflict, std::string& conflictId) override;
+    Outcome save(const std::string& name, const std::string& description, int64_t saveValue,
+                 const std::vector<unsigned char>& data, uint64_t baseVersion, uint64_t& version) override;
+    Outcome resolve(const std::string& name, const std::string& conflictId, const std::string& description,
+                    int64_t saveValue, const std::vector<unsigned char>& data, CloudFolderSnapshot& written) override;
+    Outcome remove(const std::string& name) override;
+    bool cover(const std::string& name, std::vector<unsigned char>& bytes) override;
+
+private:
+    std::string entryPath(const std::string& name) const { return mFolder + "/" + entryName(name); }
+    std::string conflictFile() const { return "conflict-" + mDataFolderId; }
+    Outcome readEntry(const std::string& name, const std::string& file, bool withData,
+                      CloudFolderSnapshot& snapshot) const;
+    bool writeEntry(const std::string& name, const std::string& file, const CloudFolderSnapshot& snapshot) const;
+    // Under the entry's lock: the snapshot as the entry's next version (versionWhenMissing + 1 for a new
+    // entry), or, when the entry holds a newer version than the base, as this data folder's conflict.
+    Outcome writeNextVersion(CloudFolderSnapshot& written, const uint64_t* baseVersion, uint64_t versionWhenMissing);
+    std::string conflictIdOf(uint64_t version) const { return mDataFolderId + "-" + std::to_string(version); }
+
+    std::string mFolder;
+    std::string mDataFolderId;
+};
+
+} // namespace mvinternal
