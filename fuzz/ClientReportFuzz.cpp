@@ -15,7 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const size_t coinBytes = size < sizeof(coins) ? size : sizeof(coins);
     std::memcpy(&coins, data, coinBytes);
     const int32_t amount = mvinternal::ClientReport::coinAmount(coins);
-    if (std::isfinite(coins) && std::fabs(coins) < 2147483647.0 && amount != static_cast<int32_t>(std::trunc(coins))) {
+    if (std::isfinite(coins) && std::fabs(coins) < 2147483647.0 &&
+        amount != static_cast<int32_t>(std::trunc(coins))) {
         __builtin_trap();
     }
     if (std::isnan(coins) && amount != 0) {
@@ -32,7 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         const std::string line = text.substr(start, end - start);
         const size_t equals = line.find('=');
-        report[line.substr(0, equals)] = equals == std::string::npos ? std::string() : line.substr(equals + 1);
+        report[line.substr(0, equals)] =
+            equals == std::string::npos ? std::string() : line.substr(equals + 1);
         start = end + 1;
     }
     mvinternal::ClientReport::creditsAmount(report);

@@ -22,7 +22,8 @@ WeightedMembers WeightedMembers::read(const std::map<std::string, std::string>& 
         }
         members.memberIds.push_back(memberId);
         const int32_t weight = mvutil::getIntegerProperty(memberId + ".weight", items, 0);
-        members.weightedIds.insert(members.weightedIds.end(), static_cast<size_t>(std::max(weight, 0)), memberId);
+        members.weightedIds.insert(members.weightedIds.end(), static_cast<size_t>(std::max(weight, 0)),
+                                   memberId);
     }
     return members;
 }
@@ -30,7 +31,8 @@ WeightedMembers WeightedMembers::read(const std::map<std::string, std::string>& 
 void WeightedMembers::shuffle(std::vector<std::string>& entries) {
     for (size_t i = 0; i + 1 < entries.size(); ++i) {
         const auto remaining = static_cast<int32_t>(entries.size() - i);
-        const size_t chosen = i + static_cast<size_t>(mvutil::randomIndex(mvutil::defaultRandom(), remaining));
+        const size_t chosen =
+            i + static_cast<size_t>(mvutil::randomIndex(mvutil::defaultRandom(), remaining));
         std::swap(entries[i], entries[chosen]);
     }
 }

@@ -5,12 +5,13 @@
 namespace mvinternal {
 
 void InterstitialBackendDummy::requestInterstitial() {
-    mvutil::InterstitialManager::sharedInstance()->postNativeMessage(mvutil::InterstitialManager::kFailedToReceive, getModuleId(),
-                                                        {"1"});
+    mvutil::InterstitialManager::sharedInstance()->postNativeMessage(
+        mvutil::InterstitialManager::kFailedToReceive, getModuleId(), {"1"});
 }
 
 void InterstitialBackendDummy::showInterstitial() {
-    mvutil::InterstitialManager::sharedInstance()->postNativeMessage(mvutil::InterstitialManager::kDismissed, getModuleId());
+    mvutil::InterstitialManager::sharedInstance()->postNativeMessage(mvutil::InterstitialManager::kDismissed,
+                                                                     getModuleId());
 }
 
 } // namespace mvinternal

@@ -10,7 +10,8 @@ namespace mvinternal {
 // code 1 and every show is dismissed, both in a later frame, so a caller waiting for an ad is released.
 class InterstitialBackendDummy : public InterstitialConnector {
 public:
-    explicit InterstitialBackendDummy(const std::string& moduleId) : InterstitialConnector(moduleId, "dummy") {}
+    explicit InterstitialBackendDummy(const std::string& moduleId)
+        : InterstitialConnector(moduleId, "dummy") {}
 
     void requestInterstitial() override;
     bool isInterstitialReady() override { return false; }

@@ -95,12 +95,14 @@ void InterstitialBackendMetaConfig::onInterstitialReceived(const std::string& /*
     post(mvutil::InterstitialManager::kReceived);
 }
 
-void InterstitialBackendMetaConfig::onRewardedInterstitialReceived(const std::string& /*moduleId*/, int32_t amount) {
+void InterstitialBackendMetaConfig::onRewardedInterstitialReceived(const std::string& /*moduleId*/,
+                                                                   int32_t amount) {
     mPending = false;
     post(mvutil::InterstitialManager::kRewardedReceived, {std::to_string(amount)});
 }
 
-void InterstitialBackendMetaConfig::onRewardedInterstitialFinished(const std::string& /*moduleId*/, int32_t amount) {
+void InterstitialBackendMetaConfig::onRewardedInterstitialFinished(const std::string& /*moduleId*/,
+                                                                   int32_t amount) {
     post(mvutil::InterstitialManager::kRewardedFinished, {std::to_string(amount)});
 }
 

@@ -42,7 +42,8 @@ public:
     bool isPending() const { return mPending; }
 
 private:
-    using Manager = AbstractManager<mvutil::InterstitialManager, InterstitialConnector, mvutil::InterstitialDelegate>;
+    using Manager =
+        AbstractManager<mvutil::InterstitialManager, InterstitialConnector, mvutil::InterstitialDelegate>;
 
     // Moves the start one entry on and takes the first untried entry from there to the end of the list.
     bool selectNextBackend();

@@ -5,7 +5,8 @@
 
 namespace mvinternal {
 
-InterstitialConnectorNative::InterstitialConnectorNative(const std::string& moduleId, const std::string& backendType,
+InterstitialConnectorNative::InterstitialConnectorNative(const std::string& moduleId,
+                                                         const std::string& backendType,
                                                          const std::string& platformClassName)
     : InterstitialConnector(moduleId, backendType, platformClassName,
                             ConnectorBridge::toPlatformClass("InterstitialManager")) {}

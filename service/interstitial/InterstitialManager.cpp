@@ -33,7 +33,8 @@ void InterstitialManager::onNativeMessage(int32_t code, const std::string& modul
                                           const std::vector<std::string>& arguments) {
     switch (code) {
     case kReceived:
-        notifyDelegates(moduleId, [&](InterstitialDelegate* delegate) { delegate->onInterstitialReceived(moduleId); });
+        notifyDelegates(moduleId,
+                        [&](InterstitialDelegate* delegate) { delegate->onInterstitialReceived(moduleId); });
         break;
     case kRewardedReceived: {
         const int32_t amount = mvinternal::integerArgument(arguments, 0);
@@ -57,13 +58,16 @@ void InterstitialManager::onNativeMessage(int32_t code, const std::string& modul
         break;
     }
     case kPresent:
-        notifyDelegates(moduleId, [&](InterstitialDelegate* delegate) { delegate->onPresentInterstitial(moduleId); });
+        notifyDelegates(moduleId,
+                        [&](InterstitialDelegate* delegate) { delegate->onPresentInterstitial(moduleId); });
         break;
     case kDismissed:
-        notifyDelegates(moduleId, [&](InterstitialDelegate* delegate) { delegate->onInterstitialDismissed(moduleId); });
+        notifyDelegates(moduleId,
+                        [&](InterstitialDelegate* delegate) { delegate->onInterstitialDismissed(moduleId); });
         break;
     case kLeaveApplication:
-        notifyDelegates(moduleId, [&](InterstitialDelegate* delegate) { delegate->onLeaveApplication(moduleId); });
+        notifyDelegates(moduleId,
+                        [&](InterstitialDelegate* delegate) { delegate->onLeaveApplication(moduleId); });
         break;
     default:
         break;

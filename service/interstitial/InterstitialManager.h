@@ -13,7 +13,8 @@
 namespace mvutil {
 
 class InterstitialManager
-    : public mvinternal::AbstractManager<InterstitialManager, mvinternal::InterstitialConnector, InterstitialDelegate> {
+    : public mvinternal::AbstractManager<InterstitialManager, mvinternal::InterstitialConnector,
+                                         InterstitialDelegate> {
 public:
     // The native codes of the answers, in the order of the delegate's callbacks.
     enum Code : int32_t {
@@ -34,8 +35,10 @@ public:
     void showInterstitial(const std::string& moduleId);
 
     using AbstractManager::onNativeMessage;
-    // The amount and error code arguments read as whole decimal int32s, 0 otherwise; unknown codes are dropped.
-    void onNativeMessage(int32_t code, const std::string& moduleId, const std::vector<std::string>& arguments) override;
+    // The amount and error code arguments read as whole decimal int32s, 0 otherwise; unknown codes are
+    // dropped.
+    void onNativeMessage(int32_t code, const std::string& moduleId,
+                         const std::vector<std::string>& arguments) override;
 
 protected:
     mvinternal::InterstitialConnector* createDefaultModule(const std::string& moduleId) override;

@@ -101,7 +101,8 @@ void AbstractInterstitialBackend::generateSuccessCallback() {
     if (reward == 0) {
         InterstitialManagerPlatform::fireOnInterstitialReceived(getModuleIdentifier());
     } else {
-        InterstitialManagerPlatform::fireOnRewardedInterstitialReceived(getModuleIdentifier(), reward < 0 ? 0 : reward);
+        InterstitialManagerPlatform::fireOnRewardedInterstitialReceived(getModuleIdentifier(),
+                                                                        reward < 0 ? 0 : reward);
     }
 }
 

@@ -45,20 +45,22 @@ void InterstitialBackendAdColony::resetProcessState() {
     processState() = ProcessState();
 }
 
-InterstitialBackendAdColony::InterstitialBackendAdColony(const std::string& moduleId, const PlatformBackendData& data)
+InterstitialBackendAdColony::InterstitialBackendAdColony(const std::string& moduleId,
+                                                         const PlatformBackendData& data)
     : AbstractInterstitialBackend(kClassName, moduleId, data, "adcolony"),
       mApplicationId(FrameworkWrapper::getStringProperty(kApplicationIdKey, data)),
       mZoneId(FrameworkWrapper::getStringProperty(kZoneIdKey, data)),
       mUseRewarded(FrameworkWrapper::getBooleanProperty("adcolony.use.rewarded.interstitial", data, false)) {
-    setRequestTimeout(FrameworkWrapper::getFloatProperty("adcolony.request.timeout", data, getRequestTimeout()));
+    setRequestTimeout(
+        FrameworkWrapper::getFloatProperty("adcolony.request.timeout", data, getRequestTimeout()));
 }
 
 InterstitialBackendAdColony::~InterstitialBackendAdColony() {
     forgetZone();
 }
 
-std::shared_ptr<InterstitialBackendAdColony> InterstitialBackendAdColony::create(const std::string& moduleId,
-                                                                                 const PlatformBackendData& data) {
+std::shared_ptr<InterstitialBackendAdColony>
+InterstitialBackendAdColony::create(const std::string& moduleId, const PlatformBackendData& data) {
     auto backend = std::make_shared<InterstitialBackendAdColony>(moduleId, data);
     ProcessState& process = processState();
     if (process.applicationId.empty()) {
@@ -70,17 +72,20 @@ std::shared_ptr<InterstitialBackendAdColony> InterstitialBackendAdColony::create
         process.zoneList.push_back(backend->mZoneId);
         return backend;
     }
-    std::string text = std::string(kClassName) + "(" + moduleId + "): ctor()\n    ERROR initializing the plugin";
+    std::string text =
+        std::string(kClassName) + "(" + moduleId + "): ctor()\n    ERROR initializing the plugin";
     if (process.applicationId.empty()) {
         text += std::string("\n    Missing application identifier, use ") + kApplicationIdKey +
                 " to set a valid identifier";
     } else if (!sameApplication) {
-        text += "\n    Invalid application identifier, AdColony supports only on application identifier per app. "
-                "The identifier has already been initialized with " +
-                process.applicationId + ". This module tried to set " + backend->mApplicationId;
+        text +=
+            "\n    Invalid application identifier, AdColony supports only on application identifier per app. "
+            "The identifier has already been initialized with " +
+            process.applicationId + ". This module tried to set " + backend->mApplicationId;
     }
     if (backend->mZoneId.empty()) {
-        text += std::string("\n    Missing zone identifier, use ") + kZoneIdKey + " to set a valid identifier";
+        text +=
+            std::string("\n    Missing zone identifier, use ") + kZoneIdKey + " to set a valid identifier";
     }
     FrameworkWrapper::logError(text);
     return nullptr;
@@ -91,20 +96,21 @@ void InterstitialBackendAdColony::setup() {
     if (!process.configured) {
         process.configured = true;
         // Looked up when the client answers: a zone's backend may be gone by then.
-        VideoAdClient::shared().configure(
-            process.applicationId, process.zoneList, [](const std::vector<std::shared_ptr<VideoAdClient::Zone>>& zones) {
-                for (const std::shared_ptr<VideoAdClient::Zone>& zone : zones) {
-                    if (!zone) {
-                        continue;
-                    }
-                    auto found = processState().zoneTable.find(zone->identifier);
-                    if (found != processState().zoneTable.end()) {
-                        InterstitialBackendAdColony* backend = found->second;
-                        backend->setZone(zone);
-                        backend->onInitalizationCompleted();
-                    }
-                }
-            });
+        VideoAdClient::shared().configure(process.applicationId, process.zoneList,
+                                          [](const std::vector<std::shared_ptr<VideoAdClient::Zone>>& zones) {
+                                              for (const std::shared_ptr<VideoAdClient::Zone>& zone : zones) {
+                                                  if (!zone) {
+                                                      continue;
+                                                  }
+                                                  auto found =
+                                                      processState().zoneTable.find(zone->identifier);
+                                                  if (found != processState().zoneTable.end()) {
+                                                      InterstitialBackendAdColony* backend = found->second;
+                                                      backend->setZone(zone);
+                                                      backend->onInitalizationCompleted();
+                                                  }
+                                              }
+                                          });
     }
     logDebug("init()", {"ApplicationID: " + process.applicationId, "ZoneID: " + mZoneId,
                         std::string("Rewarded: ") + yesNo(mUseRewarded),

@@ -26,26 +26,29 @@ InterstitialBackendSponsorpay::InterstitialBackendSponsorpay(const std::string& 
     : AbstractInterstitialBackend(kClassName, moduleId, data, "sponsorpay"),
       mApplicationIdentifier(FrameworkWrapper::getStringProperty(kApplicationIdKey, data)),
       mApplicationSecret(FrameworkWrapper::getStringProperty(kSecurityTokenKey, data)) {
-    setRequestTimeout(FrameworkWrapper::getFloatProperty("sponsorpay.request.timeout", data, getRequestTimeout()));
+    setRequestTimeout(
+        FrameworkWrapper::getFloatProperty("sponsorpay.request.timeout", data, getRequestTimeout()));
 }
 
 InterstitialBackendSponsorpay::~InterstitialBackendSponsorpay() {
     stopListening();
 }
 
-std::shared_ptr<InterstitialBackendSponsorpay> InterstitialBackendSponsorpay::create(const std::string& moduleId,
-                                                                                     const PlatformBackendData& data) {
+std::shared_ptr<InterstitialBackendSponsorpay>
+InterstitialBackendSponsorpay::create(const std::string& moduleId, const PlatformBackendData& data) {
     auto backend = std::make_shared<InterstitialBackendSponsorpay>(moduleId, data);
     if (!backend->mApplicationIdentifier.empty() && !backend->mApplicationSecret.empty()) {
         return backend;
     }
-    std::string text = std::string(kClassName) + "(" + moduleId + "): ctor()\n    ERROR initializing the plugin";
+    std::string text =
+        std::string(kClassName) + "(" + moduleId + "): ctor()\n    ERROR initializing the plugin";
     if (backend->mApplicationIdentifier.empty()) {
         text += std::string("\n    Missing application identifier, use ") + kApplicationIdKey +
                 " to set a valid identifier";
     }
     if (backend->mApplicationSecret.empty()) {
-        text += std::string("\n    Missing security token, use ") + kSecurityTokenKey + " to set a valid token";
+        text +=
+            std::string("\n    Missing security token, use ") + kSecurityTokenKey + " to set a valid token";
     }
     FrameworkWrapper::logError(text);
     return nullptr;
@@ -62,7 +65,8 @@ void InterstitialBackendSponsorpay::setup() {
     client.setCurrencyListener(this);
     client.setVideoCompletionNoticeShown(false);
     onInitalizationCompleted();
-    logDebug("init()", {"Application Identifier: " + mApplicationIdentifier, "SDK Version: " + client.getVersion()});
+    logDebug("init()",
+             {"Application Identifier: " + mApplicationIdentifier, "SDK Version: " + client.getVersion()});
 }
 
 void InterstitialBackendSponsorpay::dispose() {

@@ -41,15 +41,18 @@ void InterstitialManagerPlatform::fireOnInterstitialReceived(const std::string& 
     platformClass().fire(0, moduleId);
 }
 
-void InterstitialManagerPlatform::fireOnRewardedInterstitialReceived(const std::string& moduleId, int32_t amount) {
+void InterstitialManagerPlatform::fireOnRewardedInterstitialReceived(const std::string& moduleId,
+                                                                     int32_t amount) {
     platformClass().fire(1, moduleId, {std::to_string(amount)});
 }
 
-void InterstitialManagerPlatform::fireOnRewardedInterstitialFinished(const std::string& moduleId, int32_t amount) {
+void InterstitialManagerPlatform::fireOnRewardedInterstitialFinished(const std::string& moduleId,
+                                                                     int32_t amount) {
     platformClass().fire(2, moduleId, {std::to_string(amount)});
 }
 
-void InterstitialManagerPlatform::fireOnFailedToReceiveInterstitial(const std::string& moduleId, int32_t errorCode) {
+void InterstitialManagerPlatform::fireOnFailedToReceiveInterstitial(const std::string& moduleId,
+                                                                    int32_t errorCode) {
     platformClass().fire(3, moduleId, {std::to_string(errorCode)});
 }
 

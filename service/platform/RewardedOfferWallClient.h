@@ -57,7 +57,8 @@ public:
     virtual void requestCoinDelta() = 0;
 
     // The error is empty when the wall was closed without one.
-    virtual void showOfferWall(bool dismissOnRedirect, bool showCloseButtonOnLoad, std::function<void()> onShown,
+    virtual void showOfferWall(bool dismissOnRedirect, bool showCloseButtonOnLoad,
+                               std::function<void()> onShown,
                                std::function<void(const std::string& error)> onDismissed) = 0;
 
     static RewardedOfferWallClient& shared() { return InstalledClient<RewardedOfferWallClient>::get(); }

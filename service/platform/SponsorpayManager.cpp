@@ -22,10 +22,10 @@ StartState& startState() {
 bool SponsorpayManager::create(const std::string& applicationId, const std::string& securityToken) {
     StartState& state = startState();
     if (!state.applicationId.empty() && state.applicationId != applicationId) {
-        FrameworkWrapper::logError("Tried to initialize the SDK again with applicationID " + applicationId +
-                                   " . However the SDK was previously initialized with applicationID " +
-                                   state.applicationId +
-                                   " . Sponsorpay no longer supports multiple identifiers with one application");
+        FrameworkWrapper::logError(
+            "Tried to initialize the SDK again with applicationID " + applicationId +
+            " . However the SDK was previously initialized with applicationID " + state.applicationId +
+            " . Sponsorpay no longer supports multiple identifiers with one application");
         return false;
     }
     if (state.startCount == 0) {

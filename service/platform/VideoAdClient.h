@@ -37,7 +37,8 @@ public:
 
     virtual void configure(const std::string& applicationId, const std::vector<std::string>& zoneIds,
                            ConfiguredHandler completion) = 0;
-    virtual void requestInterstitial(const std::string& zoneId, AdHandler onSuccess, ErrorHandler onFailure) = 0;
+    virtual void requestInterstitial(const std::string& zoneId, AdHandler onSuccess,
+                                     ErrorHandler onFailure) = 0;
     // Whether the ad went on screen.
     virtual bool show(const std::shared_ptr<Ad>& ad) = 0;
     virtual std::string getVersion() const = 0;

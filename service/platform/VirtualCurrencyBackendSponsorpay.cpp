@@ -45,7 +45,8 @@ VirtualCurrencyBackendSponsorpay::create(const std::string& moduleId, const Plat
     if (!backend->mApplicationIdentifier.empty() && !backend->mApplicationSecret.empty()) {
         return backend;
     }
-    std::string text = std::string(kClassName) + "(" + moduleId + "): ctor()\n    ERROR initializing the plugin";
+    std::string text =
+        std::string(kClassName) + "(" + moduleId + "): ctor()\n    ERROR initializing the plugin";
     if (backend->mApplicationIdentifier.empty()) {
         text += std::string("\n    Missing application identifier, use ") + kApplicationIdKey +
                 " to specifiy a correct identifier";
@@ -66,7 +67,8 @@ void VirtualCurrencyBackendSponsorpay::setup() {
     mStarted = true;
     RewardedOfferWallClient& client = RewardedOfferWallClient::shared();
     client.setCurrencyListener(this);
-    logDebug("init()", {"Application Identifier: " + mApplicationIdentifier, "SDK Version: " + client.getVersion()});
+    logDebug("init()",
+             {"Application Identifier: " + mApplicationIdentifier, "SDK Version: " + client.getVersion()});
 }
 
 void VirtualCurrencyBackendSponsorpay::dispose() {

@@ -15,11 +15,6 @@ const char* yesNo(bool value) {
     return value ? "YES" : "NO";
 }
 
-std::string valueOf(const std::map<std::string, std::string>& report, const std::string& key) {
-    auto found = report.find(key);
-    return found == report.end() ? std::string() : found->second;
-}
-
 } // namespace
 
 const char* const VirtualCurrencyBackendSupersonic::kClassName = "VirtualCurrencyBackendSupersonic";
@@ -48,13 +43,15 @@ VirtualCurrencyBackendSupersonic::create(const std::string& moduleId, const Plat
     if (!backend->mApplicationIdentifier.empty() && !backend->mUserIdentifier.empty()) {
         return backend;
     }
-    std::string text = std::string(kLogName) + "(" + moduleId + "): ctor()\n    ERROR initializing the plugin";
+    std::string text =
+        std::string(kLogName) + "(" + moduleId + "): ctor()\n    ERROR initializing the plugin";
     if (backend->mApplicationIdentifier.empty()) {
         text += std::string("\n    Missing application name, use ") + kApplicationIdKey +
                 " to specifiy a correct identifier";
     }
     if (backend->mUserIdentifier.empty()) {
-        text += "\n    Missing user identifier, there was an error creating or retrieving the user identifier";
+        text +=
+            "\n    Missing user identifier, there was an error creating or retrieving the user identifier";
     }
     FrameworkWrapper::logError(text);
     return nullptr;
@@ -99,11 +96,12 @@ void VirtualCurrencyBackendSupersonic::requestCurrencyUpdate() {
 
 std::string VirtualCurrencyBackendSupersonic::getUserIdentifier() const {
     if (isDebugLogging() && !FrameworkWrapper::isRunningOnMainThread()) {
-        FrameworkWrapper::nativeLog(FrameworkWrapper::kLogWarning,
-                                    (std::string(kLogName) + "(" + getModuleIdentifier() +
-                                     "): getUserIdentifier()\n    WARNING: Method should be called on the main UI "
-                                     "thread")
-                                        .c_str());
+        FrameworkWrapper::nativeLog(
+            FrameworkWrapper::kLogWarning,
+            (std::string(kLogName) + "(" + getModuleIdentifier() +
+             "): getUserIdentifier()\n    WARNING: Method should be called on the main UI "
+             "thread")
+                .c_str());
     }
     return mUserIdentifier;
 }
@@ -128,8 +126,12 @@ void VirtualCurrencyBackendSupersonic::onOfferWallShowFailed(int32_t code, const
 
 bool VirtualCurrencyBackendSupersonic::onCreditsReceived(const std::map<std::string, std::string>& report) {
     const int32_t credits = ClientReport::creditsAmount(report);
-    logDebug("credits received", {"Credits: " + std::to_string(credits), "Total Credits: " + valueOf(report, "totalCredits"),
-                                  "Total Credits Flag: " + valueOf(report, "totalCreditsFlag")});
+    // The report's other values come from outside too: only what they read as goes to the log.
+    const auto totalCredits = FrameworkWrapper::getLongProperty("totalCredits", report, 0);
+    const bool totalCreditsFlag = FrameworkWrapper::getBooleanProperty("totalCreditsFlag", report, false);
+    logDebug("credits received",
+             {"Credits: " + std::to_string(credits), "Total Credits: " + std::to_string(totalCredits),
+              std::string("Total Credits Flag: ") + yesNo(totalCreditsFlag)});
     VirtualCurrencyManagerPlatform::fireOnCurrencyUpdate(getModuleIdentifier(), credits);
     return true;
 }

@@ -10,7 +10,8 @@ namespace mvinternal {
 // ever answered.
 class VirtualCurrencyBackendDummy : public VirtualCurrencyConnector {
 public:
-    explicit VirtualCurrencyBackendDummy(const std::string& moduleId) : VirtualCurrencyConnector(moduleId, "dummy") {}
+    explicit VirtualCurrencyBackendDummy(const std::string& moduleId)
+        : VirtualCurrencyConnector(moduleId, "dummy") {}
 
     void requestOffers() override {}
     void requestCurrencyUpdate() override {}

@@ -15,7 +15,8 @@ template <class Manager, class Connector, class Delegate> class AbstractManager;
 // "backend.1", ... name them, "<member>.weight" weighs them) in a shuffled cycle, asks every weighted entry
 // for currency, and posts the members' answers again under its own identifier. Members that fell back to
 // their dummy are left out. Main thread only.
-class VirtualCurrencyBackendMetaConfig : public VirtualCurrencyConnector, public mvutil::VirtualCurrencyDelegate {
+class VirtualCurrencyBackendMetaConfig : public VirtualCurrencyConnector,
+                                         public mvutil::VirtualCurrencyDelegate {
 public:
     VirtualCurrencyBackendMetaConfig(const std::string& moduleId, const std::string& backendType);
     ~VirtualCurrencyBackendMetaConfig() override;
@@ -33,8 +34,8 @@ public:
     const std::vector<std::string>& getWeightedIds() const { return mWeightedIds; }
 
 private:
-    using Manager =
-        AbstractManager<mvutil::VirtualCurrencyManager, VirtualCurrencyConnector, mvutil::VirtualCurrencyDelegate>;
+    using Manager = AbstractManager<mvutil::VirtualCurrencyManager, VirtualCurrencyConnector,
+                                    mvutil::VirtualCurrencyDelegate>;
 
     mvutil::VirtualCurrencyManager& service() const;
 

@@ -28,12 +28,14 @@ void VirtualCurrencyManager::onNativeMessage(int32_t code, const std::string& mo
                                              const std::vector<std::string>& arguments) {
     switch (code) {
     case kOfferwallClosed:
-        notifyDelegates(moduleId, [&](VirtualCurrencyDelegate* delegate) { delegate->onOfferwallClosed(moduleId); });
+        notifyDelegates(moduleId,
+                        [&](VirtualCurrencyDelegate* delegate) { delegate->onOfferwallClosed(moduleId); });
         break;
     case kCurrencyUpdate: {
         const int32_t amount = mvinternal::integerArgument(arguments, 0);
-        notifyDelegates(moduleId,
-                        [&](VirtualCurrencyDelegate* delegate) { delegate->onCurrencyUpdate(moduleId, amount); });
+        notifyDelegates(moduleId, [&](VirtualCurrencyDelegate* delegate) {
+            delegate->onCurrencyUpdate(moduleId, amount);
+        });
         break;
     }
     default:

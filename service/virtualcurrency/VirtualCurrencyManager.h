@@ -30,7 +30,8 @@ public:
 
     using AbstractManager::onNativeMessage;
     // The amount argument reads as a whole decimal int32, 0 otherwise; unknown codes are dropped.
-    void onNativeMessage(int32_t code, const std::string& moduleId, const std::vector<std::string>& arguments) override;
+    void onNativeMessage(int32_t code, const std::string& moduleId,
+                         const std::vector<std::string>& arguments) override;
 
 protected:
     mvinternal::VirtualCurrencyConnector* createDefaultModule(const std::string& moduleId) override;

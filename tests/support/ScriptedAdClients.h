@@ -35,7 +35,8 @@ public:
         configuredZones = zoneIds;
         mCompletion = std::move(completion);
     }
-    void requestInterstitial(const std::string& zoneId, AdHandler onSuccess, ErrorHandler onFailure) override {
+    void requestInterstitial(const std::string& zoneId, AdHandler onSuccess,
+                             ErrorHandler onFailure) override {
         calls.push_back("request " + zoneId);
         requests.push_back({zoneId, std::move(onSuccess), std::move(onFailure)});
     }
@@ -103,7 +104,9 @@ public:
         calls.push_back("start " + options.applicationId + " " + options.securityToken +
                         (options.precacheVideos ? " precache" : ""));
     }
-    void setRewardNoticeShown(bool shown) override { calls.push_back(shown ? "reward notice" : "no reward notice"); }
+    void setRewardNoticeShown(bool shown) override {
+        calls.push_back(shown ? "reward notice" : "no reward notice");
+    }
     std::string getVersion() const override { return "scripted"; }
     void setVideoListener(VideoListener* listener) override { videoListener = listener; }
     VideoListener* getVideoListener() const override { return videoListener; }
@@ -132,7 +135,9 @@ public:
 
 class ScriptedOfferWallClient : public mvinternal::OfferWallClient {
 public:
-    void setClientSideCallbacks(int32_t value) override { calls.push_back("callbacks " + std::to_string(value)); }
+    void setClientSideCallbacks(int32_t value) override {
+        calls.push_back("callbacks " + std::to_string(value));
+    }
     void setListener(Listener* newListener) override { listener = newListener; }
     Listener* getListener() const override { return listener; }
     void setUserIdentifier(const std::string& userId) override { calls.push_back("user " + userId); }

@@ -13,7 +13,8 @@ namespace {
 
 const char* const kUnavailable = "unavailable";
 
-class OfferWallClientLocal : public OfferWallClient, public std::enable_shared_from_this<OfferWallClientLocal> {
+class OfferWallClientLocal : public OfferWallClient,
+                             public std::enable_shared_from_this<OfferWallClientLocal> {
 public:
     void setClientSideCallbacks(int32_t value) override {
         log("setClientSideCallbacks(" + std::to_string(value) + ")");

@@ -4,8 +4,8 @@
 #include "service/platform/FrameworkWrapper.h"
 #include "service/platform/PlatformMainQueue.h"
 
-#include <memory>
 #include "service/platform/RewardedOfferWallClient.h"
+#include <memory>
 
 namespace mvinternal {
 
@@ -13,11 +13,14 @@ namespace {
 
 const char* const kUnavailable = "unavailable";
 
-class RewardedOfferWallClientLocal : public RewardedOfferWallClient, public std::enable_shared_from_this<RewardedOfferWallClientLocal> {
+class RewardedOfferWallClientLocal : public RewardedOfferWallClient,
+                                     public std::enable_shared_from_this<RewardedOfferWallClientLocal> {
 public:
     void setLogLevel(int32_t level) override { log("setLogLevel(" + std::to_string(level) + ")"); }
     void start(const Options& options) override { log("start(" + options.applicationId + ")"); }
-    void setRewardNoticeShown(bool shown) override { log(std::string("setRewardNoticeShown(") + flag(shown) + ")"); }
+    void setRewardNoticeShown(bool shown) override {
+        log(std::string("setRewardNoticeShown(") + flag(shown) + ")");
+    }
     std::string getVersion() const override { return "1.0.0"; }
 
     void setVideoListener(VideoListener* listener) override { mVideoListener = listener; }
@@ -57,7 +60,8 @@ public:
         });
     }
 
-    void showOfferWall(bool /*dismissOnRedirect*/, bool /*showCloseButtonOnLoad*/, std::function<void()> /*onShown*/,
+    void showOfferWall(bool /*dismissOnRedirect*/, bool /*showCloseButtonOnLoad*/,
+                       std::function<void()> /*onShown*/,
                        std::function<void(const std::string& error)> onDismissed) override {
         log("showOfferWall(): unavailable");
         PlatformMainQueue::dispatchAsync([onDismissed] {

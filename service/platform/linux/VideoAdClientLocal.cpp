@@ -32,7 +32,8 @@ public:
         });
     }
 
-    void requestInterstitial(const std::string& zoneId, AdHandler /*onSuccess*/, ErrorHandler onFailure) override {
+    void requestInterstitial(const std::string& zoneId, AdHandler /*onSuccess*/,
+                             ErrorHandler onFailure) override {
         log("requestInterstitial(" + zoneId + "): no ad");
         PlatformMainQueue::dispatchAsync([onFailure] {
             if (onFailure) {

@@ -41,7 +41,9 @@ public:
 
 class RecordingInterstitialDelegate : public mvutil::InterstitialDelegate {
 public:
-    void onInterstitialReceived(const std::string& moduleId) override { log.push_back("received " + moduleId); }
+    void onInterstitialReceived(const std::string& moduleId) override {
+        log.push_back("received " + moduleId);
+    }
     void onRewardedInterstitialReceived(const std::string& moduleId, int32_t amount) override {
         log.push_back("rewarded " + moduleId + " " + std::to_string(amount));
     }
@@ -52,7 +54,9 @@ public:
         log.push_back("failed " + moduleId + " " + std::to_string(errorCode));
     }
     void onPresentInterstitial(const std::string& moduleId) override { log.push_back("present " + moduleId); }
-    void onInterstitialDismissed(const std::string& moduleId) override { log.push_back("dismissed " + moduleId); }
+    void onInterstitialDismissed(const std::string& moduleId) override {
+        log.push_back("dismissed " + moduleId);
+    }
     void onLeaveApplication(const std::string& moduleId) override { log.push_back("leave " + moduleId); }
     std::vector<std::string> take() { return std::exchange(log, {}); }
     std::vector<std::string> log;
@@ -62,9 +66,10 @@ class InterstitialManagerTest : public kmtest::ServiceLibraryTest {
 protected:
     void SetUp() override {
         ServiceLibraryTest::SetUp();
-        InterstitialManager::addModuleType("scripted", [](const std::string& moduleId, const std::string& type) {
-            return new ScriptedInterstitial(moduleId, type);
-        });
+        InterstitialManager::addModuleType("scripted",
+                                           [](const std::string& moduleId, const std::string& type) {
+                                               return new ScriptedInterstitial(moduleId, type);
+                                           });
         InterstitialManager::purgeSharedInstance();
         memberCalls().clear();
     }
@@ -133,10 +138,18 @@ TEST_F(InterstitialManagerTest, EachNativeCodeReachesItsCallbackWithItsNumberRea
         std::vector<std::string> arguments;
         std::vector<std::string> expected;
     } const cases[] = {
-        {0, {}, {"received M"}},          {1, {"25"}, {"rewarded M 25"}}, {1, {"7x"}, {"rewarded M 0"}},
-        {2, {" 40"}, {"finished M 40"}},  {2, {}, {"finished M 0"}},     {3, {"3"}, {"failed M 3"}},
-        {3, {"99999999999"}, {"failed M 0"}}, {4, {}, {"present M"}},     {5, {}, {"dismissed M"}},
-        {6, {}, {"leave M"}},             {7, {"1"}, {}},                 {-1, {}, {}},
+        {0, {}, {"received M"}},
+        {1, {"25"}, {"rewarded M 25"}},
+        {1, {"7x"}, {"rewarded M 0"}},
+        {2, {" 40"}, {"finished M 40"}},
+        {2, {}, {"finished M 0"}},
+        {3, {"3"}, {"failed M 3"}},
+        {3, {"99999999999"}, {"failed M 0"}},
+        {4, {}, {"present M"}},
+        {5, {}, {"dismissed M"}},
+        {6, {}, {"leave M"}},
+        {7, {"1"}, {}},
+        {-1, {}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
@@ -154,18 +167,35 @@ TEST_F(InterstitialManagerTest, TheMetaModuleKnowsItsUsableMembersByWeight) {
         size_t entries;
         size_t entriesOfA;
     } const cases[] = {
-        {"a gap ends the list", {{"backend.0", "A"}, {"backend.2", "B"}, {"A.weight", "1"}, {"B.weight", "1"}},
-         {"A"}, 1, 1},
+        {"a gap ends the list",
+         {{"backend.0", "A"}, {"backend.2", "B"}, {"A.weight", "1"}, {"B.weight", "1"}},
+         {"A"},
+         1,
+         1},
         {"an empty member ends the list",
          {{"backend.0", "A"}, {"backend.1", ""}, {"backend.2", "B"}, {"A.weight", "2"}, {"B.weight", "1"}},
-         {"A"}, 2, 2},
-        {"weights 3 and 1", {{"backend.0", "A"}, {"backend.1", "B"}, {"A.weight", "3"}, {"B.weight", "1"}},
-         {"A", "B"}, 4, 3},
+         {"A"},
+         2,
+         2},
+        {"weights 3 and 1",
+         {{"backend.0", "A"}, {"backend.1", "B"}, {"A.weight", "3"}, {"B.weight", "1"}},
+         {"A", "B"},
+         4,
+         3},
         {"dummies and missing modules are left out",
-         {{"backend.0", "AdmobInterstitials"}, {"backend.1", "Missing"}, {"backend.2", "A"}, {"A.weight", "2x"},
-          {"AdmobInterstitials.weight", "5"}, {"Missing.weight", "5"}},
-         {"A"}, 2, 2},
-        {"a weight of 0 stays a member", {{"backend.0", "A"}, {"backend.1", "B"}, {"A.weight", "1"}}, {"A", "B"}, 1,
+         {{"backend.0", "AdmobInterstitials"},
+          {"backend.1", "Missing"},
+          {"backend.2", "A"},
+          {"A.weight", "2x"},
+          {"AdmobInterstitials.weight", "5"},
+          {"Missing.weight", "5"}},
+         {"A"},
+         2,
+         2},
+        {"a weight of 0 stays a member",
+         {{"backend.0", "A"}, {"backend.1", "B"}, {"A.weight", "1"}},
+         {"A", "B"},
+         1,
          1},
     };
     for (const Case& c : cases) {
@@ -225,13 +255,18 @@ TEST_F(InterstitialManagerTest, OneMemberEndsARequestWithItsOwnFailureAFrameAfte
     }
     nextFrame();
     nextFrame();
-    EXPECT_THAT(delegate.take(), ElementsAre("finished Meta 15", "present Meta", "dismissed Meta", "leave Meta"));
+    EXPECT_THAT(delegate.take(),
+                ElementsAre("finished Meta 15", "present Meta", "dismissed Meta", "leave Meta"));
     EXPECT_THAT(memberCalls(), ElementsAre("request A", "request A", "show A"));
 }
 
 TEST_F(InterstitialManagerTest, ARequestAsksAtMostTwoMembers) {
-    buildMeta({"A", "B", "C"}, {{"backend.0", "A"}, {"backend.1", "B"}, {"backend.2", "C"}, {"A.weight", "1"},
-                                {"B.weight", "1"}, {"C.weight", "1"}});
+    buildMeta({"A", "B", "C"}, {{"backend.0", "A"},
+                                {"backend.1", "B"},
+                                {"backend.2", "C"},
+                                {"A.weight", "1"},
+                                {"B.weight", "1"},
+                                {"C.weight", "1"}});
     manager()->requestInterstitial("Meta");
     ASSERT_EQ(memberCalls().size(), 1u);
     const std::string first = memberCalls()[0].substr(8);

@@ -47,8 +47,12 @@ public:
     int32_t otherWallAnswers = 0;
 
 private:
-    void ended(const std::string& moduleId) { ++(moduleId == "Soak" ? endedRequests : otherInterstitialAnswers); }
-    void heardWall(const std::string& moduleId) { ++(moduleId == "Offerwall" ? wallAnswers : otherWallAnswers); }
+    void ended(const std::string& moduleId) {
+        ++(moduleId == "Soak" ? endedRequests : otherInterstitialAnswers);
+    }
+    void heardWall(const std::string& moduleId) {
+        ++(moduleId == "Offerwall" ? wallAnswers : otherWallAnswers);
+    }
 };
 
 class AdServicesSoakTest : public kmtest::ServiceLibraryTest {
@@ -62,7 +66,8 @@ protected:
     }
 
     kmtest::ScopedEnvironment applicationId{"KM_SPONSORPAY_APPLICATION_IDENTIFIER", "wall-app"};
-    kmtest::ScopedEnvironment securityToken{"KM_SPONSORPAY_SECURITY_TOKEN", "0123456789abcdef0123456789abcdef"};
+    kmtest::ScopedEnvironment securityToken{"KM_SPONSORPAY_SECURITY_TOKEN",
+                                            "0123456789abcdef0123456789abcdef"};
     kmtest::ScopedEnvironment applicationKey{"KM_SUPERSONIC_APPLICATION_IDENTIFIER", "wall-key"};
     kmtest::FrameStepper stepper;
     kmtest::ScriptedAdClients clients;
@@ -80,12 +85,15 @@ TEST_F(AdServicesSoakTest, TenThousandRequestsEachEndOnceOrStillWait) {
     for (const char* member : {"SoakA", "SoakB"}) {
         interstitials->setItemData(std::string("module.") + member, "adcolony");
         interstitials->setItemData(std::string(member) + ".adcolony.application.identifier", "app-1");
-        interstitials->setItemData(std::string(member) + ".adcolony.zone.identifier", std::string("zone-") + member);
+        interstitials->setItemData(std::string(member) + ".adcolony.zone.identifier",
+                                   std::string("zone-") + member);
         interstitials->setItemData(std::string(member) + ".adcolony.use.rewarded.interstitial", "true");
     }
-    for (const auto& item : std::vector<std::pair<std::string, std::string>>{
-             {"module.Soak", "metaconfig"}, {"Soak.backend.0", "SoakA"}, {"Soak.backend.1", "SoakB"},
-             {"Soak.SoakA.weight", "1"}, {"Soak.SoakB.weight", "2"}}) {
+    for (const auto& item : std::vector<std::pair<std::string, std::string>>{{"module.Soak", "metaconfig"},
+                                                                             {"Soak.backend.0", "SoakA"},
+                                                                             {"Soak.backend.1", "SoakB"},
+                                                                             {"Soak.SoakA.weight", "1"},
+                                                                             {"Soak.SoakB.weight", "2"}}) {
         interstitials->setItemData(item.first, item.second);
     }
     interstitials->initModules();
@@ -96,15 +104,17 @@ TEST_F(AdServicesSoakTest, TenThousandRequestsEachEndOnceOrStillWait) {
     walls->initModules();
     walls->addDelegate(&listener, "");
     mvutil::Framework::runMainThreadTasks();
-    auto* meta = dynamic_cast<mvinternal::InterstitialBackendMetaConfig*>(interstitials->getModule("Soak", false));
+    auto* meta =
+        dynamic_cast<mvinternal::InterstitialBackendMetaConfig*>(interstitials->getModule("Soak", false));
     ASSERT_NE(meta, nullptr);
     const std::vector<std::string> members = {"SoakA", "SoakB"};
     auto backendOf = [](const std::string& moduleId) {
         return dynamic_cast<mvinternal::AbstractInterstitialBackend*>(
             mvinternal::PlatformServiceClass::named("InterstitialManager").getBackend(moduleId));
     };
-    ASSERT_NE(mvinternal::PlatformServiceClass::named("VirtualCurrencyManager").getBackend("SponsorpayOfferwall"),
-              nullptr);
+    ASSERT_NE(
+        mvinternal::PlatformServiceClass::named("VirtualCurrencyManager").getBackend("SponsorpayOfferwall"),
+        nullptr);
 
     std::mt19937 random(20261217);
     auto chance = [&](int percent) { return std::uniform_int_distribution<int>(0, 99)(random) < percent; };
@@ -168,7 +178,8 @@ TEST_F(AdServicesSoakTest, TenThousandRequestsEachEndOnceOrStillWait) {
         const auto coinRequests = std::count(rewardedWall.calls.begin(), rewardedWall.calls.end(), "coins?");
         for (auto answered = coinRequests; answered > 0 && rewardedWall.currencyListener; --answered) {
             if (chance(70)) {
-                rewardedWall.currencyListener->onCoinDelta(std::uniform_real_distribution<double>(-2.0, 5.0)(random));
+                rewardedWall.currencyListener->onCoinDelta(
+                    std::uniform_real_distribution<double>(-2.0, 5.0)(random));
             } else {
                 rewardedWall.currencyListener->onCurrencyError("offline");
             }
@@ -183,7 +194,8 @@ TEST_F(AdServicesSoakTest, TenThousandRequestsEachEndOnceOrStillWait) {
                 wall->onAvailabilityChanged(chance(70));
             }
             if (chance(5)) {
-                wall->onCreditsReceived({{"credits", std::to_string(std::uniform_int_distribution<int>(-5, 50)(random))}});
+                wall->onCreditsReceived(
+                    {{"credits", std::to_string(std::uniform_int_distribution<int>(-5, 50)(random))}});
             }
             if (chance(5)) {
                 wall->onOfferWallClosed();

@@ -33,7 +33,9 @@ namespace {
 
 class InterstitialAnswerLog : public mvutil::InterstitialDelegate {
 public:
-    void onInterstitialReceived(const std::string& moduleId) override { log.push_back("received " + moduleId); }
+    void onInterstitialReceived(const std::string& moduleId) override {
+        log.push_back("received " + moduleId);
+    }
     void onRewardedInterstitialReceived(const std::string& moduleId, int32_t amount) override {
         log.push_back("rewarded " + moduleId + " " + std::to_string(amount));
     }
@@ -44,7 +46,9 @@ public:
         log.push_back("failed " + moduleId + " " + std::to_string(errorCode));
     }
     void onPresentInterstitial(const std::string& moduleId) override { log.push_back("present " + moduleId); }
-    void onInterstitialDismissed(const std::string& moduleId) override { log.push_back("dismissed " + moduleId); }
+    void onInterstitialDismissed(const std::string& moduleId) override {
+        log.push_back("dismissed " + moduleId);
+    }
     void onLeaveApplication(const std::string& moduleId) override { log.push_back("leave " + moduleId); }
     std::vector<std::string> take() { return std::exchange(log, {}); }
     std::vector<std::string> log;
@@ -54,9 +58,11 @@ class InterstitialBackendTest : public kmtest::ServiceLibraryTest {
 protected:
     void SetUp() override {
         ServiceLibraryTest::SetUp();
-        InterstitialManager::addModuleType("sponsorpayvideo", [](const std::string& moduleId, const std::string& type) {
-            return new mvinternal::InterstitialConnectorNative(moduleId, type, "InterstitialBackendSponsorpay");
-        });
+        InterstitialManager::addModuleType("sponsorpayvideo",
+                                           [](const std::string& moduleId, const std::string& type) {
+                                               return new mvinternal::InterstitialConnectorNative(
+                                                   moduleId, type, "InterstitialBackendSponsorpay");
+                                           });
         InterstitialManager::purgeSharedInstance();
         drainQueue();
         mvinternal::InterstitialBackendAdColony::resetProcessState();
@@ -230,12 +236,15 @@ TEST_F(InterstitialBackendTest, ASecondApplicationIdentifierOrAMissingItemLeaves
     kmtest::LogCapture capture;
     start();
     const std::string log = capture.take();
-    EXPECT_THAT(log, HasSubstr("InterstitialBackendAdColony(Other): ctor()\n    ERROR initializing the plugin\n"
-                               "    Invalid application identifier, AdColony supports only on application identifier "
-                               "per app. The identifier has already been initialized with app-1. This module tried "
-                               "to set app-2"));
-    EXPECT_THAT(log, HasSubstr("InterstitialBackendAdColony(NoZone): ctor()\n    ERROR initializing the plugin\n"
-                               "    Missing zone identifier, use adcolony.zone.identifier to set a valid identifier"));
+    EXPECT_THAT(
+        log, HasSubstr("InterstitialBackendAdColony(Other): ctor()\n    ERROR initializing the plugin\n"
+                       "    Invalid application identifier, AdColony supports only on application identifier "
+                       "per app. The identifier has already been initialized with app-1. This module tried "
+                       "to set app-2"));
+    EXPECT_THAT(
+        log,
+        HasSubstr("InterstitialBackendAdColony(NoZone): ctor()\n    ERROR initializing the plugin\n"
+                  "    Missing zone identifier, use adcolony.zone.identifier to set a valid identifier"));
     EXPECT_EQ(manager()->getModuleBackend("Primary"), "adcolony");
     EXPECT_EQ(manager()->getModuleBackend("Other"), "dummy");
     EXPECT_EQ(manager()->getModuleBackend("NoZone"), "dummy");
@@ -252,15 +261,17 @@ TEST_F(InterstitialBackendTest, TheRewardedVideosOfTheOfferWallClientPayCoinsAbo
     kmtest::LogCapture capture;
     start();
     const std::string log = capture.take();
-    EXPECT_THAT(log, HasSubstr("InterstitialBackendSponsorpay(NoToken): ctor()\n    ERROR initializing the plugin\n"
-                               "    Missing security token, use sponsorpay.security.token to set a valid token"));
+    EXPECT_THAT(
+        log, HasSubstr("InterstitialBackendSponsorpay(NoToken): ctor()\n    ERROR initializing the plugin\n"
+                       "    Missing security token, use sponsorpay.security.token to set a valid token"));
     // Started once, with the first identifier; the second is refused and its module stays inert.
-    EXPECT_THAT(log, HasSubstr("Tried to initialize the SDK again with applicationID other-app . However the SDK was "
-                               "previously initialized with applicationID wall-app ."));
+    EXPECT_THAT(
+        log, HasSubstr("Tried to initialize the SDK again with applicationID other-app . However the SDK was "
+                       "previously initialized with applicationID wall-app ."));
     EXPECT_THAT(log, Not(HasSubstr("0123abcd")));
     EXPECT_EQ(mvinternal::SponsorpayManager::getStartCount(), 1);
-    EXPECT_THAT(clients.rewardedWall->calls,
-                ElementsAre("log level 30", "start wall-app 0123abcd", "no reward notice", "no completion notice"));
+    EXPECT_THAT(clients.rewardedWall->calls, ElementsAre("log level 30", "start wall-app 0123abcd",
+                                                         "no reward notice", "no completion notice"));
     ASSERT_NE(clients.rewardedWall->videoListener, nullptr);
 
     request("Wall");

@@ -93,7 +93,8 @@ protected:
     }
 
     kmtest::ScopedEnvironment applicationId{"KM_SPONSORPAY_APPLICATION_IDENTIFIER", "wall-app"};
-    kmtest::ScopedEnvironment securityToken{"KM_SPONSORPAY_SECURITY_TOKEN", "0123456789abcdef0123456789abcdef"};
+    kmtest::ScopedEnvironment securityToken{"KM_SPONSORPAY_SECURITY_TOKEN",
+                                            "0123456789abcdef0123456789abcdef"};
     kmtest::ScopedEnvironment applicationKey{"KM_SUPERSONIC_APPLICATION_IDENTIFIER", "wall-key"};
     kmtest::FrameStepper stepper;
     kmtest::ScriptedAdClients clients;
@@ -107,8 +108,9 @@ TEST_F(OfferWallBackendTest, EveryWallOfTheGameGoesToTheAvailabilityBackendTheOt
     EXPECT_EQ(manager()->getModuleBackend("SuperSonicOfferwall"), "supersonic");
     EXPECT_EQ(manager()->getModuleBackend("Offerwall"), "metaconfig");
     EXPECT_THAT(startLog, Not(HasSubstr("0123456789abcdef")));
-    EXPECT_THAT(clients.rewardedWall->calls,
-                ElementsAre("log level 30", "start wall-app 0123456789abcdef0123456789abcdef", "no reward notice"));
+    EXPECT_THAT(
+        clients.rewardedWall->calls,
+        ElementsAre("log level 30", "start wall-app 0123456789abcdef0123456789abcdef", "no reward notice"));
     ASSERT_EQ(clients.offerWall->calls.size(), 3u);
     EXPECT_EQ(clients.offerWall->calls[0], "callbacks 1");
     EXPECT_EQ(clients.offerWall->calls[2], "initialize wall-key offerwall");
@@ -119,8 +121,9 @@ TEST_F(OfferWallBackendTest, EveryWallOfTheGameGoesToTheAvailabilityBackendTheOt
     }
     manager()->requestCurrencyUpdate("Offerwall");
     nextFrame();
-    EXPECT_THAT(std::vector<std::string>(clients.offerWall->calls.begin() + 3, clients.offerWall->calls.end()),
-                ElementsAre("show wall", "show wall", "show wall", "credits?"));
+    EXPECT_THAT(
+        std::vector<std::string>(clients.offerWall->calls.begin() + 3, clients.offerWall->calls.end()),
+        ElementsAre("show wall", "show wall", "show wall", "credits?"));
     // The polling backend was never asked: it does not poll.
     EXPECT_FALSE(polling()->hasCurrencyTimer());
     EXPECT_FALSE(pollAfter(400.0));
@@ -161,7 +164,8 @@ TEST_F(OfferWallBackendTest, OnlyWholePositiveCoinsAreReported) {
         clients.rewardedWall->currencyListener->onCoinDelta(coins);
     }
     nextFrame();
-    EXPECT_THAT(answers.take(), ElementsAre("currency SponsorpayOfferwall 7", "currency SponsorpayOfferwall 2147483647"));
+    EXPECT_THAT(answers.take(),
+                ElementsAre("currency SponsorpayOfferwall 7", "currency SponsorpayOfferwall 2147483647"));
 }
 
 TEST_F(OfferWallBackendTest, ClosingThePollingWallAsksForCurrencyThenReportsItClosedAndPollsAfterOneSecond) {
@@ -191,7 +195,8 @@ TEST_F(OfferWallBackendTest, TheAvailabilityBackendShowsAWaitingWallOnceOrReport
     ASSERT_NE(wall, nullptr);
     const size_t setupCalls = clients.offerWall->calls.size();
     auto callsSinceSetup = [&] {
-        return std::vector<std::string>(clients.offerWall->calls.begin() + static_cast<std::ptrdiff_t>(setupCalls),
+        return std::vector<std::string>(clients.offerWall->calls.begin() +
+                                            static_cast<std::ptrdiff_t>(setupCalls),
                                         clients.offerWall->calls.end());
     };
     // Before the availability report currency requests do nothing and wall requests wait.
@@ -207,7 +212,8 @@ TEST_F(OfferWallBackendTest, TheAvailabilityBackendShowsAWaitingWallOnceOrReport
 
     // Credits, 0 too, are reported; the wall's closing asks for credits and reports it closed. The game
     // hears them from the meta module, a frame after it.
-    EXPECT_TRUE(wall->onCreditsReceived({{"credits", "0"}, {"totalCredits", "10"}, {"totalCreditsFlag", "1"}}));
+    EXPECT_TRUE(
+        wall->onCreditsReceived({{"credits", "0"}, {"totalCredits", "10"}, {"totalCreditsFlag", "1"}}));
     wall->onCreditsReceived({{"credits", "15"}});
     wall->onCreditsReceived({{"credits", "lots"}});
     wall->onCreditsFailed(3, "offline");
@@ -215,8 +221,8 @@ TEST_F(OfferWallBackendTest, TheAvailabilityBackendShowsAWaitingWallOnceOrReport
     nextFrame();
     EXPECT_THAT(answers.log, IsEmpty());
     nextFrame();
-    EXPECT_THAT(answers.take(), ElementsAre("currency Offerwall 0", "currency Offerwall 15", "currency Offerwall 0",
-                                            "closed Offerwall"));
+    EXPECT_THAT(answers.take(), ElementsAre("currency Offerwall 0", "currency Offerwall 15",
+                                            "currency Offerwall 0", "closed Offerwall"));
     EXPECT_THAT(callsSinceSetup(), ElementsAre("show wall", "credits?"));
 
     // Unavailable: every request is answered closed at once.
@@ -245,13 +251,16 @@ TEST_F(OfferWallBackendTest, TheStarterStartsOnceForOneIdentifierAndRefusesAnoth
     EXPECT_TRUE(mvinternal::SponsorpayManager::create("first-app", "token"));
     mvinternal::SponsorpayManager::dispose();
     EXPECT_EQ(mvinternal::SponsorpayManager::getStartCount(), 2);
-    EXPECT_THAT(clients.rewardedWall->calls, ElementsAre("log level 30", "start first-app token", "no reward notice"));
+    EXPECT_THAT(clients.rewardedWall->calls,
+                ElementsAre("log level 30", "start first-app token", "no reward notice"));
     kmtest::LogCapture capture;
     EXPECT_FALSE(mvinternal::SponsorpayManager::create("other-app", "secret-token"));
     const std::string log = capture.take();
-    EXPECT_THAT(log, HasSubstr("Error: Tried to initialize the SDK again with applicationID other-app . However the SDK "
-                               "was previously initialized with applicationID first-app . Sponsorpay no longer "
-                               "supports multiple identifiers with one application"));
+    EXPECT_THAT(
+        log,
+        HasSubstr("Error: Tried to initialize the SDK again with applicationID other-app . However the SDK "
+                  "was previously initialized with applicationID first-app . Sponsorpay no longer "
+                  "supports multiple identifiers with one application"));
     EXPECT_THAT(log, Not(HasSubstr("secret-token")));
     EXPECT_EQ(mvinternal::SponsorpayManager::getStartCount(), 2);
 
@@ -274,13 +283,15 @@ TEST_F(OfferWallBackendTest, MissingAccountsAreNamedAndTheModulesFallBack) {
     EXPECT_EQ(mvinternal::VirtualCurrencyBackendSponsorpay::create("Wall", {}), nullptr);
     EXPECT_EQ(mvinternal::VirtualCurrencyBackendSupersonic::create("Wall", {}), nullptr);
     const std::string log = capture.take();
-    EXPECT_THAT(log, HasSubstr("VirtualCurrencyBackendSponsorpay(Wall): ctor()\n    ERROR initializing the plugin\n"
-                               "    Missing application identifier, use sponsorpay.application.identifier to "
-                               "specifiy a correct identifier\n    Missing application name, use "
-                               "sponsorpay.security.token to specifiy a correct identifier"));
-    EXPECT_THAT(log, HasSubstr("VirtualCurrencyBackendSuperSonic(Wall): ctor()\n    ERROR initializing the plugin\n"
-                               "    Missing application name, use supersonic.application.identifier to specifiy a "
-                               "correct identifier"));
+    EXPECT_THAT(
+        log, HasSubstr("VirtualCurrencyBackendSponsorpay(Wall): ctor()\n    ERROR initializing the plugin\n"
+                       "    Missing application identifier, use sponsorpay.application.identifier to "
+                       "specifiy a correct identifier\n    Missing application name, use "
+                       "sponsorpay.security.token to specifiy a correct identifier"));
+    EXPECT_THAT(
+        log, HasSubstr("VirtualCurrencyBackendSuperSonic(Wall): ctor()\n    ERROR initializing the plugin\n"
+                       "    Missing application name, use supersonic.application.identifier to specifiy a "
+                       "correct identifier"));
     start();
     EXPECT_EQ(manager()->getModuleBackend("SponsorpayOfferwall"), "dummy");
     EXPECT_EQ(manager()->getModuleBackend("SuperSonicOfferwall"), "dummy");
@@ -292,16 +303,29 @@ TEST(ClientReportTest, AmountsAreWholeInt32sWhateverTheReportHolds) {
     const struct {
         double coins;
         int32_t amount;
-    } coins[] = {{0.9, 0}, {-0.9, 0}, {12.99, 12}, {-3.5, -3}, {std::nan(""), 0}, {huge, 2147483647},
-                 {-huge, -2147483647 - 1}, {3e9, 2147483647}, {-3e9, -2147483647 - 1}};
+    } coins[] = {{0.9, 0},
+                 {-0.9, 0},
+                 {12.99, 12},
+                 {-3.5, -3},
+                 {std::nan(""), 0},
+                 {huge, 2147483647},
+                 {-huge, -2147483647 - 1},
+                 {3e9, 2147483647},
+                 {-3e9, -2147483647 - 1}};
     for (const auto& c : coins) {
         EXPECT_EQ(mvinternal::ClientReport::coinAmount(c.coins), c.amount) << c.coins;
     }
     const struct {
         const char* credits;
         int32_t amount;
-    } credits[] = {{"15", 15}, {"-2", -2}, {"", 0}, {"15x", 0}, {"1.5", 0}, {"99999999999", 2147483647},
-                   {"-99999999999", -2147483647 - 1}, {"999999999999999999999", 0}};
+    } credits[] = {{"15", 15},
+                   {"-2", -2},
+                   {"", 0},
+                   {"15x", 0},
+                   {"1.5", 0},
+                   {"99999999999", 2147483647},
+                   {"-99999999999", -2147483647 - 1},
+                   {"999999999999999999999", 0}};
     for (const auto& c : credits) {
         EXPECT_EQ(mvinternal::ClientReport::creditsAmount({{"credits", c.credits}}), c.amount) << c.credits;
     }

@@ -54,9 +54,10 @@ class VirtualCurrencyManagerTest : public kmtest::ServiceLibraryTest {
 protected:
     void SetUp() override {
         ServiceLibraryTest::SetUp();
-        VirtualCurrencyManager::addModuleType("scriptedwall", [](const std::string& moduleId, const std::string& type) {
-            return new ScriptedOfferWall(moduleId, type);
-        });
+        VirtualCurrencyManager::addModuleType("scriptedwall",
+                                              [](const std::string& moduleId, const std::string& type) {
+                                                  return new ScriptedOfferWall(moduleId, type);
+                                              });
         VirtualCurrencyManager::purgeSharedInstance();
         offerWallCalls().clear();
     }
@@ -80,7 +81,8 @@ protected:
         manager()->addDelegate(&delegate, "");
     }
     static mvinternal::VirtualCurrencyBackendMetaConfig* meta() {
-        return dynamic_cast<mvinternal::VirtualCurrencyBackendMetaConfig*>(manager()->getModule("Wall", false));
+        return dynamic_cast<mvinternal::VirtualCurrencyBackendMetaConfig*>(
+            manager()->getModule("Wall", false));
     }
     static std::vector<std::string> takeCalls() { return std::exchange(offerWallCalls(), {}); }
 
@@ -95,8 +97,12 @@ TEST_F(VirtualCurrencyManagerTest, TheAmountIsReadWholeAndUnknownCodesAreDropped
         std::vector<std::string> arguments;
         std::vector<std::string> expected;
     } const cases[] = {
-        {1, {"12"}, {"currency M 12"}}, {1, {"12x"}, {"currency M 0"}}, {1, {""}, {"currency M 0"}},
-        {1, {}, {"currency M 0"}},      {1, {"-4"}, {"currency M -4"}}, {0, {"5"}, {"closed M"}},
+        {1, {"12"}, {"currency M 12"}},
+        {1, {"12x"}, {"currency M 0"}},
+        {1, {""}, {"currency M 0"}},
+        {1, {}, {"currency M 0"}},
+        {1, {"-4"}, {"currency M -4"}},
+        {0, {"5"}, {"closed M"}},
         {2, {"5"}, {}},
     };
     for (const Case& c : cases) {
@@ -141,13 +147,18 @@ TEST_F(VirtualCurrencyManagerTest, WeightsAndMembersAreReadFromTheModulesOwnItem
         std::vector<std::string> weighted;
     } const cases[] = {
         {"a digit then a letter counts", {{"backend.0", "A"}, {"A.weight", "3x"}}, {"A"}, {"A", "A", "A"}},
-        {"a letter then a digit counts 0", {{"backend.0", "A"}, {"backend.1", "B"}, {"A.weight", "x3"}, {"B.weight", "1"}},
-         {"A", "B"}, {"B"}},
+        {"a letter then a digit counts 0",
+         {{"backend.0", "A"}, {"backend.1", "B"}, {"A.weight", "x3"}, {"B.weight", "1"}},
+         {"A", "B"},
+         {"B"}},
         {"an empty member ends the list",
          {{"backend.0", "A"}, {"backend.1", ""}, {"backend.2", "B"}, {"A.weight", "1"}, {"B.weight", "1"}},
-         {"A"}, {"A"}},
+         {"A"},
+         {"A"}},
         {"a missing module stays a member",
-         {{"backend.0", "Missing"}, {"backend.1", "A"}, {"Missing.weight", "1"}}, {"Missing", "A"}, {"Missing"}},
+         {{"backend.0", "Missing"}, {"backend.1", "A"}, {"Missing.weight", "1"}},
+         {"Missing", "A"},
+         {"Missing"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
