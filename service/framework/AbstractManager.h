@@ -330,6 +330,13 @@ public:
         mvutil::Framework::runOnMainThread([this, keep, moduleId, call] { notifyDelegates(moduleId, call); });
     }
 
+    // An answer posted as the platform posts its own: through the native message queue to this manager,
+    // delivered in a later frame.
+    void postNativeMessage(int32_t code, const std::string& moduleId,
+                           const std::vector<std::string>& arguments = {}) const {
+        NativeMessageHandler::fireNativeCallback(mReceiverId, code, moduleId, arguments, 0, nullptr);
+    }
+
     // The receiver side of native messages: the data buffer stays with the handler.
     bool onNativeMessage(int32_t code, const std::string& moduleId, const std::vector<std::string>& arguments,
                          uint64_t dataLength, unsigned char* data) override {

@@ -10,13 +10,19 @@
 #include "service/input/InputManager.h"
 #include "service/interstitial/InterstitialBackendMetaConfig.h"
 #include "service/interstitial/InterstitialConnectorNative.h"
+#include "service/interstitial/InterstitialManager.h"
 #include "service/moregames/MoreGamesConnectorNative.h"
 #include "service/moregames/MoreGamesManager.h"
 #include "service/platform/BillingBackendAppStore.h"
 #include "service/platform/InputBackendSystem.h"
+#include "service/platform/InterstitialBackendAdColony.h"
+#include "service/platform/InterstitialBackendSponsorpay.h"
+#include "service/platform/VirtualCurrencyBackendSponsorpay.h"
+#include "service/platform/VirtualCurrencyBackendSupersonic.h"
 #include "service/social/SocialGamingConnectorNative.h"
 #include "service/virtualcurrency/VirtualCurrencyBackendMetaConfig.h"
 #include "service/virtualcurrency/VirtualCurrencyConnectorNative.h"
+#include "service/virtualcurrency/VirtualCurrencyManager.h"
 
 #include <memory>
 #include <string>
@@ -72,6 +78,8 @@ void registerModules() {
     registerBridgeType<mvutil::InterstitialManager, InterstitialConnectorNative>("adcolony",
                                                                                  "InterstitialBackendAdColony");
     registerInLibraryType<mvutil::InterstitialManager, InterstitialBackendMetaConfig>("metaconfig");
+    InterstitialBackendAdColony::registerClass();
+    InterstitialBackendSponsorpay::registerClass();
     registerBridgeType<mvutil::MoreGamesManager, MoreGamesConnectorNative>("moregames",
                                                                            "MoreGamesBackendRichMoreGames");
     registerBridgeType<mvutil::AnalyticsManager, AnalyticsConnectorNative>("google", "AnalyticsBackendGoogle");
@@ -82,6 +90,8 @@ void registerModules() {
     registerBridgeType<mvutil::VirtualCurrencyManager, VirtualCurrencyConnectorNative>(
         "supersonic", "VirtualCurrencyBackendSupersonic");
     registerInLibraryType<mvutil::VirtualCurrencyManager, VirtualCurrencyBackendMetaConfig>("metaconfig");
+    VirtualCurrencyBackendSponsorpay::registerClass();
+    VirtualCurrencyBackendSupersonic::registerClass();
     registerBridgeType<mvutil::InputManager, InputConnectorNative>("system", "InputBackendSystem");
     InputBackendSystem::registerClass();
     BillingBackendAppStore::registerClass();

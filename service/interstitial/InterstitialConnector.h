@@ -1,7 +1,6 @@
 #pragma once
 
-// Holds only what its callers need so far: the library-side object of one full-screen and rewarded-video ad module.
-// Main thread only.
+// The library-side object of one full-screen and rewarded-video ad module. Main thread only.
 
 #include "service/framework/AbstractBackendConnector.h"
 
@@ -14,6 +13,11 @@ namespace mvinternal {
 class InterstitialConnector : public AbstractBackendConnector<mvutil::InterstitialManager> {
 public:
     using AbstractBackendConnector::AbstractBackendConnector;
+
+    // Fetches an ad for the module; the answer comes to the delegates later.
+    virtual void requestInterstitial() = 0;
+    virtual bool isInterstitialReady() = 0;
+    virtual void showInterstitial() = 0;
 };
 
 } // namespace mvinternal

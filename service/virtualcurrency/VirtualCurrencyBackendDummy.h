@@ -6,10 +6,15 @@
 
 namespace mvinternal {
 
-// Holds only what its callers need so far: the offer-wall and virtual-currency module without a platform side.
+// The offer-wall and virtual-currency module without a platform side: requests do nothing and nothing is
+// ever answered.
 class VirtualCurrencyBackendDummy : public VirtualCurrencyConnector {
 public:
-    explicit VirtualCurrencyBackendDummy(const std::string& moduleId) : VirtualCurrencyConnector(moduleId, "dummy") {}
+    explicit VirtualCurrencyBackendDummy(const std::string& moduleId)
+        : VirtualCurrencyConnector(moduleId, "dummy") {}
+
+    void requestOffers() override {}
+    void requestCurrencyUpdate() override {}
 };
 
 } // namespace mvinternal

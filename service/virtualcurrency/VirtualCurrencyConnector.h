@@ -1,7 +1,6 @@
 #pragma once
 
-// Holds only what its callers need so far: the library-side object of one offer-wall and virtual-currency module. Main
-// thread only.
+// The library-side object of one offer-wall and virtual-currency module. Main thread only.
 
 #include "service/framework/AbstractBackendConnector.h"
 
@@ -14,6 +13,11 @@ namespace mvinternal {
 class VirtualCurrencyConnector : public AbstractBackendConnector<mvutil::VirtualCurrencyManager> {
 public:
     using AbstractBackendConnector::AbstractBackendConnector;
+
+    // Shows the offer wall.
+    virtual void requestOffers() = 0;
+    // Asks for the currency earned since the last report.
+    virtual void requestCurrencyUpdate() = 0;
 };
 
 } // namespace mvinternal

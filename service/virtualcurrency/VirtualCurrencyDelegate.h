@@ -1,12 +1,19 @@
 #pragma once
 
+#include <cstdint>
+#include <string>
+
 namespace mvutil {
 
-// Holds only what its callers need so far: the offer-wall and virtual-currency service's answers, none of which reaches
-// the game yet. Called on the main thread.
+// The offer-wall and virtual-currency service's answers, each naming the module that answered. Called on the
+// main thread, a frame or more after the request.
 class VirtualCurrencyDelegate {
 public:
     virtual ~VirtualCurrencyDelegate() = default;
+
+    // The currency earned since the last report.
+    virtual void onCurrencyUpdate(const std::string& moduleId, int32_t amount) = 0;
+    virtual void onOfferwallClosed(const std::string& moduleId) = 0;
 };
 
 } // namespace mvutil

@@ -488,8 +488,8 @@ void TurnHandler::hideTurnScreen() {
     mButtonShown = false;
 }
 
-void TurnHandler::onInterstitialReceived(const std::string& name) {
-    if (!PlayerProfile::sharedInstance()->isAdsEnabled() || name != "DefaultInterstitials") {
+void TurnHandler::onInterstitialReceived(const std::string& moduleId) {
+    if (!PlayerProfile::sharedInstance()->isAdsEnabled() || moduleId != "DefaultInterstitials") {
         return;
     }
     if (mScreenShowing && !mButtonShown) {
@@ -500,7 +500,7 @@ void TurnHandler::onInterstitialReceived(const std::string& name) {
     }
 }
 
-void TurnHandler::onPresentInterstitial() {
+void TurnHandler::onPresentInterstitial(const std::string& /*moduleId*/) {
     LibraryDelegate::sharedInstance()->scheduleInterstitialTimeout();
 }
 

@@ -89,8 +89,16 @@ public:
     // The next player becomes active; its turn (or the replay of the one just played) starts.
     void nextPlayer();
 
-    void onInterstitialReceived(const std::string& name) override;
-    void onPresentInterstitial() override;
+    // "DefaultInterstitials" received with ads on: shown at once while the turn screen waits for its play
+    // button, else kept for later.
+    void onInterstitialReceived(const std::string& moduleId) override;
+    void onRewardedInterstitialReceived(const std::string& /*moduleId*/, int32_t /*amount*/) override {}
+    void onRewardedInterstitialFinished(const std::string& /*moduleId*/, int32_t /*amount*/) override {}
+    void onFailedToReceiveInterstitial(const std::string& /*moduleId*/, int32_t /*errorCode*/) override {}
+    // An interstitial on screen lets the turn go on after 60 s at the latest.
+    void onPresentInterstitial(const std::string& moduleId) override;
+    void onInterstitialDismissed(const std::string& /*moduleId*/) override {}
+    void onLeaveApplication(const std::string& /*moduleId*/) override {}
 
     // Online matches: sends the match file as the turn's data. withTimeout makes 10 s without an answer
     // count as a failure.

@@ -1,14 +1,24 @@
 #pragma once
 
 #include "gannet/base/GNObject.h"
+#include "service/interstitial/InterstitialDelegate.h"
+#include "service/virtualcurrency/VirtualCurrencyDelegate.h"
 #include "src/object/GameSingleton.h"
+
+#include <cstdint>
+#include <string>
 
 namespace kestrelmoor {
 
 // The game's glue to the advertising and virtual-currency services; holds only what its callers need so
-// far: the singleton the application's teardown lets go of, the turn-change screen's interstitial and its
-// time-out, the HUD's turn interstitial and rewarded video. Main thread only.
-class LibraryDelegate : public gannet::GNObject, public GameSingleton<LibraryDelegate> {
+// far: the services' start-up (made on first use, it listens to every module of both, hands the profile's
+// interstitial values over, builds the modules and asks "Offerwall" for currency), the singleton the
+// application's teardown lets go of, the turn-change screen's interstitial and its time-out, the HUD's turn
+// interstitial and rewarded video. Main thread only.
+class LibraryDelegate : public gannet::GNObject,
+                        public GameSingleton<LibraryDelegate>,
+                        public mvutil::InterstitialDelegate,
+                        public mvutil::VirtualCurrencyDelegate {
 public:
     // Shows the interstitial that is ready; this platform has no ad service, so nothing shows.
     void showInterstitial() {}
@@ -27,11 +37,23 @@ public:
     void setupDialogs() { ++mDialogSetups; }
     int getDialogSetupCount() const { return mDialogSetups; }
 
+    void onInterstitialReceived(const std::string& /*moduleId*/) override {}
+    void onRewardedInterstitialReceived(const std::string& /*moduleId*/, int32_t /*amount*/) override {}
+    void onRewardedInterstitialFinished(const std::string& /*moduleId*/, int32_t /*amount*/) override {}
+    void onFailedToReceiveInterstitial(const std::string& /*moduleId*/, int32_t /*errorCode*/) override {}
+    void onPresentInterstitial(const std::string& /*moduleId*/) override {}
+    void onInterstitialDismissed(const std::string& /*moduleId*/) override {}
+    void onLeaveApplication(const std::string& /*moduleId*/) override {}
+    void onCurrencyUpdate(const std::string& /*moduleId*/, int32_t /*amount*/) override {}
+    void onOfferwallClosed(const std::string& /*moduleId*/) override {}
+
 private:
     friend class GameSingleton<LibraryDelegate>;
     LibraryDelegate() = default;
 
     int mDialogSetups = 0;
+    void onCreated();
+    void onPurged();
 };
 
 } // namespace kestrelmoor

@@ -9,6 +9,7 @@
 #include "service/input/InputManager.h"
 #include "service/interstitial/InterstitialManager.h"
 #include "service/moregames/MoreGamesManager.h"
+#include "service/platform/InterstitialBackendAdColony.h"
 #include "service/social/SocialGamingManager.h"
 #include "service/virtualcurrency/VirtualCurrencyManager.h"
 #include "support/LogCapture.h"
@@ -104,7 +105,7 @@ TEST_F(GeneratedConfigurationTest, WithoutItsAccountSettingsAModuleRunsOnItsDumm
               "app-id-of-21-chars-xx");
     EXPECT_EQ(interstitials->getItemData("AdColonyDailyRewardInterstitial", "adcolony.debug.logs"), "true");
     EXPECT_EQ(analytics->getItemData("Analytics", "google.application.identifier"), "UA-1234567-89");
-    // Complete modules try their platform backend (which this build lacks); the others do not.
+    // Complete modules try their platform backend (this build has the video-ad one); the others do not.
     EXPECT_THAT(log, HasSubstr("Warning: Missing adcolony.zone.identifier.dailyreward (environment "
                                "KM_ADCOLONY_ZONE_IDENTIFIER_DAILYREWARD or service-accounts.cfg): the module "
                                "AdColonyDailyRewardInterstitial runs on its dummy backend"));
@@ -112,16 +113,17 @@ TEST_F(GeneratedConfigurationTest, WithoutItsAccountSettingsAModuleRunsOnItsDumm
     EXPECT_THAT(log, HasSubstr("Warning: Missing supersonic.application.identifier"));
     EXPECT_THAT(log, Not(HasSubstr("Missing google")));
     EXPECT_THAT(log, HasSubstr("Error: Failed to create backend AnalyticsBackendGoogle"));
-    EXPECT_THAT(log, HasSubstr("Error: Failed to create backend InterstitialBackendAdColony"));
+    EXPECT_THAT(log, Not(HasSubstr("Failed to create backend InterstitialBackendAdColony")));
     EXPECT_THAT(log, Not(HasSubstr("Failed to create backend VirtualCurrencyBackend")));
     for (const char* secret : {"app-id-of-21-chars-xx", "zone-of-twenty-chars", "UA-1234567-89"}) {
         EXPECT_THAT(log, Not(HasSubstr(secret)));
     }
-    for (const char* module : {"AdColonyDailyRewardInterstitial", "AdColonyRewardInterstitials"}) {
-        EXPECT_EQ(interstitials->getModuleBackend(module), "dummy");
-    }
+    EXPECT_EQ(interstitials->getModuleBackend("AdColonyDailyRewardInterstitial"), "dummy");
+    EXPECT_EQ(interstitials->getModuleBackend("AdColonyRewardInterstitials"), "adcolony");
     EXPECT_EQ(offerWalls->getModuleBackend("SponsorpayOfferwall"), "dummy");
     EXPECT_EQ(offerWalls->getModuleItems("SponsorpayOfferwall").count("sponsorpay.security.token"), 0u);
+    // The process keeps the first video-ad application identifier; later tests start afresh.
+    mvinternal::InterstitialBackendAdColony::resetProcessState();
 }
 
 TEST_F(GeneratedConfigurationTest, SettingsFilesAreNameValueLines) {

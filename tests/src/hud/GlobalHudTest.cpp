@@ -342,8 +342,16 @@ TEST_F(GlobalHudTest, GoldCountersStepTowardsTheirTargetsFrameByFrame) {
 }
 
 TEST_F(GlobalHudTest, TheFreeGoldPanelIsAsWideAsTheGoldPanelAndNeverInPassAndPlay) {
+    // Stands for the video-ad module: only its backend type matters here.
+    class StandInVideoAds : public mvinternal::InterstitialConnector {
+    public:
+        using InterstitialConnector::InterstitialConnector;
+        void requestInterstitial() override {}
+        bool isInterstitialReady() override { return false; }
+        void showInterstitial() override {}
+    };
     mvutil::InterstitialManager::addModuleType("adcolony", [](const std::string& id, const std::string& type) {
-        return new mvinternal::InterstitialConnector(id, type);
+        return new StandInVideoAds(id, type);
     });
     const struct {
         const char* name;
