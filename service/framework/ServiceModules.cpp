@@ -11,6 +11,7 @@
 #include "service/interstitial/InterstitialConnectorNative.h"
 #include "service/moregames/MoreGamesConnectorNative.h"
 #include "service/moregames/MoreGamesManager.h"
+#include "service/platform/DialogManagerPlatform.h"
 #include "service/platform/InputBackendSystem.h"
 #include "service/social/SocialGamingConnectorNative.h"
 #include "service/virtualcurrency/VirtualCurrencyBackendMetaConfig.h"
@@ -75,6 +76,7 @@ void registerModules() {
     registerBridgeType<mvutil::AnalyticsManager, AnalyticsConnectorNative>("google", "AnalyticsBackendGoogle");
     registerDialogType<InfoDialogConnector>("info", "DialogBackendInfo");
     registerDialogType<RateMeDialog>("rateme", "DialogBackendRateMe");
+    DialogManagerPlatform::registerClasses();
     registerBridgeType<mvutil::VirtualCurrencyManager, VirtualCurrencyConnectorNative>(
         "sponsorpay", "VirtualCurrencyBackendSponsorpay");
     registerBridgeType<mvutil::VirtualCurrencyManager, VirtualCurrencyConnectorNative>(
