@@ -13,6 +13,7 @@
 #include "service/moregames/MoreGamesManager.h"
 #include "service/platform/DialogManagerPlatform.h"
 #include "service/platform/InputBackendSystem.h"
+#include "service/platform/MoreGamesManagerPlatform.h"
 #include "service/social/SocialGamingConnectorNative.h"
 #include "service/virtualcurrency/VirtualCurrencyBackendMetaConfig.h"
 #include "service/virtualcurrency/VirtualCurrencyConnectorNative.h"
@@ -73,6 +74,7 @@ void registerModules() {
     registerInLibraryType<mvutil::InterstitialManager, InterstitialBackendMetaConfig>("metaconfig");
     registerBridgeType<mvutil::MoreGamesManager, MoreGamesConnectorNative>("moregames",
                                                                            "MoreGamesBackendRichMoreGames");
+    MoreGamesManagerPlatform::registerClasses();
     registerBridgeType<mvutil::AnalyticsManager, AnalyticsConnectorNative>("google", "AnalyticsBackendGoogle");
     registerDialogType<InfoDialogConnector>("info", "DialogBackendInfo");
     registerDialogType<RateMeDialog>("rateme", "DialogBackendRateMe");

@@ -156,7 +156,7 @@ void AppDelegate::onExpansionFileAvailable() {
     director->setAnimationInterval(1.0 / 60.0);
 }
 
-void AppDelegate::onPlayButtonClicked() {
+void AppDelegate::onPlayButtonClicked(const std::string& /*moduleId*/) {
     mvutil::MoreGamesManager::purgeSharedInstance();
     SplashScene* splash = SplashScene::create();
     if (splash && launchBattleLevelId >= 0) {

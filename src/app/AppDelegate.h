@@ -40,7 +40,7 @@ public:
     void applicationWillTerminate() override;
 
     void onExpansionFileAvailable() override;
-    void onPlayButtonClicked() override;
+    void onPlayButtonClicked(const std::string& moduleId) override;
 
     // With skipHardwareChecks the memory and texture size do not count, only the device name and the
     // frame height.

@@ -2,8 +2,13 @@
 
 #include "gannet/base/GNDirector.h"
 #include "gannet/base/GNScheduler.h"
+#include "service/dialog/DialogManager.h"
+#include "service/l10n/Language.h"
+#include "src/profile/PlayerProfile.h"
 #include "src/object/GameEventDispatcher.h"
 #include "src/object/MessageAndTaskIds.h"
+
+#include <sstream>
 
 namespace kestrelmoor {
 
@@ -12,6 +17,20 @@ namespace {
 constexpr float kInterstitialTimeoutSeconds = 60.0f;
 
 } // namespace
+
+void LibraryDelegate::setupDialogs() {
+    mvutil::DialogManager::purgeSharedInstance();
+    mvutil::DialogManager* dialogs = mvutil::DialogManager::sharedInstance();
+    dialogs->addModule("InfoDialog", "info", mvinternal::kPlatformEvery);
+    dialogs->setItemData("InfoDialog.info.custom.text", mvutil::Language::getString("T_INFO_FONT_BEBAS") + "\n\n" +
+                                                            mvutil::Language::getString("T_INFO_FONT_MERRIWEATHER"));
+    for (const auto& timeout : PlayerProfile::sharedInstance()->getRateMeValues()) {
+        std::ostringstream seconds;
+        seconds << static_cast<float>(timeout.second) * 60.0f;
+        dialogs->setItemData(timeout.first, seconds.str());
+    }
+    dialogs->initModules();
+}
 
 void LibraryDelegate::scheduleInterstitialTimeout() {
     gannet::GNDirector::sharedDirector()->getScheduler()->scheduleSelector(

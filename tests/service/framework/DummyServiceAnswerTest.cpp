@@ -16,7 +16,7 @@ class RecordingDelegate : public mvutil::ExpansionFileDelegate, public mvutil::M
 public:
     explicit RecordingDelegate(std::vector<std::string>* log) : mLog(log) {}
     void onExpansionFileAvailable() override { mLog->push_back("available"); }
-    void onPlayButtonClicked() override { mLog->push_back("play"); }
+    void onPlayButtonClicked(const std::string& /*moduleId*/) override { mLog->push_back("play"); }
 
 private:
     std::vector<std::string>* mLog;
@@ -28,7 +28,10 @@ struct ExpansionFiles {
     using Delegate = mvutil::ExpansionFileDelegate;
     static constexpr const char* kModule = "ApkExpansion";
     static constexpr const char* kAnswer = "available";
+    static constexpr bool kAnswersAfterPurge = true;
     static void request(Manager* manager) { manager->checkForExpansionFiles(kModule); }
+    // A module under the launch's name.
+    static void declare(Manager* manager) { manager->addModule(kModule, "googleplay", mvinternal::kPlatformEvery); }
 };
 
 struct MoreGames {
@@ -36,7 +39,11 @@ struct MoreGames {
     using Delegate = mvutil::MoreGamesDelegate;
     static constexpr const char* kModule = "";
     static constexpr const char* kAnswer = "play";
+    // The answer is a native message to the manager, which a purged one no longer receives.
+    static constexpr bool kAnswersAfterPurge = false;
     static void request(Manager* manager) { manager->displayMoreGames(kModule); }
+    // The game's only module, on the dummy whatever this build can make.
+    static void declare(Manager* manager) { manager->addModule("MoreGames", "dummy", mvinternal::kPlatformEvery); }
 };
 
 template <class Service> class DummyServiceAnswerTest : public testing::Test {
@@ -61,12 +68,7 @@ protected:
     std::vector<std::string> log;
     RecordingDelegate first{&log};
     RecordingDelegate second{&log};
-    // A module under the launch's name when the service asks for one.
-    static void declareModule() {
-        if (*Service::kModule) {
-            manager()->addModule(Service::kModule, "googleplay", mvinternal::kPlatformEvery);
-        }
-    }
+    static void declareModule() { Service::declare(manager()); }
 
 private:
     static void reset() {
@@ -110,7 +112,8 @@ TYPED_TEST(DummyServiceAnswerTest, AnAnswerStillReachesTheDelegatesOfAManagerPur
     TypeParam::Manager::purgeSharedInstance();
 
     mvutil::Framework::runMainThreadTasks();
-    EXPECT_EQ(this->log, std::vector<std::string>{TypeParam::kAnswer});
+    EXPECT_EQ(this->log, TypeParam::kAnswersAfterPurge ? std::vector<std::string>{TypeParam::kAnswer}
+                                                       : std::vector<std::string>());
 }
 
 } // namespace

@@ -47,7 +47,7 @@ public:
         log.push_back("rematch failure " + id + " " + matchId);
     }
     void onExpansionFileAvailable() override { log.push_back("available"); }
-    void onPlayButtonClicked() override { log.push_back("play"); }
+    void onPlayButtonClicked(const std::string& /*moduleId*/) override { log.push_back("play"); }
     std::vector<std::string> log;
 };
 

@@ -1122,3 +1122,20 @@ TEST(KestrelmoorProgramTest, OnWiderScreensEveryControlStaysOnScreenAndReachable
     }
     fs::remove_all(folder);
 }
+
+TEST(KestrelmoorProgramTest, TheMainMenusInfoButtonLogsTheInformationAlertAndItsAnswer) {
+    const fs::path folder = scratchFolder("info-dialog");
+    const fs::path input = folder / "play.txt";
+    // Consent declined, then the info button at the right edge.
+    std::ofstream(input) << movedOn("60 down 0 434 160\n61 up 0 434 160\n80 down 0 466 106\n81 up 0 466 106\n", -1,
+                                    kSplashServiceFrames);
+    const ProgramRun run = runProgram("--headless --frames " + std::to_string(90 + kSplashServiceFrames) +
+                                      " --fixed-dt 0.1 --input '" + input.string() + "' --data-dir '" +
+                                      (folder / "data").string() + "'");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("Dialog: About Kestrelmoor: "), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("\nv."), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find(" [OK] [Privacy policy]"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("Dialog answer: [OK]"), std::string::npos) << run.output;
+    fs::remove_all(folder);
+}
