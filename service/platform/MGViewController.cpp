@@ -5,8 +5,11 @@
 #include "gannet/input/GNTouchDispatcher.h"
 #include "gannet/sprite_nodes/GNSprite.h"
 #include "gannet/textures/GNTexture2D.h"
+#include "service/core/Framework.h"
 #include "service/platform/FrameworkWrapper.h"
+#include "service/platform/HttpTransport.h"
 #include "service/platform/MoreGamesBackendRichMoreGames.h"
+#include "service/platform/MoreGamesThread.h"
 #include "service/platform/UrlOpener.h"
 
 #include <algorithm>
@@ -175,7 +178,49 @@ void MGViewController::didFailLoad(const std::string& failingAddress, const std:
     FrameworkWrapper::logWarning("More games: " + failingAddress + ": " + description);
 }
 
+std::string MGViewController::resolveReferral(const std::string& address) {
+    constexpr int kMostRedirections = 10;
+    std::string answered = address;
+    std::string next = address;
+    for (int hop = 0; hop <= kMostRedirections; ++hop) {
+        HttpTransportRequest request;
+        request.url = next;
+        request.followRedirects = false;
+        request.limits = HttpTransport::defaultLimits();
+        request.limits.maxResponseBytes = 1024u * 1024u;
+        const HttpTransportResponse response = HttpTransportSeam::get().perform(request);
+        if (!response.completed) {
+            return std::string();
+        }
+        if (response.status < 300 || response.status >= 400 || response.redirectLocation.empty()) {
+            return answered;
+        }
+        answered = next;
+        next = response.redirectLocation;
+    }
+    return answered;
+}
+
 void MGViewController::openReferralURL(const std::string& address) {
+    MoreGamesThread::runInBackground([address] {
+        const std::string found = resolveReferral(address);
+        mvutil::Framework::runOnMainThread([found] {
+            if (MGViewController* controller = MoreGamesBackendRichMoreGames::getControllerOnShow()) {
+                controller->connectionDidFinishLoading(found);
+            } else if (!found.empty()) {
+                // The page has gone meanwhile; the player still asked for the link.
+                UrlOpenerSeam::get().open(found);
+            }
+        });
+    });
+}
+
+void MGViewController::connectionDidFinishLoading(const std::string& address) {
+    // A failed connection opens nothing.
+    if (address.empty()) {
+        return;
+    }
+    mITunesURL = address;
     if (address.rfind("https://", 0) != 0) {
         FrameworkWrapper::logWarning("More games: no opener for " + address + ": only https addresses are opened");
         return;

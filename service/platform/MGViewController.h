@@ -54,13 +54,21 @@ public:
 
     const Layout& getLayout() const { return mLayout; }
     gannet::GNNode* getStrip() const { return mStrip.get(); }
-    // The last link the page asked for.
+    // The last link the page asked for, or the address that answered its last redirection.
     const std::string& getITunesURL() const { return mITunesURL; }
+
+    // Follows the link's redirections one by one (at most ten) and gives the address that answered the
+    // last one, or the link itself without any; empty when a request fails. Any thread.
+    static std::string resolveReferral(const std::string& address);
+    // The link's connection is over: the address found is opened (an empty one, of a failed connection,
+    // opens nothing).
+    void connectionDidFinishLoading(const std::string& address);
 
 private:
     MGViewController(const std::string& moduleId, const std::string& pagePath);
     bool isInStrip(gannet::GNTouch* touch) const;
-    // A link of the page: opened outside, and only an https one.
+    // A link of the page: its redirections are followed on a thread of its own, then the address found
+    // is opened outside, and only an https one.
     void openReferralURL(const std::string& address);
 
     std::string mModuleIdentifier;

@@ -96,12 +96,16 @@ bool MoreGamesThread::isAcceptedServer(const std::string& address) {
 }
 
 void MoreGamesThread::start(const Job& job) {
+    runInBackground([job] { work(job); });
+}
+
+void MoreGamesThread::runInBackground(std::function<void()> work) {
     {
         std::lock_guard<std::mutex> guard(runningLock);
         ++running;
     }
-    std::thread([job] {
-        work(job);
+    std::thread([work] {
+        work();
         std::lock_guard<std::mutex> guard(runningLock);
         --running;
         runningChanged.notify_all();

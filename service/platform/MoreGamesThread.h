@@ -6,6 +6,7 @@
 // failure is logged and keeps the old page and checksum. The checksum is a version tag only, never
 // compared with the archive.
 
+#include <functional>
 #include <string>
 
 namespace mvinternal {
@@ -36,6 +37,8 @@ public:
     static void start(const Job& job);
     // The work itself, on the calling thread.
     static Outcome work(const Job& job);
+    // Runs other background work of the page (its links) the same way.
+    static void runInBackground(std::function<void()> work);
     // Blocks until every started work has ended. For tests and the program's end.
     static void waitForDownloads();
 };

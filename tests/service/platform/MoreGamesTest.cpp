@@ -319,6 +319,26 @@ TEST_F(MoreGamesDisplayTest, WithoutAPageThePlayerGoesOnInTheNextFrameAndTheFold
     EXPECT_EQ(mvinternal::MoreGamesBackendRichMoreGames::getControllerOnShow(), nullptr);
 }
 
+TEST_F(MoreGamesDisplayTest, APageLinkOpensOnlyOverHttpsAndTheHomeRequestLoads) {
+    fs::create_directories(page());
+    std::ofstream(page() / "index.html") << "page";
+    display();
+    mvinternal::MGViewController* shown = mvinternal::MoreGamesBackendRichMoreGames::getControllerOnShow();
+    ASSERT_NE(shown, nullptr);
+    kmtest::RecordingUrlOpener opener;
+    kmtest::ScopedSeam<mvinternal::UrlOpener> seam(&opener);
+    const std::string down = "http://127.0.0.1:" + std::to_string(kmtest::LoopbackHttpServer::unusedPort()) + "/x";
+    kmtest::LogCapture capture;
+    EXPECT_FALSE(shown->shouldStartLoad(down));
+    MoreGamesThread::waitForDownloads();
+    drainQueue();
+    shown->connectionDidFinishLoading("http://games.invalid/store");
+    shown->connectionDidFinishLoading("https://games.invalid/store");
+    EXPECT_NE(capture.take().find("only https addresses are opened"), std::string::npos);
+    EXPECT_THAT(opener.opened, testing::ElementsAre("https://games.invalid/store"));
+    EXPECT_EQ(shown->getITunesURL(), "https://games.invalid/store");
+}
+
 TEST_F(MoreGamesDisplayTest, APageStaysUntilContinueAndItsCopyIsMadeAnewOnEveryDisplay) {
     fs::create_directories(page());
     std::ofstream(page() / "index.html") << "first";
@@ -370,4 +390,21 @@ TEST(MGViewControllerTest, TheStripLiesAlongTheRightEdgeOrTheTopPickingItsImageB
         EXPECT_TRUE(layout.button.equals(c.button));
         EXPECT_TRUE(layout.webView.equals(c.webView));
     }
+}
+
+TEST_F(MoreGamesRefreshTest, ALinkThatRedirectsTwiceOpensTheAddressThatAnsweredTheSecondRedirection) {
+    kmtest::LoopbackHttpServer* self = nullptr;
+    kmtest::LoopbackHttpServer server([&self](const kmtest::LoopbackHttpServer::Request& request) {
+        kmtest::LoopbackHttpServer::Reply reply;
+        if (request.target == "/a" || request.target == "/b") {
+            reply.status = 302;
+            reply.headers = {{"Location", self->url(request.target == "/a" ? "/b" : "/c")}};
+        }
+        return reply;
+    });
+    self = &server;
+    EXPECT_EQ(mvinternal::MGViewController::resolveReferral(server.url("/a")), server.url("/b"));
+    EXPECT_EQ(mvinternal::MGViewController::resolveReferral(server.url("/c")), server.url("/c"));
+    const std::string down = "http://127.0.0.1:" + std::to_string(kmtest::LoopbackHttpServer::unusedPort()) + "/";
+    EXPECT_EQ(mvinternal::MGViewController::resolveReferral(down), "");
 }
