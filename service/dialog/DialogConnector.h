@@ -1,7 +1,6 @@
 #pragma once
 
-// Holds only what its callers need so far: the library-side object of one dialog module. Main thread
-// only.
+// The library-side object of one dialog module. Main thread only.
 
 #include "service/framework/AbstractBackendConnector.h"
 
@@ -14,11 +13,13 @@ namespace mvinternal {
 class DialogConnector : public AbstractBackendConnector<mvutil::DialogManager> {
 public:
     using AbstractBackendConnector::AbstractBackendConnector;
-    // Whether a dialog of the type is shown; none without a backend that shows it.
-    virtual bool requestDialog(int dialogType) {
-        (void)dialogType;
-        return false;
-    }
+
+    // Shows the dialog when the module's rule allows a request of that type; true when it will be shown.
+    virtual bool requestDialog(int dialogType) = 0;
+    // Whether a request of that type would show the dialog now; shows nothing.
+    virtual bool checkShowDialog(int dialogType) = 0;
+    // Acts as if the player had pressed that button of the dialog.
+    virtual void sendDialogButtonPressed(int button) = 0;
 };
 
 } // namespace mvinternal

@@ -4,16 +4,14 @@
 
 namespace mvutil {
 
-// Holds only what its callers need so far: the dialog service's answers, of which a pressed button
-// reaches the game. Called on the main thread.
+// The dialog service's answer: which button the player pressed in a module's dialog. Called on the main
+// thread, a frame after the press.
 class DialogDelegate {
 public:
     virtual ~DialogDelegate() = default;
-    // A button of a shown dialog was pressed; nothing unless overridden.
-    virtual void onDialogButtonPressed(const std::string& moduleId, int button) {
-        (void)moduleId;
-        (void)button;
-    }
+    // Button 0 is the dialog's positive button (policy, like, rate now, purchase), 1 its back, later or
+    // cancel button.
+    virtual void onDialogButtonPressed(const std::string& moduleId, int button) = 0;
 };
 
 } // namespace mvutil

@@ -14,9 +14,11 @@
 #include "service/moregames/MoreGamesConnectorNative.h"
 #include "service/moregames/MoreGamesManager.h"
 #include "service/platform/BillingBackendAppStore.h"
+#include "service/platform/DialogManagerPlatform.h"
 #include "service/platform/InputBackendSystem.h"
 #include "service/platform/InterstitialBackendAdColony.h"
 #include "service/platform/InterstitialBackendSponsorpay.h"
+#include "service/platform/MoreGamesManagerPlatform.h"
 #include "service/platform/VirtualCurrencyBackendSponsorpay.h"
 #include "service/platform/VirtualCurrencyBackendSupersonic.h"
 #include "service/social/SocialGamingConnectorNative.h"
@@ -82,9 +84,11 @@ void registerModules() {
     InterstitialBackendSponsorpay::registerClass();
     registerBridgeType<mvutil::MoreGamesManager, MoreGamesConnectorNative>("moregames",
                                                                            "MoreGamesBackendRichMoreGames");
+    MoreGamesManagerPlatform::registerClasses();
     registerBridgeType<mvutil::AnalyticsManager, AnalyticsConnectorNative>("google", "AnalyticsBackendGoogle");
     registerDialogType<InfoDialogConnector>("info", "DialogBackendInfo");
     registerDialogType<RateMeDialog>("rateme", "DialogBackendRateMe");
+    DialogManagerPlatform::registerClasses();
     registerBridgeType<mvutil::VirtualCurrencyManager, VirtualCurrencyConnectorNative>(
         "sponsorpay", "VirtualCurrencyBackendSponsorpay");
     registerBridgeType<mvutil::VirtualCurrencyManager, VirtualCurrencyConnectorNative>(

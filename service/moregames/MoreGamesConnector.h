@@ -1,7 +1,7 @@
 #pragma once
 
-// Holds only what its callers need so far: what a more-games module does for the manager. A backend
-// answers later through the manager's delegates, never inside the request. Main thread only.
+// What a more-games module does for the manager. A backend answers later through the manager's
+// delegates, never inside the request. Main thread only.
 
 #include "service/framework/AbstractBackendConnector.h"
 
@@ -20,8 +20,8 @@ public:
     virtual void displayMoreGames() = 0;
 };
 
-// The backend without more-games content: there is no screen to show, so the player has left it through
-// its play button at once, which it answers in the next frame, as a platform service would.
+// The backend without more-games content: there is no screen to show, so it posts the play answer (code 0)
+// at once, which reaches the delegates in a later frame.
 class MoreGamesBackendDummy : public MoreGamesConnector {
 public:
     explicit MoreGamesBackendDummy(const std::string& moduleId) : MoreGamesConnector(moduleId, "dummy") {}

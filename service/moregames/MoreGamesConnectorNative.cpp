@@ -1,8 +1,7 @@
 #include "service/moregames/MoreGamesConnectorNative.h"
 
 #include "service/moregames/MoreGamesManager.h"
-#include "service/platform/MoreGamesBackend.h"
-#include "service/platform/PlatformServiceClass.h"
+#include "service/platform/MoreGamesManagerPlatform.h"
 
 namespace mvinternal {
 
@@ -12,11 +11,7 @@ MoreGamesConnectorNative::MoreGamesConnectorNative(const std::string& moduleId, 
                          ConnectorBridge::toPlatformClass("MoreGamesManager")) {}
 
 void MoreGamesConnectorNative::displayMoreGames() {
-    PlatformServiceClass::named("MoreGamesManager").dispatchToBackend(getModuleId(), [](PlatformBackend& backend) {
-        if (auto* moreGames = dynamic_cast<MoreGamesBackend*>(&backend)) {
-            moreGames->displayMoreGames();
-        }
-    });
+    MoreGamesManagerPlatform::displayMoreGames(getModuleId());
 }
 
 } // namespace mvinternal

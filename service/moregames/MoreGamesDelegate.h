@@ -1,6 +1,8 @@
 #pragma once
 
-// Holds only what its callers need so far: the more-games service's answer. Called on the main thread.
+// The more-games service's answer. Called on the main thread.
+
+#include <string>
 
 namespace mvutil {
 
@@ -8,8 +10,9 @@ class MoreGamesDelegate {
 public:
     virtual ~MoreGamesDelegate() = default;
 
-    // The player left the more-games screen through its play button.
-    virtual void onPlayButtonClicked() = 0;
+    // The player left the more-games screen through its continue button (at once when there was nothing
+    // to show).
+    virtual void onPlayButtonClicked(const std::string& moduleId) = 0;
 };
 
 } // namespace mvutil

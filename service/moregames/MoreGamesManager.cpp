@@ -1,12 +1,13 @@
 #include "service/moregames/MoreGamesManager.h"
 
+#include "service/bridge/NativeMessageHandler.h"
 #include "service/framework/GeneratedConfiguration.h"
 
 namespace mvinternal {
 
 void MoreGamesBackendDummy::displayMoreGames() {
-    mvutil::MoreGamesManager::sharedInstance()->notifyDelegatesLater(
-        getModuleId(), [](mvutil::MoreGamesDelegate* delegate) { delegate->onPlayButtonClicked(); });
+    NativeMessageHandler::fireNativeCallback(mvutil::MoreGamesManager::sharedInstance()->getReceiverId(), 0,
+                                             getModuleId(), {}, 0, nullptr);
 }
 
 } // namespace mvinternal
@@ -21,7 +22,7 @@ void MoreGamesManager::onNativeMessage(int32_t code, const std::string& moduleId
                                        const std::vector<std::string>& arguments) {
     (void)arguments;
     if (code == 0) {
-        notifyDelegates(moduleId, [](MoreGamesDelegate* delegate) { delegate->onPlayButtonClicked(); });
+        notifyDelegates(moduleId, [&](MoreGamesDelegate* delegate) { delegate->onPlayButtonClicked(moduleId); });
     }
 }
 

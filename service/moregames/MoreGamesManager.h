@@ -1,6 +1,6 @@
 #pragma once
 
-// Holds only what its callers need so far: the more-games service's manager, which shows a module's
+// The more-games service's manager, which shows a module's
 // screen of the maker's other games and tells every delegate when the player leaves it to play. Requests
 // do nothing until initModules. Main thread only.
 

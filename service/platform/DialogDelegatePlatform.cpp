@@ -18,6 +18,9 @@ std::vector<std::string> DialogDelegatePlatform::answerFor(int buttonIndex) cons
 }
 
 void DialogDelegatePlatform::buttonPressed(int buttonIndex) const {
+    if (mNativeMessageReceiver == 0) {
+        return;
+    }
     NativeMessageHandlerPlatform::fireNativeCallback(mNativeMessageReceiver, mCallbackIdentifier, "",
                                                      answerFor(buttonIndex));
 }

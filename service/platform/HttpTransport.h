@@ -39,6 +39,8 @@ struct HttpTransportRequest {
     // When not empty, the request is a multipart form post of these parts and the body is not sent.
     std::vector<HttpFormPart> parts;
     HttpLimits limits;
+    // False answers a redirection itself, with its target in the response's redirectLocation.
+    bool followRedirects = true;
     // Called from time to time while the request runs with (download total, downloaded, upload total,
     // uploaded) bytes, totals 0 while unknown; false cancels the request. May be empty.
     std::function<bool(int64_t, int64_t, int64_t, int64_t)> progress;
@@ -51,6 +53,8 @@ struct HttpTransportResponse {
     // The server's status; 0 when not completed.
     int32_t status = 0;
     std::vector<unsigned char> body;
+    // The absolute address a redirection points to, when the request did not follow it.
+    std::string redirectLocation;
     // Why the request did not complete.
     std::string error;
 };

@@ -166,7 +166,7 @@ void AppDelegate::onExpansionFileAvailable(const std::string& /*moduleId*/, cons
     director->setAnimationInterval(1.0 / 60.0);
 }
 
-void AppDelegate::onPlayButtonClicked() {
+void AppDelegate::onPlayButtonClicked(const std::string& /*moduleId*/) {
     mvutil::MoreGamesManager::purgeSharedInstance();
     SplashScene* splash = SplashScene::create();
     if (splash && launchBattleLevelId >= 0) {

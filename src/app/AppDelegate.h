@@ -44,7 +44,7 @@ public:
     void applicationWillTerminate() override;
 
     void onExpansionFileAvailable(const std::string& moduleId, const std::string& value) override;
-    void onPlayButtonClicked() override;
+    void onPlayButtonClicked(const std::string& moduleId) override;
 
     // With skipHardwareChecks the memory and texture size do not count, only the device name and the
     // frame height.

@@ -2,11 +2,16 @@
 
 #include "gannet/base/GNDirector.h"
 #include "gannet/base/GNScheduler.h"
+#include "service/dialog/DialogManager.h"
 #include "service/interstitial/InterstitialManager.h"
+#include "service/l10n/Language.h"
 #include "service/virtualcurrency/VirtualCurrencyManager.h"
+#include "src/profile/PlayerProfile.h"
 #include "src/object/GameEventDispatcher.h"
 #include "src/object/MessageAndTaskIds.h"
 #include "src/profile/PlayerProfile.h"
+
+#include <sstream>
 
 namespace kestrelmoor {
 
@@ -42,6 +47,21 @@ void LibraryDelegate::onPurged() {
     if (auto* currency = mvutil::VirtualCurrencyManager::peekSharedInstance()) {
         currency->removeDelegate(this, "");
     }
+}
+
+void LibraryDelegate::setupDialogs() {
+    ++mDialogSetups;
+    mvutil::DialogManager::purgeSharedInstance();
+    mvutil::DialogManager* dialogs = mvutil::DialogManager::sharedInstance();
+    dialogs->addModule("InfoDialog", "info", mvinternal::kPlatformEvery);
+    dialogs->setItemData("InfoDialog.info.custom.text", mvutil::Language::getString("T_INFO_FONT_BEBAS") + "\n\n" +
+                                                            mvutil::Language::getString("T_INFO_FONT_MERRIWEATHER"));
+    for (const auto& timeout : PlayerProfile::sharedInstance()->getRateMeValues()) {
+        std::ostringstream seconds;
+        seconds << static_cast<float>(timeout.second) * 60.0f;
+        dialogs->setItemData(timeout.first, seconds.str());
+    }
+    dialogs->initModules();
 }
 
 void LibraryDelegate::scheduleInterstitialTimeout() {

@@ -10,9 +10,9 @@
 
 namespace kestrelmoor {
 
-// The game's glue to the advertising and virtual-currency services; holds only what its callers need so
+// The game's glue to the advertising, virtual-currency and dialog services; holds only what its callers need so
 // far: the services' start-up (made on first use, it listens to every module of both, hands the profile's
-// interstitial values over, builds the modules and asks "Offerwall" for currency), the singleton the
+// interstitial values over, builds the modules and asks "Offerwall" for currency), the dialog service's start-up, the singleton the
 // application's teardown lets go of, the turn-change screen's interstitial and its time-out, the HUD's turn
 // interstitial and rewarded video. Main thread only.
 class LibraryDelegate : public gannet::GNObject,
@@ -32,9 +32,10 @@ public:
     bool isRewardedVideoAvailable() const { return false; }
     void requestRewardedVideo() {}
     void showRewardedVideo() {}
-    // Rebuilds the dialog service for what the profile now allows (a purchase turned the ads off); only
-    // counted so far.
-    void setupDialogs() { ++mDialogSetups; }
+    // Builds the dialog service anew (it takes configuration only before it starts): the information
+    // dialog's font credits and the profile's rate-me timeouts in seconds, then its modules. Again after a
+    // purchase turned the ads off.
+    void setupDialogs();
     int getDialogSetupCount() const { return mDialogSetups; }
 
     void onInterstitialReceived(const std::string& /*moduleId*/) override {}
@@ -49,7 +50,7 @@ public:
 
 private:
     friend class GameSingleton<LibraryDelegate>;
-    LibraryDelegate() = default;
+    LibraryDelegate() { setupDialogs(); }
 
     int mDialogSetups = 0;
     void onCreated();

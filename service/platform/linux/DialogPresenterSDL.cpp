@@ -59,6 +59,7 @@ private:
             return;
         }
         const bool other = headlessAnswer == HeadlessDialogAnswer::PressOtherButton && !alert.otherButton.empty();
+        gannet::GNLog("Dialog answer: [%s]", other ? alert.otherButton.c_str() : alert.cancelButton.c_str());
         pressed(other ? 1 : 0);
     }
 };

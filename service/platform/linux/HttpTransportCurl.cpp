@@ -79,7 +79,7 @@ public:
         mCurl->easySetopt(mEasy, CURLOPT_PROTOCOLS_STR, "http,https");
         mCurl->easySetopt(mEasy, CURLOPT_REDIR_PROTOCOLS_STR,
                           isHttpsAddress(mRequest.url) ? "https" : "http,https");
-        mCurl->easySetopt(mEasy, CURLOPT_FOLLOWLOCATION, 1L);
+        mCurl->easySetopt(mEasy, CURLOPT_FOLLOWLOCATION, mRequest.followRedirects ? 1L : 0L);
         mCurl->easySetopt(mEasy, CURLOPT_MAXREDIRS, 5L);
         mCurl->easySetopt(mEasy, CURLOPT_SSL_VERIFYPEER, 1L);
         mCurl->easySetopt(mEasy, CURLOPT_SSL_VERIFYHOST, 2L);
@@ -122,6 +122,11 @@ public:
         response.completed = true;
         response.status = status > 0 ? static_cast<int32_t>(status) : 200;
         response.body = std::move(mBody);
+        char* location = nullptr;
+        if (!mRequest.followRedirects && mCurl->easyGetinfo(mEasy, CURLINFO_REDIRECT_URL, &location) == CURLE_OK &&
+            location) {
+            response.redirectLocation = location;
+        }
         return response;
     }
 

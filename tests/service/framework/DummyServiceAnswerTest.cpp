@@ -18,7 +18,7 @@ public:
     void onExpansionFileAvailable(const std::string& moduleId, const std::string& value) override {
         mLog->push_back("available " + moduleId + " " + value);
     }
-    void onPlayButtonClicked() override { mLog->push_back("play"); }
+    void onPlayButtonClicked(const std::string& /*moduleId*/) override { mLog->push_back("play"); }
 
 private:
     std::vector<std::string>* mLog;
@@ -33,6 +33,8 @@ struct ExpansionFiles {
     // The answer is a native message to the manager's receiver, which goes with the manager.
     static constexpr bool kAnswersAfterPurge = false;
     static void request(Manager* manager) { manager->checkForExpansionFiles(kModule); }
+    // A module under the launch's name.
+    static void declare(Manager* manager) { manager->addModule(kModule, "googleplay", mvinternal::kPlatformEvery); }
 };
 
 struct MoreGames {
@@ -40,8 +42,11 @@ struct MoreGames {
     using Delegate = mvutil::MoreGamesDelegate;
     static constexpr const char* kModule = "";
     static constexpr const char* kAnswer = "play";
-    static constexpr bool kAnswersAfterPurge = true;
+    // The answer is a native message to the manager, which a purged one no longer receives.
+    static constexpr bool kAnswersAfterPurge = false;
     static void request(Manager* manager) { manager->displayMoreGames(kModule); }
+    // The game's only module, on the dummy whatever this build can make.
+    static void declare(Manager* manager) { manager->addModule("MoreGames", "dummy", mvinternal::kPlatformEvery); }
 };
 
 template <class Service> class DummyServiceAnswerTest : public testing::Test {
@@ -66,12 +71,7 @@ protected:
     std::vector<std::string> log;
     RecordingDelegate first{&log};
     RecordingDelegate second{&log};
-    // A module under the launch's name when the service asks for one.
-    static void declareModule() {
-        if (*Service::kModule) {
-            manager()->addModule(Service::kModule, "googleplay", mvinternal::kPlatformEvery);
-        }
-    }
+    static void declareModule() { Service::declare(manager()); }
 
 private:
     static void reset() {

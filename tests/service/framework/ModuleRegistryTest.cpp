@@ -61,6 +61,8 @@ struct ServedModules {
     std::vector<std::string> modules;
     std::vector<std::string> triedClasses;
     const char* backend = "dummy";
+    // Per module, where they differ.
+    std::vector<std::string> backends = {};
 };
 
 template <class Manager> std::function<std::vector<std::string>()> builder(std::vector<std::string> modules) {
@@ -89,17 +91,17 @@ TEST_F(ModuleRegistryTest, EveryModuleOfTheGameIsServedItsBridgesAskingForTheirP
          {"AdColonyDailyRewardInterstitial", "AdColonyRewardInterstitials", "DefaultInterstitials",
           "AdColonyInterstitials", "AdmobInterstitials", "ChartboostInterstitials"},
          {}},
-        {"more games",
-         builder<mvutil::MoreGamesManager>({"MoreGames"}),
-         {"MoreGames"},
-         {"MoreGamesBackendRichMoreGames"}},
+        {"more games", builder<mvutil::MoreGamesManager>({"MoreGames"}), {"MoreGames"}, {}, "moregames"},
         {"expansion files", builder<mvutil::ExpansionFileManager>({"ApkExpansion"}), {"ApkExpansion"}, {}},
         {"multiplayer", builder<mvutil::MultiplayerManager>({"MultiplayerPlugin"}), {"MultiplayerPlugin"}, {}},
         {"analytics", builder<mvutil::AnalyticsManager>({"Analytics"}), {"Analytics"}, {}},
         {"dialogs",
          builder<mvutil::DialogManager>({"InfoDialog", "RateMe", "RemoveAds", "DialogPool"}),
          {"InfoDialog", "RateMe", "RemoveAds", "DialogPool"},
-         {"DialogBackendRateMe", "DialogBackendInfo"}},
+         // The rate-me dialog names no store address in this game's items.
+         {"DialogBackendRateMe"},
+         "dummy",
+         {"info", "dummy", "dummy", "dummy"}},
         {"offer walls",
          builder<mvutil::VirtualCurrencyManager>({"SponsorpayOfferwall", "SuperSonicOfferwall", "Offerwall"}),
          {"SponsorpayOfferwall", "SuperSonicOfferwall", "Offerwall"},
@@ -116,7 +118,8 @@ TEST_F(ModuleRegistryTest, EveryModuleOfTheGameIsServedItsBridgesAskingForTheirP
         kmtest::LogCapture capture;
         const std::vector<std::string> backends = served.build();
         const std::string log = capture.take();
-        EXPECT_EQ(backends, std::vector<std::string>(served.modules.size(), served.backend));
+        EXPECT_EQ(backends, served.backends.empty() ? std::vector<std::string>(served.modules.size(), served.backend)
+                                                    : served.backends);
         std::vector<std::string> classes;
         for (auto match = std::sregex_iterator(log.begin(), log.end(), tried); match != std::sregex_iterator();
              ++match) {

@@ -49,7 +49,7 @@ public:
     void onExpansionFileAvailable(const std::string& moduleId, const std::string& value) override {
         log.push_back("available " + moduleId + " " + value);
     }
-    void onPlayButtonClicked() override { log.push_back("play"); }
+    void onPlayButtonClicked(const std::string& /*moduleId*/) override { log.push_back("play"); }
     std::vector<std::string> log;
 };
 

@@ -1122,3 +1122,44 @@ TEST(KestrelmoorProgramTest, OnWiderScreensEveryControlStaysOnScreenAndReachable
     }
     fs::remove_all(folder);
 }
+
+TEST(KestrelmoorProgramTest, TheMainMenusInfoButtonLogsTheInformationAlertAndItsAnswer) {
+    const fs::path folder = scratchFolder("info-dialog");
+    const fs::path input = folder / "play.txt";
+    // Consent declined, then the info button at the right edge.
+    std::ofstream(input) << movedOn("60 down 0 434 160\n61 up 0 434 160\n80 down 0 466 106\n81 up 0 466 106\n", -1,
+                                    kSplashServiceFrames);
+    const ProgramRun run = runProgram("--headless --frames " + std::to_string(90 + kSplashServiceFrames) +
+                                      " --fixed-dt 0.1 --input '" + input.string() + "' --data-dir '" +
+                                      (folder / "data").string() + "'");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("Dialog: About Kestrelmoor: "), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("\nv."), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find(" [OK] [Privacy policy]"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("Dialog answer: [OK]"), std::string::npos) << run.output;
+    fs::remove_all(folder);
+}
+
+TEST(KestrelmoorProgramTest, APageInTheDataFolderShowsTheContinueStripWhoseTapStartsTheSplash) {
+    const fs::path folder = scratchFolder("more-games");
+    fs::create_directories(folder / "data" / "mg");
+    std::ofstream(folder / "data" / "mg" / "index.html") << "<html>games</html>";
+    const fs::path picture = folder / "strip.png";
+    const ProgramRun shown = runProgram("--headless --frames 10 --fixed-dt 0.1 --data-dir '" +
+                                        (folder / "data").string() + "' --screenshot '" + picture.string() + "'");
+    ASSERT_EQ(shown.exitCode, 0) << shown.output;
+    EXPECT_EQ(shown.output.find("Failed to create backend MoreGamesBackendRichMoreGames"), std::string::npos);
+    EXPECT_NE(shown.output.find("is not opened unasked"), std::string::npos) << shown.output;
+    const std::vector<uint8_t> pixels = pixelsWithBlanks(picture, {});
+    ASSERT_EQ(pixels.size(), 480u * 320u * 4u);
+    EXPECT_TRUE(kmtest::matchesReference("more_games_strip", pixels, 480, 320, 2));
+
+    // A tap on the strip goes on to the splash scene, which loads the game.
+    const fs::path input = folder / "play.txt";
+    std::ofstream(input) << "10 down 0 450 160\n11 up 0 450 160\n";
+    const ProgramRun tapped = runProgram("--headless --frames 20 --fixed-dt 0.1 --input '" + input.string() +
+                                         "' --data-dir '" + (folder / "data").string() + "'");
+    ASSERT_EQ(tapped.exitCode, 0) << tapped.output;
+    EXPECT_NE(tapped.output.find("LOADING_BACKENDS"), std::string::npos) << tapped.output;
+    fs::remove_all(folder);
+}
