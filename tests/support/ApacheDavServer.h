@@ -36,7 +36,8 @@ public:
     ApacheDavServer& operator=(const ApacheDavServer&) = delete;
 
     // Starts the server and waits until it answers. False, after a test failure holding Apache's error
-    // log, when it does not; use as ASSERT_TRUE(dav.start()).
+    // log, when it does not; use as ASSERT_TRUE(dav.start()). Call it from the test's own thread: the
+    // server is told to end when the thread that started it ends.
     bool start();
     // Ends the server and waits for it (a running request is cut off). Nothing when it is not running.
     void stop();
