@@ -1,6 +1,7 @@
 #include "service/framework/ServiceModules.h"
 
 #include "service/analytics/AnalyticsConnectorNative.h"
+#include "service/analytics/AnalyticsManager.h"
 #include "service/billing/BillingConnectorNative.h"
 #include "service/core/PluginRegistry.h"
 #include "service/dialog/InfoDialogConnector.h"
@@ -11,6 +12,7 @@
 #include "service/interstitial/InterstitialConnectorNative.h"
 #include "service/moregames/MoreGamesConnectorNative.h"
 #include "service/moregames/MoreGamesManager.h"
+#include "service/platform/AnalyticsBackendGoogle.h"
 #include "service/platform/InputBackendSystem.h"
 #include "service/social/SocialGamingConnectorNative.h"
 #include "service/virtualcurrency/VirtualCurrencyBackendMetaConfig.h"
@@ -73,6 +75,7 @@ void registerModules() {
     registerBridgeType<mvutil::MoreGamesManager, MoreGamesConnectorNative>("moregames",
                                                                            "MoreGamesBackendRichMoreGames");
     registerBridgeType<mvutil::AnalyticsManager, AnalyticsConnectorNative>("google", "AnalyticsBackendGoogle");
+    AnalyticsBackendGoogle::registerClass();
     registerDialogType<InfoDialogConnector>("info", "DialogBackendInfo");
     registerDialogType<RateMeDialog>("rateme", "DialogBackendRateMe");
     registerBridgeType<mvutil::VirtualCurrencyManager, VirtualCurrencyConnectorNative>(

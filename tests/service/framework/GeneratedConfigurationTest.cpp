@@ -104,14 +104,16 @@ TEST_F(GeneratedConfigurationTest, WithoutItsAccountSettingsAModuleRunsOnItsDumm
               "app-id-of-21-chars-xx");
     EXPECT_EQ(interstitials->getItemData("AdColonyDailyRewardInterstitial", "adcolony.debug.logs"), "true");
     EXPECT_EQ(analytics->getItemData("Analytics", "google.application.identifier"), "UA-1234567-89");
-    // Complete modules try their platform backend (which this build lacks); the others do not.
+    // Complete modules try their platform backend; the others do not.
     EXPECT_THAT(log, HasSubstr("Warning: Missing adcolony.zone.identifier.dailyreward (environment "
                                "KM_ADCOLONY_ZONE_IDENTIFIER_DAILYREWARD or service-accounts.cfg): the module "
                                "AdColonyDailyRewardInterstitial runs on its dummy backend"));
     EXPECT_THAT(log, HasSubstr("Warning: Missing sponsorpay.security.token"));
     EXPECT_THAT(log, HasSubstr("Warning: Missing supersonic.application.identifier"));
     EXPECT_THAT(log, Not(HasSubstr("Missing google")));
-    EXPECT_THAT(log, HasSubstr("Error: Failed to create backend AnalyticsBackendGoogle"));
+    // The analytics backend is this build's own and has its tracking id.
+    EXPECT_THAT(log, Not(HasSubstr("Failed to create backend AnalyticsBackendGoogle")));
+    EXPECT_EQ(analytics->getModuleBackend("Analytics"), "google");
     EXPECT_THAT(log, HasSubstr("Error: Failed to create backend InterstitialBackendAdColony"));
     EXPECT_THAT(log, Not(HasSubstr("Failed to create backend VirtualCurrencyBackend")));
     for (const char* secret : {"app-id-of-21-chars-xx", "zone-of-twenty-chars", "UA-1234567-89"}) {
