@@ -1,13 +1,14 @@
 #pragma once
 
 // Runs the usage-analytics service on its local backend for as long as it lives (a tracking id in the
-// environment, the module declared "google") and reads back the hits it wrote to the data folder, each as
+// environment, so that the player profile finds one too, and the module declared "google") and reads back the hits it wrote to the data folder, each as
 // one text: "category|action|label" with "|value" after it when the value is not 0 (no label: nothing
 // after the second "|"), "VIEW|screen|" for a screen view and "TIMING|category|seconds|name|label" for a
 // timing hit. On the way out the service is purged and its hit files removed.
 
 #include "gannet/support/GNFileUtils.h"
 #include "service/analytics/AnalyticsManager.h"
+#include "service/core/Framework.h"
 #include "service/platform/AnalyticsTracker.h"
 #include "service/platform/PlatformMainQueue.h"
 #include "support/ScopedEnvironment.h"
@@ -40,6 +41,8 @@ public:
 
     // A fresh manager with the module declared as the profile declares it.
     static void restartService(const std::string& backendType) {
+        // The library's start registers the backend types.
+        mvutil::Framework::startOnce();
         mvutil::AnalyticsManager::purgeSharedInstance();
         mvutil::AnalyticsManager* analytics = mvutil::AnalyticsManager::sharedInstance();
         analytics->setItemData("module.Analytics", backendType);
@@ -80,6 +83,12 @@ public:
         drainQueue();
         removeHitFiles();
     }
+    // Forgets the hits and runs the service on the local backend again: a player profile made meanwhile
+    // without the player's consent has put it on the dummy.
+    void restart() const {
+        clear();
+        restartService("google");
+    }
 
     static std::string describe(const std::string& line) {
         Json::Value hit;
@@ -106,6 +115,8 @@ public:
     }
 
 private:
+    ScopedEnvironment mTrackingId{"KM_GOOGLE_APPLICATION_IDENTIFIER", kTrackingId};
+
     static void removeHitFiles() {
         const std::string folder = gannet::GNFileUtils::sharedFileUtils()->getWritablePath();
         std::remove((folder + mvinternal::AnalyticsTracker::kFileName).c_str());
