@@ -29,8 +29,9 @@ MenuButtonSprite* makeButton(const char* frame, const char* icon, float iconX, M
     }
     const std::string iconName = icon;
     const std::string pressed = iconName + "Pressed";
+    // The pressed icon also stands for a disabled button; a selected one keeps the normal icon.
     if (SpriteFrameComponent* look = SpriteFrameComponent::create(button, 0, iconName.c_str(), pressed.c_str(),
-                                                                  pressed.c_str())) {
+                                                                  iconName.c_str())) {
         if (gannet::GNSprite* sprite = look->getSprite()) {
             sprite->setAnchorPoint(gannet::GNPoint(0.5f, 0.5f));
             sprite->setPositionX(iconX);
