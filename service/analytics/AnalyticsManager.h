@@ -1,7 +1,8 @@
 #pragma once
 
-// Holds only what its callers need so far: the usage-analytics service's manager with its modules and delegates,
-// views and events; the codes of its answers come with the service itself. Main thread only.
+// The usage-analytics service's manager: events, timed events and screen views go to the module's backend;
+// nothing ever comes back, so there are no delegates and no answers. Before initModules every call is
+// lost, not queued. Main thread only.
 
 #include "gannet/base/GNObject.h"
 #include "service/analytics/AnalyticsConnector.h"
@@ -15,23 +16,28 @@ namespace mvutil {
 class AnalyticsManager
     : public mvinternal::AbstractManager<AnalyticsManager, mvinternal::AnalyticsConnector, gannet::GNObject> {
 public:
+    using Parameters = mvinternal::AnalyticsParameters;
+
     AnalyticsManager();
 
-    // A view the player entered and an event; without a platform side they are only kept, in order, as
-    // "enterView <view>" and "logEvent <event>".
-    void enterView(const std::string& view, const std::string& moduleId = std::string());
-    void logEvent(const std::string& event, const std::string& moduleId = std::string());
-    const std::vector<std::string>& getRequests() const { return mRequests; }
+    void logEvent(const std::string& name, const std::string& moduleId = std::string());
+    void logEvent(const std::string& name, int value, const std::string& moduleId = std::string());
+    void logEventWithParameters(const std::string& category, const Parameters& parameters,
+                                const std::string& moduleId = std::string());
+    void logEventWithParameters(const std::string& category, const Parameters& parameters, int value,
+                                const std::string& moduleId = std::string());
+    void logTimedEvent(const std::string& name, const std::string& moduleId = std::string());
+    void logTimedEventWithParameters(const std::string& category, const Parameters& parameters,
+                                     const std::string& moduleId = std::string());
+    void endTimedEvent(const std::string& name, const std::string& moduleId = std::string());
+    void enterView(const std::string& name, const std::string& moduleId = std::string());
 
     using AbstractManager::onNativeMessage;
-    // No answer of this service is passed on yet.
+    // The service has no answers.
     void onNativeMessage(int32_t code, const std::string& moduleId, const std::vector<std::string>& arguments) override;
 
 protected:
     mvinternal::AnalyticsConnector* createDefaultModule(const std::string& moduleId) override;
-
-private:
-    std::vector<std::string> mRequests;
 };
 
 } // namespace mvutil

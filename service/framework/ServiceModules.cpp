@@ -1,6 +1,7 @@
 #include "service/framework/ServiceModules.h"
 
 #include "service/analytics/AnalyticsConnectorNative.h"
+#include "service/analytics/AnalyticsManager.h"
 #include "service/billing/BillingConnectorNative.h"
 #include "service/billing/BillingManager.h"
 #include "service/core/PluginRegistry.h"
@@ -13,6 +14,7 @@
 #include "service/interstitial/InterstitialManager.h"
 #include "service/moregames/MoreGamesConnectorNative.h"
 #include "service/moregames/MoreGamesManager.h"
+#include "service/platform/AnalyticsBackendGoogle.h"
 #include "service/platform/BillingBackendAppStore.h"
 #include "service/platform/DialogManagerPlatform.h"
 #include "service/platform/InputBackendSystem.h"
@@ -86,6 +88,7 @@ void registerModules() {
                                                                            "MoreGamesBackendRichMoreGames");
     MoreGamesManagerPlatform::registerClasses();
     registerBridgeType<mvutil::AnalyticsManager, AnalyticsConnectorNative>("google", "AnalyticsBackendGoogle");
+    AnalyticsBackendGoogle::registerClass();
     registerDialogType<InfoDialogConnector>("info", "DialogBackendInfo");
     registerDialogType<RateMeDialog>("rateme", "DialogBackendRateMe");
     DialogManagerPlatform::registerClasses();

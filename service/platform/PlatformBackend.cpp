@@ -28,6 +28,10 @@ void PlatformBackend::logDebug(const std::string& event, const std::vector<std::
         text += "\n    " + detail;
     }
     text += "\n    Thread: " + FrameworkWrapper::getThreadInfo();
+    writeDebugMessage(text);
+}
+
+void PlatformBackend::writeDebugMessage(const std::string& text) const {
     FrameworkWrapper::nativeLog(FrameworkWrapper::kLogDebug, text.c_str());
 }
 

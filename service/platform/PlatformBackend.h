@@ -40,6 +40,8 @@ protected:
     // One debug message, only with debug logs on: the head "name(module): " + event, each detail on a line
     // of its own indented by four blanks, then the thread line.
     void logDebug(const std::string& event, const std::vector<std::string>& details = {}) const;
+    // Where logDebug's messages go: the native log at debug level.
+    virtual void writeDebugMessage(const std::string& text) const;
     // What a backend logs whatever its debug switch says when a required item is missing; its factory then
     // returns no object.
     void logCreationError(const std::string& missingKey) const;

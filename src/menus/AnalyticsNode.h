@@ -1,29 +1,42 @@
 #pragma once
 
-// The analytics consent question inside a popup; holds only what its callers need so far: the two answers,
-// each passed on once to the callback the owner gave. Main thread only.
+// The question whether usage statistics may be sent, as the content of a popup: a title, a text and two
+// buttons. The node only lays them out and calls one of the two actions its creator handed it, then closes
+// its popup; the creator records the answer. The kit's texts ask whether the statistics should stay off,
+// so the green confirm button is the refusal and the plain cancel button the consent. Main thread only.
 
+#include "gannet/actions/GNCallFunc.h"
 #include "gannet/base_nodes/GNNodeRGBA.h"
-
-#include <functional>
 
 namespace kestrelmoor {
 
+class MenuButton;
+
 class AnalyticsNode : public gannet::GNNodeRGBA {
 public:
-    using Answer = std::function<void()>;
+    // Autoreleased. Either action may be null; the target is not retained (it owns the popup).
+    static AnalyticsNode* create(gannet::GNObject* target, gannet::SEL_CallFunc cancelAction,
+                                 gannet::SEL_CallFunc confirmAction);
+    bool init(gannet::GNObject* target, gannet::SEL_CallFunc cancelAction, gannet::SEL_CallFunc confirmAction);
 
-    // Autoreleased.
-    static AnalyticsNode* create(Answer accepted, Answer declined);
+    // The buttons' callbacks: the action first, then the popup closes.
+    void onConfirmPressed();
+    void onCancelPressed();
+    // Closes the popup that holds the node (its parent's parent), if it is one.
+    void closePopup();
 
-    // The first answer counts; later ones do nothing.
-    void accept();
-    void decline();
+    MenuButton* getConfirmButton() const { return mConfirmButton; }
+    MenuButton* getCancelButton() const { return mCancelButton; }
 
 private:
-    Answer mAccepted;
-    Answer mDeclined;
-    bool mAnswered = false;
+    void runAction(gannet::SEL_CallFunc action);
+
+    // Children of the node.
+    MenuButton* mConfirmButton = nullptr;
+    MenuButton* mCancelButton = nullptr;
+    gannet::GNObject* mTarget = nullptr;
+    gannet::SEL_CallFunc mCancelAction = nullptr;
+    gannet::SEL_CallFunc mConfirmAction = nullptr;
 };
 
 } // namespace kestrelmoor

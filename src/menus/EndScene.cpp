@@ -228,7 +228,7 @@ void EndScene::settleResult(GameScene* gameScene) {
     for (const int32_t reward : mResult.starRewards) {
         profile->reportGoldEarned(reward);
     }
-    reportXpRange(inputs.profileXp, mResult.totalXp);
+    trackXpRange(inputs.profileXp, mResult.totalXp);
     if (gameScene) {
         gameScene->storeBattleResult(mResult.totalXp, mResult.savedGold());
     }
@@ -239,7 +239,7 @@ void EndScene::settleResult(GameScene* gameScene) {
             profile->setLevelMedal(mLevelId, false);
         }
     }
-    reportMapResult(!mLost, mSurrendered, mLevelId, inputs.profileGold, mResult.savedGold());
+    trackSinglePlayerResult(!mLost, mSurrendered, mLevelId, inputs.profileGold, mResult.savedGold());
     reportLevelAchievements(mLevelId, !mLost);
     QuestEvents::reportMissionWon(!mLost, mResult.allMissionsCompleted, mTutorial);
 

@@ -692,15 +692,15 @@ void MainMenu::showAnalyticsPopup() {
         unlockInput();
         return;
     }
+    // The kit asks whether statistics should stay off: the green confirm button declines.
     AnalyticsNode* question =
-        AnalyticsNode::create([this] { onAnalyticsAccepted(); }, [this] { onAnalyticsDeclined(); });
+        AnalyticsNode::create(this, static_cast<gannet::SEL_CallFunc>(&MainMenu::onAnalyticsAccepted),
+                              static_cast<gannet::SEL_CallFunc>(&MainMenu::onAnalyticsDeclined));
     Popup* popup = question ? Popup::createLarge(question) : nullptr;
     if (!popup) {
         unlockInput();
         return;
     }
-    popup->addConfirmButton([question] { question->accept(); });
-    popup->addCancelButton([question] { question->decline(); });
     popup->open();
 }
 

@@ -128,7 +128,7 @@ void GameEndHandler::finishOnlineMatch(Player* winner, bool surrendered) {
     mScene->saveProfileProgress();
     const bool won = winner && winner == local;
     const float goldPot = mScene->getGoldPot();
-    trackOnlineMatchEnd(won, false, surrendered, mScene->getLevelId(), static_cast<int32_t>(goldPot),
+    trackOnlineMatchResult(won, false, surrendered, mScene->getLevelId(), static_cast<int32_t>(goldPot),
                         local ? local->getGoldSpent() : 0);
     mvutil::TurnbasedMatch* match = mScene->getMatch();
     MultiplayerEndScene* endScene = MultiplayerEndScene::create(match, won, local, mScene->getLevelId(),
@@ -185,7 +185,7 @@ void GameEndHandler::showLocalResult(Player* winner) {
         popup->addCancelButton([handler, scene] { handler->backToMenu(); });
         popup->open(false);
     }
-    trackLocalMatchEnd(winner != nullptr, mScene->getLevelId());
+    trackLocalMultiplayerResult(winner != nullptr, mScene->getLevelId());
     if (savegameExists(mScene->getLevelId())) {
         deleteSavegame(mScene->getLevelId(), 0);
     }

@@ -29,7 +29,6 @@
 #include "gannet/label_nodes/GNLabelTTF.h"
 #include "gannet/misc_nodes/GNRenderTexture.h"
 #include "gannet/support/GNLog.h"
-#include "service/analytics/AnalyticsManager.h"
 #include "service/core/Framework.h"
 #include "service/l10n/Language.h"
 #include "service/multiplayer/MultiplayerManager.h"
@@ -43,6 +42,7 @@
 #include "src/players/Player.h"
 #include "src/profile/MultiplayerShareScene.h"
 #include "src/profile/PlayerProfile.h"
+#include "src/services/AnalyticsEvents.h"
 #include "src/util/FontTable.h"
 
 #include <algorithm>
@@ -240,7 +240,7 @@ void MultiplayerEndScene::onShareButtonClicked(MenuButton* button) {
             mvutil::Language::getFormattedString("T_MULTIPLAYER_SHARE_TEXT", "enemy", loserName.c_str(), nullptr) +
             "\n\n" + mvinternal::Platform::getConfigValue("game.web.page", "https://kestrelmoor.example.org/");
         mvutil::Framework::share(mvutil::Language::getString("T_MULTIPLAYER_SHARE_TEXT_HEADLINE"), text, path);
-        mvutil::AnalyticsManager::sharedInstance()->logEvent("SHARE_TBMP_VICTORY", "");
+        trackShareOnlineVictory();
     });
 }
 

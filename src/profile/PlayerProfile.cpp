@@ -264,9 +264,10 @@ void PlayerProfile::init() {
 void PlayerProfile::configureAnalytics() {
     mvutil::AnalyticsManager::purgeSharedInstance();
     mvutil::AnalyticsManager* analytics = mvutil::AnalyticsManager::sharedInstance();
-    // The tracking identifier and the debug flag come with the service's own configuration, the identifier
-    // from the account settings.
+    // Declaring the module again drops its items, so the tracking id (an account setting) is set anew.
     analytics->setItemData("module.Analytics", mAnalyticsEnabled ? "google" : "none");
+    analytics->setItemData("Analytics.google.application.identifier",
+                           mvinternal::ServiceAccountSettings::get("google.application.identifier"));
     analytics->initModules();
 }
 

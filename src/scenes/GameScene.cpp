@@ -209,7 +209,7 @@ bool GameScene::initNewBattle(int32_t levelId, const GameSetup& setup, mvutil::T
     resetBattleContext();
     Context* context = getGameContext();
     context->setInt("game.mode", setup.gameMode);
-    reportMapPlayed(levelId, setup.gameMode);
+    trackMapPlayed(levelId, setup.gameMode);
     mLevelId = levelId;
     mGameSetup = setup;
     mMatch = match;
@@ -514,7 +514,7 @@ void GameScene::onEnter() {
         if (ScriptManager* script = ScriptManager::sharedInstance()) {
             script->onEnter();
         }
-        reportLevelStarted(mLevelId, getGameMode());
+        analyticsEnterMapView(mLevelId, getGameMode());
         mFirstEnter = false;
     }
     if (mExited) {

@@ -636,12 +636,12 @@ void LoadingSceneGame::onStartTurnbasedGameSuccess(const std::string& moduleId, 
         mGameSetup = GameSetup();
         mGameSetup.faction = faction;
         mGameSetup.gameMode = GameSetup::kOnlineMatch;
-        reportOnlineMatchStarted(true);
+        trackOpponentType(true);
         onResumeMatchSuccess(moduleId, match);
         return;
     }
     mMatch = match;
-    reportOnlineMatchStarted(match->getParticipantIds().size() == 1);
+    trackOpponentType(match->getParticipantIds().size() == 1);
     showVersusScreen(mGameSetup.faction, getOpponentFaction(mGameSetup.faction));
 }
 

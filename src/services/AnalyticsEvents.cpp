@@ -1,11 +1,11 @@
 #include "src/services/AnalyticsEvents.h"
 
+#include "service/analytics/AnalyticsManager.h"
 #include "src/level/LevelData.h"
 #include "src/level/UnitTemplate.h"
 #include "src/object/Context.h"
 #include "src/players/ActionRecorder.h"
 #include "src/players/Player.h"
-#include "src/profile/PlayerProfile.h"
 #include "src/units/Unit.h"
 #include "src/util/Ranks.h"
 
@@ -41,63 +41,80 @@ void reportWithValue(const std::string& category, const std::string& action, con
     report(category, action, label + "|" + std::to_string(value));
 }
 
+// One event: every builder puts exactly one entry into the parameter map.
+void send(const std::string& category, const std::string& action, const std::string& label) {
+    mvutil::AnalyticsManager::sharedInstance()->logEventWithParameters(category, {{action, label}});
+}
+
+void send(const std::string& category, const std::string& action, const std::string& label, int32_t value) {
+    mvutil::AnalyticsManager::sharedInstance()->logEventWithParameters(category, {{action, label}}, value);
+}
+
 } // namespace
 
 std::string getAnalyticsMapName(int32_t levelId) {
+    const std::string byId = "MAP_" + std::to_string(levelId);
     const LevelData* level = LevelData::getLevelById(levelId);
-    if (level && !level->getAnalyticsName().empty()) {
-        return level->getAnalyticsName();
+    if (!level) {
+        return byId;
     }
-    return "MAP_" + std::to_string(levelId);
+    const std::string& name = level->getAnalyticsName();
+    if (name.find('-') == std::string::npos) {
+        return byId;
+    }
+    const size_t first = name.find_first_not_of('-');
+    if (first == std::string::npos) {
+        return byId;
+    }
+    return "MAP_" + name.substr(first, name.find('-', first) - first);
 }
 
-void reportMapPlayed(int32_t levelId, int32_t gameMode) {
-    report("MAPS", gameMode == kOnlineMatch ? "MAPS_PLAYED_TBMP" : "MAPS_PLAYED", getAnalyticsMapName(levelId));
+void trackMapPlayed(int32_t levelId, int32_t gameMode) {
+    send("MAPS", gameMode == kOnlineMatch ? "MAPS_PLAYED_TBMP" : "MAPS_PLAYED", getAnalyticsMapName(levelId));
 }
 
-void reportLevelStarted(int32_t levelId, int32_t gameMode) {
+void analyticsEnterMapView(int32_t levelId, int32_t gameMode) {
     analyticsEnterView((gameMode == kOnlineMatch ? "TBMP_" : "") + getAnalyticsMapName(levelId));
 }
 
-void reportOnlineMatchStarted(bool automatch) {
-    report("TBMP", "OPPONENT_TYPE", automatch ? "AUTO-MATCH" : "FRIEND");
+void trackOpponentType(bool automatch) {
+    send("TBMP", "OPPONENT_TYPE", automatch ? "AUTO-MATCH" : "FRIEND");
 }
 
-void trackLocalMatchEnd(bool hasWinner, int32_t levelId) {
-    report("MAPS", hasWinner ? "MAPS_WON" : "MAPS_DRAW", getAnalyticsMapName(levelId));
+void trackLocalMultiplayerResult(bool hasWinner, int32_t levelId) {
+    send("MAPS", hasWinner ? "MAPS_WON" : "MAPS_DRAW", getAnalyticsMapName(levelId));
 }
 
-void trackOnlineMatchEnd(bool won, bool drawn, bool surrendered, int32_t levelId, int32_t goldPot, int32_t goldSpent) {
+void trackOnlineMatchResult(bool won, bool drawn, bool surrendered, int32_t levelId, int32_t goldPot,
+                            int32_t goldSpent) {
     const char* action = won ? "TBMP_MAPS_WON"
                          : drawn ? "TBMP_MAPS_DRAW"
                          : surrendered ? "TBMP_MAPS_SURRENDER"
                                        : "TBMP_MAPS_LOST";
-    reportWithValue("MAPS", action, getAnalyticsMapName(levelId), goldPot);
-    if (won) {
-        reportWithValue("GOLD_TBMP", action, getAnalyticsMapName(levelId), goldPot - goldSpent);
-    }
-}
-
-namespace {
-
-// "lower - upper" of the width-wide bucket that holds the value; 64-bit, so no value overflows it.
-std::string bucketOf(int64_t value, int64_t width) {
-    const int64_t lower = (value >= 0 ? value / width : -((-value + width - 1) / width)) * width;
-    return std::to_string(lower) + " - " + std::to_string(lower + width - 1);
-}
-
-} // namespace
-
-void reportXpRange(int32_t oldXp, int32_t newXp) {
-    if (oldXp == 0 || bucketOf(oldXp, 5000) != bucketOf(newXp, 5000)) {
-        report("XP", "RANGE", bucketOf(newXp, 5000));
-    }
-}
-
-void reportMapResult(bool won, bool surrendered, int32_t levelId, int32_t goldBefore, int32_t goldAfter) {
     const std::string name = getAnalyticsMapName(levelId);
-    report("MAPS", surrendered ? "MAPS_SURRENDER" : won ? "MAPS_WON" : "MAPS_LOST", name);
-    report("GOLD", "EARNED_GOLD_" + name, bucketOf(int64_t{goldAfter} - goldBefore, 500));
+    send("MAPS", action, name, goldPot);
+    if (won) {
+        send("GOLD_TBMP", action, name, static_cast<int32_t>(int64_t{goldPot} - goldSpent));
+    }
+}
+
+void trackXpRange(int32_t oldXp, int32_t newXp) {
+    const int64_t band = newXp / 5000;
+    if (oldXp != 0 && oldXp / 5000 == band) {
+        return;
+    }
+    send("XP", "RANGE", std::to_string(band * 5000) + " - " + std::to_string(band * 5000 + 4999));
+}
+
+void trackSinglePlayerResult(bool won, bool surrendered, int32_t levelId, int32_t goldBefore, int32_t goldAfter) {
+    const std::string name = getAnalyticsMapName(levelId);
+    send("MAPS", surrendered ? "MAPS_SURRENDER" : won ? "MAPS_WON" : "MAPS_LOST", name);
+    // Truncating toward zero, a loss counts its band downward: 700 lost is "-500 - -999".
+    const int64_t difference = int64_t{goldAfter} - goldBefore;
+    const int64_t band = difference / 500;
+    const int64_t sign = difference < 0 ? -1 : 1;
+    send("GOLD", "EARNED_GOLD_" + name,
+         std::to_string(band * 500) + " - " + std::to_string((band + sign) * 500 - sign));
 }
 
 void reportLevelAchievements(int32_t levelId, bool won) {
@@ -108,11 +125,7 @@ void reportLevelAchievements(int32_t levelId, bool won) {
 }
 
 void analyticsEnterView(const std::string& name) {
-    // Screens are reported only once the player agreed; the menus report theirs before asking.
-    if (!PlayerProfile::sharedInstance()->isAnalyticsEnabled()) {
-        return;
-    }
-    report("VIEW", name, "");
+    mvutil::AnalyticsManager::sharedInstance()->enterView(name);
 }
 
 void reportTopRankAchievement(int32_t xp) {
@@ -139,18 +152,27 @@ void trackPurchaseEvent(int32_t amount, uint32_t purchaseType, int32_t gameMode,
                                           "PURCHASE_RADAR",
                                           "PURCHASE_DETECT_MINE"};
     const std::string category = gameMode >= 0 && gameMode <= kOnlineMatch ? kCategories[gameMode] : "";
-    const std::string value = "|" + std::to_string(amount);
     if (purchaseType == kPurchaseUnit) {
         const UnitTemplate* unitTemplate = UnitTemplate::getById(templateId);
-        report(category, "PURCHASED", (unitTemplate ? unitTemplate->analyticsName : std::string()) + value);
+        send(category, "PURCHASED", unitTemplate ? unitTemplate->analyticsName : std::string(), amount);
     } else {
-        report(category, "PURCHASE", (purchaseType < kPurchaseDisarmMine ? kLabels[purchaseType] : "") + value);
+        send(category, "PURCHASE", purchaseType < kPurchaseDisarmMine ? kLabels[purchaseType] : "", amount);
     }
 }
 
-void trackSilentRunTile() {
-    report("TILES_MOVED_SILENT_RUN", "", "");
+void trackSilentRunMove() {
+    mvutil::AnalyticsManager::sharedInstance()->logEvent("TILES_MOVED_SILENT_RUN");
 }
+
+void trackShareOnlineVictory() {
+    mvutil::AnalyticsManager::sharedInstance()->logEvent("SHARE_TBMP_VICTORY");
+}
+
+void trackSocialPageLikeReward() {
+    mvutil::AnalyticsManager::sharedInstance()->logEvent("FACEBOOK_LIKE_FREE_GOLD");
+}
+
+void trackStorePurchase(int32_t /*value*/, const std::string& /*eventName*/) {}
 
 void reportTilesMovedAchievement(const Unit* unit) {
     if (achievementsCount(unit)) {

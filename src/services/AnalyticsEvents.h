@@ -1,8 +1,8 @@
 #pragma once
 
-// The game's usage events; holds only what its callers need so far: the events the battle and its loading
-// scene report. Until the analytics service exists each event is kept in a list, as "category|action|label",
-// followed by "|value" for the events that carry one.
+// The game's usage events, sent through the analytics service on its default module, which drops them
+// unless the player agreed to analytics. The achievement stand-ins further down still keep their reports
+// in a list, as "category|action|label" followed by "|value" for those that carry one.
 // Main thread only.
 
 #include <cstdint>
@@ -26,22 +26,28 @@ enum PurchaseType : uint32_t {
     kPurchaseDisarmMine = 8,
 };
 
-// "MAPS_PLAYED", or "MAPS_PLAYED_TBMP" in game mode 2, with the level's name.
-void reportMapPlayed(int32_t levelId, int32_t gameMode);
-// The view of a started level ("TBMP_" before the level's name in game mode 2).
-void reportLevelStarted(int32_t levelId, int32_t gameMode);
+// "MAPS" "MAPS_PLAYED", or "MAPS_PLAYED_TBMP" in game mode 2, with the map name.
+void trackMapPlayed(int32_t levelId, int32_t gameMode);
+// The view of a started map ("TBMP_" before the map name in game mode 2).
+void analyticsEnterMapView(int32_t levelId, int32_t gameMode);
 // "TBMP" "OPPONENT_TYPE" with "AUTO-MATCH" or "FRIEND".
-void reportOnlineMatchStarted(bool automatch);
-// Dropped until the player consented to analytics.
+void trackOpponentType(bool automatch);
 void analyticsEnterView(const std::string& name);
 // The achievement of the highest rank, once the experience reaches it.
 void reportTopRankAchievement(int32_t xp);
 // The achievement for turning one unit round four full circles in one sense.
 void reportSpinAchievement();
-// Gold spent in a battle ("PURCHASE" with the type's label); nothing in a tutorial.
+// Gold spent in a battle ("PURCHASED" with the unit's name, else "PURCHASE" with the type's label); nothing
+// in a tutorial.
 void trackPurchaseEvent(int32_t amount, uint32_t purchaseType, int32_t gameMode, int32_t templateId);
 // One tile moved in silent running.
-void trackSilentRunTile();
+void trackSilentRunMove();
+// An online victory shared from the online end screen.
+void trackShareOnlineVictory();
+// The gold for liking the game's social page was granted.
+void trackSocialPageLikeReward();
+// A store purchase outside battles: accepted and not sent.
+void trackStorePurchase(int32_t value, const std::string& eventName);
 // A tile moved and a camouflage ordered count toward achievements for human-owned units, never in local
 // multiplayer, a cut-scene or a replay.
 void reportTilesMovedAchievement(const Unit* unit);
@@ -60,23 +66,26 @@ void reportUnitPurchaseAchievement(const Unit* unit, bool delivered);
 void reportMultiKillAchievement();
 
 // A pass-and-play battle's end: "MAPS" "MAPS_WON" with a winner, else "MAPS_DRAW".
-void trackLocalMatchEnd(bool hasWinner, int32_t levelId);
-// An online match's end for this device, with the gold pot as value; a win also reports the pot less the
+void trackLocalMultiplayerResult(bool hasWinner, int32_t levelId);
+// An online match's end for this device, with the gold pot as value; a win also sends the pot less the
 // gold spent under "GOLD_TBMP".
-void trackOnlineMatchEnd(bool won, bool drawn, bool surrendered, int32_t levelId, int32_t goldPot, int32_t goldSpent);
+void trackOnlineMatchResult(bool won, bool drawn, bool surrendered, int32_t levelId, int32_t goldPot,
+                            int32_t goldSpent);
 
-// "XP" "RANGE" with the 5000-wide bucket of the new XP ("5000 - 9999"), when the old XP is 0 or lies in
-// another bucket.
-void reportXpRange(int32_t oldXp, int32_t newXp);
-// A single-player battle's end: "MAPS" with "MAPS_SURRENDER", "MAPS_WON" or "MAPS_LOST" for the level, then
-// "GOLD" "EARNED_GOLD_<level>" with the 500-wide range of the gold the battle brought ("0 - 499").
-void reportMapResult(bool won, bool surrendered, int32_t levelId, int32_t goldBefore, int32_t goldAfter);
+// "XP" "RANGE" with the 5000-wide band of the new experience ("5000 - 9999"), when the old experience is 0
+// or lies in another band.
+void trackXpRange(int32_t oldXp, int32_t newXp);
+// A single-player battle's end: "MAPS" with "MAPS_SURRENDER", "MAPS_WON" or "MAPS_LOST" for the map, then
+// "GOLD" "EARNED_GOLD_<map>" with the 500-wide band of the gold the battle brought ("1000 - 1499",
+// "-500 - -999").
+void trackSinglePlayerResult(bool won, bool surrendered, int32_t levelId, int32_t goldBefore, int32_t goldAfter);
 // A won level counts toward the completion achievements of its campaign ("ACHIEVEMENT" "CAMPAIGN_<id>_LEVEL").
 void reportLevelAchievements(int32_t levelId, bool won);
 
-// The name events use for a level.
+// "MAP_" and the first "-"-separated piece of the level's name, or "MAP_" and the id when the level is
+// unknown or its name has no "-" or no piece.
 std::string getAnalyticsMapName(int32_t levelId);
-// Every event reported so far, oldest first.
+// Every achievement report so far, oldest first.
 const std::vector<std::string>& getReportedAnalyticsEvents();
 void clearReportedAnalyticsEvents();
 

@@ -566,7 +566,7 @@ void UnitMovement::reportSilentRunTile() const {
     const Player* owner = mUnit->getPlayer();
     const bool replayedCutscene = getGameContext()->getInt("cutscene.mode") == 1 && ActionRecorder::isReplaying();
     if (!(replayedCutscene && owner && owner->isComputer())) {
-        trackSilentRunTile();
+        trackSilentRunMove();
     }
 }
 

@@ -112,7 +112,9 @@ TEST_F(GeneratedConfigurationTest, WithoutItsAccountSettingsAModuleRunsOnItsDumm
     EXPECT_THAT(log, HasSubstr("Warning: Missing sponsorpay.security.token"));
     EXPECT_THAT(log, HasSubstr("Warning: Missing supersonic.application.identifier"));
     EXPECT_THAT(log, Not(HasSubstr("Missing google")));
-    EXPECT_THAT(log, HasSubstr("Error: Failed to create backend AnalyticsBackendGoogle"));
+    // The analytics backend is this build's own and has its tracking id.
+    EXPECT_THAT(log, Not(HasSubstr("Failed to create backend AnalyticsBackendGoogle")));
+    EXPECT_EQ(analytics->getModuleBackend("Analytics"), "google");
     EXPECT_THAT(log, Not(HasSubstr("Failed to create backend InterstitialBackendAdColony")));
     EXPECT_THAT(log, Not(HasSubstr("Failed to create backend VirtualCurrencyBackend")));
     for (const char* secret : {"app-id-of-21-chars-xx", "zone-of-twenty-chars", "UA-1234567-89"}) {

@@ -582,11 +582,11 @@ TEST(KestrelmoorProgramTest, StartingSweepsLeftoverWritesAndKeepsDamagedSettings
 
 namespace {
 
-// From the splash through the main menu's analytics question (declined) and campaign button, the faction
+// From the splash through the main menu's analytics question (declined with the green button) and campaign button, the faction
 // screen's first tile, the tutorial
 // question (declined), the US campaign's plate and level 101's popup to its play button, on 0.1 s frames; the
 // battle's loading screen then waits for the back key.
-constexpr const char* kCampaignPlay = "60 down 0 434 160\n61 up 0 434 160\n"
+constexpr const char* kCampaignPlay = "60 down 0 162 214\n61 up 0 162 214\n"
                                       "70 down 0 240 211\n71 up 0 240 211\n"
                                       "105 down 0 100 200\n106 up 0 100 200\n"
                                       "120 down 0 380 160\n121 up 0 380 160\n"
@@ -609,6 +609,9 @@ struct Blank {
     int right;
     int bottom;
 };
+
+// The consent question's title and text, and the caption of the mode button below the popup.
+const std::vector<Blank> kConsentBlanks = {{66, 80, 414, 193}, {190, 243, 350, 285}};
 
 // The saved picture's pixels with the rectangles (from the top) cleared; none when it cannot be read.
 std::vector<uint8_t> pixelsWithBlanks(const fs::path& picture, const std::vector<Blank>& blanks) {
@@ -664,19 +667,22 @@ TEST(KestrelmoorProgramTest, TheBattlesPausePopupStandsOnItsPlateWithItsButtonsA
 
 TEST(KestrelmoorProgramTest, TheSplashLeadsToTheFullMainMenuWhichAsksForConsentFirst) {
     const fs::path folder = scratchFolder("main-menu");
-    // The mode buttons' captions are left out: fonts differ between machines.
+    // The mode buttons' captions and the question's texts are left out: fonts differ between machines.
     const std::vector<Blank> captions = {{190, 190, 350, 232}, {190, 243, 350, 285}};
     const struct {
         const char* name;
         int frames;
+        std::vector<Blank> blanks;
     } pictures[] = {
-        // The consent question over the menu, then the menu after the intro once it is declined.
-        {"main_menu_consent", 58},
-        {"main_menu", 75},
+        // The consent question over the menu, then the menu after the intro once it is declined with the
+        // green button.
+        {"main_menu_consent", 58, kConsentBlanks},
+        {"main_menu", 75, captions},
     };
     for (const auto& picture : pictures) {
         SCOPED_TRACE(picture.name);
-        const std::vector<uint8_t> pixels = campaignFrame(folder, picture.frames, captions, "60 down 0 434 160\n61 up 0 434 160\n");
+        const std::vector<uint8_t> pixels =
+            campaignFrame(folder, picture.frames, picture.blanks, "60 down 0 162 214\n61 up 0 162 214\n");
         ASSERT_EQ(pixels.size(), 480u * 320u * 4u);
         EXPECT_TRUE(kmtest::matchesReference(picture.name, pixels, 480, 320, 2));
     }
@@ -686,7 +692,7 @@ TEST(KestrelmoorProgramTest, TheSplashLeadsToTheFullMainMenuWhichAsksForConsentF
 TEST(KestrelmoorProgramTest, TheSecondStartRemembersTheDeclinedConsent) {
     const fs::path folder = scratchFolder("second-start");
     const std::vector<Blank> captions = {{190, 190, 350, 232}, {190, 243, 350, 285}};
-    const std::vector<uint8_t> first = campaignFrame(folder, 75, captions, "60 down 0 434 160\n61 up 0 434 160\n");
+    const std::vector<uint8_t> first = campaignFrame(folder, 75, captions, "60 down 0 162 214\n61 up 0 162 214\n");
     ASSERT_EQ(first.size(), 480u * 320u * 4u);
     std::ifstream file(folder / "data" / "user.sav", std::ios::binary);
     const std::vector<unsigned char> saved((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
@@ -700,6 +706,58 @@ TEST(KestrelmoorProgramTest, TheSecondStartRemembersTheDeclinedConsent) {
     const std::vector<uint8_t> second = campaignFrame(folder, 75, captions, "", "", false);
     ASSERT_EQ(second.size(), 480u * 320u * 4u);
     EXPECT_TRUE(kmtest::matchesReference("main_menu", second, 480, 320, 2)) << "no consent question";
+    fs::remove_all(folder);
+}
+
+namespace {
+
+// The hits of the analytics file in the data folder, each line as written; none without the file.
+std::vector<std::string> analyticsHits(const fs::path& data) {
+    std::vector<std::string> lines;
+    std::ifstream in(data / "analytics-hits.jsonl");
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+} // namespace
+
+TEST(KestrelmoorProgramTest, UsageStatisticsGoOnlyToTheDataFolderAndOnlyAfterConsent) {
+    const fs::path folder = scratchFolder("analytics");
+    const fs::path data = folder / "data";
+    const struct {
+        const char* what;
+        const char* tap;
+        std::vector<std::string> hits;
+    } answers[] = {
+        {"declined with the green button", "60 down 0 162 214\n61 up 0 162 214\n", {}},
+        {"allowed with the plain button", "60 down 0 318 214\n61 up 0 318 214\n",
+         {R"({"hit":"screenview","screen":"MainMenu"})"}},
+    };
+    for (const auto& answer : answers) {
+        SCOPED_TRACE(answer.what);
+        fs::remove_all(data);
+        fs::create_directories(data);
+        std::ofstream(data / "service-accounts.cfg") << "google.application.identifier = UA-0000000-1\n";
+        campaignFrame(folder, 75, {}, answer.tap, "", false);
+        EXPECT_EQ(analyticsHits(data), answer.hits);
+        EXPECT_EQ(fs::exists(data / "analytics-hits.jsonl"), !answer.hits.empty());
+    }
+    // The next start runs level 101 with the answer kept; the back key leaves its loading screen.
+    const ProgramRun run = runBattle(folder, "60 key back\n", folder / "battle.png", 66);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const std::vector<std::string> hits = analyticsHits(data);
+    const std::vector<std::string> battle = {
+        R"({"hit":"event","category":"MAPS","action":"MAPS_PLAYED","label":"MAP_101","value":0})",
+        R"({"hit":"screenview","screen":"MAP_101"})",
+    };
+    for (const std::string& hit : battle) {
+        EXPECT_NE(std::find(hits.begin(), hits.end(), hit), hits.end()) << hit;
+    }
+    for (const std::string& line : hits) {
+        EXPECT_EQ(line.find("UA-0000000-1"), std::string::npos) << "the tracking id stays out of the hits";
+    }
     fs::remove_all(folder);
 }
 
@@ -936,7 +994,7 @@ TEST(KestrelmoorProgramTest, APadsBInTheLevelSelectionLeadsBackToTheMainMenu) {
     // The mode buttons' captions are left out: fonts differ between machines.
     const std::vector<uint8_t> pixels =
         campaignFrame(folder, 150, {{190, 190, 350, 232}, {190, 243, 350, 285}},
-                      "60 down 0 434 160\n61 up 0 434 160\n70 down 0 240 211\n71 up 0 240 211\n"
+                      "60 down 0 162 214\n61 up 0 162 214\n70 down 0 240 211\n71 up 0 240 211\n"
                       "95 pad attach\n105 pad down b\n106 pad up b\n");
     ASSERT_EQ(pixels.size(), 480u * 320u * 4u);
     EXPECT_TRUE(kmtest::matchesReference("main_menu_after_pad_back", pixels, 480, 320, 2));
@@ -969,7 +1027,7 @@ TEST(KestrelmoorProgramTest, AtTwiceTheDesignSizeTheScreensDrawTheHighResolution
         int frames;
         std::vector<Blank> blanks;
     } menus[] = {
-        {"main_menu_consent_960x640", 58, {{190, 190, 350, 232}, {190, 243, 350, 285}}},
+        {"main_menu_consent_960x640", 58, kConsentBlanks},
         {"main_menu_960x640", 75, {{190, 190, 350, 232}, {190, 243, 350, 285}}},
         {"level_selection_factions_960x640", 100, {rank, {150, 86, 330, 114}, {0, 260, 480, 292}}},
         {"level_selection_plate_960x640", 145, {rank, {90, 78, 390, 112}, {160, 118, 330, 192}}},
@@ -1082,7 +1140,7 @@ TEST(KestrelmoorProgramTest, OnWiderScreensEveryControlStaysOnScreenAndReachable
             int frames;
             std::vector<Blank> blanks;
         } menus[] = {
-            {"main_menu_consent", 58, captions},
+            {"main_menu_consent", 58, kConsentBlanks},
             {"main_menu", 75, captions},
             {"level_selection_factions", 100, {rank, {150, 86, 330, 114}, {0, 260, 480, 292}}},
             {"level_selection_plate", 145, {rank, {90, 78, 390, 112}, {160, 118, 330, 192}}},

@@ -6,6 +6,7 @@
 #include "src/services/AnalyticsEvents.h"
 #include "src/units/UnitCamouflage.h"
 #include "src/units/UnitFortify.h"
+#include "support/AnalyticsHits.h"
 #include "support/FreshProfile.h"
 #include "support/GoldQuestEvents.h"
 #include "support/RulesFixture.h"
@@ -165,6 +166,7 @@ TEST_F(InteractionButtonTest, FortifyingCostsOneHundredGoldOrShowsThePopup) {
 }
 
 TEST_F(InteractionButtonTest, APaidButtonReportsThePurchaseAndTheLocalPlayersGoldSpent) {
+    kmtest::AnalyticsHits hits;
     enum Button { kFortify, kCamouflage };
     struct Case {
         Button button;
@@ -191,8 +193,13 @@ TEST_F(InteractionButtonTest, APaidButtonReportsThePurchaseAndTheLocalPlayersGol
         TestUnit* unit = selected(c.gold);
         MenuButtonToggleSprite* button = paidButtonOf(unit, c.button == kFortify);
         ASSERT_NE(button, nullptr);
+        kestrelmoor::PlayerProfile::sharedInstance();
+        hits.restart();
         button->activate();
-        EXPECT_EQ(kestrelmoor::getReportedAnalyticsEvents(), c.events) << c.gold << " " << c.gameMode;
+        std::vector<std::string> events = hits.events();
+        const std::vector<std::string>& achievements = kestrelmoor::getReportedAnalyticsEvents();
+        events.insert(events.end(), achievements.begin(), achievements.end());
+        EXPECT_EQ(events, c.events) << c.gold << " " << c.gameMode;
         EXPECT_EQ(kmtest::ScopedGoldQuestEvents::spent(), c.profileSpent)
             << c.gold << " " << c.gameMode;
         InteractionButtonHandler::purge();

@@ -304,6 +304,15 @@ void collectFrameNames(const Json::Value& value, std::set<std::string>* names) {
 
 Json::Value description(const std::string& name);
 
+// The consent popup's green confirm button records a refusal: the texts must ask whether statistics stay off.
+TEST_F(ResourceKitTest, TheConsentQuestionAsksWhetherStatisticsStayOffSoTheGreenTickDeclines) {
+    loadEnglishTexts();
+    EXPECT_EQ(mvutil::Language::getString("T_GOOGLE_ANALYTICS_TITLE"), "Keep usage statistics off?");
+    EXPECT_EQ(mvutil::Language::getString("T_GOOGLE_ANALYTICS_TEXT"),
+              "The game can note which maps you play and how your battles end, without your name or any device "
+              "details. The tick keeps this off; the cross allows it.");
+}
+
 TEST_F(ResourceKitTest, EveryFrameTheCodeOrTheDataNamesIsInTheGeneratedSheets) {
     std::set<std::string> named;
     for (const RequiredGroup& group : requiredNames()) {

@@ -13,6 +13,7 @@
 #include "src/script/MissionManager.h"
 #include "src/script/MissionSaveRecord.h"
 #include "src/services/AnalyticsEvents.h"
+#include "support/AnalyticsHits.h"
 #include "support/BattleFixture.h"
 #include "support/EndSceneKit.h"
 #include "support/FreshProfile.h"
@@ -94,7 +95,8 @@ protected:
         }
         MissionManager::sharedInstance()->applySaveData(record);
         battle->setXpTotal(battleXp);
-        clearReportedAnalyticsEvents();
+        PlayerProfile::sharedInstance();
+        hits.restart();
         end = EndScene::create(battle, surrendered);
         return end.get();
     }
@@ -104,13 +106,14 @@ protected:
         runFrames(1);
     }
 
-    static bool reported(const std::string& prefix) {
-        const auto& events = getReportedAnalyticsEvents();
+    bool reported(const std::string& prefix) const {
+        const std::vector<std::string> events = hits.events();
         return std::any_of(events.begin(), events.end(),
                            [&](const std::string& event) { return event.rfind(prefix, 0) == 0; });
     }
 
     gannet::GNRetained<EndScene> end;
+    kmtest::AnalyticsHits hits;
 };
 
 TEST_F(EndSceneTest, TheResultIsSettledAndSavedBeforeTheFirstFrame) {
@@ -157,6 +160,9 @@ TEST_F(EndSceneTest, TheResultIsSettledAndSavedBeforeTheFirstFrame) {
         EXPECT_EQ(profile->isCampaignUnlocked(2), test.campaignUnlocked == 2);
         EXPECT_EQ(profile->isLevelUnlocked(test.levelUnlocked), test.levelUnlocked != -1);
         EXPECT_TRUE(reported(test.mapEvent));
+        // The band is that of the gold the battle brought (0 or 400 on the 1000 before), not of the new total.
+        const std::string map = "MAP_" + std::to_string(test.levelId);
+        EXPECT_TRUE(reported("GOLD|EARNED_GOLD_" + map + "|0 - 499")) << end->getResult().savedGold();
         nextBattle();
         kmtest::purgeProfile();
     }

@@ -19,6 +19,7 @@
 #include "src/profile/PlayerProfile.h"
 #include "src/services/AnalyticsEvents.h"
 #include "src/util/PauseCounters.h"
+#include "support/AnalyticsHits.h"
 #include "support/BattleFixture.h"
 #include "support/FreshProfile.h"
 #include "support/LevelSelectionLevels.h"
@@ -159,11 +160,11 @@ TEST_F(LoadingSceneMenuTest, ThePauseOverlaysFlagIsAsBeforeWhateverWasSetMeanwhi
 }
 
 TEST_F(LoadingSceneMenuTest, EnteringReportsItsView) {
-    clearReportedAnalyticsEvents();
+    kmtest::AnalyticsHits hits;
     PlayerProfile::sharedInstance()->answerAnalyticsPopup(true);
     gannet::GNRetained<LoadingSceneMenu> loading(withoutSheets(LoadingSceneMenu::create(1, 0, -1, -1)));
     loading->onEnter();
-    const std::vector<std::string>& events = getReportedAnalyticsEvents();
+    const std::vector<std::string> events = hits.events();
     EXPECT_NE(std::find(events.begin(), events.end(), "VIEW|LoadingSceneMenu|"), events.end());
     loading->onExit();
 }

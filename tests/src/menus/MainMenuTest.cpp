@@ -7,6 +7,7 @@
 #include "gannet/label_nodes/GNLabelTTF.h"
 #include "gannet/layers_scenes/GNScene.h"
 #include "gannet/sprite_nodes/GNSprite.h"
+#include "service/analytics/AnalyticsManager.h"
 #include "service/core/Framework.h"
 #include "service/multiplayer/MultiplayerManager.h"
 #include "service/social/SocialGamingManager.h"
@@ -25,6 +26,7 @@
 #include "src/script/QuestHandler.h"
 #include "src/services/AnalyticsEvents.h"
 #include "src/util/PauseCounters.h"
+#include "support/AnalyticsHits.h"
 #include "support/BattleFixture.h"
 #include "support/FreshProfile.h"
 #include "support/LevelSelectionLevels.h"
@@ -190,6 +192,7 @@ TEST_F(MainMenuTest, TheEntryBlockEndsBeforeTheIntroIsOverAndAStartUpPopupHoldsO
     };
     // A fresh profile's reward is due from the next day on.
     const int64_t nextDay = (static_cast<int64_t>(std::time(nullptr)) + 2 * 86400) * 1000000;
+    kmtest::AnalyticsHits hits;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         PlayerProfile::setClock(nullptr);
@@ -202,11 +205,11 @@ TEST_F(MainMenuTest, TheEntryBlockEndsBeforeTheIntroIsOverAndAStartUpPopupHoldsO
             PlayerProfile::setClock([nextDay] { return nextDay; });
         }
         profile->save();
-        clearReportedAnalyticsEvents();
+        hits.clear();
         resetInputBlock();
         show(MainMenu::create(0, 0, 1));
         // No consent yet: the menu's view is not reported.
-        EXPECT_TRUE(getReportedAnalyticsEvents().empty());
+        EXPECT_TRUE(hits.events().empty());
         runSeconds(1.4f);
         EXPECT_TRUE(isInputBlocked());
         runSeconds(0.2f);
@@ -218,18 +221,110 @@ TEST_F(MainMenuTest, TheEntryBlockEndsBeforeTheIntroIsOverAndAStartUpPopupHoldsO
             continue;
         }
         if (auto* question = dynamic_cast<AnalyticsNode*>(popup->getContent())) {
-            question->accept();
+            // The plain button allows statistics and closes the popup.
+            question->onCancelPressed();
             EXPECT_TRUE(profile->isAnalyticsEnabled());
-            const std::vector<std::string>& events = getReportedAnalyticsEvents();
+            const std::vector<std::string> events = hits.events();
             EXPECT_NE(std::find(events.begin(), events.end(), "VIEW|MainMenu|"), events.end());
         } else {
             auto* reward = dynamic_cast<DailyRewardNode*>(popup->getContent());
             ASSERT_NE(reward, nullptr);
             reward->close();
             EXPECT_FALSE(profile->isDailyRewardDue());
+            popup->close();
         }
         EXPECT_FALSE(isInputBlocked());
-        popup->close();
+        runSeconds(1.0f);
+        PlayerProfile::setClock(nullptr);
+    }
+}
+
+// The kit asks whether statistics should stay off: the green confirm button is the refusal.
+TEST_F(MainMenuTest, TheGreenButtonKeepsAnalyticsOffAndThePlainOneRestartsTheServiceWithOneMenuView) {
+    struct Case {
+        const char* what;
+        bool green;
+        bool enabled;
+        const char* backend;
+        long views;
+    };
+    const Case cases[] = {
+        {"the green confirm button", true, false, "dummy", 0},
+        {"the plain cancel button", false, true, "google", 1},
+    };
+    kmtest::addSizedFrame("ButtonMiddle", 64.0f, 36.0f);
+    kmtest::addSizedFrame("ButtonMiddleGreen", 64.0f, 36.0f);
+    kmtest::AnalyticsHits hits;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        kmtest::purgeProfile();
+        PlayerProfile* profile = PlayerProfile::sharedInstance();
+        hits.clear();
+        resetInputBlock();
+        show(MainMenu::create(0, 0, 1));
+        runSeconds(1.6f);
+        Popup* popup = topPopup();
+        ASSERT_NE(popup, nullptr);
+        auto* question = dynamic_cast<AnalyticsNode*>(popup->getContent());
+        ASSERT_NE(question, nullptr);
+        MenuButton* button = c.green ? question->getConfirmButton() : question->getCancelButton();
+        ASSERT_NE(button, nullptr);
+        button->activate();
+        EXPECT_EQ(profile->isAnalyticsEnabled(), c.enabled);
+        EXPECT_FALSE(profile->isAnalyticsPopupDue());
+        EXPECT_EQ(mvutil::AnalyticsManager::sharedInstance()->getModuleBackend("Analytics"), c.backend);
+        const std::vector<std::string> events = hits.events();
+        EXPECT_EQ(std::count(events.begin(), events.end(), "VIEW|MainMenu|"), c.views);
+        EXPECT_EQ(events.size(), static_cast<size_t>(c.views));
+        EXPECT_FALSE(isInputBlocked());
+        runSeconds(1.0f);
+        EXPECT_EQ(topPopup(), nullptr) << "the answer closed the popup";
+    }
+}
+
+TEST_F(MainMenuTest, ADeclinedQuestionComesBackAtTheFirstCheckMoreThanTheIntervalLaterUnlessANoticeIsUp) {
+    const int64_t answered = 1800000000;
+    struct Case {
+        const char* what;
+        int64_t later;
+        bool notice;
+        bool asked;
+    };
+    const Case cases[] = {
+        {"exactly one day later", 86400, false, false},
+        {"a second more", 86401, false, true},
+        {"a second more, with a notice up", 86401, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        kmtest::purgeProfile();
+        PlayerProfile::setClock([answered] { return answered * 1000000; });
+        PlayerProfile* profile = PlayerProfile::sharedInstance();
+        profile->setAnalyticsPopupInterval(86400);
+        profile->answerAnalyticsPopup(false);
+        profile->markDailyRewardCollected();
+        const int64_t now = answered + c.later;
+        PlayerProfile::setClock([now] { return now * 1000000; });
+        resetInputBlock();
+        show(MainMenu::create(0, 0, 1));
+        runSeconds(1.0f);
+        gannet::GNRetained<Popup> notice;
+        if (c.notice) {
+            notice = Popup::createLarge(gannet::GNLabelTTF::create("Notice", "", 12.0f));
+            ASSERT_NE(notice.get(), nullptr);
+            notice->open();
+        }
+        runSeconds(1.0f);
+        Popup* popup = topPopup();
+        const bool asked = popup && dynamic_cast<AnalyticsNode*>(popup->getContent());
+        EXPECT_EQ(asked, c.asked);
+        EXPECT_TRUE(profile->isAnalyticsPopupDue() == (c.later > 86400));
+        // Whatever is up (the notice, the question or the daily reward) goes before the next case.
+        for (int round = 0; round < 4 && topPopup(); ++round) {
+            topPopup()->close();
+            runSeconds(0.5f);
+        }
+        EXPECT_EQ(topPopup(), nullptr);
         runSeconds(1.0f);
         PlayerProfile::setClock(nullptr);
     }

@@ -3,7 +3,6 @@
 #include "gannet/base/GNDictionary.h"
 #include "gannet/base/GNString.h"
 #include "gannet/label_nodes/GNLabelTTF.h"
-#include "service/analytics/AnalyticsManager.h"
 #include "service/billing/BillingManager.h"
 #include "service/core/Framework.h"
 #include "service/data/GNDictionaryExtensions.h"
@@ -13,6 +12,7 @@
 #include "src/profile/PlayerProfile.h"
 #include "src/script/QuestHandler.h"
 #include "src/services/AdBannerManager.h"
+#include "support/AnalyticsHits.h"
 #include "support/BattleFixture.h"
 #include "support/FreshProfile.h"
 #include "support/LogCapture.h"
@@ -109,6 +109,8 @@ TEST_F(SplashSceneTest, OnlySecureOrLoopbackAddressesAreAsked) {
 }
 
 TEST_F(SplashSceneTest, TheStartUpTakesOneStepAFrame) {
+    kmtest::AnalyticsHits hits;
+    PlayerProfile::sharedInstance()->answerAnalyticsPopup(true);
     folders->addResource("config.plist",
                          "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
                          "<key>analytics</key><dict><key>popup.interval</key><string>2</string></dict>"
@@ -142,8 +144,8 @@ TEST_F(SplashSceneTest, TheStartUpTakesOneStepAFrame) {
     scene->update(0.0f);
     PlayerProfile* profile = PlayerProfile::sharedInstance();
     EXPECT_EQ(profile->getStartCount(), 1);
-    const auto& views = mvutil::AnalyticsManager::sharedInstance()->getRequests();
-    EXPECT_NE(std::find(views.begin(), views.end(), "enterView SplashScene"), views.end());
+    const std::vector<std::string> views = hits.events();
+    EXPECT_NE(std::find(views.begin(), views.end(), "VIEW|SplashScene|"), views.end());
     EXPECT_EQ(scene->getState(), 6);
 }
 

@@ -23,6 +23,7 @@
 #include "src/script/MissionManager.h"
 #include "src/services/AnalyticsEvents.h"
 #include "src/util/SaveFiles.h"
+#include "support/AnalyticsHits.h"
 #include "support/BattleFixture.h"
 #include "support/EndSceneKit.h"
 #include "support/LogCapture.h"
@@ -143,17 +144,18 @@ TEST_F(GameEndHandlerTest, OnlineMatchEndsWithResultsFromTheLocalRule) {
     };
     // Side 1 is this device's ("p-me"), side 0 the opponent's ("p-you").
     const Case cases[] = {
-        {"local surrender", 0, -1, false, false, "p-you:3 p-me:1", "MAPS|TBMP_MAPS_SURRENDER|MAP_1|0"},
-        {"draw", 1, -1, true, false, "p-me:2 p-you:2", "MAPS|TBMP_MAPS_LOST|MAP_1|0"},
-        {"local win", 1, 1, true, true, "p-me:3 p-you:1", "GOLD_TBMP|TBMP_MAPS_WON|MAP_1|0"},
+        {"local surrender", 0, -1, false, false, "p-you:3 p-me:1", "MAPS|TBMP_MAPS_SURRENDER|MAP_1"},
+        {"draw", 1, -1, true, false, "p-me:2 p-you:2", "MAPS|TBMP_MAPS_LOST|MAP_1"},
+        {"local win", 1, 1, true, true, "p-me:3 p-you:1", "GOLD_TBMP|TBMP_MAPS_WON|MAP_1"},
     };
+    kmtest::AnalyticsHits hits;
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
         startBattle(GameSetup::kOnlineMatch, startOnlineMatch());
         Player* local = battle->getLocalPlayer();
         ASSERT_EQ(local, player(1));
         getGameContext()->updateObject("active.player", local);
-        clearReportedAnalyticsEvents();
+        hits.restart();
         if (test.playerMessage) {
             dispatch(PlayerMessage(35, test.first, 0, test.winnerIndex < 0 ? nullptr : player(test.winnerIndex)));
         } else {
@@ -163,8 +165,7 @@ TEST_F(GameEndHandlerTest, OnlineMatchEndsWithResultsFromTheLocalRule) {
                                      std::to_string(mvutil::MultiplayerManager::sharedInstance()->getLastSentData().size()) +
                                      " " + test.results + " ");
         EXPECT_FALSE(mvutil::MultiplayerManager::sharedInstance()->getLastSentData().empty());
-        ASSERT_FALSE(getReportedAnalyticsEvents().empty());
-        EXPECT_EQ(getReportedAnalyticsEvents().back(), test.analytics);
+        EXPECT_EQ(hits.last(), test.analytics);
         EXPECT_EQ(battle->getMatchWonMark(), test.won);
         EXPECT_EQ(battle->getWinnerParticipantId(), test.won ? "p-me" : "p-you");
         auto* end = sceneAfterTransition<MultiplayerEndScene>();
@@ -224,12 +225,14 @@ TEST_F(GameEndHandlerTest, PassAndPlayShowsTheWinnerOrDrawAndDropsTheLevelSave) 
         {"draw", -1, "MAPS|MAPS_DRAW|MAP_1"},
         {"a winner", 0, "MAPS|MAPS_WON|MAP_1"},
     };
+    kmtest::AnalyticsHits hits;
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
         startBattle(GameSetup::kLocalMultiplayer);
         battle->saveGame();
         ASSERT_TRUE(savegameExists(1));
         Player* winner = test.winnerIndex < 0 ? nullptr : player(test.winnerIndex);
+        hits.restart();
         dispatch(PlayerMessage(35, 1, 0, winner));
         Popup* popup = NotificationManager::sharedInstance()->getTopPopup();
         ASSERT_NE(popup, nullptr);
@@ -241,7 +244,7 @@ TEST_F(GameEndHandlerTest, PassAndPlayShowsTheWinnerOrDrawAndDropsTheLevelSave) 
                    : mvutil::Language::getString("T_MULTIPLAYER_GAME_DRAWN");
         EXPECT_EQ(std::string(label->getString()),
                   headline + "\n\n" + mvutil::Language::getString("T_MULTIPLAYER_START_NEW_GAME"));
-        EXPECT_EQ(getReportedAnalyticsEvents().back(), test.analytics);
+        EXPECT_EQ(hits.last(), test.analytics);
         EXPECT_FALSE(savegameExists(1));
         runFrames(40);
         EXPECT_EQ(gannet::GNDirector::sharedDirector()->getRunningScene(), battle.get());

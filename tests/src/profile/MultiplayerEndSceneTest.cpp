@@ -1,6 +1,5 @@
 #include "src/profile/MultiplayerEndScene.h"
 
-#include "service/analytics/AnalyticsManager.h"
 #include "service/core/Framework.h"
 #include "service/multiplayer/MultiplayerManager.h"
 #include "service/multiplayer/TurnbasedMatch.h"
@@ -8,6 +7,7 @@
 #include "src/players/Player.h"
 #include "src/profile/PlayerProfile.h"
 #include "src/scenes/GameScene.h"
+#include "support/AnalyticsHits.h"
 #include "support/BattleFixture.h"
 #include "support/EndSceneKit.h"
 #include "support/FreshProfile.h"
@@ -42,9 +42,9 @@ public:
     int pictures = 0;
 };
 
-int sharedVictories() {
-    const auto& requests = mvutil::AnalyticsManager::sharedInstance()->getRequests();
-    return static_cast<int>(std::count(requests.begin(), requests.end(), "logEvent SHARE_TBMP_VICTORY"));
+int sharedVictories(const kmtest::AnalyticsHits& hits) {
+    const std::vector<std::string> events = hits.events();
+    return static_cast<int>(std::count(events.begin(), events.end(), "SHARE_TBMP_VICTORY|SHARE_TBMP_VICTORY|"));
 }
 
 class MultiplayerEndSceneTest : public kmtest::BattleFixture {
@@ -165,9 +165,10 @@ TEST_F(MultiplayerEndSceneTest, OnlyTheWinnerSharesAndOnlyASavedPictureIsShared)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Player* local = startOnlineBattle();
+        kmtest::AnalyticsHits hits;
         album.accepts = c.accepts;
         album.pictures = 0;
-        const int events = sharedVictories();
+        const int events = sharedVictories(hits);
         gannet::GNRetained<MultiplayerEndScene> end(
             MultiplayerEndScene::create(onlineMatch.get(), c.won, local, 1, *battle->getGameSetup(), true, 5.0f));
         ASSERT_NE(end.get(), nullptr);
@@ -182,7 +183,7 @@ TEST_F(MultiplayerEndSceneTest, OnlyTheWinnerSharesAndOnlyASavedPictureIsShared)
             mvutil::Framework::runMainThreadTasks();
         }
         EXPECT_EQ(album.pictures, c.pictures);
-        EXPECT_EQ(sharedVictories() - events, c.events);
+        EXPECT_EQ(sharedVictories(hits) - events, c.events);
         end.reset();
         nextBattle();
     }

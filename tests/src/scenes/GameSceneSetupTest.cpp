@@ -20,6 +20,7 @@
 #include "src/units/TransportComponent.h"
 #include "src/units/Unit.h"
 #include "support/BattleFixture.h"
+#include "support/GameAnalyticsHits.h"
 #include "support/LogCapture.h"
 #include "support/SoundFixture.h"
 
@@ -221,6 +222,7 @@ TEST_F(GameSceneSetupTest, ANewBattlePublishesItsStateAndStarts) {
     loadBattleLevels({level});
     writeMissionScript("mission1", "begun = 0\nfunction begin() begun = begun + 1 end\n");
     kmtest::MessageLog started({1});
+    kmtest::GameAnalyticsHits hits;
     ASSERT_NE(newBattle(1, setupOf(GameSetup::kSinglePlayer)), nullptr);
     Context* context = getGameContext();
     EXPECT_EQ(context->getInt("game.mode"), 0);
@@ -236,7 +238,7 @@ TEST_F(GameSceneSetupTest, ANewBattlePublishesItsStateAndStarts) {
     EXPECT_TRUE(ActionRecorder::sharedInstance()->isRecording());
     ASSERT_NE(ScriptManager::sharedInstance(), nullptr);
     EXPECT_EQ(evalScript("return begun"), "1") << "a new battle starts its script";
-    EXPECT_EQ(getReportedAnalyticsEvents(), std::vector<std::string>{"MAPS|MAPS_PLAYED|MAP_1"});
+    EXPECT_EQ(hits.events(), std::vector<std::string>{"MAPS|MAPS_PLAYED|MAP_1"});
 
     // The players see the HUD's keys, the HUD the map's, the map the battle's.
     auto* player = static_cast<Player*>(battle->getPlayers()->objectAtIndex(0));
@@ -247,7 +249,7 @@ TEST_F(GameSceneSetupTest, ANewBattlePublishesItsStateAndStarts) {
     PlayerProfile::sharedInstance()->answerAnalyticsPopup(true);
     runBattle();
     EXPECT_EQ(activePlayer(), player);
-    EXPECT_EQ(getReportedAnalyticsEvents().back(), "VIEW|MAP_1|");
+    EXPECT_EQ(hits.last(), "VIEW|MAP_1|");
     EXPECT_TRUE(ScriptManager::sharedInstance()->isRunning());
 }
 

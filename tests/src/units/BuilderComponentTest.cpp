@@ -12,6 +12,7 @@
 #include "src/units/SupplyComponent.h"
 #include "src/units/UnitMine.h"
 #include "support/BuildTransformFixture.h"
+#include "support/GameAnalyticsHits.h"
 #include "support/UnitEventLog.h"
 
 #include <gtest/gtest.h>
@@ -127,7 +128,8 @@ TEST_F(BuilderComponentTest, OnlyFreeNeighboursWithoutAKnownMineAreOffered) {
 }
 
 TEST_F(BuilderComponentTest, ALoadEqualToTheCostBuildsAnUnownedUnitOwnedByTheBuildersIndex) {
-    kestrelmoor::clearReportedAnalyticsEvents();
+    kmtest::GameAnalyticsHits hits;
+    hits.restartWithProfile();
     engineer->setPlayer(enemy);
     kestrelmoor::getGameContext()->setObject("active.player", enemy);
     ASSERT_EQ(engineer->getSupplyComponent()->getSupplyLoad(), 30);
@@ -149,7 +151,7 @@ TEST_F(BuilderComponentTest, ALoadEqualToTheCostBuildsAnUnownedUnitOwnedByTheBui
     EXPECT_EQ(log.count('M', 94), 1u);
     EXPECT_TRUE(builder->getBuildTiles().empty());
     EXPECT_EQ(engineer->getContext()->getInt("selection.handled"), 1);
-    EXPECT_EQ(kestrelmoor::getReportedAnalyticsEvents().size(), 1u) << "reported as a unit purchase";
+    EXPECT_EQ(hits.withAchievements().size(), 1u) << "reported as a unit purchase";
 }
 
 TEST_F(BuilderComponentTest, ATapOnAHiddenEnemyMineRevealsItAndBuildsNothing) {

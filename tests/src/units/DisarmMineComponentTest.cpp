@@ -7,8 +7,9 @@
 #include "src/units/UnitFactory.h"
 #include "src/units/UnitMine.h"
 #include "support/CombatFixture.h"
-#include "support/UnitEventLog.h"
+#include "support/GameAnalyticsHits.h"
 #include "support/QuestEventNames.h"
+#include "support/UnitEventLog.h"
 
 #include "src/services/AnalyticsEvents.h"
 
@@ -114,6 +115,7 @@ TEST_F(DisarmMineComponentTest, TheFirstTapChoosesTheMineTheSecondDisarmsItForIt
 }
 
 TEST_F(DisarmMineComponentTest, ADisarmIsAPurchaseAnAchievementForAHumanSideAndALocalSidesQuest) {
+    kmtest::GameAnalyticsHits hits;
     const kmtest::ScopedQuestEventNames questNames;
     struct Case {
         std::string name;
@@ -132,13 +134,13 @@ TEST_F(DisarmMineComponentTest, ADisarmIsAPurchaseAnAchievementForAHumanSideAndA
         kestrelmoor::UnitFactory::sharedInstance();
         me->setGold(100);
         me->setComputer(c.computer);
-        kestrelmoor::clearReportedAnalyticsEvents();
+        hits.restartWithProfile();
         kmtest::ScopedQuestEventNames::clear();
         TestUnit* mine = mineAt(enemy, around[0], false);
         TestUnit* disarmer = disarmerAt(kDisarmerType);
         tap(disarmer, mine);
         tap(disarmer, mine);
-        EXPECT_EQ(kestrelmoor::getReportedAnalyticsEvents(), c.events);
+        EXPECT_EQ(hits.withAchievements(), c.events);
         EXPECT_EQ(kmtest::ScopedQuestEventNames::sent(), c.quests);
         me->setComputer(false);
     }

@@ -9,8 +9,9 @@
 #include "src/units/UnitFactory.h"
 #include "src/units/UnitMine.h"
 #include "support/CombatFixture.h"
-#include "support/UnitEventLog.h"
+#include "support/GameAnalyticsHits.h"
 #include "support/QuestEventNames.h"
+#include "support/UnitEventLog.h"
 
 #include "src/services/AnalyticsEvents.h"
 
@@ -132,6 +133,7 @@ TEST_F(MinelayerComponentTest, ATapOnACandidateLaysAnOwnMinePaidWithAmmunition) 
 }
 
 TEST_F(MinelayerComponentTest, ALaidMineIsAPurchaseOfItsTemplateAndALocalSidesQuest) {
+    kmtest::GameAnalyticsHits hits;
     const kmtest::ScopedQuestEventNames questNames;
     struct Case {
         std::string name;
@@ -144,7 +146,7 @@ TEST_F(MinelayerComponentTest, ALaidMineIsAPurchaseOfItsTemplateAndALocalSidesQu
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        kestrelmoor::clearReportedAnalyticsEvents();
+        hits.restartWithProfile();
         kmtest::ScopedQuestEventNames::clear();
         layer->setPlayer(c.enemyLays ? enemy : me);
         kestrelmoor::TaskData on(111, MinelayerComponent::kMode, 0);
@@ -153,7 +155,7 @@ TEST_F(MinelayerComponentTest, ALaidMineIsAPurchaseOfItsTemplateAndALocalSidesQu
         tap(place);
         ASSERT_NE(tile(place.first, place.second)->getMine(), nullptr);
         const std::string name = kestrelmoor::UnitTemplate::getById(kMineType)->analyticsName;
-        EXPECT_EQ(kestrelmoor::getReportedAnalyticsEvents(),
+        EXPECT_EQ(hits.withAchievements(),
                   std::vector<std::string>{"UNIT|PURCHASED|" + name + "|2"});
         EXPECT_EQ(kmtest::ScopedQuestEventNames::sent(), c.quests);
     }

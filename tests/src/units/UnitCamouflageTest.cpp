@@ -8,6 +8,7 @@
 #include "src/services/AnalyticsEvents.h"
 #include "src/units/UnitMovement.h"
 #include "src/units/UnitSaveData.h"
+#include "support/GameAnalyticsHits.h"
 #include "support/MapFixture.h"
 #include "support/UnitEventLog.h"
 
@@ -167,6 +168,7 @@ TEST_F(UnitCamouflageTest, AirCoverHidesFromAnAdjacentAircraftThatMayEvenEnterTh
 }
 
 TEST_F(UnitCamouflageTest, SilentRunningKeepsTheCamouflageOnlyWhenLeavingCover) {
+    kmtest::GameAnalyticsHits hits;
     struct Case {
         const char* name;
         int32_t startColumn;
@@ -180,7 +182,7 @@ TEST_F(UnitCamouflageTest, SilentRunningKeepsTheCamouflageOnlyWhenLeavingCover) 
         {"from grass, silent", 3, true, false, 0},
     };
     for (const Case& c : cases) {
-        kestrelmoor::clearReportedAnalyticsEvents();
+        hits.restartWithProfile();
         makeCamouflageMap({"0 0 0 0 0 0", "0 1 0 0 0 0", "0 0 0 0 0 0"});
         TestUnit* silent = unit(kSilent, 0, c.startColumn, 1);
         send(silent, 97, 0, 1);
@@ -188,8 +190,8 @@ TEST_F(UnitCamouflageTest, SilentRunningKeepsTheCamouflageOnlyWhenLeavingCover) 
         silent->getCamouflageComponent()->setModeActive(c.silentRunning);
         move(silent, {{c.startColumn + 1, 1}});
         EXPECT_EQ(silent->isCamouflaged(), c.keeps) << c.name;
-        const std::vector<std::string>& events = kestrelmoor::getReportedAnalyticsEvents();
-        EXPECT_EQ(std::count(events.begin(), events.end(), "TILES_MOVED_SILENT_RUN||"), c.silentTilesReported)
+        const std::vector<std::string> events = hits.withAchievements();
+        EXPECT_EQ(std::count(events.begin(), events.end(), "TILES_MOVED_SILENT_RUN|TILES_MOVED_SILENT_RUN|"), c.silentTilesReported)
             << c.name;
         resetGame();
         map->cleanup();

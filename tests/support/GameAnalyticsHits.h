@@ -1,0 +1,35 @@
+#pragma once
+
+// The game's usage events as the analytics service's hits, followed by the reports the achievement
+// stand-ins keep. Making a player profile puts the service on its dummy until the player agrees, so the
+// service is restarted on its local backend after the profile is there.
+
+#include "src/profile/PlayerProfile.h"
+#include "src/services/AnalyticsEvents.h"
+#include "support/AnalyticsHits.h"
+
+#include <string>
+#include <vector>
+
+namespace kmtest {
+
+class GameAnalyticsHits : public AnalyticsHits {
+public:
+    GameAnalyticsHits() { restartWithProfile(); }
+
+    // Forgets what was sent and reported so far.
+    void restartWithProfile() const {
+        kestrelmoor::PlayerProfile::sharedInstance();
+        restart();
+        kestrelmoor::clearReportedAnalyticsEvents();
+    }
+
+    std::vector<std::string> withAchievements() const {
+        std::vector<std::string> all = events();
+        const std::vector<std::string>& reported = kestrelmoor::getReportedAnalyticsEvents();
+        all.insert(all.end(), reported.begin(), reported.end());
+        return all;
+    }
+};
+
+} // namespace kmtest
