@@ -46,9 +46,15 @@ BillingBackendAppStore::BillingBackendAppStore(const std::string& moduleId, cons
 }
 
 BillingBackendAppStore::~BillingBackendAppStore() {
-    if (mObservedQueue) {
+    stopObserving();
+}
+
+void BillingBackendAppStore::stopObserving() {
+    // A queue that was uninstalled meanwhile may be gone already.
+    if (mObservedQueue && mObservedQueue == PaymentQueue::defaultQueue()) {
         mObservedQueue->removeTransactionObserver(this);
     }
+    mObservedQueue = nullptr;
 }
 
 void BillingBackendAppStore::registerClass() {
@@ -96,10 +102,7 @@ void BillingBackendAppStore::setup() {
 
 void BillingBackendAppStore::dispose() {
     PlatformBackend::dispose();
-    if (mObservedQueue) {
-        mObservedQueue->removeTransactionObserver(this);
-        mObservedQueue = nullptr;
-    }
+    stopObserving();
     mProductRequest.reset();
 }
 

@@ -51,6 +51,7 @@ public:
     size_t getOpenTransactionCount() const;
 
 private:
+    void stopObserving();
     bool isOpen(const std::string& transactionId) const;
     // False when the limit is reached.
     bool keepOpen(const PaymentTransaction& transaction);

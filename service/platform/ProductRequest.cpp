@@ -22,7 +22,8 @@ ProductRequest::ProductRequest(std::string moduleId, const std::set<std::string>
 }
 
 ProductRequest::~ProductRequest() {
-    if (mService) {
+    // A service that was uninstalled meanwhile may be gone already.
+    if (mService && mService == ProductsRequestService::defaultService()) {
         mService->cancelProductsRequests(this);
     }
 }

@@ -18,6 +18,7 @@
 #include "src/util/DataInputStream.h"
 #include "support/FreshProfile.h"
 #include "support/ResourceFolders.h"
+#include "support/ScriptedStore.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -47,6 +48,25 @@ public:
                       std::to_string(message->getParam2()));
     }
     std::vector<std::string> log;
+};
+
+// A store that notes, whenever it finishes a transaction, the gold "user.sav" holds at that moment.
+class SaveCheckingStore : public kmtest::ScriptedStore {
+public:
+    class FileProfile : public PlayerProfile {};
+    void finishTransaction(const mvinternal::PaymentTransaction& transaction) override {
+        auto* saved = new FileProfile();
+        auto* in = new kestrelmoor::DataInputStream();
+        if (in->initWithPath(gannet::GNFileUtils::sharedFileUtils()->getWritablePath() +
+                             PlayerProfile::kUserFileName)) {
+            saved->load(in);
+        }
+        in->release();
+        savedGoldAtFinish.push_back(saved->getGold());
+        saved->release();
+        ScriptedStore::finishTransaction(transaction);
+    }
+    std::vector<int32_t> savedGoldAtFinish;
 };
 
 class PurchaseDelegateTest : public testing::Test {
@@ -189,6 +209,33 @@ TEST_F(PurchaseDelegateTest, CreditedIdsFollowTheVersionsLastItemBoundedToTheLat
               std::vector<std::string>(profile()->getCreditedTransactions()));
     EXPECT_TRUE(read->hasCreditedTransaction("t69"));
     EXPECT_FALSE(read->hasCreditedTransaction("t5"));
+}
+
+TEST_F(PurchaseDelegateTest, TheStoreFinishesAPurchaseOnlyOnceItsCreditIsSaved) {
+    SaveCheckingStore store;
+    store.response.products = {
+        kmtest::ScriptedStore::product("com.mv.tidemarmoorpremium.gold_pack_03", "Large gold pack", "3.99")};
+    mvutil::BillingManager* billing = mvutil::BillingManager::sharedInstance();
+    billing->initModules();
+    billing->addDelegate(delegate(), "");
+    billing->requestInAppPurchaseAvailable("");
+    for (int pass = 0; pass < 4; ++pass) {
+        mvutil::Framework::runMainThreadTasks();
+    }
+    EXPECT_TRUE(delegate()->isPurchaseSupported());
+    EXPECT_EQ(messages.log.back(), "99 0 0");
+    const int32_t before = profile()->getGold();
+    delegate()->purchase(kestrelmoor::PRODUCT_GOLD_PACK_03);
+    mvutil::Framework::runMainThreadTasks();
+    EXPECT_THAT(store.payments, ElementsAre("com.mv.tidemarmoorpremium.gold_pack_03"));
+    store.report(kmtest::ScriptedStore::transaction("t1", "com.mv.tidemarmoorpremium.gold_pack_03"));
+    for (int pass = 0; pass < 3; ++pass) {
+        mvutil::Framework::runMainThreadTasks();
+    }
+    EXPECT_THAT(store.finished, ElementsAre("t1"));
+    EXPECT_THAT(store.savedGoldAtFinish, ElementsAre(before + 125000));
+    EXPECT_THAT(delegate()->getPendingPurchases(), IsEmpty());
+    billing->removeDelegate(delegate(), "");
 }
 
 } // namespace
