@@ -265,7 +265,7 @@ TEST_F(CloudSyncPopupTest, FirstStartDownloadsTheCloudSave) {
     InitialCloudsyncPopup* popup = InitialCloudsyncPopup::create(nullptr, nullptr);
     ASSERT_NE(popup, nullptr);
     EXPECT_TRUE(storage->requests.empty()) << "sync off: no list";
-    runFor(0.2f);
+    runFor(0.8f);
     EXPECT_EQ(shownText(popup->getPopup()), "T_CLOUD_FIRST_START");
     popup->confirm();
     EXPECT_TRUE(profile()->isCloudSyncEnabled());

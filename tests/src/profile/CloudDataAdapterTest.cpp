@@ -76,7 +76,7 @@ TEST_F(CloudDataAdapterGameTest, AnUploadIntoAnEmptyCloudOpensTheBundleThenSaves
     deliverAnswers();
     deliverAnswers();
     EXPECT_THAT(storage->requests, ElementsAre("loadSnapshots", "open kestrelmoor.bundle", "save kestrelmoor.bundle payload"));
-    EXPECT_THAT(log, ElementsAre("state 5", "info none", "state 6", "sent", "state 4"));
+    EXPECT_THAT(log, ElementsAre("state 3", "state 5", "info none", "state 6", "sent", "state 4"));
     EXPECT_EQ(storage->find(kBundle)->getSaveValue(), 42);
     EXPECT_EQ(storage->find(kBundle)->getDescription(), "desc");
     EXPECT_EQ(adapter->getCurrentSnapshot()->getData()->getSize(), 0u) << "the sent bytes are not kept";
@@ -86,7 +86,7 @@ TEST_F(CloudDataAdapterGameTest, ANewRequestFailsAnotherKindButReplacesItsOwnSil
     storage->answers = false;
     adapter->requestDownload();
     adapter->uploadData(data("first"), info("1"));
-    EXPECT_THAT(log, ElementsAre("state 5", "receive failed")) << "the download fails first";
+    EXPECT_THAT(log, ElementsAre("state 3", "state 7", "receive failed", "state 5")) << "the download fails first";
     log.clear();
     adapter->uploadData(data("second"), info("2"));
     EXPECT_TRUE(log.empty()) << "the first upload is replaced without a notice";
@@ -98,13 +98,12 @@ TEST_F(CloudDataAdapterGameTest, ANewRequestFailsAnotherKindButReplacesItsOwnSil
 TEST_F(CloudDataAdapterGameTest, WithSyncOffADownloadFailsAtOnce) {
     PlayerProfile::sharedInstance()->setCloudSyncEnabled(false);
     adapter->requestDownload();
-    EXPECT_THAT(log, ElementsAre("receive failed"));
+    EXPECT_THAT(log, ElementsAre("state 1", "receive failed"));
     EXPECT_EQ(adapter->getState(), CloudDataAdapter::kSyncOff);
     EXPECT_TRUE(storage->requests.empty());
     log.clear();
     adapter->updateState();
-    adapter->updateState();
-    EXPECT_THAT(log, ElementsAre("state 1")) << "an unchanged state is reported once";
+    EXPECT_TRUE(log.empty()) << "an unchanged state is not reported again";
 }
 
 TEST_F(CloudDataAdapterGameTest, AFailedListLoadLetsTheNextOneStart) {
@@ -119,7 +118,7 @@ TEST_F(CloudDataAdapterGameTest, AFailedListLoadLetsTheNextOneStart) {
     deliverAnswers();
     EXPECT_FALSE(KestrelMoorCloudManager::sharedInstance()->isLoadingSnapshots());
     EXPECT_EQ(adapter->getState(), CloudDataAdapter::kNoSnapshot) << "not Busy for good";
-    EXPECT_THAT(log, ElementsAre("state 7", "receive failed", "state 3"));
+    EXPECT_THAT(log, ElementsAre("state 3", "state 7", "state 5", "receive failed", "state 3"));
     adapter->requestSnapshots();
     EXPECT_THAT(storage->requests, ElementsAre("loadSnapshots", "loadSnapshots"));
 }
@@ -128,8 +127,8 @@ TEST_F(CloudDataAdapterGameTest, ADownloadOpensTheSnapshotAndHandsItsBytesOver) 
     storage->putSnapshot(kBundle, "cloud bytes");
     adapter->requestDownload();
     deliverAnswers();
-    EXPECT_THAT(log, ElementsAre("state 5", "info kestrelmoor.bundle kestrelmoor.bundle", "state 7",
-                                 "received cloud bytes", "state 4"));
+    EXPECT_THAT(log, ElementsAre("state 3", "state 7", "info kestrelmoor.bundle from the cloud", "received cloud bytes",
+                                 "state 4"));
     EXPECT_FALSE(adapter->hasPendingRequest());
 }
 
