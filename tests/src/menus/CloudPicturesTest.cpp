@@ -1,0 +1,130 @@
+// The cloud-save popups drawn from the resource kit in the headless context, answered by the scripted
+// cloud backend, and compared with stored pictures: the first-start question, its saved picture and its
+// download error, the settings popup with both saves, and the conflict popup over it. Text is hidden
+// before drawing: fonts differ between machines.
+#include "gannet/base/GNArray.h"
+#include "gannet/label_nodes/GNLabelTTF.h"
+#include "gannet/platform/GNFileFolders.h"
+#include "gannet/sprite_nodes/GNSpriteFrameCache.h"
+#include "gannet/support/GNFileUtils.h"
+#include "service/cloud/CloudStorageConflictData.h"
+#include "service/core/Framework.h"
+#include "service/graphics/SpriteSheetLoader.h"
+#include "src/app/ResourceManager.h"
+#include "src/hud/NotificationManager.h"
+#include "src/menus/CloudSyncResolveConflictPopup.h"
+#include "src/menus/CloudSyncSettingsPopup.h"
+#include "src/menus/InitialCloudsyncPopup.h"
+#include "src/profile/KestrelMoorCloudManager.h"
+#include "src/profile/PlayerProfile.h"
+#include "src/profile/SnapshotPayload.h"
+#include "support/BattleFixture.h"
+#include "support/CloudSaveSupport.h"
+#include "support/DrawnOnBlack.h"
+#include "support/ReferenceImage.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace kestrelmoor;
+
+namespace {
+
+class CloudPicturesTest : public kmtest::BattleFixture {
+protected:
+    void SetUp() override {
+        BattleFixture::SetUp();
+        gannet::GNFileUtils::purgeFileUtils();
+        gannet::gnSetResourceRootPath(KM_RESOURCE_KIT_DIR);
+        gannet::GNSpriteFrameCache::purgeSharedSpriteFrameCache();
+        ResourceManager::purgeSharedInstance();
+        for (const char* sheet : {"gfx/hudGlobal", "gfx/hudMenu", "gfx/artwork"}) {
+            ASSERT_TRUE(mvutil::loadSpriteSheet(sheet, 0)) << sheet;
+        }
+        mvutil::CloudStorageManager::purgeSharedInstance();
+        storage = kmtest::startScriptedCloud();
+        ASSERT_NE(storage, nullptr);
+        PlayerProfile::sharedInstance()->save();
+    }
+    void TearDown() override {
+        gannet::GNNode* layer = NotificationManager::sharedInstance();
+        while (gannet::GNNode* popup = layer->getChildByTag(NotificationManager::kSyncPopupTag)) {
+            popup->removeFromParentAndCleanup(true);
+        }
+        runFor(1.0f);
+        KestrelMoorCloudManager::purgeSharedInstance();
+        mvutil::CloudStorageManager::purgeSharedInstance();
+        BattleFixture::TearDown();
+    }
+
+    static void settle(float seconds = 0.8f) {
+        mvutil::Framework::runMainThreadTasks();
+        mvutil::Framework::runMainThreadTasks();
+        runFor(seconds);
+    }
+    static void hideText(gannet::GNNode* node) {
+        if (dynamic_cast<gannet::GNLabelTTF*>(node)) {
+            node->setVisible(false);
+        }
+        for (gannet::GNNode* child : gannet::GNArrayElements<gannet::GNNode>(node->getChildren())) {
+            hideText(child);
+        }
+    }
+    static ::testing::AssertionResult looksAsStored(const char* picture) {
+        gannet::GNNode* layer = NotificationManager::sharedInstance();
+        hideText(layer);
+        return kmtest::matchesReference(picture, kmtest::drawnOnBlack(layer), 480, 320, 2);
+    }
+    mvutil::CloudStorageSnapshot* putCloudSave() {
+        const std::vector<unsigned char> bytes = SnapshotPayload::buildBytes();
+        mvutil::CloudStorageSnapshot* snapshot =
+            storage->putSnapshot("kestrelmoor.bundle", std::string(bytes.begin(), bytes.end()), 3725, 0);
+        snapshot->setDescription("Ann\nCaptain\n120\n0\nid-1\n3\n950\nPhone\n\n");
+        return snapshot;
+    }
+
+    kmtest::ScriptedCloudStorage* storage = nullptr;
+};
+
+TEST_F(CloudPicturesTest, TheFirstStartQuestionItsSavedPictureAndItsError) {
+    putCloudSave();
+    InitialCloudsyncPopup* popup = InitialCloudsyncPopup::create(nullptr, nullptr);
+    ASSERT_NE(popup, nullptr);
+    runFor(1.0f);
+    EXPECT_TRUE(looksAsStored("cloud_first_start_question"));
+    popup->confirm();
+    // The spinner first: the frame shows one switch at a time.
+    runFor(0.6f);
+    settle(1.0f);
+    EXPECT_TRUE(looksAsStored("cloud_first_start_saved"));
+    popup->close(nullptr);
+    settle(1.0f);
+
+    PlayerProfile::sharedInstance()->setCloudSyncEnabled(false);
+    storage->answers = false;
+    InitialCloudsyncPopup* silent = InitialCloudsyncPopup::create(nullptr, nullptr);
+    runFor(1.0f);
+    silent->confirm();
+    runFor(61.0f);
+    EXPECT_TRUE(looksAsStored("cloud_first_start_error"));
+    silent->cancel();
+}
+
+TEST_F(CloudPicturesTest, TheSettingsWithBothSavesAndTheConflictAboveThem) {
+    PlayerProfile::sharedInstance()->setCloudSyncEnabled(true);
+    mvutil::CloudStorageSnapshot* snapshot = putCloudSave();
+    CloudSyncSettingsPopup* settings = CloudSyncSettingsPopup::create();
+    ASSERT_NE(settings, nullptr);
+    settle(1.0f);
+    EXPECT_TRUE(looksAsStored("cloud_settings"));
+    snapshot->setConflictData(mvutil::CloudStorageConflictData::create("c-1"));
+    storage->answer([snapshot](mvutil::CloudStorageDelegate* delegate, const std::string& id) {
+        delegate->onSnapshotOpenConflict(id, snapshot);
+    });
+    settle(1.0f);
+    EXPECT_TRUE(looksAsStored("cloud_conflict"));
+}
+
+} // namespace
