@@ -54,6 +54,8 @@ void CloudSyncPopup::attach() {
 }
 
 void CloudSyncPopup::close(MenuButton* /*sender*/) {
+    // A closed popup hears nothing more: a late answer must not open a message that holds it.
+    leaveAdapter();
     if (mPopup) {
         mPopup->disableInput();
     }
