@@ -1,14 +1,21 @@
 #include "src/profile/CloudDataAdapter.h"
 
 #include "src/profile/KestrelMoorCloudManager.h"
+#include "src/level/LevelData.h"
 #include "src/profile/PlayerProfile.h"
+#include "src/profile/SnapshotPayload.h"
 #include "support/CloudSaveSupport.h"
 #include "support/FreshProfile.h"
+#include "support/MapFixture.h"
 #include "support/ResourceFolders.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -168,6 +175,70 @@ TEST_F(CloudDataAdapterGameTest, TheManagerRegistersOnlyWithSyncOn) {
     storage->answers = true;
     deliverAnswers();
     EXPECT_FALSE(manager->isLoadingSnapshots());
+}
+
+} // namespace
+
+namespace {
+
+std::map<std::string, std::string> savedFiles(const std::string& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (kestrelmoor::SnapshotPayload::isSynchronisedName(name)) {
+            std::ifstream in(entry.path(), std::ios::binary);
+            files[name] = std::string(std::istreambuf_iterator<char>(in), {});
+        }
+    }
+    return files;
+}
+
+TEST_F(CloudDataAdapterGameTest, TwoDataFoldersSyncThroughTheCloud) {
+    kmtest::MapFixture::loadDescription(R"({
+      "tiles": [{"key": "grass", "baseCost": 1}],
+      "campaigns": [{"id": 1, "levels": [{"id": 3, "width": 2, "height": 2}, {"id": 12, "width": 2, "height": 2}]}]})");
+    folders.writable.write("level3-0.sav", "battle three");
+    folders.writable.write("level12-0.sav", "battle twelve");
+    PlayerProfile* first = PlayerProfile::sharedInstance();
+    first->setPlayerName("Ann");
+    first->setGold(950);
+    first->unlockLevel(12);
+    first->save();
+    SnapshotInfo info = SnapshotInfo::fromProfile();
+    info.description = info.buildDescription();
+    adapter->uploadData(kestrelmoor::SnapshotPayload::build(), info);
+    deliverAnswers();
+    deliverAnswers();
+    ASSERT_THAT(log, testing::Contains("sent"));
+    const std::string prefix = "save kestrelmoor.bundle ";
+    ASSERT_EQ(storage->requests.back().compare(0, prefix.size(), prefix), 0);
+    const std::string uploaded = storage->requests.back().substr(prefix.size());
+    const std::map<std::string, std::string> firstFiles = savedFiles(folders.writable.path());
+    ASSERT_EQ(firstFiles.size(), 3u);
+    PlayerProfile::purgeSharedInstance();
+
+    {
+        kmtest::ResourceFolders second;
+        PlayerProfile* profile = PlayerProfile::sharedInstance();
+        EXPECT_NE(profile->getPlayerName(), "Ann");
+        // Yes to the first-start question.
+        profile->setCloudSyncEnabled(true);
+        // The platform fills the snapshot's bytes when it opens it.
+        storage->find(kBundle)->setData(data(uploaded));
+        log.clear();
+        adapter->requestDownload();
+        deliverAnswers();
+        ASSERT_THAT(log, testing::Contains(testing::StartsWith("received #head")));
+        ASSERT_EQ(kestrelmoor::SnapshotPayload::apply(storage->find(kBundle)->getData()),
+                  kestrelmoor::SnapshotPayload::kApplied);
+        EXPECT_EQ(savedFiles(second.writable.path()), firstFiles);
+        EXPECT_EQ(profile->getPlayerName(), "Ann");
+        EXPECT_EQ(profile->getGold(), 950);
+        EXPECT_TRUE(profile->isLevelUnlocked(12));
+        EXPECT_TRUE(profile->isCloudSyncEnabled());
+        kmtest::purgeProfile();
+    }
+    kestrelmoor::LevelData::resetAllTablesForTesting();
 }
 
 } // namespace
