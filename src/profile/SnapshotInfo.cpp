@@ -13,27 +13,27 @@
 
 namespace kestrelmoor {
 
-namespace {
-
 // Reads fields one separator at a time as a line reader of a text stream does: once a read has run into
 // the end of the text, every further read fails and leaves the scratch text as it was.
-class DescriptionReader {
+class SnapshotInfo::DescriptionReader {
 public:
     DescriptionReader(const std::string& text, std::string* scratch) : mText(text), mScratch(scratch) {}
 
-    void read(char separator) {
+    // The scratch text after the read.
+    const std::string& read(char separator) {
         if (mEnded) {
-            return;
+            return *mScratch;
         }
         const size_t end = mText.find(separator, mPosition);
         if (end == std::string::npos) {
             *mScratch = mText.substr(mPosition);
             mPosition = mText.size();
             mEnded = true;
-            return;
+            return *mScratch;
         }
         *mScratch = mText.substr(mPosition, end - mPosition);
         mPosition = end + 1;
+        return *mScratch;
     }
 
 private:
@@ -42,6 +42,8 @@ private:
     size_t mPosition = 0;
     bool mEnded = false;
 };
+
+namespace {
 
 // Optional blanks, an optional sign and digits; 0 without digits; saturated at the 64-bit range.
 int64_t leadingNumber(const std::string& text) {
@@ -72,12 +74,6 @@ int32_t leadingInt32(const std::string& text) {
         return std::numeric_limits<int32_t>::min();
     }
     return static_cast<int32_t>(value);
-}
-
-void takeOptional(const std::string& scratch, std::string* field) {
-    if (scratch.size() >= 2) {
-        *field = scratch;
-    }
 }
 
 SnapshotInfo fromValues(const std::string& name, const std::string& description, int64_t saveValue,
@@ -139,51 +135,44 @@ std::string SnapshotInfo::buildDescription() const {
 void SnapshotInfo::readDescription(const std::string& text) {
     std::string scratch;
     DescriptionReader slashes(text, &scratch);
-    slashes.read('/');
-    cloudInfoNumber = leadingInt32(scratch);
-    slashes.read('/');
-    installationId = scratch;
-    slashes.read('/');
-    uploadCount = leadingInt32(scratch);
-    slashes.read('/');
-    playerName = scratch;
-    slashes.read('/');
-    gold = leadingNumber(scratch);
-    slashes.read('/');
-    saveTime = leadingNumber(scratch);
-    rankTitle.clear();
-    slashes.read('/');
-    takeOptional(scratch, &rankTitle);
-    slashes.read('/');
-    takeOptional(scratch, &deviceName);
-    appVersion.clear();
-    slashes.read('/');
-    takeOptional(scratch, &appVersion);
+    readFields(&slashes, '/', {{kCloudInfoNumber}, {kInstallationId}, {kUploadCount}, {kPlayerName}, {kGold},
+                               {kSaveTime}, {kRankTitle, true, true}, {kDeviceName, true}, {kAppVersion, true, true}});
     slashes.read('/');
     if (scratch.size() >= 2) {
         DescriptionReader lines(text, &scratch);
-        lines.read('\n');
-        playerName = scratch;
-        lines.read('\n');
-        rankTitle = scratch;
-        lines.read('\n');
-        gold = leadingNumber(scratch);
-        lines.read('\n');
-        cloudInfoNumber = leadingInt32(scratch);
-        lines.read('\n');
-        installationId = scratch;
-        lines.read('\n');
-        uploadCount = leadingInt32(scratch);
-        lines.read('\n');
-        saveTime = leadingNumber(scratch);
-        lines.read('\n');
-        takeOptional(scratch, &deviceName);
-        appVersion.clear();
-        lines.read('\n');
-        takeOptional(scratch, &appVersion);
+        readFields(&lines, '\n', {{kPlayerName}, {kRankTitle}, {kGold}, {kCloudInfoNumber}, {kInstallationId},
+                                  {kUploadCount}, {kSaveTime}, {kDeviceName, true}, {kAppVersion, true, true}});
     }
     for (std::string* field : {&installationId, &playerName, &rankTitle, &deviceName, &appVersion}) {
         *field = plainText(*field);
+    }
+}
+
+void SnapshotInfo::readFields(DescriptionReader* reader, char separator, std::initializer_list<FieldRead> reads) {
+    for (const FieldRead& read : reads) {
+        std::string* text = read.field == kInstallationId ? &installationId
+                            : read.field == kPlayerName   ? &playerName
+                            : read.field == kRankTitle    ? &rankTitle
+                            : read.field == kDeviceName   ? &deviceName
+                            : read.field == kAppVersion   ? &appVersion
+                                                          : nullptr;
+        if (text && read.clearFirst) {
+            text->clear();
+        }
+        const std::string& scratch = reader->read(separator);
+        if (text) {
+            if (!read.optional || scratch.size() >= 2) {
+                *text = scratch;
+            }
+        } else if (read.field == kGold) {
+            gold = leadingNumber(scratch);
+        } else if (read.field == kSaveTime) {
+            saveTime = leadingNumber(scratch);
+        } else if (read.field == kCloudInfoNumber) {
+            cloudInfoNumber = leadingInt32(scratch);
+        } else {
+            uploadCount = leadingInt32(scratch);
+        }
     }
 }
 

@@ -7,6 +7,7 @@
 #include "service/data/GNData.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 
 namespace mvutil {
@@ -48,6 +49,19 @@ struct SnapshotInfo {
     void readDescription(const std::string& text);
     // The text cut to kMaxFieldCharacters characters, with controls as blanks.
     static std::string plainText(const std::string& text);
+
+private:
+    class DescriptionReader;
+    enum Field { kCloudInfoNumber, kInstallationId, kUploadCount, kPlayerName, kGold, kSaveTime, kRankTitle,
+                 kDeviceName, kAppVersion };
+    // One read of a layout: an optional text is taken only with two characters or more; clearFirst empties
+    // the field before the read.
+    struct FieldRead {
+        Field field;
+        bool optional = false;
+        bool clearFirst = false;
+    };
+    void readFields(DescriptionReader* reader, char separator, std::initializer_list<FieldRead> reads);
 };
 
 // An upload waiting to be carried out: its metadata and its bytes.
