@@ -8,6 +8,7 @@
 #include "src/menus/CloudSyncSettingsPopup.h"
 #include "src/menus/CloudsyncInformationBox.h"
 #include "src/menus/InitialCloudsyncPopup.h"
+#include "src/menus/MenuButtonSpriteWithLabel.h"
 #include "src/profile/KestrelMoorCloudManager.h"
 #include "src/profile/PlayerProfile.h"
 #include "src/profile/SnapshotPayload.h"
@@ -322,6 +323,39 @@ TEST_F(CloudSyncPopupTest, FirstStartCancelAndSilence) {
     EXPECT_FALSE(silent->isListening());
     silent->cancel();
     EXPECT_FALSE(profile()->isCloudSyncEnabled());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CloudSyncPopupTest, ANewBoxContentGrowsInWhileTheOneBeforeShrinksAway) {
+    MenuButtonSpriteWithLabel* button = MenuButtonSpriteWithLabel::create(
+        {"ButtonLongEdgeLeft", "ButtonLongBody"}, {"ButtonLongEdgeLeftSelect", "ButtonLongBodySelect"},
+        {"ButtonLongEdgeLeftPressed", "ButtonLongBodyPressed"}, gannet::GNNode::create(), nullptr, 158.0f);
+    ASSERT_NE(button, nullptr);
+    CloudsyncInformationBox* box = CloudsyncInformationBox::create(button, "  ");
+    ASSERT_NE(box, nullptr);
+    const float withTitle = box->getContentSize().height;
+    EXPECT_GT(withTitle, button->getContentSize().height + 110.0f) << "a blank title keeps its height";
+    NotificationManager::sharedInstance()->addChild(box);
+    box->showSpinner();
+    gannet::GNNode* first = box->getContent();
+    box->showSpinner();
+    gannet::GNNode* second = box->getContent();
+    EXPECT_EQ(box->getPreviousContent(), first);
+    box->showEmpty();
+    EXPECT_EQ(first->getParent(), nullptr) << "the content of two calls ago goes at once";
+    EXPECT_EQ(box->getPreviousContent(), second);
+    EXPECT_EQ(box->getDisplayState(), CloudsyncInformationBox::kEmpty);
+    runFor(0.6f);
+    EXPECT_EQ(second->getParent(), nullptr) << "the one before goes with its action";
+    EXPECT_EQ(box->getPreviousContent(), nullptr);
+    box->setDisabled();
+    EXPECT_FALSE(button->isEnabled());
+    box->setEnabled();
+    EXPECT_TRUE(button->isEnabled());
+    box->removeFromParentAndCleanup(true);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "src/profile/SnapshotPayload.h"
 #include "support/CloudSaveSupport.h"
 #include "support/FreshProfile.h"
+#include "support/LogCapture.h"
 #include "support/MapFixture.h"
 #include "support/ResourceFolders.h"
 
@@ -171,10 +172,14 @@ TEST_F(CloudDataAdapterGameTest, TheManagerRegistersOnlyWithSyncOn) {
     PlayerProfile::sharedInstance()->setCloudSyncEnabled(true);
     manager->enable();
     EXPECT_TRUE(manager->isRegistered());
+    storage->putSnapshot(kBundle, "x")->setDescription("Ann\x1b[2J\nLine");
+    kmtest::LogCapture capture;
     manager->requestSnapshots();
-    storage->answers = true;
     deliverAnswers();
     EXPECT_FALSE(manager->isLoadingSnapshots());
+    const std::string logged = capture.take();
+    EXPECT_NE(logged.find("\"Ann\\x1b[2J\\nLine\""), std::string::npos) << logged;
+    EXPECT_EQ(logged.find('\x1b'), std::string::npos) << "the description is escaped";
 }
 
 } // namespace

@@ -152,6 +152,7 @@ TEST_F(SnapshotPayloadTest, ARefusedPayloadTouchesNothing) {
         {"data past the end", pastTheEnd.bytes},
         {"empty user.sav", PayloadBytes().record("level3-0.sav", "x").record("user.sav", "").bytes},
         {"user.sav no player file", PayloadBytes().record("user.sav", "\x00\x00\x00\x08junk").bytes},
+        {"over 16 MiB", std::vector<unsigned char>(SnapshotPayload::kMaxPayloadBytes + 1, 'n')},
         {"older layout cut short", PayloadBytes(false).text("junk", false).olderRecord("user.sav", "999", "a").bytes},
     };
     for (const Case& c : cases) {
