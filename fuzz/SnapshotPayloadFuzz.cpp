@@ -20,16 +20,31 @@ using kestrelmoor::SnapshotPayload;
 
 namespace {
 
-const std::string& folder() {
-    static const std::string path = [] {
+// The writable folder of every input; removed at exit.
+class PayloadFolder {
+public:
+    PayloadFolder() {
         char name[] = "/tmp/km-fuzz-payload-XXXXXX";
         const char* made = mkdtemp(name);
-        const std::string chosen = made ? made : "";
-        gannet::gnSetWritableRootPath(chosen);
+        mPath = made ? made : "";
+        gannet::gnSetWritableRootPath(mPath);
         gannet::GNFileUtils::purgeFileUtils();
-        return chosen;
-    }();
-    return path;
+    }
+    ~PayloadFolder() {
+        std::error_code ignored;
+        if (!mPath.empty()) {
+            std::filesystem::remove_all(mPath, ignored);
+        }
+    }
+    const std::string& path() const { return mPath; }
+
+private:
+    std::string mPath;
+};
+
+const std::string& folder() {
+    static const PayloadFolder made;
+    return made.path();
 }
 
 std::vector<std::string> names() {
