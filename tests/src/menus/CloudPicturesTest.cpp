@@ -18,8 +18,7 @@
 #include "src/profile/KestrelMoorCloudManager.h"
 #include "src/profile/PlayerProfile.h"
 #include "src/profile/SnapshotPayload.h"
-#include "support/BattleFixture.h"
-#include "support/CloudSaveSupport.h"
+#include "support/CloudPopupFixture.h"
 #include "support/DrawnOnBlack.h"
 #include "support/ReferenceImage.h"
 
@@ -32,10 +31,10 @@ using namespace kestrelmoor;
 
 namespace {
 
-class CloudPicturesTest : public kmtest::BattleFixture {
+class CloudPicturesTest : public kmtest::CloudPopupFixture {
 protected:
-    void SetUp() override {
-        BattleFixture::SetUp();
+    // The kit in the low resolution set, its own frames only.
+    void addPopupFrames() override {
         gannet::GNFileUtils::purgeFileUtils();
         gannet::gnSetResourceRootPath(KM_RESOURCE_KIT_DIR);
         gannet::GNSpriteFrameCache::purgeSharedSpriteFrameCache();
@@ -43,25 +42,10 @@ protected:
         for (const char* sheet : {"gfx/hudGlobal", "gfx/hudMenu", "gfx/artwork"}) {
             ASSERT_TRUE(mvutil::loadSpriteSheet(sheet, 0)) << sheet;
         }
-        mvutil::CloudStorageManager::purgeSharedInstance();
-        storage = kmtest::startScriptedCloud();
-        ASSERT_NE(storage, nullptr);
-        PlayerProfile::sharedInstance()->save();
-    }
-    void TearDown() override {
-        gannet::GNNode* layer = NotificationManager::sharedInstance();
-        while (gannet::GNNode* popup = layer->getChildByTag(NotificationManager::kSyncPopupTag)) {
-            popup->removeFromParentAndCleanup(true);
-        }
-        runFor(1.0f);
-        KestrelMoorCloudManager::purgeSharedInstance();
-        mvutil::CloudStorageManager::purgeSharedInstance();
-        BattleFixture::TearDown();
     }
 
     static void settle(float seconds = 0.8f) {
-        mvutil::Framework::runMainThreadTasks();
-        mvutil::Framework::runMainThreadTasks();
+        deliverAnswers();
         runFor(seconds);
     }
     static void hideText(gannet::GNNode* node) {
@@ -84,8 +68,6 @@ protected:
         snapshot->setDescription("Ann\nCaptain\n120\n0\nid-1\n3\n950\nPhone\n\n");
         return snapshot;
     }
-
-    kmtest::ScriptedCloudStorage* storage = nullptr;
 };
 
 TEST_F(CloudPicturesTest, TheFirstStartQuestionItsSavedPictureAndItsError) {

@@ -12,9 +12,7 @@
 #include "src/profile/KestrelMoorCloudManager.h"
 #include "src/profile/PlayerProfile.h"
 #include "src/profile/SnapshotPayload.h"
-#include "support/BattleFixture.h"
-#include "support/CloudSaveSupport.h"
-#include "support/PlaceholderMapFrames.h"
+#include "support/CloudPopupFixture.h"
 #include "support/ScopedEnvironment.h"
 
 #include <gmock/gmock.h>
@@ -61,38 +59,14 @@ TEST(CloudsyncInformationBoxTextTest, PlayedTimeAndDate) {
     std::setlocale(LC_TIME, locale.c_str());
 }
 
-class CloudSyncPopupTest : public kmtest::BattleFixture {
+class CloudSyncPopupTest : public kmtest::CloudPopupFixture {
 protected:
     void SetUp() override {
-        BattleFixture::SetUp();
-        for (const char* name : {"ButtonLongEdgeLeft", "ButtonLongBody", "ButtonLongEdgeLeftSelect",
-                                 "ButtonLongBodySelect", "ButtonLongEdgeLeftPressed", "ButtonLongBodyPressed"}) {
-            kmtest::addSizedFrame(name, 16.0f, 44.0f);
-        }
-        kmtest::ScriptedCloudStorage::registerBackendType("scripted");
-        mvutil::CloudStorageManager::purgeSharedInstance();
-        storage = kmtest::startScriptedCloud();
-        ASSERT_NE(storage, nullptr);
+        CloudPopupFixture::SetUp();
         profile()->setCloudSyncEnabled(true);
-    }
-    void TearDown() override {
-        runFor(1.0f);
-        deliverAnswers();
-        gannet::GNNode* layer = NotificationManager::sharedInstance();
-        while (gannet::GNNode* popup = layer->getChildByTag(NotificationManager::kSyncPopupTag)) {
-            popup->removeFromParentAndCleanup(true);
-        }
-        runFor(1.0f);
-        KestrelMoorCloudManager::purgeSharedInstance();
-        mvutil::CloudStorageManager::purgeSharedInstance();
-        BattleFixture::TearDown();
     }
 
     static PlayerProfile* profile() { return PlayerProfile::sharedInstance(); }
-    static void deliverAnswers() {
-        mvutil::Framework::runMainThreadTasks();
-        mvutil::Framework::runMainThreadTasks();
-    }
     // Answers, then frames enough for the popups' animations.
     static void settle() {
         deliverAnswers();
@@ -131,8 +105,6 @@ protected:
         snapshot->setDescription(description);
         return snapshot;
     }
-
-    kmtest::ScriptedCloudStorage* storage = nullptr;
 };
 
 TEST_F(CloudSyncPopupTest, SettingsShowTheCloudSaveAndAnUploadRefreshesBothBoxes) {

@@ -11,9 +11,7 @@
 #include "src/profile/KestrelMoorCloudManager.h"
 #include "src/profile/PlayerProfile.h"
 #include "src/profile/SnapshotPayload.h"
-#include "support/BattleFixture.h"
-#include "support/CloudSaveSupport.h"
-#include "support/PlaceholderMapFrames.h"
+#include "support/CloudPopupFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -39,26 +37,13 @@ public:
     int count = 0;
 };
 
-class CloudSyncSoakTest : public kmtest::BattleFixture {
+class CloudSyncSoakTest : public kmtest::CloudPopupFixture {
 protected:
     void SetUp() override {
-        BattleFixture::SetUp();
-        for (const char* name : {"ButtonLongEdgeLeft", "ButtonLongBody", "ButtonLongEdgeLeftSelect",
-                                 "ButtonLongBodySelect", "ButtonLongEdgeLeftPressed", "ButtonLongBodyPressed"}) {
-            kmtest::addSizedFrame(name, 16.0f, 44.0f);
-        }
-        mvutil::CloudStorageManager::purgeSharedInstance();
-        storage = kmtest::startScriptedCloud();
-        ASSERT_NE(storage, nullptr);
+        CloudPopupFixture::SetUp();
         // The test answers every request itself.
         storage->answers = false;
         PlayerProfile::sharedInstance()->setCloudSyncEnabled(true);
-        PlayerProfile::sharedInstance()->save();
-    }
-    void TearDown() override {
-        KestrelMoorCloudManager::purgeSharedInstance();
-        mvutil::CloudStorageManager::purgeSharedInstance();
-        BattleFixture::TearDown();
     }
 
     static std::vector<CloudSyncPopup*> openPopups() {
@@ -96,10 +81,7 @@ protected:
             }
         }
     }
-    static void deliver() {
-        mvutil::Framework::runMainThreadTasks();
-        mvutil::Framework::runMainThreadTasks();
-    }
+    static void deliver() { deliverAnswers(); }
     // One answer of the cloud, chosen by the number.
     void answer(unsigned choice) {
         const std::string bundle = KestrelMoorCloudManager::kSnapshotName;
@@ -157,8 +139,6 @@ protected:
             break;
         }
     }
-
-    kmtest::ScriptedCloudStorage* storage = nullptr;
 };
 
 TEST_F(CloudSyncSoakTest, EveryRequestEndsInOneNoticeOrStaysPending) {
