@@ -20,6 +20,7 @@
 
 #include <clocale>
 #include <ctime>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -328,6 +329,26 @@ TEST_F(CloudSyncPopupTest, ANewBoxContentGrowsInWhileTheOneBeforeShrinksAway) {
     box->setEnabled();
     EXPECT_TRUE(button->isEnabled());
     box->removeFromParentAndCleanup(true);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CloudSyncPopupTest, ARefusedDownloadIsAFailedDownloadAndTouchesNothing) {
+    profile()->setPlayerName("Local");
+    profile()->save();
+    folders->writable.write("level7-0.sav", "local battle");
+    storage->putSnapshot("kestrelmoor.bundle", "four")->setDescription("Ann\nCaptain\n120\n0\nid-1\n3\n950\nPhone\n\n");
+    CloudSyncSettingsPopup* popup = CloudSyncSettingsPopup::create();
+    settle();
+    popup->download();
+    settle();
+    ASSERT_NE(popup->getErrorFrame(), nullptr);
+    EXPECT_EQ(shownText(popup->getErrorFrame()), "T_CLOUD_ERROR_SYNC");
+    EXPECT_EQ(profile()->getPlayerName(), "Local");
+    EXPECT_TRUE(std::filesystem::exists(folders->writablePath("level7-0.sav")));
+    popup->close(nullptr);
 }
 
 } // namespace
