@@ -37,7 +37,9 @@
 #include "src/hud/PauseOverlay.h"
 #include "src/hud/SpriteFrameComponent.h"
 #include "src/menus/AnalyticsNode.h"
+#include "src/menus/CloudSyncSettingsPopup.h"
 #include "src/menus/DailyRewardNode.h"
+#include "src/menus/InitialCloudsyncPopup.h"
 #include "src/menus/LevelSelectionSceneLocalMP.h"
 #include "src/menus/LevelSelectionSceneOnlineMP.h"
 #include "src/menus/LevelSelectionSceneSP.h"
@@ -741,6 +743,37 @@ void MainMenu::onDailyRewardClosed() {
     checkStartPopups();
 }
 
+void MainMenu::showCloudQuestion() {
+    if (!NotificationManager::sharedInstance()->isBusy() && !NotificationManager::sharedInstance()->getChildByTag(
+                                                                 NotificationManager::kSyncPopupTag)) {
+        if (InitialCloudsyncPopup::create(this, &MainMenu::checkStartPopups)) {
+            return;
+        }
+    }
+    returnControllerFocus();
+    checkStartPopups();
+}
+
+void MainMenu::onClickedCloudSave() {
+    gannet::GNLog("MainMenu::onClickedCloudSave");
+    if (PlayerProfile::sharedInstance()->isCloudSyncEnabled()) {
+        CloudSyncSettingsPopup::create();
+    } else {
+        InitialCloudsyncPopup::create(this, nullptr);
+    }
+}
+
+void MainMenu::returnControllerFocus() {
+    if (!isInputBlocked()) {
+        resetControllerFocus();
+    }
+}
+
+void MainMenu::resetControllerFocus() {
+    mControlHandler->resetFocus();
+    mControlHandler->activate();
+}
+
 void MainMenu::unlockInput() {
     if (isInputBlocked()) {
         unblockInput();
@@ -1026,7 +1059,7 @@ void MainMenu::onLoginSuccess(const std::string& /*moduleId*/, mvutil::Multiplay
         social->login("");
     }
     if (!PlayerProfile::sharedInstance()->isInitialCloudSyncShown()) {
-        checkStartPopups();
+        showCloudQuestion();
     }
     requestResumableMatches();
 }

@@ -77,6 +77,13 @@ public:
     void onAnalyticsAccepted();
     void onAnalyticsDeclined();
     void onDailyRewardClosed();
+    // The cloud question, with the next start-up step as its callback; only while no popup shows.
+    void showCloudQuestion();
+    // The cloud-save entry: the settings while cloud sync is on, else the question.
+    void onClickedCloudSave();
+    // After a cloud popup: the controller navigation again, unless the input block is held.
+    void returnControllerFocus();
+    void resetControllerFocus();
     // Unblocks input once; once nothing blocks it any more, the controls come back.
     void unlockInput();
     void requestResumableMatches();

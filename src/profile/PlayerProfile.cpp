@@ -184,6 +184,17 @@ int64_t PlayerProfile::nowSeconds() {
     return micro >= 0 ? micro / 1000000 : -((-micro + 999999) / 1000000);
 }
 
+bool PlayerProfile::isPlayerFile(const std::string& path) {
+    auto* stream = new DataInputStream();
+    auto* probe = new PlayerProfile();
+    const bool whole = stream->initWithPath(path) && probe->load(stream);
+    // An empty identifier keeps the probe from saving itself over the player's files.
+    probe->mProfileId.clear();
+    probe->release();
+    stream->release();
+    return whole;
+}
+
 PlayerProfile::~PlayerProfile() {
     // Teardown is the one save nobody asks for; a profile made by hand for a test never read the files.
     if (!mProfileId.empty()) {

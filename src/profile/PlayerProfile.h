@@ -38,6 +38,10 @@ public:
     static void purgeSharedInstance();
     // The wall clock in microseconds since the epoch; an empty function puts the system clock back.
     static void setClock(std::function<int64_t()> microsecondsNow);
+    // That clock in seconds since 1970.
+    static int64_t clockSeconds() { return nowSeconds(); }
+    // Whether the file reads whole as a "user.sav", without touching the shared profile.
+    static bool isPlayerFile(const std::string& path);
 
     ~PlayerProfile() override;
 

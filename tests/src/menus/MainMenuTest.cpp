@@ -15,13 +15,16 @@
 #include "src/app/SharedData.h"
 #include "src/hud/NotificationManager.h"
 #include "src/menus/AnalyticsNode.h"
+#include "src/menus/CloudSyncSettingsPopup.h"
 #include "src/menus/DailyRewardNode.h"
+#include "src/menus/InitialCloudsyncPopup.h"
 #include "src/menus/LevelSelectionSceneLocalMP.h"
 #include "src/menus/LevelSelectionSceneSP.h"
 #include "src/menus/MainMenuButton.h"
 #include "src/menus/MenuButtonSprite.h"
 #include "src/menus/Popup.h"
 #include "src/menus/RenamePlayerPopup.h"
+#include "src/profile/KestrelMoorCloudManager.h"
 #include "src/profile/PlayerProfile.h"
 #include "src/script/QuestHandler.h"
 #include "src/services/AnalyticsEvents.h"
@@ -536,6 +539,50 @@ TEST_F(MainMenuTest, AQuestChainThatEndsInTheMenuAsksForTheListAgainButNotOnceTh
         EXPECT_EQ(Recorder::questRequests(), after);
     }
     QuestHandler::purgeSharedInstance();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MainMenuTest, ASignInBeforeTheCloudQuestionWasAnsweredAsksItThenGoesOnWithTheStartUpPopups) {
+    returningPlayer();
+    MainMenu* menu = show(MainMenu::create(0, 0, 1));
+    runSeconds(2.0f);
+    ASSERT_EQ(topPopup(), nullptr);
+    auto syncPopup = [] {
+        return dynamic_cast<CloudSyncPopup*>(
+            NotificationManager::sharedInstance()->getChildByTag(NotificationManager::kSyncPopupTag));
+    };
+    menu->onLoginSuccess("", nullptr);
+    auto* question = dynamic_cast<InitialCloudsyncPopup*>(syncPopup());
+    ASSERT_NE(question, nullptr);
+    runSeconds(0.8f);
+    // The next start-up step finds the daily reward due.
+    const int64_t nextDay = (static_cast<int64_t>(std::time(nullptr)) + 2 * 86400) * 1000000;
+    PlayerProfile::setClock([nextDay] { return nextDay; });
+    question->getPopup()->cancel(question->getButton());
+    EXPECT_TRUE(PlayerProfile::sharedInstance()->isInitialCloudSyncShown());
+    EXPECT_FALSE(PlayerProfile::sharedInstance()->isCloudSyncEnabled());
+    runSeconds(1.6f);
+    ASSERT_NE(topPopup(), nullptr);
+    EXPECT_NE(dynamic_cast<DailyRewardNode*>(topPopup()->getContent()), nullptr);
+    dynamic_cast<DailyRewardNode*>(topPopup()->getContent())->close();
+    topPopup()->close();
+    runSeconds(1.0f);
+    PlayerProfile::setClock(nullptr);
+
+    menu->onLoginSuccess("", nullptr);
+    EXPECT_EQ(syncPopup(), nullptr) << "answered: not asked again";
+    menu->onClickedCloudSave();
+    EXPECT_NE(dynamic_cast<InitialCloudsyncPopup*>(syncPopup()), nullptr) << "sync off: the question";
+    syncPopup()->close(nullptr);
+    PlayerProfile::sharedInstance()->setCloudSyncEnabled(true);
+    menu->onClickedCloudSave();
+    EXPECT_NE(dynamic_cast<CloudSyncSettingsPopup*>(syncPopup()), nullptr) << "sync on: the settings";
+    syncPopup()->close(nullptr);
+    runSeconds(1.0f);
+    KestrelMoorCloudManager::purgeSharedInstance();
 }
 
 } // namespace
