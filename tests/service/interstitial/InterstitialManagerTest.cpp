@@ -5,6 +5,7 @@
 #include "service/core/Framework.h"
 #include "service/interstitial/InterstitialBackendMetaConfig.h"
 #include "service/interstitial/InterstitialConnector.h"
+#include "support/AdAnswerLogs.h"
 #include "support/ServiceTestSupport.h"
 
 #include <gmock/gmock.h>
@@ -37,29 +38,6 @@ public:
     void requestInterstitial() override { memberCalls().push_back("request " + getModuleId()); }
     bool isInterstitialReady() override { return false; }
     void showInterstitial() override { memberCalls().push_back("show " + getModuleId()); }
-};
-
-class RecordingInterstitialDelegate : public mvutil::InterstitialDelegate {
-public:
-    void onInterstitialReceived(const std::string& moduleId) override {
-        log.push_back("received " + moduleId);
-    }
-    void onRewardedInterstitialReceived(const std::string& moduleId, int32_t amount) override {
-        log.push_back("rewarded " + moduleId + " " + std::to_string(amount));
-    }
-    void onRewardedInterstitialFinished(const std::string& moduleId, int32_t amount) override {
-        log.push_back("finished " + moduleId + " " + std::to_string(amount));
-    }
-    void onFailedToReceiveInterstitial(const std::string& moduleId, int32_t errorCode) override {
-        log.push_back("failed " + moduleId + " " + std::to_string(errorCode));
-    }
-    void onPresentInterstitial(const std::string& moduleId) override { log.push_back("present " + moduleId); }
-    void onInterstitialDismissed(const std::string& moduleId) override {
-        log.push_back("dismissed " + moduleId);
-    }
-    void onLeaveApplication(const std::string& moduleId) override { log.push_back("leave " + moduleId); }
-    std::vector<std::string> take() { return std::exchange(log, {}); }
-    std::vector<std::string> log;
 };
 
 class InterstitialManagerTest : public kmtest::ServiceLibraryTest {
@@ -102,7 +80,7 @@ protected:
         manager()->postNativeMessage(code, moduleId, arguments);
     }
 
-    RecordingInterstitialDelegate delegate;
+    kmtest::InterstitialAnswerLog delegate;
 };
 
 TEST_F(InterstitialManagerTest, TheDummyFailsWithCodeOneAndDismissesItsShowsOnlyInALaterFrame) {

@@ -10,6 +10,7 @@
 #include "service/platform/InterstitialBackendSponsorpay.h"
 #include "service/platform/PlatformServiceClass.h"
 #include "service/platform/SponsorpayManager.h"
+#include "support/AdAnswerLogs.h"
 #include "support/FrameStepper.h"
 #include "support/LogCapture.h"
 #include "support/ScriptedAdClients.h"
@@ -30,29 +31,6 @@ using testing::IsEmpty;
 using testing::Not;
 
 namespace {
-
-class InterstitialAnswerLog : public mvutil::InterstitialDelegate {
-public:
-    void onInterstitialReceived(const std::string& moduleId) override {
-        log.push_back("received " + moduleId);
-    }
-    void onRewardedInterstitialReceived(const std::string& moduleId, int32_t amount) override {
-        log.push_back("rewarded " + moduleId + " " + std::to_string(amount));
-    }
-    void onRewardedInterstitialFinished(const std::string& moduleId, int32_t amount) override {
-        log.push_back("finished " + moduleId + " " + std::to_string(amount));
-    }
-    void onFailedToReceiveInterstitial(const std::string& moduleId, int32_t errorCode) override {
-        log.push_back("failed " + moduleId + " " + std::to_string(errorCode));
-    }
-    void onPresentInterstitial(const std::string& moduleId) override { log.push_back("present " + moduleId); }
-    void onInterstitialDismissed(const std::string& moduleId) override {
-        log.push_back("dismissed " + moduleId);
-    }
-    void onLeaveApplication(const std::string& moduleId) override { log.push_back("leave " + moduleId); }
-    std::vector<std::string> take() { return std::exchange(log, {}); }
-    std::vector<std::string> log;
-};
 
 class InterstitialBackendTest : public kmtest::ServiceLibraryTest {
 protected:
@@ -111,7 +89,7 @@ protected:
 
     kmtest::FrameStepper stepper;
     kmtest::ScriptedAdClients clients;
-    InterstitialAnswerLog answers;
+    kmtest::InterstitialAnswerLog answers;
 };
 
 TEST_F(InterstitialBackendTest, ARequestBeforeTheClientIsReadyWaitsForIt) {

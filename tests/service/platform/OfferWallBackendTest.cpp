@@ -9,6 +9,7 @@
 #include "service/platform/SponsorpayManager.h"
 #include "service/platform/VirtualCurrencyBackendSupersonic.h"
 #include "service/virtualcurrency/VirtualCurrencyManager.h"
+#include "support/AdAnswerLogs.h"
 #include "support/FrameStepper.h"
 #include "support/LogCapture.h"
 #include "support/ScopedEnvironment.h"
@@ -32,16 +33,6 @@ using testing::IsEmpty;
 using testing::Not;
 
 namespace {
-
-class OfferWallAnswerLog : public mvutil::VirtualCurrencyDelegate {
-public:
-    void onCurrencyUpdate(const std::string& moduleId, int32_t amount) override {
-        log.push_back("currency " + moduleId + " " + std::to_string(amount));
-    }
-    void onOfferwallClosed(const std::string& moduleId) override { log.push_back("closed " + moduleId); }
-    std::vector<std::string> take() { return std::exchange(log, {}); }
-    std::vector<std::string> log;
-};
 
 class OfferWallBackendTest : public kmtest::ServiceLibraryTest {
 protected:
@@ -98,7 +89,7 @@ protected:
     kmtest::ScopedEnvironment applicationKey{"KM_SUPERSONIC_APPLICATION_IDENTIFIER", "wall-key"};
     kmtest::FrameStepper stepper;
     kmtest::ScriptedAdClients clients;
-    OfferWallAnswerLog answers;
+    kmtest::CurrencyAnswerLog answers;
     std::string startLog;
 };
 

@@ -6,6 +6,7 @@
 #include "service/core/Framework.h"
 #include "service/virtualcurrency/VirtualCurrencyBackendMetaConfig.h"
 #include "service/virtualcurrency/VirtualCurrencyConnector.h"
+#include "support/AdAnswerLogs.h"
 #include "support/LogCapture.h"
 #include "support/ServiceTestSupport.h"
 
@@ -38,16 +39,6 @@ public:
         : VirtualCurrencyConnector(moduleId, backendType) {}
     void requestOffers() override { offerWallCalls().push_back("offers " + getModuleId()); }
     void requestCurrencyUpdate() override { offerWallCalls().push_back("currency " + getModuleId()); }
-};
-
-class RecordingCurrencyDelegate : public mvutil::VirtualCurrencyDelegate {
-public:
-    void onCurrencyUpdate(const std::string& moduleId, int32_t amount) override {
-        log.push_back("currency " + moduleId + " " + std::to_string(amount));
-    }
-    void onOfferwallClosed(const std::string& moduleId) override { log.push_back("closed " + moduleId); }
-    std::vector<std::string> take() { return std::exchange(log, {}); }
-    std::vector<std::string> log;
 };
 
 class VirtualCurrencyManagerTest : public kmtest::ServiceLibraryTest {
@@ -86,7 +77,7 @@ protected:
     }
     static std::vector<std::string> takeCalls() { return std::exchange(offerWallCalls(), {}); }
 
-    RecordingCurrencyDelegate delegate;
+    kmtest::CurrencyAnswerLog delegate;
 };
 
 TEST_F(VirtualCurrencyManagerTest, TheAmountIsReadWholeAndUnknownCodesAreDropped) {

@@ -5,6 +5,7 @@
 #include "gannet/sprite_nodes/GNSpriteFrameCache.h"
 #include "gannet/textures/GNTexture2D.h"
 #include "service/interstitial/InterstitialManager.h"
+#include "service/platform/InterstitialBackendAdColony.h"
 #include "src/hud/NotificationManager.h"
 #include "src/hud/PausePopup.h"
 #include "src/hud/TouchNode.h"
@@ -362,8 +363,14 @@ TEST_F(GlobalHudTest, TheFreeGoldPanelIsAsWideAsTheGoldPanelAndNeverInPassAndPla
         SCOPED_TRACE(test.name);
         nextBattle();
         addHudFrames();
+        // The game's service glue may have built the modules already; the video-ad type may be the build's
+        // own, which needs its identifiers.
+        mvutil::InterstitialManager::purgeSharedInstance();
+        mvinternal::InterstitialBackendAdColony::resetProcessState();
         mvutil::InterstitialManager* interstitials = mvutil::InterstitialManager::sharedInstance();
         interstitials->addModule("AdColonyRewardInterstitials", "adcolony", mvinternal::kPlatformEvery);
+        interstitials->setItemData("AdColonyRewardInterstitials.adcolony.application.identifier", "app");
+        interstitials->setItemData("AdColonyRewardInterstitials.adcolony.zone.identifier", "zone");
         interstitials->initModules();
         startBattle(test.gameMode);
         EXPECT_EQ(hud->getFreeGoldPanel() != nullptr, test.freeGold);
@@ -384,6 +391,7 @@ TEST_F(GlobalHudTest, TheFreeGoldPanelIsAsWideAsTheGoldPanelAndNeverInPassAndPla
         hud->onGoldPanelPressed();
         EXPECT_EQ(hud->getShopOffers().size(), test.freeGold ? 1u : 0u) << "the shop, except in pass and play";
         mvutil::InterstitialManager::purgeSharedInstance();
+        mvinternal::InterstitialBackendAdColony::resetProcessState();
     }
 }
 

@@ -1,12 +1,10 @@
-// This platform's advertising and offer-wall clients: each call is one log line, and every answer is "none",
-// a frame later on the platform's main queue, never inside the call.
+// This platform's advertising and offer-wall clients: every answer is "none", a frame later on the
+// platform's main queue, never inside the call. (Their log lines, read only with KM_DEBUG_LOGS set at
+// start, are the launch test's.)
 #include "service/core/Framework.h"
-#include "service/platform/FrameworkWrapper.h"
 #include "service/platform/OfferWallClient.h"
 #include "service/platform/RewardedOfferWallClient.h"
 #include "service/platform/VideoAdClient.h"
-#include "support/LogCapture.h"
-#include "support/ScopedEnvironment.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -16,9 +14,7 @@
 #include <vector>
 
 using testing::ElementsAre;
-using testing::HasSubstr;
 using testing::IsEmpty;
-using testing::Not;
 
 namespace {
 
@@ -52,11 +48,9 @@ public:
     std::vector<std::string> log;
 };
 
-TEST(LocalAdClientsTest, EveryCallIsOneLineAndEveryAnswerIsNoneAFrameLater) {
-    kmtest::ScopedEnvironment debugLines{"KM_DEBUG_LOGS", "1"};
+TEST(LocalAdClientsTest, EveryAnswerIsNoneAFrameLaterAndOnlyToAListenerStillThere) {
     mvutil::Framework::runMainThreadTasks();
     LocalClientReports reports;
-    kmtest::LogCapture capture;
 
     auto videoAds = mvinternal::VideoAdClient::createPlatformClient();
     size_t zones = 99;
@@ -104,18 +98,6 @@ TEST(LocalAdClientsTest, EveryCallIsOneLineAndEveryAnswerIsNoneAFrameLater) {
     rewardedWall->setVideoListener(nullptr);
     mvutil::Framework::runMainThreadTasks();
     EXPECT_EQ(reports.log.size(), 6u);
-
-    const std::string log = capture.take();
-    for (const char* line :
-         {"LocalVideoAds: configure(zones: zone-a, zone-b)\n",
-          "LocalVideoAds: requestInterstitial(zone-a): no ad\n", "LocalVideoAds: show(): no ad\n",
-          "LocalRewardedOfferWall: start(wall-app)\n", "LocalRewardedOfferWall: requestVideo(): no video\n",
-          "LocalRewardedOfferWall: showOfferWall(): unavailable\n",
-          "LocalOfferWall: initialize(1 ad units): unavailable\n",
-          "LocalOfferWall: requestCredits(): unavailable\n"}) {
-        EXPECT_THAT(log, HasSubstr(line));
-    }
-    EXPECT_THAT(log, Not(HasSubstr("0123456789abcdef")));
 }
 
 } // namespace
