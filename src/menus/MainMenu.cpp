@@ -1057,7 +1057,7 @@ void MainMenu::onRequestResumableMatchesSuccess(const std::string& /*moduleId*/,
 
 void MainMenu::onRequestResumableMatchesFailure(const std::string& /*moduleId*/) {}
 
-void MainMenu::onMatchReceived(const std::string& /*moduleId*/, const std::string& /*matchId*/) {
+void MainMenu::onMatchReceived(const std::string& /*moduleId*/, mvutil::TurnbasedMatch* /*match*/) {
     ++mPausedGamesCount;
     updatePausedGamesBadge();
 }
@@ -1067,7 +1067,7 @@ void MainMenu::onMatchRemoved(const std::string& /*moduleId*/, const std::string
     updatePausedGamesBadge();
 }
 
-void MainMenu::onInvitationReceived(const std::string& /*moduleId*/, const std::string& /*matchId*/) {
+void MainMenu::onInvitationReceived(const std::string& /*moduleId*/, mvutil::MultiplayerParticipant* /*participant*/) {
     ++mPausedGamesCount;
     updatePausedGamesBadge();
 }

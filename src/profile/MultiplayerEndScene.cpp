@@ -290,7 +290,7 @@ void MultiplayerEndScene::onRequestResumableMatchesSuccess(const std::string& /*
     updatePausedGamesBadge();
 }
 
-void MultiplayerEndScene::onMatchReceived(const std::string& /*moduleId*/, const std::string& /*matchId*/) {
+void MultiplayerEndScene::onMatchReceived(const std::string& /*moduleId*/, mvutil::TurnbasedMatch* /*match*/) {
     ++mPausedGamesCount;
     updatePausedGamesBadge();
 }
@@ -300,7 +300,8 @@ void MultiplayerEndScene::onMatchRemoved(const std::string& /*moduleId*/, const 
     updatePausedGamesBadge();
 }
 
-void MultiplayerEndScene::onInvitationReceived(const std::string& /*moduleId*/, const std::string& /*matchId*/) {
+void MultiplayerEndScene::onInvitationReceived(const std::string& /*moduleId*/,
+                                               mvutil::MultiplayerParticipant* /*participant*/) {
     ++mPausedGamesCount;
     updatePausedGamesBadge();
 }
