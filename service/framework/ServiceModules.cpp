@@ -11,6 +11,9 @@
 #include "service/interstitial/InterstitialConnectorNative.h"
 #include "service/moregames/MoreGamesConnectorNative.h"
 #include "service/moregames/MoreGamesManager.h"
+#include "service/multiplayer/MultiplayerBackendLocal.h"
+#include "service/multiplayer/MultiplayerConnectorNative.h"
+#include "service/multiplayer/MultiplayerManager.h"
 #include "service/platform/InputBackendSystem.h"
 #include "service/social/SocialGamingConnectorNative.h"
 #include "service/virtualcurrency/VirtualCurrencyBackendMetaConfig.h"
@@ -84,6 +87,9 @@ void registerModules() {
     InputBackendSystem::registerClass();
     registerBridgeType<mvutil::SocialGamingManager, SocialGamingConnectorNative>("gamecenter",
                                                                                  "SocialGamingBackendGameCenter");
+    // Online matches through a match store; the launch declares a module of it only when given a store.
+    registerBridgeType<mvutil::MultiplayerManager, MultiplayerConnectorNative>(
+        mvutil::MultiplayerBackendLocal::kBackendType, mvutil::MultiplayerBackendLocal::kClassName);
 }
 
 } // namespace mvinternal
