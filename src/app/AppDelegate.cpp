@@ -26,10 +26,12 @@
 #include "src/object/MessageAndTaskIds.h"
 #include "src/players/TurnHandler.h"
 #include "src/scenes/GameScene.h"
+#include "src/services/OnlineMatches.h"
 #include "src/util/FontTable.h"
 #include "src/util/PauseCounters.h"
 
 #include <ctime>
+#include <utility>
 #include <vector>
 
 namespace kestrelmoor {
@@ -101,7 +103,8 @@ AppDelegate::~AppDelegate() {
     GameEventDispatcher::sharedInstance()->dropQueuedEvents();
 }
 
-AppDelegate::AppDelegate(int launchBattleLevelId) : launchBattleLevelId(launchBattleLevelId) {}
+AppDelegate::AppDelegate(int launchBattleLevelId, std::string matchDir)
+    : launchBattleLevelId(launchBattleLevelId), matchDir(std::move(matchDir)) {}
 
 bool AppDelegate::applicationDidFinishLaunching() {
     mvutil::PluginRegistry::dump();
@@ -158,6 +161,9 @@ void AppDelegate::onExpansionFileAvailable() {
 
 void AppDelegate::onPlayButtonClicked() {
     mvutil::MoreGamesManager::purgeSharedInstance();
+    if (!matchDir.empty()) {
+        startOnlineMatches(matchDir);
+    }
     SplashScene* splash = SplashScene::create();
     if (splash && launchBattleLevelId >= 0) {
         splash->openBattleWhenLoaded(launchBattleLevelId);

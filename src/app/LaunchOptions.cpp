@@ -110,7 +110,7 @@ bool LaunchOptions::parse(int argc, const char* const* argv, LaunchOptions* opti
         }
         static const char* const withValue[] = {"--frames", "--fixed-dt",     "--screenshot", "--size",
                                                 "--resources", "--data-dir", "--input",  "--notification",
-                                                "--battle"};
+                                                "--battle", "--match-dir"};
         bool known = false;
         for (const char* name : withValue) {
             known = known || option == name;
@@ -149,6 +149,8 @@ bool LaunchOptions::parse(int argc, const char* const* argv, LaunchOptions* opti
             options->resourcesDir = value;
         } else if (option == "--data-dir") {
             options->dataDir = value;
+        } else if (option == "--match-dir") {
+            options->matchDir = value;
         } else {
             options->inputPath = value;
         }
@@ -173,5 +175,7 @@ const char* LaunchOptions::usage() {
            "                         frames count from 0; '#' starts a comment line\n"
            "  --notification KEY=VALUE,...\n"
            "                         start as if from a local notification with this user data\n"
-           "  --battle LEVEL_ID      once started, open the battle of that level (the sample level is 101)\n";
+           "  --battle LEVEL_ID      once started, open the battle of that level (the sample level is 101)\n"
+           "  --match-dir DIR        play online matches with the other players of this folder, made when\n"
+           "                         missing; must be a folder of this user that nobody else may write in\n";
 }

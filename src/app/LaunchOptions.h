@@ -19,6 +19,8 @@ struct LaunchOptions {
     // Empty: the defaults of the file lookup.
     std::string resourcesDir;
     std::string dataDir;
+    // Online matches through a store in this folder; empty: none.
+    std::string matchDir;
     std::string inputPath;
     // A level id of 0 or more: open that level's battle once the start-up is done; -1: none.
     int battleLevelId = -1;

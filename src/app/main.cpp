@@ -2,6 +2,7 @@
 #include "service/platform/AppController.h"
 #include "src/app/AppDelegate.h"
 #include "src/app/LaunchOptions.h"
+#include "src/services/OnlineMatches.h"
 
 #include <cstdio>
 #include <string>
@@ -29,7 +30,16 @@ int main(int argc, char** argv) {
     run.inputPath = options.inputPath;
     run.resourcesPath = options.resourcesDir;
     run.writablePath = options.dataDir;
+    if (!options.matchDir.empty()) {
+        std::string why;
+        if (!kestrelmoor::prepareMatchFolder(options.matchDir, why)) {
+            std::fprintf(stderr, "kestrelmoor: --match-dir: %s\n", why.c_str());
+            return 2;
+        }
+    }
     const int battleLevelId = options.battleLevelId;
-    mvinternal::AppController controller([battleLevelId] { return new kestrelmoor::AppDelegate(battleLevelId); });
+    const std::string matchDir = options.matchDir;
+    mvinternal::AppController controller(
+        [battleLevelId, matchDir] { return new kestrelmoor::AppDelegate(battleLevelId, matchDir); });
     return controller.run(run);
 }

@@ -21,7 +21,8 @@ TEST(LaunchOptionsTest, ReadsEveryOption) {
     std::string error;
     ASSERT_TRUE(
         parse({"--headless", "--frames", "3", "--fixed-dt", "0.02", "--screenshot", "out.png", "--size",
-               "960x640", "--resources", "res", "--data-dir", "data", "--input", "play.txt", "--battle", "101"},
+               "960x640", "--resources", "res", "--data-dir", "data", "--input", "play.txt", "--battle", "101",
+               "--match-dir", "matches"},
               &options, &error))
         << error;
     EXPECT_TRUE(options.headless);
@@ -35,6 +36,7 @@ TEST(LaunchOptionsTest, ReadsEveryOption) {
     EXPECT_EQ(options.dataDir, "data");
     EXPECT_EQ(options.inputPath, "play.txt");
     EXPECT_EQ(options.battleLevelId, 101);
+    EXPECT_EQ(options.matchDir, "matches");
 }
 
 TEST(LaunchOptionsTest, DefaultsRunAPhoneSizedWindowOnTheWallClockUntilClosed) {
