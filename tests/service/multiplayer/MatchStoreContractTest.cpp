@@ -2,6 +2,8 @@
 #include "service/multiplayer/FolderMatchStore.h"
 #include "service/multiplayer/MatchRecordCodec.h"
 #include "service/multiplayer/MemoryMatchStore.h"
+#include "service/multiplayer/WebDavMatchStore.h"
+#include "support/ApacheDavServer.h"
 #include "support/TemporaryFolder.h"
 
 #include <gmock/gmock.h>
@@ -11,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 using mvutil::MatchRecord;
@@ -35,6 +38,17 @@ template <> struct StoreMaker<mvutil::FolderMatchStore> {
         return std::make_unique<mvutil::FolderMatchStore>(folder.path("store"));
     }
     kmtest::TemporaryFolder folder;
+};
+
+// Debian's Apache with mod_dav_fs on loopback; a server that does not start fails the test.
+template <> struct StoreMaker<mvutil::WebDavMatchStore> {
+    std::unique_ptr<MatchStore> make() {
+        EXPECT_TRUE(dav.start());
+        mvinternal::WebDavSettings settings;
+        settings.baseUrl = dav.url();
+        return std::make_unique<mvutil::WebDavMatchStore>(settings);
+    }
+    kmtest::ApacheDavServer dav;
 };
 
 template <class Store> class MatchStoreContractTest : public testing::Test {
@@ -70,7 +84,7 @@ protected:
     std::string why;
 };
 
-using Stores = testing::Types<mvutil::MemoryMatchStore, mvutil::FolderMatchStore>;
+using Stores = testing::Types<mvutil::MemoryMatchStore, mvutil::FolderMatchStore, mvutil::WebDavMatchStore>;
 TYPED_TEST_SUITE(MatchStoreContractTest, Stores);
 
 TYPED_TEST(MatchStoreContractTest, AMatchReadsBackAsCreatedUnderAFreshId) {
@@ -128,7 +142,9 @@ TYPED_TEST(MatchStoreContractTest, AListingSinceACursorMissesNothing) {
 }
 
 TYPED_TEST(MatchStoreContractTest, OfTwoCommittersOneWins) {
-    for (int round = 0; round < 20; ++round) {
+    // A server round takes a second or two: fewer rounds there.
+    const int rounds = std::is_same<TypeParam, mvutil::WebDavMatchStore>::value ? 4 : 20;
+    for (int round = 0; round < rounds; ++round) {
         MatchRecord record = this->openRecord({0});
         ASSERT_EQ(this->store->createMatch(record, {0}, this->why), MatchStore::kOk);
         MatchStore::Result results[2] = {};
