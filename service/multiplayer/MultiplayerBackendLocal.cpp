@@ -245,7 +245,49 @@ std::vector<MultiplayerBackendLocal::Known> MultiplayerBackendLocal::readAll() {
     return matches;
 }
 
+void MultiplayerBackendLocal::commitOrKeep(const std::string& matchId, const MatchRecord& next,
+                                           const std::vector<unsigned char>& data, bool finishing) {
+    Known match;
+    MatchStore::Result result = MatchStore::kMissing;
+    if (knownMatch(matchId, match)) {
+        result = commit(match, next, data);
+    }
+    if (result == MatchStore::kFailed) {
+        mKept[matchId] = {next, data, finishing};
+    }
+    const std::string& module = getModuleIdentifier();
+    if (finishing) {
+        result == MatchStore::kOk ? Platform::fireOnFinishMatchSuccess(module, matchId)
+                                  : Platform::fireOnFinishMatchFailure(module, matchId);
+    } else {
+        result == MatchStore::kOk ? Platform::fireOnSendTurndataSuccess(module, matchId)
+                                  : Platform::fireOnSendTurndataFailure(module, matchId);
+    }
+}
+
+void MultiplayerBackendLocal::retryKept() {
+    for (auto kept = mKept.begin(); kept != mKept.end();) {
+        Known match;
+        MatchStore::Result result = MatchStore::kMissing;
+        if (knownMatch(kept->first, match) && match.record.version + 1 == kept->second.next.version) {
+            result = commit(match, kept->second.next, kept->second.data);
+        }
+        if (result == MatchStore::kFailed) {
+            ++kept;
+            continue;
+        }
+        if (result == MatchStore::kOk) {
+            kept->second.finishing ? Platform::fireOnFinishMatchSuccess(getModuleIdentifier(), kept->first)
+                                   : Platform::fireOnSendTurndataSuccess(getModuleIdentifier(), kept->first);
+        } else {
+            gannet::gnLogWarning("The kept turn of match %s is dropped: the match moved on", kept->first.c_str());
+        }
+        kept = mKept.erase(kept);
+    }
+}
+
 void MultiplayerBackendLocal::poll() {
+    retryKept();
     std::vector<std::string> ids;
     std::string why;
     if (mSettings.store->listChanges(mCursor, ids, why) != MatchStore::kOk) {
@@ -395,11 +437,8 @@ void MultiplayerBackendLocal::sendTurnData(const std::string& matchId, const std
             }
         }
         next.currentIndex = nextIndex;
-        if (commit(match, next, bytesOf(data)) != MatchStore::kOk) {
-            Platform::fireOnSendTurndataFailure(getModuleIdentifier(), matchId);
-            return;
-        }
-        Platform::fireOnSendTurndataSuccess(getModuleIdentifier(), matchId);
+        next.version = match.record.version + 1;
+        commitOrKeep(matchId, next, bytesOf(data), false);
     });
 }
 
@@ -512,11 +551,8 @@ void MultiplayerBackendLocal::finishTurnBasedGame(
                 next.winner = result->participantId();
             }
         }
-        if (commit(match, next, bytesOf(data)) != MatchStore::kOk) {
-            Platform::fireOnFinishMatchFailure(getModuleIdentifier(), matchId);
-            return;
-        }
-        Platform::fireOnFinishMatchSuccess(getModuleIdentifier(), matchId);
+        next.version = match.record.version + 1;
+        commitOrKeep(matchId, next, bytesOf(data), true);
     });
 }
 

@@ -96,11 +96,22 @@ private:
     // The matches of the store, read and checked.
     std::vector<Known> readAll();
     void changeEnd(const std::string& matchId, int successCode, int failureCode, bool leaving);
+    // Commits a turn or an end; one the store could not take is kept and tried again at each poll.
+    void commitOrKeep(const std::string& matchId, const MatchRecord& next, const std::vector<unsigned char>& data,
+                      bool finishing);
+    void retryKept();
 
     Settings mSettings;
     std::mutex mKnownLock;
     std::map<std::string, Known> mKnown;
     std::string mCursor;
+    struct Kept {
+        MatchRecord next;
+        std::vector<unsigned char> data;
+        bool finishing = false;
+    };
+    // Worker thread only.
+    std::map<std::string, Kept> mKept;
 
     std::mutex mQueueLock;
     std::condition_variable mWake;

@@ -103,8 +103,8 @@ AppDelegate::~AppDelegate() {
     GameEventDispatcher::sharedInstance()->dropQueuedEvents();
 }
 
-AppDelegate::AppDelegate(int launchBattleLevelId, std::string matchDir)
-    : launchBattleLevelId(launchBattleLevelId), matchDir(std::move(matchDir)) {}
+AppDelegate::AppDelegate(int launchBattleLevelId, std::string matchPlace)
+    : launchBattleLevelId(launchBattleLevelId), matchPlace(std::move(matchPlace)) {}
 
 bool AppDelegate::applicationDidFinishLaunching() {
     mvutil::PluginRegistry::dump();
@@ -161,8 +161,8 @@ void AppDelegate::onExpansionFileAvailable() {
 
 void AppDelegate::onPlayButtonClicked() {
     mvutil::MoreGamesManager::purgeSharedInstance();
-    if (!matchDir.empty()) {
-        startOnlineMatches(matchDir);
+    if (!matchPlace.empty()) {
+        startOnlineMatches(matchPlace);
     }
     SplashScene* splash = SplashScene::create();
     if (splash && launchBattleLevelId >= 0) {

@@ -28,8 +28,8 @@ public:
 
     // A level id of 0 or more: the splash scene opens that level's battle once the start-up data is
     // loaded (a launch option; the menus do that otherwise).
-    // A match folder, when given, starts online matches through it.
-    explicit AppDelegate(int launchBattleLevelId = -1, std::string matchDir = std::string());
+    // A match folder or server URL, when given, starts online matches through it.
+    explicit AppDelegate(int launchBattleLevelId = -1, std::string matchPlace = std::string());
     // Messages still queued when the program ends hold game objects: they go while the game's tables live.
     ~AppDelegate() override;
 
@@ -64,7 +64,7 @@ private:
     // Wall-clock seconds when a pause overlay was shown on entering the background.
     int32_t backgroundTime = 0;
     int launchBattleLevelId;
-    std::string matchDir;
+    std::string matchPlace;
 };
 
 // The physical memory from the platform's query, 0 when it fails; in bytes, KiB and MiB.

@@ -30,16 +30,22 @@ int main(int argc, char** argv) {
     run.inputPath = options.inputPath;
     run.resourcesPath = options.resourcesDir;
     run.writablePath = options.dataDir;
-    if (!options.matchDir.empty()) {
-        std::string why;
-        if (!kestrelmoor::prepareMatchFolder(options.matchDir, why)) {
-            std::fprintf(stderr, "kestrelmoor: --match-dir: %s\n", why.c_str());
-            return 2;
-        }
+    std::string why;
+    if (!options.matchDir.empty() && !options.matchUrl.empty()) {
+        std::fprintf(stderr, "kestrelmoor: --match-dir and --match-url exclude each other\n");
+        return 2;
+    }
+    if (!options.matchDir.empty() && !kestrelmoor::prepareMatchFolder(options.matchDir, why)) {
+        std::fprintf(stderr, "kestrelmoor: --match-dir: %s\n", why.c_str());
+        return 2;
+    }
+    if (!options.matchUrl.empty() && !kestrelmoor::checkMatchServer(options.matchUrl, why)) {
+        std::fprintf(stderr, "kestrelmoor: --match-url: %s\n", why.c_str());
+        return 2;
     }
     const int battleLevelId = options.battleLevelId;
-    const std::string matchDir = options.matchDir;
+    const std::string matchPlace = options.matchDir.empty() ? options.matchUrl : options.matchDir;
     mvinternal::AppController controller(
-        [battleLevelId, matchDir] { return new kestrelmoor::AppDelegate(battleLevelId, matchDir); });
+        [battleLevelId, matchPlace] { return new kestrelmoor::AppDelegate(battleLevelId, matchPlace); });
     return controller.run(run);
 }

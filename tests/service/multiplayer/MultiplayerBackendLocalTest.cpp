@@ -38,6 +38,19 @@ const std::string kAnn(32, 'a');
 const std::string kBob(32, 'b');
 constexpr const char* kLocalModule = "MultiplayerPlugin";
 
+// A store that can be cut off, as a server that stops.
+class FlakyMatchStore : public mvutil::MemoryMatchStore {
+public:
+    Result commitMatch(const MatchRecord& record, const Bytes& data, std::string& why) override {
+        if (down) {
+            why = "the server cannot be reached";
+            return kFailed;
+        }
+        return MemoryMatchStore::commitMatch(record, data, why);
+    }
+    bool down = false;
+};
+
 class HeardAnswers : public mvutil::MultiplayerDelegate {
 public:
     void onLoginSuccess(const std::string&, mvutil::MultiplayerParticipant* p) override {
@@ -132,7 +145,7 @@ protected:
         return matchId;
     }
 
-    std::shared_ptr<mvutil::MemoryMatchStore> store = std::make_shared<mvutil::MemoryMatchStore>();
+    std::shared_ptr<FlakyMatchStore> store = std::make_shared<FlakyMatchStore>();
     MultiplayerManager* manager = nullptr;
     HeardAnswers heard;
 };
@@ -287,6 +300,32 @@ TEST_F(MultiplayerBackendLocalTest, ALyingRecordIsRefusedWithOneLineAndTheLastHo
     step();
     EXPECT_THAT(capture.take(), HasSubstr("it ended and plays again"));
     EXPECT_EQ(match->getStatus(), 2);
+}
+
+TEST_F(MultiplayerBackendLocalTest, ATurnTheStoreCouldNotTakeIsKeptAndSentAgain) {
+    const std::string id = annOpens();
+    bobCommits(id, [](MatchRecord& r) {
+        r.status = MatchRecord::kPlaying;
+        r.seats.push_back({"p1", kBob, 0});
+        r.currentIndex = 0;
+    }, {1, 2, 3});
+    step();
+    ASSERT_EQ(heard.take(), Lines{"received 4"});
+    store->down = true;
+    manager->sendTurnData(id, "", 2, Bytes{7, 7}.data());
+    step();
+    EXPECT_EQ(heard.take(), Lines{"send failure"});
+    step();
+    EXPECT_TRUE(heard.take().empty()) << "still down";
+    store->down = false;
+    step();
+    EXPECT_EQ(heard.take(), Lines{"sent 5"}) << "sent again once the store takes it";
+    MatchRecord stored;
+    Bytes data;
+    std::string why;
+    ASSERT_EQ(store->readMatch(id, stored, data, why), MatchStore::kOk);
+    EXPECT_EQ(data, (Bytes{7, 7}));
+    EXPECT_EQ(stored.currentIndex, 1);
 }
 
 TEST_F(MultiplayerBackendLocalTest, LeavingEndsTheMatchForTheOtherWhoseParticipantLeftEarly) {

@@ -459,6 +459,13 @@ TEST(KestrelmoorProgramTest, AMatchFolderIsMadeForThisUserOnlyAndAFolderOthersMa
         EXPECT_EQ(bad.exitCode, 2) << bad.output;
         EXPECT_NE(bad.output.find("kestrelmoor: --match-dir: "), std::string::npos) << bad.output;
     }
+    // Plain http only to this machine; the address never carries the password.
+    for (const char* url : {"http://example.org/dav/", "https://user:secret@example.org/dav/"}) {
+        const ProgramRun bad = runProgram(std::string("--headless --frames 1") + data + " --match-url '" + url + "'");
+        EXPECT_EQ(bad.exitCode, 2) << bad.output;
+        EXPECT_NE(bad.output.find("kestrelmoor: --match-url: "), std::string::npos) << bad.output;
+        EXPECT_EQ(bad.output.find("secret"), std::string::npos) << bad.output;
+    }
     fs::remove_all(folder);
 }
 
@@ -467,7 +474,7 @@ TEST(KestrelmoorProgramTest, HelpListsTheOptionsAndBadInputFailsWithAReason) {
     EXPECT_EQ(help.exitCode, 0);
     for (const char* option : {"--headless", "--frames", "--fixed-dt", "--screenshot", "--size",
                                "--resources", "--data-dir", "--input", "--notification", "--battle",
-                               "--match-dir"}) {
+                               "--match-dir", "--match-url"}) {
         EXPECT_NE(help.output.find(option), std::string::npos) << option;
     }
 
