@@ -376,7 +376,7 @@ void MultiplayerBackendLocal::startTurnBasedGame(bool flag, int32_t minimumPlaye
         for (Known& match : readAll()) {
             const MatchRecord& record = match.record;
             if (record.status != MatchRecord::kOpen || record.kind != gameNumber || record.seats.size() != 1 ||
-                record.dataLength == 0 || seatOf(record) >= 0 || !record.rematchOf.empty()) {
+                record.dataLength == 0 || seatOf(record) >= 0) {
                 continue;
             }
             MatchRecord joined = record;
