@@ -114,7 +114,6 @@ public:
             return true;
         }();
         (void)registered;
-        mvutil::Framework::startOnce();
         mvutil::MultiplayerManager* manager = mvutil::MultiplayerManager::sharedInstance();
         if (manager->isInitialized() && manager->getModuleBackend("") != kBackendType) {
             mvutil::MultiplayerManager::purgeSharedInstance();
