@@ -11,8 +11,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <map>
-#include <sstream>
 #include <utility>
 
 namespace mvutil {
@@ -138,10 +136,7 @@ bool FolderMatchStore::prepareFolder(const std::string& folder, std::string& why
 
 MatchStore::Result FolderMatchStore::publishPlayer(const PlayerRecord& player, const std::vector<unsigned char>& avatar,
                                                    std::string& why) {
-    PlayerRecord echo;
-    if (!MatchRecordCodec::decode(MatchRecordCodec::encode(player), echo, why) ||
-        avatar.size() > MatchRecordCodec::kMaxAvatarBytes) {
-        why = "not written: " + (why.empty() ? std::string("avatar larger than 1 MiB") : why);
+    if (!checkPlayer(player, avatar, why)) {
         return kRefused;
     }
     const std::string folder = mFolder + kPlayers + "/" + player.playerId;
@@ -186,15 +181,8 @@ MatchStore::Result FolderMatchStore::readPlayer(const std::string& playerId, Pla
 MatchStore::Result FolderMatchStore::listChanges(std::string& cursor, std::vector<std::string>& matchIds,
                                                  std::string& why) {
     (void)why;
-    std::map<std::string, std::string> seen;
-    std::istringstream in(cursor);
-    std::string id;
-    std::string stamp;
-    while (in >> id >> stamp) {
-        seen[id] = stamp;
-    }
+    StampCursor stamps(cursor);
     matchIds.clear();
-    std::ostringstream next;
     for (const std::string& match : storeIdsIn(mFolder + kMatches)) {
         struct stat info {};
         if (::lstat((mFolder + kMatches + "/" + match + "/record").c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
@@ -202,13 +190,9 @@ MatchStore::Result FolderMatchStore::listChanges(std::string& cursor, std::vecto
         }
         const std::string now = std::to_string(info.st_ino) + ":" + std::to_string(info.st_ctim.tv_sec) + "." +
                                 std::to_string(info.st_ctim.tv_nsec) + ":" + std::to_string(info.st_size);
-        const auto found = seen.find(match);
-        if (found == seen.end() || found->second != now) {
-            matchIds.push_back(match);
-        }
-        next << match << " " << now << "\n";
+        stamps.note(match, now, matchIds);
     }
-    cursor = next.str();
+    cursor = stamps.text();
     return kOk;
 }
 
@@ -247,9 +231,7 @@ MatchStore::Result FolderMatchStore::readMatch(const std::string& matchId, Match
 
 MatchStore::Result FolderMatchStore::createMatch(MatchRecord& record, const std::vector<unsigned char>& data,
                                                  std::string& why) {
-    MatchRecord fresh = record;
-    fresh.matchId = MatchRecordCodec::newStoreId();
-    fresh.version = 1;
+    const MatchRecord fresh = freshRecord(record);
     const Result result = writeMatch(fresh, data, true, why);
     if (result == kOk) {
         record = fresh;

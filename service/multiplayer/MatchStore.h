@@ -7,6 +7,7 @@
 
 #include "service/multiplayer/MatchRecord.h"
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,22 @@ protected:
                             const std::vector<unsigned char>& data, MatchRecord& record, std::string& why);
     // The checks of what is about to be written.
     static bool checkWrite(const MatchRecord& record, const std::vector<unsigned char>& data, std::string& why);
+    static bool checkPlayer(const PlayerRecord& player, const std::vector<unsigned char>& avatar, std::string& why);
+    // The record under a fresh id at version 1.
+    static MatchRecord freshRecord(const MatchRecord& record);
+
+    // A cursor that stamps each match (a text without blanks that changes with every commit).
+    class StampCursor {
+    public:
+        explicit StampCursor(const std::string& cursor);
+        // Names the match as changed unless the old cursor had the same stamp.
+        void note(const std::string& matchId, std::string stamp, std::vector<std::string>& changed);
+        std::string text() const { return mNext; }
+
+    private:
+        std::map<std::string, std::string> mSeen;
+        std::string mNext;
+    };
 };
 
 } // namespace mvutil

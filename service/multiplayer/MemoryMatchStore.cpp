@@ -6,10 +6,7 @@ namespace mvutil {
 
 MatchStore::Result MemoryMatchStore::publishPlayer(const PlayerRecord& player, const std::vector<unsigned char>& avatar,
                                                    std::string& why) {
-    PlayerRecord echo;
-    if (!MatchRecordCodec::decode(MatchRecordCodec::encode(player), echo, why) ||
-        avatar.size() > MatchRecordCodec::kMaxAvatarBytes) {
-        why = "not written: " + (why.empty() ? std::string("avatar larger than 1 MiB") : why);
+    if (!checkPlayer(player, avatar, why)) {
         return kRefused;
     }
     std::lock_guard<std::mutex> guard(mLock);
@@ -67,9 +64,7 @@ MatchStore::Result MemoryMatchStore::readMatch(const std::string& matchId, Match
 
 MatchStore::Result MemoryMatchStore::createMatch(MatchRecord& record, const std::vector<unsigned char>& data,
                                                  std::string& why) {
-    MatchRecord fresh = record;
-    fresh.matchId = MatchRecordCodec::newStoreId();
-    fresh.version = 1;
+    const MatchRecord fresh = freshRecord(record);
     if (!checkWrite(fresh, data, why)) {
         return kRefused;
     }

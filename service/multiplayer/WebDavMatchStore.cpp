@@ -3,8 +3,6 @@
 #include "service/multiplayer/MatchRecordCodec.h"
 
 #include <chrono>
-#include <map>
-#include <sstream>
 #include <thread>
 #include <utility>
 
@@ -59,10 +57,7 @@ bool WebDavMatchStore::prepare(std::string& why) {
 
 MatchStore::Result WebDavMatchStore::publishPlayer(const PlayerRecord& player, const std::vector<unsigned char>& avatar,
                                                    std::string& why) {
-    PlayerRecord echo;
-    if (!MatchRecordCodec::decode(MatchRecordCodec::encode(player), echo, why) ||
-        avatar.size() > MatchRecordCodec::kMaxAvatarBytes) {
-        why = "not written: " + (why.empty() ? std::string("avatar larger than 1 MiB") : why);
+    if (!checkPlayer(player, avatar, why)) {
         return kRefused;
     }
     if (!prepare(why)) {
@@ -115,15 +110,8 @@ MatchStore::Result WebDavMatchStore::listChanges(std::string& cursor, std::vecto
     if (!listed.ok()) {
         return failure(listed, why);
     }
-    std::map<std::string, std::string> seen;
-    std::istringstream in(cursor);
-    std::string id;
-    std::string stamp;
-    while (in >> id >> stamp) {
-        seen[id] = stamp;
-    }
+    StampCursor stamps(cursor);
     matchIds.clear();
-    std::ostringstream next;
     const std::string suffix = kRecordSuffix;
     for (const mvinternal::WebDavEntry& entry : entries) {
         if (entry.collection || entry.name.size() != 32 + suffix.size() ||
@@ -131,20 +119,11 @@ MatchStore::Result WebDavMatchStore::listChanges(std::string& cursor, std::vecto
             continue;
         }
         const std::string match = entry.name.substr(0, 32);
-        std::string now = entry.etag + ":" + std::to_string(entry.size);
-        for (char& c : now) {
-            c = c == ' ' || c < 0x21 ? '_' : c;
+        if (MatchRecordCodec::isStoreId(match)) {
+            stamps.note(match, entry.etag + ":" + std::to_string(entry.size), matchIds);
         }
-        if (!MatchRecordCodec::isStoreId(match)) {
-            continue;
-        }
-        const auto found = seen.find(match);
-        if (found == seen.end() || found->second != now) {
-            matchIds.push_back(match);
-        }
-        next << match << " " << now << "\n";
     }
-    cursor = next.str();
+    cursor = stamps.text();
     return kOk;
 }
 
@@ -208,9 +187,7 @@ MatchStore::Result WebDavMatchStore::readRecord(const std::string& matchId, uint
 
 MatchStore::Result WebDavMatchStore::createMatch(MatchRecord& record, const std::vector<unsigned char>& data,
                                                  std::string& why) {
-    MatchRecord fresh = record;
-    fresh.matchId = MatchRecordCodec::newStoreId();
-    fresh.version = 1;
+    const MatchRecord fresh = freshRecord(record);
     if (!checkWrite(fresh, data, why)) {
         return kRefused;
     }
