@@ -14,6 +14,9 @@
 #include "service/interstitial/InterstitialManager.h"
 #include "service/moregames/MoreGamesConnectorNative.h"
 #include "service/moregames/MoreGamesManager.h"
+#include "service/multiplayer/MultiplayerBackendLocal.h"
+#include "service/multiplayer/MultiplayerConnectorNative.h"
+#include "service/multiplayer/MultiplayerManager.h"
 #include "service/platform/AnalyticsBackendGoogle.h"
 #include "service/platform/BillingBackendAppStore.h"
 #include "service/platform/DialogManagerPlatform.h"
@@ -104,6 +107,9 @@ void registerModules() {
     BillingBackendAppStore::registerClass();
     registerBridgeType<mvutil::SocialGamingManager, SocialGamingConnectorNative>("gamecenter",
                                                                                  "SocialGamingBackendGameCenter");
+    // Online matches through a match store; the launch declares a module of it only when given a store.
+    registerBridgeType<mvutil::MultiplayerManager, MultiplayerConnectorNative>(
+        mvutil::MultiplayerBackendLocal::kBackendType, mvutil::MultiplayerBackendLocal::kClassName);
 }
 
 } // namespace mvinternal

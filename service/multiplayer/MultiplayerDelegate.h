@@ -7,19 +7,30 @@ namespace mvutil {
 class MultiplayerParticipant;
 class TurnbasedMatch;
 
-// Holds only what its callers need so far: the multiplayer service's answers to starting, resuming and
-// rematching a match, to sending a turn's data, to signing in and to the count of waiting matches, and the
-// arrival and removal of matches and invitations. Each names the module first; every callback does nothing unless overridden. Main
-// thread only.
+// The multiplayer service's answers, each naming the answering module first. Every callback does nothing
+// unless overridden. Main thread only.
 class MultiplayerDelegate {
 public:
     virtual ~MultiplayerDelegate() = default;
 
+    // The signed-in player.
+    virtual void onLoginSuccess(const std::string& moduleId, MultiplayerParticipant* localParticipant) {
+        (void)moduleId;
+        (void)localParticipant;
+    }
+    virtual void onLoginFailure(const std::string& moduleId) { (void)moduleId; }
+    virtual void onLogoutSuccess(const std::string& moduleId) { (void)moduleId; }
+    // The matches waiting for the player.
+    virtual void onRequestResumableMatchesSuccess(const std::string& moduleId, int count) {
+        (void)moduleId;
+        (void)count;
+    }
+    virtual void onRequestResumableMatchesFailure(const std::string& moduleId) { (void)moduleId; }
     virtual void onStartTurnbasedGameSuccess(const std::string& moduleId, TurnbasedMatch* match) {
         (void)moduleId;
         (void)match;
     }
-    // cancelled: the player backed out.
+    // Cancelled: the player backed out.
     virtual void onStartTurnbasedGameFailure(const std::string& moduleId, bool cancelled) {
         (void)moduleId;
         (void)cancelled;
@@ -44,38 +55,49 @@ public:
         (void)moduleId;
         (void)match;
     }
-    virtual void onSendTurndataFailure(const std::string& moduleId, TurnbasedMatch* match) {
+    virtual void onSendTurndataFailure(const std::string& moduleId, const std::string& matchId) {
+        (void)moduleId;
+        (void)matchId;
+    }
+    virtual void onFinishMatchSuccess(const std::string& moduleId, TurnbasedMatch* match) {
         (void)moduleId;
         (void)match;
     }
-    // localParticipant: the signed-in player, or null.
-    virtual void onLoginSuccess(const std::string& moduleId, MultiplayerParticipant* localParticipant) {
-        (void)moduleId;
-        (void)localParticipant;
-    }
-    virtual void onLoginFailed(const std::string& moduleId) { (void)moduleId; }
-    virtual void onLogout(const std::string& moduleId) { (void)moduleId; }
-    // count: the matches waiting for the player.
-    virtual void onRequestResumableMatchesSuccess(const std::string& moduleId, int count) {
-        (void)moduleId;
-        (void)count;
-    }
-    virtual void onRequestResumableMatchesFailure(const std::string& moduleId) { (void)moduleId; }
-    virtual void onMatchReceived(const std::string& moduleId, const std::string& matchId) {
+    virtual void onFinishMatchFailure(const std::string& moduleId, const std::string& matchId) {
         (void)moduleId;
         (void)matchId;
+    }
+    virtual void onLeaveMatchSuccess(const std::string& moduleId, TurnbasedMatch* match) {
+        (void)moduleId;
+        (void)match;
+    }
+    virtual void onLeaveMatchFailure(const std::string& moduleId, const std::string& matchId) {
+        (void)moduleId;
+        (void)matchId;
+    }
+    virtual void onCancelMatchSuccess(const std::string& moduleId, TurnbasedMatch* match) {
+        (void)moduleId;
+        (void)match;
+    }
+    virtual void onCancelMatchFailure(const std::string& moduleId, const std::string& matchId) {
+        (void)moduleId;
+        (void)matchId;
+    }
+    virtual void onMatchReceived(const std::string& moduleId, TurnbasedMatch* match) {
+        (void)moduleId;
+        (void)match;
     }
     virtual void onMatchRemoved(const std::string& moduleId, const std::string& matchId) {
         (void)moduleId;
         (void)matchId;
     }
-    virtual void onInvitationReceived(const std::string& moduleId, const std::string& matchId) {
+    virtual void onInvitationReceived(const std::string& moduleId, MultiplayerParticipant* participant) {
         (void)moduleId;
-        (void)matchId;
+        (void)participant;
     }
-    virtual void onInvitationRemoved(const std::string& moduleId, const std::string& matchId) {
+    virtual void onInvitationRemoved(const std::string& moduleId, const std::string& text) {
         (void)moduleId;
-        (void)matchId;
+        (void)text;
     }
 };
 

@@ -4,12 +4,6 @@
 
 namespace mvutil {
 
-namespace {
-
-constexpr int kUnknownParticipantStatus = 7;
-
-} // namespace
-
 TurnbasedMatch* TurnbasedMatch::create(const std::string& moduleId, const std::string& matchId,
                                        const std::vector<std::string>& participantIds, int currentIndex,
                                        int status, const unsigned char* data, size_t dataSize, bool rematch) {
@@ -65,8 +59,7 @@ MultiplayerParticipant* TurnbasedMatch::getNextParticipant() const {
 }
 
 int TurnbasedMatch::getParticipantStatus(const std::string& participantId) const {
-    const auto found = mParticipantStatus.find(participantId);
-    return found == mParticipantStatus.end() ? kUnknownParticipantStatus : found->second;
+    return MultiplayerManager::sharedInstance()->getParticipantStatus(mModuleId, mMatchId, participantId);
 }
 
 MultiplayerParticipant* TurnbasedMatch::participantOf(const std::string& participantId) const {

@@ -1,14 +1,13 @@
 #pragma once
 
-// Holds only what its callers need so far: an online turn-based match as the multiplayer service reports
-// it, with its participants in turn order, its status and its turn data (the other device's match file).
-// Main thread only.
+// An online turn-based match as the multiplayer service reports it, with its participants in turn order,
+// its status and its turn data (the other device's match file). Created only by the manager. Main thread
+// only.
 
 #include "gannet/base/GNObject.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -45,13 +44,11 @@ public:
     // The manager's participant of the match, or null.
     MultiplayerParticipant* getCurrentParticipant() const;
     MultiplayerParticipant* getNextParticipant() const;
-    // What the service reports of a participant; 7 while it reports nothing.
+    // What the match's backend reports of a participant now; 7 without one.
     int getParticipantStatus(const std::string& participantId) const;
-    // What a platform answer records of a participant.
-    void setParticipantStatus(const std::string& participantId, int status) { mParticipantStatus[participantId] = status; }
     // Null without turn data.
     const unsigned char* getData() const { return mData.empty() ? nullptr : mData.data(); }
-    size_t getDataSize() const { return mData.size(); }
+    size_t getDataLength() const { return mData.size(); }
     bool isRematch() const { return mRematch; }
 
 private:
@@ -62,7 +59,6 @@ private:
     int mCurrentIndex = 0;
     std::vector<std::string> mParticipantIds;
     int mStatus = 0;
-    std::map<std::string, int> mParticipantStatus;
     std::vector<unsigned char> mData;
     bool mRematch = false;
 };

@@ -28,10 +28,12 @@
 #include "src/object/MessageAndTaskIds.h"
 #include "src/players/TurnHandler.h"
 #include "src/scenes/GameScene.h"
+#include "src/services/OnlineMatches.h"
 #include "src/util/FontTable.h"
 #include "src/util/PauseCounters.h"
 
 #include <ctime>
+#include <utility>
 #include <vector>
 
 namespace kestrelmoor {
@@ -103,7 +105,8 @@ AppDelegate::~AppDelegate() {
     GameEventDispatcher::sharedInstance()->dropQueuedEvents();
 }
 
-AppDelegate::AppDelegate(int launchBattleLevelId) : launchBattleLevelId(launchBattleLevelId) {}
+AppDelegate::AppDelegate(int launchBattleLevelId, std::string matchPlace)
+    : launchBattleLevelId(launchBattleLevelId), matchPlace(std::move(matchPlace)) {}
 
 bool AppDelegate::applicationDidFinishLaunching() {
     mvutil::PluginRegistry::dump();
@@ -168,6 +171,9 @@ void AppDelegate::onExpansionFileAvailable(const std::string& /*moduleId*/, cons
 
 void AppDelegate::onPlayButtonClicked(const std::string& /*moduleId*/) {
     mvutil::MoreGamesManager::purgeSharedInstance();
+    if (!matchPlace.empty()) {
+        startOnlineMatches(matchPlace);
+    }
     SplashScene* splash = SplashScene::create();
     if (splash && launchBattleLevelId >= 0) {
         splash->openBattleWhenLoaded(launchBattleLevelId);

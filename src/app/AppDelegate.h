@@ -28,7 +28,8 @@ public:
 
     // A level id of 0 or more: the splash scene opens that level's battle once the start-up data is
     // loaded (a launch option; the menus do that otherwise).
-    explicit AppDelegate(int launchBattleLevelId = -1);
+    // A match folder or server URL, when given, starts online matches through it.
+    explicit AppDelegate(int launchBattleLevelId = -1, std::string matchPlace = std::string());
     // A folder shared with other data folders: the launch serves the cloud saves from it.
     void setCloudFolder(const std::string& folder) { cloudFolder = folder; }
     // A WebDAV collection in its place.
@@ -69,6 +70,7 @@ private:
     int launchBattleLevelId;
     std::string cloudFolder;
     std::string cloudUrl;
+    std::string matchPlace;
 };
 
 // The physical memory from the platform's query, 0 when it fails; in bytes, KiB and MiB.

@@ -110,7 +110,7 @@ bool LaunchOptions::parse(int argc, const char* const* argv, LaunchOptions* opti
         }
         static const char* const withValue[] = {"--frames", "--fixed-dt",     "--screenshot", "--size",
                                                 "--resources", "--data-dir", "--input",  "--notification",
-                                                "--battle",    "--cloud-dir",  "--cloud-url"};
+                                                "--battle",    "--cloud-dir",  "--cloud-url", "--match-dir", "--match-url"};
         bool known = false;
         for (const char* name : withValue) {
             known = known || option == name;
@@ -153,6 +153,10 @@ bool LaunchOptions::parse(int argc, const char* const* argv, LaunchOptions* opti
             options->cloudDir = value;
         } else if (option == "--cloud-url") {
             options->cloudUrl = value;
+        } else if (option == "--match-dir") {
+            options->matchDir = value;
+        } else if (option == "--match-url") {
+            options->matchUrl = value;
         } else {
             options->inputPath = value;
         }
@@ -185,5 +189,11 @@ const char* LaunchOptions::usage() {
            "                         frames count from 0; '#' starts a comment line\n"
            "  --notification KEY=VALUE,...\n"
            "                         start as if from a local notification with this user data\n"
-           "  --battle LEVEL_ID      once started, open the battle of that level (the sample level is 101)\n";
+           "  --battle LEVEL_ID      once started, open the battle of that level (the sample level is 101)\n"
+           "  --match-dir DIR        play online matches with the other players of this folder, made when\n"
+           "                         missing; must be a folder of this user that nobody else may write in\n"
+           "  --match-url URL        play online matches with the other players of this WebDAV collection\n"
+           "                         (https, or http to this machine); the user name and password come from\n"
+           "                         the file match-server-credentials (user:password, mode 0600) in the\n"
+           "                         data folder\n";
 }

@@ -23,6 +23,10 @@ struct LaunchOptions {
     std::string cloudDir;
     // A WebDAV collection of cloud saves shared with other data folders; empty: none.
     std::string cloudUrl;
+    // Online matches through a store in this folder; empty: none.
+    std::string matchDir;
+    // Online matches through a store on this WebDAV server (a collection URL); empty: none.
+    std::string matchUrl;
     std::string inputPath;
     // A level id of 0 or more: open that level's battle once the start-up is done; -1: none.
     int battleLevelId = -1;

@@ -5,6 +5,7 @@
 #include "service/platform/CloudStorageBackendStore.h"
 #include "src/app/AppDelegate.h"
 #include "src/app/LaunchOptions.h"
+#include "src/services/OnlineMatches.h"
 
 #include <cstdio>
 #include <string>
@@ -50,11 +51,25 @@ int main(int argc, char** argv) {
     run.inputPath = options.inputPath;
     run.resourcesPath = options.resourcesDir;
     run.writablePath = options.dataDir;
+    std::string why;
+    if (!options.matchDir.empty() && !options.matchUrl.empty()) {
+        std::fprintf(stderr, "kestrelmoor: --match-dir and --match-url exclude each other\n");
+        return 2;
+    }
+    if (!options.matchDir.empty() && !kestrelmoor::prepareMatchFolder(options.matchDir, why)) {
+        std::fprintf(stderr, "kestrelmoor: --match-dir: %s\n", why.c_str());
+        return 2;
+    }
+    if (!options.matchUrl.empty() && !kestrelmoor::checkMatchServer(options.matchUrl, why)) {
+        std::fprintf(stderr, "kestrelmoor: --match-url: %s\n", why.c_str());
+        return 2;
+    }
     const int battleLevelId = options.battleLevelId;
     const std::string cloudDir = options.cloudDir;
     const std::string cloudUrl = options.cloudUrl;
-    mvinternal::AppController controller([battleLevelId, cloudDir, cloudUrl] {
-        auto* delegate = new kestrelmoor::AppDelegate(battleLevelId);
+    const std::string matchPlace = options.matchDir.empty() ? options.matchUrl : options.matchDir;
+    mvinternal::AppController controller([battleLevelId, cloudDir, cloudUrl, matchPlace] {
+        auto* delegate = new kestrelmoor::AppDelegate(battleLevelId, matchPlace);
         delegate->setCloudFolder(cloudDir);
         delegate->setCloudUrl(cloudUrl);
         return delegate;

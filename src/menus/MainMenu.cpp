@@ -1090,7 +1090,7 @@ void MainMenu::onRequestResumableMatchesSuccess(const std::string& /*moduleId*/,
 
 void MainMenu::onRequestResumableMatchesFailure(const std::string& /*moduleId*/) {}
 
-void MainMenu::onMatchReceived(const std::string& /*moduleId*/, const std::string& /*matchId*/) {
+void MainMenu::onMatchReceived(const std::string& /*moduleId*/, mvutil::TurnbasedMatch* /*match*/) {
     ++mPausedGamesCount;
     updatePausedGamesBadge();
 }
@@ -1100,7 +1100,7 @@ void MainMenu::onMatchRemoved(const std::string& /*moduleId*/, const std::string
     updatePausedGamesBadge();
 }
 
-void MainMenu::onInvitationReceived(const std::string& /*moduleId*/, const std::string& /*matchId*/) {
+void MainMenu::onInvitationReceived(const std::string& /*moduleId*/, mvutil::MultiplayerParticipant* /*participant*/) {
     ++mPausedGamesCount;
     updatePausedGamesBadge();
 }

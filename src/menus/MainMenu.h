@@ -116,11 +116,13 @@ public:
     void onLoginSuccess(const std::string& moduleId, mvutil::MultiplayerParticipant* localParticipant) override;
     void onLoginFailed(const std::string& moduleId) override;
     void onLogout(const std::string& moduleId) override;
+    void onLoginFailure(const std::string& moduleId) override { onLoginFailed(moduleId); }
+    void onLogoutSuccess(const std::string& moduleId) override { onLogout(moduleId); }
     void onRequestResumableMatchesSuccess(const std::string& moduleId, int count) override;
     void onRequestResumableMatchesFailure(const std::string& moduleId) override;
-    void onMatchReceived(const std::string& moduleId, const std::string& matchId) override;
+    void onMatchReceived(const std::string& moduleId, mvutil::TurnbasedMatch* match) override;
     void onMatchRemoved(const std::string& moduleId, const std::string& matchId) override;
-    void onInvitationReceived(const std::string& moduleId, const std::string& matchId) override;
+    void onInvitationReceived(const std::string& moduleId, mvutil::MultiplayerParticipant* participant) override;
     void onInvitationRemoved(const std::string& moduleId, const std::string& matchId) override;
 
     bool isReturnToOnline() const { return mReturnToOnline; }

@@ -550,7 +550,7 @@ void TurnHandler::submitTurn(bool withTimeout, const std::string& nextParticipan
     std::vector<unsigned char> bytes;
     if (!readMatchFile(matchId, &bytes)) {
         // Nothing went out: the player hears so now instead of a success after the time-out.
-        onSendTurndataFailure("", match);
+        onSendTurndataFailure("", matchId);
         return;
     }
     mvutil::MultiplayerManager::sharedInstance()->sendTurnData(matchId, nextParticipantId, bytes.size(),
@@ -561,7 +561,7 @@ void TurnHandler::pollSubmitTimeout(float dt) {
     (void)dt;
     if (mSubmitTime > 0 && mWallClock() - mSubmitTime >= kSubmitTimeoutSeconds) {
         // Silence proves nothing arrived: the match file stays for another try.
-        onSendTurndataFailure("TurnHandler", mScene ? mScene->getMatch() : nullptr);
+        onSendTurndataFailure("TurnHandler", mScene && mScene->getMatch() ? mScene->getMatch()->getMatchId() : "");
     }
 }
 
@@ -593,9 +593,9 @@ void TurnHandler::onSendTurndataSuccess(const std::string& moduleId, mvutil::Tur
     }
 }
 
-void TurnHandler::onSendTurndataFailure(const std::string& moduleId, mvutil::TurnbasedMatch* match) {
+void TurnHandler::onSendTurndataFailure(const std::string& moduleId, const std::string& matchId) {
     (void)moduleId;
-    (void)match;
+    (void)matchId;
     endSubmitTimeout();
     if (!isOnlineMode(mScene)) {
         gannet::gnReportAssert("Invalid GameMode!");

@@ -106,7 +106,7 @@ public:
     void pollSubmitTimeout(float dt);
     // Only a success answer removes the match file; a failure keeps it for another try.
     void onSendTurndataSuccess(const std::string& moduleId, mvutil::TurnbasedMatch* match) override;
-    void onSendTurndataFailure(const std::string& moduleId, mvutil::TurnbasedMatch* match) override;
+    void onSendTurndataFailure(const std::string& moduleId, const std::string& matchId) override;
     // The play button's way out of an online match: the main menu.
     void leaveToMenu();
     // An online match just opened passes the turn on to this device's player.

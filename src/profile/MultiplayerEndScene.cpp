@@ -325,7 +325,7 @@ void MultiplayerEndScene::onRequestResumableMatchesSuccess(const std::string& /*
     updatePausedGamesBadge();
 }
 
-void MultiplayerEndScene::onMatchReceived(const std::string& /*moduleId*/, const std::string& /*matchId*/) {
+void MultiplayerEndScene::onMatchReceived(const std::string& /*moduleId*/, mvutil::TurnbasedMatch* /*match*/) {
     ++mPausedGamesCount;
     updatePausedGamesBadge();
 }
@@ -335,7 +335,8 @@ void MultiplayerEndScene::onMatchRemoved(const std::string& /*moduleId*/, const 
     updatePausedGamesBadge();
 }
 
-void MultiplayerEndScene::onInvitationReceived(const std::string& /*moduleId*/, const std::string& /*matchId*/) {
+void MultiplayerEndScene::onInvitationReceived(const std::string& /*moduleId*/,
+                                               mvutil::MultiplayerParticipant* /*participant*/) {
     ++mPausedGamesCount;
     updatePausedGamesBadge();
 }

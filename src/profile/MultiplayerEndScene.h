@@ -81,9 +81,9 @@ public:
     // As the menu button: back to the main menu.
     void keyBackClicked() override;
     void onRequestResumableMatchesSuccess(const std::string& moduleId, int count) override;
-    void onMatchReceived(const std::string& moduleId, const std::string& matchId) override;
+    void onMatchReceived(const std::string& moduleId, mvutil::TurnbasedMatch* match) override;
     void onMatchRemoved(const std::string& moduleId, const std::string& matchId) override;
-    void onInvitationReceived(const std::string& moduleId, const std::string& matchId) override;
+    void onInvitationReceived(const std::string& moduleId, mvutil::MultiplayerParticipant* participant) override;
     void onInvitationRemoved(const std::string& moduleId, const std::string& matchId) override;
 
 private:

@@ -1,7 +1,7 @@
 #pragma once
 
 // The game's adapter of the multiplayer service's answers: every callback does nothing, so that a
-// listener overrides only those it needs. Holds only what its callers need so far. Main thread only.
+// listener overrides only those it needs. Main thread only.
 
 #include "service/multiplayer/MultiplayerDelegate.h"
 

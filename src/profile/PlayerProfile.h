@@ -195,6 +195,8 @@ public:
     void onLoginSuccess(const std::string& moduleId, mvutil::MultiplayerParticipant* localParticipant) override;
     void onLoginFailed(const std::string& moduleId) override;
     void onLogout(const std::string& moduleId) override;
+    void onLoginFailure(const std::string& moduleId) override { onLoginFailed(moduleId); }
+    void onLogoutSuccess(const std::string& moduleId) override { onLogout(moduleId); }
     void onLogin(const std::string& moduleId, mvutil::SocialGamingPlayer* localPlayer) override;
 
 protected:

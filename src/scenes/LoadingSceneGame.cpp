@@ -1,5 +1,7 @@
 #include "src/scenes/LoadingSceneGame.h"
 
+#include "gannet/support/GNFileUtils.h"
+
 #include "gannet/actions/GNActionEase.h"
 #include "gannet/actions/GNEaseSineIn.h"
 #include "gannet/actions/GNEaseSineOut.h"
@@ -223,7 +225,7 @@ void LoadingSceneGame::askServiceForMatch() {
     PauseOverlay::setSuppressed(true);
     mvutil::MultiplayerManager* multiplayer = mvutil::MultiplayerManager::sharedInstance();
     if (mLoadFlag) {
-        multiplayer->showMatches();
+        multiplayer->checkGames();
     } else if (!mGameSetup.rematchMatchId.empty()) {
         multiplayer->requestRematch(mGameSetup.rematchMatchId);
     } else if (mGameSetup.faction < 0) {
@@ -237,7 +239,7 @@ void LoadingSceneGame::askServiceForMatch() {
             setState(kStepShowBack);
             return;
         }
-        multiplayer->startTurnbasedGame(true, 1, 1, mGameSetup.faction, (onlineId & 63) * 16 + 11);
+        multiplayer->startTurnBasedGame(true, 1, 1, mGameSetup.faction, (onlineId & 63) * 16 + 11);
     }
 }
 
@@ -606,12 +608,8 @@ bool LoadingSceneGame::storeMatchData(mvutil::TurnbasedMatch* match) {
     if (path.empty()) {
         return false;
     }
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) {
-        return false;
-    }
-    const bool written = std::fwrite(match->getData(), 1, match->getDataSize(), file) == match->getDataSize();
-    return std::fclose(file) == 0 && written;
+    // A crash mid-write leaves the copy before it whole.
+    return gannet::GNFileUtils::writeFileAtomically(path, match->getData(), match->getDataLength());
 }
 
 void LoadingSceneGame::takeSetUpOf(const MatchHeader& header) {
@@ -626,7 +624,7 @@ void LoadingSceneGame::onStartTurnbasedGameSuccess(const std::string& moduleId, 
     if (!match) {
         return;
     }
-    if (match->getDataSize() > 0) {
+    if (match->getDataLength() > 0) {
         // A match the service continues: restored like a resumed one, with this player's side.
         mLevelId = -1;
         mSaveSlot = -1;
@@ -664,7 +662,7 @@ void LoadingSceneGame::onRequestRematchSuccess(const std::string& /*moduleId*/, 
     int32_t localFaction = -1;
     int32_t otherFaction = -1;
     bool read = false;
-    if (match->getDataSize() > 0 && storeMatchData(match)) {
+    if (match->getDataLength() > 0 && storeMatchData(match)) {
         if (DataInputStream* stream = DataInputStream::create(getMatchFilePath(matchId))) {
             MatchHeader header;
             // The old match's file: its version is not checked, its head must be whole.
@@ -705,7 +703,7 @@ void LoadingSceneGame::onResumeMatchSuccess(const std::string& /*moduleId*/, mvu
     }
     const std::string matchId = match->getMatchId();
     const int status = match->getStatus();
-    if (match->getDataSize() > 0) {
+    if (match->getDataLength() > 0) {
         if (match->isRematch()) {
             mLoadFlag = false;
         } else {

@@ -1,8 +1,8 @@
 #pragma once
 
-// An online match between this device and a peer as the multiplayer service hands it to the game, and an
-// opened match's recorded turn played through at once. No test framework needed: the match file fuzzing
-// opens its battles this way too.
+// An online match between this device and a peer as the multiplayer service (on its recording backend)
+// hands it to the game, and an opened match's recorded turn played through at once. No test framework
+// needed: the match file fuzzing opens its battles this way too.
 
 #include "gannet/base/GNRetained.h"
 #include "service/multiplayer/MultiplayerManager.h"
@@ -14,23 +14,26 @@
 #include "src/object/MessageAndTaskIds.h"
 #include "src/players/ActionRecorder.h"
 #include "src/profile/PlayerProfile.h"
+#include "support/MultiplayerRecorder.h"
+
+#include <string>
 
 namespace kmtest {
 
-// The match id every online test battle plays under.
-constexpr const char* kOnlineMatchId = "m1";
-
-// Match "m1" of "p-me" (this device's player, profile id "me-id", the current participant) and "p-you"
-// ("you-id"), in the service's state of the number; both participants known to the service.
-inline gannet::GNRetained<mvutil::TurnbasedMatch> makeOnlineMatch(int status) {
+// The two participants of an online test battle, "p-me" (this device's player, profile id "me-id") and
+// "p-you" ("you-id", shown under the name), known to the service in the match.
+inline void addOnlineParticipants(const std::string& matchId, const std::string& opponentName = "You") {
     kestrelmoor::PlayerProfile::sharedInstance()->setLocalPlayerId("me-id");
-    mvutil::MultiplayerManager* multiplayer = mvutil::MultiplayerManager::sharedInstance();
-    multiplayer->storeParticipant(kOnlineMatchId, mvutil::MultiplayerParticipant::create("p-me", "me-id", "Me"));
-    multiplayer->storeParticipant(kOnlineMatchId, mvutil::MultiplayerParticipant::create("p-you", "you-id", "You"));
-    gannet::GNRetained<mvutil::TurnbasedMatch> match(
-        mvutil::TurnbasedMatch::create("", kOnlineMatchId, {"p-me", "p-you"}, 0, status, nullptr, 0, false));
-    match->release();
-    return match;
+    MultiplayerRecorder::addParticipant(matchId, "p-me", "me-id", "Me");
+    MultiplayerRecorder::addParticipant(matchId, "p-you", "you-id", opponentName);
+}
+
+// Match "m1" of "p-me" (the current participant) and "p-you", in the service's state of the number; both
+// participants known to the service.
+inline gannet::GNRetained<mvutil::TurnbasedMatch> makeOnlineMatch(int status) {
+    addOnlineParticipants(kOnlineMatchId);
+    return gannet::GNRetained<mvutil::TurnbasedMatch>(
+        MultiplayerRecorder::postMatch(kOnlineMatchId, {"p-me", "p-you"}, 0, status));
 }
 
 // Hears whether a turn has begun (message 6) while it lives.

@@ -97,7 +97,8 @@ TEST_F(NativeAnswersTest, MultiplayerFailuresWithoutMatches) {
     EXPECT_THAT((deliver<mvutil::MultiplayerManager, mvutil::MultiplayerDelegate>(
                     {{5, {"1"}}, {5, {"0"}}, {11, {"1"}}, {11, {"x"}}, {13, {"match-7"}}, {0, {"player"}}})),
                 ElementsAre("start failure M cancelled", "start failure M", "resume failure M cancelled",
-                            "resume failure M", "rematch failure M match-7"));
+                            "resume failure M", "rematch failure M match-7", "login failure M"))
+        << "a sign-in of a player without a record fails";
 }
 
 TEST_F(NativeAnswersTest, ExpansionFilesAndMoreGamesAnswerWithCodeZero) {

@@ -436,11 +436,45 @@ TEST(KestrelmoorProgramTest, WithoutAnyDisplayARunWithoutAFrameCountIsRefusedIns
     fs::remove_all(folder);
 }
 
+TEST(KestrelmoorProgramTest, AMatchFolderIsMadeForThisUserOnlyAndAFolderOthersMayWriteInIsRefused) {
+    const fs::path folder = scratchFolder("match-dir");
+    const std::string data = " --data-dir '" + (folder / "data").string() + "'";
+    const ProgramRun run =
+        runProgram("--headless --frames 6" + data + " --match-dir '" + (folder / "matches").string() + "'");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    for (const char* inside : {"", "/matches", "/players"}) {
+        const fs::path made = (folder / "matches").string() + inside;
+        ASSERT_TRUE(fs::is_directory(made)) << made;
+        EXPECT_EQ(fs::status(made).permissions() & fs::perms::all, fs::perms::owner_all) << made;
+    }
+    std::string playerId;
+    std::ifstream(folder / "data" / "online-player-id") >> playerId;
+    EXPECT_EQ(playerId.size(), 32u) << "the player's id is kept in the data folder";
+
+    fs::create_directory(folder / "shared");
+    fs::permissions(folder / "shared", fs::perms::all);
+    std::ofstream(folder / "file") << "x";
+    for (const fs::path& refused : {folder / "shared", folder / "file"}) {
+        const ProgramRun bad = runProgram("--headless --frames 1" + data + " --match-dir '" + refused.string() + "'");
+        EXPECT_EQ(bad.exitCode, 2) << bad.output;
+        EXPECT_NE(bad.output.find("kestrelmoor: --match-dir: "), std::string::npos) << bad.output;
+    }
+    // Plain http only to this machine; the address never carries the password.
+    for (const char* url : {"http://example.org/dav/", "https://user:secret@example.org/dav/"}) {
+        const ProgramRun bad = runProgram(std::string("--headless --frames 1") + data + " --match-url '" + url + "'");
+        EXPECT_EQ(bad.exitCode, 2) << bad.output;
+        EXPECT_NE(bad.output.find("kestrelmoor: --match-url: "), std::string::npos) << bad.output;
+        EXPECT_EQ(bad.output.find("secret"), std::string::npos) << bad.output;
+    }
+    fs::remove_all(folder);
+}
+
 TEST(KestrelmoorProgramTest, HelpListsTheOptionsAndBadInputFailsWithAReason) {
     const ProgramRun help = runProgram("--help");
     EXPECT_EQ(help.exitCode, 0);
     for (const char* option : {"--headless", "--frames", "--fixed-dt", "--screenshot", "--size",
-                               "--resources", "--data-dir", "--input", "--notification", "--battle"}) {
+                               "--resources", "--data-dir", "--input", "--notification", "--battle",
+                               "--match-dir", "--match-url"}) {
         EXPECT_NE(help.output.find(option), std::string::npos) << option;
     }
 

@@ -22,7 +22,7 @@ TEST(LaunchOptionsTest, ReadsEveryOption) {
     ASSERT_TRUE(
         parse({"--headless", "--frames", "3", "--fixed-dt", "0.02", "--screenshot", "out.png", "--size",
                "960x640", "--resources", "res", "--data-dir", "data", "--input", "play.txt", "--battle", "101",
-               "--cloud-dir", "shared"},
+               "--cloud-dir", "shared", "--match-dir", "matches", "--match-url", "https://example.org/dav/"},
               &options, &error))
         << error;
     EXPECT_TRUE(options.headless);
@@ -37,6 +37,8 @@ TEST(LaunchOptionsTest, ReadsEveryOption) {
     EXPECT_EQ(options.inputPath, "play.txt");
     EXPECT_EQ(options.battleLevelId, 101);
     EXPECT_EQ(options.cloudDir, "shared");
+    EXPECT_EQ(options.matchDir, "matches");
+    EXPECT_EQ(options.matchUrl, "https://example.org/dav/");
 }
 
 TEST(LaunchOptionsTest, DefaultsRunAPhoneSizedWindowOnTheWallClockUntilClosed) {

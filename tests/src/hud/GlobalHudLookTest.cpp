@@ -19,6 +19,7 @@
 #include "src/script/MissionManager.h"
 #include "src/script/ScriptMission.h"
 #include "support/BattleFixture.h"
+#include "support/OnlineMatch.h"
 
 #include <gtest/gtest.h>
 
@@ -310,8 +311,7 @@ TEST_F(GlobalHudLookTest, NamesFromOutsideFillTheTurnLineAsPlainText) {
         if (c.online) {
             nextBattle();
             startOnlineMatch();
-            mvutil::MultiplayerManager::sharedInstance()->storeParticipant(
-                "m1", mvutil::MultiplayerParticipant::create("p-me", "me-id", c.name));
+            kmtest::MultiplayerRecorder::addParticipant("m1", "p-me", "me-id", c.name);
             loadBattleLevels({twoTanks()});
             ASSERT_NE(newBattle(1, setupOf(GameSetup::kOnlineMatch, 2), onlineMatch.get()), nullptr);
             runBattle();

@@ -16,6 +16,7 @@
 #include "src/script/ScriptMission.h"
 #include "support/BattleFixture.h"
 #include "support/LogCapture.h"
+#include "support/OnlineMatch.h"
 
 #include <gtest/gtest.h>
 
@@ -50,9 +51,8 @@ protected:
     }
     mvutil::TurnbasedMatch* onlineMatch() {
         PlayerProfile::sharedInstance()->setLocalPlayerId("me-id");
-        mvutil::MultiplayerManager* multiplayer = mvutil::MultiplayerManager::sharedInstance();
-        multiplayer->storeParticipant("m1", mvutil::MultiplayerParticipant::create("p-me", "me-id", "Me"));
-        multiplayer->storeParticipant("m1", mvutil::MultiplayerParticipant::create("p-you", "you-id", "You"));
+        kmtest::MultiplayerRecorder::addParticipant("m1", "p-me", "me-id", "Me");
+        kmtest::MultiplayerRecorder::addParticipant("m1", "p-you", "you-id", "You");
         match = mvutil::TurnbasedMatch::create("", "m1", {"p-me", "p-you"}, 0, 1, nullptr, 0, false);
         match->release();
         return match;

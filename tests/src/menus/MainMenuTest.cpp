@@ -482,10 +482,11 @@ TEST_F(MainMenuTest, TheSocialGamingGroupFoldsOutWhenSignedInAndBackOnTheNextPre
 
 TEST_F(MainMenuTest, TheWaitingGamesCountFollowsTheServicesAnswersAndALogoutClearsIt) {
     returningPlayer();
+    kmtest::MultiplayerRecorder::start();
     MainMenu* menu = show(MainMenu::create(0, 0, 1));
     mvutil::MultiplayerManager* multiplayer = mvutil::MultiplayerManager::sharedInstance();
-    const std::vector<std::string>& requests = multiplayer->getRequests();
-    EXPECT_NE(std::find(requests.begin(), requests.end(), "requestResumableMatches "), requests.end());
+    const std::vector<std::string> requests = kmtest::MultiplayerRecorder::requests();
+    EXPECT_NE(std::find(requests.begin(), requests.end(), "requestResumableMatches"), requests.end());
     struct Step {
         const char* what;
         std::function<void(mvutil::MultiplayerDelegate*)> answer;
@@ -494,11 +495,11 @@ TEST_F(MainMenuTest, TheWaitingGamesCountFollowsTheServicesAnswersAndALogoutClea
     const Step steps[] = {
         {"resumable matches",
          [](mvutil::MultiplayerDelegate* d) { d->onRequestResumableMatchesSuccess("", 2); }, 2},
-        {"a match", [](mvutil::MultiplayerDelegate* d) { d->onMatchReceived("", "m1"); }, 3},
-        {"an invitation", [](mvutil::MultiplayerDelegate* d) { d->onInvitationReceived("", "m2"); }, 4},
+        {"a match", [](mvutil::MultiplayerDelegate* d) { d->onMatchReceived("", nullptr); }, 3},
+        {"an invitation", [](mvutil::MultiplayerDelegate* d) { d->onInvitationReceived("", nullptr); }, 4},
         {"an invitation gone", [](mvutil::MultiplayerDelegate* d) { d->onInvitationRemoved("", "m2"); }, 3},
         {"a failure", [](mvutil::MultiplayerDelegate* d) { d->onRequestResumableMatchesFailure(""); }, 3},
-        {"a logout", [](mvutil::MultiplayerDelegate* d) { d->onLogout(""); }, 0},
+        {"a logout", [](mvutil::MultiplayerDelegate* d) { d->onLogoutSuccess(""); }, 0},
         {"a match gone", [](mvutil::MultiplayerDelegate* d) { d->onMatchRemoved("", "m1"); }, -1},
     };
     for (const Step& step : steps) {

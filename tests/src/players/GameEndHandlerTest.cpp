@@ -83,7 +83,7 @@ protected:
     }
 
     std::string lastRequest() const {
-        const auto& requests = mvutil::MultiplayerManager::sharedInstance()->getRequests();
+        const std::vector<std::string> requests = kmtest::MultiplayerRecorder::requests();
         return requests.empty() ? std::string() : requests.back();
     }
 
@@ -162,9 +162,9 @@ TEST_F(GameEndHandlerTest, OnlineMatchEndsWithResultsFromTheLocalRule) {
             dispatch(Message(35, test.first, 0));
         }
         EXPECT_EQ(lastRequest(), std::string("finishTurnBasedGame m1 ") +
-                                     std::to_string(mvutil::MultiplayerManager::sharedInstance()->getLastSentData().size()) +
-                                     " " + test.results + " ");
-        EXPECT_FALSE(mvutil::MultiplayerManager::sharedInstance()->getLastSentData().empty());
+                                     std::to_string(kmtest::MultiplayerRecorder::lastSentData().size()) + " " +
+                                     test.results + " ");
+        EXPECT_FALSE(kmtest::MultiplayerRecorder::lastSentData().empty());
         EXPECT_EQ(hits.last(), test.analytics);
         EXPECT_EQ(battle->getMatchWonMark(), test.won);
         EXPECT_EQ(battle->getWinnerParticipantId(), test.won ? "p-me" : "p-you");
@@ -182,9 +182,9 @@ TEST_F(GameEndHandlerTest, WithoutItsMatchFileAnOnlineMatchStillShowsItsEndScene
     getGameContext()->updateObject("active.player", battle->getLocalPlayer());
     // A folder in the match file's place can be neither written nor read.
     ASSERT_TRUE(std::filesystem::create_directory(getMatchFilePath("m1")));
-    const size_t requests = mvutil::MultiplayerManager::sharedInstance()->getRequests().size();
+    const size_t requests = kmtest::MultiplayerRecorder::requests().size();
     dispatch(Message(35, 0, 0));
-    EXPECT_EQ(mvutil::MultiplayerManager::sharedInstance()->getRequests().size(), requests);
+    EXPECT_EQ(kmtest::MultiplayerRecorder::requests().size(), requests);
     EXPECT_NE(sceneAfterTransition<MultiplayerEndScene>(), nullptr);
     std::filesystem::remove(getMatchFilePath("m1"));
 }
@@ -203,11 +203,11 @@ TEST_F(GameEndHandlerTest, SurrendersThatCannotBeAreReportedAndIgnored) {
         SCOPED_TRACE(test.name);
         startBattle(test.gameMode, test.gameMode == GameSetup::kOnlineMatch ? startOnlineMatch() : nullptr);
         getGameContext()->updateObject("active.player", player(0));
-        const size_t requests = mvutil::MultiplayerManager::sharedInstance()->getRequests().size();
+        const size_t requests = kmtest::MultiplayerRecorder::requests().size();
         kmtest::LogCapture log;
         dispatch(Message(35, 0, 0));
         EXPECT_NE(log.take().find(test.report), std::string::npos);
-        EXPECT_EQ(mvutil::MultiplayerManager::sharedInstance()->getRequests().size(), requests);
+        EXPECT_EQ(kmtest::MultiplayerRecorder::requests().size(), requests);
         EXPECT_EQ(NotificationManager::sharedInstance()->getTopPopup(), nullptr);
         runFrames(40);
         EXPECT_EQ(gannet::GNDirector::sharedDirector()->getRunningScene(), battle.get());

@@ -45,8 +45,6 @@ protected:
 
     bool matchFileExists() const { return std::filesystem::exists(getMatchFilePath("m1")); }
 
-    static mvutil::MultiplayerManager* multiplayer() { return mvutil::MultiplayerManager::sharedInstance(); }
-
     // Seconds pass on the wall clock; the time-out's once-a-second poll then runs.
     void waitSeconds(int64_t seconds) {
         now += seconds;
@@ -62,11 +60,11 @@ TEST_F(TurnHandlerSubmitTest, ATurnSendsTheMatchFileAndArmsTheTimeOutOnlyWhenAsk
     const std::vector<unsigned char> bytes = writeMatchFile();
     ASSERT_FALSE(bytes.empty());
     turns->submitTurn(false, "p-you");
-    EXPECT_EQ(multiplayer()->getRequests().back(), "sendTurnData m1 p-you " + std::to_string(bytes.size()) + " ");
-    EXPECT_EQ(multiplayer()->getLastSentData(), bytes);
+    EXPECT_EQ(kmtest::MultiplayerRecorder::requests().back(), "sendTurnData m1 p-you " + std::to_string(bytes.size()));
+    EXPECT_EQ(kmtest::MultiplayerRecorder::lastSentData(), bytes);
     EXPECT_FALSE(turns->isSubmitTimeoutArmed());
     turns->submitTurn(true, "");
-    EXPECT_EQ(multiplayer()->getRequests().back(), "sendTurnData m1  " + std::to_string(bytes.size()) + " ");
+    EXPECT_EQ(kmtest::MultiplayerRecorder::requests().back(), "sendTurnData m1  " + std::to_string(bytes.size()));
     EXPECT_TRUE(turns->isSubmitTimeoutArmed());
 }
 
@@ -111,7 +109,7 @@ TEST_F(TurnHandlerSubmitTest, OnlyASuccessAnswerRemovesTheMatchFileAndEveryAnswe
         if (test.answer == 0) {
             turns->onSendTurndataSuccess("", battle->getMatch());
         } else if (test.answer == 1) {
-            turns->onSendTurndataFailure("", battle->getMatch());
+            turns->onSendTurndataFailure("", battle->getMatch()->getMatchId());
         } else {
             waitSeconds(1);
         }
@@ -129,9 +127,9 @@ TEST_F(TurnHandlerSubmitTest, OnlyASuccessAnswerRemovesTheMatchFileAndEveryAnswe
 TEST_F(TurnHandlerSubmitTest, AnUnreadableMatchFileSendsNothingAndFailsAtOnce) {
     startMatch();
     deleteMatchFile("m1");
-    const size_t requests = multiplayer()->getRequests().size();
+    const size_t requests = kmtest::MultiplayerRecorder::requests().size();
     turns->submitTurn(true, "");
-    EXPECT_EQ(multiplayer()->getRequests().size(), requests);
+    EXPECT_EQ(kmtest::MultiplayerRecorder::requests().size(), requests);
     EXPECT_FALSE(turns->isSubmitTimeoutArmed());
 }
 

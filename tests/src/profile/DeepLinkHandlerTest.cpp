@@ -18,7 +18,7 @@ namespace {
 class DeepLinkHandlerTest : public kmtest::BattleFixture {
 protected:
     void TearDown() override {
-        mvutil::MultiplayerManager::sharedInstance()->setPendingMatch(nullptr);
+        kmtest::MultiplayerRecorder::state().pendingMatch.clear();
         DeepLinkHandler::purge();
         BattleFixture::TearDown();
     }
@@ -45,9 +45,8 @@ protected:
         battle.reset();
         const std::vector<unsigned char> data = writableBytes(kestrelmoor::getMatchFileName("m1"));
         kestrelmoor::deleteMatchFile("m1");
-        gannet::GNRetained<mvutil::TurnbasedMatch> match;
-        match.adopt(mvutil::TurnbasedMatch::create("", "m1", {"p-me", "p-you"}, 0, 1, data.data(), data.size(), false));
-        return match;
+        return gannet::GNRetained<mvutil::TurnbasedMatch>(
+            kmtest::MultiplayerRecorder::postMatch("m1", {"p-me", "p-you"}, 0, 1, data));
     }
 };
 
@@ -74,7 +73,7 @@ TEST_F(DeepLinkHandlerTest, ASignInOpensTheWaitingMatchOutsideTheSplash) {
     EXPECT_EQ(dynamic_cast<kestrelmoor::LoadingSceneGame*>(director->getRunningScene()), nullptr)
         << "nothing waits";
 
-    mvutil::MultiplayerManager::sharedInstance()->setPendingMatch(match.get());
+    kmtest::MultiplayerRecorder::state().pendingMatch = match->getMatchId();
     run(kestrelmoor::SplashScene::create());
     gannet::GNScene* splash = director->getRunningScene();
     signIn();

@@ -87,7 +87,7 @@ TEST_F(MultiplayerEndSceneTest, TheWinnerGetsThePotOrHisSpentGoldOnce) {
         kmtest::ScopedGoldQuestEvents goldEvents;
         Player* local = startOnlineBattle();
         if (c.opponentLeft) {
-            onlineMatch->setParticipantStatus("p-you", 3);
+            kmtest::MultiplayerRecorder::setParticipantStatus(onlineMatch->getMatchId(), "p-you", 3);
         }
         PlayerProfile* profile = PlayerProfile::sharedInstance();
         profile->setGold(100);
@@ -110,8 +110,7 @@ TEST_F(MultiplayerEndSceneTest, TheBadgeCountsTheGamesThatWait) {
         MultiplayerEndScene::create(onlineMatch.get(), false, local, 1, *battle->getGameSetup(), false, 0.0f));
     ASSERT_NE(end.get(), nullptr);
     end->onEnter();
-    mvutil::MultiplayerManager* multiplayer = mvutil::MultiplayerManager::sharedInstance();
-    EXPECT_EQ(multiplayer->getRequests().back(), "login ") << "nobody signed in yet";
+    EXPECT_EQ(kmtest::MultiplayerRecorder::requests().back(), "login") << "nobody signed in yet";
     EXPECT_FALSE(end->isPausedGamesBadgeShown());
     end->onRequestResumableMatchesSuccess("", 2);
     EXPECT_FALSE(end->isPausedGamesBadgeShown()) << "the badge comes with the buttons";
@@ -121,7 +120,7 @@ TEST_F(MultiplayerEndSceneTest, TheBadgeCountsTheGamesThatWait) {
     ASSERT_TRUE(end->getMenuButton()->isEnabled());
     runFor(0.2f);
     EXPECT_TRUE(end->isPausedGamesBadgeShown());
-    end->onMatchReceived("", "m2");
+    end->onMatchReceived("", onlineMatch.get());
     EXPECT_EQ(end->getPausedGamesCount(), 3);
     end->onInvitationRemoved("", "m3");
     end->onMatchRemoved("", "m2");

@@ -468,13 +468,17 @@ TEST_F(PlayerProfileTest, AFailedSaveKeepsTheOldFileAndTheClocks) {
 
 TEST_F(PlayerProfileTest, SignInsOfBothServicesSetTheLocalPlayer) {
     PlayerProfile* p = profile();
-    auto* participant = new mvutil::MultiplayerParticipant("p1", "G:1", "Ada");
-    p->onLoginSuccess("", participant);
+    gannet::GNRetained<mvutil::MultiplayerParticipant> participant(
+        mvutil::MultiplayerParticipant::create("", "m1", "G:1", "Ada", ""));
     participant->release();
+    p->onLoginSuccess("", participant.get());
     EXPECT_EQ(p->getLocalPlayerId(), "G:1");
     EXPECT_TRUE(p->isOnlineSignedIn());
-    p->onLogout("");
+    p->onLogoutSuccess("");
     EXPECT_TRUE(p->getLocalPlayerId().empty());
+    p->onLoginSuccess("", participant.get());
+    p->onLoginFailure("");
+    EXPECT_TRUE(p->getLocalPlayerId().empty()) << "the multiplayer service's failure signs out as well";
     kmtest::SocialGamingRecorder::start();
     const size_t requests = kmtest::SocialGamingRecorder::requestsNamed("requestAchievements").size();
     p->onLogin("", nullptr);

@@ -7,6 +7,7 @@
 #include "src/object/Integer.h"
 #include "support/LogCapture.h"
 #include "support/RulesFixture.h"
+#include "support/OnlineMatch.h"
 
 #include <gtest/gtest.h>
 
@@ -64,9 +65,8 @@ TEST_F(GameQueriesMapTest, TheLocalPlayerDependsOnTheGameMode) {
     context->setObject("game.tbmp.match.id", gannet::GNString::create("match-1"));
     me->setParticipantId("p1");
     enemy->setParticipantId("p2");
-    mvutil::MultiplayerManager* multiplayer = mvutil::MultiplayerManager::sharedInstance();
-    multiplayer->storeParticipant("match-1", mvutil::MultiplayerParticipant::create("p1", "alice", "Alice"));
-    multiplayer->storeParticipant("match-1", mvutil::MultiplayerParticipant::create("p2", "bob", "Bob"));
+    kmtest::MultiplayerRecorder::addParticipant("match-1", "p1", "alice", "Alice");
+    kmtest::MultiplayerRecorder::addParticipant("match-1", "p2", "bob", "Bob");
     kmtest::TestProfile::signIn("bob");
     EXPECT_EQ(kestrelmoor::getLocalPlayer(), enemy);
     kmtest::TestProfile::signIn("carol");

@@ -23,6 +23,7 @@
 #include "src/util/SaveFiles.h"
 #include "support/BattleFixture.h"
 #include "support/LogCapture.h"
+#include "support/OnlineMatch.h"
 
 #include <gtest/gtest.h>
 
@@ -465,9 +466,8 @@ protected:
     void startOnlineBattle() {
         loadBattleLevels({kmtest::savedBattleLevel()});
         PlayerProfile::sharedInstance()->setLocalPlayerId("me-id");
-        mvutil::MultiplayerManager* multiplayer = mvutil::MultiplayerManager::sharedInstance();
-        multiplayer->storeParticipant("m/1", mvutil::MultiplayerParticipant::create("p-me", "me-id", "Me"));
-        multiplayer->storeParticipant("m/1", mvutil::MultiplayerParticipant::create("p-you", "you-id", "You"));
+        kmtest::MultiplayerRecorder::addParticipant("m/1", "p-me", "me-id", "Me");
+        kmtest::MultiplayerRecorder::addParticipant("m/1", "p-you", "you-id", "You");
         match = mvutil::TurnbasedMatch::create("", "m/1", {"p-me", "p-you"}, 0, 1, nullptr, 0, false);
         match->release();
         ASSERT_NE(newBattle(1, setupOf(GameSetup::kOnlineMatch, 1), match), nullptr);
@@ -560,8 +560,7 @@ TEST_F(MatchFileTest, ThePeersSidesComeBackWithPlainNamesAndGoldInBounds) {
     stream->close();
     // The service no longer knows the opponent: the name in the file is all there is.
     mvutil::MultiplayerManager::purgeSharedInstance();
-    mvutil::MultiplayerManager::sharedInstance()->storeParticipant(
-        "m/1", mvutil::MultiplayerParticipant::create("p-me", "me-id", "Me"));
+    kmtest::MultiplayerRecorder::addParticipant("m/1", "p-me", "me-id", "Me");
     ASSERT_NE(restoreMatch(), nullptr);
     auto* them = static_cast<Player*>(battle->getPlayers()->objectAtIndex(1));
     EXPECT_EQ(them->getName(), "Bad name that runs on we");

@@ -23,6 +23,7 @@
 #include "support/GameAnalyticsHits.h"
 #include "support/LogCapture.h"
 #include "support/SoundFixture.h"
+#include "support/OnlineMatch.h"
 
 #include <gtest/gtest.h>
 
@@ -54,9 +55,8 @@ protected:
     // An online match with this device's player as the current participant.
     mvutil::TurnbasedMatch* onlineMatch(int32_t status = 1) {
         PlayerProfile::sharedInstance()->setLocalPlayerId("me-id");
-        mvutil::MultiplayerManager* multiplayer = mvutil::MultiplayerManager::sharedInstance();
-        multiplayer->storeParticipant("m1", mvutil::MultiplayerParticipant::create("p-me", "me-id", "Me"));
-        multiplayer->storeParticipant("m1", mvutil::MultiplayerParticipant::create("p-you", "you-id", "You"));
+        kmtest::MultiplayerRecorder::addParticipant("m1", "p-me", "me-id", "Me");
+        kmtest::MultiplayerRecorder::addParticipant("m1", "p-you", "you-id", "You");
         match = mvutil::TurnbasedMatch::create("", "m1", {"p-me", "p-you"}, 0, status, nullptr, 0, false);
         match->release();
         return match;
@@ -271,8 +271,7 @@ TEST_F(GameSceneSetupTest, AnOnlineMatchNamesItsSidesByParticipant) {
     nextBattle();
     loadBattleLevels({kmtest::BattleLevel()});
     PlayerProfile::sharedInstance()->setLocalPlayerId("me-id");
-    mvutil::MultiplayerManager::sharedInstance()->storeParticipant(
-        "m2", mvutil::MultiplayerParticipant::create("p-me", "me-id", "Me"));
+    kmtest::MultiplayerRecorder::addParticipant("m2", "p-me", "me-id", "Me");
     match = mvutil::TurnbasedMatch::create("", "m2", {"p-me", "p-new"}, 0, 1, nullptr, 0, false);
     match->release();
     ASSERT_NE(newBattle(1, setupOf(GameSetup::kOnlineMatch, 2), match), nullptr);

@@ -22,6 +22,7 @@
 #include "support/BattleFixture.h"
 #include "support/InputPads.h"
 #include "support/LogCapture.h"
+#include "support/OnlineMatch.h"
 #include "tools/level_writer/LevelWriter.h"
 
 #include <gtest/gtest.h>
@@ -236,9 +237,8 @@ protected:
 
     void signIn(const std::string& opponentName = "You") {
         PlayerProfile::sharedInstance()->setLocalPlayerId("me-id");
-        mvutil::MultiplayerManager* multiplayer = mvutil::MultiplayerManager::sharedInstance();
-        multiplayer->storeParticipant("m1", mvutil::MultiplayerParticipant::create("p-me", "me-id", "Me"));
-        multiplayer->storeParticipant("m1", mvutil::MultiplayerParticipant::create("p-you", "you-id", opponentName));
+        kmtest::MultiplayerRecorder::addParticipant("m1", "p-me", "me-id", "Me");
+        kmtest::MultiplayerRecorder::addParticipant("m1", "p-you", "you-id", opponentName);
     }
 
     // A match as the service reports it; the first participant is on turn unless current says otherwise.
@@ -297,8 +297,8 @@ TEST_F(OnlineMatchLoadingTest, ANewMatchAsksTheServiceForTheVariantOfTheLevelsOn
         const char* error;
     };
     const Case cases[] = {
-        {"online index 4", kOnlineLevel, 1, "startTurnbasedGame 1 1 1 1 75 ", ""},
-        {"online index 4, the other side", kOnlineLevel, 2, "startTurnbasedGame 1 1 1 2 75 ", ""},
+        {"online index 4", kOnlineLevel, 1, "startTurnBasedGame 1 1 1 1 75", ""},
+        {"online index 4, the other side", kOnlineLevel, 2, "startTurnBasedGame 1 1 1 2 75", ""},
         {"a level that cannot be played online", 2, 1, "", "T_MULTIPLAYER_ERROR_STARTING"},
         {"no side", kOnlineLevel, -1, "", "T_MULTIPLAYER_ERROR_STARTING"},
     };
@@ -307,11 +307,12 @@ TEST_F(OnlineMatchLoadingTest, ANewMatchAsksTheServiceForTheVariantOfTheLevelsOn
         nextBattle();
         loadTwoLevels();
         fillOnlineGameIds();
+        kmtest::MultiplayerRecorder::start();
         {
             kmtest::LogCapture log;
             show(LoadingSceneGame::create(c.levelId, setupOf(GameSetup::kOnlineMatch, c.faction), false));
         }
-        const std::vector<std::string>& requests = mvutil::MultiplayerManager::sharedInstance()->getRequests();
+        const std::vector<std::string> requests = kmtest::MultiplayerRecorder::requests();
         EXPECT_EQ(requests, c.request.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.request});
         EXPECT_EQ(errorText(), c.error);
         EXPECT_EQ(loading->getState(), *c.error ? LoadingSceneGame::kStepWaitForButton : LoadingSceneGame::kStepWaitForMatch);
@@ -482,7 +483,7 @@ TEST_F(OnlineMatchLoadingTest, TheMatchStatusLeadsToTheBattleTheResultTheWaitOrT
         signIn("Admiral\nof the " + std::string(40, 'x'));
         gannet::GNRetained<mvutil::TurnbasedMatch> match = matchOf(c.status, matchData(kOnlineLevel, c.winner), false,
                                                                    c.current);
-        match->setParticipantStatus("p-me", c.participantStatus);
+        kmtest::MultiplayerRecorder::setParticipantStatus("m1", "p-me", c.participantStatus);
         show(LoadingSceneGame::createWithMatch(match));
         EXPECT_EQ(loading->isMatchEnded(), c.ended);
         EXPECT_EQ(loading->hasLocalPlayerWon(), c.won);
@@ -534,8 +535,9 @@ TEST_F(OnlineMatchLoadingTest, TheServicesRefusalsLeadBackOrShowTheirError) {
         SCOPED_TRACE(c.what);
         nextBattle();
         loadTwoLevels();
+        kmtest::MultiplayerRecorder::start();
         show(LoadingSceneGame::createForCurrentMatch());
-        EXPECT_EQ(mvutil::MultiplayerManager::sharedInstance()->getRequests(), std::vector<std::string>{"showMatches "});
+        EXPECT_EQ(kmtest::MultiplayerRecorder::requests(), std::vector<std::string>{"checkGames"});
         c.answer(loading);
         if (*c.error) {
             EXPECT_EQ(errorText(), c.error);
