@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstdint>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -19,8 +20,10 @@ namespace mvinternal {
 namespace {
 
 
-// The whole regular file, never through a link; false for anything else or over the limit.
-bool readFile(const std::string& path, size_t limit, std::string& bytes) {
+// The regular file's first readLimit bytes (all of it by default), never through a link; false for
+// anything else or for a file over the limit. fileSize, when given, receives the whole file's size.
+bool readFile(const std::string& path, size_t limit, std::string& bytes, uint64_t* fileSize = nullptr,
+              size_t readLimit = SIZE_MAX) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         return false;
@@ -29,7 +32,10 @@ bool readFile(const std::string& path, size_t limit, std::string& bytes) {
     bool good = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && static_cast<uint64_t>(status.st_size) <= limit;
     bytes.clear();
     if (good) {
-        bytes.resize(static_cast<size_t>(status.st_size));
+        if (fileSize) {
+            *fileSize = static_cast<uint64_t>(status.st_size);
+        }
+        bytes.resize(std::min(static_cast<size_t>(status.st_size), readLimit));
         size_t done = 0;
         while (done < bytes.size()) {
             const ssize_t got = ::read(fd, &bytes[done], bytes.size() - done);
@@ -106,10 +112,12 @@ CloudFolderStore::Outcome CloudFolderStore::readEntry(const std::string& name, c
                                                       bool withData, CloudFolderSnapshot& snapshot) const {
     const std::string path = entryPath(name) + "/" + file;
     std::string bytes;
-    if (!readFile(path, kMaxDataBytes + kMaxDescriptionBytes + 512, bytes)) {
+    uint64_t fileSize = 0;
+    // Without the data only the header and the description are read.
+    if (!readFile(path, kMaxDataBytes + kHeaderBytes, bytes, &fileSize, withData ? SIZE_MAX : kHeaderBytes)) {
         return fileMissing(path) ? Outcome::kMissing : Outcome::kFailed;
     }
-    return parse(bytes, name, withData, snapshot) ? Outcome::kDone : Outcome::kFailed;
+    return parse(bytes, name, withData, snapshot, fileSize) ? Outcome::kDone : Outcome::kFailed;
 }
 
 bool CloudFolderStore::writeEntry(const std::string& name, const std::string& file,
@@ -182,13 +190,13 @@ CloudFolderStore::Outcome CloudFolderStore::open(const std::string& name, bool c
 }
 
 CloudFolderStore::Outcome CloudFolderStore::save(const std::string& name, const std::string& description,
-                                                 int64_t saveValue, const std::vector<unsigned char>& data,
+                                                 int64_t saveValue, std::vector<unsigned char> data,
                                                  uint64_t baseVersion, uint64_t& version) {
     if (!acceptable(name, description, data.size())) {
         return Outcome::kFailed;
     }
     EntryLock lock(entryPath(name));
-    CloudFolderSnapshot written = made(name, description, saveValue, data);
+    CloudFolderSnapshot written = made(name, description, saveValue, std::move(data));
     const Outcome outcome = lock.held() ? writeNextVersion(written, &baseVersion, 0) : Outcome::kFailed;
     version = written.version;
     return outcome;
@@ -196,7 +204,7 @@ CloudFolderStore::Outcome CloudFolderStore::save(const std::string& name, const 
 
 CloudFolderStore::Outcome CloudFolderStore::resolve(const std::string& name, const std::string& conflictId,
                                                     const std::string& description, int64_t saveValue,
-                                                    const std::vector<unsigned char>& data,
+                                                    std::vector<unsigned char> data,
                                                     CloudFolderSnapshot& written) {
     if (!acceptable(name, description, data.size())) {
         return Outcome::kFailed;
@@ -209,7 +217,7 @@ CloudFolderStore::Outcome CloudFolderStore::resolve(const std::string& name, con
     if (readEntry(name, conflictFile(), false, kept) != Outcome::kDone || conflictIdOf(kept.version) != conflictId) {
         return Outcome::kMissing;
     }
-    written = made(name, description, saveValue, data);
+    written = made(name, description, saveValue, std::move(data));
     const Outcome outcome = writeNextVersion(written, nullptr, kept.version);
     if (outcome == Outcome::kDone) {
         ::unlink((entryPath(name) + "/" + conflictFile()).c_str());

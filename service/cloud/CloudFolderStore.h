@@ -21,9 +21,9 @@ public:
     Outcome open(const std::string& name, bool create, CloudFolderSnapshot& snapshot, bool& created,
                  CloudFolderSnapshot* conflict, std::string& conflictId) override;
     Outcome save(const std::string& name, const std::string& description, int64_t saveValue,
-                 const std::vector<unsigned char>& data, uint64_t baseVersion, uint64_t& version) override;
+                 std::vector<unsigned char> data, uint64_t baseVersion, uint64_t& version) override;
     Outcome resolve(const std::string& name, const std::string& conflictId, const std::string& description,
-                    int64_t saveValue, const std::vector<unsigned char>& data, CloudFolderSnapshot& written) override;
+                    int64_t saveValue, std::vector<unsigned char> data, CloudFolderSnapshot& written) override;
     Outcome remove(const std::string& name) override;
     bool cover(const std::string& name, std::vector<unsigned char>& bytes) override;
 

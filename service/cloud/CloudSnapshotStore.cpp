@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace mvinternal {
 
@@ -70,7 +71,13 @@ std::string CloudSnapshotStore::encode(const CloudFolderSnapshot& snapshot) {
 }
 
 bool CloudSnapshotStore::parse(const std::string& bytes, const std::string& expectedName, bool withData,
-                             CloudFolderSnapshot& snapshot) {
+                             CloudFolderSnapshot& snapshot, uint64_t fileSize) {
+    if (fileSize == kWholeFile) {
+        fileSize = bytes.size();
+    }
+    if (fileSize < bytes.size() || (withData && fileSize != bytes.size())) {
+        return false;
+    }
     const size_t magic = std::strlen(kMagic);
     if (bytes.compare(0, magic, kMagic) != 0) {
         return false;
@@ -97,7 +104,7 @@ bool CloudSnapshotStore::parse(const std::string& bytes, const std::string& expe
     }
     at = nameEnd + 1;
     if (version == 0 || descriptionSize > kMaxDescriptionBytes || dataSize > kMaxDataBytes ||
-        bytes.size() - at != descriptionSize + dataSize) {
+        fileSize - at != descriptionSize + dataSize || bytes.size() < at + descriptionSize) {
         return false;
     }
     snapshot.name = expectedName;
@@ -125,12 +132,12 @@ std::vector<std::string> CloudSnapshotStore::snapshotNames(const std::vector<std
 }
 
 CloudFolderSnapshot CloudSnapshotStore::made(const std::string& name, const std::string& description,
-                                             int64_t saveValue, const std::vector<unsigned char>& data) {
+                                             int64_t saveValue, std::vector<unsigned char> data) {
     CloudFolderSnapshot snapshot;
     snapshot.name = name;
     snapshot.description = description;
     snapshot.saveValue = saveValue;
-    snapshot.data = data;
+    snapshot.data = std::move(data);
     return snapshot;
 }
 

@@ -45,12 +45,11 @@ public:
     // Writes the next version when the entry holds no newer one than baseVersion (0: none seen); else keeps
     // the save beside it as this data folder's conflict and answers kConflict. Version receives the new one.
     virtual Outcome save(const std::string& name, const std::string& description, int64_t saveValue,
-                         const std::vector<unsigned char>& data, uint64_t baseVersion, uint64_t& version) = 0;
+                         std::vector<unsigned char> data, uint64_t baseVersion, uint64_t& version) = 0;
     // Writes the chosen version over the entry and drops the kept conflict, when the identifier is the
     // kept conflict's.
     virtual Outcome resolve(const std::string& name, const std::string& conflictId, const std::string& description,
-                            int64_t saveValue, const std::vector<unsigned char>& data,
-                            CloudFolderSnapshot& written) = 0;
+                            int64_t saveValue, std::vector<unsigned char> data, CloudFolderSnapshot& written) = 0;
     virtual Outcome remove(const std::string& name) = 0;
     // The entry's "cover.png" when it is small enough.
     virtual bool cover(const std::string& name, std::vector<unsigned char>& bytes) = 0;
@@ -58,10 +57,13 @@ public:
     static std::string entryName(const std::string& name);
     // False for a text that is not the entry name of a snapshot name.
     static bool snapshotName(const std::string& entryName, std::string& name);
-    // The bytes of an entry's "snapshot" file, and back; parse refuses anything out of bounds.
+    // The bytes of an entry's "snapshot" file, and back; parse refuses anything out of bounds. Without the
+    // data the bytes may be the file's start, up to kHeaderBytes, with the file's size given.
     static std::string encode(const CloudFolderSnapshot& snapshot);
+    static constexpr uint64_t kWholeFile = UINT64_MAX;
+    static constexpr size_t kHeaderBytes = kMaxDescriptionBytes + 512;
     static bool parse(const std::string& bytes, const std::string& expectedName, bool withData,
-                      CloudFolderSnapshot& snapshot);
+                      CloudFolderSnapshot& snapshot, uint64_t fileSize = kWholeFile);
     // Names and texts a store takes.
     static bool acceptable(const std::string& name, const std::string& description = {},
                            size_t dataSize = 0);
@@ -71,7 +73,7 @@ protected:
     static std::vector<std::string> snapshotNames(const std::vector<std::string>& entryNames);
     // A version to write; its version number and second value are the writer's to set.
     static CloudFolderSnapshot made(const std::string& name, const std::string& description, int64_t saveValue,
-                                    const std::vector<unsigned char>& data);
+                                    std::vector<unsigned char> data);
 
     static constexpr const char* kSnapshotFile = "snapshot";
     static constexpr const char* kCoverFile = "cover.png";

@@ -126,12 +126,12 @@ CloudSnapshotStore::Outcome CloudWebDavStore::open(const std::string& name, bool
 }
 
 CloudSnapshotStore::Outcome CloudWebDavStore::save(const std::string& name, const std::string& description,
-                                                   int64_t saveValue, const std::vector<unsigned char>& data,
+                                                   int64_t saveValue, std::vector<unsigned char> data,
                                                    uint64_t baseVersion, uint64_t& version) {
     if (!acceptable(name, description, data.size())) {
         return Outcome::kFailed;
     }
-    CloudFolderSnapshot written = made(name, description, saveValue, data);
+    CloudFolderSnapshot written = made(name, description, saveValue, std::move(data));
     const Outcome outcome = writeNextVersion(written, &baseVersion, 0);
     version = written.version;
     return outcome;
@@ -139,7 +139,7 @@ CloudSnapshotStore::Outcome CloudWebDavStore::save(const std::string& name, cons
 
 CloudSnapshotStore::Outcome CloudWebDavStore::resolve(const std::string& name, const std::string& conflictId,
                                                       const std::string& description, int64_t saveValue,
-                                                      const std::vector<unsigned char>& data,
+                                                      std::vector<unsigned char> data,
                                                       CloudFolderSnapshot& written) {
     if (!acceptable(name, description, data.size())) {
         return Outcome::kFailed;
@@ -148,7 +148,7 @@ CloudSnapshotStore::Outcome CloudWebDavStore::resolve(const std::string& name, c
     if (read(name, conflictFile(), false, kept) != Outcome::kDone || conflictIdOf(kept.version) != conflictId) {
         return Outcome::kMissing;
     }
-    written = made(name, description, saveValue, data);
+    written = made(name, description, saveValue, std::move(data));
     const Outcome outcome = writeNextVersion(written, nullptr, kept.version);
     if (outcome == Outcome::kDone) {
         mClient.remove(path(name, conflictFile()));

@@ -35,13 +35,16 @@ std::vector<unsigned char> bytesOf(const PlatformData& data) {
     return data ? *data : std::vector<unsigned char>();
 }
 
-// This data folder's id, made once and kept in the data folder.
+// This data folder's id, made once and kept in the data folder (without one, for this run only).
 std::string dataFolderId() {
-    const std::string path = gannet::GNFileUtils::sharedFileUtils()->getWritablePath() + "/cloud-folder-id";
-    std::ifstream in(path);
+    const std::string folder = gannet::GNFileUtils::sharedFileUtils()->getWritablePath();
+    const std::string path = folder + "/cloud-folder-id";
     std::string id;
-    if (in >> id && id.size() == 16 && id.find_first_not_of("0123456789abcdef") == std::string::npos) {
-        return id;
+    if (!folder.empty()) {
+        std::ifstream in(path);
+        if (in >> id && id.size() == 16 && id.find_first_not_of("0123456789abcdef") == std::string::npos) {
+            return id;
+        }
     }
     std::random_device source;
     std::ostringstream text;
@@ -50,7 +53,9 @@ std::string dataFolderId() {
         text << (source() % 16);
     }
     id = text.str();
-    gannet::GNFileUtils::writeFileAtomically(path, id + "\n");
+    if (!folder.empty()) {
+        gannet::GNFileUtils::writeFileAtomically(path, id + "\n");
+    }
     return id;
 }
 

@@ -66,6 +66,15 @@ public:
     // The connector built most recently, or null once it is gone.
     static ScriptedCloudStorage* last() { return lastBuilt(); }
 
+    // Logged also for a snapshot without conflict data, which the bridge would not pass on.
+    void resolveSnapshotConflict(mvutil::CloudStorageSnapshot* snapshot) override {
+        if (snapshot && !snapshot->getConflictData()) {
+            requests.push_back("resolve " + snapshot->getName());
+            return;
+        }
+        CloudStorageConnectorNative::resolveSnapshotConflict(snapshot);
+    }
+
     // A snapshot in the cloud, as another device would have saved it; its bytes are the text.
     mvutil::CloudStorageSnapshot* putSnapshot(const std::string& name, const std::string& text, int64_t saveValue = 0,
                                               int64_t secondValue = 0) {

@@ -5,6 +5,7 @@
 #include "gannet/sprite_nodes/GNSprite.h"
 #include "gannet/shaders/GNGLStateCache.h"
 #include "gannet/support/GNConfiguration.h"
+#include "gannet/support/GNImageCodecs.h"
 #include "gannet/textures/GNTexture2D.h"
 #include "service/cloud/CloudStorageConflictData.h"
 #include "service/cloud/CloudStorageManager.h"
@@ -106,15 +107,25 @@ protected:
     void SetUp() override {
         CloudStorageFixture::SetUp();
         kmtest::GLTestContext::current();
+        // The GPU's facts (the texture limit among them) as the director's start reads them.
+        gannet::GNConfiguration::sharedConfiguration()->gatherGPUInfo();
+        glGetIntegerv(GL_VIEWPORT, mViewport);
         mvutil::CloudStorageManager* manager = mvutil::CloudStorageManager::sharedInstance();
         manager->setItemData("module.Cloud", "scripted");
         manager->initModules();
         kmtest::ScriptedCloudStorage::last()->answers = false;
     }
+    // A cover drawn sets the director's projection and viewport: later tests find the GL state, and no
+    // GPU facts, as they were.
     void TearDown() override {
         kmtest::FrameStepper::shutDownDirector();
+        gannet::GNConfiguration::purgeConfiguration();
+        glViewport(mViewport[0], mViewport[1], mViewport[2], mViewport[3]);
+        glUseProgram(0);
+        gannet::gnGLInvalidateStateCache();
         CloudStorageFixture::TearDown();
     }
+    GLint mViewport[4] = {};
 
     static gannet::GNNode* sized(float width, float height) {
         gannet::GNNode* node = gannet::GNNode::create();
@@ -165,21 +176,37 @@ TEST_F(CloudStorageCoverTest, NoImageDropsTheIndicatorsAndKeepsThePlaceholders) 
     EXPECT_EQ(kmtest::ScriptedCloudStorage::last()->requests.size(), 2u);
 }
 
+TEST_F(CloudStorageCoverTest, ACoverImageIsDecodedOnlyWhenSmallEnough) {
+    struct Case {
+        const char* name;
+        uint32_t side;
+        bool damaged;
+        bool shown;
+    } const cases[] = {
+        {"small", 16, false, true},
+        {"a side over 1024", 1025, false, false},
+        {"not an image", 16, true, false},
+    };
+    mvutil::CloudStorageManager* manager = mvutil::CloudStorageManager::sharedInstance();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<unsigned char> pixels(static_cast<size_t>(c.side) * c.side * 4, 0x80);
+        std::vector<unsigned char> png;
+        ASSERT_TRUE(gannet::gnEncodePng(pixels.data(), c.side, c.side, true, png));
+        if (c.damaged) {
+            png.assign(png.size(), 'x');
+        }
+        manager->onNativeMessage(15, "Cloud", {c.name, "", "0", "0"}, 0, nullptr);
+        CloudStorageSnapshot* snapshot = manager->findSnapshot(c.name, "Cloud");
+        gannet::GNNode* node = snapshot->createCoverImageNode(sized(40, 40), sized(4, 4));
+        manager->onNativeMessage(16, "Cloud", {c.name}, png.size(), png.data());
+        EXPECT_EQ(snapshot->getCoverImage() != nullptr, c.shown);
+        EXPECT_EQ(node->getChildByTag(CloudStorageSnapshot::kIndicatorTag), nullptr);
+    }
+}
+
 TEST_F(CloudStorageCoverTest, ACoverIsDrawnIntoTheWritableFolderOnlyWhenItHasASize) {
     kmtest::ResourceFolders folders;
-    // The texture limit as the director's start reads it; later tests start from no facts again.
-    gannet::GNConfiguration::sharedConfiguration()->gatherGPUInfo();
-    // The render texture sets the director's projection and viewport; later tests find them as they were.
-    struct KeepGlState {
-        KeepGlState() { glGetIntegerv(GL_VIEWPORT, viewport); }
-        ~KeepGlState() {
-            gannet::GNConfiguration::purgeConfiguration();
-            glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
-            glUseProgram(0);
-            gannet::gnGLInvalidateStateCache();
-        }
-        GLint viewport[4] = {};
-    } keep;
     gannet::mxMat4 identity;
     gannet::mxMat4Identity(&identity);
     const kmtest::ScopedMatrices matrices(identity, identity);

@@ -163,6 +163,11 @@ protected:
         if (child == 0) {
             const int fd = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
             dup2(fd, STDOUT_FILENO);
+            // The driver runs whole, whichever shard started this test.
+            unsetenv("GTEST_TOTAL_SHARDS");
+            unsetenv("GTEST_SHARD_INDEX");
+            unsetenv("GTEST_SHARD_STATUS_FILE");
+            unsetenv("GTEST_OUTPUT");
             setenv("KM_CLOUD_DRIVER", commands.c_str(), 1);
             setenv("KM_CLOUD_DATA", scratch.path(dataFolder).c_str(), 1);
             setenv("KM_CLOUD_FOLDER", scratch.path("cloud").c_str(), 1);
