@@ -32,6 +32,7 @@
 #include "service/core/Framework.h"
 #include "service/l10n/Language.h"
 #include "service/multiplayer/MultiplayerManager.h"
+#include "service/multiplayer/MultiplayerParticipant.h"
 #include "service/multiplayer/TurnbasedMatch.h"
 #include "service/platform/Platform.h"
 #include "src/hud/PauseOverlay.h"
@@ -87,6 +88,13 @@ float clampScale(float value) {
 
 MultiplayerEndScene::~MultiplayerEndScene() {
     *mAlive = false;
+}
+
+gannet::GNNode* MultiplayerEndScene::createAvatarNode(mvutil::MultiplayerParticipant* participant) {
+    gannet::GNSprite* plain = frameSprite("Avatar");
+    gannet::GNNode* avatar = participant ? participant->createAvatarNode(plain, nullptr, false) : plain;
+    avatar->setAnchorPoint(GNPoint(0.5f, 0.5f));
+    return avatar;
 }
 
 int32_t MultiplayerEndScene::statisticValue(const Player* player, int row) {
@@ -409,6 +417,12 @@ void MultiplayerEndScene::buildNames() {
     Player* opponent = mLocalPlayer ? mLocalPlayer->getOpponent() : nullptr;
     const std::string unknown = mvutil::Language::getString("T_MULTIPLAYER_PLAYER_UNKNOWN");
     const Player* players[2] = {mLocalPlayer.get(), opponent};
+    // The device's player stands on the left.
+    mvutil::MultiplayerParticipant* leftParticipant = mMatch ? mMatch->getCurrentParticipant() : nullptr;
+    mvutil::MultiplayerParticipant* rightParticipant = mMatch ? mMatch->getNextParticipant() : nullptr;
+    if (rightParticipant && rightParticipant->getPlayerId() == PlayerProfile::sharedInstance()->getLocalPlayerId()) {
+        std::swap(leftParticipant, rightParticipant);
+    }
     for (int i = 0; i < 2; ++i) {
         const bool left = i == 0;
         gannet::GNSprite* plate = frameSprite((left ? "NameLeft" : "NameRight") + getFactionNameOfPlayer(players[i]));
@@ -428,7 +442,7 @@ void MultiplayerEndScene::buildNames() {
         frame->setAnchorPoint(GNPoint(left ? 0.0f : 1.0f, 0.0f));
         const float plateTop = plate->getPositionY() + plateSize.height / 2.0f;
         frame->setPosition(GNPoint(left ? 6.0f : window.width - 6.0f, plateTop - 3.0f));
-        gannet::GNSprite* avatar = frameSprite("Avatar");
+        gannet::GNNode* avatar = createAvatarNode(left ? leftParticipant : rightParticipant);
         const GNSize frameSize = frame->getContentSize();
         avatar->setPosition(GNPoint(frameSize.width * 0.5f, frameSize.height * 0.525f));
         frame->addChild(avatar);

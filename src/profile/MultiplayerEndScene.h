@@ -20,6 +20,7 @@
 #include <vector>
 
 namespace mvutil {
+class MultiplayerParticipant;
 class TurnbasedMatch;
 }
 
@@ -45,6 +46,9 @@ public:
     // The statistics rows' numbers (units destroyed, bought, buildings captured, gold spent); 0 without a player.
     static int32_t statisticValue(const Player* player, int row);
     // The scale of the statistics rows' texts, the widest text being widestText, on a panel that wide.
+    // The participant's avatar drawn over the kit's plain one, which stays where there is no participant or
+    // picture; anchored at its centre.
+    static gannet::GNNode* createAvatarNode(mvutil::MultiplayerParticipant* participant);
     static float statisticTextScale(float panelWidth, float widestValue, float widestText);
 
     mvutil::TurnbasedMatch* getMatch() const { return mMatch.get(); }

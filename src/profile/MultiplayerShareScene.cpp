@@ -6,6 +6,7 @@
 #include "src/menus/FrameSprite.h"
 #include "src/menus/NumberLabel.h"
 #include "src/players/Player.h"
+#include "service/multiplayer/MultiplayerManager.h"
 #include "service/multiplayer/TurnbasedMatch.h"
 #include "src/menus/MenuButton.h"
 #include "src/profile/MultiplayerEndScene.h"
@@ -104,8 +105,10 @@ bool MultiplayerShareScene::initWithResult(const std::string& matchId, Player* w
         gannet::GNSprite* frame = frameSprite("AvatarFrame");
         frame->setAnchorPoint(GNPoint(left ? 0.0f : 1.0f, 0.0f));
         frame->setPosition(GNPoint(left ? 6.0f : size.width - 6.0f, avatarY));
-        // No participant can draw its own picture here: every player shows the plain avatar.
-        gannet::GNSprite* avatar = frameSprite("Avatar");
+        const std::string participantId = players[i] ? players[i]->getParticipantId() : std::string();
+        gannet::GNNode* avatar = MultiplayerEndScene::createAvatarNode(
+            participantId.empty() ? nullptr
+                                  : mvutil::MultiplayerManager::sharedInstance()->getParticipant(matchId, participantId));
         const GNSize frameSize = frame->getContentSize();
         avatar->setPosition(GNPoint(frameSize.width * 0.5f, frameSize.height * 0.525f));
         frame->addChild(avatar);
@@ -140,7 +143,6 @@ bool MultiplayerShareScene::initWithResult(const std::string& matchId, Player* w
         amount->setPosition(GNPoint(pot->getContentSize().width / 2.0f, pot->getContentSize().height / 2.0f));
         pot->addChild(amount);
     }
-    (void)matchId;
     return true;
 }
 

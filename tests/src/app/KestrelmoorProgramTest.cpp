@@ -1219,7 +1219,7 @@ TEST(KestrelmoorProgramTest, TheMainMenusInfoButtonLogsTheInformationAlertAndIts
     const fs::path folder = scratchFolder("info-dialog");
     const fs::path input = folder / "play.txt";
     // Consent declined, then the info button at the right edge.
-    std::ofstream(input) << movedOn("60 down 0 434 160\n61 up 0 434 160\n80 down 0 466 106\n81 up 0 466 106\n", -1,
+    std::ofstream(input) << movedOn("60 down 0 162 214\n61 up 0 162 214\n80 down 0 466 106\n81 up 0 466 106\n", -1,
                                     kSplashServiceFrames);
     const ProgramRun run = runProgram("--headless --frames " + std::to_string(90 + kSplashServiceFrames) +
                                       " --fixed-dt 0.1 --input '" + input.string() + "' --data-dir '" +

@@ -163,7 +163,7 @@ TEST_F(GameEndHandlerTest, OnlineMatchEndsWithResultsFromTheLocalRule) {
         }
         EXPECT_EQ(lastRequest(), std::string("finishTurnBasedGame m1 ") +
                                      std::to_string(kmtest::MultiplayerRecorder::lastSentData().size()) + " " +
-                                     test.results + " ");
+                                     test.results);
         EXPECT_FALSE(kmtest::MultiplayerRecorder::lastSentData().empty());
         EXPECT_EQ(hits.last(), test.analytics);
         EXPECT_EQ(battle->getMatchWonMark(), test.won);

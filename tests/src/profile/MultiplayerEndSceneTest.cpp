@@ -13,6 +13,8 @@
 #include "support/FreshProfile.h"
 #include "support/GoldQuestEvents.h"
 #include "support/LogCapture.h"
+#include "support/MultiplayerRecorder.h"
+#include "support/OnlineMatch.h"
 #include "support/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -100,6 +102,26 @@ TEST_F(MultiplayerEndSceneTest, TheWinnerGetsThePotOrHisSpentGoldOnce) {
         EXPECT_EQ(end->isRefundGranted(), c.opponentLeft && !c.alreadyRewarded);
         EXPECT_EQ(kmtest::ScopedGoldQuestEvents::earned(), c.opponentLeft ? 0 : c.granted);
         EXPECT_EQ(profile->getSaveCount() - saves, c.saved ? 1 : 0);
+        nextBattle();
+    }
+}
+
+// The device's player stands on the left whichever participant's turn the match ended on; each avatar is
+// asked for as its frame is built, left first.
+TEST_F(MultiplayerEndSceneTest, TheDevicesPlayersAvatarStandsLeft) {
+    for (const int current : {0, 1}) {
+        SCOPED_TRACE(current);
+        Player* local = startOnlineBattle();
+        kmtest::MultiplayerRecorder::addParticipant(kmtest::kOnlineMatchId, "p-me", "me-id", "Me", "me-ref");
+        kmtest::MultiplayerRecorder::addParticipant(kmtest::kOnlineMatchId, "p-you", "you-id", "You", "you-ref");
+        gannet::GNRetained<mvutil::TurnbasedMatch> match(
+            kmtest::MultiplayerRecorder::postMatch(kmtest::kOnlineMatchId, {"p-me", "p-you"}, current, 2));
+        kmtest::MultiplayerRecorder::clear();
+        gannet::GNRetained<MultiplayerEndScene> end(
+            MultiplayerEndScene::create(match.get(), false, local, 1, *battle->getGameSetup(), false, 0.0f));
+        ASSERT_NE(end.get(), nullptr);
+        EXPECT_EQ(kmtest::MultiplayerRecorder::requestsNamed("requestAvatar"),
+                  (std::vector<std::string>{"me-id me-ref 0", "you-id you-ref 0"}));
         nextBattle();
     }
 }
