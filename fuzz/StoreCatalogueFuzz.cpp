@@ -2,7 +2,7 @@
 // its bounds.
 #include "FuzzSupport.h"
 #include "service/platform/StoreText.h"
-#include "service/platform/linux/LocalStoreCatalogue.h"
+#include "service/platform/LocalStoreCatalogue.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,7 +2,7 @@
 // transactions within its bounds, and every open transaction of a sold product reaches each observer once.
 #include "FuzzSupport.h"
 #include "service/core/Framework.h"
-#include "service/platform/linux/LocalStore.h"
+#include "service/platform/LocalStore.h"
 
 #include <cstddef>
 #include <cstdint>

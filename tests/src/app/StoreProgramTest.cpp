@@ -2,7 +2,7 @@
 // credited at the next start, before the single-player selection shows the gold, and finished; a second start
 // adds nothing, and a transaction the player file already holds is finished without credit.
 #include "gannet/support/GNImageCodecs.h"
-#include "service/platform/linux/LocalStoreLedger.h"
+#include "service/platform/LocalStoreLedger.h"
 #include "src/profile/PlayerProfile.h"
 #include "src/util/DataInputStream.h"
 #include "support/ProgramRun.h"

@@ -1,7 +1,7 @@
 // The local store: its files as outside input, the ledger written before any answer, open transactions
 // reported once to every observer until finished, outcomes scripted or asked, restores of what is not
 // consumed, and its product answers.
-#include "service/platform/linux/LocalStore.h"
+#include "service/platform/LocalStore.h"
 
 #include "service/core/Framework.h"
 #include "service/platform/DialogPresenter.h"

@@ -1,4 +1,4 @@
-#include "service/platform/linux/LocalStore.h"
+#include "service/platform/LocalStore.h"
 
 #include "gannet/platform/GNFileFolders.h"
 #include "gannet/support/GNFileUtils.h"

@@ -9,8 +9,8 @@
 
 #include "service/platform/PaymentQueue.h"
 #include "service/platform/ProductsRequestService.h"
-#include "service/platform/linux/LocalStoreCatalogue.h"
-#include "service/platform/linux/LocalStoreLedger.h"
+#include "service/platform/LocalStoreCatalogue.h"
+#include "service/platform/LocalStoreLedger.h"
 
 #include <functional>
 #include <map>

@@ -1,4 +1,4 @@
-#include "service/platform/linux/LocalStoreCatalogue.h"
+#include "service/platform/LocalStoreCatalogue.h"
 
 #include "service/platform/StoreText.h"
 

@@ -1,6 +1,6 @@
-#include "service/platform/linux/LocalStoreLedger.h"
+#include "service/platform/LocalStoreLedger.h"
 
-#include "service/platform/linux/LocalStoreCatalogue.h"
+#include "service/platform/LocalStoreCatalogue.h"
 
 #include <json/json.h>
 
