@@ -36,7 +36,15 @@ bool LocalStoreCatalogue::readJson(const std::string& bytes, Json::Value& root, 
     builder["rejectDupKeys"] = true;
     builder["stackLimit"] = 32;
     const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    return reader->parse(bytes.data(), bytes.data() + bytes.size(), &root, error);
+    // Nesting beyond the limit throws rather than failing.
+    try {
+        return reader->parse(bytes.data(), bytes.data() + bytes.size(), &root, error);
+    } catch (const Json::Exception& failure) {
+        if (error) {
+            *error = failure.what();
+        }
+        return false;
+    }
 }
 
 namespace {

@@ -133,6 +133,7 @@ TEST_F(LocalStoreTest, CataloguesAndLedgersOutsideTheirBoundsAreRefusedWhole) {
         {"fail without code", catalogueOf({storeProduct("a", ", \"outcome\": \"fail\"")})},
         {"duplicate key", "{\"products\": [], \"products\": []}"},
         {"too large", catalogueOf({storeProduct("a")}) + std::string(LocalStoreCatalogue::kMaxBytes, ' ')},
+        {"nested past the limit", "{\"products\": " + std::string(40, '[') + std::string(40, ']') + "}"},
     };
     for (const auto& c : catalogues) {
         LocalStoreCatalogue catalogue;
@@ -163,6 +164,7 @@ TEST_F(LocalStoreTest, CataloguesAndLedgersOutsideTheirBoundsAreRefusedWhole) {
                         "\", \"product\": \"pack\", \"state\": \"finished\"}]}"},
         {"1001 transactions", "{\"transactions\": [" + manyTransactions + "]}"},
         {"no list", "[]"},
+        {"nested past the limit", "{\"transactions\": " + std::string(40, '[') + std::string(40, ']') + "}"},
     };
     for (const auto& c : ledgers) {
         LocalStoreLedger ledger;
