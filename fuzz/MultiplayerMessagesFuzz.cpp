@@ -15,26 +15,7 @@
 
 namespace {
 
-// Reads the input front to back; past the end every read gives zeros.
-class Reader {
-public:
-    Reader(const uint8_t* data, size_t size) : mData(data), mSize(size) {}
-    bool atEnd() const { return mAt >= mSize; }
-    uint8_t byte() { return mAt < mSize ? mData[mAt++] : 0; }
-    std::string text() {
-        const size_t length = byte() % 24;
-        std::string taken;
-        while (taken.size() < length && !atEnd()) {
-            taken.push_back(static_cast<char>(byte()));
-        }
-        return taken;
-    }
-
-private:
-    const uint8_t* mData;
-    size_t mSize;
-    size_t mAt = 0;
-};
+using Reader = kmfuzz::ByteReader;
 
 // Names a few ids and numbers often, so that matches and players meet again.
 std::string identifierOrText(Reader& reader) {

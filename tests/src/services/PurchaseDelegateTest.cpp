@@ -75,6 +75,9 @@ protected:
         mvutil::Framework::startOnce();
         kmtest::purgeProfile();
         PurchaseDelegate::purgeSharedInstance();
+        // An earlier battle's start-up may have left its store glue listening to the service.
+        mvutil::BillingManager::purgeSharedInstance();
+        mvutil::Framework::runMainThreadTasks();
         kestrelmoor::getGameContext()->setInt("game.tutorial", 0);
     }
     void TearDown() override {
