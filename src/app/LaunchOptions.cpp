@@ -108,10 +108,6 @@ bool LaunchOptions::parse(int argc, const char* const* argv, LaunchOptions* opti
             options->headless = true;
             continue;
         }
-        if (option == "--computer-plays") {
-            options->computerPlays = true;
-            continue;
-        }
         static const char* const withValue[] = {"--frames", "--fixed-dt",     "--screenshot", "--size",
                                                 "--resources", "--data-dir", "--input",  "--notification",
                                                 "--battle",    "--cloud-dir",  "--cloud-url", "--match-dir", "--match-url",
@@ -212,7 +208,5 @@ const char* LaunchOptions::usage() {
            "                         the file match-server-credentials (user:password, mode 0600) in the\n"
            "                         data folder\n"
            "  --online LEVEL_ID      once started, sign in and start or join an online match of that level\n"
-           "                         (the online map is 1333518083); needs --match-dir or --match-url\n"
-           "  --computer-plays       the computer plays the local side and answers the screens between\n"
-           "                         turns; the program ends at the end of the battle (0) or at an error (2)\n";
+           "                         (the online map is 1333518083); needs --match-dir or --match-url\n";
 }

@@ -32,8 +32,6 @@ struct LaunchOptions {
     int battleLevelId = -1;
     // A level id of 0 or more: sign in and start or join that level's online match; -1: none.
     int onlineLevelId = -1;
-    // The computer plays the local side of the battles, answering the screens between turns (tests).
-    bool computerPlays = false;
     // The user data of a local notification the program is started from; empty: not started from one.
     std::map<std::string, std::string> notificationData;
 

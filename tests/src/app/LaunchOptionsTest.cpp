@@ -57,17 +57,15 @@ TEST(LaunchOptionsTest, DefaultsRunAPhoneSizedWindowOnTheWallClockUntilClosed) {
     EXPECT_EQ(options.cloudUrl, "https://example.org/saves/");
 }
 
-TEST(LaunchOptionsTest, AnOnlineMatchNeedsAPlaceOfMatchesAndTheComputerMayPlayIt) {
+TEST(LaunchOptionsTest, AnOnlineMatchNeedsAPlaceOfMatches) {
     LaunchOptions options;
     std::string error;
-    ASSERT_TRUE(parse({"--online", "1333518083", "--match-dir", "m", "--computer-plays"}, &options, &error)) << error;
+    ASSERT_TRUE(parse({"--online", "1333518083", "--match-dir", "m"}, &options, &error)) << error;
     EXPECT_EQ(options.onlineLevelId, 1333518083);
-    EXPECT_TRUE(options.computerPlays);
     EXPECT_EQ(options.battleLevelId, -1);
     LaunchOptions plain;
     ASSERT_TRUE(parse({"--match-url", "https://example.org/dav/"}, &plain, &error)) << error;
     EXPECT_EQ(plain.onlineLevelId, -1);
-    EXPECT_FALSE(plain.computerPlays);
 }
 
 TEST(LaunchOptionsTest, RefusesMalformedValuesWithTheOptionNamed) {
