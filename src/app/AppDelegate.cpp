@@ -178,6 +178,9 @@ void AppDelegate::onPlayButtonClicked(const std::string& /*moduleId*/) {
     if (splash && launchBattleLevelId >= 0) {
         splash->openBattleWhenLoaded(launchBattleLevelId);
     }
+    if (splash && launchOnlineLevelId >= 0) {
+        splash->openOnlineMatchWhenLoaded(launchOnlineLevelId);
+    }
     gannet::GNDirector::sharedDirector()->runWithScene(splash);
 }
 

@@ -34,6 +34,8 @@ public:
     void setCloudFolder(const std::string& folder) { cloudFolder = folder; }
     // A WebDAV collection in its place.
     void setCloudUrl(const std::string& url) { cloudUrl = url; }
+    // A level id of 0 or more: the splash scene starts or joins that level's online match (a launch option).
+    void setOnlineLevel(int levelId) { launchOnlineLevelId = levelId; }
     // Messages still queued when the program ends hold game objects: they go while the game's tables live.
     ~AppDelegate() override;
 
@@ -68,6 +70,7 @@ private:
     // Wall-clock seconds when a pause overlay was shown on entering the background.
     int32_t backgroundTime = 0;
     int launchBattleLevelId;
+    int launchOnlineLevelId = -1;
     std::string cloudFolder;
     std::string cloudUrl;
     std::string matchPlace;

@@ -110,7 +110,8 @@ bool LaunchOptions::parse(int argc, const char* const* argv, LaunchOptions* opti
         }
         static const char* const withValue[] = {"--frames", "--fixed-dt",     "--screenshot", "--size",
                                                 "--resources", "--data-dir", "--input",  "--notification",
-                                                "--battle",    "--cloud-dir",  "--cloud-url", "--match-dir", "--match-url"};
+                                                "--battle",    "--cloud-dir",  "--cloud-url", "--match-dir", "--match-url",
+                                                "--online"};
         bool known = false;
         for (const char* name : withValue) {
             known = known || option == name;
@@ -143,6 +144,10 @@ bool LaunchOptions::parse(int argc, const char* const* argv, LaunchOptions* opti
             if (!parseLevelId(value, &options->battleLevelId)) {
                 return fail("--battle takes a level id, a whole number from 0 up, not " + shown);
             }
+        } else if (option == "--online") {
+            if (!parseLevelId(value, &options->onlineLevelId)) {
+                return fail("--online takes a level id, a whole number from 0 up, not " + shown);
+            }
         } else if (option == "--screenshot") {
             options->screenshotPath = value;
         } else if (option == "--resources") {
@@ -160,6 +165,12 @@ bool LaunchOptions::parse(int argc, const char* const* argv, LaunchOptions* opti
         } else {
             options->inputPath = value;
         }
+    }
+    if (options->onlineLevelId >= 0 && options->matchDir.empty() && options->matchUrl.empty()) {
+        return fail("--online needs the place of the matches: --match-dir or --match-url");
+    }
+    if (options->onlineLevelId >= 0 && options->battleLevelId >= 0) {
+        return fail("--battle and --online open two battles: give one");
     }
     if (!options->cloudDir.empty() && !options->cloudUrl.empty()) {
         return fail("--cloud-dir and --cloud-url name two places for the same cloud saves: give one");
@@ -195,5 +206,7 @@ const char* LaunchOptions::usage() {
            "  --match-url URL        play online matches with the other players of this WebDAV collection\n"
            "                         (https, or http to this machine); the user name and password come from\n"
            "                         the file match-server-credentials (user:password, mode 0600) in the\n"
-           "                         data folder\n";
+           "                         data folder\n"
+           "  --online LEVEL_ID      once started, sign in and start or join an online match of that level\n"
+           "                         (the online map is 1333518083); needs --match-dir or --match-url\n";
 }

@@ -30,6 +30,8 @@ struct LaunchOptions {
     std::string inputPath;
     // A level id of 0 or more: open that level's battle once the start-up is done; -1: none.
     int battleLevelId = -1;
+    // A level id of 0 or more: sign in and start or join that level's online match; -1: none.
+    int onlineLevelId = -1;
     // The user data of a local notification the program is started from; empty: not started from one.
     std::map<std::string, std::string> notificationData;
 

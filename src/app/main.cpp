@@ -65,13 +65,15 @@ int main(int argc, char** argv) {
         return 2;
     }
     const int battleLevelId = options.battleLevelId;
+    const int onlineLevelId = options.onlineLevelId;
     const std::string cloudDir = options.cloudDir;
     const std::string cloudUrl = options.cloudUrl;
     const std::string matchPlace = options.matchDir.empty() ? options.matchUrl : options.matchDir;
-    mvinternal::AppController controller([battleLevelId, cloudDir, cloudUrl, matchPlace] {
+    mvinternal::AppController controller([battleLevelId, onlineLevelId, cloudDir, cloudUrl, matchPlace] {
         auto* delegate = new kestrelmoor::AppDelegate(battleLevelId, matchPlace);
         delegate->setCloudFolder(cloudDir);
         delegate->setCloudUrl(cloudUrl);
+        delegate->setOnlineLevel(onlineLevelId);
         return delegate;
     });
     return controller.run(run);

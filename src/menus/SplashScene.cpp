@@ -268,15 +268,26 @@ void SplashScene::loadData() {
 
 void SplashScene::openNextScene() {
     gannet::GNScene* next = nullptr;
-    if (mBattleLevelId >= 0) {
-        // Against the computer, on the side of the level's first player record.
+    const int levelId = mOnlineLevelId >= 0 ? mOnlineLevelId : mBattleLevelId;
+    if (levelId >= 0) {
+        // Against the computer or online, on the side of the level's first player record.
         GameSetup setup;
-        setup.gameMode = GameSetup::kSinglePlayer;
-        const LevelData* level = LevelData::getLevelById(mBattleLevelId);
+        setup.gameMode = mOnlineLevelId >= 0 ? GameSetup::kOnlineMatch : GameSetup::kSinglePlayer;
+        const LevelData* level = LevelData::getLevelById(levelId);
         if (level && !level->getPlayers().empty()) {
             setup.faction = level->getPlayers().front().factionId;
         }
-        next = LoadingSceneGame::create(mBattleLevelId, setup, false);
+        if (mOnlineLevelId >= 0) {
+            // As the level popup sets up an online match: the one match mode, the level's own start gold.
+            setup.matchMode = 1;
+            setup.startGold = level ? level->getStartGoldDefault() : setup.startGold;
+        }
+        mvutil::MultiplayerManager* multiplayer = mvutil::MultiplayerManager::sharedInstance();
+        if (mOnlineLevelId >= 0 && !multiplayer->getLocalPlayer("")) {
+            // The service signs in before it starts the match: both requests run in their order.
+            multiplayer->login("");
+        }
+        next = LoadingSceneGame::create(levelId, setup, false);
     } else if (mvutil::TurnbasedMatch* match = mvutil::MultiplayerManager::sharedInstance()->getPendingMatch("")) {
         next = LoadingSceneGame::createWithMatch(match);
     } else {

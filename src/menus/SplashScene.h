@@ -43,6 +43,9 @@ public:
     // Once the start-up data is loaded, the battle of the level opens through the battle loading scene
     // (a launch option); without one a waiting match or the main menu opens.
     void openBattleWhenLoaded(int levelId) { mBattleLevelId = levelId; }
+    // The same for an online match of the level: the player signs in to the multiplayer service and the
+    // battle loading scene starts or joins the match.
+    void openOnlineMatchWhenLoaded(int levelId) { mOnlineLevelId = levelId; }
 
 private:
     void loadBackends();
@@ -52,6 +55,7 @@ private:
     void logStep(const char* tag);
 
     int mBattleLevelId = -1;
+    int mOnlineLevelId = -1;
     std::chrono::steady_clock::time_point mStepStart;
 };
 

@@ -2,6 +2,9 @@
 
 #include "gannet/support/GNFileUtils.h"
 #include "gannet/support/GNLog.h"
+#include "service/l10n/Language.h"
+#include "service/l10n/LanguageParserOSXStrings.h"
+#include "service/l10n/Locale.h"
 #include "service/multiplayer/FolderMatchStore.h"
 #include "service/multiplayer/MatchRecordCodec.h"
 #include "service/multiplayer/MultiplayerBackendLocal.h"
@@ -85,6 +88,12 @@ bool startOnlineMatches(const std::string& place) {
         settings.store = std::make_shared<mvutil::FolderMatchStore>(place);
     }
     settings.playerId = ownPlayerId();
+    if (!PlayerProfile::peekSharedInstance()) {
+        // The start-up has not read the texts yet: a new profile would name its player by the bare key,
+        // and keep and publish that name.
+        mvutil::LanguageParserOSXStrings parser;
+        mvutil::Language::loadStrings(&parser, "l10n", mvutil::Locale::getCurrentLocale());
+    }
     settings.playerName = PlayerProfile::sharedInstance()->getPlayerName();
     if (!mvutil::MatchRecordCodec::isPlainString(settings.playerName) || settings.playerName.empty()) {
         settings.playerName = "Player";

@@ -57,6 +57,17 @@ TEST(LaunchOptionsTest, DefaultsRunAPhoneSizedWindowOnTheWallClockUntilClosed) {
     EXPECT_EQ(options.cloudUrl, "https://example.org/saves/");
 }
 
+TEST(LaunchOptionsTest, AnOnlineMatchNeedsAPlaceOfMatches) {
+    LaunchOptions options;
+    std::string error;
+    ASSERT_TRUE(parse({"--online", "1333518083", "--match-dir", "m"}, &options, &error)) << error;
+    EXPECT_EQ(options.onlineLevelId, 1333518083);
+    EXPECT_EQ(options.battleLevelId, -1);
+    LaunchOptions plain;
+    ASSERT_TRUE(parse({"--match-url", "https://example.org/dav/"}, &plain, &error)) << error;
+    EXPECT_EQ(plain.onlineLevelId, -1);
+}
+
 TEST(LaunchOptionsTest, RefusesMalformedValuesWithTheOptionNamed) {
     struct Case {
         std::vector<const char*> arguments;
@@ -95,6 +106,9 @@ TEST(LaunchOptionsTest, RefusesMalformedValuesWithTheOptionNamed) {
         {{"--battle", "101x"}, "--battle"},
         {{"--battle", " 101"}, "--battle"},
         {{"--battle", "2147483648"}, "--battle"},
+        {{"--online", "1333518083"}, "--online needs the place of the matches"},
+        {{"--match-dir", "m", "--online", "-5"}, "--online takes a level id"},
+        {{"--match-dir", "m", "--online", "7", "--battle", "101"}, "give one"},
     };
     for (const Case& c : cases) {
         LaunchOptions options;
