@@ -457,9 +457,9 @@ void LocalGameService::reportScore(const std::string& board, int64_t value, Erro
             error = "The game service holds 1000 scores already.";
         } else {
             if (found == mScores.end()) {
-                mScores.push_back(Score{board, mPlayerId, mAlias, value, now()});
+                mScores.push_back(Score{board, mPlayerId, alias(), value, now()});
             } else {
-                found->name = mAlias;
+                found->name = alias();
                 if (value > found->value) {
                     found->value = value;
                     found->time = now();
@@ -509,7 +509,7 @@ void LocalGameService::loadPlayers(
     std::vector<std::pair<std::string, std::string>> players;
     for (const std::string& id : ids) {
         if (id == mPlayerId) {
-            players.emplace_back(id, mAlias);
+            players.emplace_back(id, alias());
             continue;
         }
         auto found = std::find_if(mScores.begin(), mScores.end(),

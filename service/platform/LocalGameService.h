@@ -92,7 +92,9 @@ public:
 
     bool isAuthenticated() const { return mAuthenticated; }
     const std::string& playerId() const { return mPlayerId; }
-    const std::string& alias() const { return mAlias; }
+    // The source's name when one is set (read at each sign-in), else the one given.
+    std::string alias() const { return mAliasSource ? plainText(mAliasSource()) : mAlias; }
+    void setAliasSource(std::function<std::string()> source) { mAliasSource = std::move(source); }
     // Replaces the handler; it is called with the sign-in answer on a later pass. An empty one stays silent.
     void setAuthenticateHandler(AuthenticateHandler handler);
 
@@ -127,6 +129,7 @@ private:
     std::string mFolder;
     std::string mPlayerId;
     std::string mAlias;
+    std::function<std::string()> mAliasSource;
     bool mAuthenticated = false;
     SignInAnswer mSignInAnswer = SignInAnswer::SignedIn;
     std::string mSignInError;

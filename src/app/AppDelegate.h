@@ -34,6 +34,8 @@ public:
     void setCloudFolder(const std::string& folder) { cloudFolder = folder; }
     // A WebDAV collection in its place.
     void setCloudUrl(const std::string& url) { cloudUrl = url; }
+    // The social gaming module runs on the data folder's own game service (the program; tests keep theirs).
+    void setLocalGameService(bool on) { localGameService = on; }
     // Messages still queued when the program ends hold game objects: they go while the game's tables live.
     ~AppDelegate() override;
 
@@ -71,6 +73,7 @@ private:
     std::string cloudFolder;
     std::string cloudUrl;
     std::string matchPlace;
+    bool localGameService = false;
 };
 
 // The physical memory from the platform's query, 0 when it fails; in bytes, KiB and MiB.

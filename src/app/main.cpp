@@ -72,6 +72,7 @@ int main(int argc, char** argv) {
         auto* delegate = new kestrelmoor::AppDelegate(battleLevelId, matchPlace);
         delegate->setCloudFolder(cloudDir);
         delegate->setCloudUrl(cloudUrl);
+        delegate->setLocalGameService(true);
         return delegate;
     });
     return controller.run(run);
