@@ -4,6 +4,8 @@
 #include "src/object/UnitMessage.h"
 #include "src/players/ActionRecorder.h"
 #include "src/units/Unit.h"
+#include "src/services/ServiceIdentifiers.h"
+#include "support/AchievementReportLog.h"
 #include "support/BattleFixture.h"
 
 #include <gtest/gtest.h>
@@ -134,7 +136,7 @@ TEST_F(GoldPotTest, BattleResultsReachTheProfileExceptInPassAndPlay) {
             EXPECT_EQ(profile->getGold(), 1234);
             EXPECT_EQ(profile->getXp(), 70000) << "experience only rises";
             EXPECT_EQ(profile->getSaveCount(), 1);
-            EXPECT_EQ(getReportedAnalyticsEvents().back(), "ACHIEVEMENT|TOP_RANK|");
+            EXPECT_EQ(kmtest::AchievementReportLog::take().back(), "ACHIEVEMENT|" + kestrelmoor::ACHIEVEMENT_RANK_GENERAL);
         }
     }
 }
