@@ -8,6 +8,7 @@
 #include "src/services/OnlineMatches.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 int main(int argc, char** argv) {
@@ -72,7 +73,10 @@ int main(int argc, char** argv) {
         auto* delegate = new kestrelmoor::AppDelegate(battleLevelId, matchPlace);
         delegate->setCloudFolder(cloudDir);
         delegate->setCloudUrl(cloudUrl);
-        delegate->setLocalGameService(true);
+        // The data folder's game service signs in at start only when asked: the menus' sign-in prompt is
+        // what the recorded program runs expect.
+        const char* gameService = std::getenv("KM_GAME_SERVICE");
+        delegate->setLocalGameService(gameService && *gameService && std::string(gameService) != "0");
         return delegate;
     });
     return controller.run(run);
