@@ -13,6 +13,8 @@
 #include "service/input/InputManager.h"
 #include "service/moregames/MoreGamesManager.h"
 #include "service/platform/CloudStorageBackendStore.h"
+#include "service/platform/LocalGameService.h"
+#include "service/platform/SocialGamingBackendGameService.h"
 #include "service/audio/SoundEngine.h"
 #include "src/app/GameLayerReset.h"
 #include "src/app/Resolution.h"
@@ -27,6 +29,7 @@
 #include "src/object/Message.h"
 #include "src/object/MessageAndTaskIds.h"
 #include "src/players/TurnHandler.h"
+#include "src/profile/PlayerProfile.h"
 #include "src/scenes/GameScene.h"
 #include "src/services/OnlineMatches.h"
 #include "src/util/FontTable.h"
@@ -110,6 +113,12 @@ AppDelegate::AppDelegate(int launchBattleLevelId, std::string matchPlace)
 
 bool AppDelegate::applicationDidFinishLaunching() {
     mvutil::PluginRegistry::dump();
+    if (localGameService) {
+        auto service = std::make_shared<mvinternal::LocalGameService>(
+            gannet::GNFileUtils::sharedFileUtils()->getWritablePath() + "/game-service", std::string());
+        service->setAliasSource([] { return PlayerProfile::sharedInstance()->getPlayerName(); });
+        mvinternal::SocialGamingBackendGameService::declare(service);
+    }
     if (!cloudFolder.empty() || !cloudUrl.empty()) {
         if (!cloudFolder.empty()) {
             mvinternal::CloudStorageBackendStore::declareModule("CloudStoragePlugin", cloudFolder);

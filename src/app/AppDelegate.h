@@ -36,6 +36,8 @@ public:
     void setCloudUrl(const std::string& url) { cloudUrl = url; }
     // A level id of 0 or more: the splash scene starts or joins that level's online match (a launch option).
     void setOnlineLevel(int levelId) { launchOnlineLevelId = levelId; }
+    // The social gaming module runs on the data folder's own game service (the program; tests keep theirs).
+    void setLocalGameService(bool on) { localGameService = on; }
     // Messages still queued when the program ends hold game objects: they go while the game's tables live.
     ~AppDelegate() override;
 
@@ -74,6 +76,7 @@ private:
     std::string cloudFolder;
     std::string cloudUrl;
     std::string matchPlace;
+    bool localGameService = false;
 };
 
 // The physical memory from the platform's query, 0 when it fails; in bytes, KiB and MiB.

@@ -19,7 +19,6 @@
 #include "src/profile/PlayerProfile.h"
 #include "src/script/QuestHandler.h"
 #include "src/services/AdBannerManager.h"
-#include "src/services/AnalyticsEvents.h"
 #include "src/services/LibraryDelegate.h"
 #include "src/services/PurchaseDelegate.h"
 #include "src/units/Unit.h"
@@ -49,7 +48,6 @@ void resetGameLayer() {
     TouchTimer::purgeSharedInstance();
     UnitFactory::purgeSharedInstance();
     PauseOverlay::setSuppressed(false);
-    clearReportedAnalyticsEvents();
     resetInputBlock();
     Unit::resetRegistry();
     Order::resetOrders();

@@ -13,6 +13,7 @@
 #include "src/scenes/GameQueries.h"
 #include "src/script/QuestEvents.h"
 #include "src/script/ScriptManager.h"
+#include "src/services/AchievementReports.h"
 #include "src/services/AnalyticsEvents.h"
 #include "src/units/TransportComponent.h"
 #include "src/units/Unit.h"
@@ -218,7 +219,7 @@ bool AbstractAttackable::applyDamage(Unit* attacker, Unit* target, bool counterA
         }
     }
     if (countsForAchievements(attacker, area)) {
-        reportCombatAchievements(attacker, target, counterAttack);
+        reportAttackAchievements(attacker, target, counterAttack);
     }
     QuestEvents::reportAttack(attacker, target, counterAttack, mCounterPending, cargoDestroyed);
     if (delay != 0.0f && showImpact && (!area || !attack || !attack->isAreaAttack())) {
@@ -379,7 +380,7 @@ void AbstractAttackable::resolveCombat() {
         multiKill = countDead(plain(first)) > 1 || countDead(plain(second)) > 1;
     }
     if (multiKill && countsForAchievements(x, true)) {
-        reportMultiKillAchievement();
+        reportCollateralDamage();
     }
     if (first.size() > 1) {
         QuestEvents::reportAreaAttack(x);

@@ -50,6 +50,7 @@
 #include "src/script/MissionManager.h"
 #include "src/script/QuestEvents.h"
 #include "src/script/ScriptMission.h"
+#include "src/services/AchievementReports.h"
 #include "src/services/AnalyticsEvents.h"
 #include "src/services/FacebookLikeNode.h"
 #include "src/sprite/ClipNode.h"
@@ -240,7 +241,7 @@ void EndScene::settleResult(GameScene* gameScene) {
         }
     }
     trackSinglePlayerResult(!mLost, mSurrendered, mLevelId, inputs.profileGold, mResult.savedGold());
-    reportLevelAchievements(mLevelId, !mLost);
+    reportBattleWonAchievements(gameScene, !mLost);
     QuestEvents::reportMissionWon(!mLost, mResult.allMissionsCompleted, mTutorial);
 
     mKills = local ? local->getUnitsKilled() : 0;

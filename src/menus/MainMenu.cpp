@@ -28,6 +28,7 @@
 #include "service/multiplayer/MultiplayerManager.h"
 #include "service/platform/Platform.h"
 #include "service/social/SocialGamingManager.h"
+#include "src/services/ServiceIdentifiers.h"
 #include "src/audio/SoundSystem.h"
 #include "src/hud/ControlHandler.h"
 #include "src/hud/ControllerButtonComponent.h"
@@ -74,8 +75,8 @@ constexpr int kControllerBackButton = 8;
 constexpr int kInfoDialogType = 2;
 const char* const kInfoDialogModule = "InfoDialog";
 // The experience leaderboard, over all time, for every player.
-constexpr int kLeaderboardTimeScope = 1;
-constexpr int kLeaderboardPlayerScope = 4;
+constexpr int kLeaderboardPlayerScope = 1;
+constexpr int kLeaderboardTimeScope = 4;
 
 gannet::GNFiniteTimeAction* call(MainMenu* menu, void (MainMenu::*method)()) {
     return gannet::GNCallFunc::create(menu, static_cast<gannet::SEL_CallFunc>(method));
@@ -991,9 +992,7 @@ void MainMenu::onClickedLeaderboard(MenuButton* button) {
     PauseOverlay::setSuppressed(true);
     mvutil::SocialGamingManager* social = mvutil::SocialGamingManager::sharedInstance();
     if (social->getLocalPlayer("")) {
-        const std::string leaderboard =
-            mvinternal::Platform::getConfigValue("menu.leaderboard.experience", "kestrelmoor.experience");
-        social->showLeaderboard(leaderboard, kLeaderboardTimeScope, kLeaderboardPlayerScope, "");
+        social->showLeaderboard(LEADERBOARD_XP, kLeaderboardPlayerScope, kLeaderboardTimeScope, "");
     } else {
         social->login("");
     }

@@ -1,4 +1,5 @@
 #include "src/players/Player.h"
+#include "src/services/AchievementReports.h"
 
 #include "gannet/actions/GNCallFunc.h"
 #include "gannet/actions/GNDelayTime.h"
@@ -205,6 +206,7 @@ void Player::addGold(int32_t amount) {
     }
     if (amount < 0) {
         mGoldSpent -= amount;
+        reportGoldSpentAchievement(this, -amount);
     }
     PlayerMessage matchGold(kMatchGoldChangedEvent, mMatchGold, oldMatchGold, this);
     GameEventDispatcher::sharedInstance()->dispatchEvent(&matchGold);

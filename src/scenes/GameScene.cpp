@@ -49,6 +49,7 @@
 #include "src/script/MissionManager.h"
 #include "src/script/ScriptManager.h"
 #include "src/script/TriggerManager.h"
+#include "src/services/AchievementReports.h"
 #include "src/services/AnalyticsEvents.h"
 #include "src/services/BannerCalls.h"
 #include "src/units/AirplaneComponent.h"
@@ -838,7 +839,7 @@ void GameScene::storeBattleResult(int32_t xp, int32_t gold) {
         return;
     }
     if (getRankForXp(xp) == kRankCount - 1) {
-        reportTopRankAchievement(xp);
+        reportRankAchievement(xp);
     }
     PlayerProfile* profile = PlayerProfile::sharedInstance();
     profile->setGold(gold);

@@ -4,42 +4,12 @@
 #include "src/level/LevelData.h"
 #include "src/level/UnitTemplate.h"
 #include "src/object/Context.h"
-#include "src/players/ActionRecorder.h"
-#include "src/players/Player.h"
-#include "src/units/Unit.h"
-#include "src/util/Ranks.h"
 
 namespace kestrelmoor {
 
 namespace {
 
 constexpr int32_t kOnlineMatch = 2;
-constexpr int32_t kLocalMultiplayer = 1;
-
-bool isCutsceneOrReplay() {
-    return getGameContext()->getInt("cutscene.mode") == 1 || ActionRecorder::isReplaying();
-}
-
-std::vector<std::string>& reported() {
-    static std::vector<std::string> events;
-    return events;
-}
-
-// The achievements' common gate, after the owner test.
-bool achievementsCount(const Unit* unit) {
-    const Player* owner = unit ? unit->getPlayer() : nullptr;
-    Context* context = getGameContext();
-    return owner && !owner->isComputer() && context->getInt("game.mode") != kLocalMultiplayer &&
-           !isCutsceneOrReplay();
-}
-
-void report(const std::string& category, const std::string& action, const std::string& label) {
-    reported().push_back(category + "|" + action + "|" + label);
-}
-
-void reportWithValue(const std::string& category, const std::string& action, const std::string& label, int32_t value) {
-    report(category, action, label + "|" + std::to_string(value));
-}
 
 // One event: every builder puts exactly one entry into the parameter map.
 void send(const std::string& category, const std::string& action, const std::string& label) {
@@ -117,26 +87,12 @@ void trackSinglePlayerResult(bool won, bool surrendered, int32_t levelId, int32_
          std::to_string(band * 500) + " - " + std::to_string((band + sign) * 500 - sign));
 }
 
-void reportLevelAchievements(int32_t levelId, bool won) {
-    const LevelData* level = LevelData::getLevelById(levelId);
-    if (won && level) {
-        report("ACHIEVEMENT", "CAMPAIGN_" + std::to_string(level->getCampaignId()) + "_LEVEL", getAnalyticsMapName(levelId));
-    }
-}
 
 void analyticsEnterView(const std::string& name) {
     mvutil::AnalyticsManager::sharedInstance()->enterView(name);
 }
 
-void reportTopRankAchievement(int32_t xp) {
-    if (getRankForXp(xp) == kRankCount - 1) {
-        report("ACHIEVEMENT", "TOP_RANK", "");
-    }
-}
 
-void reportSpinAchievement() {
-    report("ACHIEVEMENT", "SPIN_UNIT", "");
-}
 
 void trackPurchaseEvent(int32_t amount, uint32_t purchaseType, int32_t gameMode, int32_t templateId) {
     if (getGameContext()->getInt("game.tutorial") != 0) {
@@ -174,64 +130,14 @@ void trackSocialPageLikeReward() {
 
 void trackStorePurchase(int32_t /*value*/, const std::string& /*eventName*/) {}
 
-void reportTilesMovedAchievement(const Unit* unit) {
-    if (achievementsCount(unit)) {
-        report("ACHIEVEMENT", "TILES_MOVED", std::to_string(unit->getTemplateId()));
-    }
-}
 
-void reportCamouflageAchievement(const Unit* unit) {
-    if (achievementsCount(unit)) {
-        report("ACHIEVEMENT", "CAMOUFLAGE", "");
-    }
-}
 
-void reportDisarmMineAchievement(const Unit* unit) {
-    if (achievementsCount(unit)) {
-        report("ACHIEVEMENT", "DISARM_MINE", "");
-    }
-}
 
-void reportSonarAchievement(const Unit* unit, int32_t found) {
-    if (found > 0 && achievementsCount(unit)) {
-        reportWithValue("ACHIEVEMENT", "SONAR_FIND", "", found);
-    }
-}
 
-void reportCombatAchievements(const Unit* attacker, const Unit* target, bool counterAttack) {
-    const Player* owner = attacker ? attacker->getPlayer() : nullptr;
-    if (!owner || !target || owner->isComputer() || getGameContext()->getInt("game.mode") == kLocalMultiplayer ||
-        isCutsceneOrReplay()) {
-        return;
-    }
-    report("ACHIEVEMENT", counterAttack ? "COUNTER_ATTACK" : "ATTACK", target->isDead() ? "DESTROYED" : "HIT");
-}
 
-void reportCaptureAchievement(const Unit* captor, const Unit* target) {
-    const int32_t templateId = target ? target->getTemplateId() : -1;
-    if (achievementsCount(captor) && (templateId == 48 || templateId == 24)) {
-        report("ACHIEVEMENT", "CAP_DEPOT", "");
-    }
-}
 
-void reportUnitPurchaseAchievement(const Unit* unit, bool delivered) {
-    if (delivered && achievementsCount(unit)) {
-        report("ACHIEVEMENT", "DELIVERED_PURCHASE", "");
-    }
-}
 
-void reportMultiKillAchievement() {
-    if (!isCutsceneOrReplay()) {
-        report("ACHIEVEMENT", "MULTI_KILL", "");
-    }
-}
 
-const std::vector<std::string>& getReportedAnalyticsEvents() {
-    return reported();
-}
 
-void clearReportedAnalyticsEvents() {
-    reported().clear();
-}
 
 } // namespace kestrelmoor

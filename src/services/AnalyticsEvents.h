@@ -1,17 +1,12 @@
 #pragma once
 
 // The game's usage events, sent through the analytics service on its default module, which drops them
-// unless the player agreed to analytics. The achievement stand-ins further down still keep their reports
-// in a list, as "category|action|label" followed by "|value" for those that carry one.
-// Main thread only.
+// unless the player agreed to analytics. Main thread only.
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 namespace kestrelmoor {
-
-class Unit;
 
 // What a battle purchase bought (trackPurchaseEvent).
 enum PurchaseType : uint32_t {
@@ -33,10 +28,6 @@ void analyticsEnterMapView(int32_t levelId, int32_t gameMode);
 // "TBMP" "OPPONENT_TYPE" with "AUTO-MATCH" or "FRIEND".
 void trackOpponentType(bool automatch);
 void analyticsEnterView(const std::string& name);
-// The achievement of the highest rank, once the experience reaches it.
-void reportTopRankAchievement(int32_t xp);
-// The achievement for turning one unit round four full circles in one sense.
-void reportSpinAchievement();
 // Gold spent in a battle ("PURCHASED" with the unit's name, else "PURCHASE" with the type's label); nothing
 // in a tutorial.
 void trackPurchaseEvent(int32_t amount, uint32_t purchaseType, int32_t gameMode, int32_t templateId);
@@ -48,22 +39,6 @@ void trackShareOnlineVictory();
 void trackSocialPageLikeReward();
 // A store purchase outside battles: accepted and not sent.
 void trackStorePurchase(int32_t value, const std::string& eventName);
-// A tile moved and a camouflage ordered count toward achievements for human-owned units, never in local
-// multiplayer, a cut-scene or a replay.
-void reportTilesMovedAchievement(const Unit* unit);
-void reportCamouflageAchievement(const Unit* unit);
-// A mine disarmed by the unit; the units one sonar ping found (nothing for none), under the same gate.
-void reportDisarmMineAchievement(const Unit* unit);
-void reportSonarAchievement(const Unit* unit, int32_t found);
-// A combat the attacker's side dealt; nothing for a computer side, in local multiplayer, in a cutscene or
-// while another player's actions are replayed.
-void reportCombatAchievements(const Unit* attacker, const Unit* target, bool counterAttack);
-// A capture of one of the two depot templates by a human side, under the common gate.
-void reportCaptureAchievement(const Unit* captor, const Unit* target);
-// A bought unit that came delivered by a transport, for a human side, under the common gate.
-void reportUnitPurchaseAchievement(const Unit* unit, bool delivered);
-// One area attack destroyed several units; nothing in a cutscene or a replay.
-void reportMultiKillAchievement();
 
 // A pass-and-play battle's end: "MAPS" "MAPS_WON" with a winner, else "MAPS_DRAW".
 void trackLocalMultiplayerResult(bool hasWinner, int32_t levelId);
@@ -79,14 +54,9 @@ void trackXpRange(int32_t oldXp, int32_t newXp);
 // "GOLD" "EARNED_GOLD_<map>" with the 500-wide band of the gold the battle brought ("1000 - 1499",
 // "-500 - -999").
 void trackSinglePlayerResult(bool won, bool surrendered, int32_t levelId, int32_t goldBefore, int32_t goldAfter);
-// A won level counts toward the completion achievements of its campaign ("ACHIEVEMENT" "CAMPAIGN_<id>_LEVEL").
-void reportLevelAchievements(int32_t levelId, bool won);
 
 // "MAP_" and the first "-"-separated piece of the level's name, or "MAP_" and the id when the level is
 // unknown or its name has no "-" or no piece.
 std::string getAnalyticsMapName(int32_t levelId);
-// Every achievement report so far, oldest first.
-const std::vector<std::string>& getReportedAnalyticsEvents();
-void clearReportedAnalyticsEvents();
 
 } // namespace kestrelmoor

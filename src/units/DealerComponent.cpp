@@ -29,6 +29,7 @@
 #include "src/scenes/GameQueries.h"
 #include "src/scenes/GameScene.h"
 #include "src/script/QuestEvents.h"
+#include "src/services/AchievementReports.h"
 #include "src/services/AnalyticsEvents.h"
 #include "src/units/ShipComponent.h"
 #include "src/units/SortedTemplateLists.h"
@@ -728,9 +729,9 @@ void DealerComponent::placeUnit(int32_t templateId, HexTile* tile) {
             return;
         }
         sendTo(bought, kValuesChangedTask);
-        reportUnitPurchaseAchievement(bought, false);
+        reportUnitLanded(bought, false);
     } else {
-        reportUnitPurchaseAchievement(placed, delivered);
+        reportUnitLanded(placed, delivered);
     }
     const int32_t price = priceOf(templateId);
     QuestEvents::reportPurchase(bought);

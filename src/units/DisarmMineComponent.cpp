@@ -27,6 +27,7 @@
 #include "src/profile/PlayerProfile.h"
 #include "src/scenes/GameQueries.h"
 #include "src/script/QuestEvents.h"
+#include "src/services/AchievementReports.h"
 #include "src/services/AnalyticsEvents.h"
 #include "src/units/Unit.h"
 
@@ -328,7 +329,7 @@ void DisarmMineComponent::disarm(Unit* mine) {
     if (gameMode != kLocalMultiplayer && owner && owner == getLocalPlayer()) {
         PlayerProfile::sharedInstance()->reportGoldSpent(price);
     }
-    reportDisarmMineAchievement(mUnit);
+    reportMineDisarmedAchievement(mUnit);
     QuestEvents::reportMineDisarmed(mine);
     UnitTaskData disarmed(kMineExplodedTask, mine);
     mUnit->sendTask(&disarmed);

@@ -21,6 +21,7 @@
 #include "src/players/ActionRecorder.h"
 #include "src/players/Player.h"
 #include "src/script/QuestEvents.h"
+#include "src/services/AchievementReports.h"
 #include "src/services/AnalyticsEvents.h"
 #include "src/units/Unit.h"
 #include "src/units/UnitCamouflage.h"
@@ -348,7 +349,7 @@ void SonarComponent::scan(HexTile* own) {
                 QuestEvents::reportSonarContact(mUnit, unit);
                 ++found;
             }
-            reportSonarAchievement(mUnit, found);
+            reportSonarDetections(mUnit, found);
         }
         area->addObject(tile);
         tile->addMarker(kAreaMarker);

@@ -25,6 +25,7 @@
 #include "src/players/ActionRecorder.h"
 #include "src/players/Player.h"
 #include "src/script/QuestEvents.h"
+#include "src/services/AchievementReports.h"
 #include "src/services/AnalyticsEvents.h"
 #include "src/units/Unit.h"
 #include "src/units/UnitSaveData.h"

@@ -25,6 +25,7 @@
 #include "src/players/Player.h"
 #include "src/scenes/GameQueries.h"
 #include "src/script/QuestEvents.h"
+#include "src/services/AchievementReports.h"
 #include "src/services/AnalyticsEvents.h"
 
 #include <algorithm>

@@ -29,6 +29,7 @@
 #include "src/scenes/GameQueries.h"
 #include "src/script/ScriptManager.h"
 #include "src/services/AdBannerManager.h"
+#include "src/services/AchievementReports.h"
 #include "src/services/AnalyticsEvents.h"
 #include "src/sprite/SpriteTileComponent.h"
 #include "src/units/AirplaneComponent.h"
@@ -553,7 +554,7 @@ void UnitMovement::followWithCamera(HexTile* tile, float duration, bool invisibl
 void UnitMovement::reportTileMoved() const {
     const Player* owner = mUnit->getPlayer();
     if (dynamic_cast<HumanPlayer*>(activePlayer()) && owner && !owner->isComputer()) {
-        reportTilesMovedAchievement(mUnit);
+        reportSubmarineMove(mUnit);
     }
     QuestEvents::reportMove(mUnit);
 }

@@ -22,6 +22,7 @@
 #include "src/players/ActionRecorder.h"
 #include "src/players/Player.h"
 #include "src/object/BaseVisualComponent.h"
+#include "src/services/AchievementReports.h"
 #include "src/services/AnalyticsEvents.h"
 #include "src/sprite/SpineSocketComponent.h"
 #include "src/units/Unit.h"
@@ -352,7 +353,7 @@ void UnitRotation::countSpin() {
     Player* owner = mUnit->getPlayer();
     if (std::abs(mSpinCount) >= kSpinAchievementSteps && owner && !owner->isComputer() &&
         getGameContext()->getInt("cutscene.mode") != 1 && !ActionRecorder::isReplaying()) {
-        reportSpinAchievement();
+        reportShipTurnAchievement(mUnit);
     }
 }
 

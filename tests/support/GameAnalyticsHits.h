@@ -1,11 +1,12 @@
 #pragma once
 
-// The game's usage events as the analytics service's hits, followed by the reports the achievement
-// stand-ins keep. Making a player profile puts the service on its dummy until the player agrees, so the
+// The game's usage events as the analytics service's hits, followed by the achievement reports the
+// social gaming service received (AchievementReportLog). Making a player profile puts the service on its dummy until the player agrees, so the
 // service is restarted on its local backend after the profile is there.
 
 #include "src/profile/PlayerProfile.h"
 #include "src/services/AnalyticsEvents.h"
+#include "support/AchievementReportLog.h"
 #include "support/AnalyticsHits.h"
 
 #include <string>
@@ -21,12 +22,12 @@ public:
     void restartWithProfile() const {
         kestrelmoor::PlayerProfile::sharedInstance();
         restart();
-        kestrelmoor::clearReportedAnalyticsEvents();
+        AchievementReportLog::start();
     }
 
     std::vector<std::string> withAchievements() const {
         std::vector<std::string> all = events();
-        const std::vector<std::string>& reported = kestrelmoor::getReportedAnalyticsEvents();
+        const std::vector<std::string> reported = AchievementReportLog::take();
         all.insert(all.end(), reported.begin(), reported.end());
         return all;
     }

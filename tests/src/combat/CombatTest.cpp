@@ -6,7 +6,8 @@
 #include "src/object/UnitInteractionMessage.h"
 #include "src/players/ActionRecorder.h"
 #include "src/profile/PlayerProfile.h"
-#include "src/services/AnalyticsEvents.h"
+#include "src/services/ServiceIdentifiers.h"
+#include "support/AchievementReportLog.h"
 #include "support/GoldQuestEvents.h"
 #include "support/CombatFixture.h"
 #include "support/UnitEventLog.h"
@@ -402,11 +403,13 @@ TEST_F(CombatTest, ADestructionReportsAchievementsAndEarnedGoldOnlyForTheSidesTh
         makeCombatMap();
         kestrelmoor::getGameContext()->setInt("game.mode", c.mode);
         kestrelmoor::getGameContext()->setInt("game.tutorial", c.tutorial ? 1 : 0);
-        kestrelmoor::clearReportedAnalyticsEvents();
+        kmtest::AchievementReportLog::start();
         kestrelmoor::Player* side = c.mine ? me : enemy;
         TestUnit* tank = armedUnit(kTankType, side, 3, 3);
         TestUnit* depot = armedUnit(kDepotType, c.mine ? enemy : me, 4, 3);
         depot->setHealth(1);
+        TestUnit* ship = armedUnit(kDestroyerType, c.mine ? enemy : me, 2, 3);
+        ship->setHealth(1);
         setActivePlayer(side);
         // A battle's units read the game's keys through their context chain.
         tank->getContext()->setObject("active.player", side);
@@ -418,8 +421,13 @@ TEST_F(CombatTest, ADestructionReportsAchievementsAndEarnedGoldOnlyForTheSidesTh
         EXPECT_GT(side->getGold(), gold);
         EXPECT_EQ(kmtest::ScopedGoldQuestEvents::earned(),
                   c.goldReported ? side->getGold() - gold : 0);
-        const auto& events = kestrelmoor::getReportedAnalyticsEvents();
-        EXPECT_EQ(std::count(events.begin(), events.end(), "ACHIEVEMENT|ATTACK|DESTROYED"), c.achievement ? 1 : 0);
+        // A sunk ship is what this side's tank counts.
+        attack(tank, ship);
+        runFor(0.2f);
+        ASSERT_TRUE(ship->isDead());
+        const auto& events = kmtest::AchievementReportLog::take();
+        EXPECT_EQ(std::count(events.begin(), events.end(), "ACHIEVEMENT|" + kestrelmoor::ACHIEVEMENT_HIT_SUNK + "|1"),
+                  c.achievement ? 1 : 0);
     }
 }
 
@@ -428,7 +436,7 @@ TEST_F(CombatTest, AnAreaAttackThatDestroysTwoUnitsReportsAMultiKillButNotInARep
         SCOPED_TRACE(replay ? "replay" : "own turn");
         makeCombatMap();
         kestrelmoor::getGameContext()->setInt("game.mode", 0);
-        kestrelmoor::clearReportedAnalyticsEvents();
+        kmtest::AchievementReportLog::start();
         TestUnit* mortar = armedUnit(kMortarType, me, 2, 3);
         TestUnit* first = armedUnit(kDepotType, enemy, 4, 3);
         TestUnit* second = armedUnit(kDepotType, enemy, 5, 3);
@@ -442,8 +450,8 @@ TEST_F(CombatTest, AnAreaAttackThatDestroysTwoUnitsReportsAMultiKillButNotInARep
         runFor(0.3f);
         EXPECT_TRUE(first->isDead());
         EXPECT_TRUE(second->isDead());
-        const auto& events = kestrelmoor::getReportedAnalyticsEvents();
-        EXPECT_EQ(std::count(events.begin(), events.end(), "ACHIEVEMENT|MULTI_KILL|"), replay ? 0 : 1);
+        const auto& events = kmtest::AchievementReportLog::take();
+        EXPECT_EQ(std::count(events.begin(), events.end(), "ACHIEVEMENT|" + kestrelmoor::ACHIEVEMENT_COLLATERAL_DAMAGE), replay ? 0 : 1);
         if (replay) {
             kestrelmoor::ActionRecorder::purgeSharedInstance();
         }

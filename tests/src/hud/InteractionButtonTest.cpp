@@ -3,9 +3,10 @@
 #include "src/hud/InteractionButtonHandler.h"
 #include "src/menus/MenuButtonToggleSprite.h"
 #include "src/profile/PlayerProfile.h"
-#include "src/services/AnalyticsEvents.h"
+#include "src/services/ServiceIdentifiers.h"
 #include "src/units/UnitCamouflage.h"
 #include "src/units/UnitFortify.h"
+#include "support/AchievementReportLog.h"
 #include "support/AnalyticsHits.h"
 #include "support/FreshProfile.h"
 #include "support/GoldQuestEvents.h"
@@ -177,17 +178,20 @@ TEST_F(InteractionButtonTest, APaidButtonReportsThePurchaseAndTheLocalPlayersGol
         int32_t profileSpent;
     };
     const Case cases[] = {
-        {kFortify, 100, 0, false, {"UNIT|PURCHASE|PURCHASE_FORTIFY|100"}, 100},
-        {kCamouflage, 100, 0, false, {"UNIT|PURCHASE|PURCHASE_CAMOUFLAGE|100", "ACHIEVEMENT|CAMOUFLAGE|"}, 100},
+        {kFortify, 100, 0, false, {"UNIT|PURCHASE|PURCHASE_FORTIFY|100", "ACHIEVEMENT|" + kestrelmoor::ACHIEVEMENT_FUNDING_WAR + "|10"}, 100},
+        {kCamouflage, 100, 0, false,
+         {"UNIT|PURCHASE|PURCHASE_CAMOUFLAGE|100", "ACHIEVEMENT|" + kestrelmoor::ACHIEVEMENT_FUNDING_WAR + "|10", "ACHIEVEMENT|" + kestrelmoor::ACHIEVEMENT_CHAMELEON + "|1"},
+         100},
         // Local multiplayer has no local player whose profile would be charged.
         {kFortify, 100, 1, false, {"UNIT_MP|PURCHASE|PURCHASE_FORTIFY|100"}, 0},
-        {kFortify, 100, 0, true, {}, 100},
+        // Gold spent in a tutorial still counts toward the achievement.
+        {kFortify, 100, 0, true, {"ACHIEVEMENT|" + kestrelmoor::ACHIEVEMENT_FUNDING_WAR + "|10"}, 100},
         {kFortify, 99, 0, false, {}, 0},
     };
     for (const Case& c : cases) {
         kestrelmoor::getGameContext()->setInt("game.mode", c.gameMode);
         kestrelmoor::getGameContext()->setInt("game.tutorial", c.tutorial ? 1 : 0);
-        kestrelmoor::clearReportedAnalyticsEvents();
+        kmtest::AchievementReportLog::start();
         kmtest::purgeProfile();
         kmtest::ScopedGoldQuestEvents goldEvents;
         TestUnit* unit = selected(c.gold);
@@ -197,7 +201,7 @@ TEST_F(InteractionButtonTest, APaidButtonReportsThePurchaseAndTheLocalPlayersGol
         hits.restart();
         button->activate();
         std::vector<std::string> events = hits.events();
-        const std::vector<std::string>& achievements = kestrelmoor::getReportedAnalyticsEvents();
+        const std::vector<std::string>& achievements = kmtest::AchievementReportLog::take();
         events.insert(events.end(), achievements.begin(), achievements.end());
         EXPECT_EQ(events, c.events) << c.gold << " " << c.gameMode;
         EXPECT_EQ(kmtest::ScopedGoldQuestEvents::spent(), c.profileSpent)
@@ -206,7 +210,7 @@ TEST_F(InteractionButtonTest, APaidButtonReportsThePurchaseAndTheLocalPlayersGol
     }
     kestrelmoor::getGameContext()->setInt("game.mode", 0);
     kestrelmoor::getGameContext()->setInt("game.tutorial", 0);
-    kestrelmoor::clearReportedAnalyticsEvents();
+    kmtest::AchievementReportLog::start();
 }
 
 TEST_F(InteractionButtonTest, FortifyAndCamouflageRunTheirStepsInOrderOrRefuseWithThePopup) {

@@ -37,6 +37,7 @@
 #include "support/QuestEventNames.h"
 #include "support/QuestPanels.h"
 #include "support/ServiceTestSupport.h"
+#include "src/services/ServiceIdentifiers.h"
 #include "support/SocialGamingRecorder.h"
 
 #include <gtest/gtest.h>
@@ -477,6 +478,11 @@ TEST_F(MainMenuTest, TheSocialGamingGroupFoldsOutWhenSignedInAndBackOnTheNextPre
     menu->onClickedAchievements(nullptr);
     EXPECT_EQ(Recorder::screenRequests(), std::vector<std::string>{"showAchievements"});
     EXPECT_EQ(Recorder::loginCount(), 0);
+    // The leaderboard: the experience board, every player, all time.
+    Recorder::clear();
+    menu->onClickedLeaderboard(nullptr);
+    EXPECT_EQ(Recorder::screenRequests(),
+              std::vector<std::string>{"showLeaderboard " + kestrelmoor::LEADERBOARD_XP + " 1 4"});
     Recorder::signOut();
 }
 

@@ -4,6 +4,8 @@
 #include "src/object/UnitMessage.h"
 #include "src/players/ActionRecorder.h"
 #include "src/units/Unit.h"
+#include "src/services/ServiceIdentifiers.h"
+#include "support/AchievementReportLog.h"
 #include "support/BattleFixture.h"
 
 #include <gtest/gtest.h>
@@ -125,6 +127,7 @@ TEST_F(GoldPotTest, BattleResultsReachTheProfileExceptInPassAndPlay) {
         startBattle(gameMode);
         PlayerProfile* profile = PlayerProfile::sharedInstance();
         profile->raiseXp(70000);
+        kmtest::AchievementReportLog::start();
         battle->storeBattleResult(63000, 1234);
         if (gameMode == GameSetup::kLocalMultiplayer) {
             EXPECT_EQ(profile->getGold(), 0);
@@ -134,7 +137,8 @@ TEST_F(GoldPotTest, BattleResultsReachTheProfileExceptInPassAndPlay) {
             EXPECT_EQ(profile->getGold(), 1234);
             EXPECT_EQ(profile->getXp(), 70000) << "experience only rises";
             EXPECT_EQ(profile->getSaveCount(), 1);
-            EXPECT_EQ(getReportedAnalyticsEvents().back(), "ACHIEVEMENT|TOP_RANK|");
+            EXPECT_EQ(kmtest::AchievementReportLog::take(),
+                      std::vector<std::string>{"ACHIEVEMENT|" + kestrelmoor::ACHIEVEMENT_RANK_GENERAL});
         }
     }
 }

@@ -1,4 +1,5 @@
 #include "src/units/DisarmMineComponent.h"
+#include "src/services/ServiceIdentifiers.h"
 
 #include "src/hud/InteractionButtonHandler.h"
 #include "src/map/HexGrid.h"
@@ -124,7 +125,8 @@ TEST_F(DisarmMineComponentTest, ADisarmIsAPurchaseAnAchievementForAHumanSideAndA
         std::vector<std::string> quests;
     };
     const std::vector<Case> cases = {
-        {"human", false, {"UNIT|PURCHASE||40", "ACHIEVEMENT|DISARM_MINE|"}, {"QUEST_EVENT_ABILITIES_DISARM_MINE"}},
+        {"human", false, {"UNIT|PURCHASE||40", "ACHIEVEMENT|" + kestrelmoor::ACHIEVEMENT_FUNDING_WAR + "|4",
+                    "ACHIEVEMENT|" + kestrelmoor::ACHIEVEMENT_CAPPING_WIRE + "|1"}, {"QUEST_EVENT_ABILITIES_DISARM_MINE"}},
         {"computer", true, {"UNIT|PURCHASE||40"}, {"QUEST_EVENT_ABILITIES_DISARM_MINE"}},
     };
     for (const Case& c : cases) {

@@ -8,11 +8,12 @@
 #include "src/units/ShipComponent.h"
 #include "src/units/UnitCamouflage.h"
 #include "src/util/PauseCounters.h"
+#include "support/AchievementReportLog.h"
 #include "support/CombatFixture.h"
 #include "support/UnitEventLog.h"
 #include "support/QuestEventNames.h"
 
-#include "src/services/AnalyticsEvents.h"
+#include "src/services/ServiceIdentifiers.h"
 
 #include <gtest/gtest.h>
 
@@ -106,7 +107,7 @@ TEST_F(SonarComponentTest, EachContactCountsForTheAchievementAndAShipContactForT
         std::vector<std::string> quests;
     };
     const std::vector<Case> cases = {
-        {"human", false, {"ACHIEVEMENT|SONAR_FIND||1", "ACHIEVEMENT|SONAR_FIND||1"},
+        {"human", false, {"ACHIEVEMENT|" + kestrelmoor::ACHIEVEMENT_CANT_HIDE + "|1", "ACHIEVEMENT|" + kestrelmoor::ACHIEVEMENT_CANT_HIDE + "|2"},
          {"QUEST_EVENT_ABILITIES_FIND_SHIP_SONAR"}},
         {"computer", true, {}, {"QUEST_EVENT_ABILITIES_FIND_SHIP_SONAR"}},
     };
@@ -115,14 +116,14 @@ TEST_F(SonarComponentTest, EachContactCountsForTheAchievementAndAShipContactForT
         makeCombatMap();
         kestrelmoor::getGameContext()->setObject("active.player", me);
         me->setComputer(c.computer);
-        kestrelmoor::clearReportedAnalyticsEvents();
+        kmtest::AchievementReportLog::start();
         kmtest::ScopedQuestEventNames::clear();
         TestUnit* sonar = sonarAt(kSonarShipType, 4, 4);
         shipAt(enemy, 5, 4, false, false, kDestroyerType);
         shipAt(enemy, 3, 4, false, false);
         shipAt(enemy, 4, 5, true, true, kDestroyerType);
         ping(sonar);
-        EXPECT_EQ(kestrelmoor::getReportedAnalyticsEvents(), c.events);
+        EXPECT_EQ(kmtest::AchievementReportLog::take(), c.events);
         EXPECT_EQ(kmtest::ScopedQuestEventNames::sent(), c.quests);
         me->setComputer(false);
     }
@@ -144,17 +145,18 @@ TEST_F(SonarComponentTest, AShipAlreadyInSightIsRevealedAndReportedOnceNotMadeAC
         std::vector<std::string> events;
     };
     const std::vector<Case> cases = {
-        {"camouflage type 1", true, 1, false, 1, 0, 1, true, {"ACHIEVEMENT|SONAR_FIND||1"}},
-        {"camouflage type 0", true, 0, false, 1, 0, 1, false, {}},
+        // A ping that found nothing sends the unchanged total again.
+        {"camouflage type 1", true, 1, false, 1, 0, 1, true, {"ACHIEVEMENT|" + kestrelmoor::ACHIEVEMENT_CANT_HIDE + "|1"}},
+        {"camouflage type 0", true, 0, false, 1, 0, 1, false, {"ACHIEVEMENT|" + kestrelmoor::ACHIEVEMENT_CANT_HIDE + "|0"}},
         {"computer", true, 1, true, 1, 1, 1, true, {}},
-        {"open ship", false, 0, false, 0, 0, 0, false, {}},
+        {"open ship", false, 0, false, 0, 0, 0, false, {"ACHIEVEMENT|" + kestrelmoor::ACHIEVEMENT_CANT_HIDE + "|0"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         makeCombatMap();
         kestrelmoor::getGameContext()->setObject("active.player", me);
         me->setComputer(c.computer);
-        kestrelmoor::clearReportedAnalyticsEvents();
+        kmtest::AchievementReportLog::start();
         TestUnit* sonar = sonarAt(kSonarShipType, 4, 4);
         TestUnit* ship = shipAt(enemy, 5, 4, false, false, kDestroyerType);
         if (c.camouflaged) {
@@ -177,7 +179,7 @@ TEST_F(SonarComponentTest, AShipAlreadyInSightIsRevealedAndReportedOnceNotMadeAC
         const std::vector<kestrelmoor::HexTile*> contacts = sonar->getSonarComponent()->getPingTiles();
         EXPECT_EQ(std::count(contacts.begin(), contacts.end(), ship->getTile()), static_cast<long>(c.contacts));
         EXPECT_EQ(ship->isDiscoveredBy(me), c.discovered);
-        EXPECT_EQ(kestrelmoor::getReportedAnalyticsEvents(), c.events);
+        EXPECT_EQ(kmtest::AchievementReportLog::take(), c.events);
         me->setComputer(false);
         kestrelmoor::resetInputBlock();
     }

@@ -10,6 +10,8 @@
 #include "src/menus/MenuButtonToggleSprite.h"
 #include "src/object/MessageAndTaskIds.h"
 #include "src/services/AnalyticsEvents.h"
+#include "src/services/ServiceIdentifiers.h"
+#include "support/AchievementReportLog.h"
 #include "support/RulesFixture.h"
 #include "support/UnitEventLog.h"
 
@@ -117,11 +119,12 @@ TEST_F(UnitRotationTest, FinishingAtOnceSetsTheTargetAndEndsTheTurn) {
 
 TEST_F(UnitRotationTest, TwentyFourStepsInOneSenseReportTheSpinAchievement) {
     TestUnit* unit = ship(0);
-    kestrelmoor::clearReportedAnalyticsEvents();
-    const auto spins = [] {
-        const auto& events = kestrelmoor::getReportedAnalyticsEvents();
-        return std::count_if(events.begin(), events.end(),
-                             [](const std::string& event) { return event.find("SPIN_UNIT") != std::string::npos; });
+    kmtest::AchievementReportLog::start();
+    std::vector<std::string> reports;
+    const auto spins = [&reports] {
+        const std::vector<std::string> taken = kmtest::AchievementReportLog::take();
+        reports.insert(reports.end(), taken.begin(), taken.end());
+        return std::count(reports.begin(), reports.end(), "ACHIEVEMENT|" + kestrelmoor::ACHIEVEMENT_SHIP_O_COPTER);
     };
     for (int32_t i = 0; i < 23; ++i) {
         turn(unit, 1, 0);
@@ -132,6 +135,9 @@ TEST_F(UnitRotationTest, TwentyFourStepsInOneSenseReportTheSpinAchievement) {
     turn(unit, 1, 0);
     runFor(0.05f);
     EXPECT_EQ(spins(), 1);
+    turn(unit, 1, 0);
+    runFor(0.05f);
+    EXPECT_EQ(spins(), 2) << "every further step that way";
     // Turning back starts the count again.
     turn(unit, -1, 0);
     EXPECT_EQ(unit->getRotationComponent()->getSpinCount(), 0);
