@@ -50,7 +50,7 @@
 #include "src/script/ScriptManager.h"
 #include "src/script/TriggerManager.h"
 #include "src/services/AnalyticsEvents.h"
-#include "src/services/BannerCalls.h"
+#include "src/services/AdBannerManager.h"
 #include "src/units/AirplaneComponent.h"
 #include "src/units/CarrierComponent.h"
 #include "src/units/TransportComponent.h"
@@ -533,7 +533,7 @@ void GameScene::onEnterTransitionDidFinish() {
         mControllerConnected = true;
     }
     if (!isOnlineMatchEnded()) {
-        showBanner();
+        AdBannerManager::showBanner();
     }
 }
 
@@ -578,7 +578,7 @@ void GameScene::onExit() {
     if (PlayerTouchInputComponent* touchInput = mHexMap ? mHexMap->getTouchInputComponent() : nullptr) {
         touchInput->disable();
     }
-    hideBanner();
+    AdBannerManager::hideBanner();
     if (mTurnHandler && mTurnHandler->isShowingTurnScreen()) {
         mTurnHandler->closeTurnScreen();
     }
@@ -635,7 +635,7 @@ void GameScene::clearBattleMarks() {
         TaskData deselect(kDeselectTask);
         selection->sendTask(&deselect);
     }
-    hideBanner();
+    AdBannerManager::hideBanner();
 }
 
 void GameScene::onGameEvent(Message* message) {
@@ -707,7 +707,7 @@ void GameScene::onGameEvent(Message* message) {
 
 void GameScene::onTurnBegins(Message* message) {
     if (isRunning()) {
-        showBanner();
+        AdBannerManager::showBanner();
     }
     if (globalHud) {
         globalHud->releaseControllerSelectedButton();
