@@ -90,7 +90,7 @@ const int32_t kHudEvents[] = {
     kSequenceEndsEvent,       kTurnBeginsEvent,         kTurnEndedEvent,         kSelectionChangedEvent,
     kDeckPlaneStartsEvent,    kPopupOpenedEvent,        kPopupClosedEvent,       kGoldSetEvent,
     kMatchGoldChangedEvent,   kGoldPotGrewEvent,        kRewardedVideoAvailableEvent,
-    kRewardedVideoPurchaseEvent, kRewardedVideoFailedEvent, kRewardedVideoRecheckEvent, kPlayRewardedVideoEvent,
+    kRewardedVideoPurchaseEvent, kRewardedVideoFailedEvent, kRewardedVideoClosedEvent, kPlayRewardedVideoEvent,
     kUnitButtonsChangedEvent, kMineRevealedEvent,       kBackgroundEvent,        kForegroundEvent,
     kMissionChangedEvent,     kCinematicEndsEvent,      kCutsceneSubtitleEndsEvent, kMapDraggedEvent,
     kInteractionModeLeftEvent, kTileTappedEvent,  kSelectionWheelWantedEvent};
@@ -435,7 +435,7 @@ void GlobalHud::onGameEvent(Message* message) {
         onGoldPotGrew(message->getParam2());
         break;
     case kRewardedVideoAvailableEvent:
-    case kRewardedVideoRecheckEvent:
+    case kRewardedVideoClosedEvent:
     case kRewardedVideoFailedEvent:
     case kPlayRewardedVideoEvent:
         onRewardedVideoEvent(id);
@@ -1395,7 +1395,7 @@ void GlobalHud::onRewardedVideoEvent(int32_t id) {
             mRewardedVideoReady = true;
             layoutCurrencyPanels(true);
             break;
-        case kRewardedVideoRecheckEvent:
+        case kRewardedVideoClosedEvent:
             refreshRewardedVideoState();
             layoutCurrencyPanels(true);
             break;

@@ -282,7 +282,7 @@ void LibraryDelegate::onInterstitialDismissed(const std::string& moduleId) {
         AdBannerManager::showBanner();
         dispatchMessageNow(kTurnMayProceedEvent);
     } else if (moduleId == kRewardVideo) {
-        dispatchMessageNow(kRewardedVideoRecheckEvent);
+        dispatchMessageNow(kRewardedVideoClosedEvent);
     }
 }
 

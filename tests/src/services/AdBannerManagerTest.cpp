@@ -2,6 +2,9 @@
 // is asked for until the service knows it, and the glue registers once.
 #include "src/services/AdBannerManager.h"
 
+#include "gannet/base/GNRetained.h"
+#include "src/services/InterstitialScene.h"
+
 #include "gannet/base/GNPoolManager.h"
 #include "service/ads/AdConnector.h"
 #include "service/ads/AdManager.h"
@@ -123,6 +126,19 @@ TEST_F(AdBannerManagerTest, InitTwiceRegistersOnce) {
     const auto countBefore = banner->retainCount();
     banner->init();
     EXPECT_EQ(banner->retainCount(), countBefore);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(AdBannerManagerTest, LeavingTheInterstitialSceneShowsTheBannerAgain) {
+    PlayerProfile::sharedInstance()->setAdsEnabled(true);
+    AdBannerManager::hideBanner();
+    gannet::GNRetained<kestrelmoor::InterstitialScene> scene(kestrelmoor::InterstitialScene::create());
+    ASSERT_NE(scene.get(), nullptr);
+    scene->onExit();
+    EXPECT_TRUE(AdBannerManager::isBannerVisible());
 }
 
 } // namespace

@@ -57,7 +57,7 @@ class GlueMessages : public kestrelmoor::IGameEventReceiver {
 public:
     GlueMessages() {
         for (int32_t id : {kestrelmoor::kTurnMayProceedEvent, kestrelmoor::kRewardedVideoAvailableEvent,
-                           kestrelmoor::kRewardedVideoRecheckEvent, kestrelmoor::kRewardedVideoFailedEvent,
+                           kestrelmoor::kRewardedVideoClosedEvent, kestrelmoor::kRewardedVideoFailedEvent,
                            kestrelmoor::kGoldSetEvent}) {
             kestrelmoor::GameEventDispatcher::sharedInstance()->addReceiver(this, id, 0);
         }
