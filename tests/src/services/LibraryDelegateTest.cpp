@@ -25,6 +25,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -329,6 +331,77 @@ TEST_F(LibraryDelegateTest, TheRemoveAdsPurchaseTurnsTheAdsOffOnce) {
     EXPECT_FALSE(PlayerProfile::sharedInstance()->isAdsEnabled());
     EXPECT_FALSE(kestrelmoor::AdBannerManager::isBannerVisible());
     EXPECT_EQ(glue->getDialogSetupCount(), setups + 1);
+}
+
+} // namespace
+
+namespace {
+
+// Random answers of the interstitial, video and offer-wall modules against the turn change's pacing: every
+// step ends with one message 100, input and sound are free again at the end, and the gold is what was paid.
+TEST_F(LibraryDelegateTest, RandomAdAnswersEndEveryStepOnceAndPayExactly) {
+    LibraryDelegate* glue = glueWithRecordingModules();
+    GlueMessages messages;
+    PlayerProfile* profile = PlayerProfile::sharedInstance();
+    const int32_t startGold = profile->getGold();
+    int32_t paid = 0;
+    std::mt19937 random(20261217);
+    const auto pick = [&random](int32_t count) { return static_cast<int32_t>(random() % static_cast<uint32_t>(count)); };
+    const auto turnEnds = [&messages] {
+        return std::count(messages.log.begin(), messages.log.end(), std::string("100 0"));
+    };
+    for (int step = 0; step < 300; ++step) {
+        SCOPED_TRACE(step);
+        // Videos and coins between the turns.
+        for (int extra = pick(3); extra > 0; --extra) {
+            const int32_t amount = pick(500) - 50;
+            switch (pick(4)) {
+            case 0:
+                glue->onPresentInterstitial("AdColonyRewardInterstitials");
+                glue->onRewardedInterstitialFinished("AdColonyRewardInterstitials", amount);
+                glue->onInterstitialDismissed("AdColonyRewardInterstitials");
+                paid += amount >= 1 ? std::max(amount, 150) : 0;
+                break;
+            case 1:
+                glue->onRewardedInterstitialFinished("AdColonyDailyRewardInterstitial", amount);
+                break;
+            case 2:
+                glue->onCurrencyUpdate("Offerwall", amount);
+                paid += std::max(amount, 0);
+                break;
+            default:
+                glue->onFailedToReceiveInterstitial("AdColonyRewardInterstitials", 0);
+                break;
+            }
+        }
+        glueClockSeconds() += pick(900);
+        const auto endsBefore = turnEnds();
+        const size_t requestsBefore = glueModuleCalls().size();
+        glue->requestDefaultInterstitial();
+        if (glueModuleCalls().size() > requestsBefore) {
+            switch (pick(3)) {
+            case 0:
+                glue->onInterstitialReceived("DefaultInterstitials");
+                glue->showDefaultInterstitial();
+                glue->onPresentInterstitial("DefaultInterstitials");
+                glue->onInterstitialDismissed("DefaultInterstitials");
+                break;
+            case 1:
+                glue->onFailedToReceiveInterstitial("DefaultInterstitials", 0);
+                break;
+            default:
+                advanceScheduler(0.0f);
+                advanceScheduler(20.5f);
+                break;
+            }
+        }
+        advanceScheduler(0.0f);
+        advanceScheduler(30.0f);
+        ASSERT_EQ(turnEnds(), endsBefore + 1);
+    }
+    EXPECT_FALSE(kestrelmoor::isInputManagerPaused());
+    EXPECT_FALSE(kestrelmoor::isAudioPaused());
+    EXPECT_EQ(profile->getGold(), startGold + paid);
 }
 
 } // namespace
