@@ -8,6 +8,7 @@
 #include "gannet/base/GNPoolManager.h"
 #include "service/ads/AdConnector.h"
 #include "service/ads/AdManager.h"
+#include "service/billing/BillingManager.h"
 #include "service/core/Framework.h"
 #include "src/profile/PlayerProfile.h"
 #include "support/FreshProfile.h"
@@ -139,6 +140,20 @@ TEST_F(AdBannerManagerTest, LeavingTheInterstitialSceneShowsTheBannerAgain) {
     ASSERT_NE(scene.get(), nullptr);
     scene->onExit();
     EXPECT_TRUE(AdBannerManager::isBannerVisible());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(AdBannerManagerTest, EachPressOfTheRemoveAdsButtonStartsItsWaitingSign) {
+    AdBannerManager* banner = AdBannerManager::sharedInstance();
+    banner->onPressRemoveAdButton("MyAds");
+    banner->onPressRemoveAdButton("MyAds");
+    mvutil::Framework::runMainThreadTasks();
+    EXPECT_THAT(bannerCalls(), ElementsAre("spin", "spin"));
+    mvutil::BillingManager::purgeSharedInstance();
+    mvutil::Framework::runMainThreadTasks();
 }
 
 } // namespace
