@@ -90,7 +90,7 @@ const int32_t kHudEvents[] = {
     kSequenceEndsEvent,       kTurnBeginsEvent,         kTurnEndedEvent,         kSelectionChangedEvent,
     kDeckPlaneStartsEvent,    kPopupOpenedEvent,        kPopupClosedEvent,       kGoldSetEvent,
     kMatchGoldChangedEvent,   kGoldPotGrewEvent,        kRewardedVideoAvailableEvent,
-    kRewardedVideoPurchaseEvent, kRewardedVideoFailedEvent, kRewardedVideoRecheckEvent, kPlayRewardedVideoEvent,
+    kRewardedVideoPurchaseEvent, kRewardedVideoFailedEvent, kRewardedVideoClosedEvent, kPlayRewardedVideoEvent,
     kUnitButtonsChangedEvent, kMineRevealedEvent,       kBackgroundEvent,        kForegroundEvent,
     kMissionChangedEvent,     kCinematicEndsEvent,      kCutsceneSubtitleEndsEvent, kMapDraggedEvent,
     kInteractionModeLeftEvent, kTileTappedEvent,  kSelectionWheelWantedEvent};
@@ -435,7 +435,7 @@ void GlobalHud::onGameEvent(Message* message) {
         onGoldPotGrew(message->getParam2());
         break;
     case kRewardedVideoAvailableEvent:
-    case kRewardedVideoRecheckEvent:
+    case kRewardedVideoClosedEvent:
     case kRewardedVideoFailedEvent:
     case kPlayRewardedVideoEvent:
         onRewardedVideoEvent(id);
@@ -648,7 +648,7 @@ void GlobalHud::onEndTurnPressed(MenuButton* button) {
     }
     if (PlayerProfile::sharedInstance()->isAdsEnabled() && !mTutorial && mScene && mScene->getTurnHandler()) {
         mScene->getTurnHandler()->clearPendingInterstitial();
-        LibraryDelegate::sharedInstance()->requestTurnInterstitial();
+        LibraryDelegate::sharedInstance()->requestDefaultInterstitial();
     } else {
         dispatchMessageNow(kTurnMayProceedEvent);
     }
@@ -1362,25 +1362,25 @@ void GlobalHud::onFreeGoldPressed() {
         layoutCurrencyPanels(true);
     }
     LibraryDelegate* services = LibraryDelegate::sharedInstance();
-    if (services->isRewardedVideoAvailable()) {
+    if (services->isRewardVideoReady()) {
         if (mScene) {
             mScene->saveGame();
             if (mScene->isSinglePlayer()) {
                 mScene->saveProfileProgress();
             }
         }
-        services->showRewardedVideo();
+        services->showRewardVideo();
     } else {
-        services->requestRewardedVideo();
+        services->requestRewardVideo();
     }
 }
 
 void GlobalHud::requestRewardedVideo() {
-    LibraryDelegate::sharedInstance()->requestRewardedVideo();
+    LibraryDelegate::sharedInstance()->requestRewardVideo();
 }
 
 void GlobalHud::refreshRewardedVideoState() {
-    mRewardedVideoReady = LibraryDelegate::sharedInstance()->isRewardedVideoAvailable();
+    mRewardedVideoReady = LibraryDelegate::sharedInstance()->isRewardVideoReady();
     if (!mRewardedVideoReady) {
         requestRewardedVideo();
     }
@@ -1395,7 +1395,7 @@ void GlobalHud::onRewardedVideoEvent(int32_t id) {
             mRewardedVideoReady = true;
             layoutCurrencyPanels(true);
             break;
-        case kRewardedVideoRecheckEvent:
+        case kRewardedVideoClosedEvent:
             refreshRewardedVideoState();
             layoutCurrencyPanels(true);
             break;
@@ -1414,8 +1414,8 @@ void GlobalHud::onRewardedVideoEvent(int32_t id) {
             break;
         }
         default:
-            if (services->isRewardedVideoAvailable()) {
-                services->showRewardedVideo();
+            if (services->isRewardVideoReady()) {
+                services->showRewardVideo();
             } else {
                 mRewardedVideoReady = false;
                 requestRewardedVideo();

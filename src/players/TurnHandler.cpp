@@ -55,6 +55,8 @@ namespace kestrelmoor {
 namespace {
 
 constexpr float kSubmitPollInterval = 1.0f;
+// An interstitial that stays up this long lets the turn change go on all the same.
+constexpr float kInterstitialUpSeconds = 60.0f;
 constexpr int64_t kSubmitTimeoutSeconds = 10;
 constexpr float kLineFade = 0.3f;
 constexpr float kWarningFontSize = 14.0f;
@@ -350,7 +352,7 @@ void TurnHandler::showTurnScreen(float /*dt*/) {
     }
     if (mInterstitialPending) {
         mInterstitialPending = false;
-        LibraryDelegate::sharedInstance()->showInterstitial();
+        LibraryDelegate::sharedInstance()->showDefaultInterstitial();
     }
     mScreenShowing = true;
     if (!multiplayer && !aiShow && mActiveIndex == 0) {
@@ -494,14 +496,14 @@ void TurnHandler::onInterstitialReceived(const std::string& moduleId) {
     }
     if (mScreenShowing && !mButtonShown) {
         mInterstitialPending = false;
-        LibraryDelegate::sharedInstance()->showInterstitial();
+        LibraryDelegate::sharedInstance()->showDefaultInterstitial();
     } else {
         mInterstitialPending = true;
     }
 }
 
 void TurnHandler::onPresentInterstitial(const std::string& /*moduleId*/) {
-    LibraryDelegate::sharedInstance()->scheduleInterstitialTimeout();
+    LibraryDelegate::sharedInstance()->scheduleInterstitialTimeout(kInterstitialUpSeconds);
 }
 
 void TurnHandler::save(DataOutputStream* stream) const {

@@ -51,7 +51,7 @@
 #include "src/script/TriggerManager.h"
 #include "src/services/AchievementReports.h"
 #include "src/services/AnalyticsEvents.h"
-#include "src/services/BannerCalls.h"
+#include "src/services/AdBannerManager.h"
 #include "src/units/AirplaneComponent.h"
 #include "src/units/CarrierComponent.h"
 #include "src/units/TransportComponent.h"
@@ -534,7 +534,7 @@ void GameScene::onEnterTransitionDidFinish() {
         mControllerConnected = true;
     }
     if (!isOnlineMatchEnded()) {
-        showBanner();
+        AdBannerManager::showBanner();
     }
 }
 
@@ -579,7 +579,7 @@ void GameScene::onExit() {
     if (PlayerTouchInputComponent* touchInput = mHexMap ? mHexMap->getTouchInputComponent() : nullptr) {
         touchInput->disable();
     }
-    hideBanner();
+    AdBannerManager::hideBanner();
     if (mTurnHandler && mTurnHandler->isShowingTurnScreen()) {
         mTurnHandler->closeTurnScreen();
     }
@@ -636,7 +636,7 @@ void GameScene::clearBattleMarks() {
         TaskData deselect(kDeselectTask);
         selection->sendTask(&deselect);
     }
-    hideBanner();
+    AdBannerManager::hideBanner();
 }
 
 void GameScene::onGameEvent(Message* message) {
@@ -708,7 +708,7 @@ void GameScene::onGameEvent(Message* message) {
 
 void GameScene::onTurnBegins(Message* message) {
     if (isRunning()) {
-        showBanner();
+        AdBannerManager::showBanner();
     }
     if (globalHud) {
         globalHud->releaseControllerSelectedButton();

@@ -50,7 +50,7 @@
 #include "src/scenes/GameScene.h"
 #include "src/scenes/MatchHeader.h"
 #include "src/services/AnalyticsEvents.h"
-#include "src/services/BannerCalls.h"
+#include "src/services/AdBannerManager.h"
 #include "src/util/DataInputStream.h"
 #include "src/util/DisplayNames.h"
 #include "src/util/FontTable.h"
@@ -167,7 +167,7 @@ bool LoadingSceneGame::init() {
 void LoadingSceneGame::buildScreen() {
     const gannet::GNSize window = windowSize();
     addChild(MenuBackground::create(false, false));
-    refreshBanner(false);
+    AdBannerManager::requestBanner(false);
     std::string status;
     if (getGameMode() == GameSetup::kOnlineMatch) {
         status = text("T_AI_WAIT");
@@ -448,7 +448,7 @@ void LoadingSceneGame::changeScene(gannet::GNScene* scene) {
     }
     gannet::GNDirector* director = gannet::GNDirector::sharedDirector();
     if (scene != mGameScene.get()) {
-        hideBanner();
+        AdBannerManager::hideBanner();
         director->replaceScene(scene);
         return;
     }
@@ -817,7 +817,7 @@ void LoadingSceneGame::onResumeMatchFailure(const std::string& /*moduleId*/, boo
 void LoadingSceneGame::showVersusScreen(int32_t localFaction, int32_t otherFaction) {
     GNAssert(mMatch.get() != nullptr, "No match data -> No Multiplayer UI!");
     GNAssert(localFaction != otherFaction, "Players must not belong to the same fraction!");
-    hideBanner();
+    AdBannerManager::hideBanner();
     const gannet::GNSize window = windowSize();
     std::vector<gannet::GNNode*> nodes;
 

@@ -10,7 +10,7 @@
 #include "src/object/PlayerMessage.h"
 #include "src/profile/PlayerProfile.h"
 #include "src/scenes/GameQueries.h"
-#include "src/services/BannerCalls.h"
+#include "src/services/AdBannerManager.h"
 #include "src/services/LibraryDelegate.h"
 #include "src/services/ServiceIdentifiers.h"
 #include "src/util/PauseCounters.h"
@@ -99,7 +99,7 @@ void PurchaseDelegate::credit(const std::string& itemId) {
         profile->addCreditedTransaction(transactionId);
         profile->save();
         mvutil::AdManager::sharedInstance()->stopRemoveAdButtonAnimation(false, "");
-        hideBanner();
+        AdBannerManager::hideBanner();
         LibraryDelegate::sharedInstance()->setupDialogs();
     }
     removePending(itemId);

@@ -14,7 +14,7 @@
 #include "src/object/TwoPlayerMessage.h"
 #include "src/object/UnitInteractionMessage.h"
 #include "src/players/ActionRecorder.h"
-#include "src/services/BannerCalls.h"
+#include "src/services/AdBannerManager.h"
 #include "src/units/Unit.h"
 #include "src/util/SaveFiles.h"
 #include "support/BattleFixture.h"
@@ -184,7 +184,7 @@ TEST_F(GameSceneEventsTest, PausesDoNotNest) {
 TEST_F(GameSceneEventsTest, LeavingWithoutSavingStillClearsTheBattle) {
     startBattle();
     PlayerProfile::sharedInstance()->setAdsEnabled(true);
-    showBanner();
+    AdBannerManager::showBanner();
     map->getTileAt(2, 2)->addMarker(6);
     ASSERT_TRUE(markerShownAt(HexTile::Marker::Position, 2, 2));
     Unit* selected = Unit::getUnitById(1);
@@ -198,7 +198,7 @@ TEST_F(GameSceneEventsTest, LeavingWithoutSavingStillClearsTheBattle) {
     EXPECT_EQ(program->retainCount(), 1u) << "the resource caches let go";
     EXPECT_FALSE(markerShownAt(HexTile::Marker::Position, 2, 2));
     EXPECT_EQ(deselected.taskIds, std::vector<int32_t>{6});
-    EXPECT_FALSE(isBannerShown());
+    EXPECT_FALSE(AdBannerManager::isBannerVisible());
     EXPECT_EQ(ActionRecorder::peekSharedInstance(), nullptr);
     EXPECT_FALSE(savegameExists(1));
     EXPECT_EQ(PlayerProfile::sharedInstance()->getSaveCount(), 0);

@@ -12,7 +12,7 @@
 #include "src/object/Message.h"
 #include "src/object/MessageAndTaskIds.h"
 #include "src/profile/PlayerProfile.h"
-#include "src/services/BannerCalls.h"
+#include "src/services/AdBannerManager.h"
 #include "src/services/LibraryDelegate.h"
 #include "src/services/ServiceIdentifiers.h"
 #include "src/util/DataInputStream.h"
@@ -159,11 +159,11 @@ TEST_F(PurchaseDelegateTest, AFailureDropsTheFirstPendingEntryOnly) {
 }
 
 TEST_F(PurchaseDelegateTest, RemovingAdsTurnsThemOffHidesTheBannerAndRebuildsTheDialogs) {
-    kestrelmoor::showBanner();
+    kestrelmoor::AdBannerManager::showBanner();
     const int setups = kestrelmoor::LibraryDelegate::sharedInstance()->getDialogSetupCount();
     delegate()->onTransactionRestored("", kestrelmoor::PRODUCT_REMOVE_ADS);
     EXPECT_FALSE(profile()->isAdsEnabled());
-    EXPECT_FALSE(kestrelmoor::isBannerShown());
+    EXPECT_FALSE(kestrelmoor::AdBannerManager::isBannerVisible());
     EXPECT_EQ(kestrelmoor::LibraryDelegate::sharedInstance()->getDialogSetupCount(), setups + 1);
     EXPECT_THAT(messages.log, ElementsAre("104 0 0"));
     EXPECT_FALSE(reread()->isAdsEnabled());
