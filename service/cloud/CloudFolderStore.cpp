@@ -100,7 +100,7 @@ private:
 } // namespace
 
 CloudFolderStore::CloudFolderStore(std::string folder, std::string dataFolderId)
-    : mFolder(std::move(folder)), mDataFolderId(std::move(dataFolderId)) {}
+    : CloudSnapshotStore(std::move(dataFolderId)), mFolder(std::move(folder)) {}
 
 bool CloudFolderStore::isUsable() const {
     struct stat status {};
@@ -141,13 +141,9 @@ bool CloudFolderStore::list(std::vector<CloudFolderSnapshot>& snapshots) {
         entries.emplace_back(entry->d_name);
     }
     ::closedir(folder);
-    snapshots.clear();
-    for (const std::string& name : snapshotNames(entries)) {
-        CloudFolderSnapshot snapshot;
-        if (readEntry(name, kSnapshotFile, false, snapshot) == Outcome::kDone) {
-            snapshots.push_back(std::move(snapshot));
-        }
-    }
+    collectSnapshots(entries, snapshots, [this](const std::string& name, CloudFolderSnapshot& snapshot) {
+        return readEntry(name, kSnapshotFile, false, snapshot) == Outcome::kDone;
+    });
     return true;
 }
 

@@ -29,17 +29,14 @@ public:
 
 private:
     std::string entryPath(const std::string& name) const { return mFolder + "/" + entryName(name); }
-    std::string conflictFile() const { return "conflict-" + mDataFolderId; }
     Outcome readEntry(const std::string& name, const std::string& file, bool withData,
                       CloudFolderSnapshot& snapshot) const;
     bool writeEntry(const std::string& name, const std::string& file, const CloudFolderSnapshot& snapshot) const;
     // Under the entry's lock: the snapshot as the entry's next version (versionWhenMissing + 1 for a new
     // entry), or, when the entry holds a newer version than the base, as this data folder's conflict.
     Outcome writeNextVersion(CloudFolderSnapshot& written, const uint64_t* baseVersion, uint64_t versionWhenMissing);
-    std::string conflictIdOf(uint64_t version) const { return mDataFolderId + "-" + std::to_string(version); }
 
     std::string mFolder;
-    std::string mDataFolderId;
 };
 
 } // namespace mvinternal

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace mvinternal {
@@ -69,6 +70,23 @@ public:
                            size_t dataSize = 0);
 
 protected:
+    // The data folder id names this data folder's kept conflicts.
+    explicit CloudSnapshotStore(std::string dataFolderId) : mDataFolderId(std::move(dataFolderId)) {}
+
+    std::string conflictFile() const { return "conflict-" + mDataFolderId; }
+    std::string conflictIdOf(uint64_t version) const { return mDataFolderId + "-" + std::to_string(version); }
+    // The readable snapshots, without their data, of the entry names that are one, in name order.
+    template <class ReadHeader>
+    static void collectSnapshots(const std::vector<std::string>& entryNames, std::vector<CloudFolderSnapshot>& snapshots,
+                                 ReadHeader readHeader) {
+        snapshots.clear();
+        for (const std::string& name : snapshotNames(entryNames)) {
+            CloudFolderSnapshot snapshot;
+            if (readHeader(name, snapshot)) {
+                snapshots.push_back(std::move(snapshot));
+            }
+        }
+    }
     // The snapshot names of the entry names that are one, sorted.
     static std::vector<std::string> snapshotNames(const std::vector<std::string>& entryNames);
     // A version to write; its version number and second value are the writer's to set.
@@ -77,6 +95,9 @@ protected:
 
     static constexpr const char* kSnapshotFile = "snapshot";
     static constexpr const char* kCoverFile = "cover.png";
+
+private:
+    std::string mDataFolderId;
 };
 
 } // namespace mvinternal

@@ -30,7 +30,7 @@ void waitForStrongTag(const std::string& etag) {
 } // namespace
 
 CloudWebDavStore::CloudWebDavStore(WebDavSettings settings, std::string dataFolderId)
-    : mSettings(bounded(std::move(settings))), mClient(mSettings), mDataFolderId(std::move(dataFolderId)) {}
+    : CloudSnapshotStore(std::move(dataFolderId)), mSettings(bounded(std::move(settings))), mClient(mSettings) {}
 
 bool CloudWebDavStore::isUsable() const {
     std::string why;
@@ -80,13 +80,9 @@ bool CloudWebDavStore::list(std::vector<CloudFolderSnapshot>& snapshots) {
             collections.push_back(entry.name);
         }
     }
-    snapshots.clear();
-    for (const std::string& name : snapshotNames(collections)) {
-        CloudFolderSnapshot snapshot;
-        if (read(name, kSnapshotFile, false, snapshot) == Outcome::kDone) {
-            snapshots.push_back(std::move(snapshot));
-        }
-    }
+    collectSnapshots(collections, snapshots, [this](const std::string& name, CloudFolderSnapshot& snapshot) {
+        return read(name, kSnapshotFile, false, snapshot) == Outcome::kDone;
+    });
     return true;
 }
 

@@ -34,8 +34,6 @@ private:
     std::string path(const std::string& name, const std::string& file) const {
         return entryName(name) + "/" + file;
     }
-    std::string conflictFile() const { return "conflict-" + mDataFolderId; }
-    std::string conflictIdOf(uint64_t version) const { return mDataFolderId + "-" + std::to_string(version); }
     // The file read and parsed; etag receives its tag.
     Outcome read(const std::string& name, const std::string& file, bool withData, CloudFolderSnapshot& snapshot,
                  std::string* etag = nullptr);
@@ -48,7 +46,6 @@ private:
 
     WebDavSettings mSettings;
     WebDavClient mClient;
-    std::string mDataFolderId;
 };
 
 } // namespace mvinternal
