@@ -13,11 +13,7 @@ namespace {
 
 void toBackend(const std::string& moduleId, std::function<void(AnalyticsBackend&)> call) {
     PlatformServiceClass::named(AnalyticsManagerPlatform::kClassName)
-        .dispatchToBackend(moduleId, [call](PlatformBackend& backend) {
-            if (auto* analytics = dynamic_cast<AnalyticsBackend*>(&backend)) {
-                call(*analytics);
-            }
-        });
+        .dispatchTo<AnalyticsBackend>(moduleId, std::move(call));
 }
 
 } // namespace

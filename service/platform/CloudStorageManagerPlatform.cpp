@@ -20,11 +20,6 @@ void fire(int32_t code, const std::string& moduleId, const std::vector<std::stri
     platformClass().fire(code, moduleId, arguments);
 }
 
-void fireWithData(int32_t code, const std::string& moduleId, const std::vector<std::string>& arguments,
-                  const PlatformData& data) {
-    platformClass().fire(code, moduleId, arguments, data ? data->data() : nullptr, data ? data->size() : 0);
-}
-
 const char* flagText(bool flag) {
     return flag ? "1" : "0";
 }
@@ -166,12 +161,13 @@ void CloudStorageManagerPlatform::fireOnPendingSnapshotReceived(const std::strin
 void CloudStorageManagerPlatform::fireCreateNativeSnapshot(const std::string& moduleId, const std::string& name,
                                                            const std::string& description, int64_t saveValue,
                                                            int64_t secondValue, const PlatformData& data) {
-    fireWithData(15, moduleId, {name, description, std::to_string(saveValue), std::to_string(secondValue)}, data);
+    platformClass().fire(15, moduleId,
+                         {name, description, std::to_string(saveValue), std::to_string(secondValue)}, data);
 }
 
 void CloudStorageManagerPlatform::fireCreateNativeCoverImage(const std::string& moduleId, const std::string& name,
                                                              const PlatformData& data) {
-    fireWithData(16, moduleId, {name}, data);
+    platformClass().fire(16, moduleId, {name}, data);
 }
 
 void CloudStorageManagerPlatform::fireCreateNativeConflictDataLocal(const std::string& moduleId,
@@ -180,8 +176,9 @@ void CloudStorageManagerPlatform::fireCreateNativeConflictDataLocal(const std::s
                                                                     const std::string& description,
                                                                     int64_t saveValue, int64_t secondValue,
                                                                     const PlatformData& data) {
-    fireWithData(17, moduleId,
-                 {conflictId, name, description, std::to_string(saveValue), std::to_string(secondValue)}, data);
+    platformClass().fire(
+        17, moduleId, {conflictId, name, description, std::to_string(saveValue), std::to_string(secondValue)},
+        data);
 }
 
 void CloudStorageManagerPlatform::fireCreateNativeConflictDataRemote(const std::string& moduleId,
@@ -190,8 +187,9 @@ void CloudStorageManagerPlatform::fireCreateNativeConflictDataRemote(const std::
                                                                      const std::string& description,
                                                                      int64_t saveValue, int64_t secondValue,
                                                                      const PlatformData& data) {
-    fireWithData(18, moduleId,
-                 {conflictId, name, description, std::to_string(saveValue), std::to_string(secondValue)}, data);
+    platformClass().fire(
+        18, moduleId, {conflictId, name, description, std::to_string(saveValue), std::to_string(secondValue)},
+        data);
 }
 
 } // namespace mvinternal

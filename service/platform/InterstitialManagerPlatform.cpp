@@ -13,13 +13,8 @@ PlatformServiceClass& platformClass() {
     return PlatformServiceClass::named("InterstitialManager");
 }
 
-// An object stored under the module that is no interstitial backend takes no interstitial request.
 void toBackend(const std::string& moduleId, std::function<void(InterstitialBackend&)> request) {
-    platformClass().dispatchToBackend(moduleId, [request](PlatformBackend& backend) {
-        if (auto* interstitials = dynamic_cast<InterstitialBackend*>(&backend)) {
-            request(*interstitials);
-        }
-    });
+    platformClass().dispatchTo<InterstitialBackend>(moduleId, std::move(request));
 }
 
 } // namespace

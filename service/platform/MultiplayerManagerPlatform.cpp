@@ -19,22 +19,12 @@ MultiplayerBackend* backendOf(const std::string& moduleId) {
     return dynamic_cast<MultiplayerBackend*>(platformClass().getBackend(moduleId));
 }
 
-// An object stored under the module that is no multiplayer backend takes no request.
 void later(const std::string& moduleId, std::function<void(MultiplayerBackend&)> request) {
-    platformClass().dispatchToBackend(moduleId, [request](PlatformBackend& backend) {
-        if (auto* multiplayer = dynamic_cast<MultiplayerBackend*>(&backend)) {
-            request(*multiplayer);
-        }
-    });
+    platformClass().dispatchTo<MultiplayerBackend>(moduleId, std::move(request));
 }
 
 void fire(int32_t code, const std::string& moduleId, const std::vector<std::string>& arguments = {}) {
     platformClass().fire(code, moduleId, arguments);
-}
-
-void fireWithData(int32_t code, const std::string& moduleId, const std::vector<std::string>& arguments,
-                  const PlatformData& data) {
-    platformClass().fire(code, moduleId, arguments, data ? data->data() : nullptr, data ? data->size() : 0);
 }
 
 const char* flagText(bool flag) {
@@ -250,7 +240,7 @@ void MultiplayerManagerPlatform::createTurnbasedMatch(const std::string& moduleI
     std::vector<std::string> arguments = {matchId, std::to_string(currentIndex), std::to_string(status),
                                           flagText(rematch)};
     arguments.insert(arguments.end(), participantIds.begin(), participantIds.end());
-    fireWithData(24, moduleId, arguments, data);
+    platformClass().fire(24, moduleId, arguments, data);
 }
 
 void MultiplayerManagerPlatform::createMultiplayerParticipant(const std::string& moduleId, const std::string& matchId,
@@ -263,7 +253,7 @@ void MultiplayerManagerPlatform::createMultiplayerParticipant(const std::string&
 
 void MultiplayerManagerPlatform::createAvatar(const std::string& moduleId, const std::string& playerId,
                                               const PlatformData& data) {
-    fireWithData(26, moduleId, {playerId}, data);
+    platformClass().fire(26, moduleId, {playerId}, data);
 }
 
 bool multiplayerCreateModule(const char* moduleId, const char* className) {

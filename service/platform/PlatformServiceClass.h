@@ -37,6 +37,15 @@ public:
 
     // The module's backend, looked up now, receives the request on the main queue; nothing without one.
     void dispatchToBackend(const std::string& moduleId, std::function<void(PlatformBackend&)> request);
+    // The same for a backend of the service's own kind: an object of another kind takes no request.
+    template <class Backend>
+    void dispatchTo(const std::string& moduleId, std::function<void(Backend&)> request) {
+        dispatchToBackend(moduleId, [request = std::move(request)](PlatformBackend& backend) {
+            if (auto* typed = dynamic_cast<Backend*>(&backend)) {
+                request(*typed);
+            }
+        });
+    }
     // Null when no backend is stored for the module.
     PlatformBackend* getBackend(const std::string& moduleId) const;
 
@@ -45,6 +54,10 @@ public:
     // With a data block, copied; null or a length of 0 sends none.
     void fire(int32_t code, const std::string& moduleId, const std::vector<std::string>& arguments,
               const unsigned char* data, size_t length) const;
+    void fire(int32_t code, const std::string& moduleId, const std::vector<std::string>& arguments,
+              const PlatformData& data) const {
+        fire(code, moduleId, arguments, data ? data->data() : nullptr, data ? data->size() : 0);
+    }
     int32_t getReceiverId() const { return mReceiverId.load(); }
 
 private:

@@ -15,22 +15,12 @@ PlatformServiceClass& platformClass() {
     return PlatformServiceClass::named("SocialGamingManager");
 }
 
-// An object stored under the module that is no social gaming backend takes no request.
 void toBackend(const std::string& moduleId, std::function<void(SocialGamingBackend&)> request) {
-    platformClass().dispatchToBackend(moduleId, [request](PlatformBackend& backend) {
-        if (auto* social = dynamic_cast<SocialGamingBackend*>(&backend)) {
-            request(*social);
-        }
-    });
+    platformClass().dispatchTo<SocialGamingBackend>(moduleId, std::move(request));
 }
 
 void fire(int32_t code, const std::string& moduleId, const std::vector<std::string>& arguments = {}) {
     platformClass().fire(code, moduleId, arguments);
-}
-
-void fireWithData(int32_t code, const std::string& moduleId, const std::vector<std::string>& arguments,
-                  const PlatformData& data) {
-    platformClass().fire(code, moduleId, arguments, data ? data->data() : nullptr, data ? data->size() : 0);
 }
 
 const char* flagText(bool flag) {
@@ -186,9 +176,9 @@ void SocialGamingManagerPlatform::fireOnImageLoaded(const std::string& moduleId,
                                                     const std::string& identifier, int32_t imageType,
                                                     int64_t width, int64_t height,
                                                     const PlatformData& pixels) {
-    fireWithData(4, moduleId,
-                 {identifier, std::to_string(imageType), std::to_string(width), std::to_string(height)},
-                 pixels);
+    platformClass().fire(
+        4, moduleId, {identifier, std::to_string(imageType), std::to_string(width), std::to_string(height)},
+        pixels);
 }
 
 void SocialGamingManagerPlatform::fireOnSocialGamingUIClosed(const std::string& moduleId) {
@@ -263,7 +253,7 @@ void SocialGamingManagerPlatform::fireOnCreateNativeRequest(const std::string& m
                                                             const std::string& requestId,
                                                             const std::string& senderId, int32_t requestType,
                                                             const PlatformData& payload) {
-    fireWithData(15, moduleId, {requestId, senderId, std::to_string(requestType)}, payload);
+    platformClass().fire(15, moduleId, {requestId, senderId, std::to_string(requestType)}, payload);
 }
 
 void SocialGamingManagerPlatform::fireOnAddNativeRequestRecipient(const std::string& moduleId,
@@ -359,11 +349,11 @@ void SocialGamingManagerPlatform::fireOnQuestReceived(const std::string& moduleI
                                                       const std::string& bannerLocation, int64_t value3,
                                                       int64_t value4, int32_t state,
                                                       const PlatformData& rewardData) {
-    fireWithData(32, moduleId,
-                 {questId, name, description, milestoneId, std::to_string(value1), std::to_string(value2),
-                  iconLocation, bannerLocation, std::to_string(value3), std::to_string(value4),
-                  std::to_string(state)},
-                 rewardData);
+    platformClass().fire(32, moduleId,
+                         {questId, name, description, milestoneId, std::to_string(value1),
+                          std::to_string(value2), iconLocation, bannerLocation, std::to_string(value3),
+                          std::to_string(value4), std::to_string(state)},
+                         rewardData);
 }
 
 void SocialGamingManagerPlatform::fireOnQuestsLoaded(const std::string& moduleId) {

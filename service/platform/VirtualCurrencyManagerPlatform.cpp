@@ -13,13 +13,8 @@ PlatformServiceClass& platformClass() {
     return PlatformServiceClass::named("VirtualCurrencyManager");
 }
 
-// An object stored under the module that is no offer-wall backend takes no offer-wall request.
 void toBackend(const std::string& moduleId, std::function<void(VirtualCurrencyBackend&)> request) {
-    platformClass().dispatchToBackend(moduleId, [request](PlatformBackend& backend) {
-        if (auto* offerWall = dynamic_cast<VirtualCurrencyBackend*>(&backend)) {
-            request(*offerWall);
-        }
-    });
+    platformClass().dispatchTo<VirtualCurrencyBackend>(moduleId, std::move(request));
 }
 
 } // namespace
