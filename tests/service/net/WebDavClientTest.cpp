@@ -323,7 +323,10 @@ TEST(WebDavMisbehavingServerTest, HangsAndOversizeAnswersEndInStatusZero) {
             return reply;
         });
         ASSERT_NE(0, server.port());
-        WebDavClient client(shortSettings(server));
+        WebDavSettings settings = shortSettings(server);
+        // An answer cut by its size must reach the cap before the timer, even on a busy machine.
+        if (*testCase.errorHolds != '\0') settings.requestTimeoutMs = 20000;
+        WebDavClient client(settings);
         const WebDavResponse response = client.get("a.rec");
         EXPECT_EQ(0, response.status);
         EXPECT_TRUE(response.body.empty());

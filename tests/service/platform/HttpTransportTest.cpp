@@ -277,7 +277,8 @@ TEST(HttpTransportTest, HttpsWithACertificateNobodySignedIsRefused) {
     // The handshake with the sanitized client on a busy machine can take longer than the other tests'
     // whole requests may.
     HttpLimits limits = testLimits();
-    limits.totalTimeoutMs = 10000;
+    limits.connectTimeoutMs = 20000;
+    limits.totalTimeoutMs = 20000;
     const HttpTransportResponse response = get("https://127.0.0.1:" + std::to_string(server.port()) + "/", limits);
     EXPECT_FALSE(response.completed);
     EXPECT_EQ(response.status, 0);
