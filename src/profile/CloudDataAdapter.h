@@ -1,15 +1,13 @@
 #pragma once
 
-// Ties the player's cloud snapshot to the cloud popups: listens to the storage service's answers for the
-// game's module, keeps the snapshot it serves, carries out at most one request at a time (download,
-// upload, conflict resolution or delete) in as many exchanges as it needs, and reports the outcome and
-// every change of its state to its listeners. A new request of another kind fails the pending one with
-// its notice; one of the same kind replaces it silently. Shared by the popups open at the same time
-// (KestrelMoorCloudManager::getAdapter). Main thread only.
+// Ties the player's cloud snapshot to the cloud popups: carries out downloads, uploads, conflict
+// resolutions and deletes for the game's module through the request machinery of
+// brisquell::CloudSnapshotRequests, and reports the outcome and every change of its state to its
+// listeners. Shared by the popups open at the same time (KestrelMoorCloudManager::getAdapter). Main
+// thread only.
 
+#include "brisquell/cloud/CloudSnapshotRequests.h"
 #include "brisquell/util/ListenerSupport.h"
-#include "gannet/base/GNRetained.h"
-#include "service/cloud/CloudStorageDelegate.h"
 #include "service/cloud/CloudStorageSnapshot.h"
 #include "service/data/GNData.h"
 #include "src/profile/CloudDataAdapterListener.h"
@@ -18,82 +16,76 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <vector>
 
 namespace kestrelmoor {
 
 class KestrelMoorCloudManager;
 
-class CloudDataAdapter : public mvutil::CloudStorageDelegate,
+class CloudDataAdapter : public brisquell::CloudSnapshotRequests,
                          public brisquell::ListenerSupport<CloudDataAdapterListener> {
 public:
     enum CloudSyncState : int32_t {
         kDisabled = 0,
-        kSyncOff = 1,
-        kUnavailable = 2,
-        kNoSnapshot = 3,
-        kReady = 4,
-        kBusy = 5,
-        kUploading = 6,
-        kDownloading = 7,
-        kConflict = 8,
-        kResolving = 9,
+        kSyncOff = kSyncOffState,
+        kUnavailable = kUnavailableState,
+        kNoSnapshot = kNoSnapshotState,
+        kReady = kReadyState,
+        kBusy = kBusyState,
+        kUploading = kStoringState,
+        kDownloading = kFetchingState,
+        kConflict = kConflictState,
+        kResolving = kResolvingState,
     };
-    enum SyncRequest : int32_t { kNone = 0, kDownload = 1, kUpload = 2, kResolve = 3, kDelete = 4 };
+    enum SyncRequest : int32_t {
+        kNone = kNoRequest,
+        kDownload = kFetchRequest,
+        kUpload = kStoreRequest,
+        kResolve = kResolveRequest,
+        kDelete = kDeleteRequest,
+    };
 
     // Registers with the storage manager for the manager's module; the manager must outlive it.
     CloudDataAdapter(KestrelMoorCloudManager* manager, std::string snapshotName);
-    ~CloudDataAdapter() override;
 
-    CloudDataAdapter(const CloudDataAdapter&) = delete;
-    CloudDataAdapter& operator=(const CloudDataAdapter&) = delete;
-
-    int32_t getState() const;
-    void updateState();
+    int32_t getState() const override;
+    using CloudSnapshotRequests::updateState;
     void requestSnapshots();
     void requestDownload();
     void uploadData(mvutil::GNData* payload, const SnapshotInfo& info);
     // Needs a current snapshot; without one it only fails a pending request.
     void resolveConflict(mvutil::GNData* payload, const SnapshotInfo& info);
     void requestDelete();
-    bool hasPendingRequest() const { return mRequest != kNone; }
-    int32_t getRequest() const { return mRequest; }
+    int32_t getRequest() const { return getPendingRequest(); }
     // Ends the pending request as failed, with its kind's notice.
-    void failAnySyncRequests();
+    using CloudSnapshotRequests::failAnySyncRequests;
 
-    const std::string& getSnapshotName() const { return mSnapshotName; }
-    mvutil::CloudStorageSnapshot* getCurrentSnapshot() const { return mCurrentSnapshot.get(); }
     const std::shared_ptr<SnapshotData>& getPendingUpload() const { return mPendingUpload; }
 
     void onLoginSuccess(const std::string& moduleId) override;
-    void onLoginFailure(const std::string& moduleId) override;
-    void onLogoutSuccess(const std::string& moduleId) override;
-    void onReceivedSnapshots(const std::string& moduleId,
-                             const std::vector<mvutil::CloudStorageSnapshot*>& snapshots) override;
-    void onFailedToReceiveSnapshots(const std::string& moduleId) override;
-    void onSnapshotOpened(const std::string& moduleId, mvutil::CloudStorageSnapshot* snapshot, bool isNew) override;
-    void onFailedToOpenSnapshot(const std::string& moduleId, const std::string& snapshotName) override;
-    void onSnapshotOpenConflict(const std::string& moduleId, mvutil::CloudStorageSnapshot* snapshot) override;
-    void onSnapshotSaved(const std::string& moduleId, mvutil::CloudStorageSnapshot* snapshot) override;
-    void onFailedToSaveSnapshot(const std::string& moduleId, const std::string& snapshotName) override;
-    void onSnapshotDeleted(const std::string& moduleId, mvutil::CloudStorageSnapshot* snapshot) override;
-    void onFailedToDeleteSnapshot(const std::string& moduleId, const std::string& snapshotName) override;
     void onSnapshotSelected(const std::string& moduleId, mvutil::CloudStorageSnapshot* snapshot, bool isNew) override;
-    void onSnapshotUIClosed(const std::string& moduleId) override;
 
 private:
-    bool isOwnModule(const std::string& moduleId) const;
-    bool isOwnSnapshot(const std::string& moduleId, const std::string& name) const;
-    void processPendingRequest(bool fromOpen);
-    void clearCurrentSnapshot() { mCurrentSnapshot.reset(); }
+    bool isSyncEnabled() const override;
+    bool isServiceReady() const override;
+    bool isLoadingSnapshotList() const override;
+    void requestSnapshotList() override;
+    void snapshotListEnded() override;
+    // The game keeps one snapshot in the cloud.
+    void otherSnapshotListed(mvutil::CloudStorageSnapshot* snapshot) override;
+    bool writePendingData(mvutil::CloudStorageSnapshot* snapshot) override;
+    void dropPendingData() override { mPendingUpload.reset(); }
+
+    void stateChanged(int32_t state) override;
+    void requestFailed(int32_t request) override;
+    void snapshotListed(mvutil::CloudStorageSnapshot* current) override;
+    void snapshotReceived(int32_t request, mvutil::CloudStorageSnapshot* snapshot) override;
+    void conflictMet(mvutil::CloudStorageSnapshot* snapshot) override;
+    void snapshotSaved(mvutil::CloudStorageSnapshot* snapshot) override;
+    void snapshotDeleted() override;
 
     bool mEnabled = true;
-    int32_t mLastState = 0;
     KestrelMoorCloudManager* mManager;
-    std::string mSnapshotName;
-    gannet::GNRetained<mvutil::CloudStorageSnapshot> mCurrentSnapshot;
     std::shared_ptr<SnapshotData> mPendingUpload;
-    int32_t mRequest = kNone;
 };
 
 } // namespace kestrelmoor

@@ -90,6 +90,14 @@ TEST_F(CloudDataAdapterGameTest, AnUploadIntoAnEmptyCloudOpensTheBundleThenSaves
     EXPECT_EQ(adapter->getCurrentSnapshot()->getData()->getSize(), 0u) << "the sent bytes are not kept";
 }
 
+TEST_F(CloudDataAdapterGameTest, AnEmptyCloudLeavesADownloadWaiting) {
+    adapter->requestDownload();
+    deliverAnswers();
+    EXPECT_THAT(storage->requests, ElementsAre("loadSnapshots")) << "nothing is created for a download";
+    EXPECT_THAT(log, ElementsAre("state 3", "state 7", "info none"));
+    EXPECT_EQ(adapter->getState(), CloudDataAdapter::kDownloading);
+}
+
 TEST_F(CloudDataAdapterGameTest, ANewRequestFailsAnotherKindButReplacesItsOwnSilently) {
     storage->answers = false;
     adapter->requestDownload();
