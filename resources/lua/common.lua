@@ -14,11 +14,12 @@
 --              "area": attack what comes within the radius of the tile;
 --              "guard": the squad's leader stands on the tile and fires at what comes within reach;
 --              "hold": defend the radius around the tile.
---   missions = {{id =, main =, text =, kind =, side =, ids =}, ...} in the order shown
+--   missions = {{id =, main =, text =, kind =, side =, ids =, lost =}, ...} in the order shown
 --              kind "take": a land unit of the side enters the enemy's town;
 --              "hold": no land unit of the enemy enters the side's town;
 --              "destroy": the enemy units of ids are all destroyed (progress counts them);
 --              "keep": at least one unit of ids stays alive.
+--              lost: a subtitle said when the main mission fails, before the battle ends.
 -- A completed main mission wins the battle for its side, a failed one loses it; a side left without
 -- units loses. The winning side is stored as "winner".
 
@@ -112,8 +113,9 @@ local function isOpen(mission)
     return mission and ScriptManager:getMissionStatus(mission.id) == kOpen
 end
 
--- Ends the battle once: the side has won.
-local function win(side)
+-- Ends the battle once: the side has won. With a text, the battle ends once the subtitle has been read;
+-- the outcome is settled before it shows.
+local function win(side, text)
     if ScriptManager:getValue("winner") >= 0 then
         return
     end
@@ -122,6 +124,9 @@ local function win(side)
         if isOpen(mission) and mission.main then
             ScriptManager:setMissionStatus(mission.id, mission.side == side and kCompleted or kFailed)
         end
+    end
+    if text then
+        ScriptManager:displaySubtitleAutoEx(text, true)
     end
     ScriptManager:endGame()
 end
@@ -133,7 +138,7 @@ local function decide(mission, completed)
     end
     ScriptManager:setMissionStatus(mission.id, completed and kCompleted or kFailed)
     if mission.main then
-        win(completed and mission.side or enemyOf(mission.side))
+        win(completed and mission.side or enemyOf(mission.side), not completed and mission.lost or nil)
     end
 end
 

@@ -31,7 +31,7 @@ common.setLevel({
     },
     missions = {
         {id = 1, main = true, text = "T_MISSION_101_WIN", kind = "destroy", side = us, ids = jpLand},
-        {id = 2, main = true, text = "T_MISSION_HOLD_TOWN", kind = "hold", side = us},
+        {id = 2, main = true, text = "T_MISSION_HOLD_TOWN", kind = "hold", side = us, lost = "T_SUBTITLE_TOWN_LOST"},
         {id = 3, main = true, text = "T_MISSION_TAKE_TOWN", kind = "take", side = us},
     },
 })

@@ -10,6 +10,7 @@
 #include "gannet/support/GNFileUtils.h"
 #include "service/util/Random.h"
 #include "src/app/SpriteSheets.h"
+#include "src/combat/UnitAttackable.h"
 #include "src/hud/FullscreenOverlay.h"
 #include "src/hud/GlobalHud.h"
 #include "src/hud/HUDComponent.h"
@@ -285,6 +286,10 @@ TEST_F(GameScenePictureTest, Level101WithItsMissionLooksAsStoredAfterTheOpeningA
     for (const SpriteSheetEntry& sheet : getGlobalHudSpriteSheets()) {
         ASSERT_TRUE(loadSpriteSheetEntry(sheet)) << sheet.name;
     }
+    // The computer's turn exchanges fire: the same damage rolls and impacts in every run, else the health
+    // shown at the JP destroyer follows the clock the game's random state starts from.
+    mvutil::setRandomSeed(mvutil::defaultRandom(), 1);
+    mvutil::setRandomSeed(UnitAttackable::impactRandom(), 1);
     ASSERT_NE(newBattle(101, setupOf(GameSetup::kSinglePlayer)), nullptr);
     runBattle();
     Context* context = getGameContext();
@@ -309,13 +314,8 @@ TEST_F(GameScenePictureTest, Level101WithItsMissionLooksAsStoredAfterTheOpeningA
     ASSERT_EQ(activePlayer(), us) << "the computer's turn ended";
     runFrames(20);
     hideTexts(battle.get());
-    // The Japanese destroyer's corner is left out: after its first turn of fire a few of its pixels differ from
-    // run to run (not yet understood), while everything else of the picture holds.
-    std::vector<uint8_t> afterTurn = kmtest::drawnOnBlack(battle.get());
-    for (int y = 92; y < 142; ++y) {
-        std::fill(afterTurn.begin() + (y * 480 + 296) * 4, afterTurn.begin() + (y * 480 + 350) * 4, 0);
-    }
-    EXPECT_TRUE(kmtest::matchesReference("battle_level101_after_computer_turn", afterTurn, 480, 320, 2));
+    EXPECT_TRUE(kmtest::matchesReference("battle_level101_after_computer_turn", kmtest::drawnOnBlack(battle.get()),
+                                         480, 320, 2));
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 // The computer plays both sides of the kit's level 101 under the level's own mission script, which gives
 // every squad its orders and ends the battle: no battle may be decided too fast or drag on, both sides
 // fight, both win some battles, and the winner's last turn must replay as it was played. Disabled: today's
-// battles end in five or six rounds and one seed's winning turn replays differently.
+// battles are decided in five or six rounds.
 #include "src/script/ScriptManager.h"
 
 #include "gannet/base/GNArray.h"
@@ -24,6 +24,8 @@ namespace {
 constexpr int32_t kShortRunSeeds = 6;
 constexpr int32_t kFewestRounds = 8;
 constexpr int32_t kMostRounds = 30;
+// Frames for the last walk of the winning turn to end.
+constexpr int kSettlingFrames = 300;
 
 class KitMissionComputerTest : public kmtest::SampleBattleFixture {
 protected:
@@ -57,26 +59,37 @@ TEST_F(KitMissionComputerTest, DISABLED_BothSidesWinSomeBattlesOfTheLevelsOwnMis
         ASSERT_TRUE(newScriptedComputerBattle(seed));
         ASSERT_TRUE(player(0)->isComputer());
         ASSERT_TRUE(player(1)->isComputer());
-        // The outcome as the winning action left it, taken as the script ends the battle.
-        kmtest::TurnOutcome played;
+        // The battle is stopped as soon as the script names the winner, in the winning turn (a fallen town
+        // is said in a subtitle first, while the turn may end), and it stays on screen: a walk under way when
+        // the winning blow fell goes on to its last step, which the recorder keeps and the end scene would
+        // cut short.
+        ScriptManager* script = ScriptManager::sharedInstance();
         Player* winningSide = nullptr;
         kmtest::MessageLog over({kBattleOverEvent}, kmtest::kFirstToHear);
         over.action = [&](Message*) {
-            winningSide = activePlayer();
-            played = kmtest::outcomeOf(battle.get(), folders->writablePath("mission-outcome.bin"));
+            if (!winningSide) {
+                winningSide = activePlayer();
+            }
+            getGameContext()->setInt("game.state", 2);
+        };
+        const auto decided = [&] {
+            if (!winningSide && script->getValue("winner") >= 0) {
+                dispatchMessageNow(kBattleOverEvent, 1, 0);
+            }
+            return winningSide != nullptr;
         };
         TurnHandler* turns = battle->getTurnHandler();
         // Rounds count from 0.
-        while (over.entries.empty() && turns->getCurrentRound() < kMostRounds && !HasFatalFailure()) {
-            playTurn([&] { return !over.entries.empty(); });
+        while (!decided() && turns->getCurrentRound() < kMostRounds && !HasFatalFailure()) {
+            playTurn(decided);
         }
-        ASSERT_FALSE(over.entries.empty()) << "no end within " << kMostRounds << " rounds";
+        ASSERT_NE(winningSide, nullptr) << "no end within " << kMostRounds << " rounds";
         const int32_t rounds = turns->getCurrentRound() + 1;
         EXPECT_GE(rounds, kFewestRounds);
-        const int32_t winner = ScriptManager::sharedInstance()->getValue("winner");
+        const int32_t winner = script->getValue("winner");
         ASSERT_TRUE(winner == 0 || winner == 1) << winner;
         ++wins[winner];
-        EXPECT_EQ(winningSide, player(static_cast<uint32_t>(winner))) << "the battle ends in the winner's turn";
+        EXPECT_EQ(winningSide, player(static_cast<uint32_t>(winner))) << "the winner is named in its own turn";
         // The computer's squads moved and fought: both sides lost units.
         for (uint32_t side = 0; side < 2; ++side) {
             size_t alive = 0;
@@ -85,10 +98,13 @@ TEST_F(KitMissionComputerTest, DISABLED_BothSidesWinSomeBattlesOfTheLevelsOwnMis
             }
             EXPECT_LT(alive, 6u) << "side " << side << " lost nothing";
         }
+        runFrames(kSettlingFrames);
+        const std::string scratch = folders->writablePath("mission-outcome.bin");
+        const kmtest::TurnOutcome played = kmtest::outcomeOf(battle.get(), scratch);
         ASSERT_TRUE(ActionRecorder::sharedInstance()->hasRecordedActions()) << "the winning turn was kept";
         kmtest::TurnOutcome again;
         ASSERT_TRUE(kmtest::replayRecordedTurn(*stepper, winningSide->getOpponent(), [&] {
-            again = kmtest::outcomeOf(battle.get(), folders->writablePath("mission-outcome.bin"));
+            again = kmtest::outcomeOf(battle.get(), scratch);
         }));
         kmtest::expectSameOutcome(played, again);
         const std::string lines = log.take();

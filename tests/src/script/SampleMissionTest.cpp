@@ -4,14 +4,18 @@
 
 #include "gannet/base/GNDirector.h"
 #include "gannet/platform/GNFileFolders.h"
+#include "gannet/script_support/lua/GNLuaEngine.h"
 #include "gannet/sprite_nodes/GNSpriteFrameCache.h"
 #include "gannet/support/GNFileUtils.h"
+#include "service/l10n/Language.h"
 #include "service/util/Random.h"
 #include "src/app/SharedData.h"
 #include "src/app/SpriteSheets.h"
 #include "src/combat/AbstractAttack.h"
 #include "src/combat/AttackHandlerComponent.h"
 #include "src/combat/CombatRules.h"
+#include "src/hud/GlobalHud.h"
+#include "src/hud/Subtitle.h"
 #include "src/level/LevelData.h"
 #include "src/map/HexGrid.h"
 #include "src/map/HexMap.h"
@@ -391,6 +395,40 @@ TEST_F(SampleMissionTest, SampleMissionRunsToEnd) {
             EXPECT_TRUE(ended == first) << "the run ends as the plain one";
         }
     }
+}
+
+// A JP land unit in the US town loses the battle with a word: the missions are decided at once, the subtitle
+// says what happened, and the battle ends once it has been read. The entry reaches the script as the
+// engine's tile trigger calls it.
+TEST_F(SampleMissionTest, TheFallenTownIsSaidBeforeTheLostBattleEnds) {
+    ASSERT_NE(newBattle(101, setupOf(GameSetup::kSinglePlayer)), nullptr);
+    runBattle();
+    runFramesOf(Play::kSkippingCutscenes, 80);
+    kmtest::LogCapture log;
+    kmtest::MessageLog ends({kBattleOverEvent}, -1000);
+    constexpr int32_t kJpInfantry = 7;
+    gannet::GNLuaEngine* engine = ScriptManager::sharedInstance()->getEngine();
+    for (const int32_t value : {1, 7, 1, -1, kJpInfantry}) {
+        engine->pushIntParameter(value);
+    }
+    ASSERT_TRUE(engine->executeFunctionInThread("onTownEntered"));
+    runFrames(1);
+    EXPECT_EQ(ScriptManager::sharedInstance()->getValue("winner"), 1);
+    EXPECT_EQ(MissionManager::sharedInstance()->getMission(2)->getStatus(), ScriptMission::kFailed);
+    EXPECT_TRUE(ends.entries.empty()) << "not before the subtitle is read";
+    const Subtitle* said = GameScene::getGlobalHud()->getSubtitle();
+    ASSERT_NE(said, nullptr);
+    EXPECT_TRUE(said->isVisible());
+    EXPECT_EQ(said->getText(), mvutil::Language::getString("T_SUBTITLE_TOWN_LOST"));
+    // Its reading time, a few seconds.
+    for (int frame = 0; frame < 150 && ends.entries.empty(); ++frame) {
+        runFrames(1);
+    }
+    ASSERT_EQ(ends.entries.size(), 1u);
+    EndScene* end = endSceneShown();
+    ASSERT_NE(end, nullptr);
+    EXPECT_TRUE(end->isLost());
+    EXPECT_EQ(log.take().find("Error executing function"), std::string::npos);
 }
 
 // The won battle goes on as the player would: the end scene, its skip, its menu button, the menus' loading
