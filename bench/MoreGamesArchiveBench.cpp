@@ -3,16 +3,15 @@
 #include "service/platform/MoreGamesArchive.h"
 
 #include "support/FloorRatio.h"
+#include "support/PageArchive.h"
 #include "support/SideBySide.h"
 
 #include <benchmark/benchmark.h>
 #include <minizip/unzip.h>
-#include <minizip/zip.h>
 #include <stdlib.h>
 
 #include <cstdio>
 #include <filesystem>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -20,32 +19,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kFiles = 200;
-constexpr size_t kFileBytes = 25 * 1024;
-
 std::string makeFolder() {
     std::string pattern = (fs::temp_directory_path() / "km-archive-bench-XXXXXX").string();
     return mkdtemp(&pattern[0]) ? pattern : std::string();
-}
-
-// Text-like bytes that deflate about as a page's files do.
-std::string writeArchive(const std::string& folder) {
-    const std::string path = folder + "/page.zip";
-    zipFile archive = zipOpen64(path.c_str(), APPEND_STATUS_CREATE);
-    std::mt19937 generator(5);
-    std::vector<char> data(kFileBytes);
-    for (int file = 0; file < kFiles; ++file) {
-        for (char& byte : data) {
-            byte = static_cast<char>('a' + generator() % 16);
-        }
-        const std::string name = "img/" + std::to_string(file / 20) + "/f" + std::to_string(file) + ".html";
-        zip_fileinfo info{};
-        zipOpenNewFileInZip64(archive, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 6, 0);
-        zipWriteInFileInZip(archive, data.data(), static_cast<unsigned>(data.size()));
-        zipCloseFileInZip(archive);
-    }
-    zipClose(archive, nullptr);
-    return path;
 }
 
 // minizip's plain loop: every entry to its path, folders made on the way, nothing checked.
@@ -74,12 +50,12 @@ void bareExtract(const std::string& archivePath, const std::string& folder) {
 
 static void BM_MoreGamesArchiveUnpack(benchmark::State& state) {
     const std::string root = makeFolder();
-    const std::string archive = writeArchive(root);
+    const std::string archive = kmbench::writePageArchive(root);
     const std::string engineFolder = root + "/engine";
     const std::string floorFolder = root + "/floor";
     bool unpacked = true;
     kmbench::runSideBySide(
-        state, kFiles,
+        state, kmbench::kPageFiles,
         [&] {
             fs::create_directory(engineFolder);
             unpacked = unpacked && mvinternal::MoreGamesArchive::unpack(archive, engineFolder,

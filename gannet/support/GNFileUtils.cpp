@@ -1,4 +1,5 @@
 #include "gannet/support/GNFileUtils.h"
+#include "gannet/support/GNFilePieces.h"
 
 #include "gannet/base/GNAssert.h"
 #include "gannet/base/GNDictionary.h"
@@ -610,7 +611,10 @@ bool GNFileUtils::writeFileAtomically(const std::string& path, const void* bytes
 
 bool GNFileUtils::writeFileAtomically(const std::string& path, const void* bytes, size_t length,
                                       std::string* error) {
-    const auto* data = static_cast<const unsigned char*>(bytes);
+    return gnWriteFileAtomically(path, {{bytes, length}}, error);
+}
+
+bool gnWriteFileAtomically(const std::string& path, const std::vector<GNFilePiece>& pieces, std::string* error) {
     auto fail = [error](int code, const std::string& reason) { return writeFailed(code, reason, error); };
     if (path.empty()) {
         return fail(ENOENT, "no path given");
@@ -629,7 +633,12 @@ bool GNFileUtils::writeFileAtomically(const std::string& path, const void* bytes
             return fail(EISDIR, "it is a folder");
         }
         if (type == S_IFIFO || type == S_IFCHR) {
-            return writeInPlace(target.path, type == S_IFIFO, data, length, error);
+            std::vector<unsigned char> joined;
+            for (const GNFilePiece& piece : pieces) {
+                const auto* start = static_cast<const unsigned char*>(piece.bytes);
+                joined.insert(joined.end(), start, start + piece.length);
+            }
+            return writeInPlace(target.path, type == S_IFIFO, joined.data(), joined.size(), error);
         }
         if (type == S_IFBLK) {
             return fail(EPERM, "it is a block device, which is never written");
@@ -653,8 +662,11 @@ bool GNFileUtils::writeFileAtomically(const std::string& path, const void* bytes
         const int code = errno;
         return fail(code, std::string("cannot make a temporary file beside it: ") + std::strerror(code));
     }
-    bool written = (!target.exists || fchmod(descriptor, target.status.st_mode & 0777) == 0) &&
-                   writeAll(descriptor, data, length) && fsync(descriptor) == 0;
+    bool written = !target.exists || fchmod(descriptor, target.status.st_mode & 0777) == 0;
+    for (const GNFilePiece& piece : pieces) {
+        written = written && writeAll(descriptor, static_cast<const unsigned char*>(piece.bytes), piece.length);
+    }
+    written = written && fsync(descriptor) == 0;
     int code = errno;
     if (::close(descriptor) != 0 && written) {
         written = false;

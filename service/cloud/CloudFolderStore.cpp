@@ -1,6 +1,6 @@
 #include "service/cloud/CloudFolderStore.h"
 
-#include "gannet/support/GNFileUtils.h"
+#include "gannet/support/GNFilePieces.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -120,15 +120,16 @@ CloudFolderStore::Outcome CloudFolderStore::readEntry(const std::string& name, c
     return parse(bytes, name, withData, snapshot, fileSize) ? Outcome::kDone : Outcome::kFailed;
 }
 
-bool CloudFolderStore::writeEntry(const std::string& name, const std::string& file,
-                                  const CloudFolderSnapshot& snapshot) const {
+bool CloudFolderStore::writeEntry(const std::string& name, const std::string& file, const CloudFolderSnapshot& snapshot,
+                                  const std::vector<unsigned char>& data) const {
     const std::string path = entryPath(name) + "/" + file;
     struct stat status {};
     // The atomic write would follow a link out of the folder.
     if (::lstat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode) && ::unlink(path.c_str()) != 0) {
         return false;
     }
-    return gannet::GNFileUtils::writeFileAtomically(path, encode(snapshot));
+    const std::string header = encodeHeader(snapshot, data.size());
+    return gannet::gnWriteFileAtomically(path, {{header.data(), header.size()}, {data.data(), data.size()}});
 }
 
 bool CloudFolderStore::list(std::vector<CloudFolderSnapshot>& snapshots) {
@@ -167,7 +168,7 @@ CloudFolderStore::Outcome CloudFolderStore::open(const std::string& name, bool c
         snapshot = CloudFolderSnapshot();
         snapshot.name = name;
         snapshot.version = 1;
-        if (!writeEntry(name, kSnapshotFile, snapshot)) {
+        if (!writeEntry(name, kSnapshotFile, snapshot, snapshot.data)) {
             return Outcome::kFailed;
         }
         created = true;
@@ -186,14 +187,14 @@ CloudFolderStore::Outcome CloudFolderStore::open(const std::string& name, bool c
 }
 
 CloudFolderStore::Outcome CloudFolderStore::save(const std::string& name, const std::string& description,
-                                                 int64_t saveValue, std::vector<unsigned char> data,
+                                                 int64_t saveValue, const std::vector<unsigned char>& data,
                                                  uint64_t baseVersion, uint64_t& version) {
     if (!acceptable(name, description, data.size())) {
         return Outcome::kFailed;
     }
     EntryLock lock(entryPath(name));
-    CloudFolderSnapshot written = made(name, description, saveValue, std::move(data));
-    const Outcome outcome = lock.held() ? writeNextVersion(written, &baseVersion, 0) : Outcome::kFailed;
+    CloudFolderSnapshot written = made(name, description, saveValue, {});
+    const Outcome outcome = lock.held() ? writeNextVersion(written, data, &baseVersion, 0) : Outcome::kFailed;
     version = written.version;
     return outcome;
 }
@@ -214,7 +215,7 @@ CloudFolderStore::Outcome CloudFolderStore::resolve(const std::string& name, con
         return Outcome::kMissing;
     }
     written = made(name, description, saveValue, std::move(data));
-    const Outcome outcome = writeNextVersion(written, nullptr, kept.version);
+    const Outcome outcome = writeNextVersion(written, written.data, nullptr, kept.version);
     if (outcome == Outcome::kDone) {
         ::unlink((entryPath(name) + "/" + conflictFile()).c_str());
     }
@@ -222,6 +223,7 @@ CloudFolderStore::Outcome CloudFolderStore::resolve(const std::string& name, con
 }
 
 CloudFolderStore::Outcome CloudFolderStore::writeNextVersion(CloudFolderSnapshot& written,
+                                                             const std::vector<unsigned char>& data,
                                                              const uint64_t* baseVersion, uint64_t versionWhenMissing) {
     CloudFolderSnapshot current;
     const Outcome outcome = readEntry(written.name, kSnapshotFile, false, current);
@@ -233,10 +235,10 @@ CloudFolderStore::Outcome CloudFolderStore::writeNextVersion(CloudFolderSnapshot
     if (exists && baseVersion && current.version > *baseVersion) {
         // Kept against the version it lost to, which names the conflict.
         written.version = current.version;
-        return writeEntry(written.name, conflictFile(), written) ? Outcome::kConflict : Outcome::kFailed;
+        return writeEntry(written.name, conflictFile(), written, data) ? Outcome::kConflict : Outcome::kFailed;
     }
     written.version = (exists ? current.version : versionWhenMissing) + 1;
-    return writeEntry(written.name, kSnapshotFile, written) ? Outcome::kDone : Outcome::kFailed;
+    return writeEntry(written.name, kSnapshotFile, written, data) ? Outcome::kDone : Outcome::kFailed;
 }
 
 CloudFolderStore::Outcome CloudFolderStore::remove(const std::string& name) {

@@ -21,7 +21,7 @@ public:
     Outcome open(const std::string& name, bool create, CloudFolderSnapshot& snapshot, bool& created,
                  CloudFolderSnapshot* conflict, std::string& conflictId) override;
     Outcome save(const std::string& name, const std::string& description, int64_t saveValue,
-                 std::vector<unsigned char> data, uint64_t baseVersion, uint64_t& version) override;
+                 const std::vector<unsigned char>& data, uint64_t baseVersion, uint64_t& version) override;
     Outcome resolve(const std::string& name, const std::string& conflictId, const std::string& description,
                     int64_t saveValue, std::vector<unsigned char> data, CloudFolderSnapshot& written) override;
     Outcome remove(const std::string& name) override;
@@ -31,10 +31,13 @@ private:
     std::string entryPath(const std::string& name) const { return mFolder + "/" + entryName(name); }
     Outcome readEntry(const std::string& name, const std::string& file, bool withData,
                       CloudFolderSnapshot& snapshot) const;
-    bool writeEntry(const std::string& name, const std::string& file, const CloudFolderSnapshot& snapshot) const;
-    // Under the entry's lock: the snapshot as the entry's next version (versionWhenMissing + 1 for a new
-    // entry), or, when the entry holds a newer version than the base, as this data folder's conflict.
-    Outcome writeNextVersion(CloudFolderSnapshot& written, const uint64_t* baseVersion, uint64_t versionWhenMissing);
+    // The snapshot's fields with the data given.
+    bool writeEntry(const std::string& name, const std::string& file, const CloudFolderSnapshot& snapshot,
+                    const std::vector<unsigned char>& data) const;
+    // Under the entry's lock: the snapshot with the data as the entry's next version (versionWhenMissing + 1
+    // for a new entry), or, when the entry holds a newer version than the base, as this data folder's conflict.
+    Outcome writeNextVersion(CloudFolderSnapshot& written, const std::vector<unsigned char>& data,
+                             const uint64_t* baseVersion, uint64_t versionWhenMissing);
 
     std::string mFolder;
 };

@@ -61,12 +61,21 @@ bool CloudSnapshotStore::snapshotName(const std::string& entryName, std::string&
 }
 
 std::string CloudSnapshotStore::encode(const CloudFolderSnapshot& snapshot) {
+    return encode(snapshot, snapshot.data);
+}
+
+std::string CloudSnapshotStore::encode(const CloudFolderSnapshot& snapshot, const std::vector<unsigned char>& data) {
+    std::string bytes = encodeHeader(snapshot, data.size());
+    bytes.append(data.begin(), data.end());
+    return bytes;
+}
+
+std::string CloudSnapshotStore::encodeHeader(const CloudFolderSnapshot& snapshot, size_t dataSize) {
     std::string bytes = kMagic;
     bytes += std::to_string(snapshot.version) + "\n" + std::to_string(snapshot.saveValue) + "\n" +
              std::to_string(snapshot.secondValue) + "\n" + std::to_string(snapshot.description.size()) + "\n" +
-             std::to_string(snapshot.data.size()) + "\n" + entryName(snapshot.name) + "\n";
+             std::to_string(dataSize) + "\n" + entryName(snapshot.name) + "\n";
     bytes += snapshot.description;
-    bytes.append(snapshot.data.begin(), snapshot.data.end());
     return bytes;
 }
 

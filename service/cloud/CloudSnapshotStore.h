@@ -45,8 +45,9 @@ public:
                          CloudFolderSnapshot* conflict, std::string& conflictId) = 0;
     // Writes the next version when the entry holds no newer one than baseVersion (0: none seen); else keeps
     // the save beside it as this data folder's conflict and answers kConflict. Version receives the new one.
+    // The data are written from where they are (a large save is not copied on the way).
     virtual Outcome save(const std::string& name, const std::string& description, int64_t saveValue,
-                         std::vector<unsigned char> data, uint64_t baseVersion, uint64_t& version) = 0;
+                         const std::vector<unsigned char>& data, uint64_t baseVersion, uint64_t& version) = 0;
     // Writes the chosen version over the entry and drops the kept conflict, when the identifier is the
     // kept conflict's.
     virtual Outcome resolve(const std::string& name, const std::string& conflictId, const std::string& description,
@@ -61,6 +62,9 @@ public:
     // The bytes of an entry's "snapshot" file, and back; parse refuses anything out of bounds. Without the
     // data the bytes may be the file's start, up to kHeaderBytes, with the file's size given.
     static std::string encode(const CloudFolderSnapshot& snapshot);
+    // The snapshot's fields with other data; and their header alone, after which the data follow.
+    static std::string encode(const CloudFolderSnapshot& snapshot, const std::vector<unsigned char>& data);
+    static std::string encodeHeader(const CloudFolderSnapshot& snapshot, size_t dataSize);
     static constexpr uint64_t kWholeFile = UINT64_MAX;
     static constexpr size_t kHeaderBytes = kMaxDescriptionBytes + 512;
     static bool parse(const std::string& bytes, const std::string& expectedName, bool withData,

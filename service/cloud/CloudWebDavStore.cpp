@@ -53,8 +53,9 @@ CloudSnapshotStore::Outcome CloudWebDavStore::read(const std::string& name, cons
     return parse(bytes, name, withData, snapshot) ? Outcome::kDone : Outcome::kFailed;
 }
 
-CloudSnapshotStore::Outcome CloudWebDavStore::replace(const CloudFolderSnapshot& snapshot, const std::string& etag) {
-    const std::string bytes = encode(snapshot);
+CloudSnapshotStore::Outcome CloudWebDavStore::replace(const CloudFolderSnapshot& snapshot,
+                                                      const std::vector<unsigned char>& data, const std::string& etag) {
+    const std::string bytes = encode(snapshot, data);
     if (etag.empty()) {
         const int made = mClient.makeCollection(entryName(snapshot.name)).status;
         if (made != 201 && made != 405) {
@@ -111,7 +112,7 @@ CloudSnapshotStore::Outcome CloudWebDavStore::open(const std::string& name, bool
         snapshot = CloudFolderSnapshot();
         snapshot.name = name;
         snapshot.version = 1;
-        const Outcome made = replace(snapshot, "");
+        const Outcome made = replace(snapshot, snapshot.data, "");
         if (made != Outcome::kConflict) {
             created = made == Outcome::kDone;
             return made;
@@ -122,13 +123,13 @@ CloudSnapshotStore::Outcome CloudWebDavStore::open(const std::string& name, bool
 }
 
 CloudSnapshotStore::Outcome CloudWebDavStore::save(const std::string& name, const std::string& description,
-                                                   int64_t saveValue, std::vector<unsigned char> data,
+                                                   int64_t saveValue, const std::vector<unsigned char>& data,
                                                    uint64_t baseVersion, uint64_t& version) {
     if (!acceptable(name, description, data.size())) {
         return Outcome::kFailed;
     }
-    CloudFolderSnapshot written = made(name, description, saveValue, std::move(data));
-    const Outcome outcome = writeNextVersion(written, &baseVersion, 0);
+    CloudFolderSnapshot written = made(name, description, saveValue, {});
+    const Outcome outcome = writeNextVersion(written, data, &baseVersion, 0);
     version = written.version;
     return outcome;
 }
@@ -145,7 +146,7 @@ CloudSnapshotStore::Outcome CloudWebDavStore::resolve(const std::string& name, c
         return Outcome::kMissing;
     }
     written = made(name, description, saveValue, std::move(data));
-    const Outcome outcome = writeNextVersion(written, nullptr, kept.version);
+    const Outcome outcome = writeNextVersion(written, written.data, nullptr, kept.version);
     if (outcome == Outcome::kDone) {
         mClient.remove(path(name, conflictFile()));
     }
@@ -153,6 +154,7 @@ CloudSnapshotStore::Outcome CloudWebDavStore::resolve(const std::string& name, c
 }
 
 CloudSnapshotStore::Outcome CloudWebDavStore::writeNextVersion(CloudFolderSnapshot& written,
+                                                               const std::vector<unsigned char>& data,
                                                                const uint64_t* baseVersion,
                                                                uint64_t versionWhenMissing) {
     for (int attempt = 0; attempt < kWriteTries; ++attempt) {
@@ -166,12 +168,12 @@ CloudSnapshotStore::Outcome CloudWebDavStore::writeNextVersion(CloudFolderSnapsh
         written.secondValue = current.secondValue;
         if (exists && baseVersion && current.version > *baseVersion) {
             written.version = current.version;
-            const std::string bytes = encode(written);
+            const std::string bytes = encode(written, data);
             return mClient.put(path(written.name, conflictFile()), bytes.data(), bytes.size()).ok() ? Outcome::kConflict
                                                                                                    : Outcome::kFailed;
         }
         written.version = (exists ? current.version : versionWhenMissing) + 1;
-        const Outcome replaced = replace(written, exists ? etag : std::string());
+        const Outcome replaced = replace(written, data, exists ? etag : std::string());
         if (replaced != Outcome::kConflict) {
             return replaced;
         }

@@ -24,7 +24,7 @@ public:
     Outcome open(const std::string& name, bool create, CloudFolderSnapshot& snapshot, bool& created,
                  CloudFolderSnapshot* conflict, std::string& conflictId) override;
     Outcome save(const std::string& name, const std::string& description, int64_t saveValue,
-                 std::vector<unsigned char> data, uint64_t baseVersion, uint64_t& version) override;
+                 const std::vector<unsigned char>& data, uint64_t baseVersion, uint64_t& version) override;
     Outcome resolve(const std::string& name, const std::string& conflictId, const std::string& description,
                     int64_t saveValue, std::vector<unsigned char> data, CloudFolderSnapshot& written) override;
     Outcome remove(const std::string& name) override;
@@ -38,11 +38,12 @@ private:
     Outcome read(const std::string& name, const std::string& file, bool withData, CloudFolderSnapshot& snapshot,
                  std::string* etag = nullptr);
     // The snapshot written as the next version over the tag read (none: the entry must not exist yet).
-    Outcome replace(const CloudFolderSnapshot& snapshot, const std::string& etag);
+    Outcome replace(const CloudFolderSnapshot& snapshot, const std::vector<unsigned char>& data, const std::string& etag);
     // The snapshot as the entry's next version (versionWhenMissing + 1 for a new entry), tried again on a
     // fresh read while another writer wins; when the entry holds a newer version than the base, written as
     // this data folder's conflict instead.
-    Outcome writeNextVersion(CloudFolderSnapshot& written, const uint64_t* baseVersion, uint64_t versionWhenMissing);
+    Outcome writeNextVersion(CloudFolderSnapshot& written, const std::vector<unsigned char>& data,
+                             const uint64_t* baseVersion, uint64_t versionWhenMissing);
 
     WebDavSettings mSettings;
     WebDavClient mClient;

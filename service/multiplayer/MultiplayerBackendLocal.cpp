@@ -37,8 +37,10 @@ std::string participantIdOf(size_t seat) {
     return "p" + std::to_string(seat);
 }
 
-std::vector<unsigned char> bytesOf(const mvinternal::PlatformData& data) {
-    return data ? *data : std::vector<unsigned char>();
+// The request's bytes where the request left them: a turn is committed from there, not copied.
+const std::vector<unsigned char>& bytesOf(const mvinternal::PlatformData& data) {
+    static const std::vector<unsigned char> none;
+    return data ? *data : none;
 }
 
 } // namespace

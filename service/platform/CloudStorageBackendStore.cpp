@@ -31,8 +31,10 @@ PlatformData toData(const std::vector<unsigned char>& bytes) {
     return bytes.empty() ? nullptr : std::make_shared<const std::vector<unsigned char>>(bytes);
 }
 
-std::vector<unsigned char> bytesOf(const PlatformData& data) {
-    return data ? *data : std::vector<unsigned char>();
+// The request's bytes where the request left them: saves are written from there, not copied.
+const std::vector<unsigned char>& bytesOf(const PlatformData& data) {
+    static const std::vector<unsigned char> none;
+    return data ? *data : none;
 }
 
 // This data folder's id, made once and kept in the data folder (without one, for this run only).

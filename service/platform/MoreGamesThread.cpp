@@ -7,6 +7,7 @@
 #include "service/platform/Platform.h"
 #include "service/platform/PlatformUserDefaults.h"
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,6 +23,8 @@ namespace mvinternal {
 namespace fs = std::filesystem;
 
 namespace {
+
+constexpr int kBackgroundNiceness = 10;
 
 std::mutex runningLock;
 std::condition_variable runningChanged;
@@ -105,6 +108,8 @@ void MoreGamesThread::runInBackground(std::function<void()> work) {
         ++running;
     }
     std::thread([work] {
+        // Below the game's own threads: the page can wait, a frame cannot.
+        ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), kBackgroundNiceness);
         work();
         std::lock_guard<std::mutex> guard(runningLock);
         --running;

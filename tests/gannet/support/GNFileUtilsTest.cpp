@@ -1,4 +1,5 @@
 #include "gannet/support/GNFileUtils.h"
+#include "gannet/support/GNFilePieces.h"
 
 #include "gannet/base/GNDictionary.h"
 #include "gannet/base/GNPoolManager.h"
@@ -605,6 +606,33 @@ TEST(GNFileUtilsWriteTest, AFifoThatIsReadGetsTheBytesAndStaysAFifo) {
     EXPECT_STREQ(bytes, "picture");
     close(reader);
     EXPECT_EQ(fs::symlink_status(path).type(), fs::file_type::fifo);
+}
+
+TEST(GNFileUtilsWriteTest, PiecesAreWrittenInTheirOrderToAFileAndToAFifo) {
+    kmtest::TemporaryFolder folder;
+    const std::string header = "head\n";
+    const std::vector<unsigned char> body(70000, 'b');
+    const std::vector<GNFilePiece> pieces = {{header.data(), header.size()}, {nullptr, 0}, {body.data(), body.size()}};
+    const std::string expected = header + std::string(body.begin(), body.end());
+    const std::string path = folder.path("file");
+    // New, then replacing a file.
+    for (const char* before : {"", "the older file"}) {
+        if (*before) {
+            std::ofstream(path) << before;
+        }
+        ASSERT_TRUE(gnWriteFileAtomically(path, pieces));
+        std::ifstream in(path, std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), expected);
+    }
+    const std::string pipe = folder.path("pipe");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    const int reader = open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    ASSERT_TRUE(gnWriteFileAtomically(pipe, {{"pic", 3}, {"ture", 4}}));
+    char bytes[16] = {};
+    EXPECT_EQ(read(reader, bytes, sizeof bytes), 7);
+    EXPECT_STREQ(bytes, "picture");
+    close(reader);
 }
 
 TEST(GNFileUtilsWriteTest, NewFilesFollowTheUmaskAndReplacedFilesKeepTheirMode) {

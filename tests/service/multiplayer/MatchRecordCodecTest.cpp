@@ -48,6 +48,13 @@ TEST(MatchRecordCodecTest, ARecordReadsBackAsWritten) {
     EXPECT_FALSE(MatchRecordCodec::dataMatches(read, {1, 2}));
     EXPECT_EQ(mvutil::sha256Hex("abc", 3), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
     EXPECT_EQ(mvutil::sha256Hex(nullptr, 0), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+    // Many whole blocks, and a tail that needs a block of its own.
+    const std::string million(1000000, 'a');
+    EXPECT_EQ(mvutil::sha256Hex(million.data(), million.size()),
+              "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0");
+    const std::string twoBlocks = "abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq";
+    EXPECT_EQ(mvutil::sha256Hex(twoBlocks.data(), twoBlocks.size()),
+              "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1");
 }
 
 TEST(MatchRecordCodecTest, RecordsOutsideTheLimitsAreRefused) {
