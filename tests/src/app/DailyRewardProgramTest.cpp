@@ -3,10 +3,9 @@
 // streak; the next start that day offers nothing.
 #include "gannet/support/GNImageCodecs.h"
 #include "src/profile/PlayerProfile.h"
-#include "src/util/DataInputStream.h"
-#include "src/util/DataOutputStream.h"
 #include "support/ProgramRun.h"
 #include "support/ReferenceImage.h"
+#include "support/SavedProfile.h"
 
 #include <gtest/gtest.h>
 
@@ -34,31 +33,6 @@ constexpr int kPopupShownFrame = 80;
 const char* const kCollectTap = "82 down 0 240 211\n83 up 0 240 211\n";
 // One second into the gold animation.
 constexpr int kGoldShownFrame = 93;
-
-// A profile read from a "user.sav" alone, written back the same way.
-class SavedPlayer : public kestrelmoor::PlayerProfile {
-public:
-    static SavedPlayer* read(const fs::path& path) {
-        auto* profile = new SavedPlayer();
-        auto* in = new kestrelmoor::DataInputStream();
-        if (in->initWithPath(path.string())) {
-            profile->load(in);
-        }
-        in->release();
-        return profile;
-    }
-    bool write(const fs::path& path) const {
-        auto* out = new kestrelmoor::DataOutputStream();
-        bool written = out->initWithPath(path.string());
-        if (written) {
-            writeUserFile(out, getPlayTime(), getSaveTime());
-            written = !out->hasFailed();
-            out->close();
-        }
-        out->release();
-        return written;
-    }
-};
 
 kmtest::ProgramRun runMenuFor(const fs::path& folder, const std::string& play, int frames, const fs::path& picture) {
     const fs::path input = folder / "play.txt";
@@ -115,7 +89,7 @@ TEST(DailyRewardProgramTest, YesterdaysPlayerCollectsFiftyGoldOnceToday) {
     // The first start answers the consent question; a profile made today is offered nothing.
     kmtest::ProgramRun run = runMenuFor(folder, kDeclineConsent, 75, folder / "first.png");
     ASSERT_EQ(run.exitCode, 0) << run.output;
-    SavedPlayer* profile = SavedPlayer::read(saved);
+    kmtest::SavedProfile* profile = kmtest::SavedProfile::read(saved);
     const int32_t startGold = profile->getGold();
     // The last reward a day ago, on the previous local day.
     const int64_t yesterday = (static_cast<int64_t>(std::time(nullptr)) - 86400) * 1000000;
@@ -144,7 +118,7 @@ TEST(DailyRewardProgramTest, YesterdaysPlayerCollectsFiftyGoldOnceToday) {
     }
     EXPECT_TRUE(kmtest::matchesReference("main_menu_daily_reward", pictureWithoutTexts(folder / "popup.png", texts),
                                          480, 320, 2));
-    SavedPlayer* offered = SavedPlayer::read(saved);
+    kmtest::SavedProfile* offered = kmtest::SavedProfile::read(saved);
     EXPECT_EQ(offered->getGold(), startGold) << "shown, not paid";
     offered->release();
 
@@ -153,7 +127,7 @@ TEST(DailyRewardProgramTest, YesterdaysPlayerCollectsFiftyGoldOnceToday) {
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_TRUE(kmtest::matchesReference("main_menu_daily_reward_gold", pictureWithoutTexts(folder / "gold.png", texts),
                                          480, 320, 2));
-    SavedPlayer* paid = SavedPlayer::read(saved);
+    kmtest::SavedProfile* paid = kmtest::SavedProfile::read(saved);
     EXPECT_EQ(paid->getGold(), startGold + 50);
     EXPECT_EQ(paid->getDailyRewardDay(), 1);
     EXPECT_FALSE(paid->isDailyRewardDue());
@@ -166,7 +140,7 @@ TEST(DailyRewardProgramTest, YesterdaysPlayerCollectsFiftyGoldOnceToday) {
     EXPECT_TRUE(kmtest::matchesReference(
         "main_menu", pictureWithoutTexts(folder / "again.png", {{190, 190, 350, 232}, {190, 243, 350, 285}}), 480,
         320, 2));
-    SavedPlayer* again = SavedPlayer::read(saved);
+    kmtest::SavedProfile* again = kmtest::SavedProfile::read(saved);
     EXPECT_EQ(again->getGold(), startGold + 50);
     EXPECT_EQ(again->getDailyRewardDay(), 1);
     again->release();

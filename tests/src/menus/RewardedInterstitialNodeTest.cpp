@@ -5,9 +5,7 @@
 
 #include "gannet/base/GNDirector.h"
 #include "gannet/base/GNRetained.h"
-#include "gannet/base/GNArray.h"
 #include "gannet/base/GNScheduler.h"
-#include "gannet/label_nodes/GNLabelTTF.h"
 #include "gannet/layers_scenes/GNScene.h"
 #include "gannet/platform/GNFileFolders.h"
 #include "gannet/sprite_nodes/GNSpriteFrameCache.h"
@@ -20,6 +18,7 @@
 #include "src/object/Message.h"
 #include "src/object/MessageAndTaskIds.h"
 #include "support/DrawnOnBlack.h"
+#include "support/HiddenText.h"
 #include "support/MapFixture.h"
 #include "support/ReferenceImage.h"
 
@@ -67,14 +66,6 @@ protected:
         }
         return panel;
     }
-    static void hideText(gannet::GNNode* node) {
-        if (dynamic_cast<gannet::GNLabelTTF*>(node)) {
-            node->setVisible(false);
-        }
-        for (gannet::GNNode* child : gannet::GNArrayElements<gannet::GNNode>(node->getChildren())) {
-            hideText(child);
-        }
-    }
     static void tick(float seconds) { gannet::GNDirector::sharedDirector()->getScheduler()->update(seconds); }
     static void send(int32_t id) {
         kestrelmoor::Message message(id, 0, 0);
@@ -110,7 +101,7 @@ TEST_F(RewardedInterstitialNodeTest, ItGrowsInAfterFiveSecondsAndStacksPlatesFor
     EXPECT_LT(panel->getRemainingTime(), 8.0f);
     EXPECT_NEAR(panel->getProgress()->getPercentage(), panel->getRemainingTime() * 10.0f, 0.01f);
     panel->setPosition(gannet::GNPoint(120.0f, 100.0f));
-    hideText(panel);
+    kmtest::hideText(panel);
     EXPECT_TRUE(kmtest::matchesReference("rewarded_video_panel", kmtest::drawnOnBlack(panelScene.get()), 480, 320, 2));
 }
 
