@@ -24,12 +24,14 @@
 #include "src/util/PauseCounters.h"
 #include "support/BattleFixture.h"
 #include "support/DrawnOnBlack.h"
+#include "support/HiddenText.h"
 #include "support/FreshProfile.h"
 #include "support/ReferenceImage.h"
 #include "support/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ctime>
 #include <random>
 #include <string>
@@ -133,17 +135,9 @@ protected:
         }
         return popup;
     }
-    static void hideText(gannet::GNNode* node) {
-        if (dynamic_cast<gannet::GNLabelTTF*>(node)) {
-            node->setVisible(false);
-        }
-        for (gannet::GNNode* child : gannet::GNArrayElements<gannet::GNNode>(node->getChildren())) {
-            hideText(child);
-        }
-    }
     static ::testing::AssertionResult looksAsStored(const char* picture) {
         gannet::GNNode* layer = kestrelmoor::NotificationManager::sharedInstance();
-        hideText(layer);
+        kmtest::hideText(layer);
         return kmtest::matchesReference(picture, kmtest::drawnOnBlack(layer), 480, 320, 2);
     }
 
@@ -316,9 +310,10 @@ TEST_F(DailyRewardNodeTest, TheVideoIsAskedForUntilItArrivesAndADismissedVideoGi
     EXPECT_FALSE(node->isCollectEnabled());
 }
 
-// Random answers of the daily video's module, delivered by the service to the glue and to an open panel:
-// a button stays pressable unless a video shows, the reward is paid once (twice the day's gold after a
-// finished video), and input and sound are free again at the end.
+// Random answers of the daily video's module, delivered by the service to the glue and to an open panel,
+// among offer-wall coins and the turn change's interstitial pacing: a button stays pressable unless a video
+// shows, the reward is paid once (twice the day's gold after a finished video), every pacing call ends with
+// one message 100, the gold is what was credited, and input and sound are free again at the end.
 TEST_F(DailyRewardNodeTest, RandomVideoAnswersAgainstAnOpenPanelPayOnceAndLeaveNothingPaused) {
     offerTheVideo();
     PlayerProfile* profile = PlayerProfile::sharedInstance();
@@ -330,6 +325,8 @@ TEST_F(DailyRewardNodeTest, RandomVideoAnswersAgainstAnOpenPanelPayOnceAndLeaveN
             mvutil::Framework::runMainThreadTasks();
         }
     };
+    kestrelmoor::LibraryDelegate* glue = kestrelmoor::LibraryDelegate::sharedInstance();
+    kmtest::MessageLog stepEnds({100});
     std::mt19937 random(20261218);
     const auto pick = [&random](int32_t count) { return static_cast<int32_t>(random() % static_cast<uint32_t>(count)); };
     int doubledRounds = 0;
@@ -337,13 +334,14 @@ TEST_F(DailyRewardNodeTest, RandomVideoAnswersAgainstAnOpenPanelPayOnceAndLeaveN
         SCOPED_TRACE(round);
         rewardClock() += kRewardDay;
         const int32_t before = profile->getGold();
-        const int32_t dayGold = profile->getDailyRewardAmount(profile->getDailyRewardDay() % 7 + 1);
         DailyRewardNode* node = makePanel();
         ASSERT_NE(node, nullptr);
+        const int32_t dayGold = profile->getDailyRewardAmount(node->getDay());
         ASSERT_NE(openPanel(node), nullptr);
         int32_t expected = 0;
-        for (int step = 0; step < 6 && !node->isCollected(); ++step) {
-            switch (pick(4)) {
+        int32_t coins = 0;
+        for (int step = 0; step < 8 && !node->isCollected(); ++step) {
+            switch (pick(6)) {
             case 0:
                 answer(mvutil::InterstitialManager::kRewardedReceived);
                 ASSERT_TRUE(node->isDoubleEnabled());
@@ -361,6 +359,23 @@ TEST_F(DailyRewardNodeTest, RandomVideoAnswersAgainstAnOpenPanelPayOnceAndLeaveN
                 }
                 answer(mvutil::InterstitialManager::kDismissed);
                 break;
+            case 3: {
+                const int32_t amount = pick(300) - 50;
+                glue->onCurrencyUpdate("Offerwall", amount);
+                coins += std::max(amount, 0);
+                break;
+            }
+            case 4: {
+                rewardClock() += pick(900);
+                const size_t endsBefore = stepEnds.entries.size();
+                glue->requestDefaultInterstitial();
+                // The service's answer comes in the next frame, as in the game's loop.
+                runFor(1.0f / 60.0f);
+                mvutil::Framework::runMainThreadTasks();
+                runFor(21.0f);
+                EXPECT_EQ(stepEnds.entries.size(), endsBefore + 1) << "one message 100 a step";
+                break;
+            }
             default:
                 runFor(3.1f);
                 break;
@@ -376,7 +391,7 @@ TEST_F(DailyRewardNodeTest, RandomVideoAnswersAgainstAnOpenPanelPayOnceAndLeaveN
         node->onGetItPressed();
         runFor(3.0f);
         answer(mvutil::InterstitialManager::kRewardedFinished, 50);
-        EXPECT_EQ(profile->getGold() - before, expected);
+        EXPECT_EQ(profile->getGold() - before, expected + coins);
         doubledRounds += expected == 2 * dayGold ? 1 : 0;
     }
     // Both endings came up.
