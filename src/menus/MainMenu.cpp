@@ -718,7 +718,6 @@ void MainMenu::showDailyRewardPopup() {
         unlockInput();
         return;
     }
-    popup->addConfirmButton([reward] { reward->close(); });
     popup->open();
 }
 

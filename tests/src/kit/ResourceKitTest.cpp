@@ -410,7 +410,8 @@ TEST_F(ResourceKitTest, StretchedPiecesJoinWithoutASeamOrAGap) {
         {"ButtonLongSmallBodySelect", kColumns}, {"ButtonLongSmallBodyPressed", kColumns},
         {"PlayerInfoBigMiddle", kColumns}, {"PlayerInfoMiddle", kColumns}, {"CurrencyInfoMiddle", kColumns},
         {"BigWingMiddle", kColumns}, {"ButtonRightExtention", kColumns}, {"MissionFrameGold1", kRows},
-        {"MissionFrameSilver2", kRows},
+        {"MissionFrameSilver2", kRows}, {"ButtonGreenLongBody", kColumns}, {"ButtonGreenLongBodySelect", kColumns},
+        {"ButtonGreenLongBodyPressed", kColumns}, {"WatchVideoPlate2", kRows},
     };
     // The last line of the first piece meets the first line of the second.
     const struct {
@@ -429,6 +430,11 @@ TEST_F(ResourceKitTest, StretchedPiecesJoinWithoutASeamOrAGap) {
         {"ButtonLongSmallEdgeLeftPressed", "ButtonLongSmallBodyPressed", kColumns},
         {"PlayerInfoBigEdge", "PlayerInfoBigMiddle", kColumns}, {"MissionFrameGoldTop1", "MissionFrameGold1", kRows},
         {"MissionFrameGold1", "MissionFrameGoldBottom1", kRows}, {"MissionFrameSilverTop2", "MissionFrameSilverBottom2", kRows},
+        {"ButtonGreenLongEdge", "ButtonGreenLongBody", kColumns},
+        {"ButtonGreenLongEdgeSelect", "ButtonGreenLongBodySelect", kColumns},
+        {"ButtonGreenLongEdgePressed", "ButtonGreenLongBodyPressed", kColumns},
+        {"WatchVideoPlate1", "WatchVideoPlate2", kRows}, {"WatchVideoPlate2", "WatchVideoPlate3", kRows},
+        {"WatchVideoPlate1", "WatchVideoPlate3", kRows},
     };
     constexpr int kTolerance = 3;
     for (const char* folder : {"gfx", "gfx-hd/gfx"}) {

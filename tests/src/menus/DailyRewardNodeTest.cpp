@@ -1,24 +1,42 @@
-// The daily reward's panel: the day of the streak it pays, paying once (twice the gold after the video),
-// and the video row's answers, among them a video closed before it finished.
+// The daily reward's panel drawn from the kit: the day of the streak it pays and lights, paying once (twice
+// the gold after the video), the video row's answers, among them a video closed before it finished, the
+// gold animation and the popup closing after it. Pictures hide text: fonts differ between machines.
 #include "src/menus/DailyRewardNode.h"
 
-#include "gannet/base/GNPoolManager.h"
+#include "gannet/base/GNArray.h"
 #include "gannet/base/GNRetained.h"
+#include "gannet/label_nodes/GNLabelTTF.h"
+#include "gannet/platform/GNFileFolders.h"
+#include "gannet/sprite_nodes/GNSpriteFrameCache.h"
+#include "gannet/support/GNFileUtils.h"
+#include "service/graphics/SpriteSheetLoader.h"
 #include "service/core/Framework.h"
 #include "service/interstitial/InterstitialConnector.h"
 #include "service/interstitial/InterstitialManager.h"
 #include "service/platform/InterstitialBackendAdColony.h"
 #include "service/virtualcurrency/VirtualCurrencyManager.h"
+#include "src/app/ResourceManager.h"
+#include "src/hud/NotificationManager.h"
+#include "src/menus/MenuButtonSpriteWithLabelAndIcon.h"
+#include "src/menus/Popup.h"
 #include "src/profile/PlayerProfile.h"
 #include "src/services/LibraryDelegate.h"
+#include "src/util/PauseCounters.h"
+#include "support/BattleFixture.h"
+#include "support/DrawnOnBlack.h"
+#include "support/HiddenText.h"
 #include "support/FreshProfile.h"
-#include "support/ResourceFolders.h"
+#include "support/ReferenceImage.h"
 #include "support/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ctime>
+#include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -43,11 +61,19 @@ public:
     void showInterstitial() override {}
 };
 
-class DailyRewardNodeTest : public testing::Test {
+class DailyRewardNodeTest : public kmtest::BattleFixture {
 protected:
-    DailyRewardNodeTest() { tzset(); }
     void SetUp() override {
-        gannet::GNPoolManager::sharedPoolManager()->push();
+        tzset();
+        BattleFixture::SetUp();
+        // The kit in the low resolution set, its own frames only.
+        gannet::GNFileUtils::purgeFileUtils();
+        gannet::gnSetResourceRootPath(KM_RESOURCE_KIT_DIR);
+        gannet::GNSpriteFrameCache::purgeSharedSpriteFrameCache();
+        kestrelmoor::ResourceManager::purgeSharedInstance();
+        for (const char* sheet : {"gfx/hudGlobal", "gfx/hudMenu"}) {
+            ASSERT_TRUE(mvutil::loadSpriteSheet(sheet, 0)) << sheet;
+        }
         mvutil::Framework::startOnce();
         purgeServices();
         kmtest::purgeProfile();
@@ -55,10 +81,16 @@ protected:
         PlayerProfile::setClock([] { return rewardClock() * 1000000; });
     }
     void TearDown() override {
+        runFor(1.0f);
+        // Panels outside a scene keep their actions, which hold them, until cleaned up.
+        for (auto& panel : panels) {
+            panel->cleanup();
+        }
+        panels.clear();
         purgeServices();
         kmtest::purgeProfile();
         PlayerProfile::setClock(nullptr);
-        gannet::GNPoolManager::purgePoolManager();
+        BattleFixture::TearDown();
     }
     static void purgeServices() {
         kestrelmoor::LibraryDelegate::purgeSharedInstance();
@@ -80,22 +112,49 @@ protected:
         kestrelmoor::LibraryDelegate::sharedInstance();
     }
     // Opens a panel, takes the plain reward, and answers the gold it paid.
-    static int32_t collectToday(int32_t* day = nullptr) {
+    int32_t collectToday(int32_t* day = nullptr) {
         PlayerProfile* profile = PlayerProfile::sharedInstance();
         const int32_t before = profile->getGold();
-        DailyRewardNode* node = DailyRewardNode::create(nullptr);
+        DailyRewardNode* node = makePanel();
+        if (!node) {
+            ADD_FAILURE() << "no panel";
+            return 0;
+        }
         if (day) {
             *day = node->getDay();
         }
-        node->close();
+        node->onGetItPressed();
         return profile->getGold() - before;
     }
+    // The panel in an open large popup, grown in.
+    static Popup* openPanel(DailyRewardNode* node) {
+        Popup* popup = node ? Popup::createLarge(node) : nullptr;
+        if (popup) {
+            popup->open(true);
+            runFor(0.8f);
+        }
+        return popup;
+    }
+    static ::testing::AssertionResult looksAsStored(const char* picture) {
+        gannet::GNNode* layer = kestrelmoor::NotificationManager::sharedInstance();
+        kmtest::hideText(layer);
+        return kmtest::matchesReference(picture, kmtest::drawnOnBlack(layer), 480, 320, 2);
+    }
 
+    // A new panel, cleaned up at the end of the test.
+    DailyRewardNode* makePanel(DailyRewardNode::Closed closed = nullptr) {
+        DailyRewardNode* node = DailyRewardNode::create(std::move(closed));
+        if (node) {
+            panels.emplace_back(node);
+        }
+        return node;
+    }
+
+    std::vector<gannet::GNRetained<DailyRewardNode>> panels;
     struct ZoneReset {
         ~ZoneReset() { tzset(); }
     } zoneReset;
     kmtest::ScopedEnvironment zone{"TZ", "XST-2"};
-    kmtest::ResourceFolders folders;
 };
 
 TEST_F(DailyRewardNodeTest, ConsecutiveDaysWalkTheStreakAndAMissedDayStartsItAgain) {
@@ -147,33 +206,63 @@ TEST_F(DailyRewardNodeTest, TheRewardIsPaidOnceAndDoubledAfterTheVideo) {
     collectToday();
     rewardClock() += kRewardDay;
     const int32_t before = profile->getGold();
-    DailyRewardNode* node = DailyRewardNode::create(nullptr);
+    DailyRewardNode* node = makePanel();
     ASSERT_EQ(node->getDay(), 3);
     node->collectReward(true);
     node->onGetItPressed();
     node->onRewardedInterstitialFinished("AdColonyDailyRewardInterstitial", 10);
-    node->close();
     EXPECT_EQ(profile->getGold(), before + 150);
     EXPECT_TRUE(node->isCollected());
     EXPECT_FALSE(node->isCollectEnabled());
 }
 
-TEST_F(DailyRewardNodeTest, ClosingPassesOnceToTheOwner) {
+TEST_F(DailyRewardNodeTest, SevenFramesWithTodayLitThenTheGoldAnimationClosesThePopupAndTellsTheOwnerOnce) {
+    rewardClock() += kRewardDay;
+    const int32_t startGold = PlayerProfile::sharedInstance()->getGold();
     int closes = 0;
-    DailyRewardNode* node = DailyRewardNode::create([&closes] { ++closes; });
-    node->close();
-    node->close();
+    DailyRewardNode* node = makePanel([&closes] { ++closes; });
+    ASSERT_NE(node, nullptr);
+    ASSERT_EQ(node->getDayFrames().size(), 7u);
+    for (size_t j = 0; j < 7; ++j) {
+        SCOPED_TRACE(j + 1);
+        gannet::GNSprite* frame = node->getDayFrames()[j].get();
+        EXPECT_EQ(frame->getTag(), static_cast<int>(j + 1));
+        // Today's and earlier days' texts are white, later ones grey; today's gold pulses.
+        for (gannet::GNNode* child : gannet::GNArrayElements<gannet::GNNode>(frame->getChildren())) {
+            if (auto* text = dynamic_cast<gannet::GNLabelTTF*>(child)) {
+                EXPECT_EQ(text->getColor().g, j == 0 ? 255 : 180);
+            }
+        }
+        EXPECT_EQ(frame->getChildByTag(DailyRewardNode::kGoldIconTag)->numberOfRunningActions(), j == 0 ? 1u : 0u);
+    }
+    Popup* popup = openPanel(node);
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(looksAsStored("daily_reward_panel"));
+
+    node->onGetItPressed();
+    runFor(1.0f);
+    EXPECT_TRUE(looksAsStored("daily_reward_collected"));
+    node->onGetItPressed();
+    EXPECT_EQ(closes, 0);
+    runFor(1.9f);
     EXPECT_EQ(closes, 1);
+    EXPECT_TRUE(popup->isClosing());
+    node->onRewardAnimationFinished();
+    EXPECT_EQ(closes, 1);
+    EXPECT_EQ(PlayerProfile::sharedInstance()->getGold() - startGold, 50);
 }
 
 TEST_F(DailyRewardNodeTest, WithoutTheVideoNetworkThereIsNoVideoRow) {
-    DailyRewardNode* node = DailyRewardNode::create(nullptr);
+    DailyRewardNode* node = makePanel();
     EXPECT_FALSE(node->hasVideoRow());
     EXPECT_EQ(node->getActionByTag(49), nullptr);
     node->onRewardedInterstitialReceived("AdColonyDailyRewardInterstitial", 0);
     EXPECT_FALSE(node->isDoubleEnabled());
     node->onDoublePressed();
     EXPECT_TRUE(node->isCollectEnabled());
+    // Alone, the collect button starts at a quarter of the width.
+    EXPECT_FLOAT_EQ(node->getCollectButton()->getPositionX(), node->getContentSize().width * 0.25f);
+    EXPECT_FLOAT_EQ(node->getCollectButton()->getAnchorPoint().x, 0.0f);
 }
 
 TEST_F(DailyRewardNodeTest, TheVideoIsAskedForUntilItArrivesAndADismissedVideoGivesTheButtonsBack) {
@@ -181,9 +270,15 @@ TEST_F(DailyRewardNodeTest, TheVideoIsAskedForUntilItArrivesAndADismissedVideoGi
     PlayerProfile* profile = PlayerProfile::sharedInstance();
     rewardClock() += kRewardDay;
     const int32_t before = profile->getGold();
-    gannet::GNRetained<DailyRewardNode> node(DailyRewardNode::create(nullptr));
+    DailyRewardNode* node = makePanel();
     ASSERT_TRUE(node->hasVideoRow());
     EXPECT_FALSE(node->isDoubleEnabled());
+    // The double button at the left, the collect button at the right, each the other's neighbour.
+    EXPECT_FLOAT_EQ(node->getDoubleButton()->getPositionX(), 2.5f);
+    EXPECT_FLOAT_EQ(node->getCollectButton()->getPositionX(), node->getContentSize().width - 2.5f);
+    EXPECT_EQ(node->getCollectButton()->getUpNeighbor(), node->getDoubleButton());
+    EXPECT_EQ(node->getButtons().size(), 2u);
+    EXPECT_NE(node->getDoubleButton()->getChildByTag(DailyRewardNode::kFirstDotTag), nullptr);
     EXPECT_NE(node->getActionByTag(49), nullptr);
 
     // Answers for other modules change nothing; a failure asks again later.
@@ -196,6 +291,7 @@ TEST_F(DailyRewardNodeTest, TheVideoIsAskedForUntilItArrivesAndADismissedVideoGi
     node->onRewardedInterstitialReceived("AdColonyDailyRewardInterstitial", 0);
     EXPECT_EQ(node->getActionByTag(49), nullptr);
     EXPECT_TRUE(node->isDoubleEnabled());
+    EXPECT_EQ(node->getDoubleButton()->getChildByTag(DailyRewardNode::kFirstDotTag), nullptr);
     node->onDoublePressed();
     EXPECT_FALSE(node->isCollectEnabled());
     EXPECT_FALSE(node->isDoubleEnabled());
@@ -212,7 +308,97 @@ TEST_F(DailyRewardNodeTest, TheVideoIsAskedForUntilItArrivesAndADismissedVideoGi
     node->onInterstitialDismissed("AdColonyDailyRewardInterstitial");
     EXPECT_EQ(profile->getGold(), before + 100);
     EXPECT_FALSE(node->isCollectEnabled());
-    node->close();
+}
+
+// Random answers of the daily video's module, delivered by the service to the glue and to an open panel,
+// among offer-wall coins and the turn change's interstitial pacing: a button stays pressable unless a video
+// shows, the reward is paid once (twice the day's gold after a finished video), every pacing call ends with
+// one message 100, the gold is what was credited, and input and sound are free again at the end.
+TEST_F(DailyRewardNodeTest, RandomVideoAnswersAgainstAnOpenPanelPayOnceAndLeaveNothingPaused) {
+    offerTheVideo();
+    PlayerProfile* profile = PlayerProfile::sharedInstance();
+    mvutil::InterstitialManager* interstitials = mvutil::InterstitialManager::sharedInstance();
+    // The service's own reports (a video shown while none is loaded is reported closed) come after.
+    const auto answer = [interstitials](int32_t code, int32_t amount = 0, bool thenQueued = true) {
+        interstitials->onNativeMessage(code, "AdColonyDailyRewardInterstitial", {std::to_string(amount)});
+        if (thenQueued) {
+            mvutil::Framework::runMainThreadTasks();
+        }
+    };
+    kestrelmoor::LibraryDelegate* glue = kestrelmoor::LibraryDelegate::sharedInstance();
+    kmtest::MessageLog stepEnds({100});
+    std::mt19937 random(20261218);
+    const auto pick = [&random](int32_t count) { return static_cast<int32_t>(random() % static_cast<uint32_t>(count)); };
+    int doubledRounds = 0;
+    for (int round = 0; round < 12; ++round) {
+        SCOPED_TRACE(round);
+        rewardClock() += kRewardDay;
+        const int32_t before = profile->getGold();
+        DailyRewardNode* node = makePanel();
+        ASSERT_NE(node, nullptr);
+        const int32_t dayGold = profile->getDailyRewardAmount(node->getDay());
+        ASSERT_NE(openPanel(node), nullptr);
+        int32_t expected = 0;
+        int32_t coins = 0;
+        for (int step = 0; step < 8 && !node->isCollected(); ++step) {
+            switch (pick(6)) {
+            case 0:
+                answer(mvutil::InterstitialManager::kRewardedReceived);
+                ASSERT_TRUE(node->isDoubleEnabled());
+                break;
+            case 1:
+                answer(mvutil::InterstitialManager::kFailedToReceive, 1);
+                break;
+            case 2:
+                // The video shows when it can; it ends watched or closed early.
+                node->onDoublePressed();
+                answer(mvutil::InterstitialManager::kPresent, 0, false);
+                if (pick(2) == 0 && !node->isCollectEnabled()) {
+                    answer(mvutil::InterstitialManager::kRewardedFinished, pick(100), false);
+                    expected = 2 * dayGold;
+                }
+                answer(mvutil::InterstitialManager::kDismissed);
+                break;
+            case 3: {
+                const int32_t amount = pick(300) - 50;
+                glue->onCurrencyUpdate("Offerwall", amount);
+                coins += std::max(amount, 0);
+                break;
+            }
+            case 4: {
+                rewardClock() += pick(900);
+                const size_t endsBefore = stepEnds.entries.size();
+                glue->requestDefaultInterstitial();
+                // The service's answer comes in the next frame, as in the game's loop.
+                runFor(1.0f / 60.0f);
+                mvutil::Framework::runMainThreadTasks();
+                runFor(21.0f);
+                EXPECT_EQ(stepEnds.entries.size(), endsBefore + 1) << "one message 100 a step";
+                break;
+            }
+            default:
+                runFor(3.1f);
+                break;
+            }
+            EXPECT_TRUE(node->isCollected() || node->isCollectEnabled()) << "a button is left to press";
+        }
+        if (!node->isCollected()) {
+            node->onGetItPressed();
+            expected = dayGold;
+        }
+        // Later answers and presses pay nothing more.
+        answer(mvutil::InterstitialManager::kRewardedFinished, 50);
+        node->onGetItPressed();
+        runFor(3.0f);
+        answer(mvutil::InterstitialManager::kRewardedFinished, 50);
+        EXPECT_EQ(profile->getGold() - before, expected + coins);
+        doubledRounds += expected == 2 * dayGold ? 1 : 0;
+    }
+    // Both endings came up.
+    EXPECT_GT(doubledRounds, 0);
+    EXPECT_LT(doubledRounds, 12);
+    EXPECT_FALSE(kestrelmoor::isInputManagerPaused());
+    EXPECT_FALSE(kestrelmoor::isAudioPaused());
 }
 
 } // namespace

@@ -31,6 +31,7 @@
 #include "src/util/PauseCounters.h"
 #include "support/AnalyticsHits.h"
 #include "support/BattleFixture.h"
+#include "support/DailyRewardFrames.h"
 #include "support/FreshProfile.h"
 #include "support/LevelSelectionLevels.h"
 #include "support/LevelSelectionKit.h"
@@ -58,6 +59,7 @@ protected:
         mvutil::Framework::startOnce();
         loadDescription(kmtest::kSelectionLevels);
         kmtest::addLevelSelectionFrames();
+        kmtest::addDailyRewardFrames();
         moorshare::ArmyData armies;
         armies.firstFactionShortName = "US";
         armies.secondFactionShortName = "JP";
@@ -233,9 +235,12 @@ TEST_F(MainMenuTest, TheEntryBlockEndsBeforeTheIntroIsOverAndAStartUpPopupHoldsO
         } else {
             auto* reward = dynamic_cast<DailyRewardNode*>(popup->getContent());
             ASSERT_NE(reward, nullptr);
-            reward->close();
+            // Collecting pays at once; the popup closes after the gold animation.
+            reward->onGetItPressed();
             EXPECT_FALSE(profile->isDailyRewardDue());
-            popup->close();
+            runSeconds(2.7f);
+            EXPECT_TRUE(isInputBlocked());
+            runSeconds(0.2f);
         }
         EXPECT_FALSE(isInputBlocked());
         runSeconds(1.0f);
@@ -574,9 +579,8 @@ TEST_F(MainMenuTest, ASignInBeforeTheCloudQuestionWasAnsweredAsksItThenGoesOnWit
     runSeconds(1.6f);
     ASSERT_NE(topPopup(), nullptr);
     EXPECT_NE(dynamic_cast<DailyRewardNode*>(topPopup()->getContent()), nullptr);
-    dynamic_cast<DailyRewardNode*>(topPopup()->getContent())->close();
-    topPopup()->close();
-    runSeconds(1.0f);
+    dynamic_cast<DailyRewardNode*>(topPopup()->getContent())->onGetItPressed();
+    runSeconds(3.5f);
     PlayerProfile::setClock(nullptr);
 
     menu->onLoginSuccess("", nullptr);

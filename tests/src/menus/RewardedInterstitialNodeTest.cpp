@@ -1,18 +1,26 @@
-// The timed video offer: it grows in after 5 s, counts down only while nothing covers the game, hides
-// with the game's turn changes and sequences, and says once that it is gone.
+// The timed video offer drawn from the kit: it grows in after 5 s, counts down only while nothing covers
+// the game, hides with the game's turn changes and sequences, and says once that it is gone. Pictures hide
+// text: fonts differ between machines.
 #include "src/menus/RewardedInterstitialNode.h"
 
 #include "gannet/base/GNDirector.h"
 #include "gannet/base/GNRetained.h"
 #include "gannet/base/GNScheduler.h"
 #include "gannet/layers_scenes/GNScene.h"
+#include "gannet/platform/GNFileFolders.h"
+#include "gannet/sprite_nodes/GNSpriteFrameCache.h"
+#include "gannet/support/GNFileUtils.h"
+#include "service/graphics/SpriteSheetLoader.h"
+#include "service/l10n/Language.h"
 #include "src/menus/MenuButtonSprite.h"
 #include "src/object/GameEventDispatcher.h"
 #include "src/object/IGameEventReceiver.h"
 #include "src/object/Message.h"
 #include "src/object/MessageAndTaskIds.h"
+#include "support/DrawnOnBlack.h"
+#include "support/HiddenText.h"
 #include "support/MapFixture.h"
-#include "support/PlaceholderMapFrames.h"
+#include "support/ReferenceImage.h"
 
 #include <gtest/gtest.h>
 
@@ -34,14 +42,12 @@ class RewardedInterstitialNodeTest : public kmtest::MapFixture {
 protected:
     void SetUp() override {
         MapFixture::SetUp();
-        for (const char* name : {"WatchVideoPlate1", "WatchVideoPlate2", "WatchVideoPlate3"}) {
-            kmtest::addSizedFrame(name, 240.0f, 20.0f);
-        }
-        kmtest::addSizedFrame("WatchVideoBarEmpty", 200.0f, 10.0f);
-        kmtest::addSizedFrame("IconGoldFreeButton", 24.0f, 24.0f);
-        for (const char* name : {"ButtonGreen", "ButtonGreenPressed"}) {
-            kmtest::addSizedFrame(name, 80.0f, 40.0f);
-        }
+        // The kit in the low resolution set.
+        gannet::GNFileUtils::purgeFileUtils();
+        gannet::gnSetResourceRootPath(KM_RESOURCE_KIT_DIR);
+        gannet::GNSpriteFrameCache::purgeSharedSpriteFrameCache();
+        ASSERT_TRUE(mvutil::loadSpriteSheet("gfx/hudGlobal", 0));
+        mvutil::Language::addEntry("T_VIDEO_TEXT", "Watch a short video and get free gold!");
         panelScene = gannet::GNScene::create();
         panelScene->onEnter();
     }
@@ -49,6 +55,8 @@ protected:
         panelScene->onExit();
         panelScene->removeAllChildrenWithCleanup(true);
         panelScene.reset();
+        gannet::GNFileUtils::purgeFileUtils();
+        gannet::gnSetResourceRootPath("");
         MapFixture::TearDown();
     }
     RewardedInterstitialNode* place(float seconds) {
@@ -77,7 +85,8 @@ TEST_F(RewardedInterstitialNodeTest, ItGrowsInAfterFiveSecondsAndStacksPlatesFor
     RewardedInterstitialNode* panel = place(10.0f);
     ASSERT_NE(panel, nullptr);
     EXPECT_FLOAT_EQ(panel->getScale(), 0.0f);
-    EXPECT_GE(panel->getContentSize().height, 40.0f);
+    // The kit's plates are 24 points high at top and bottom: the text needs middle plates too.
+    EXPECT_GT(panel->getContentSize().height, 48.0f);
     tick(0.0f);
     tick(4.9f);
     EXPECT_FLOAT_EQ(panel->getScale(), 0.0f);
@@ -85,6 +94,15 @@ TEST_F(RewardedInterstitialNodeTest, ItGrowsInAfterFiveSecondsAndStacksPlatesFor
     tick(0.5f);
     EXPECT_FLOAT_EQ(panel->getScale(), 1.0f);
     EXPECT_GT(panel->getRemainingTime(), 9.0f) << "the countdown only starts once it has grown";
+    ASSERT_NE(panel->getProgress(), nullptr);
+
+    // The bar shows the share of the time left.
+    tick(2.0f);
+    EXPECT_LT(panel->getRemainingTime(), 8.0f);
+    EXPECT_NEAR(panel->getProgress()->getPercentage(), panel->getRemainingTime() * 10.0f, 0.01f);
+    panel->setPosition(gannet::GNPoint(120.0f, 100.0f));
+    kmtest::hideText(panel);
+    EXPECT_TRUE(kmtest::matchesReference("rewarded_video_panel", kmtest::drawnOnBlack(panelScene.get()), 480, 320, 2));
 }
 
 TEST_F(RewardedInterstitialNodeTest, ANoughtDurationDisappearsOnItsFirstCountdownWithOneMessage) {
