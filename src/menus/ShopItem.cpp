@@ -1,5 +1,6 @@
 #include "src/menus/ShopItem.h"
 
+#include "brisquell/actions/LambdaAction.h"
 #include "gannet/actions/GNDelayTime.h"
 #include "gannet/actions/GNFadeTo.h"
 #include "gannet/actions/GNRepeatForever.h"
@@ -24,6 +25,8 @@
 #include "src/services/PurchaseDelegate.h"
 #include "src/util/FontTable.h"
 #include "src/util/PauseCounters.h"
+
+#include <algorithm>
 
 namespace kestrelmoor {
 
@@ -121,10 +124,7 @@ bool ShopItem::initWithItem(const ShopItemData& row, ShopScene* owner) {
     mPriceLabel->setPosition(gannet::GNPoint(buttonSize.width / 2.0f, buttonSize.height * 0.58f));
     mBuyButton->addChild(mPriceLabel.get());
     if (row.identifier == ITEM_GOLD_LIKE) {
-        // One point is the smallest size a label has; below it nothing would ever fit.
-        while (mPriceLabel->getContentSize().width > buttonSize.width * 0.8f && mPriceLabel->getFontSize() > 1.0f) {
-            mPriceLabel->setFontSize(mPriceLabel->getFontSize() - 1.0f);
-        }
+        shrinkToWidth(mPriceLabel.get(), buttonSize.width * 0.8f);
     }
 
     GameEventDispatcher::sharedInstance()->addReceiver(this, kRewardedVideoPurchaseEvent, 0);
@@ -132,6 +132,13 @@ bool ShopItem::initWithItem(const ShopItemData& row, ShopScene* owner) {
         mBuyButton->setVisible(false);
     }
     return true;
+}
+
+void ShopItem::shrinkToWidth(gannet::GNLabelTTF* label, float width) {
+    // One point is the floor: a text that never fits would otherwise shrink below nothing.
+    while (label->getContentSize().width > width && label->getFontSize() > 1.0f) {
+        label->setFontSize(std::max(1.0f, label->getFontSize() - 1.0f));
+    }
 }
 
 bool ShopItem::isControllerConnected() {
@@ -184,8 +191,11 @@ void ShopItem::showProgress() {
         auto* blink = gannet::GNRepeatForever::create(gannet::GNSequence::create(
             gannet::GNFadeTo::create(kDotBlinkSeconds, 255), gannet::GNFadeTo::create(kDotBlinkSeconds, 0),
             gannet::GNDelayTime::create(kDotBlinkSeconds), nullptr));
+        // An endless action cannot end a sequence: the wait starts it instead.
+        gannet::GNRetained<gannet::GNAction> kept(blink);
         dot->runAction(gannet::GNSequence::createWithTwoActions(
-            gannet::GNDelayTime::create(static_cast<float>(i + 1) * kDotStaggerSeconds), blink));
+            gannet::GNDelayTime::create(static_cast<float>(i + 1) * kDotStaggerSeconds),
+            brisquell::LambdaAction::create([dot, kept] { dot->runAction(kept.get()); })));
     }
 }
 

@@ -36,6 +36,9 @@ public:
     // The text the buy button shows for a row, given the store's price text (empty when the store has none).
     static std::string buttonText(const ShopItemData& row, const std::string& storePrice);
 
+    // Lowers the font size a point at a time while the label is wider than the width, down to one point.
+    static void shrinkToWidth(gannet::GNLabelTTF* label, float width);
+
     void onItemPressed();
     void showProgress();
     // False when the dots were not shown.

@@ -269,10 +269,14 @@ void ShopScrollLayer::scrollToColumn(int index, float duration) {
         return;
     }
     if (duration <= 0.3f) {
-        SoundSystem::sharedInstance()->playSound("sfx_menu_swipe_1");
+        playStepSound("sfx_menu_swipe_1");
     } else if (duration <= 0.5f) {
-        SoundSystem::sharedInstance()->playSound("sfx_menu_swipe_2");
+        playStepSound("sfx_menu_swipe_2");
     }
+}
+
+void ShopScrollLayer::playStepSound(const char* name) {
+    SoundSystem::sharedInstance()->playSound(name);
 }
 
 void ShopScrollLayer::update(float /*dt*/) {

@@ -48,7 +48,7 @@ public:
     int getColumnCount() const { return static_cast<int>(mColumns.size()); }
     int getVisibleColumns() const { return mVisibleColumns; }
     int getCurrentColumn() const { return mCurrentColumn; }
-    int getItemCount() const { return mItemCount; }
+    int getOfferCount() const { return mItemCount; }
     int getPlateCountUsed() const { return mPlateCount; }
     bool areArrowsEnabled() const { return mArrowsEnabled; }
     float getReferenceX() const { return mReferenceX; }
@@ -65,10 +65,13 @@ public:
     void gnTouchMoved(gannet::GNTouch* touch, gannet::GNEvent* event) override;
     void gnTouchEnded(gannet::GNTouch* touch, gannet::GNEvent* event) override;
 
+protected:
+    bool initWithOwner(ShopScene* owner, float viewHeight);
+    virtual void playStepSound(const char* name);
+
 private:
     static constexpr int kArrowsTag = 7301;
 
-    bool initWithOwner(ShopScene* owner, float viewHeight);
     void addPlates(float rowOffset, float viewHeight, float columnWidth);
     float columnCentreX(int index) const;
     int nearestColumn() const;
