@@ -18,10 +18,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class StoredProfile : public kestrelmoor::PlayerProfile {
+class ShopPlayerFile : public kestrelmoor::PlayerProfile {
 public:
     static int32_t goldIn(const fs::path& data) {
-        auto* profile = new StoredProfile();
+        auto* profile = new ShopPlayerFile();
         auto* in = new kestrelmoor::DataInputStream();
         if (in->initWithPath((data / kestrelmoor::PlayerProfile::kUserFileName).string())) {
             profile->load(in);
@@ -85,7 +85,7 @@ TEST(ShopProgramTest, FromTheSelectionAnApprovedPackAndTheLikeOfferPayTheirGoldO
                                    "--frames 200 --data-dir '" + (folder / "plain").string() + "'");
     ASSERT_EQ(plain.exitCode, 0) << plain.output;
     expectShop(folder / "plain.png");
-    const int32_t startGold = StoredProfile::goldIn(folder / "plain");
+    const int32_t startGold = ShopPlayerFile::goldIn(folder / "plain");
 
     const fs::path data = folder / "data";
     fs::create_directories(data / "store");
@@ -95,7 +95,7 @@ TEST(ShopProgramTest, FromTheSelectionAnApprovedPackAndTheLikeOfferPayTheirGoldO
     kmtest::ProgramRun bought = run(folder, "bought", std::string(kConsent) + kIntoShop + kBuy,
                                     "--frames 200 --data-dir '" + data.string() + "'");
     ASSERT_EQ(bought.exitCode, 0) << bought.output;
-    EXPECT_EQ(StoredProfile::goldIn(data), startGold + 125000 + 1000);
+    EXPECT_EQ(ShopPlayerFile::goldIn(data), startGold + 125000 + 1000);
     const std::string page = "Opening \"https://facebook.kestrelmoor.invalid/kestrelmoor\"";
     const size_t first = bought.output.find(page);
     EXPECT_NE(first, std::string::npos) << bought.output;
