@@ -27,6 +27,7 @@
 #include "src/menus/MainMenu.h"
 #include "src/menus/MenuBackground.h"
 #include "src/menus/MenuButtonSprite.h"
+#include "src/menus/MenuCorners.h"
 #include "src/menus/MenuStatusBarTop.h"
 #include "src/menus/ShopScrollLayer.h"
 #include "src/object/GameEventDispatcher.h"
@@ -165,30 +166,7 @@ void ShopScene::buildHeader() {
 }
 
 void ShopScene::buildCorners() {
-    const gannet::GNSize window = windowSize();
-    struct Corner {
-        gannet::GNPoint anchor;
-        gannet::GNPoint position;
-        bool flipX;
-        bool flipY;
-    } corners[] = {{{0.0f, 1.0f}, {0.0f, window.height}, false, false},
-                   {{1.0f, 1.0f}, {window.width, window.height}, true, false},
-                   {{0.0f, 0.0f}, {0.0f, 0.0f}, false, true},
-                   {{1.0f, 0.0f}, {window.width, 0.0f}, true, true}};
-    for (const Corner& corner : corners) {
-        gannet::GNSprite* gradient = frameSprite("menuGradient");
-        const gannet::GNSize size = gradient->getContentSize();
-        if (size.width > 0.0f && size.height > 0.0f) {
-            gradient->setScaleX(window.width / 2.0f / size.width);
-            gradient->setScaleY(window.height / 2.0f / size.height);
-        }
-        gradient->setBlendFunc(gannet::gnBlendFunc{GL_DST_COLOR, GL_ONE_MINUS_SRC_ALPHA});
-        gradient->setAnchorPoint(corner.anchor);
-        gradient->setPosition(corner.position);
-        gradient->setFlipX(corner.flipX);
-        gradient->setFlipY(corner.flipY);
-        addChild(gradient);
-    }
+    MenuCorners::addTo(this, 0);
 }
 
 void ShopScene::buildArrows() {

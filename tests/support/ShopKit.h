@@ -6,6 +6,7 @@
 
 #include "service/billing/BillingManager.h"
 #include "service/core/Framework.h"
+#include "src/app/SharedData.h"
 #include "src/object/Context.h"
 #include "src/object/GameEventDispatcher.h"
 #include "src/object/IGameEventReceiver.h"
@@ -98,6 +99,46 @@ protected:
 
     RecordingUrlOpener opener;
     ScopedSeam<mvinternal::UrlOpener> openerSeam{&opener};
+};
+
+// The selection's levels and frames with the shop's, on the fixture's director, the input free.
+class ShopSceneFixture : public BattleFixture {
+protected:
+    void SetUp() override {
+        BattleFixture::SetUp();
+        loadDescription(kSelectionLevels);
+        addLevelSelectionFrames();
+        addShopFrames();
+        addSmallPopupFrames();
+        moorshare::ArmyData armies;
+        armies.firstFactionShortName = "US";
+        armies.secondFactionShortName = "JP";
+        moorshare::SharedData::sharedInstance()->setArmyData(armies);
+        kestrelmoor::resetInputBlock();
+        kestrelmoor::PurchaseDelegate::purgeSharedInstance();
+    }
+    void TearDown() override {
+        kestrelmoor::PurchaseDelegate::purgeSharedInstance();
+        while (kestrelmoor::isInputManagerPaused()) {
+            kestrelmoor::resumeInputManager();
+        }
+        kestrelmoor::resetInputBlock();
+        purgeProfile();
+        moorshare::SharedData::purgeSharedInstance();
+        BattleFixture::TearDown();
+        removeLevelSelectionTextures();
+    }
+    static gannet::GNScene* running() { return gannet::GNDirector::sharedDirector()->getRunningScene(); }
+    // The scene replaces the running one (or starts the director) and has entered after two frames.
+    void show(gannet::GNScene* scene) {
+        ASSERT_NE(scene, nullptr);
+        if (running()) {
+            gannet::GNDirector::sharedDirector()->replaceScene(scene);
+        } else {
+            gannet::GNDirector::sharedDirector()->runWithScene(scene);
+        }
+        runFrames(2);
+    }
 };
 
 } // namespace kmtest

@@ -29,40 +29,8 @@ using namespace kestrelmoor;
 
 namespace {
 
-class ShopSceneTest : public kmtest::BattleFixture {
+class ShopSceneTest : public kmtest::ShopSceneFixture {
 protected:
-    void SetUp() override {
-        BattleFixture::SetUp();
-        loadDescription(kmtest::kSelectionLevels);
-        kmtest::addLevelSelectionFrames();
-        kmtest::addShopFrames();
-        kmtest::addSmallPopupFrames();
-        moorshare::ArmyData armies;
-        armies.firstFactionShortName = "US";
-        armies.secondFactionShortName = "JP";
-        moorshare::SharedData::sharedInstance()->setArmyData(armies);
-        resetInputBlock();
-    }
-    void TearDown() override {
-        resetInputBlock();
-        while (isInputManagerPaused()) {
-            resumeInputManager();
-        }
-        kmtest::purgeProfile();
-        moorshare::SharedData::purgeSharedInstance();
-        BattleFixture::TearDown();
-        kmtest::removeLevelSelectionTextures();
-    }
-    static gannet::GNScene* running() { return gannet::GNDirector::sharedDirector()->getRunningScene(); }
-    void show(gannet::GNScene* scene) {
-        ASSERT_NE(scene, nullptr);
-        if (running()) {
-            gannet::GNDirector::sharedDirector()->replaceScene(scene);
-        } else {
-            gannet::GNDirector::sharedDirector()->runWithScene(scene);
-        }
-        runFrames(2);
-    }
     void runSeconds(float seconds) { runFrames(static_cast<int>(seconds * 60.0f) + 1); }
     static bool showsIcon(ShopScene* shop, const char* frame) {
         for (const auto& component : shop->getBackButton()->getComponents()) {

@@ -28,45 +28,15 @@ using namespace kestrelmoor;
 
 namespace {
 
-class ShopSoakTest : public kmtest::BattleFixture {
+class ShopSoakTest : public kmtest::ShopSceneFixture {
 protected:
-    void SetUp() override {
-        BattleFixture::SetUp();
-        loadDescription(kmtest::kSelectionLevels);
-        kmtest::addLevelSelectionFrames();
-        kmtest::addShopFrames();
-        kmtest::addSmallPopupFrames();
-        moorshare::ArmyData armies;
-        armies.firstFactionShortName = "US";
-        armies.secondFactionShortName = "JP";
-        moorshare::SharedData::sharedInstance()->setArmyData(armies);
-        resetInputBlock();
-        PurchaseDelegate::purgeSharedInstance();
-    }
     void TearDown() override {
         fingers.reset();
-        PurchaseDelegate::purgeSharedInstance();
         LibraryDelegate::purgeSharedInstance();
-        while (isInputManagerPaused()) {
-            resumeInputManager();
-        }
-        resetInputBlock();
-        kmtest::purgeProfile();
-        moorshare::SharedData::purgeSharedInstance();
-        BattleFixture::TearDown();
-        kmtest::removeLevelSelectionTextures();
+        ShopSceneFixture::TearDown();
     }
-    static gannet::GNScene* running() { return gannet::GNDirector::sharedDirector()->getRunningScene(); }
     void openShop() {
-        ShopScene* shop = ShopScene::create(1, 0);
-        ASSERT_NE(shop, nullptr);
-        gannet::GNDirector* director = gannet::GNDirector::sharedDirector();
-        if (running()) {
-            director->replaceScene(shop);
-        } else {
-            director->runWithScene(shop);
-        }
-        runFrames(2);
+        show(ShopScene::create(1, 0));
     }
     // Every offer on screen waits only for a purchase that is pending.
     static void checkDots() {
