@@ -81,6 +81,8 @@ public:
     void setDefaultValues();
 
     GNScene* getRunningScene() const { return mRunningScene; }
+    // The scene the next frame switches to; null when none is pending.
+    GNScene* getNextScene() const { return mNextScene; }
     double getAnimationInterval() const { return mAnimationInterval; }
     bool isDisplayStats() const { return mDisplayStats; }
     // Switching on builds the statistics labels once; switching off keeps them but stops drawing them.

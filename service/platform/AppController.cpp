@@ -16,6 +16,7 @@
 #include "service/core/Framework.h"
 #include "service/platform/FrameworkWrapper.h"
 #include "service/platform/PlatformShell.h"
+#include "service/platform/UrlOpener.h"
 
 #include <cctype>
 #include <csignal>
@@ -28,6 +29,15 @@ namespace mvinternal {
 namespace {
 
 AppController* sharedController = nullptr;
+
+// A run without a screen starts no browser: the address only goes to the log.
+class LoggedUrlOpener : public UrlOpener {
+public:
+    bool open(const std::string& url) override {
+        gannet::GNLog("Opening %s", gannet::gnQuotedExcerpt(url).c_str());
+        return true;
+    }
+};
 
 // Why the surface cannot be saved as a picture: more pixels than a picture of the engine holds, or a side
 // longer than the context's textures; "" when it can.
@@ -218,6 +228,8 @@ int AppController::run(const AppRunOptions& options) {
         // Headless runs make no sound, unless the caller chose the drivers.
         setenv("ALSOFT_DRIVERS", "null", 0);
         setenv("SDL_AUDIODRIVER", "dummy", 0);
+        static LoggedUrlOpener loggedOpener;
+        UrlOpenerSeam::replace(&loggedOpener);
     } else {
         quietSoundLibraryDiagnostics();
     }

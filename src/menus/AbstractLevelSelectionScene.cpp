@@ -29,6 +29,7 @@
 #include "src/menus/MainMenu.h"
 #include "src/menus/MenuBackground.h"
 #include "src/menus/MenuButtonSprite.h"
+#include "src/menus/MenuCorners.h"
 #include "src/menus/MenuStatusBarTop.h"
 #include "src/menus/RankSprite.h"
 #include "src/menus/ShopScene.h"
@@ -132,29 +133,7 @@ bool AbstractLevelSelectionScene::init(int gameMode) {
         mHeader->addChild(mStatusBar.get(), -1);
     }
 
-    struct Corner {
-        gannet::GNPoint anchor;
-        gannet::GNPoint position;
-        bool flipX;
-        bool flipY;
-    } corners[] = {{{0.0f, 1.0f}, {0.0f, window.height}, false, false},
-                   {{1.0f, 1.0f}, {window.width, window.height}, true, false},
-                   {{0.0f, 0.0f}, {0.0f, 0.0f}, false, true},
-                   {{1.0f, 0.0f}, {window.width, 0.0f}, true, true}};
-    for (const Corner& corner : corners) {
-        gannet::GNSprite* gradient = frameSprite("menuGradient");
-        const gannet::GNSize size = gradient->getContentSize();
-        if (size.width > 0.0f && size.height > 0.0f) {
-            gradient->setScaleX(window.width * 0.5f / size.width);
-            gradient->setScaleY(window.height * 0.5f / size.height);
-        }
-        gradient->setBlendFunc(gannet::gnBlendFunc{GL_DST_COLOR, GL_ONE_MINUS_SRC_ALPHA});
-        gradient->setAnchorPoint(corner.anchor);
-        gradient->setPosition(corner.position);
-        gradient->setFlipX(corner.flipX);
-        gradient->setFlipY(corner.flipY);
-        addChild(gradient, 10);
-    }
+    MenuCorners::addTo(this, 10);
 
     mLeftButton = MenuButtonSprite::create("ButtonLeft1", "ButtonLeftPressed1", "ButtonLeft1Select",
                                            [this](MenuButton*) { onLeftButton(); });

@@ -48,6 +48,8 @@
 #include "src/menus/MenuBackground.h"
 #include "src/menus/MenuButtonSprite.h"
 #include "src/menus/Popup.h"
+#include "src/services/SpecialRewards.h"
+#include "src/services/SpecialRewardsNode.h"
 #include "src/menus/RenamePlayerPopup.h"
 #include "src/menus/ScaleComponent.h"
 #include "src/menus/SettingsPopup.h"
@@ -743,6 +745,17 @@ void MainMenu::onDailyRewardClosed() {
     checkStartPopups();
 }
 
+void MainMenu::showSpecialRewardPopup() {
+    SpecialRewardsNode* reward = SpecialRewardsNode::create([this] {
+        SpecialRewards::grantReward();
+        SoundSystem::sharedInstance()->playSoundDelayed("sfx_win_gold", 0.4f);
+        returnControllerFocus();
+    });
+    if (Popup* popup = reward ? Popup::createLarge(reward) : nullptr) {
+        popup->open();
+    }
+}
+
 void MainMenu::showCloudQuestion() {
     if (!NotificationManager::sharedInstance()->isBusy() && !NotificationManager::sharedInstance()->getChildByTag(
                                                                  NotificationManager::kSyncPopupTag)) {
@@ -801,20 +814,25 @@ void MainMenu::refreshFocus() {
 
 void MainMenu::openSocialPage(const char* settingKey, const char* fallback) {
     refreshFocus();
+    openPageOfSetting(settingKey, fallback);
+}
+
+bool MainMenu::openPageOfSetting(const char* settingKey, const char* fallback) {
     PauseOverlay::setSuppressed(true);
     const std::string address = mvinternal::Platform::getConfigValue(settingKey, fallback);
     // The address comes from the configuration, which the remote copy may replace: only web pages open.
     if (address.compare(0, 8, "https://") != 0) {
         gannet::gnLogWarning("The setting %s is no https address: %s", settingKey,
                              gannet::gnQuotedExcerpt(address).c_str());
-        return;
+        return false;
     }
     mvutil::Framework::openURL(address);
+    return true;
 }
 
 void MainMenu::onClickedFacebook() {
     if (!hasNotifications()) {
-        openSocialPage("menu.social.facebook", "https://facebook.kestrelmoor.invalid/kestrelmoor");
+        openSocialPage(kSocialPageSetting, kSocialPageFallback);
     }
 }
 

@@ -55,6 +55,11 @@ public:
     static MainMenu* create(int unused, int returnToOnline, int withBackground);
     // The main menu on screen, or null.
     static MainMenu* getCurrent() { return sCurrent; }
+    // The maker's page on the social network, which the like reward opens too.
+    static constexpr const char* kSocialPageSetting = "menu.social.facebook";
+    static constexpr const char* kSocialPageFallback = "https://facebook.kestrelmoor.invalid/kestrelmoor";
+    // Opens the address the setting holds, only when it is an https one; false when refused.
+    static bool openPageOfSetting(const char* settingKey, const char* fallback);
 
     // Takes over the background of the scene left (its motion goes on); null makes a new one.
     void setMenuBackground(MenuBackground* background);
@@ -77,6 +82,8 @@ public:
     void onAnalyticsAccepted();
     void onAnalyticsDeclined();
     void onDailyRewardClosed();
+    // The device maker's gift in a popup; its button grants it. Nothing in the game asks for it.
+    void showSpecialRewardPopup();
     // The cloud question, with the next start-up step as its callback; only while no popup shows.
     void showCloudQuestion();
     // The cloud-save entry: the settings while cloud sync is on, else the question.

@@ -39,7 +39,10 @@ void addHudFrames() {
                   {"CurrencyInfoEdge", 12, 24}, {"CurrencyInfoEdgeInner", 12, 24}, {"GoldIcon", 20, 20},
                   {"AdColonyIcon", 32, 32},     {"AdColonyIconGray", 32, 32},  {"PlayerInfoMiddle", 8, 28},
                   {"PlayerInfoEdge", 12, 28},   {"PLayerInfoFlag_US", 24, 16}, {"PLayerInfoFlag_JP", 24, 16},
-                  {"PLayerInfoFlag_Neutral", 24, 16}, {"ReplayIcon", 40, 24}};
+                  {"PLayerInfoFlag_Neutral", 24, 16}, {"ReplayIcon", 40, 24},
+                  // The shop popup's offers and long button.
+                  {"Purchase", 110, 118},       {"ButtonGreen", 90, 30},       {"ButtonGreenSelect", 90, 30},
+                  {"ButtonGreenPressed", 90, 30}, {"ButtonLongEdgeLeft", 16, 44}, {"ButtonLongBody", 32, 44}};
     std::vector<unsigned char> pixels(128 * 128 * 4, 255);
     auto* texture = new gannet::GNTexture2D();
     ASSERT_TRUE(texture->initWithData(pixels.data(), gannet::kGNTexture2DPixelFormat_RGBA8888, 128, 128,
