@@ -11,8 +11,9 @@ endfunction()
 # the list `separate_var` compile alone, and so do all files of a folder named there with a slash
 # ("units/"): two files of a folder that define one name at file scope fail their
 # batch with a redefinition error. A batch includes its files by their path below the project, so that
-# clones in other folders share its compiled result in ccache. `size` 1 compiles every file alone.
-function(km_batch_sources target base size separate_var)
+# clones in other folders share its compiled result in ccache; `header` is its first line. `size` 1
+# compiles every file alone.
+function(km_batch_sources target base size separate_var header)
   if(size LESS_EQUAL 1)
     return()
   endif()
@@ -36,7 +37,7 @@ function(km_batch_sources target base size separate_var)
     set(batch ${group}_${index})
     if(NOT DEFINED content_${batch})
       list(APPEND batches ${batch})
-      set(content_${batch} "// Files compiled as one (km_batch_sources in cmake/KmLibrary.cmake).\n")
+      set(content_${batch} "// ${header}\n")
     endif()
     string(APPEND content_${batch} "#include \"${from_project}\"\n")
     set_property(SOURCE ${source} PROPERTY HEADER_FILE_ONLY ON)
