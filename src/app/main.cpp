@@ -75,10 +75,9 @@ int main(int argc, char** argv) {
         delegate->setCloudFolder(cloudDir);
         delegate->setCloudUrl(cloudUrl);
         delegate->setOnlineLevel(onlineLevelId);
-        // The data folder's game service signs in at start only when asked: the menus' sign-in prompt is
-        // what the recorded program runs expect.
+        // The data folder's game service signs in at start; KM_GAME_SERVICE=0 leaves the module on its dummy.
         const char* gameService = std::getenv("KM_GAME_SERVICE");
-        delegate->setLocalGameService(gameService && *gameService && std::string(gameService) != "0");
+        delegate->setLocalGameService(!gameService || std::string(gameService) != "0");
         return delegate;
     });
     return controller.run(run);
