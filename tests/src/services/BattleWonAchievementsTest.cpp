@@ -23,12 +23,21 @@ using kmtest::SocialGamingRecorder;
 // level of the trap mission stands alone in a third.
 constexpr int32_t kUsCampaign = 441273623;
 constexpr int32_t kTrapLevel = 1107871844;
+constexpr int32_t kXp = 1234;
 
 class BattleWonAchievementsTest : public kmtest::BattleFixture {
 protected:
     void SetUp() override {
         BattleFixture::SetUp();
         SocialGamingRecorder::start();
+    }
+    void TearDown() override {
+        kestrelmoor::getGameContext()->setInt("game.mode", 0);
+        kestrelmoor::getGameContext()->setInt("cutscene.mode", 0);
+        BattleFixture::TearDown();
+    }
+
+    void loadLevels() {
         std::vector<kmtest::BattleLevel> levels(4);
         const int32_t ids[] = {1, 2, 3, kTrapLevel};
         for (size_t i = 0; i < levels.size(); ++i) {
@@ -48,21 +57,18 @@ protected:
         replace(R"(, {"id": )" + std::to_string(kTrapLevel) + ", ",
                 R"(]}, {"id": 78, "levels": [{"id": )" + std::to_string(kTrapLevel) + ", ");
         loadDescription(json);
-        kestrelmoor::PlayerProfile::sharedInstance()->raiseXp(1234);
-    }
-    void TearDown() override {
-        kestrelmoor::getGameContext()->setInt("game.mode", 0);
-        kestrelmoor::getGameContext()->setInt("cutscene.mode", 0);
-        BattleFixture::TearDown();
     }
 
     // What the battle's end reported: "unlock <id>" and "score <board> <xp>".
     std::vector<std::string> reportsOfEnd(int32_t levelId, int32_t gameMode, bool won, bool cutscene = false) {
+        loadLevels();
         EXPECT_NE(newBattle(levelId, setupOf(gameMode)), nullptr);
         if (!battle) {
             return {};
         }
         runBattle();
+        kestrelmoor::PlayerProfile* profile = kestrelmoor::PlayerProfile::sharedInstance();
+        profile->raiseXp(kXp - profile->getXp());
         MissionSaveRecord record;
         for (int32_t id : {3, 4}) {
             record.missions.emplace_back();
@@ -90,8 +96,7 @@ protected:
 };
 
 TEST_F(BattleWonAchievementsTest, AWonBattleSubmitsTheScoreAndUnlocksWhatItsLevelAndSidesEarned) {
-    const std::string score =
-        "score " + kestrelmoor::LEADERBOARD_XP + " " + std::to_string(kestrelmoor::PlayerProfile::sharedInstance()->getXp());
+    const std::string score = "score " + kestrelmoor::LEADERBOARD_XP + " " + std::to_string(kXp);
     // Local multiplayer has no profile of its own to rank.
     const std::string noScore = "score " + kestrelmoor::LEADERBOARD_XP + " 0";
     const std::string campaign = "unlock " + kestrelmoor::ACHIEVEMENT_CAMPAIGN_US1;
