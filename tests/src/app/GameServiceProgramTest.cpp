@@ -78,6 +78,21 @@ int platesInColumn(const Picture& picture, int x, const int (&fill)[3]) {
     return plates;
 }
 
+// The sky above the menu's word-mark shows bright unless a list dims the screen.
+bool isDimmed(const Picture& picture) {
+    if (picture.width == 0) {
+        return false;
+    }
+    int brightest = 0;
+    for (int y = 5; y < 35; ++y) {
+        for (int x = 100; x < 140; ++x) {
+            const uint8_t* pixel = &picture.pixels[(static_cast<size_t>(y) * picture.width + x) * 4];
+            brightest = std::max({brightest, int{pixel[0]}, int{pixel[1]}, int{pixel[2]}});
+        }
+    }
+    return brightest < 80;
+}
+
 } // namespace
 
 TEST(GameServiceProgramTest, TheMenusAchievementsButtonListsTheKitsThirtyTwoAchievementsOverTheMenu) {
@@ -88,11 +103,19 @@ TEST(GameServiceProgramTest, TheMenusAchievementsButtonListsTheKitsThirtyTwoAchi
         rows += platesInColumn(picture, x, kNeutralPlate);
     }
     EXPECT_EQ(rows, 32);
-    // The names and percentages are left out: fonts differ between machines.
-    for (const int left : {33, 267}) {
-        for (int y = 40; y < 314; ++y) {
-            std::fill(picture.pixels.begin() + (static_cast<std::ptrdiff_t>(y) * picture.width + left) * 4,
-                      picture.pixels.begin() + (static_cast<std::ptrdiff_t>(y) * picture.width + left + 198) * 4, 0);
+    EXPECT_TRUE(isDimmed(picture));
+    // The names and percentages and the dimmed captions of the menu's mode buttons are left out: fonts differ
+    // between machines.
+    const struct {
+        int left;
+        int top;
+        int right;
+        int bottom;
+    } blanks[] = {{33, 40, 246, 314}, {267, 40, 465, 314}, {190, 190, 350, 232}, {190, 243, 350, 285}};
+    for (const auto& blank : blanks) {
+        for (int y = blank.top; y < blank.bottom; ++y) {
+            std::fill(picture.pixels.begin() + (static_cast<std::ptrdiff_t>(y) * picture.width + blank.left) * 4,
+                      picture.pixels.begin() + (static_cast<std::ptrdiff_t>(y) * picture.width + blank.right) * 4, 0);
         }
     }
     ASSERT_EQ(picture.pixels.size(), 480u * 320u * 4u);
@@ -107,7 +130,8 @@ TEST(GameServiceProgramTest, TheBackKeyAPadsBAndATapCloseTheListsAndTheMenuTakes
         std::string play;
         int frames;
         int achievementRows;
-        int ownRows;
+        // The board's own rows; 0: no board shows.
+        int boardRows;
     } cases[] = {
         // Closed, the group's leaderboard button opens the board with the player's own row, 0 before any win.
         {"the back key", std::string(kOpenAchievements) + "100 key back\n" + kOpenLeaderboard, 115, 0, 1},
@@ -127,7 +151,10 @@ TEST(GameServiceProgramTest, TheBackKeyAPadsBAndATapCloseTheListsAndTheMenuTakes
             rows += platesInColumn(picture, x, kNeutralPlate);
         }
         EXPECT_EQ(rows, test.achievementRows);
-        EXPECT_EQ(platesInColumn(picture, kScoreColumn, kOwnPlate), test.ownRows);
+        EXPECT_EQ(isDimmed(picture), test.boardRows > 0);
+        if (test.boardRows > 0) {
+            EXPECT_EQ(platesInColumn(picture, kScoreColumn, kOwnPlate), test.boardRows);
+        }
     }
     fs::remove_all(folder);
 }
