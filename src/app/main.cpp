@@ -8,7 +8,6 @@
 #include "src/services/OnlineMatches.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 int main(int argc, char** argv) {
@@ -75,9 +74,7 @@ int main(int argc, char** argv) {
         delegate->setCloudFolder(cloudDir);
         delegate->setCloudUrl(cloudUrl);
         delegate->setOnlineLevel(onlineLevelId);
-        // The data folder's game service signs in at start; KM_GAME_SERVICE=0 leaves the module on its dummy.
-        const char* gameService = std::getenv("KM_GAME_SERVICE");
-        delegate->setLocalGameService(!gameService || std::string(gameService) != "0");
+        delegate->setLocalGameService(true);
         return delegate;
     });
     return controller.run(run);
