@@ -42,15 +42,11 @@ protected:
         const int32_t ids[] = {1, 2, 3, kTrapLevel};
         for (size_t i = 0; i < levels.size(); ++i) {
             levels[i].id = ids[i];
-            levels[i].units =
-                R"([{"column": 1, "row": 1, "templateId": "tank", "ownerIndex": 0, "unitId": 1, "placementValue": -1},
-                    {"column": 5, "row": 4, "templateId": "tank", "ownerIndex": 1, "unitId": 2, "placementValue": -1}])";
+            levels[i].units = kmtest::kFacingTanks;
         }
         std::string json = kmtest::battleLevelsDescription(levels);
         const auto replace = [&json](const std::string& from, const std::string& to) {
-            const size_t at = json.find(from);
-            ASSERT_NE(at, std::string::npos) << from;
-            json.replace(at, from.size(), to);
+            EXPECT_TRUE(kmtest::replaceInDescription(json, from, to)) << from;
         };
         replace(R"("campaigns": [{"id": 1, )", R"("campaigns": [{"id": )" + std::to_string(kUsCampaign) + ", ");
         replace(R"(, {"id": 3, )", R"(]}, {"id": 77, "levels": [{"id": 3, )");

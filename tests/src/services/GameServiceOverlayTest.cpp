@@ -114,9 +114,7 @@ TEST_F(GameServiceOverlayTest, AfterAWonBattleTheLeaderboardListsThePlayersExper
 
     std::vector<kmtest::BattleLevel> levels(1);
     levels[0].id = 1;
-    levels[0].units =
-        R"([{"column": 1, "row": 1, "templateId": "tank", "ownerIndex": 0, "unitId": 1, "placementValue": -1},
-            {"column": 5, "row": 4, "templateId": "tank", "ownerIndex": 1, "unitId": 2, "placementValue": -1}])";
+    levels[0].units = kmtest::kFacingTanks;
     loadDescription(kmtest::battleLevelsDescription(levels));
     ASSERT_NE(newBattle(1, setupOf(kestrelmoor::GameSetup::kSinglePlayer)), nullptr);
     runBattle();
