@@ -152,6 +152,9 @@ void AchievementHelper::showAchievements() {
     const std::string moduleId = mBackend.moduleIdentifier();
     LocalGameService::View view;
     view.achievements = true;
+    for (const auto& record : mAchievementCache) {
+        view.achievementIds.push_back(record->remoteIdentifier());
+    }
     if (!mBackend.service().presentView(view, [moduleId]() { Platform::fireOnSocialGamingUIClosed(moduleId); })) {
         Platform::fireOnSocialGamingUIClosed(moduleId);
     }

@@ -361,7 +361,39 @@ void LocalGameService::setAuthenticateHandler(AuthenticateHandler handler) {
 }
 
 bool LocalGameService::presentView(const View& view, std::function<void()> closed) {
-    return mPresenter && mPresenter(view, std::move(closed));
+    if (!mPresenter) {
+        return false;
+    }
+    View shown = view;
+    shown.ownPlayerId = mPlayerId;
+    if (view.achievements) {
+        const auto storedAs = [this](const std::string& identifier) {
+            return std::find_if(mAchievements.begin(), mAchievements.end(),
+                                [&identifier](const Achievement& entry) { return entry.identifier == identifier; });
+        };
+        for (const std::string& identifier : view.achievementIds) {
+            const auto stored = storedAs(identifier);
+            shown.achievementRows.push_back(stored != mAchievements.end() ? *stored
+                                                                          : Achievement{identifier, 0.0, false, 0});
+        }
+        for (const Achievement& entry : mAchievements) {
+            if (std::find(view.achievementIds.begin(), view.achievementIds.end(), entry.identifier) ==
+                view.achievementIds.end()) {
+                shown.achievementRows.push_back(entry);
+            }
+        }
+    } else if (!view.board.empty()) {
+        ScoreQuery query;
+        query.board = view.board;
+        query.timeScope = view.timeScope;
+        bool hasOwn = false;
+        Score own;
+        shown.scoreRows = selectScores(query, hasOwn, own);
+        if (!hasOwn) {
+            shown.scoreRows.push_back(Score{view.board, mPlayerId, alias(), 0, 0});
+        }
+    }
+    return mPresenter(shown, std::move(closed));
 }
 
 void LocalGameService::loadPhoto(std::function<void(const Photo&, const std::string&)> answer) {
@@ -480,27 +512,34 @@ void LocalGameService::loadScores(
     Score own;
     bool hasOwn = false;
     if (error.empty()) {
-        const int64_t current = now();
-        const int64_t since = query.timeScope == 0   ? current - current % kSecondsPerDay
-                              : query.timeScope == 1 ? current - 7 * kSecondsPerDay
-                                                     : INT64_MIN;
-        for (const Score& entry : mScores) {
-            if (entry.board != query.board || entry.time < since) {
-                continue;
-            }
-            if (entry.playerId == mPlayerId) {
-                own = entry;
-                hasOwn = true;
-            }
-            if (!query.ownOnly || entry.playerId == mPlayerId) {
-                scores.push_back(entry);
-            }
-        }
-        std::stable_sort(scores.begin(), scores.end(),
-                         [](const Score& a, const Score& b) { return a.value > b.value; });
+        scores = selectScores(query, hasOwn, own);
     }
     PlatformMainQueue::dispatchAsync(
         [answer, scores, hasOwn, own, error]() { answer(scores, hasOwn, own, error); });
+}
+
+std::vector<LocalGameService::Score> LocalGameService::selectScores(const ScoreQuery& query, bool& hasOwn,
+                                                                    Score& own) const {
+    std::vector<Score> scores;
+    hasOwn = false;
+    const int64_t current = now();
+    const int64_t since = query.timeScope == 0   ? current - current % kSecondsPerDay
+                          : query.timeScope == 1 ? current - 7 * kSecondsPerDay
+                                                 : INT64_MIN;
+    for (const Score& entry : mScores) {
+        if (entry.board != query.board || entry.time < since) {
+            continue;
+        }
+        if (entry.playerId == mPlayerId) {
+            own = entry;
+            hasOwn = true;
+        }
+        if (!query.ownOnly || entry.playerId == mPlayerId) {
+            scores.push_back(entry);
+        }
+    }
+    std::stable_sort(scores.begin(), scores.end(), [](const Score& a, const Score& b) { return a.value > b.value; });
+    return scores;
 }
 
 void LocalGameService::loadPlayers(

@@ -58,11 +58,20 @@ public:
         int timeScope = -1;
     };
 
-    // What a view shows: the achievements, or a leaderboard (board empty: the default view) for a time scope.
+    // What a view shows: the achievements, or a leaderboard (board empty: the default view, which lists no
+    // board) for a time scope. The rows are the service's to fill in before the presenter sees the view.
     struct View {
         bool achievements = true;
+        // The achievements the game knows, in its order.
+        std::vector<std::string> achievementIds;
         std::string board;
         int timeScope = 2;
+        // The listed achievements with their stored state (none stored: 0 %), then any other one stored.
+        std::vector<Achievement> achievementRows;
+        // Best first within the time scope; the own player's row is among them or, without a score there,
+        // last with the alias and 0.
+        std::vector<Score> scoreRows;
+        std::string ownPlayerId;
     };
     // Shows the view and calls closed once when the player closes it; false when it cannot be shown.
     using ViewPresenter = std::function<bool(const View& view, std::function<void()> closed)>;
@@ -83,7 +92,7 @@ public:
     // The player leaves: later checks see no sign-in until the handler is installed again.
     void signOut();
     void setViewPresenter(ViewPresenter presenter) { mPresenter = std::move(presenter); }
-    // Without a presenter no view can be shown.
+    // Fills in the view's rows and hands it to the presenter; without a presenter no view can be shown.
     bool presentView(const View& view, std::function<void()> closed);
     const std::vector<Achievement>& storedAchievements() const { return mAchievements; }
     const std::vector<Score>& storedScores() const { return mScores; }
@@ -124,6 +133,8 @@ private:
     void saveAchievements() const;
     void saveScores() const;
     std::string errorOf(Operation operation) const;
+    // The query's board within its time scope, best first; the own entry of that span separately.
+    std::vector<Score> selectScores(const ScoreQuery& query, bool& hasOwn, Score& own) const;
     int64_t now() const;
 
     std::string mFolder;

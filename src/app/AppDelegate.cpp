@@ -31,6 +31,7 @@
 #include "src/players/TurnHandler.h"
 #include "src/profile/PlayerProfile.h"
 #include "src/scenes/GameScene.h"
+#include "src/services/GameServiceOverlay.h"
 #include "src/services/OnlineMatches.h"
 #include "src/util/FontTable.h"
 #include "src/util/PauseCounters.h"
@@ -117,6 +118,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
         auto service = std::make_shared<mvinternal::LocalGameService>(
             gannet::GNFileUtils::sharedFileUtils()->getWritablePath() + "/game-service", std::string());
         service->setAliasSource([] { return PlayerProfile::sharedInstance()->getPlayerName(); });
+        service->setViewPresenter(&GameServiceOverlay::present);
         mvinternal::SocialGamingBackendGameService::declare(service);
     }
     if (!cloudFolder.empty() || !cloudUrl.empty()) {

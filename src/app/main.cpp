@@ -8,7 +8,6 @@
 #include "src/services/OnlineMatches.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 int main(int argc, char** argv) {
@@ -75,10 +74,7 @@ int main(int argc, char** argv) {
         delegate->setCloudFolder(cloudDir);
         delegate->setCloudUrl(cloudUrl);
         delegate->setOnlineLevel(onlineLevelId);
-        // The data folder's game service signs in at start only when asked: the menus' sign-in prompt is
-        // what the recorded program runs expect.
-        const char* gameService = std::getenv("KM_GAME_SERVICE");
-        delegate->setLocalGameService(gameService && *gameService && std::string(gameService) != "0");
+        delegate->setLocalGameService(true);
         return delegate;
     });
     return controller.run(run);

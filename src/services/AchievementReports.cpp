@@ -116,6 +116,10 @@ void reportBattleWonAchievements(const GameScene* scene, bool won) {
             unlock(*achievement);
         }
     }
+    // Only the score and the campaign count in local multiplayer, a cutscene or a replay.
+    if (!standardGate()) {
+        return;
+    }
     const Player* local = scene->getLocalPlayer();
     if (level && !level->isTutorial() && scene->getGameMode() == 0 && local && local->getUnitsLost() <= 0) {
         unlock(ACHIEVEMENT_PERFECT_VICTORY);

@@ -67,6 +67,21 @@ struct BattleLevel {
     std::string extra;
 };
 
+// A tank of each side, far apart: a battle neither side has decided.
+constexpr const char* kFacingTanks =
+    R"([{"column": 1, "row": 1, "templateId": "tank", "ownerIndex": 0, "unitId": 1, "placementValue": -1},
+        {"column": 5, "row": 4, "templateId": "tank", "ownerIndex": 1, "unitId": 2, "placementValue": -1}])";
+
+// The first place of the text "from" in the description takes "to"; false when there is none.
+inline bool replaceInDescription(std::string& description, const std::string& from, const std::string& to) {
+    const size_t at = description.find(from);
+    if (at == std::string::npos) {
+        return false;
+    }
+    description.replace(at, from.size(), to);
+    return true;
+}
+
 // The description of the battle types, the factions and the levels; extraTypes (unit type objects, each
 // preceded by a comma) join the types.
 inline std::string battleLevelsDescription(const std::vector<BattleLevel>& levels, const std::string& extraTypes = "") {

@@ -133,4 +133,53 @@ TEST_F(LocalGameServiceTest, ScoreListsFollowTheTimeScope) {
     }
 }
 
+TEST_F(LocalGameServiceTest, AViewListsTheGamesAchievementsThenTheOthersAndABoardWithTheOwnRow) {
+    const int64_t now = 30 * 86400 + 100;
+    std::filesystem::create_directories(folder());
+    std::ofstream(folders.writablePath("game-service/scores"))
+        << "xp\tL:b\tBea\t5\t" << now - 200 << "\n"
+        << "xp\tL:c\tCy\t9\t" << now - 3 * 86400 << "\n";
+    LocalGameService service(folder(), "Ada");
+    service.setClock([now] { return now; });
+    service.reportAchievement("old", 100.0, [](const std::string&) {});
+    service.reportAchievement("depot", 40.0, [](const std::string&) {});
+    drainQueue();
+    EXPECT_FALSE(service.presentView(LocalGameService::View(), [] {})) << "no presenter";
+    std::vector<LocalGameService::View> shown;
+    service.setViewPresenter([&shown](const LocalGameService::View& view, std::function<void()>) {
+        shown.push_back(view);
+        return true;
+    });
+
+    LocalGameService::View achievements;
+    achievements.achievementIds = {"rank", "depot"};
+    ASSERT_TRUE(service.presentView(achievements, [] {}));
+    std::string rows;
+    for (const auto& row : shown.back().achievementRows) {
+        rows += row.identifier + " " + std::to_string(static_cast<int>(row.percentComplete)) +
+                (row.completed ? " done; " : "; ");
+    }
+    EXPECT_EQ(rows, "rank 0; depot 40; old 100 done; ");
+
+    // The player has no score yet: the own row comes last with 0; today has no other score.
+    const struct {
+        int timeScope;
+        const char* rows;
+    } boards[] = {{2, "Cy 9, Bea 5, Ada 0, "}, {0, "Ada 0, "}};
+    for (const auto& board : boards) {
+        LocalGameService::View view;
+        view.achievements = false;
+        view.board = "xp";
+        view.timeScope = board.timeScope;
+        ASSERT_TRUE(service.presentView(view, [] {}));
+        rows.clear();
+        for (const auto& row : shown.back().scoreRows) {
+            rows += row.name + " " + std::to_string(row.value) + ", ";
+        }
+        EXPECT_EQ(rows, board.rows) << "time scope " << board.timeScope;
+        EXPECT_EQ(shown.back().ownPlayerId, service.playerId());
+        EXPECT_EQ(shown.back().scoreRows.back().playerId, service.playerId());
+    }
+}
+
 } // namespace

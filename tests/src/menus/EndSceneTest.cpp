@@ -59,15 +59,11 @@ protected:
         std::vector<kmtest::BattleLevel> levels(3);
         for (int32_t i = 0; i < 3; ++i) {
             levels[i].id = i + 1;
-            levels[i].units =
-                R"([{"column": 1, "row": 1, "templateId": "tank", "ownerIndex": 0, "unitId": 1, "placementValue": -1},
-                    {"column": 5, "row": 4, "templateId": "tank", "ownerIndex": 1, "unitId": 2, "placementValue": -1}])";
+            levels[i].units = kmtest::kFacingTanks;
         }
         std::string json = kmtest::battleLevelsDescription(levels);
         const auto replace = [&json](const std::string& from, const std::string& to) {
-            const size_t at = json.find(from);
-            ASSERT_NE(at, std::string::npos) << from;
-            json.replace(at, from.size(), to);
+            EXPECT_TRUE(kmtest::replaceInDescription(json, from, to)) << from;
         };
         replace(R"({"id": 1, "levels": [)", R"({"id": 1, "unlocksCampaignId": )" + std::to_string(followUp) +
                                                   R"(, "levels": [)");
