@@ -351,7 +351,13 @@ void MultiplayerBackendLocal::logout() {
 void MultiplayerBackendLocal::checkGames() {
     enqueue([this] {
         for (const Known& match : readAll()) {
-            if (accept(match.record, match.data) || seatOf(match.record) >= 0) {
+            const bool news = accept(match.record, match.data);
+            if (news) {
+                // Taken here, the poll would find nothing new in it: the change is told as the poll tells it.
+                describe(match);
+                Platform::fireOnMatchReceived(getModuleIdentifier(), match.record.matchId);
+            }
+            if (news || seatOf(match.record) >= 0) {
                 if (gameStatusOf(match.record) == kOwnTurn && match.record.status == MatchRecord::kPlaying) {
                     Known known;
                     if (knownMatch(match.record.matchId, known)) {

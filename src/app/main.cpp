@@ -70,11 +70,13 @@ int main(int argc, char** argv) {
     const std::string cloudDir = options.cloudDir;
     const std::string cloudUrl = options.cloudUrl;
     const std::string matchPlace = options.matchDir.empty() ? options.matchUrl : options.matchDir;
-    mvinternal::AppController controller([battleLevelId, onlineLevelId, cloudDir, cloudUrl, matchPlace] {
+    const bool computerPlays = options.computerPlays;
+    mvinternal::AppController controller([battleLevelId, onlineLevelId, cloudDir, cloudUrl, matchPlace, computerPlays] {
         auto* delegate = new kestrelmoor::AppDelegate(battleLevelId, matchPlace);
         delegate->setCloudFolder(cloudDir);
         delegate->setCloudUrl(cloudUrl);
         delegate->setOnlineLevel(onlineLevelId);
+        delegate->setComputerPlays(computerPlays);
         // The data folder's game service signs in at start only when asked: the menus' sign-in prompt is
         // what the recorded program runs expect.
         const char* gameService = std::getenv("KM_GAME_SERVICE");
