@@ -16,7 +16,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <unistd.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -109,6 +112,21 @@ protected:
         MultiplayerManager::purgeSharedInstance();
         step();
         gannet::GNPoolManager::purgePoolManager();
+    }
+    // A new run of the same player over the same store, keeping turns in the folder.
+    void restartWith(const std::string& keptFolder) {
+        manager->removeDelegate(&heard, "");
+        MultiplayerManager::purgeSharedInstance();
+        step();
+        MultiplayerBackendLocal::Settings settings{store, kAnn, "Ann", {}, 0};
+        settings.keptFolder = keptFolder;
+        MultiplayerBackendLocal::install(settings);
+        manager = MultiplayerManager::sharedInstance();
+        manager->addModule(kLocalModule, MultiplayerBackendLocal::kBackendType, mvinternal::kPlatformEvery);
+        manager->initModules();
+        manager->addDelegate(&heard, "");
+        step();
+        heard.take();
     }
     // The requests reach the backend, it works through them and polls once, the answers reach the manager.
     void step() {
@@ -326,6 +344,64 @@ TEST_F(MultiplayerBackendLocalTest, ATurnTheStoreCouldNotTakeIsKeptAndSentAgain)
     ASSERT_EQ(store->readMatch(id, stored, data, why), MatchStore::kOk);
     EXPECT_EQ(data, (Bytes{7, 7}));
     EXPECT_EQ(stored.currentIndex, 1);
+}
+
+TEST_F(MultiplayerBackendLocalTest, AKeptTurnIsSentAgainByTheNextRunOfTheDataFolder) {
+    const std::filesystem::path scratch =
+        std::filesystem::temp_directory_path() / ("km-kept-turns-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(scratch);
+    std::filesystem::create_directories(scratch);
+    const std::string kept = (scratch / "kept").string();
+    restartWith(kept);
+    const std::string id = annOpens();
+    bobCommits(id, [](MatchRecord& r) {
+        r.status = MatchRecord::kPlaying;
+        r.seats.push_back({"p1", kBob, 0});
+        r.currentIndex = 0;
+    }, {1, 2, 3});
+    step();
+    heard.take();
+    store->down = true;
+    manager->sendTurnData(id, "", 2, Bytes{7, 7}.data());
+    step();
+    EXPECT_EQ(heard.take(), Lines{"send failure"});
+    // The run ends with the store still down; the next one finds the turn in the data folder.
+    restartWith(kept);
+    store->down = false;
+    manager->login();
+    step();
+    step();
+    EXPECT_THAT(heard.take(), testing::Contains("sent 5"));
+    MatchRecord stored;
+    Bytes data;
+    std::string why;
+    ASSERT_EQ(store->readMatch(id, stored, data, why), MatchStore::kOk);
+    EXPECT_EQ(data, (Bytes{7, 7}));
+    EXPECT_TRUE(std::filesystem::is_empty(kept)) << "sent, it is kept no more";
+    // A damaged pair is left out, with a line: its data is not the record's.
+    store->down = true;
+    manager->sendTurnData(id, "", 1, Bytes{9}.data());
+    step();
+    std::ofstream(kept + "/" + id + ".data", std::ios::binary) << "x";
+    kmtest::LogCapture capture;
+    restartWith(kept);
+    EXPECT_THAT(capture.take(), HasSubstr("does not read"));
+    std::filesystem::remove_all(scratch);
+}
+
+TEST_F(MultiplayerBackendLocalTest, AChangeTheMatchCheckReadsFirstIsStillToldAsReceived) {
+    const std::string id = annOpens();
+    bobCommits(id, [](MatchRecord& r) {
+        r.status = MatchRecord::kPlaying;
+        r.seats.push_back({"p1", kBob, 0});
+        r.currentIndex = 0;
+    }, {1, 2, 3});
+    // The check runs before the next poll and takes the new record.
+    manager->checkGames();
+    step();
+    EXPECT_EQ(heard.take(), (Lines{"received 4", "resume 4"}));
+    step();
+    EXPECT_TRUE(heard.take().empty()) << "told once";
 }
 
 TEST_F(MultiplayerBackendLocalTest, LeavingEndsTheMatchForTheOtherWhoseParticipantLeftEarly) {
