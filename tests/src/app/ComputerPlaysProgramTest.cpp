@@ -1,6 +1,7 @@
 // Two installations of the built game, each with its own data folder and --computer-plays, play the meadow's
 // online match in one match folder to its end under the sanitizers. Every turn the store took is watched as
-// it arrives, and those played once both had joined are replayed here afterwards: the replay must give back what the turn left.
+// it arrives, and those played once both had joined are replayed here afterwards: the replay must give back
+// what the turn left.
 #include "service/multiplayer/FolderMatchStore.h"
 #include "service/multiplayer/MatchRecord.h"
 #include "service/multiplayer/TurnbasedMatch.h"
