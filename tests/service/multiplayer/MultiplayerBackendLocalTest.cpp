@@ -150,6 +150,14 @@ protected:
         EXPECT_EQ(store->commitMatch(record, data, why), MatchStore::kOk) << why;
         return record;
     }
+    // Bob takes the second seat; the index says whose turn is next.
+    MatchRecord bobJoins(const std::string& matchId, int currentIndex) {
+        return bobCommits(matchId, [currentIndex](MatchRecord& r) {
+            r.status = MatchRecord::kPlaying;
+            r.seats.push_back({"p1", kBob, 0});
+            r.currentIndex = currentIndex;
+        }, {1, 2, 3});
+    }
     // Ann opens a match and sends her first turn.
     std::string annOpens() {
         manager->login();
@@ -182,11 +190,7 @@ TEST_F(MultiplayerBackendLocalTest, AMatchIsOpenedPlayedByBothAndFinished) {
     step();
     EXPECT_EQ(heard.take(), Lines{"sent 5"});
 
-    bobCommits(id, [](MatchRecord& r) {
-        r.status = MatchRecord::kPlaying;
-        r.seats.push_back({"p1", kBob, 0});
-        r.currentIndex = 1;
-    }, {1, 2, 3});
+    bobJoins(id, 1);
     std::string why;
     ASSERT_EQ(store->publishPlayer({kBob, "Bob"}, {}, why), MatchStore::kOk);
     step();
@@ -258,11 +262,7 @@ TEST_F(MultiplayerBackendLocalTest, AStartJoinsTheOldestOpenMatchOfItsKindWhoseF
 
 TEST_F(MultiplayerBackendLocalTest, ALyingRecordIsRefusedWithOneLineAndTheLastHonestOnePlaysOn) {
     const std::string id = annOpens();
-    const MatchRecord joined = bobCommits(id, [](MatchRecord& r) {
-        r.status = MatchRecord::kPlaying;
-        r.seats.push_back({"p1", kBob, 0});
-        r.currentIndex = 1;
-    }, {1, 2, 3});
+    const MatchRecord joined = bobJoins(id, 1);
     step();
     ASSERT_EQ(heard.take(), Lines{"received 5"});
     TurnbasedMatch* match = manager->getMatch(id);
@@ -322,11 +322,7 @@ TEST_F(MultiplayerBackendLocalTest, ALyingRecordIsRefusedWithOneLineAndTheLastHo
 
 TEST_F(MultiplayerBackendLocalTest, ATurnTheStoreCouldNotTakeIsKeptAndSentAgain) {
     const std::string id = annOpens();
-    bobCommits(id, [](MatchRecord& r) {
-        r.status = MatchRecord::kPlaying;
-        r.seats.push_back({"p1", kBob, 0});
-        r.currentIndex = 0;
-    }, {1, 2, 3});
+    bobJoins(id, 0);
     step();
     ASSERT_EQ(heard.take(), Lines{"received 4"});
     store->down = true;
@@ -354,11 +350,7 @@ TEST_F(MultiplayerBackendLocalTest, AKeptTurnIsSentAgainByTheNextRunOfTheDataFol
     const std::string kept = (scratch / "kept").string();
     restartWith(kept);
     const std::string id = annOpens();
-    bobCommits(id, [](MatchRecord& r) {
-        r.status = MatchRecord::kPlaying;
-        r.seats.push_back({"p1", kBob, 0});
-        r.currentIndex = 0;
-    }, {1, 2, 3});
+    bobJoins(id, 0);
     step();
     heard.take();
     store->down = true;
@@ -391,11 +383,7 @@ TEST_F(MultiplayerBackendLocalTest, AKeptTurnIsSentAgainByTheNextRunOfTheDataFol
 
 TEST_F(MultiplayerBackendLocalTest, AChangeTheMatchCheckReadsFirstIsStillToldAsReceived) {
     const std::string id = annOpens();
-    bobCommits(id, [](MatchRecord& r) {
-        r.status = MatchRecord::kPlaying;
-        r.seats.push_back({"p1", kBob, 0});
-        r.currentIndex = 0;
-    }, {1, 2, 3});
+    bobJoins(id, 0);
     // The check runs before the next poll and takes the new record.
     manager->checkGames();
     step();
@@ -406,11 +394,7 @@ TEST_F(MultiplayerBackendLocalTest, AChangeTheMatchCheckReadsFirstIsStillToldAsR
 
 TEST_F(MultiplayerBackendLocalTest, LeavingEndsTheMatchForTheOtherWhoseParticipantLeftEarly) {
     const std::string id = annOpens();
-    bobCommits(id, [](MatchRecord& r) {
-        r.status = MatchRecord::kPlaying;
-        r.seats.push_back({"p1", kBob, 0});
-        r.currentIndex = 1;
-    }, {1, 2, 3});
+    bobJoins(id, 1);
     step();
     heard.take();
     EXPECT_EQ(manager->getParticipantStatus("", id, "p0"), 7);
