@@ -1,12 +1,19 @@
 #include "service/multiplayer/MultiplayerBackendLocal.h"
 
+#include "gannet/support/GNFileUtils.h"
 #include "gannet/support/GNLog.h"
 #include "service/multiplayer/MatchRecordCodec.h"
 #include "service/platform/MultiplayerManagerPlatform.h"
 #include "service/platform/MultiplayerParticipantResult.h"
 #include "service/platform/PlatformClasses.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 
 namespace mvutil {
@@ -35,6 +42,27 @@ int64_t nowMs() {
 
 std::string participantIdOf(size_t seat) {
     return "p" + std::to_string(seat);
+}
+
+// The whole file when it is a plain file of at most limit bytes.
+template <class Bytes> bool readBounded(const std::string& path, uint64_t limit, Bytes& bytes) {
+    const int file = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (file < 0) {
+        return false;
+    }
+    struct stat info {};
+    bool read = ::fstat(file, &info) == 0 && S_ISREG(info.st_mode) && static_cast<uint64_t>(info.st_size) <= limit;
+    if (read) {
+        bytes.resize(static_cast<size_t>(info.st_size));
+        size_t done = 0;
+        while (read && done < bytes.size()) {
+            const ssize_t got = ::read(file, &bytes[done], bytes.size() - done);
+            read = got > 0 || (got < 0 && errno == EINTR);
+            done += got > 0 ? static_cast<size_t>(got) : 0;
+        }
+    }
+    ::close(file);
+    return read;
 }
 
 // The request's bytes where the request left them: a turn is committed from there, not copied.
@@ -86,6 +114,7 @@ MultiplayerBackendLocal::~MultiplayerBackendLocal() {
 
 void MultiplayerBackendLocal::setup() {
     MultiplayerBackend::setup();
+    readKeptTurns();
     if (mSettings.pollMilliseconds > 0 && !mWorker.joinable()) {
         mThreaded = true;
         mWorker = std::thread([this] { workLoop(); });
@@ -256,6 +285,7 @@ void MultiplayerBackendLocal::commitOrKeep(const std::string& matchId, const Mat
     }
     if (result == MatchStore::kFailed) {
         mKept[matchId] = {next, data, finishing};
+        keepOnDisk(matchId);
     }
     const std::string& module = getModuleIdentifier();
     if (finishing) {
@@ -271,7 +301,12 @@ void MultiplayerBackendLocal::retryKept() {
     for (auto kept = mKept.begin(); kept != mKept.end();) {
         Known match;
         MatchStore::Result result = MatchStore::kMissing;
-        if (knownMatch(kept->first, match) && match.record.version + 1 == kept->second.next.version) {
+        if (!knownMatch(kept->first, match)) {
+            // Kept by an earlier run: the store's record is read first.
+            ++kept;
+            continue;
+        }
+        if (match.record.version + 1 == kept->second.next.version) {
             result = commit(match, kept->second.next, kept->second.data);
         }
         if (result == MatchStore::kFailed) {
@@ -284,7 +319,71 @@ void MultiplayerBackendLocal::retryKept() {
         } else {
             gannet::gnLogWarning("The kept turn of match %s is dropped: the match moved on", kept->first.c_str());
         }
+        forgetOnDisk(kept->first);
         kept = mKept.erase(kept);
+    }
+}
+
+void MultiplayerBackendLocal::keepOnDisk(const std::string& matchId) {
+    if (mSettings.keptFolder.empty()) {
+        return;
+    }
+    const Kept& kept = mKept[matchId];
+    // The record names its data, checked when a later run reads the pair.
+    MatchRecord record = kept.next;
+    MatchRecordCodec::describeData(record, kept.data);
+    const std::string path = mSettings.keptFolder + "/" + matchId;
+    ::mkdir(mSettings.keptFolder.c_str(), 0700);
+    // The data first: the record, which names the data's hash, makes the pair whole.
+    if (!gannet::GNFileUtils::writeFileAtomically(path + ".data", kept.data.data(), kept.data.size()) ||
+        !gannet::GNFileUtils::writeFileAtomically(path + ".record", MatchRecordCodec::encode(record))) {
+        gannet::gnLogWarning("The kept turn of match %s could not be written to %s; it goes out only while this "
+                             "run lasts",
+                             matchId.c_str(), mSettings.keptFolder.c_str());
+    }
+}
+
+void MultiplayerBackendLocal::forgetOnDisk(const std::string& matchId) {
+    if (mSettings.keptFolder.empty()) {
+        return;
+    }
+    const std::string path = mSettings.keptFolder + "/" + matchId;
+    ::unlink((path + ".record").c_str());
+    ::unlink((path + ".data").c_str());
+}
+
+void MultiplayerBackendLocal::readKeptTurns() {
+    DIR* folder = mSettings.keptFolder.empty() ? nullptr : ::opendir(mSettings.keptFolder.c_str());
+    if (!folder) {
+        return;
+    }
+    std::vector<std::string> ids;
+    while (const dirent* entry = ::readdir(folder)) {
+        const std::string name = entry->d_name;
+        const size_t dot = name.find('.');
+        if (dot != std::string::npos && name.substr(dot) == ".record" &&
+            MatchRecordCodec::isStoreId(name.substr(0, dot))) {
+            ids.push_back(name.substr(0, dot));
+        }
+    }
+    ::closedir(folder);
+    for (const std::string& id : ids) {
+        const std::string path = mSettings.keptFolder + "/" + id;
+        std::string text;
+        std::vector<unsigned char> data;
+        std::string why;
+        Kept kept;
+        if (!readBounded(path + ".record", MatchRecordCodec::kMaxRecordBytes, text) ||
+            !readBounded(path + ".data", MatchRecordCodec::kMaxDataBytes, data) ||
+            !MatchRecordCodec::decode(text, kept.next, why) || kept.next.matchId != id ||
+            !MatchRecordCodec::dataMatches(kept.next, data)) {
+            gannet::gnLogWarning("The kept turn %s in %s does not read; it is left out", id.c_str(),
+                                 mSettings.keptFolder.c_str());
+            continue;
+        }
+        kept.data = std::move(data);
+        kept.finishing = kept.next.status == MatchRecord::kEnded;
+        mKept[id] = std::move(kept);
     }
 }
 
@@ -353,7 +452,13 @@ void MultiplayerBackendLocal::logout() {
 void MultiplayerBackendLocal::checkGames() {
     enqueue([this] {
         for (const Known& match : readAll()) {
-            if (accept(match.record, match.data) || seatOf(match.record) >= 0) {
+            const bool news = accept(match.record, match.data);
+            if (news) {
+                // Taken here, the poll would find nothing new in it: the change is told as the poll tells it.
+                describe(match);
+                Platform::fireOnMatchReceived(getModuleIdentifier(), match.record.matchId);
+            }
+            if (news || seatOf(match.record) >= 0) {
                 if (gameStatusOf(match.record) == kOwnTurn && match.record.status == MatchRecord::kPlaying) {
                     Known known;
                     if (knownMatch(match.record.matchId, known)) {

@@ -40,6 +40,9 @@ public:
         std::string playerName;
         std::vector<unsigned char> avatar;
         int pollMilliseconds = 500;
+        // Where turns the store did not take are kept, so that a later run sends them again; empty: only
+        // while this one runs.
+        std::string keptFolder;
     };
 
     // The settings the next backend made by class name takes; the class is registered once.
@@ -100,6 +103,11 @@ private:
     void commitOrKeep(const std::string& matchId, const MatchRecord& next, const std::vector<unsigned char>& data,
                       bool finishing);
     void retryKept();
+    // The kept turn of the match written to (or taken from) the kept folder; each file is replaced whole.
+    void keepOnDisk(const std::string& matchId);
+    void forgetOnDisk(const std::string& matchId);
+    // The turns a run before this one kept; a pair whose data is not its record's is left out.
+    void readKeptTurns();
 
     Settings mSettings;
     std::mutex mKnownLock;

@@ -16,6 +16,7 @@
 #include "service/platform/LocalGameService.h"
 #include "service/platform/SocialGamingBackendGameService.h"
 #include "service/audio/SoundEngine.h"
+#include "src/app/ComputerPlays.h"
 #include "src/app/GameLayerReset.h"
 #include "src/app/Resolution.h"
 #include "src/app/ResourceManager.h"
@@ -182,8 +183,8 @@ void AppDelegate::onExpansionFileAvailable(const std::string& /*moduleId*/, cons
 
 void AppDelegate::onPlayButtonClicked(const std::string& /*moduleId*/) {
     mvutil::MoreGamesManager::purgeSharedInstance();
-    if (!matchPlace.empty()) {
-        startOnlineMatches(matchPlace);
+    if (!matchPlace.empty() && startOnlineMatches(matchPlace) && computerPlays) {
+        ComputerPlays::start();
     }
     SplashScene* splash = SplashScene::create();
     if (splash && launchBattleLevelId >= 0) {

@@ -36,6 +36,8 @@ public:
     void setCloudUrl(const std::string& url) { cloudUrl = url; }
     // A level id of 0 or more: the splash scene starts or joins that level's online match (a launch option).
     void setOnlineLevel(int levelId) { launchOnlineLevelId = levelId; }
+    // The computer plays this device's side of the online matches (a test launch option).
+    void setComputerPlays(bool on) { computerPlays = on; }
     // The social gaming module runs on the data folder's own game service (the program; tests keep theirs).
     void setLocalGameService(bool on) { localGameService = on; }
     // Messages still queued when the program ends hold game objects: they go while the game's tables live.
@@ -77,6 +79,7 @@ private:
     std::string cloudUrl;
     std::string matchPlace;
     bool localGameService = false;
+    bool computerPlays = false;
 };
 
 // The physical memory from the platform's query, 0 when it fails; in bytes, KiB and MiB.

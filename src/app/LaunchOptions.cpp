@@ -108,6 +108,10 @@ bool LaunchOptions::parse(int argc, const char* const* argv, LaunchOptions* opti
             options->headless = true;
             continue;
         }
+        if (option == "--computer-plays") {
+            options->computerPlays = true;
+            continue;
+        }
         static const char* const withValue[] = {"--frames", "--fixed-dt",     "--screenshot", "--size",
                                                 "--resources", "--data-dir", "--input",  "--notification",
                                                 "--battle",    "--cloud-dir",  "--cloud-url", "--match-dir", "--match-url",
@@ -169,6 +173,9 @@ bool LaunchOptions::parse(int argc, const char* const* argv, LaunchOptions* opti
     if (options->onlineLevelId >= 0 && options->matchDir.empty() && options->matchUrl.empty()) {
         return fail("--online needs the place of the matches: --match-dir or --match-url");
     }
+    if (options->computerPlays && options->matchDir.empty() && options->matchUrl.empty()) {
+        return fail("--computer-plays needs the place of the matches: --match-dir or --match-url");
+    }
     if (options->onlineLevelId >= 0 && options->battleLevelId >= 0) {
         return fail("--battle and --online open two battles: give one");
     }
@@ -208,5 +215,9 @@ const char* LaunchOptions::usage() {
            "                         the file match-server-credentials (user:password, mode 0600) in the\n"
            "                         data folder\n"
            "  --online LEVEL_ID      once started, sign in and start or join an online match of that level\n"
-           "                         (the online map is 1333518083); needs --match-dir or --match-url\n";
+           "                         (the online map is 1333518083); needs --match-dir or --match-url\n"
+           "  --computer-plays       (for tests) the computer plays this side of the online matches to\n"
+           "                         their end: it opens the matches waiting on it and ends a headless run\n"
+           "                         at the match's result (exit status 0) or at an error (2); needs\n"
+           "                         --match-dir or --match-url\n";
 }

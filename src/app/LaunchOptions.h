@@ -32,6 +32,8 @@ struct LaunchOptions {
     int battleLevelId = -1;
     // A level id of 0 or more: sign in and start or join that level's online match; -1: none.
     int onlineLevelId = -1;
+    // For tests: the computer plays this device's side of the online matches to their end.
+    bool computerPlays = false;
     // The user data of a local notification the program is started from; empty: not started from one.
     std::map<std::string, std::string> notificationData;
 

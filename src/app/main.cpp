@@ -69,11 +69,13 @@ int main(int argc, char** argv) {
     const std::string cloudDir = options.cloudDir;
     const std::string cloudUrl = options.cloudUrl;
     const std::string matchPlace = options.matchDir.empty() ? options.matchUrl : options.matchDir;
-    mvinternal::AppController controller([battleLevelId, onlineLevelId, cloudDir, cloudUrl, matchPlace] {
+    const bool computerPlays = options.computerPlays;
+    mvinternal::AppController controller([battleLevelId, onlineLevelId, cloudDir, cloudUrl, matchPlace, computerPlays] {
         auto* delegate = new kestrelmoor::AppDelegate(battleLevelId, matchPlace);
         delegate->setCloudFolder(cloudDir);
         delegate->setCloudUrl(cloudUrl);
         delegate->setOnlineLevel(onlineLevelId);
+        delegate->setComputerPlays(computerPlays);
         delegate->setLocalGameService(true);
         return delegate;
     });

@@ -23,6 +23,8 @@ namespace {
 constexpr const char* kModuleId = "MultiplayerPlugin";
 constexpr const char* kPlayerIdFile = "online-player-id";
 constexpr const char* kCredentialsFile = "match-server-credentials";
+// Turns the store did not take, sent again by the next run.
+constexpr const char* kKeptTurnsFolder = "online-kept-turns";
 
 // The id kept in the data folder; a new one when none is there or it was damaged.
 std::string ownPlayerId() {
@@ -88,6 +90,7 @@ bool startOnlineMatches(const std::string& place) {
         settings.store = std::make_shared<mvutil::FolderMatchStore>(place);
     }
     settings.playerId = ownPlayerId();
+    settings.keptFolder = gannet::GNFileUtils::sharedFileUtils()->fullPathForWritableName(kKeptTurnsFolder);
     if (!PlayerProfile::peekSharedInstance()) {
         // The start-up has not read the texts yet: a new profile would name its player by the bare key,
         // and keep and publish that name.

@@ -16,7 +16,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <unistd.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -110,6 +113,21 @@ protected:
         step();
         gannet::GNPoolManager::purgePoolManager();
     }
+    // A new run of the same player over the same store, keeping turns in the folder.
+    void restartWith(const std::string& keptFolder) {
+        manager->removeDelegate(&heard, "");
+        MultiplayerManager::purgeSharedInstance();
+        step();
+        MultiplayerBackendLocal::Settings settings{store, kAnn, "Ann", {}, 0};
+        settings.keptFolder = keptFolder;
+        MultiplayerBackendLocal::install(settings);
+        manager = MultiplayerManager::sharedInstance();
+        manager->addModule(kLocalModule, MultiplayerBackendLocal::kBackendType, mvinternal::kPlatformEvery);
+        manager->initModules();
+        manager->addDelegate(&heard, "");
+        step();
+        heard.take();
+    }
     // The requests reach the backend, it works through them and polls once, the answers reach the manager.
     void step() {
         mvinternal::PlatformMainQueue::drain();
@@ -131,6 +149,14 @@ protected:
         MatchRecordCodec::describeData(record, data);
         EXPECT_EQ(store->commitMatch(record, data, why), MatchStore::kOk) << why;
         return record;
+    }
+    // Bob takes the second seat; the index says whose turn is next.
+    MatchRecord bobJoins(const std::string& matchId, int currentIndex) {
+        return bobCommits(matchId, [currentIndex](MatchRecord& r) {
+            r.status = MatchRecord::kPlaying;
+            r.seats.push_back({"p1", kBob, 0});
+            r.currentIndex = currentIndex;
+        }, {1, 2, 3});
     }
     // Ann opens a match and sends her first turn.
     std::string annOpens() {
@@ -164,11 +190,7 @@ TEST_F(MultiplayerBackendLocalTest, AMatchIsOpenedPlayedByBothAndFinished) {
     step();
     EXPECT_EQ(heard.take(), Lines{"sent 5"});
 
-    bobCommits(id, [](MatchRecord& r) {
-        r.status = MatchRecord::kPlaying;
-        r.seats.push_back({"p1", kBob, 0});
-        r.currentIndex = 1;
-    }, {1, 2, 3});
+    bobJoins(id, 1);
     std::string why;
     ASSERT_EQ(store->publishPlayer({kBob, "Bob"}, {}, why), MatchStore::kOk);
     step();
@@ -240,11 +262,7 @@ TEST_F(MultiplayerBackendLocalTest, AStartJoinsTheOldestOpenMatchOfItsKindWhoseF
 
 TEST_F(MultiplayerBackendLocalTest, ALyingRecordIsRefusedWithOneLineAndTheLastHonestOnePlaysOn) {
     const std::string id = annOpens();
-    const MatchRecord joined = bobCommits(id, [](MatchRecord& r) {
-        r.status = MatchRecord::kPlaying;
-        r.seats.push_back({"p1", kBob, 0});
-        r.currentIndex = 1;
-    }, {1, 2, 3});
+    const MatchRecord joined = bobJoins(id, 1);
     step();
     ASSERT_EQ(heard.take(), Lines{"received 5"});
     TurnbasedMatch* match = manager->getMatch(id);
@@ -304,11 +322,7 @@ TEST_F(MultiplayerBackendLocalTest, ALyingRecordIsRefusedWithOneLineAndTheLastHo
 
 TEST_F(MultiplayerBackendLocalTest, ATurnTheStoreCouldNotTakeIsKeptAndSentAgain) {
     const std::string id = annOpens();
-    bobCommits(id, [](MatchRecord& r) {
-        r.status = MatchRecord::kPlaying;
-        r.seats.push_back({"p1", kBob, 0});
-        r.currentIndex = 0;
-    }, {1, 2, 3});
+    bobJoins(id, 0);
     step();
     ASSERT_EQ(heard.take(), Lines{"received 4"});
     store->down = true;
@@ -328,13 +342,59 @@ TEST_F(MultiplayerBackendLocalTest, ATurnTheStoreCouldNotTakeIsKeptAndSentAgain)
     EXPECT_EQ(stored.currentIndex, 1);
 }
 
+TEST_F(MultiplayerBackendLocalTest, AKeptTurnIsSentAgainByTheNextRunOfTheDataFolder) {
+    const std::filesystem::path scratch =
+        std::filesystem::temp_directory_path() / ("km-kept-turns-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(scratch);
+    std::filesystem::create_directories(scratch);
+    const std::string kept = (scratch / "kept").string();
+    restartWith(kept);
+    const std::string id = annOpens();
+    bobJoins(id, 0);
+    step();
+    heard.take();
+    store->down = true;
+    manager->sendTurnData(id, "", 2, Bytes{7, 7}.data());
+    step();
+    EXPECT_EQ(heard.take(), Lines{"send failure"});
+    // The run ends with the store still down; the next one finds the turn in the data folder.
+    restartWith(kept);
+    store->down = false;
+    manager->login();
+    step();
+    step();
+    EXPECT_THAT(heard.take(), testing::Contains("sent 5"));
+    MatchRecord stored;
+    Bytes data;
+    std::string why;
+    ASSERT_EQ(store->readMatch(id, stored, data, why), MatchStore::kOk);
+    EXPECT_EQ(data, (Bytes{7, 7}));
+    EXPECT_TRUE(std::filesystem::is_empty(kept)) << "sent, it is kept no more";
+    // A damaged pair is left out, with a line: its data is not the record's.
+    store->down = true;
+    manager->sendTurnData(id, "", 1, Bytes{9}.data());
+    step();
+    std::ofstream(kept + "/" + id + ".data", std::ios::binary) << "x";
+    kmtest::LogCapture capture;
+    restartWith(kept);
+    EXPECT_THAT(capture.take(), HasSubstr("does not read"));
+    std::filesystem::remove_all(scratch);
+}
+
+TEST_F(MultiplayerBackendLocalTest, AChangeTheMatchCheckReadsFirstIsStillToldAsReceived) {
+    const std::string id = annOpens();
+    bobJoins(id, 0);
+    // The check runs before the next poll and takes the new record.
+    manager->checkGames();
+    step();
+    EXPECT_EQ(heard.take(), (Lines{"received 4", "resume 4"}));
+    step();
+    EXPECT_TRUE(heard.take().empty()) << "told once";
+}
+
 TEST_F(MultiplayerBackendLocalTest, LeavingEndsTheMatchForTheOtherWhoseParticipantLeftEarly) {
     const std::string id = annOpens();
-    bobCommits(id, [](MatchRecord& r) {
-        r.status = MatchRecord::kPlaying;
-        r.seats.push_back({"p1", kBob, 0});
-        r.currentIndex = 1;
-    }, {1, 2, 3});
+    bobJoins(id, 1);
     step();
     heard.take();
     EXPECT_EQ(manager->getParticipantStatus("", id, "p0"), 7);

@@ -63,9 +63,11 @@ TEST(LaunchOptionsTest, AnOnlineMatchNeedsAPlaceOfMatches) {
     ASSERT_TRUE(parse({"--online", "1333518083", "--match-dir", "m"}, &options, &error)) << error;
     EXPECT_EQ(options.onlineLevelId, 1333518083);
     EXPECT_EQ(options.battleLevelId, -1);
+    EXPECT_FALSE(options.computerPlays);
     LaunchOptions plain;
-    ASSERT_TRUE(parse({"--match-url", "https://example.org/dav/"}, &plain, &error)) << error;
+    ASSERT_TRUE(parse({"--match-url", "https://example.org/dav/", "--computer-plays"}, &plain, &error)) << error;
     EXPECT_EQ(plain.onlineLevelId, -1);
+    EXPECT_TRUE(plain.computerPlays);
 }
 
 TEST(LaunchOptionsTest, RefusesMalformedValuesWithTheOptionNamed) {
@@ -109,6 +111,8 @@ TEST(LaunchOptionsTest, RefusesMalformedValuesWithTheOptionNamed) {
         {{"--online", "1333518083"}, "--online needs the place of the matches"},
         {{"--match-dir", "m", "--online", "-5"}, "--online takes a level id"},
         {{"--match-dir", "m", "--online", "7", "--battle", "101"}, "give one"},
+        {{"--computer-plays", "--online", "7"}, "needs the place of the matches"},
+        {{"--computer-plays"}, "--computer-plays needs the place of the matches"},
     };
     for (const Case& c : cases) {
         LaunchOptions options;
