@@ -1,7 +1,6 @@
 // Two installations of the built game, each with its own data folder and --computer-plays, play the meadow's
 // online match in one match folder to its end under the sanitizers. Every turn the store took is watched as
-// it arrives, and those played once both had joined are replayed here afterwards: the replay must give back
-// what the turn left.
+// it arrives and replayed here afterwards: the replay must give back what the turn left.
 #include "service/multiplayer/FolderMatchStore.h"
 #include "service/multiplayer/MatchRecord.h"
 #include "service/multiplayer/TurnbasedMatch.h"
@@ -74,17 +73,24 @@ class ComputerPlaysProgramTest : public kmtest::KitBattleFixture {
 protected:
     // The turn the data's battle recorded last, replayed for the other side after the battle is opened
     // from it, gives back the units and random state the battle holds.
-    void expectTurnReplays(const std::vector<unsigned char>& data, const std::string& what) {
+    // The match is opened as the side on turn sees it: its seats as the store has them, that side signed in.
+    void expectTurnReplays(const mvutil::MatchRecord& record, const std::vector<unsigned char>& data,
+                           const std::string& what) {
         SCOPED_TRACE(what);
         restartDirector();
         loadSampleLevel();
         std::ofstream(kestrelmoor::getMatchFilePath(kmtest::kOnlineMatchId), std::ios::binary)
             .write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
-        kestrelmoor::PlayerProfile::sharedInstance()->setLocalPlayerId("me-id");
-        kmtest::MultiplayerRecorder::addParticipant(kmtest::kOnlineMatchId, "p0", "me-id", "Me");
-        kmtest::MultiplayerRecorder::addParticipant(kmtest::kOnlineMatchId, "p1", "you-id", "You");
-        const gannet::GNRetained<mvutil::TurnbasedMatch> match(
-            kmtest::MultiplayerRecorder::postMatch(kmtest::kOnlineMatchId, {"p0", "p1"}, 0, 4));
+        ASSERT_LT(static_cast<size_t>(record.currentIndex), record.seats.size());
+        kestrelmoor::PlayerProfile::sharedInstance()->setLocalPlayerId(record.seats[record.currentIndex].playerId);
+        std::vector<std::string> participantIds;
+        for (const mvutil::MatchSeat& seat : record.seats) {
+            kmtest::MultiplayerRecorder::addParticipant(kmtest::kOnlineMatchId, seat.participantId, seat.playerId,
+                                                        seat.participantId);
+            participantIds.push_back(seat.participantId);
+        }
+        const gannet::GNRetained<mvutil::TurnbasedMatch> match(kmtest::MultiplayerRecorder::postMatch(
+            kmtest::kOnlineMatchId, participantIds, record.currentIndex, 4));
         battle = kestrelmoor::GameScene::createWithMatch(match.get());
         ASSERT_NE(battle, nullptr);
         runBattle();
@@ -150,18 +156,18 @@ TEST_F(ComputerPlaysProgramTest, TwoComputersPlayTheMeadowToTheEndAndTheirTurnsR
     // Create, first turn, join, then one version per turn and the end: none missed.
     EXPECT_EQ(versions.size(), last.version);
 
-    // The turns played once both sides had joined; the opening turn's file names one participant, and only
-    // the joining side's loading scene opens it.
-    std::vector<unsigned char> previous;
+    // Each turn once, from the first version that seats both sides: the opening turn, sent before the
+    // second side joined, is opened as the joining side opens it, from the version its join wrote.
+    std::vector<unsigned char> checkedData;
     int checked = 0;
     for (const auto& [version, seen] : versions) {
-        if (seen.record.seats.size() == 2 && !seen.data.empty() && seen.data != previous) {
-            expectTurnReplays(seen.data, "version " + std::to_string(version));
+        if (seen.record.seats.size() == 2 && !seen.data.empty() && seen.data != checkedData) {
+            expectTurnReplays(seen.record, seen.data, "version " + std::to_string(version));
+            checkedData = seen.data;
             ++checked;
         }
-        previous = seen.data;
     }
-    EXPECT_GE(checked, 2) << "the second side's turns and the last one";
+    EXPECT_GE(checked, 3) << "the opening turn, the second side's turns and the last one";
     fs::remove_all(folder);
 }
 
