@@ -19,6 +19,7 @@
 #include "src/hud/ControlHandler.h"
 #include "src/hud/ControllerButtonComponent.h"
 #include "src/hud/NotificationManager.h"
+#include "src/menus/FrameSprite.h"
 #include "src/menus/MenuButtonSpriteWithLabelAndIcon.h"
 #include "src/menus/NumberLabel.h"
 #include "src/menus/Popup.h"
@@ -50,14 +51,6 @@ constexpr float kCloseShrinkAfter = 2.5f;
 constexpr float kCloseShrinkSeconds = 0.2f;
 constexpr float kCloseAfter = 2.8f;
 constexpr float kGoldFlightSeconds = 0.18f;
-
-gannet::GNSprite* frameSprite(const char* name) {
-    gannet::GNSprite* sprite = gannet::GNSprite::createWithSpriteFrameName(name);
-    if (!sprite) {
-        gannet::gnLogError("DailyRewardNode: the frame %s is missing", name);
-    }
-    return sprite;
-}
 
 gannet::GNLabelTTF* label(const std::string& text, int sizeType) {
     return gannet::GNLabelTTF::create(text.c_str(), getFontName(0), static_cast<float>(getFontSize(sizeType)));

@@ -10,6 +10,7 @@
 #include "gannet/support/GNLog.h"
 #include "service/l10n/Language.h"
 #include "src/hud/NotificationManager.h"
+#include "src/menus/FrameSprite.h"
 #include "src/menus/MenuButtonSprite.h"
 #include "src/object/GameEventDispatcher.h"
 #include "src/object/Message.h"
@@ -27,14 +28,6 @@ constexpr float kAppearDelay = 5.0f;
 constexpr float kScaleSeconds = 0.5f;
 const int32_t kPanelEvents[] = {kPausedEvent, kResumedEvent, kReplayStartsEvent, kReplayFinishedEvent,
                                 kSequenceStartsEvent, kSequenceEndsEvent};
-
-gannet::GNSprite* frameSprite(const char* name) {
-    gannet::GNSprite* sprite = gannet::GNSprite::createWithSpriteFrameName(name);
-    if (!sprite) {
-        gannet::gnLogError("RewardedInterstitialNode: the frame %s is missing", name);
-    }
-    return sprite;
-}
 
 } // namespace
 
