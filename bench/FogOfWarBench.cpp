@@ -7,10 +7,10 @@
 #include "gannet/base/GNPoolManager.h"
 #include "src/map/FogOfWarLayer.h"
 #include "src/map/FogOfWarTile.h"
-#include "src/map/HexGeometry.h"
-#include "src/map/HexGrid.h"
+#include "src/rules/HexGeometry.h"
 #include "src/map/HexMap.h"
 #include "src/object/Context.h"
+#include "src/rules/HexGrid.h"
 
 #include "support/FloorRatio.h"
 #include "support/GrassMap.h"

@@ -3,9 +3,9 @@
 // same step costs (the floor); the unit's movement range against a heap Dijkstra flood of that grid; a
 // not-exact path of radius 3 against one Dijkstra from the start; and the search alone over a plain grid
 // against the same A*. Each pair's results are checked equal before timing.
-#include "src/map/HexGrid.h"
 #include "src/map/Path.h"
 #include "src/map/PathSearch.h"
+#include "src/rules/HexGrid.h"
 #include "tests/support/PathGrid.h"
 
 #include "support/FloorRatio.h"

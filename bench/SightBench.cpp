@@ -5,9 +5,9 @@
 // the same tiles in a bitset of the map (the floor).
 #include "gannet/base/GNArray.h"
 #include "src/map/CalculateSightRange.h"
-#include "src/map/HexGrid.h"
 #include "src/map/LineOfSight.h"
 #include "src/players/HumanPlayer.h"
+#include "src/rules/HexGrid.h"
 
 #include "support/FloorRatio.h"
 #include "support/RulesMaps.h"

@@ -13,7 +13,7 @@ import re
 import sys
 from collections import defaultdict
 
-LAYERS = ["object", "level", "util", "BackgroundMap", "map", "units", "sprite", "combat", "players", "hud", "audio",
+LAYERS = ["object", "level", "rules", "util", "BackgroundMap", "map", "units", "sprite", "combat", "players", "hud", "audio",
           "script", "menus", "profile", "services", "scenes", "app"]
 # The object model and the level tables include nothing from the folders above them.
 FOUNDATIONS = ["object", "level"]

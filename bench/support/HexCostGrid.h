@@ -3,9 +3,9 @@
 // A map's step costs for one unit as a plain grid, and the textbook heap Dijkstra over it: the floors the
 // path and movement benchmarks compare the game's searches with.
 
-#include "src/map/HexGrid.h"
 #include "src/map/HexMap.h"
 #include "src/map/HexTile.h"
+#include "src/rules/HexGrid.h"
 
 #include <climits>
 #include <functional>

@@ -8,12 +8,12 @@
 
 #include "gannet/base/GNPoolManager.h"
 #include "src/level/LevelData.h"
-#include "src/map/HexGrid.h"
 #include "src/map/HexMap.h"
 #include "src/map/HexTile.h"
 #include "src/map/MapState.h"
 #include "src/object/Component.h"
 #include "src/object/Context.h"
+#include "src/rules/HexGrid.h"
 #include "src/units/Unit.h"
 
 #include "bench/support/MapFrames.h"

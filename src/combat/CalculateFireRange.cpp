@@ -6,11 +6,11 @@
 #include "src/combat/AbstractAttack.h"
 #include "src/combat/AttackHandlerComponent.h"
 #include "src/combat/CombatSupport.h"
-#include "src/map/HexGrid.h"
 #include "src/map/HexMap.h"
 #include "src/map/HexTile.h"
 #include "src/map/LineOfSight.h"
 #include "src/object/MessageAndTaskIds.h"
+#include "src/rules/HexGrid.h"
 #include "src/units/Unit.h"
 
 namespace kestrelmoor {

@@ -9,7 +9,6 @@
 #include "gannet/base/GNArray.h"
 #include "gannet/sprite_nodes/GNAnimation.h"
 #include "gannet/sprite_nodes/GNAnimationFrame.h"
-#include "src/map/HexGrid.h"
 #include "src/object/Context.h"
 #include "src/object/GameEventDispatcher.h"
 #include "src/object/Integer.h"
@@ -17,6 +16,7 @@
 #include "src/object/UnitMessage.h"
 #include "src/players/ActionRecorder.h"
 #include "src/players/Player.h"
+#include "src/rules/HexGrid.h"
 
 #include <cstdint>
 #include <sstream>

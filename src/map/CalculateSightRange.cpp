@@ -1,13 +1,13 @@
 #include "src/map/CalculateSightRange.h"
 
 #include "gannet/base/GNArray.h"
-#include "src/map/HexGrid.h"
 #include "src/map/HexMap.h"
 #include "src/map/HexTile.h"
 #include "src/map/LineOfSight.h"
 #include "src/map/MapState.h"
 #include "src/object/MessageAndTaskIds.h"
 #include "src/object/TaskData.h"
+#include "src/rules/HexGrid.h"
 #include "src/units/Unit.h"
 
 namespace kestrelmoor {

@@ -4,9 +4,9 @@
 #include "gannet/base/GNTypes.h"
 #include "src/map/FogOfWarTile.h"
 #include "src/map/FogVertex.h"
-#include "src/map/HexGeometry.h"
-#include "src/map/HexGrid.h"
+#include "src/rules/HexGeometry.h"
 #include "src/object/GameObject.h"
+#include "src/rules/HexGrid.h"
 
 #include <GLES2/gl2.h>
 

@@ -23,7 +23,6 @@
 #include "src/level/LevelData.h"
 #include "src/level/UnitTemplate.h"
 #include "src/map/FogOfWarLayer.h"
-#include "src/map/HexGrid.h"
 #include "src/map/HexTile.h"
 #include "src/map/MapControlComponent.h"
 #include "src/map/MapState.h"
@@ -36,6 +35,7 @@
 #include "src/object/UnitMessage.h"
 #include "src/object/UnitsMessage.h"
 #include "src/players/Player.h"
+#include "src/rules/HexGrid.h"
 #include "src/services/AdBannerManager.h"
 #include "src/units/Unit.h"
 

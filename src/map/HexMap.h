@@ -1,10 +1,10 @@
 #pragma once
 
 #include "gannet/base/GNRetained.h"
-#include "src/map/HexGeometry.h"
 #include "src/map/UnitRemains.h"
-#include "src/map/HexGrid.h"
+#include "src/rules/HexGeometry.h"
 #include "src/object/GameObject.h"
+#include "src/rules/HexGrid.h"
 
 #include <cstddef>
 #include <cstdint>

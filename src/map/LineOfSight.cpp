@@ -1,7 +1,7 @@
 #include "src/map/LineOfSight.h"
 
-#include "src/map/HexGrid.h"
 #include "src/map/MapState.h"
+#include "src/rules/HexGrid.h"
 #include "src/units/Unit.h"
 
 #include <algorithm>

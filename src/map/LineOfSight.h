@@ -7,7 +7,7 @@
 // are tile lists (element 0 the list's length, then (column, row) pairs), each tile once, in the order its
 // first line reached it. Main thread only.
 
-#include "src/map/HexGeometry.h"
+#include "src/rules/HexGeometry.h"
 
 #include <cstdint>
 #include <map>

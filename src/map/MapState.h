@@ -7,9 +7,9 @@
 // without drawing anything. A rule that changes a record tells the tile's node through a TileView. Main
 // thread only.
 
-#include "src/map/HexGeometry.h"
-#include "src/map/HexGrid.h"
+#include "src/rules/HexGeometry.h"
 #include "src/map/TileState.h"
+#include "src/rules/HexGrid.h"
 
 #include <cstdint>
 #include <utility>

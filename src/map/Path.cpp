@@ -1,11 +1,11 @@
 #include "src/map/Path.h"
 
 #include "src/combat/AbstractAttack.h"
-#include "src/map/HexGrid.h"
 #include "src/map/HexMap.h"
 #include "src/map/HexTile.h"
 #include "src/map/PathSearch.h"
 #include "src/object/Context.h"
+#include "src/rules/HexGrid.h"
 #include "src/units/Unit.h"
 #include "src/units/UnitMine.h"
 

@@ -1,7 +1,6 @@
 #include "src/map/PathSearch.h"
 
 #include "src/level/TileTemplate.h"
-#include "src/map/HexGrid.h"
 #include "src/map/HexMap.h"
 #include "src/map/HexTile.h"
 #include "src/map/MapLayers.h"
@@ -9,6 +8,7 @@
 #include "src/object/Context.h"
 #include "src/players/Player.h"
 #include "src/players/AiData.h"
+#include "src/rules/HexGrid.h"
 #include "src/units/AirplaneComponent.h"
 #include "src/units/Unit.h"
 #include "src/units/UnitMine.h"

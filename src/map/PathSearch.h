@@ -6,8 +6,8 @@
 // and the reachable tiles put the rules of the current map state (MapState::current) behind it. Between
 // nodes of equal f the smaller column, then the smaller row, is expanded first. Main thread only.
 
-#include "src/map/HexGrid.h"
 #include "src/map/MapState.h"
+#include "src/rules/HexGrid.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -3,7 +3,6 @@
 #include "src/combat/AbstractAttack.h"
 #include "src/combat/CombatRules.h"
 #include "src/level/UnitTemplate.h"
-#include "src/map/HexGrid.h"
 #include "src/map/HexMap.h"
 #include "src/map/HexTile.h"
 #include "src/map/MapLayers.h"
@@ -13,6 +12,7 @@
 #include "src/players/Order.h"
 #include "src/players/SquadLeaderComponent.h"
 #include "src/players/SquadMemberComponent.h"
+#include "src/rules/HexGrid.h"
 #include "src/units/TransportComponent.h"
 #include "src/units/Unit.h"
 

@@ -1,7 +1,6 @@
 #include "src/players/DefendOrder.h"
 
 #include "src/level/UnitTemplate.h"
-#include "src/map/HexGrid.h"
 #include "src/map/HexMap.h"
 #include "src/map/HexTile.h"
 #include "src/object/GameEventDispatcher.h"
@@ -16,6 +15,7 @@
 #include "src/players/Player.h"
 #include "src/players/SquadLeaderComponent.h"
 #include "src/players/SquadMemberComponent.h"
+#include "src/rules/HexGrid.h"
 #include "src/units/Unit.h"
 
 #include <algorithm>

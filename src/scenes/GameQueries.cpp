@@ -7,12 +7,12 @@
 #include "src/level/CampaignData.h"
 #include "src/level/FactionData.h"
 #include "src/level/LevelData.h"
-#include "src/map/HexGrid.h"
 #include "src/map/HexMap.h"
 #include "src/map/HexTile.h"
 #include "src/object/Context.h"
 #include "src/players/Player.h"
 #include "src/profile/PlayerProfile.h"
+#include "src/rules/HexGrid.h"
 #include "src/units/Unit.h"
 
 #include <algorithm>

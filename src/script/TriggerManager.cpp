@@ -1,7 +1,7 @@
 #include "src/script/TriggerManager.h"
 
 #include "src/level/LevelData.h"
-#include "src/map/HexGrid.h"
+#include "src/rules/HexGrid.h"
 #include "src/util/SaveRecordStream.h"
 
 #include <algorithm>

@@ -1,7 +1,6 @@
 #include "src/units/AirplaneComponent.h"
 
 #include "src/level/UnitTemplate.h"
-#include "src/map/HexGrid.h"
 #include "src/map/HexMap.h"
 #include "src/map/HexTile.h"
 #include "src/object/MessageAndTaskIds.h"
@@ -10,6 +9,7 @@
 #include "src/object/UnitSorageTaskData.h"
 #include "src/players/ActionRecorder.h"
 #include "src/players/Player.h"
+#include "src/rules/HexGrid.h"
 #include "src/sprite/AirplaneAnimation.h"
 #include "src/units/SupplyComponent.h"
 #include "src/units/TransportComponent.h"

@@ -1,7 +1,6 @@
 #include "src/units/SubmarineComponent.h"
 
 #include "gannet/sprite_nodes/GNSprite.h"
-#include "src/map/HexGrid.h"
 #include "src/map/HexMap.h"
 #include "src/map/HexTile.h"
 #include "src/object/BaseVisualComponent.h"
@@ -9,6 +8,7 @@
 #include "src/object/MessageAndTaskIds.h"
 #include "src/object/UnitMessage.h"
 #include "src/players/Player.h"
+#include "src/rules/HexGrid.h"
 #include "src/units/Unit.h"
 #include "src/units/UnitCamouflage.h"
 

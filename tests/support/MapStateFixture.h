@@ -6,8 +6,8 @@
 
 #include "gannet/base/GNPoolManager.h"
 #include "src/level/LevelData.h"
-#include "src/map/HexGeometry.h"
 #include "src/map/MapState.h"
+#include "src/rules/HexGeometry.h"
 #include "support/MapTables.h"
 #include "support/UnitDoubles.h"
 

@@ -5,7 +5,7 @@
 #include "gannet/base/GNArray.h"
 #include "gannet/sprite_nodes/GNSprite.h"
 #include "gannet/sprite_nodes/GNSpriteBatchNode.h"
-#include "src/map/HexGrid.h"
+#include "src/rules/HexGrid.h"
 #include "support/CombatFixture.h"
 #include "support/DrawnOnBlack.h"
 #include "support/SolidFrame.h"

@@ -1,6 +1,6 @@
 #include "src/map/LineOfSight.h"
 
-#include "src/map/HexGrid.h"
+#include "src/rules/HexGrid.h"
 #include "support/MapStateFixture.h"
 
 #include <gtest/gtest.h>

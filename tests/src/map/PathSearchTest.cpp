@@ -1,7 +1,7 @@
 #include "src/map/PathSearch.h"
 
-#include "src/map/HexGrid.h"
 #include "src/players/AiData.h"
+#include "src/rules/HexGrid.h"
 #include "support/MapStateFixture.h"
 #include "support/PathGrid.h"
 

@@ -1,6 +1,6 @@
 #include "src/players/AiData.h"
 
-#include "src/map/HexGrid.h"
+#include "src/rules/HexGrid.h"
 #include "support/AiFixture.h"
 
 #include <gtest/gtest.h>

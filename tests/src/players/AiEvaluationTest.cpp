@@ -2,9 +2,9 @@
 
 #include "src/combat/CombatRules.h"
 #include "src/map/HexTile.h"
-#include "src/map/HexGrid.h"
 #include "src/players/AiData.h"
 #include "src/players/MoveOrder.h"
+#include "src/rules/HexGrid.h"
 #include "src/units/ShipComponent.h"
 #include "support/AiFixture.h"
 

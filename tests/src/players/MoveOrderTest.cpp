@@ -1,10 +1,10 @@
 #include "src/players/MoveOrder.h"
 
-#include "src/map/HexGrid.h"
 #include "src/map/HexTile.h"
 #include "src/object/ITaskHandler.h"
 #include "src/object/MessageAndTaskIds.h"
 #include "src/object/TargetedUnitInteractionTaskData.h"
+#include "src/rules/HexGrid.h"
 #include "src/units/ShipComponent.h"
 #include "support/AiFixture.h"
 

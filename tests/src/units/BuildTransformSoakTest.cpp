@@ -3,7 +3,6 @@
 // made takes its price, a build takes its supply load, an additional unit is allowed once a turn, ids stay
 // unique and every squad keeps one leader.
 #include "src/hud/InteractionButtonHandler.h"
-#include "src/map/HexGrid.h"
 #include "src/map/HexMap.h"
 #include "src/map/HexTile.h"
 #include "src/menus/MenuButtonToggleSprite.h"
@@ -13,6 +12,7 @@
 #include "src/object/UnitInteractionTaskData.h"
 #include "src/players/AiPlayer.h"
 #include "src/players/Order.h"
+#include "src/rules/HexGrid.h"
 #include "src/script/ScriptManager.h"
 #include "src/units/BuilderComponent.h"
 #include "src/units/SupplyComponent.h"

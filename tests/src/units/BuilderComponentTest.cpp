@@ -3,11 +3,11 @@
 #include "gannet/sprite_nodes/GNSprite.h"
 
 #include "src/hud/InteractionButtonHandler.h"
-#include "src/map/HexGrid.h"
 #include "src/map/HexTile.h"
 #include "src/menus/MenuButtonToggleSprite.h"
 #include "src/object/Context.h"
 #include "src/object/GameEventDispatcher.h"
+#include "src/rules/HexGrid.h"
 #include "src/services/AnalyticsEvents.h"
 #include "src/units/SupplyComponent.h"
 #include "src/units/UnitMine.h"

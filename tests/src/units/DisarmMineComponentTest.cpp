@@ -2,9 +2,9 @@
 #include "src/services/ServiceIdentifiers.h"
 
 #include "src/hud/InteractionButtonHandler.h"
-#include "src/map/HexGrid.h"
 #include "src/menus/MenuButtonToggleSprite.h"
 #include "src/map/HexTile.h"
+#include "src/rules/HexGrid.h"
 #include "src/units/UnitFactory.h"
 #include "src/units/UnitMine.h"
 #include "support/CombatFixture.h"

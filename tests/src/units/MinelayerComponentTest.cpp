@@ -2,10 +2,10 @@
 
 #include "src/hud/InteractionButtonHandler.h"
 #include "src/level/UnitTemplate.h"
-#include "src/map/HexGrid.h"
 #include "src/map/HexTile.h"
 #include "src/menus/MenuButtonToggleSprite.h"
 #include "src/object/GameEventDispatcher.h"
+#include "src/rules/HexGrid.h"
 #include "src/units/UnitFactory.h"
 #include "src/units/UnitMine.h"
 #include "support/CombatFixture.h"

@@ -1,9 +1,9 @@
 // Rounds of a battle's unit life, run under the test build's leak checker: units spawned where there is
 // room, turns, a save, its restore and destroyed units. After each round the registry, the tiles' unit and
 // footprint lists and the units' positions agree.
-#include "src/map/HexGrid.h"
 #include "src/map/HexMap.h"
 #include "src/map/HexTile.h"
+#include "src/rules/HexGrid.h"
 #include "src/units/Unit.h"
 #include "src/units/UnitFactory.h"
 #include "support/BattleFixture.h"

@@ -1,4 +1,4 @@
-#include "src/map/HexGeometry.h"
+#include "src/rules/HexGeometry.h"
 
 #include <gtest/gtest.h>
 

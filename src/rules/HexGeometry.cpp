@@ -1,6 +1,6 @@
-#include "src/map/HexGeometry.h"
+#include "src/rules/HexGeometry.h"
 
-#include "src/map/HexGrid.h"
+#include "src/rules/HexGrid.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "src/map/HexGrid.h"
+#include "src/rules/HexGrid.h"
 
 #include <algorithm>
 #include <climits>
