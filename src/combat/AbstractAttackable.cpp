@@ -10,6 +10,8 @@
 #include "src/object/MessageAndTaskIds.h"
 #include "src/object/UnitInteractionMessage.h"
 #include "src/profile/PlayerProfile.h"
+#include "src/rules/BattleState.h"
+#include "src/rules/ResolveHit.h"
 #include "src/scenes/GameQueries.h"
 #include "src/script/QuestEvents.h"
 #include "src/script/ScriptManager.h"
@@ -160,6 +162,89 @@ void AbstractAttackable::payGold(Unit* attacker, Unit* target, float gold, Unit*
     }
 }
 
+// The nodes' side of one hit: what the rule resolves on the records, shown and reported in the order the
+// hit happens.
+class AbstractAttackable::HitPlayback : public HitView {
+public:
+    HitPlayback(AbstractAttackable& attackable, Unit* attacker, Unit* target, bool area, bool counterAttack)
+        : mAttackable(attackable), mAttacker(attacker), mTarget(target), mArea(area), mCounterAttack(counterAttack) {}
+
+    int32_t getTotalValue(int32_t unitId) override {
+        if (unitId == mTarget->getId()) {
+            return mTarget->getTotalValue();
+        }
+        return mCargo ? mCargo->getTotalValue() : 0;
+    }
+
+    bool canCounter() override { return canAttackUnit(mTarget, mAttacker, true, false, nullptr); }
+
+    void onCargoHit(int32_t cargoId) override {
+        mCargo = cargoOf(cargoId);
+        if (!mArea) {
+            dispatchInteraction(kCargoHitEvent, mAttacker, mTarget, 0);
+        }
+        mTarget->getTransportComponent()->removeUnit(mCargo);
+    }
+
+    void onCargoDestroyed(int32_t) override {
+        sendTaskTo(mCargo, kUnitPlacedTask);
+        if (UnitFactory* factory = UnitFactory::sharedInstance()) {
+            factory->destroyUnit(mCargo);
+        }
+    }
+
+    void onCargoPaid(int32_t, int32_t gold) override {
+        if (gold != 0) {
+            mAttackable.payGold(mAttacker, mTarget, static_cast<float>(gold), mCargo);
+        }
+        dispatchInteraction(kCargoDestroyedEvent, mAttacker, mTarget, 0);
+        mCargo.reset();
+    }
+
+    void onDamageTaken(bool cargoLost) override {
+        if (cargoLost) {
+            mTarget->setPlayer(nullptr);
+        }
+        sendTaskTo(mTarget, kUnitPlacedTask);
+        mShowImpact = !mAttacker->isInvisible() || !mTarget->isInvisible();
+    }
+
+    void onImpact(bool counterPending, bool alive) override {
+        mAttackable.mCounterPending = counterPending;
+        mDelay = mAttackable.computeImpactDuration(mAttacker, mTarget, mShowImpact, counterPending, alive);
+    }
+
+    void onTargetDestroyed() override {
+        sendTaskTo(mTarget, kDestroyedTask);
+        sendCombatTask(mTarget, kCombatDeathTask, mAttacker, mTarget, mCounterAttack);
+    }
+
+    void holdCargo(const std::vector<Unit*>& cargo) { mLoaded = cargo; }
+    bool showsImpact() const { return mShowImpact; }
+    float getDelay() const { return mDelay; }
+
+private:
+    Unit* cargoOf(int32_t cargoId) const {
+        for (Unit* unit : mLoaded) {
+            if (unit->getId() == cargoId) {
+                return unit;
+            }
+        }
+        return nullptr;
+    }
+
+    AbstractAttackable& mAttackable;
+    Unit* mAttacker;
+    Unit* mTarget;
+    bool mArea;
+    bool mCounterAttack;
+    std::vector<Unit*> mLoaded;
+    // The cargo being destroyed, held while it leaves its transport and the factory.
+    gannet::GNRetained<Unit> mCargo;
+    bool mShowImpact = false;
+    float mDelay = 0.0f;
+};
+
 bool AbstractAttackable::applyDamage(Unit* attacker, Unit* target, bool counterAttack, bool area) {
     if (mAttacker || mTarget) {
         gannet::gnReportAssert("attack in progress");
@@ -167,63 +252,41 @@ bool AbstractAttackable::applyDamage(Unit* attacker, Unit* target, bool counterA
     mAttacker = attacker;
     mTarget = target;
     mCounterAttack = counterAttack;
-    target->reduceHealth(calculateDamage(attacker, target, false, true));
 
-    float destructionGold = 0.0f;
-    bool cargoDestroyed = false;
+    Hit hit;
+    hit.attackerId = attacker->getId();
+    hit.targetId = target->getId();
+    hit.area = area;
+    hit.counterAttack = counterAttack;
+    hit.hasAttack = gatherDamageTerms(attacker, target, false, true, 0, false, &hit.terms);
     const AbstractAttack* attack = attacker->getAttackFor(target);
     TransportComponent* transport = target->getTransportComponent();
+    HitPlayback playback(*this, attacker, target, area, counterAttack);
+    BattleState state;
+    state.addUnit(attacker->getState());
+    state.addUnit(target->getState());
     if (attack && attack->destroysCargo() && transport && !target->usesFuel()) {
+        hit.destroysCargo = true;
         const std::vector<Unit*> cargo = transport->getLoadedUnits();
         for (Unit* unit : cargo) {
-            gannet::GNRetained<Unit> held(unit);
-            if (!area) {
-                dispatchInteraction(kCargoHitEvent, attacker, target, 0);
-            }
-            transport->removeUnit(unit);
-            unit->reduceHealth(unit->getMaxHealth());
-            sendTaskTo(unit, kUnitPlacedTask);
-            attacker->setKills(attacker->getKills() + 1);
-            if (UnitFactory* factory = UnitFactory::sharedInstance()) {
-                factory->destroyUnit(unit);
-            }
-            const float value = unit->getTotalValue();
-            if (target->getHealth() >= 1 && value != 0.0f) {
-                payGold(attacker, target, value, unit);
-            } else {
-                destructionGold += value;
-            }
-            dispatchInteraction(kCargoDestroyedEvent, attacker, target, 0);
+            hit.cargo.push_back({unit->getId(), unit->getMaxHealth()});
+            state.addUnit(unit->getState());
         }
-        if (!cargo.empty()) {
-            cargoDestroyed = true;
-            target->setPlayer(nullptr);
-        }
+        playback.holdCargo(cargo);
     }
-    sendTaskTo(target, kUnitPlacedTask);
-    const bool showImpact = !attacker->isInvisible() || !target->isInvisible();
-    mCounterPending = !area && !counterAttack && target->getHealth() >= 1 &&
-                      canAttackUnit(target, attacker, true, false, nullptr) && !cargoDestroyed &&
-                      attacker->isAttackable();
-    const bool alive = target->getHealth() > 0;
-    float delay = computeImpactDuration(attacker, target, showImpact, mCounterPending, alive);
-    if (target->getHealth() < 1) {
-        target->setHealth(0);
-        target->setIsAttackable(false);
-        attacker->setKills(attacker->getKills() + 1);
-        sendTaskTo(target, kDestroyedTask);
-        sendCombatTask(target, kCombatDeathTask, attacker, target, counterAttack);
-        const float gold = destructionGold + target->getTotalValue();
-        if (gold != 0.0f) {
-            payGold(attacker, target, gold, target);
-        }
+    const HitOutcome outcome = resolveHit(state, hit, mvutil::defaultRandom(), playback);
+    mCounterPending = outcome.counterPending;
+    const bool cargoDestroyed = !outcome.cargoLost.empty();
+    if (outcome.gold != 0) {
+        payGold(attacker, target, static_cast<float>(outcome.gold), target);
     }
     if (countsForAchievements(attacker, area)) {
         reportAttackAchievements(attacker, target, counterAttack);
     }
     QuestEvents::reportAttack(attacker, target, counterAttack, mCounterPending, cargoDestroyed);
-    if (delay != 0.0f && showImpact && (!area || !attack || !attack->isAreaAttack())) {
-        startImpactAnimation(attacker, target, alive);
+    const float delay = playback.getDelay();
+    if (delay != 0.0f && playback.showsImpact() && (!area || !attack || !attack->isAreaAttack())) {
+        startImpactAnimation(attacker, target, !outcome.killed);
     }
     // Task 90 follows this hit at once and resolves it: a step that it would stop unrun is not made.
     if (!(area && attack && attack->isFinishingHitsAtOnce())) {

@@ -45,6 +45,8 @@ public:
     size_t getQueuedAttackerCount() const { return mQueuedAttackers.size(); }
 
 protected:
+    class HitPlayback;
+
     // Damage, cargo and destruction shared by both receipts; gives whether cargo was destroyed.
     bool applyDamage(Unit* attacker, Unit* target, bool counterAttack, bool area);
     void payGold(Unit* attacker, Unit* target, float gold, Unit* destroyed);

@@ -329,8 +329,8 @@ HexTile* Unit::getTile() const {
 
 void Unit::setFacing(int32_t direction) {
     removeFootprint();
-    mPreviousFacing = mFacing;
-    mFacing = direction;
+    mPreviousFacing = mState->facing;
+    mState->facing = direction;
     addFootprint();
 }
 
@@ -339,7 +339,7 @@ void Unit::removeFootprint() {
     if (!tile || !tile->getMap()) {
         return;
     }
-    for (HexTile* covered : tile->getMap()->getLineTiles(tile, getFootprintRadius(), mFacing, false)) {
+    for (HexTile* covered : tile->getMap()->getLineTiles(tile, getFootprintRadius(), mState->facing, false)) {
         covered->removeFootprintUnit(this);
     }
 }
@@ -349,7 +349,7 @@ void Unit::addFootprint() {
     if (!tile || !tile->getMap()) {
         return;
     }
-    for (HexTile* covered : tile->getMap()->getLineTiles(tile, getFootprintRadius(), mFacing, false)) {
+    for (HexTile* covered : tile->getMap()->getLineTiles(tile, getFootprintRadius(), mState->facing, false)) {
         covered->addFootprintUnit(this);
     }
 }
@@ -562,28 +562,28 @@ int32_t Unit::getMovementCost(int32_t tileType) const {
 }
 
 void Unit::setHealth(int32_t health) {
-    mHealth = std::clamp(health, 0, std::max(getMaxHealth(), 0));
+    mState->health = std::clamp(health, 0, std::max(getMaxHealth(), 0));
 }
 
 void Unit::resetHealth() {
-    mHealth = getMaxHealth();
+    mState->health = getMaxHealth();
 }
 
 void Unit::setActionPoints(int32_t points) {
-    mActionPoints = std::max(points, 0);
+    mState->actionPoints = std::max(points, 0);
 }
 
 void Unit::resetActionPoints() {
-    mActionPoints = getMaxActionPoints();
+    mState->actionPoints = getMaxActionPoints();
 }
 
 void Unit::setFuel(int32_t fuel) {
     const int32_t most = std::max(getMaxFuel(), 0);
-    mFuel = mPlayer && mPlayer->isComputer() ? most : std::clamp(fuel, 0, most);
+    mState->fuel = mPlayer && mPlayer->isComputer() ? most : std::clamp(fuel, 0, most);
 }
 
 void Unit::resetFuel() {
-    mFuel = getMaxFuel();
+    mState->fuel = getMaxFuel();
 }
 
 int32_t Unit::getSightRange() const {
@@ -639,11 +639,11 @@ bool Unit::isStationarySupplier() const {
 }
 
 bool Unit::canStillAct() const {
-    if (mHealth < 1 || isStationarySupplier()) {
+    if (mState->health < 1 || isStationarySupplier()) {
         return false;
     }
     const UnitTemplate* unitTemplate = getTemplate();
-    return !unitTemplate || unitTemplate->movements.empty() || !usesFuel() || mFuel > 0;
+    return !unitTemplate || unitTemplate->movements.empty() || !usesFuel() || mState->fuel > 0;
 }
 
 bool Unit::canAttackFromHere() const {
@@ -680,9 +680,9 @@ bool Unit::canAttackFromHere() const {
 
 int32_t Unit::getResupplySteps() const {
     const UnitTemplate* unitTemplate = getTemplate();
-    int32_t steps = stepsToFill(getMaxHealth() - mHealth, unitTemplate ? unitTemplate->healStep : 0);
+    int32_t steps = stepsToFill(getMaxHealth() - mState->health, unitTemplate ? unitTemplate->healStep : 0);
     if (usesFuel()) {
-        steps = std::max(steps, stepsToFill(getMaxFuel() - mFuel, getFuelResupplyStep()));
+        steps = std::max(steps, stepsToFill(getMaxFuel() - mState->fuel, getFuelResupplyStep()));
     }
     if (mAirplane && mAirplane->getPlaneTurns() < mAirplane->getMaxPlaneTurns() && steps == 0) {
         steps = 1;
@@ -704,9 +704,9 @@ int32_t Unit::getResupplyPrice() const {
 
 void Unit::supplyOnce() {
     const UnitTemplate* unitTemplate = getTemplate();
-    setHealth(mHealth + (unitTemplate ? unitTemplate->healStep : 0));
+    setHealth(mState->health + (unitTemplate ? unitTemplate->healStep : 0));
     if (usesFuel()) {
-        setFuel(mFuel + getFuelResupplyStep());
+        setFuel(mState->fuel + getFuelResupplyStep());
     }
     if (mAttackHandler) {
         mAttackHandler->setAmmo(mAttackHandler->getAmmo() + mAttackHandler->getAmmoResupplyStep());
@@ -721,9 +721,9 @@ void Unit::supplyOnce() {
 }
 
 void Unit::supplyFully() {
-    mHealth = getMaxHealth();
+    mState->health = getMaxHealth();
     if (usesFuel()) {
-        mFuel = getMaxFuel();
+        mState->fuel = getMaxFuel();
     }
     if (mAttackHandler) {
         mAttackHandler->setAmmo(mAttackHandler->getMaxAmmo());
@@ -738,9 +738,9 @@ void Unit::supplyFully() {
 }
 
 bool Unit::needSupplys(bool includeSupplyLoad) const {
-    return mHealth < getMaxHealth() ||
+    return mState->health < getMaxHealth() ||
            (mAttackHandler && mAttackHandler->getAmmo() < mAttackHandler->getMaxAmmo()) ||
-           (usesFuel() && mFuel < getMaxFuel()) ||
+           (usesFuel() && mState->fuel < getMaxFuel()) ||
            (includeSupplyLoad && mSupply && mSupply->getSupplyLoad() < mSupply->getMaxSupplyLoad()) ||
            (mAirplane && mAirplane->getPlaneTurns() < mAirplane->getMaxPlaneTurns());
 }
@@ -750,12 +750,12 @@ bool Unit::needsSupplyWarning() const {
         return false;
     }
     return (mAttackHandler && mAttackHandler->getAmmo() < 2) || (mSupply && mSupply->getSupplyLoad() < 2) ||
-           (usesFuel() && static_cast<float>(getMaxFuel()) * 0.2f >= static_cast<float>(mFuel)) ||
+           (usesFuel() && static_cast<float>(getMaxFuel()) * 0.2f >= static_cast<float>(mState->fuel)) ||
            (mAirplane && mAirplane->isLanded() && mAirplane->getPlaneTurns() == 0);
 }
 
 void Unit::startTurn() {
-    mActionPoints = getMaxActionPoints();
+    mState->actionPoints = getMaxActionPoints();
     if (mAttackHandler) {
         mAttackHandler->resetAttacksLeft();
     }
@@ -874,7 +874,7 @@ bool Unit::isNextTo(const Unit* other) const {
         return false;
     }
     HexMap* map = own->getMap();
-    for (HexTile* covered : map->getLineTiles(own, getFootprintRadius(), mFacing, true)) {
+    for (HexTile* covered : map->getLineTiles(own, getFootprintRadius(), mState->facing, true)) {
         for (HexTile* tile : map->getTilesInRange(covered, 1, false)) {
             if (tile && (tile->containsUnit(other) || tile->hasFootprintUnit(other))) {
                 return true;
@@ -885,7 +885,7 @@ bool Unit::isNextTo(const Unit* other) const {
 }
 
 bool Unit::canBeTransported() const {
-    if (mHealth <= 0) {
+    if (mState->health <= 0) {
         return false;
     }
     const UnitTemplate* unitTemplate = getTemplate();
@@ -893,7 +893,7 @@ bool Unit::canBeTransported() const {
     if (mSupply && !canMove) {
         return false;
     }
-    return !canMove || !usesFuel() || mFuel > 0;
+    return !canMove || !usesFuel() || mState->fuel > 0;
 }
 
 std::vector<Unit*> Unit::getEnemiesInSight() const {
@@ -939,20 +939,20 @@ int32_t Unit::stepRow(int32_t row, int32_t direction) {
 
 UnitSaveData Unit::getSaveData() const {
     UnitSaveData record;
-    record.unitId = mUnitId;
+    record.unitId = mState->id;
     record.templateId = mTemplateId;
     record.playerId = mPlayer ? mPlayer->getId() : -1;
-    record.health = mHealth;
-    record.fuel = mFuel;
+    record.health = mState->health;
+    record.fuel = mState->fuel;
     record.supplyLoad = mSupply ? mSupply->getSupplyLoad() : 0;
-    record.fortified = mFortified ? 1 : 0;
+    record.fortified = mState->fortified ? 1 : 0;
     record.camouflaged = mCamouflaged ? 1 : 0;
-    record.kills = mKills;
-    record.actionPoints = mActionPoints;
+    record.kills = mState->kills;
+    record.actionPoints = mState->actionPoints;
     record.unloadsThisTurn = mUnloadsThisTurn;
     record.savedValue = mSavedValue;
     record.squadId = mSquadId;
-    record.rotation = mFacing;
+    record.rotation = mState->facing;
     record.ownerIndex = mOwnerIndex;
     if (mTransporter) {
         record.transporterId = mTransporter->getId();
@@ -1013,12 +1013,12 @@ void Unit::applySaveData(const UnitSaveData& record) {
     }
     setHealth(record.health);
     setFuel(record.fuel);
-    mActionPoints = std::max(record.actionPoints, 0);
+    mState->actionPoints = std::max(record.actionPoints, 0);
     mUnloadsThisTurn = record.unloadsThisTurn;
     setFacing(record.rotation);
-    mFortified = record.fortified != 0;
+    mState->fortified = record.fortified != 0;
     mCamouflaged = record.camouflaged != 0;
-    mKills = record.kills;
+    mState->kills = record.kills;
     mSavedValue = record.savedValue;
     mSquadId = record.squadId;
     if (mCarrier) {

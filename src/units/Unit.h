@@ -4,9 +4,11 @@
 #include "gannet/base/GNTypes.h"
 #include "gannet/base/GNRetained.h"
 #include "src/object/GameObject.h"
+#include "src/rules/UnitState.h"
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -79,8 +81,10 @@ public:
     // Empties the registry and sets the counter to 0.
     static void resetRegistry();
 
-    int32_t getId() const { return mUnitId; }
-    void setId(int32_t id) { mUnitId = id; }
+    int32_t getId() const { return mState->id; }
+    void setId(int32_t id) { mState->id = id; }
+    // The running values the rules read and change; shared with the battle state a rule works on.
+    const std::shared_ptr<UnitState>& getState() const { return mState; }
     int32_t getTemplateId() const { return mTemplateId; }
     void setTemplateId(int32_t templateId) { mTemplateId = templateId; }
     // Null outside the template table.
@@ -102,7 +106,7 @@ public:
 
     // The facing, a hex direction 0 to 5 (the node's own rotation stays the drawing angle). setFacing keeps
     // the old facing as previous and moves the footprint with it.
-    int32_t getFacing() const { return mFacing; }
+    int32_t getFacing() const { return mState->facing; }
     void setFacing(int32_t direction);
     int32_t getPreviousFacing() const { return mPreviousFacing; }
     void setPreviousFacing(int32_t direction) { mPreviousFacing = direction; }
@@ -123,18 +127,18 @@ public:
 
     void setCreatorId(int32_t creatorId) { mCreatorId = creatorId; }
     void setSquadId(int32_t squadId) { mSquadId = squadId; }
-    int32_t getKills() const { return mKills; }
-    void setKills(int32_t kills) { mKills = kills; }
+    int32_t getKills() const { return mState->kills; }
+    void setKills(int32_t kills) { mState->kills = kills; }
     int32_t getSavedValue() const { return mSavedValue; }
     // The unit's own name, else the template's.
     std::string getDisplayName() const;
     void setDisplayName(const std::string& name) { mDisplayName = name; }
-    bool isFortified() const { return mFortified; }
-    void setFortified(bool fortified) { mFortified = fortified; }
+    bool isFortified() const { return mState->fortified; }
+    void setFortified(bool fortified) { mState->fortified = fortified; }
     bool isCamouflaged() const { return mCamouflaged; }
     void setCamouflaged(bool camouflaged) { mCamouflaged = camouflaged; }
-    bool isAttackable() const { return mAttackable; }
-    void setIsAttackable(bool attackable) { mAttackable = attackable; }
+    bool isAttackable() const { return mState->attackable; }
+    void setIsAttackable(bool attackable) { mState->attackable = attackable; }
     // The template must allow it too.
     bool canBeCaptured() const;
     void setCanBeCaptured(bool allowed) { mCanBeCapturedFlag = allowed; }
@@ -205,27 +209,27 @@ public:
     float getDamageModifier() const;
 
     // Values: health, action points and fuel are kept within the template's limits.
-    int32_t getHealth() const { return mHealth; }
+    int32_t getHealth() const { return mState->health; }
     int32_t getMaxHealth() const;
     void setHealth(int32_t health);
     void resetHealth();
     // Without clamp: the unit may go below 0.
-    void reduceHealth(int32_t amount) { mHealth -= amount; }
-    bool isDead() const { return mHealth < 1; }
-    int32_t getActionPoints() const { return mActionPoints; }
+    void reduceHealth(int32_t amount) { mState->health -= amount; }
+    bool isDead() const { return mState->health < 1; }
+    int32_t getActionPoints() const { return mState->actionPoints; }
     int32_t getMaxActionPoints() const;
     // Not below 0; no upper limit.
     void setActionPoints(int32_t points);
-    void useActionPoints(int32_t points) { mActionPoints -= points; }
+    void useActionPoints(int32_t points) { mState->actionPoints -= points; }
     void resetActionPoints();
     // The first movement record's flag; false for a unit that cannot move.
     bool usesFuel() const;
-    int32_t getFuel() const { return mFuel; }
+    int32_t getFuel() const { return mState->fuel; }
     int32_t getMaxFuel() const;
     int32_t getFuelResupplyStep() const;
     // A computer player's unit always keeps its full fuel.
     void setFuel(int32_t fuel);
-    void useFuel(int32_t amount) { setFuel(mFuel - amount); }
+    void useFuel(int32_t amount) { setFuel(mState->fuel - amount); }
     void resetFuel();
     int32_t getUnloadsThisTurn() const { return mUnloadsThisTurn; }
     void setUnloadsThisTurn(int32_t count) { mUnloadsThisTurn = count; }
@@ -365,11 +369,8 @@ private:
     gannet::GNRetained<gannet::GNNodeRGBA> mFollowedHighlightNode;
 
 protected:
-    int32_t mHealth = 0;
-    int32_t mActionPoints = 0;
-    int32_t mFuel = 0;
+    std::shared_ptr<UnitState> mState = std::make_shared<UnitState>();
     Unit* mTransporter = nullptr;
-    bool mFortified = false;
     bool mCamouflaged = false;
     bool mHiddenByCamouflage = false;
     bool mHiddenByFog = false;
@@ -377,7 +378,6 @@ protected:
     bool mHiddenByTransport = false;
     bool mForcedVisible = false;
     bool mHiddenAsMine = false;
-    bool mAttackable = true;
     bool mHighlightShown = false;
     int32_t mFogCoveredTiles = 100;
 
@@ -391,16 +391,13 @@ private:
     void sendFadeTask(int32_t taskId, float fadeSeconds);
     void moveToLayer(int32_t layer);
 
-    int32_t mUnitId = 0;
     int32_t mTemplateId = 0;
     // Only carried into and out of the save record.
     int32_t mSavedValue = -1;
     Player* mPlayer = nullptr;
     Player* mPreviousPlayer = nullptr;
     int32_t mUnloadsThisTurn = 0;
-    int32_t mFacing = 0;
     int32_t mPreviousFacing = 0;
-    int32_t mKills = 0;
     bool mKnownWhenHidden = true;
     bool mCanBeCapturedFlag = true;
     bool mRemovedFromPlay = false;

@@ -4,8 +4,32 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <utility>
 
 namespace kmtest {
+
+namespace {
+
+void logTestTakingTheContext() {
+    const char* log = std::getenv("KM_GL_TEST_LOG");
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    if (!log || !test) {
+        return;
+    }
+    static std::string lastLogged;
+    std::string name = std::string(test->test_suite_name()) + "." + test->name();
+    if (name == lastLogged) {
+        return;
+    }
+    if (FILE* file = std::fopen(log, "a")) {
+        std::fprintf(file, "%s\n", name.c_str());
+        std::fclose(file);
+    }
+    lastLogged = std::move(name);
+}
+
+} // namespace
 
 gannet::GNPlatformWindow& GLTestContext::current() {
     static std::unique_ptr<gannet::GNPlatformWindow> window;
@@ -21,6 +45,7 @@ gannet::GNPlatformWindow& GLTestContext::current() {
         }
     }
     window->makeCurrent();
+    logTestTakingTheContext();
     return *window;
 }
 

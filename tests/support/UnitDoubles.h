@@ -61,7 +61,7 @@ public:
             kestrelmoor::Unit::registerUnit(unit, id);
         }
         unit->setId(id);
-        unit->mHealth = 10;
+        unit->mState->health = 10;
         unit->autorelease();
         return unit;
     }

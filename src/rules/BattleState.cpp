@@ -1,0 +1,47 @@
+#include "src/rules/BattleState.h"
+
+#include <utility>
+
+namespace kestrelmoor {
+
+UnitState& BattleState::addUnit(int32_t id) {
+    auto record = std::make_shared<UnitState>();
+    record->id = id;
+    UnitState& added = *record;
+    mUnits[id] = std::move(record);
+    return added;
+}
+
+void BattleState::addUnit(std::shared_ptr<UnitState> record) {
+    if (record) {
+        const int32_t id = record->id;
+        mUnits[id] = std::move(record);
+    }
+}
+
+void BattleState::removeUnit(int32_t id) {
+    mUnits.erase(id);
+}
+
+UnitState* BattleState::getUnit(int32_t id) {
+    const auto entry = mUnits.find(id);
+    return entry == mUnits.end() ? nullptr : entry->second.get();
+}
+
+const UnitState* BattleState::getUnit(int32_t id) const {
+    const auto entry = mUnits.find(id);
+    return entry == mUnits.end() ? nullptr : entry->second.get();
+}
+
+SideState& BattleState::addSide() {
+    SideState side;
+    side.index = getSideCount();
+    mSides.push_back(side);
+    return mSides.back();
+}
+
+SideState* BattleState::getSide(int32_t index) {
+    return index >= 0 && index < getSideCount() ? &mSides[static_cast<size_t>(index)] : nullptr;
+}
+
+} // namespace kestrelmoor

@@ -1,0 +1,40 @@
+#pragma once
+
+// The records a battle's rules work on: a UnitState per unit id and a SideState per side. A record may be
+// shared with the unit that answers from it, so that a rule's change is the unit's at once. Main thread
+// only.
+
+#include "src/rules/SideState.h"
+#include "src/rules/UnitState.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace kestrelmoor {
+
+class BattleState {
+public:
+    // A new record under the id, replacing one held before.
+    UnitState& addUnit(int32_t id);
+    // The record under its own id, replacing one held before; a null record is ignored.
+    void addUnit(std::shared_ptr<UnitState> record);
+    void removeUnit(int32_t id);
+    // Null for an id without record.
+    UnitState* getUnit(int32_t id);
+    const UnitState* getUnit(int32_t id) const;
+    size_t getUnitCount() const { return mUnits.size(); }
+
+    // A new side with the next index.
+    SideState& addSide();
+    // Null outside 0 .. getSideCount() - 1.
+    SideState* getSide(int32_t index);
+    int32_t getSideCount() const { return static_cast<int32_t>(mSides.size()); }
+
+private:
+    std::map<int32_t, std::shared_ptr<UnitState>> mUnits;
+    std::vector<SideState> mSides;
+};
+
+} // namespace kestrelmoor

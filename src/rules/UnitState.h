@@ -1,0 +1,22 @@
+#pragma once
+
+// The running values of one unit that the rules read and change, and the save carries. The unit's node
+// answers from its record; the values the unit type fixes stay in the unit template. Main thread only.
+
+#include <cstdint>
+
+namespace kestrelmoor {
+
+struct UnitState {
+    int32_t id = 0;
+    int32_t health = 0;
+    int32_t actionPoints = 0;
+    int32_t fuel = 0;
+    // A hex direction 0 to 5.
+    int32_t facing = 0;
+    int32_t kills = 0;
+    bool fortified = false;
+    bool attackable = true;
+};
+
+} // namespace kestrelmoor
