@@ -275,7 +275,7 @@ TEST_F(ScriptApiTest, BoundFunctionsCheckReadAndAnswerByTheirSignatures) {
     EXPECT_EQ(eval("return ScriptManager:boundValues(3.9, 0.5, 1 == 1, 'x', {4, 5.5})"), "4");
     EXPECT_EQ(boundSeen, "3 0.500000 true x 4 5");
     EXPECT_EQ(eval("return ScriptManager:boundNot(nil)"), "true");
-    ASSERT_EQ(run("ScriptManager:boundLateEnd(2.25, {}, print)"), "");
+    ASSERT_EQ(run("ScriptManager:boundLateEnd(2.25, print)"), "") << "position 3 is not looked at";
     EXPECT_EQ(boundSeen, "2.250000");
 
     const struct {
