@@ -1,3 +1,8 @@
+// The script manager's start, task registry, fast-forward, stored values, save and pause; its task
+// commands, battle values, presentation and trigger matching are in ScriptManagerTasks.cpp,
+// ScriptManagerBattle.cpp, ScriptManagerPresentation.cpp and ScriptManagerTriggers.cpp, the groups its script
+// bindings use.
+
 #include "src/script/ScriptManager.h"
 
 #include "gannet/actions/GNActionManager.h"
