@@ -45,10 +45,39 @@ namespace {
 
 constexpr int kFiringRecords = 300;
 
-// The callback counts its calls.
+// The callback counts its calls; its traced form, put in its place for a check outside the timing, also
+// keeps what it was given.
 ScriptedBattle& scriptedBattle() {
     return kmbench::scriptedBattle("calls = 0\nfunction entered(column, row, player, template, id) "
-                                   "calls = calls + 1 end\n");
+                                   "calls = calls + 1 end\n"
+                                   "function traced(column, row, player, template, id) calls = calls + 1; "
+                                   "given = string.format('%d %d %d %d %d', column, row, player, template, id) end\n");
+}
+
+// The count and the last arguments of the traced callback over one step.
+struct CallbackTrace {
+    lua_Integer calls = 0;
+    std::string given;
+};
+
+template <typename Step> CallbackTrace traceOf(lua_State* L, const Step& step) {
+    // Kept under a global: the engine's step may empty the main stack.
+    lua_getglobal(L, "entered");
+    lua_setglobal(L, "untraced");
+    lua_getglobal(L, "traced");
+    lua_setglobal(L, "entered");
+    lua_pushinteger(L, 0);
+    lua_setglobal(L, "calls");
+    step();
+    lua_getglobal(L, "untraced");
+    lua_setglobal(L, "entered");
+    CallbackTrace trace;
+    lua_getglobal(L, "calls");
+    trace.calls = lua_tointeger(L, -1);
+    lua_getglobal(L, "given");
+    trace.given = lua_isstring(L, -1) ? lua_tostring(L, -1) : "";
+    lua_pop(L, 2);
+    return trace;
 }
 
 void setEnterTileRecords(int count, int column) {
@@ -112,30 +141,41 @@ void BM_EveryRecordFires(benchmark::State& state) {
     setEnterTileRecords(kFiringRecords, -1);
     lua_State* L = ScriptManager::sharedInstance()->getEngine()->getLuaStack()->getLuaState();
     Unit* tank = kept.tank;
-    kmbench::runSideBySide(
-        state, kFiringRecords,
-        [&] {
-            kestrelmoor::UnitMessage step(kestrelmoor::kMoveStepEvent, 0, 0, tank);
-            ScriptManager::sharedInstance()->onGameEvent(&step);
-            gannet::GNPoolManager::sharedPoolManager()->pop();
-            gannet::GNPoolManager::sharedPoolManager()->push();
-        },
-        [&] {
-            for (int i = 0; i < kFiringRecords; ++i) {
-                lua_getglobal(L, "entered");
-                lua_pushinteger(L, tank->getColumn());
-                lua_pushinteger(L, tank->getRow());
-                lua_pushinteger(L, 0);
-                lua_pushinteger(L, tank->getTemplateId());
-                lua_pushinteger(L, tank->getId());
-                lua_pcall(L, 5, 0, 0);
+    // What the engine hands the callback, read once outside the timing.
+    const int column = tank->getColumn();
+    const int row = tank->getRow();
+    const int player = tank->getPlayer() ? tank->getPlayer()->getPlayerId() : -1;
+    const int templateId = tank->getTemplateId();
+    const int id = tank->getId();
+    const auto engine = [&] {
+        kestrelmoor::UnitMessage step(kestrelmoor::kMoveStepEvent, 0, 0, tank);
+        ScriptManager::sharedInstance()->onGameEvent(&step);
+        gannet::GNPoolManager::sharedPoolManager()->pop();
+        gannet::GNPoolManager::sharedPoolManager()->push();
+    };
+    int failures = 0;
+    const auto floor = [&] {
+        for (int i = 0; i < kFiringRecords; ++i) {
+            lua_getglobal(L, "entered");
+            lua_pushinteger(L, column);
+            lua_pushinteger(L, row);
+            lua_pushinteger(L, player);
+            lua_pushinteger(L, templateId);
+            lua_pushinteger(L, id);
+            if (lua_pcall(L, 5, 0, 0) != 0) {
+                ++failures;
+                lua_pop(L, 1);
             }
-        });
-    lua_getglobal(L, "calls");
-    if (lua_tointeger(L, -1) == 0) {
-        state.SkipWithError("the callback never ran");
+        }
+    };
+    const CallbackTrace engineTrace = traceOf(L, engine);
+    const CallbackTrace floorTrace = traceOf(L, floor);
+    if (engineTrace.calls != kFiringRecords || floorTrace.calls != kFiringRecords ||
+        engineTrace.given != floorTrace.given || failures != 0) {
+        state.SkipWithError("the engine and the floor did not make the same calls");
+        return;
     }
-    lua_pop(L, 1);
+    kmbench::runSideBySide(state, kFiringRecords, engine, floor);
 }
 BENCHMARK(BM_EveryRecordFires)->Unit(benchmark::kMicrosecond);
 

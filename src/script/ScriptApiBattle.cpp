@@ -1,6 +1,7 @@
 #include "src/script/ScriptApiBattle.h"
 
 #include "src/script/MissionManager.h"
+#include "src/script/ScriptApiBinder.h"
 #include "src/script/ScriptApiHelpers.h"
 #include "src/script/ScriptManager.h"
 #include "src/units/DealerComponent.h"
@@ -16,12 +17,6 @@ namespace {
 
 // Missions.
 
-int prepareMissionText(lua_State* L) {
-    checkManagerCall(L, {});
-    scriptManager()->prepareMissionText();
-    return returnNothing(L);
-}
-
 int addMissionTextParameter(lua_State* L) {
     checkManagerCall(L, {kGNLuaString, kGNLuaString});
     scriptManager()->addMissionTextParameter(readSavedText(L, 2, "addMissionTextParameter", "key"),
@@ -32,36 +27,6 @@ int addMissionTextParameter(lua_State* L) {
 int createMission(lua_State* L) {
     checkManagerCall(L, {kGNLuaNumber, kGNLuaBoolean, kGNLuaString});
     scriptManager()->createMission(readInt(L, 2), readBoolean(L, 3), readSavedText(L, 4, "createMission", "text key"));
-    return returnNothing(L);
-}
-
-// A getter of one int argument, or a setter of two.
-template <int32_t (ScriptManager::*Get)(int32_t) const> int getByInt(lua_State* L) {
-    checkManagerCall(L, {kGNLuaNumber});
-    return returnNumber(L, (scriptManager()->*Get)(readInt(L, 2)));
-}
-
-template <void (ScriptManager::*Set)(int32_t, int32_t)> int setTwoInts(lua_State* L) {
-    checkManagerCall(L, {kGNLuaNumber, kGNLuaNumber});
-    (scriptManager()->*Set)(readInt(L, 2), readInt(L, 3));
-    return returnNothing(L);
-}
-
-// The same for the static operations of the computer opponent.
-template <int32_t (*Get)(int32_t)> int getStaticByInt(lua_State* L) {
-    checkManagerCall(L, {kGNLuaNumber});
-    return returnNumber(L, Get(readInt(L, 2)));
-}
-
-template <void (*Set)(int32_t, int32_t)> int setStaticTwoInts(lua_State* L) {
-    checkManagerCall(L, {kGNLuaNumber, kGNLuaNumber});
-    Set(readInt(L, 2), readInt(L, 3));
-    return returnNothing(L);
-}
-
-template <void (ScriptManager::*Act)()> int actWithoutArguments(lua_State* L) {
-    checkManagerCall(L, {});
-    (scriptManager()->*Act)();
     return returnNothing(L);
 }
 
@@ -78,34 +43,6 @@ int setMedalReward(lua_State* L) {
 }
 
 // Battle, players and turns.
-
-int noUnitsLeft(lua_State* L) {
-    checkManagerCall(L, {kGNLuaNumber});
-    return returnBoolean(L, scriptManager()->noUnitsLeft(readInt(L, 2)));
-}
-
-int noUnitsLeftExt(lua_State* L) {
-    checkManagerCall(L, {kGNLuaTable});
-    return returnBoolean(L, scriptManager()->noUnitsLeftExt(readIntList(L, 2)));
-}
-
-int getCurrentRound(lua_State* L) {
-    checkManagerCall(L, {});
-    return returnNumber(L, scriptManager()->getCurrentRound());
-}
-
-int getCurrentTurn(lua_State* L) {
-    checkManagerCall(L, {});
-    return returnNumber(L, scriptManager()->getCurrentTurn());
-}
-
-int runForPlayer(lua_State* L) {
-    checkManagerCall(L, {kGNLuaNumber, kGNLuaString});
-    const int32_t playerIndex = readInt(L, 2);
-    const std::string functionName = readString(L, 3);
-    scriptManager()->runForPlayer(playerIndex, functionName);
-    return returnNothing(L);
-}
 
 // Spawning.
 
@@ -217,43 +154,6 @@ int getUnitIdFromTransporterByIndex(lua_State* L) {
     return returnNumber(L, loaded ? loaded->getId() : -1);
 }
 
-template <void (*Send)(int32_t, int32_t, int32_t)> int sendComponentTask(lua_State* L) {
-    checkManagerCall(L, {kGNLuaNumber, kGNLuaNumber, kGNLuaNumber});
-    Send(readInt(L, 2), readInt(L, 3), readInt(L, 4));
-    return returnNothing(L);
-}
-
-// Computer opponent.
-
-int mergeSquads(lua_State* L) {
-    checkManagerCall(L, {kGNLuaNumber, kGNLuaNumber});
-    return returnNumber(L, ScriptManager::mergeSquads(readInt(L, 2), readInt(L, 3)));
-}
-
-int addOrder(lua_State* L) {
-    checkManagerCall(L, {kGNLuaNumber, kGNLuaNumber, kGNLuaNumber, kGNLuaNumber, kGNLuaNumber, kGNLuaNumber});
-    return returnNumber(L, ScriptManager::addOrder(readInt(L, 2), readInt(L, 3), readInt(L, 4), readInt(L, 5),
-                                                   readInt(L, 6), readInt(L, 7)));
-}
-
-int removeAllOrders(lua_State* L) {
-    checkManagerCall(L, {kGNLuaNumber});
-    ScriptManager::removeAllOrders(readInt(L, 2));
-    return returnNothing(L);
-}
-
-int setAiAttackPriority(lua_State* L) {
-    checkManagerCall(L, {kGNLuaNumber, kGNLuaNumber, kGNLuaBoolean});
-    ScriptManager::setAiAttackPriority(readInt(L, 2), readInt(L, 3), readBoolean(L, 4));
-    return returnNothing(L);
-}
-
-int clearAiAttackPriorities(lua_State* L) {
-    checkManagerCall(L, {});
-    ScriptManager::clearAiAttackPriorities();
-    return returnNothing(L);
-}
-
 // Stored values.
 
 int storeValue(lua_State* L) {
@@ -262,41 +162,30 @@ int storeValue(lua_State* L) {
     return returnNothing(L);
 }
 
-int getValue(lua_State* L) {
-    checkManagerCall(L, {kGNLuaString});
-    return returnNumber(L, scriptManager()->getValue(readString(L, 2)));
-}
-
-int deleteValue(lua_State* L) {
-    checkManagerCall(L, {kGNLuaString});
-    scriptManager()->deleteValue(readString(L, 2));
-    return returnNothing(L);
-}
-
 const ScriptApiRows kBattleRows = {
-    {"prepareMissionText", prepareMissionText},
+    {"prepareMissionText", bound<&ScriptManager::prepareMissionText>},
     {"addMissionTextParameter", addMissionTextParameter},
     {"createMission", createMission},
-    {"getMissionStatus", getByInt<&ScriptManager::getMissionStatus>},
-    {"setMissionStatus", setTwoInts<&ScriptManager::setMissionStatus>},
-    {"getMissionProgress", getByInt<&ScriptManager::getMissionProgress>},
-    {"setMissionProgress", setTwoInts<&ScriptManager::setMissionProgress>},
-    {"getMaxMissionProgress", getByInt<&ScriptManager::getMaxMissionProgress>},
-    {"setMaxMissionProgress", setTwoInts<&ScriptManager::setMaxMissionProgress>},
-    {"setMissionXp", setTwoInts<&ScriptManager::setMissionXp>},
+    {"getMissionStatus", bound<&ScriptManager::getMissionStatus>},
+    {"setMissionStatus", bound<&ScriptManager::setMissionStatus>},
+    {"getMissionProgress", bound<&ScriptManager::getMissionProgress>},
+    {"setMissionProgress", bound<&ScriptManager::setMissionProgress>},
+    {"getMaxMissionProgress", bound<&ScriptManager::getMaxMissionProgress>},
+    {"setMaxMissionProgress", bound<&ScriptManager::setMaxMissionProgress>},
+    {"setMissionXp", bound<&ScriptManager::setMissionXp>},
     {"removeMission", removeMission},
     {"setMedalReward", setMedalReward},
-    {"endGame", actWithoutArguments<&ScriptManager::endGame>},
-    {"gainGold", setTwoInts<&ScriptManager::gainGold>},
-    {"gainXP", setTwoInts<&ScriptManager::gainXP>},
-    {"noUnitsLeft", noUnitsLeft},
-    {"noUnitsLeftExt", noUnitsLeftExt},
-    {"getCurrentRound", getCurrentRound},
-    {"getCurrentTurn", getCurrentTurn},
-    {"endTurn", actWithoutArguments<&ScriptManager::endTurn>},
-    {"enableAICalculation", actWithoutArguments<&ScriptManager::enableAICalculation>},
-    {"disableAICalculation", actWithoutArguments<&ScriptManager::disableAICalculation>},
-    {"runForPlayer", runForPlayer},
+    {"endGame", bound<&ScriptManager::endGame>},
+    {"gainGold", bound<&ScriptManager::gainGold>},
+    {"gainXP", bound<&ScriptManager::gainXP>},
+    {"noUnitsLeft", bound<&ScriptManager::noUnitsLeft>},
+    {"noUnitsLeftExt", bound<&ScriptManager::noUnitsLeftExt>},
+    {"getCurrentRound", bound<&ScriptManager::getCurrentRound>},
+    {"getCurrentTurn", bound<&ScriptManager::getCurrentTurn>},
+    {"endTurn", bound<&ScriptManager::endTurn>},
+    {"enableAICalculation", bound<&ScriptManager::enableAICalculation>},
+    {"disableAICalculation", bound<&ScriptManager::disableAICalculation>},
+    {"runForPlayer", bound<&ScriptManager::runForPlayer>},
     {"spawnUnit", spawnUnit},
     {"spawnUnits", spawnUnits},
     {"spawnUnitFreeTileSearch", spawnUnitFreeTileSearch},
@@ -307,24 +196,24 @@ const ScriptApiRows kBattleRows = {
     {"addReinforcementsToBase", addReinforcementsToBase},
     {"setReinforcementPoints", setReinforcementPoints},
     {"getUnitIdFromTransporterByIndex", getUnitIdFromTransporterByIndex},
-    {"enableComponent", sendComponentTask<&ScriptManager::enableComponent>},
-    {"disableComponent", sendComponentTask<&ScriptManager::disableComponent>},
-    {"mergeSquads", mergeSquads},
-    {"addOrder", addOrder},
-    {"removeOrder", setStaticTwoInts<&ScriptManager::removeOrder>},
-    {"removeAllOrders", removeAllOrders},
-    {"getSquadOrderCount", getStaticByInt<&ScriptManager::getSquadOrderCount>},
-    {"enableOrderFlag", setStaticTwoInts<&ScriptManager::enableOrderFlag>},
-    {"disableOrderFlag", setStaticTwoInts<&ScriptManager::disableOrderFlag>},
-    {"setAiAttackPriority", setAiAttackPriority},
-    {"getAiAttackPriorityTemplateId", getStaticByInt<&ScriptManager::getAiAttackPriorityTemplateId>},
-    {"getAiAttackPriorityUnitId", getStaticByInt<&ScriptManager::getAiAttackPriorityUnitId>},
-    {"clearAiAttackPriorities", clearAiAttackPriorities},
-    {"setSquadCamouCount", setStaticTwoInts<&ScriptManager::setSquadCamouCount>},
-    {"setSquadFortifyCount", setStaticTwoInts<&ScriptManager::setSquadFortifyCount>},
+    {"enableComponent", bound<&ScriptManager::enableComponent>},
+    {"disableComponent", bound<&ScriptManager::disableComponent>},
+    {"mergeSquads", bound<&ScriptManager::mergeSquads>},
+    {"addOrder", bound<&ScriptManager::addOrder>},
+    {"removeOrder", bound<&ScriptManager::removeOrder>},
+    {"removeAllOrders", bound<&ScriptManager::removeAllOrders>},
+    {"getSquadOrderCount", bound<&ScriptManager::getSquadOrderCount>},
+    {"enableOrderFlag", bound<&ScriptManager::enableOrderFlag>},
+    {"disableOrderFlag", bound<&ScriptManager::disableOrderFlag>},
+    {"setAiAttackPriority", bound<&ScriptManager::setAiAttackPriority>},
+    {"getAiAttackPriorityTemplateId", bound<&ScriptManager::getAiAttackPriorityTemplateId>},
+    {"getAiAttackPriorityUnitId", bound<&ScriptManager::getAiAttackPriorityUnitId>},
+    {"clearAiAttackPriorities", bound<&ScriptManager::clearAiAttackPriorities>},
+    {"setSquadCamouCount", bound<&ScriptManager::setSquadCamouCount>},
+    {"setSquadFortifyCount", bound<&ScriptManager::setSquadFortifyCount>},
     {"storeValue", storeValue},
-    {"getValue", getValue},
-    {"deleteValue", deleteValue},
+    {"getValue", bound<&ScriptManager::getValue>},
+    {"deleteValue", bound<&ScriptManager::deleteValue>},
 };
 
 } // namespace

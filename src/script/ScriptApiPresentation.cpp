@@ -11,6 +11,7 @@
 #include "src/object/TaskData.h"
 #include "src/scenes/GameQueries.h"
 #include "src/scenes/GameScene.h"
+#include "src/script/ScriptApiBinder.h"
 #include "src/script/ScriptApiHelpers.h"
 #include "src/script/ScriptManager.h"
 #include "src/units/Unit.h"
@@ -21,13 +22,7 @@ namespace kestrelmoor {
 
 namespace {
 
-// Bodies of the functions that take no argument, or only a button, and act at once.
-template <void (ScriptManager::*Act)()> int managerAction(lua_State* L) {
-    checkManagerCall(L, {});
-    (scriptManager()->*Act)();
-    return returnNothing(L);
-}
-
+// Bodies of the functions that take no argument, or only a button, and tell the HUD.
 template <int32_t Id> int hudMessage(lua_State* L) {
     checkManagerCall(L, {});
     dispatchMessageNow(Id);
@@ -48,12 +43,6 @@ void sendMapTask(int32_t taskId, int32_t param1, int32_t param2) {
 }
 
 // Map, camera and sound.
-
-int revealFogOfWar(lua_State* L) {
-    checkManagerCall(L, {kGNLuaNumber, kGNLuaNumber, kGNLuaNumber, kGNLuaBoolean});
-    scriptManager()->revealFogOfWar(readInt(L, 2), readInt(L, 3), readInt(L, 4), readBoolean(L, 5));
-    return returnNothing(L);
-}
 
 int setAnimationSpeed(lua_State* L) {
     checkManagerCall(L, {kGNLuaNumber});
@@ -150,18 +139,6 @@ int removeAllMarkers(lua_State* L) {
 
 // Cutscenes, blocking, popups and subtitles.
 
-int continueAfterCutscene(lua_State* L) {
-    checkManagerCall(L, {kGNLuaString});
-    scriptManager()->continueAfterCutscene(readString(L, 2));
-    return returnNothing(L);
-}
-
-int blockUI(lua_State* L) {
-    checkManagerCall(L, {kGNLuaBoolean});
-    scriptManager()->blockUI(readBoolean(L, 2));
-    return returnNothing(L);
-}
-
 int blockInteractionButton(lua_State* L) {
     checkCall(L, "ScriptManager.blockButton", {classTable("ScriptManager"), kGNLuaNumber});
     scriptManager()->blockInteractionButton(readInt(L, 2));
@@ -171,31 +148,6 @@ int blockInteractionButton(lua_State* L) {
 int unblockInteractionButton(lua_State* L) {
     checkCall(L, "ScriptManager.unblockButton", {classTable("ScriptManager"), kGNLuaNumber});
     scriptManager()->unblockInteractionButton(readInt(L, 2));
-    return returnNothing(L);
-}
-
-int addPopupTextParameter(lua_State* L) {
-    checkManagerCall(L, {kGNLuaString, kGNLuaString});
-    scriptManager()->addPopupTextParameter(readString(L, 2), readString(L, 3));
-    return returnNothing(L);
-}
-
-int displayPopup(lua_State* L) {
-    checkManagerCall(L, {kGNLuaString, kGNLuaString, kGNLuaString});
-    scriptManager()->displayPopup(readString(L, 2), readString(L, 3), readString(L, 4));
-    return returnNothing(L);
-}
-
-// Positions 3 and 4 are not looked at.
-int displaySubtitle(lua_State* L) {
-    checkManagerCall(L, {kGNLuaString}, endCheckAt(5));
-    scriptManager()->displaySubtitle(readString(L, 2));
-    return returnNothing(L);
-}
-
-int dismissSubtitle(lua_State* L) {
-    checkManagerCall(L, {}, endCheckAt(5));
-    scriptManager()->dismissSubtitle();
     return returnNothing(L);
 }
 
@@ -238,57 +190,6 @@ int setControllerCursorPosition(lua_State* L) {
     return returnNothing(L);
 }
 
-int showControllerButtonAtTile(lua_State* L) {
-    checkManagerCallClosedByBang(L, {kGNLuaNumber, kGNLuaNumber, kGNLuaNumber, kGNLuaNumber});
-    scriptManager()->showControllerButtonAtTile(readInt(L, 2), readInt(L, 3), readInt(L, 4), readFloat(L, 5));
-    return returnNothing(L);
-}
-
-// Position 5 is not looked at.
-int showControllerButtonAtUnit(lua_State* L) {
-    checkManagerCallClosedByBang(L, {kGNLuaNumber, kGNLuaNumber, kGNLuaNumber}, endCheckAt(6));
-    scriptManager()->showControllerButtonAtUnit(readInt(L, 2), readInt(L, 3), readFloat(L, 4));
-    return returnNothing(L);
-}
-
-int hideControllerButton(lua_State* L) {
-    checkManagerCallClosedByBang(L, {});
-    scriptManager()->hideControllerButton();
-    return returnNothing(L);
-}
-
-// Tutorial finger.
-
-int showFingerAtTile(lua_State* L) {
-    checkManagerCall(L, {kGNLuaNumber, kGNLuaNumber, kGNLuaNumber});
-    scriptManager()->showFingerAtTile(readInt(L, 2), readInt(L, 3), readFloat(L, 4));
-    return returnNothing(L);
-}
-
-int showFingerAtUnit(lua_State* L) {
-    checkManagerCall(L, {kGNLuaNumber, kGNLuaNumber});
-    scriptManager()->showFingerAtUnit(readInt(L, 2), readFloat(L, 3));
-    return returnNothing(L);
-}
-
-int moveFingerToTile(lua_State* L) {
-    checkManagerCall(L, {kGNLuaNumber, kGNLuaNumber});
-    scriptManager()->moveFingerToTile(readInt(L, 2), readInt(L, 3));
-    return returnNothing(L);
-}
-
-int moveFingerToUnit(lua_State* L) {
-    checkManagerCall(L, {kGNLuaNumber});
-    scriptManager()->moveFingerToUnit(readInt(L, 2));
-    return returnNothing(L);
-}
-
-int loopFingerClicks(lua_State* L) {
-    checkManagerCall(L, {kGNLuaNumber});
-    scriptManager()->loopFingerClicks(readFloat(L, 2));
-    return returnNothing(L);
-}
-
 // Tiles that accept taps.
 
 int disableAllTilesExcept(lua_State* L) {
@@ -313,7 +214,7 @@ int enableAllTiles(lua_State* L) {
 }
 
 const ScriptApiRows kPresentationRows = {
-    {"revealFogOfWar", revealFogOfWar},
+    {"revealFogOfWar", bound<&ScriptManager::revealFogOfWar>},
     {"setAnimationSpeed", setAnimationSpeed},
     {"getCurrentCameraPosition", getCurrentCameraPosition},
     {"getNearestFogArea", getNearestFogArea},
@@ -322,17 +223,18 @@ const ScriptApiRows kPresentationRows = {
     {"showScaledMarkerAt", showScaledMarkerAt},
     {"hideMarkerAt", hideMarkerAt},
     {"removeAllMarkers", removeAllMarkers},
-    {"startCutscene", managerAction<&ScriptManager::startCutscene>},
-    {"stopCutscene", managerAction<&ScriptManager::stopCutscene>},
-    {"continueAfterCutscene", continueAfterCutscene},
-    {"blockUI", blockUI},
+    {"startCutscene", bound<&ScriptManager::startCutscene>},
+    {"stopCutscene", bound<&ScriptManager::stopCutscene>},
+    {"continueAfterCutscene", bound<&ScriptManager::continueAfterCutscene>},
+    {"blockUI", bound<&ScriptManager::blockUI>},
     {"blockInteractionButton", blockInteractionButton},
     {"unblockInteractionButton", unblockInteractionButton},
-    {"preparePopupText", managerAction<&ScriptManager::preparePopupText>},
-    {"addPopupTextParameter", addPopupTextParameter},
-    {"displayPopup", displayPopup},
-    {"displaySubtitle", displaySubtitle},
-    {"dismissSubtitle", dismissSubtitle},
+    {"preparePopupText", bound<&ScriptManager::preparePopupText>},
+    {"addPopupTextParameter", bound<&ScriptManager::addPopupTextParameter>},
+    {"displayPopup", bound<&ScriptManager::displayPopup>},
+    // Positions 3 and 4 of these two are not looked at.
+    {"displaySubtitle", bound<&ScriptManager::displaySubtitle, 5>},
+    {"dismissSubtitle", bound<&ScriptManager::dismissSubtitle, 5>},
     {"displaySubtitleAutoWithCallback", displaySubtitleAutoWithCallback},
     {"displaySubtitleAutoEx", displaySubtitleAutoEx},
     {"enableEndTurnButton", hudMessage<kEnableEndTurnEvent>},
@@ -352,17 +254,18 @@ const ScriptApiRows kPresentationRows = {
     {"isControllerConnected", isControllerConnected},
     {"setControllerCursorEnabled", setControllerCursorEnabled},
     {"setControllerCursorPosition", setControllerCursorPosition},
-    {"showControllerButtonAtTile", showControllerButtonAtTile},
-    {"showControllerButtonAtUnit", showControllerButtonAtUnit},
-    {"hideControllerButton", hideControllerButton},
-    {"showFingerAtTile", showFingerAtTile},
-    {"showFingerAtUnit", showFingerAtUnit},
-    {"moveFingerToTile", moveFingerToTile},
-    {"moveFingerToUnit", moveFingerToUnit},
-    {"clickFinger", managerAction<&ScriptManager::clickFinger>},
-    {"loopFingerClicks", loopFingerClicks},
-    {"stopFingerClicks", managerAction<&ScriptManager::stopFingerClicks>},
-    {"hideFinger", managerAction<&ScriptManager::hideFinger>},
+    {"showControllerButtonAtTile", boundClosedByBang<&ScriptManager::showControllerButtonAtTile>},
+    // Position 5 is not looked at.
+    {"showControllerButtonAtUnit", boundClosedByBang<&ScriptManager::showControllerButtonAtUnit, 6>},
+    {"hideControllerButton", boundClosedByBang<&ScriptManager::hideControllerButton>},
+    {"showFingerAtTile", bound<&ScriptManager::showFingerAtTile>},
+    {"showFingerAtUnit", bound<&ScriptManager::showFingerAtUnit>},
+    {"moveFingerToTile", bound<&ScriptManager::moveFingerToTile>},
+    {"moveFingerToUnit", bound<&ScriptManager::moveFingerToUnit>},
+    {"clickFinger", bound<&ScriptManager::clickFinger>},
+    {"loopFingerClicks", bound<&ScriptManager::loopFingerClicks>},
+    {"stopFingerClicks", bound<&ScriptManager::stopFingerClicks>},
+    {"hideFinger", bound<&ScriptManager::hideFinger>},
     {"disableAllTilesExcept", disableAllTilesExcept},
     {"enableAdditionalTile", enableAdditionalTile},
     {"enableAllTiles", enableAllTiles},

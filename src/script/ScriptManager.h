@@ -272,6 +272,10 @@ private:
     template <typename Create>
     bool launchTask(const std::string& name, const Launch& launch, const Create& create,
                     bool finishAtOnce = false);
+    // A task of two unit ids, named by the prefix and both ids, reporting through report.
+    template <typename Task>
+    void launchPairTask(const char* prefix, int32_t first, int32_t second,
+                        void (ScriptManager::*report)(int32_t, int32_t), const Launch& launch);
     void launchSleep(float seconds, const std::string& callbackName, int waitId, lua_State* L);
     // A negative time keeps it shown.
     void showScriptSubtitle(const std::string& key, float seconds);

@@ -1,5 +1,6 @@
 #include "src/script/ScriptApi.h"
 
+#include "src/script/ScriptApiBinder.h"
 #include "src/script/ScriptApiHelpers.h"
 #include "support/LuaScripts.h"
 
@@ -7,6 +8,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 using namespace kestrelmoor;
 
@@ -76,11 +78,32 @@ int probeUnitAt(lua_State* L) {
     return returnObject(L, nullptr, "Unit");
 }
 
+// What the bound probes were given.
+std::string boundSeen;
+
+int32_t boundValues(int32_t number, float single, bool flag, const std::string& text, const std::vector<int32_t>& list) {
+    boundSeen = std::to_string(number) + " " + std::to_string(single) + " " + (flag ? "true" : "false") + " " + text;
+    for (const int32_t value : list) {
+        boundSeen += " " + std::to_string(value);
+    }
+    return number + 1;
+}
+
+bool boundNot(bool flag) {
+    return !flag;
+}
+
+void boundNothing(double seconds) {
+    boundSeen = std::to_string(seconds);
+}
+
 const ScriptApiRows kProbeRows = {
     {"probeInt", probeInt},         {"probeOptional", probeOptional}, {"probeFloat", probeFloat},
     {"probeString", probeString},   {"probeBoolean", probeBoolean},   {"probeList", probeList},
     {"probeLateEnd", probeLateEnd}, {"probeNoEnd", probeNoEnd},       {"probeNothing", probeNothing},
     {"probeLaunch", probeLaunch},
+    {"boundValues", bound<&boundValues>}, {"boundNot", bound<&boundNot>},
+    {"boundLateEnd", bound<&boundNothing, 4>}, {"boundBang", boundClosedByBang<&boundNot>},
 };
 const ScriptApiRows kUnitProbeRows = {{"probeUnitAt", probeUnitAt}};
 
@@ -242,6 +265,43 @@ TEST_F(ScriptApiTest, ALaunchReturnsItsIdOrYieldsMinusItInACoroutineOnly) {
 
     const std::string error = run("ScriptManager:probeLaunch(true)");
     EXPECT_NE(error.find("attempt to yield across metamethod/C-call boundary"), std::string::npos) << error;
+}
+
+// A bound function checks, reads and answers by the signature of what it calls; the manager's methods and
+// task commands do nothing while no battle runs a script, the "...Ex" forms still giving their launch ids.
+TEST_F(ScriptApiTest, BoundFunctionsCheckReadAndAnswerByTheirSignatures) {
+    required();
+    boundSeen.clear();
+    EXPECT_EQ(eval("return ScriptManager:boundValues(3.9, 0.5, 1 == 1, 'x', {4, 5.5})"), "4");
+    EXPECT_EQ(boundSeen, "3 0.500000 true x 4 5");
+    EXPECT_EQ(eval("return ScriptManager:boundNot(nil)"), "true");
+    ASSERT_EQ(run("ScriptManager:boundLateEnd(2.25, print)"), "") << "position 3 is not looked at";
+    EXPECT_EQ(boundSeen, "2.250000");
+
+    const struct {
+        const char* call;
+        const char* error;
+    } errors[] = {
+        {"ScriptManager:boundValues(1, 2, 3)", "'ScriptManager.boundValues'.\n     argument #4 is 'number'; 'boolean'"},
+        {"ScriptManager:boundValues(1, 2, true, 'x', 5)", "argument #6 is 'number'; 'table' expected."},
+        {"ScriptManager:boundValues(1, 2, true, 'x', {}, 6)", "argument #7 is 'number'; '[no object]' expected."},
+        {"ScriptManager:boundLateEnd(1, 2, 3, 4)", "argument #4 is 'number'; '[no object]' expected."},
+        {"ScriptManager:boundBang(0)", "error in function 'ScriptManager.boundBang'!\n     argument #2 is 'number'"},
+        {"ScriptManager:moveUnitEx(1, 2, 3, 'yes')", "'ScriptManager.moveUnitEx'.\n     argument #5 is 'string'; 'boolean'"},
+        {"ScriptManager:moveUnit(1, 2, 3, false)", "argument #5 is 'boolean'; 'string' expected."},
+    };
+    for (const auto& test : errors) {
+        SCOPED_TRACE(test.call);
+        const std::string error = run(test.call);
+        EXPECT_NE(error.find(test.error), std::string::npos) << error;
+    }
+
+    EXPECT_EQ(eval("return ScriptManager:gainGold(0, 7)"), "7") << "nothing called, the top handed back";
+    EXPECT_EQ(eval("return ScriptManager:getMissionStatus(1)"), "1");
+    EXPECT_EQ(eval("return ScriptManager:moveCamera(1, 2, 1.5, 0.5, 'done')"), "done");
+    ASSERT_EQ(run("first = ScriptManager:moveUnitEx(1, 2, 3, false) second = ScriptManager:attackUnitEx(1, 2, false)"),
+              "");
+    EXPECT_EQ(eval("return second - first"), "1") << "each form takes the next launch id";
 }
 
 TEST(ScriptApiDeathTest, TheFirstLaunchIdOfTheProgramIsTwo) {
