@@ -5,6 +5,7 @@
 #include "gannet/shaders/GNGLStateCache.h"
 #include "gannet/shaders/GNShaderCache.h"
 #include "gannet/support/mxGLMatrix.h"
+#include "gannet/textures/GNTextureAtlas.h"
 
 #include <algorithm>
 #include <cmath>
@@ -202,18 +203,8 @@ void GNQuadBatch::drawRun(Run& run) {
     const size_t quads = run.vertices.size() / 4;
     const size_t indexed = std::min(quads, kQuadsPerDraw);
     if (mIndices.size() < indexed * 6) {
-        const size_t from = mIndices.size() / 6;
         mIndices.resize(indexed * 6);
-        for (size_t quad = from; quad < indexed; ++quad) {
-            const auto first = static_cast<GLushort>(quad * 4);
-            GLushort* six = &mIndices[quad * 6];
-            six[0] = first;
-            six[1] = static_cast<GLushort>(first + 1);
-            six[2] = static_cast<GLushort>(first + 2);
-            six[3] = static_cast<GLushort>(first + 3);
-            six[4] = static_cast<GLushort>(first + 2);
-            six[5] = static_cast<GLushort>(first + 1);
-        }
+        gnFillQuadIndices(mIndices.data(), static_cast<uint32_t>(indexed));
     }
     constexpr GLsizei stride = sizeof(gnV3F_C4B_T2F);
     for (size_t first = 0; first < quads; first += kQuadsPerDraw) {
