@@ -15,10 +15,10 @@ namespace gannet {
 
 namespace {
 
-// The overlap grid: cells of 32 units around the window; what lies beyond shares the border cells, which
-// only joins fewer quads.
-constexpr int32_t kCellShift = 5;
-constexpr int32_t kGridSide = 64;
+// The overlap grid: cells of 8 units around the window, small beside an overlay's pieces; what lies beyond
+// shares the border cells, which only joins fewer quads.
+constexpr int32_t kCellShift = 3;
+constexpr int32_t kGridSide = 256;
 constexpr float kGridOrigin = -1024.0f;
 // Quads in one draw call: their indices must fit 16 bits.
 constexpr size_t kQuadsPerDraw = 65536 / 4;
