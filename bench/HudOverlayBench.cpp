@@ -1,12 +1,15 @@
 // One frame of 100 unit overlays: every full group bobbing, every tenth frame each unit's status refreshed
-// (bars, digits, panel layout), visited and advanced by a sixtieth of a second. The floor draws as many
-// quads with as many draw calls, straight from one buffer with the engine's sprite program: what the frame
-// costs beyond its draw calls is the overlay's share. The goal is a ratio of at most 2.
+// (bars, digits, panel layout), visited and advanced by a sixtieth of a second. The overlays hang on one
+// quad batch layer, as on the map. The floor draws as many quads (one a drawn piece) in as many draw calls,
+// straight from one buffer with the engine's sprite program: what the frame costs beyond its draw calls is
+// the overlay's share. The goal is a ratio of at most 2.
+#include "gannet/base/GNArray.h"
 #include "gannet/base/GNDirector.h"
 #include "gannet/base/GNPoolManager.h"
 #include "gannet/base/GNRetained.h"
 #include "gannet/base/GNScheduler.h"
 #include "gannet/base_nodes/GNNode.h"
+#include "gannet/sprite_nodes/GNQuadBatchNode.h"
 #include "gannet/sprite_nodes/GNSpriteFrameCache.h"
 #include "src/hud/HUDComponent.h"
 #include "src/object/Context.h"
@@ -25,6 +28,7 @@
 #include <GLES2/gl2.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <vector>
 
 using namespace kestrelmoor;
@@ -64,6 +68,8 @@ public:
         mPlayer = kmtest::TestPlayer::create(0);
         getGameContext()->setObject("active.player", mPlayer);
         mRoot = gannet::GNNode::create();
+        mOverlays = gannet::GNQuadBatchNode::create();
+        mRoot->addChild(mOverlays, 1);
         for (int i = 0; i < kUnits; ++i) {
             auto* unit = new Unit();
             unit->initWithContext(nullptr);
@@ -76,7 +82,7 @@ public:
             unit->addComponent(hud);
             // No battle map here: the overlay stands beside its unit, as on the map.
             mRoot->addChild(unit);
-            mRoot->addChild(hud->getContainer(), 1);
+            mOverlays->addChild(hud->getContainer());
             hud->showOverlay(0.0f);
             TaskData created(kUnitCreatedTask, 0, 0);
             unit->sendTask(&created);
@@ -106,9 +112,20 @@ public:
         return gannet::g_uNumberOfDraws - before;
     }
 
+    // The pieces one frame draws: its draw calls with every overlay drawn on its own.
+    uint32_t drawnPieces() {
+        const uint32_t before = gannet::g_uNumberOfDraws;
+        gannet::GNArray* containers = mOverlays->getChildren();
+        for (uint32_t i = 0; containers && i < containers->count(); ++i) {
+            static_cast<gannet::GNNode*>(containers->objectAtIndex(i))->visit();
+        }
+        return gannet::g_uNumberOfDraws - before;
+    }
+
 private:
     gannet::GNRetained<kmtest::TestPlayer> mPlayer;
     gannet::GNRetained<gannet::GNNode> mRoot;
+    gannet::GNRetained<gannet::GNNode> mOverlays;
     std::vector<gannet::GNRetained<Unit>> mUnits;
     int mFrame = 0;
 };
@@ -119,10 +136,13 @@ static void BM_HudOverlayFrame(benchmark::State& state) {
     // Made once and kept to the end of the run, past the last repetition.
     static HudOverlays& overlays = *new HudOverlays();
     const uint32_t calls = overlays.drawCalls();
+    const uint32_t pieces = overlays.drawnPieces();
     kmbench::SeparateQuads floor(
-        calls, gannet::GNSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName("triangle")->getTexture());
-    kmbench::runSideBySide(state, calls, [&] { overlays.step(); }, [&] { floor.step(); });
+        pieces, gannet::GNSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName("triangle")->getTexture(),
+        (pieces + calls - 1) / std::max(calls, 1u));
+    kmbench::runSideBySide(state, pieces, [&] { overlays.step(); }, [&] { floor.step(); });
     state.counters["draw_calls"] = calls;
+    state.counters["pieces"] = pieces;
 }
 BENCHMARK(BM_HudOverlayFrame)->Repetitions(5);
 

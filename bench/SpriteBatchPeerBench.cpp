@@ -3,7 +3,9 @@
 // presenting the window. The engine draws them from batch nodes of up to 16,000 sprites under its director;
 // the peer (SFML, Debian's libsfml-dev) from one vertex array, and sprite by sprite. Each side runs in a
 // process of its own, so that neither inherits the other's allocator or driver state, and the two sides of
-// a comparison take turns; a side reports the wall time of its frames, the last one waited for. The whole
+// a comparison take turns; a side reports the wall time of its frames, the last one waited for. Both
+// processes keep the same allocator settings (the engine's window raises glibc's thresholds, so the peer's
+// process gets the same) and sample their texture the same way (linear, the engine's default). The whole
 // program runs under a virtual X display (xvfb-run), and is skipped where there is none.
 #include "gannet/base/GNDirector.h"
 #include "gannet/base/GNPoolManager.h"
@@ -19,6 +21,7 @@
 
 #include <SFML/Graphics.hpp>
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -46,6 +49,9 @@ constexpr int kFrames = 60;
 constexpr int kWarmUpFrames = 20;
 constexpr size_t kSpritesPerBatch = 16000;
 constexpr const char* kUnderXvfb = "KM_PEER_BENCH_UNDER_XVFB";
+// The thresholds the engine's window sets before its first frame; every side's process starts with them.
+constexpr int kLargestHeapBlock = 32 << 20;
+constexpr int kHeapKeptFree = 256 << 20;
 
 enum class Side { Engine, PeerVertexArray, PeerSprites };
 
@@ -143,6 +149,7 @@ double runPeer(size_t count, Side side) {
         return -1;
     }
     texture.update(pixels.data());
+    texture.setSmooth(true);
     sf::VertexArray quads(sf::Quads, count * 4);
     std::vector<sf::Sprite> sprites(side == Side::PeerSprites ? count : 0, sf::Sprite(texture));
     const float s = kSpriteSide;
@@ -183,6 +190,8 @@ double runSideInChild(Side side, size_t count) {
     const pid_t child = fork();
     if (child == 0) {
         close(result[0]);
+        mallopt(M_MMAP_THRESHOLD, kLargestHeapBlock);
+        mallopt(M_TRIM_THRESHOLD, kHeapKeptFree);
         const double seconds = side == Side::Engine ? runEngine(count) : runPeer(count, side);
         const ssize_t written = write(result[1], &seconds, sizeof seconds);
         _exit(written == static_cast<ssize_t>(sizeof seconds) ? 0 : 1);

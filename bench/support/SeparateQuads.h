@@ -1,7 +1,8 @@
 #pragma once
 
 // A drawing floor: count quads of 24 points from one buffer, each its own draw call with the engine's
-// sprite program and the given texture, as a frame of that many separate sprites would draw them.
+// sprite program and the given texture, as a frame of that many separate sprites would draw them; or,
+// with quadsPerDraw above 1, that many quads a draw call, as a frame of batched sprites would.
 
 #include "gannet/base/GNTypes.h"
 #include "gannet/shaders/GNGLProgram.h"
@@ -12,6 +13,7 @@
 
 #include <GLES2/gl2.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <vector>
 
@@ -19,7 +21,8 @@ namespace kmbench {
 
 class SeparateQuads {
 public:
-    SeparateQuads(size_t count, gannet::GNTexture2D* texture) : mCount(count), mTexture(texture) {
+    SeparateQuads(size_t count, gannet::GNTexture2D* texture, size_t quadsPerDraw = 1)
+        : mCount(count), mPerDraw(quadsPerDraw < 1 ? 1 : quadsPerDraw), mTexture(texture) {
         std::vector<gannet::gnV3F_C4B_T2F_Quad> quads(count);
         std::vector<GLushort> indices;
         for (size_t i = 0; i < count; ++i) {
@@ -54,9 +57,10 @@ public:
     void step() {
         glBindBuffer(GL_ARRAY_BUFFER, mBuffers[0]);
         // The first quad through the shared floor draw sets the program, blend, texture and pointers.
-        kmbench::drawBoundTriangles(mProgram, mTexture->getName(), mBuffers[1], 6, 3);
-        for (size_t i = 1; i < mCount; ++i) {
-            glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, reinterpret_cast<void*>(i * 6 * sizeof(GLushort)));
+        const auto quadsAt = [this](size_t first) { return static_cast<GLsizei>(std::min(mPerDraw, mCount - first) * 6); };
+        kmbench::drawBoundTriangles(mProgram, mTexture->getName(), mBuffers[1], quadsAt(0), 3);
+        for (size_t i = mPerDraw; i < mCount; i += mPerDraw) {
+            glDrawElements(GL_TRIANGLES, quadsAt(i), GL_UNSIGNED_SHORT, reinterpret_cast<void*>(i * 6 * sizeof(GLushort)));
         }
         glBindBuffer(GL_ARRAY_BUFFER, 0);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
@@ -65,6 +69,7 @@ public:
 
 private:
     size_t mCount;
+    size_t mPerDraw;
     gannet::GNTexture2D* mTexture;
     GLuint mBuffers[2] = {0, 0};
     gannet::GNGLProgram* mProgram =

@@ -35,6 +35,7 @@
 #include "gannet/support/mxGLMatrix.h"
 #include "gannet/textures/GNTexture2D.h"
 #include "gannet/textures/GNTextureCache.h"
+#include "gannet/sprite_nodes/GNQuadBatch.h"
 
 #include <GLES2/gl2.h>
 
@@ -503,6 +504,7 @@ void GNDirector::drawScene() {
     if (mRunningScene) {
         mRunningScene->visit();
     }
+    GNQuadBatch::flushPending();
     if (mNotificationNode) {
         mNotificationNode->visit();
     }

@@ -14,6 +14,7 @@
 #include "gannet/script_support/GNScriptEngineManager.h"
 #include "gannet/shaders/GNGLProgram.h"
 #include "gannet/shaders/GNGLStateCache.h"
+#include "gannet/sprite_nodes/GNQuadBatch.h"
 #include "gannet/support/GNTransformConversion.h"
 #include "gannet/support/mxGLMatrix.h"
 
@@ -341,6 +342,8 @@ GNGLProgram* GNNode::getShaderProgram() {
 }
 
 bool GNNode::beginNodeDraw() {
+    // Quads that wait in an open batch were visited first.
+    GNQuadBatch::flushPending();
     gnGLEnable(mGLServerState);
     GNGLProgram* program = getShaderProgram();
     if (!gnCheck(program != nullptr, "No shader program set for this node")) {

@@ -7,6 +7,7 @@
 #include "gannet/shaders/GNGLStateCache.h"
 #include "gannet/shaders/GNShaderCache.h"
 #include "gannet/support/GNGLErrorCheck.h"
+#include "gannet/sprite_nodes/GNQuadBatch.h"
 
 #include <cmath>
 #include <cstddef>
@@ -45,6 +46,7 @@ void lazy_init() {
 
 // Makes the program current with the colour (and point size) and enables the position array only.
 bool prepareDraw(const gnColor4F& drawColor, bool points) {
+    GNQuadBatch::flushPending();
     lazy_init();
     if (!initialised) {
         return false;

@@ -10,6 +10,7 @@
 #include "gannet/support/GNUtils.h"
 #include "gannet/support/mxGLMatrix.h"
 #include "gannet/support/mxMat4.h"
+#include "gannet/sprite_nodes/GNQuadBatch.h"
 
 #include <GLES2/gl2.h>
 
@@ -141,6 +142,7 @@ void GNGridBase::set2DProjection() {
 }
 
 void GNGridBase::beforeDraw() {
+    GNQuadBatch::flushPending();
     mDirectorProjection = GNDirector::sharedDirector()->getProjection();
     set2DProjection();
     if (mGrabber) {
@@ -149,6 +151,7 @@ void GNGridBase::beforeDraw() {
 }
 
 void GNGridBase::afterDraw(GNNode* target) {
+    GNQuadBatch::flushPending();
     if (mGrabber) {
         mGrabber->afterRender(mTexture);
     }

@@ -8,6 +8,7 @@
 #include "gannet/shaders/GNShaderCache.h"
 #include "gannet/support/GNGLErrorCheck.h"
 #include "gannet/support/mxGLMatrix.h"
+#include "gannet/sprite_nodes/GNQuadBatch.h"
 
 #include <GLES2/gl2.h>
 
@@ -123,6 +124,7 @@ void GNClippingNode::onExit() {
 }
 
 void GNClippingNode::visit() {
+    GNQuadBatch::flushPending();
     if (sStencilBits < 1) {
         GNNode::visit();
         return;

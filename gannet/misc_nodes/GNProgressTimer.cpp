@@ -6,6 +6,7 @@
 #include "gannet/shaders/GNGLProgram.h"
 #include "gannet/shaders/GNGLStateCache.h"
 #include "gannet/shaders/GNShaderCache.h"
+#include "gannet/sprite_nodes/GNQuadBatch.h"
 #include "gannet/sprite_nodes/GNSprite.h"
 #include "gannet/textures/GNTexture2D.h"
 
@@ -331,15 +332,20 @@ void GNProgressTimer::draw() {
     if (!mVertexData || !mSprite) {
         return;
     }
+    const gnBlendFunc blend = mSprite->getBlendFunc();
+    const GNTexture2D* texture = mSprite->getTexture();
+    if (mType == kGNProgressTimerTypeBar && !mReverseDirection && mVertexDataCount == 4 &&
+        GNQuadBatch::sharedBatch()->addQuad2D(getShaderProgram(), texture ? texture->getName() : 0, blend,
+                                              mGLServerState, mVertexData)) {
+        return;
+    }
 
     if (!beginNodeDraw()) {
         return;
     }
 
-    const gnBlendFunc blend = mSprite->getBlendFunc();
     gnGLBlendFunc(blend.src, blend.dst);
     gnGLEnableVertexAttribs(kGNVertexAttribFlag_PosColorTex);
-    const GNTexture2D* texture = mSprite->getTexture();
     gnGLBindTexture2D(texture ? texture->getName() : 0);
 
     constexpr GLsizei stride = sizeof(gnV2F_C4B_T2F);

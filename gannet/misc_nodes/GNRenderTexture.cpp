@@ -9,6 +9,7 @@
 #include "gannet/support/GNGLErrorCheck.h"
 #include "gannet/support/GNUtils.h"
 #include "gannet/support/mxGLMatrix.h"
+#include "gannet/sprite_nodes/GNQuadBatch.h"
 
 #include <GLES2/gl2.h>
 #include <GLES2/gl2ext.h>
@@ -157,6 +158,7 @@ void GNRenderTexture::setSprite(GNSprite* sprite) {
 }
 
 void GNRenderTexture::begin() {
+    GNQuadBatch::flushPending();
     mxGLMatrixMode(KM_GL_PROJECTION);
     mxGLPushMatrix();
     mxGLMatrixMode(KM_GL_MODELVIEW);
@@ -242,6 +244,7 @@ void GNRenderTexture::clearKeepingClearValues(uint32_t flags, const gnColor4F& c
 }
 
 void GNRenderTexture::endToLua() {
+    GNQuadBatch::flushPending();
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(mOldFBO));
     GNDirector::sharedDirector()->setViewport();
     mxGLMatrixMode(KM_GL_PROJECTION);

@@ -5,9 +5,13 @@
 #include "gannet/shaders/GNGLProgram.h"
 #include "gannet/shaders/GNGLStateCache.h"
 #include "gannet/shaders/GNShaderCache.h"
+#include "gannet/sprite_nodes/GNQuadBatch.h"
 #include "gannet/textures/GNTexture2D.h"
 #include "gannet/textures/GNTextureAtlas.h"
 #include "gannet/textures/GNTextureCache.h"
+
+#include <algorithm>
+#include <vector>
 
 namespace gannet {
 
@@ -89,6 +93,26 @@ void GNAtlasNode::updateAtlasValues() {
 }
 
 void GNAtlasNode::draw() {
+    // In an open batch the colour goes into the vertices and the plain textured program draws them: the
+    // same product of texture and colour as the colour uniform gives.
+    GNQuadBatch* batch = GNQuadBatch::sharedBatch();
+    if (batch->isOpen() && mTextureAtlas && mTextureAtlas->getTexture() &&
+        getShaderProgram() ==
+            GNShaderCache::sharedShaderCache()->programForKey(kGNShader_PositionTexture_uColor)) {
+        const size_t count = std::min<size_t>(mQuadsToDraw, mTextureAtlas->getTotalQuads());
+        const gnColor3B& color = getDisplayedColor();
+        const gnColor4B colors{color.r, color.g, color.b, getDisplayedOpacity()};
+        static std::vector<gnV3F_C4B_T2F_Quad> coloured;
+        coloured.assign(mTextureAtlas->getQuads(), mTextureAtlas->getQuads() + count);
+        for (gnV3F_C4B_T2F_Quad& quad : coloured) {
+            quad.tl.colors = quad.bl.colors = quad.tr.colors = quad.br.colors = colors;
+        }
+        if (count == 0 || batch->addQuads(batch->getPlainProgram(),
+                                          mTextureAtlas->getTexture()->getName(), mBlendFunc, mGLServerState,
+                                          &coloured[0].tl, count)) {
+            return;
+        }
+    }
     if (!beginNodeDraw()) {
         return;
     }

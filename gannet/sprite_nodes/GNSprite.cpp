@@ -9,6 +9,7 @@
 #include "gannet/sprite_nodes/GNAnimation.h"
 #include "gannet/sprite_nodes/GNAnimationCache.h"
 #include "gannet/sprite_nodes/GNAnimationFrame.h"
+#include "gannet/sprite_nodes/GNQuadBatch.h"
 #include "gannet/sprite_nodes/GNSpriteBatchNode.h"
 #include "gannet/sprite_nodes/GNSpriteFrame.h"
 #include "gannet/sprite_nodes/GNSpriteFrameCache.h"
@@ -581,6 +582,11 @@ void GNSprite::draw() {
     // A faded-out layer over the whole window (a flash between its fades) would cost a full fill on a
     // software rasteriser for nothing.
     if (mRenderMode == kGNSpriteRenderModeQuad && changesNoPixel(mQuad, mBlendFunc, getShaderProgram())) {
+        return;
+    }
+    if (mRenderMode == kGNSpriteRenderModeQuad &&
+        GNQuadBatch::sharedBatch()->addQuads(getShaderProgram(), mTexture ? mTexture->getName() : 0, mBlendFunc,
+                                             mGLServerState, &mQuad.tl, 1)) {
         return;
     }
     if (!beginNodeDraw()) {

@@ -13,6 +13,7 @@
 #include "gannet/textures/GNTextureDXT.h"
 #include "gannet/textures/GNTextureETC.h"
 #include "gannet/textures/GNTexturePVR.h"
+#include "gannet/sprite_nodes/GNQuadBatch.h"
 
 #include <GLES2/gl2.h>
 
@@ -469,6 +470,7 @@ void GNTexture2D::drawAtPoint(const GNPoint& point) {
 }
 
 void GNTexture2D::drawInRect(const GNRect& rect) {
+    GNQuadBatch::flushPending();
     if (!gnCheck(mShaderProgram != nullptr, "GNTexture2D: no shader program to draw with")) {
         return;
     }

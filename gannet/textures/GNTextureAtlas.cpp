@@ -9,6 +9,7 @@
 #include "gannet/support/GNLog.h"
 #include "gannet/textures/GNTexture2D.h"
 #include "gannet/textures/GNTextureCache.h"
+#include "gannet/sprite_nodes/GNQuadBatch.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -390,6 +391,7 @@ void GNTextureAtlas::drawQuads() {
 }
 
 void GNTextureAtlas::drawNumberOfQuads(uint32_t n, uint32_t start) {
+    GNQuadBatch::flushPending();
     if (n == 0) {
         return;
     }

@@ -15,6 +15,7 @@
 #include "gannet/actions/GNSpawn.h"
 #include "gannet/actions/GNTintTo.h"
 #include "gannet/label_nodes/GNLabelAtlas.h"
+#include "gannet/sprite_nodes/GNQuadBatchNode.h"
 #include "gannet/sprite_nodes/GNSprite.h"
 #include "gannet/sprite_nodes/GNSpriteFrameCache.h"
 #include "gannet/support/GNLog.h"
@@ -24,20 +25,15 @@
 #include "src/combat/AttackHandlerComponent.h"
 #include "src/combat/CombatRules.h"
 #include "src/hud/GNColoredProgressTimer.h"
+#include "src/hud/HUDReactions.h"
 #include "src/level/UnitTemplate.h"
 #include "src/map/HexMap.h"
-#include "src/map/HexTile.h"
-#include "src/map/Path.h"
-#include "src/object/AoeCombatMessage.h"
 #include "src/object/CombatTaskData.h"
 #include "src/object/ComponentTypeIds.h"
 #include "src/object/Context.h"
 #include "src/object/GameEventDispatcher.h"
 #include "src/object/MessageAndTaskIds.h"
 #include "src/object/NodeContainer.h"
-#include "src/object/PlayerMessage.h"
-#include "src/object/UnitInteractionMessage.h"
-#include "src/object/UnitMessage.h"
 #include "src/object/UnitTaskData.h"
 #include "src/players/ActionRecorder.h"
 #include "src/players/Player.h"
@@ -45,12 +41,10 @@
 #include "src/units/SupplyComponent.h"
 #include "src/units/TransportComponent.h"
 #include "src/units/Unit.h"
-#include "src/units/UnitRotation.h"
 
 #include <algorithm>
 #include <cstring>
 #include <string>
-#include <vector>
 
 namespace kestrelmoor {
 
@@ -72,6 +66,8 @@ constexpr uint32_t kDigitWidth = 6;
 constexpr uint32_t kDigitHeight = 9;
 
 constexpr int32_t kOverlayLayer = 15;
+// The map's child that holds every unit's overlay, so that they draw in few batches.
+constexpr int32_t kOverlayLayerTag = 0x48554431;
 constexpr int32_t kHideTag = 0;
 constexpr int32_t kShowTag = 1;
 constexpr int32_t kSettleTag = 2;
@@ -79,29 +75,6 @@ constexpr int32_t kCompactPreviewBarTag = 22;
 constexpr int32_t kCompactHealthBarTag = 21;
 constexpr int32_t kPreviewBarTag = 32;
 constexpr int32_t kHealthBarTag = 31;
-
-constexpr float kReactionSeconds = 0.12f;
-constexpr float kPanelSeconds = 0.08f;
-constexpr float kDestroyedSeconds = 0.08f;
-constexpr float kFlightHeight = 16.0f;
-constexpr float kClimbSeconds = 1.0f;
-
-constexpr int32_t kSubmergedLayer = 6;
-constexpr int32_t kSurfaceLayer = 8;
-
-// Tile markers.
-constexpr int32_t kSelectedTileMarker = 2;
-constexpr int32_t kSelectorMarker = 5;
-constexpr int32_t kFootprintMarker = 6;
-constexpr int32_t kPathEndMarker = 8;
-constexpr int32_t kAttackTargetMarker = 10;
-constexpr int32_t kChosenAttackMarker = 11;
-constexpr int32_t kSupplyTargetMarker = 12;
-constexpr int32_t kChosenSupplyMarker = 13;
-constexpr int32_t kCaptureTargetMarker = 14;
-constexpr int32_t kChosenCaptureMarker = 15;
-constexpr int32_t kBoardTargetMarker = 19;
-constexpr int32_t kChosenBoardMarker = 20;
 
 const char* const kActionIconFrames[HUDComponent::kActionIconCount] = {
     "iconAttackActive", "iconSupplyActive",  "iconRepairActive",     "iconCaptureActive", "iconRestockActive",
@@ -176,6 +149,7 @@ bool HUDComponent::init(GameObject* owner, int32_t priority, const char* name, i
     }
     mUnit = unit;
     mMap = HexMap::currentMap;
+    mTileMarks.attach(mUnit, mMap.get());
     buildNodes();
     enable();
     return true;
@@ -385,6 +359,18 @@ void HUDComponent::buildNodes() {
     }
 }
 
+gannet::GNNode* HUDComponent::overlayLayer() const {
+    if (!mMap) {
+        return nullptr;
+    }
+    gannet::GNNode* layer = mMap->getChildByTag(kOverlayLayerTag);
+    if (!layer) {
+        layer = gannet::GNQuadBatchNode::create();
+        mMap->addChild(layer, mMap->getZOrderAtMapPosition(0, 0, kOverlayLayer), kOverlayLayerTag);
+    }
+    return layer;
+}
+
 gannet::GNRepeatForever* HUDComponent::makeBobAction() const {
     const float x = mUnit->getContentSize().width * 0.5f;
     const float lift = mTriangle ? mTriangle->getContentSize().height * 0.2f : 0.0f;
@@ -408,8 +394,9 @@ void HUDComponent::enable() {
             mUnit->addChild(icon);
         }
     }
-    if (mMap) {
-        mMap->addChildAtMapPosition(0, 0, mContainer, kOverlayLayer);
+    if (gannet::GNNode* layer = overlayLayer()) {
+        mContainer->setPosition(mMap->getTilePosition(0, 0));
+        layer->addChild(mContainer);
     }
     mBobAction = makeBobAction();
 
@@ -881,12 +868,6 @@ void HUDComponent::refreshStatus() {
     }
 }
 
-void HUDComponent::placeAircraftContainer() {
-    if (const AirplaneComponent* airplane = mUnit->getAirplaneComponent()) {
-        mContainer->setPositionY(airplane->isLanded() ? 0.0f : kFlightHeight);
-    }
-}
-
 bool HUDComponent::isOwnedByActivePlayer() const {
     return mUnit->isOwnedByActivePlayer();
 }
@@ -897,53 +878,6 @@ bool HUDComponent::isObserving() const {
     }
     const auto* active = dynamic_cast<Player*>(getGameContext()->getObject("active.player"));
     return active && active->isComputer();
-}
-
-void HUDComponent::markOnTiles(int32_t markerId, bool footprintLine) {
-    HexTile* tile = mUnit->getTile();
-    if (!tile) {
-        return;
-    }
-    if (!footprintLine || mUnit->getFootprintSize() <= 1 || !mMap) {
-        tile->addMarker(markerId);
-        return;
-    }
-    for (HexTile* covered : mMap->getLineTiles(tile, mUnit->getFootprintRadius(), mUnit->getFacing(), true)) {
-        covered->addMarker(markerId);
-    }
-}
-
-void HUDComponent::unmarkOnTiles(int32_t markerId, bool footprintLine) {
-    HexTile* tile = mUnit->getTile();
-    if (!tile) {
-        return;
-    }
-    tile->removeMarker(markerId);
-    if (!footprintLine || mUnit->getFootprintSize() <= 1 || !mMap) {
-        return;
-    }
-    for (HexTile* covered : mMap->getLineTiles(tile, mUnit->getFootprintRadius(), mUnit->getFacing(), true)) {
-        covered->removeMarker(markerId);
-    }
-}
-
-void HUDComponent::markAreaTarget(int32_t attackerOnSurface) {
-    HexTile* tile = mUnit->getTile();
-    if (!tile) {
-        return;
-    }
-    std::vector<HexTile*> tiles{tile};
-    if (mUnit->getFootprintSize() > 1 && mMap) {
-        tiles = mMap->getLineTiles(tile, mUnit->getFootprintRadius(), mUnit->getFacing(), true);
-    }
-    // A submarine's mark stays off the tiles a surface unit covers, unless the attack reaches both.
-    const bool skipCovered = mUnit->getLayer() == kSubmergedLayer && attackerOnSurface != 1;
-    for (HexTile* covered : tiles) {
-        if (skipCovered && (covered->getUnitOnLayer(kSurfaceLayer) || covered->getFootprintUnitOnLayer(kSurfaceLayer))) {
-            continue;
-        }
-        covered->addMarker(kChosenAttackMarker);
-    }
 }
 
 int32_t HUDComponent::boardingIcon(const Unit* selected) const {
@@ -972,76 +906,6 @@ int32_t HUDComponent::supplyIcon(TaskData* task) const {
         }
     }
     return kSupplyIcon;
-}
-
-void HUDComponent::markUnitTiles(bool full) {
-    HexTile* tile = mUnit->getTile();
-    if (!tile) {
-        return;
-    }
-    if (full && mUnit->getFootprintSize() > 1 && mMap) {
-        for (HexTile* covered : mMap->getLineTiles(tile, mUnit->getFootprintRadius(), mUnit->getFacing(), false)) {
-            covered->addMarker(kFootprintMarker);
-        }
-    }
-    std::vector<Unit*> units = tile->getUnits();
-    const std::vector<Unit*> footprintUnits = tile->getFootprintUnits();
-    units.insert(units.end(), footprintUnits.begin(), footprintUnits.end());
-    const bool bigShip = std::any_of(units.begin(), units.end(), [](const Unit* unit) {
-        return unit->getShipComponent() && unit->getFootprintSize() > 1 && !unit->isInvisible() &&
-               unit->getUnitCategoryName() != "UNIT_CAT_SUBMARINE";
-    });
-    if (full) {
-        tile->addMarker(kSelectedTileMarker);
-    }
-    tile->addMarker(kSelectorMarker, mUnit->getAirplaneComponent() && bigShip);
-}
-
-void HUDComponent::clearUnitTileMarks() {
-    HexTile* tile = mUnit->getTile();
-    if (!tile) {
-        return;
-    }
-    tile->removeMarker(kSelectedTileMarker);
-    tile->removeMarker(kSelectorMarker);
-    if (mUnit->getFootprintSize() > 1 && mMap) {
-        for (HexTile* covered : mMap->getLineTiles(tile, mUnit->getFootprintRadius(), mUnit->getFacing(), false)) {
-            covered->removeMarker(kFootprintMarker);
-        }
-    }
-}
-
-void HUDComponent::markPathEnd(int32_t column, int32_t row) {
-    HexTile* tile = mMap ? mMap->getTileAt(column, row) : nullptr;
-    if (!tile) {
-        return;
-    }
-    if (mUnit->getFootprintSize() > 1) {
-        int32_t direction = mUnit->getFacing();
-        const auto* path = dynamic_cast<Path*>(mUnit->getContext()->getObject("unit.path"));
-        if (path && path->isFound() && path->getLastDirection() >= 0) {
-            direction = UnitRotation::getMirroredDirection(path->getLastDirection());
-        }
-        for (HexTile* covered : mMap->getLineTiles(tile, mUnit->getFootprintRadius(), direction, true)) {
-            covered->addMarker(kPathEndMarker);
-        }
-        mPathEndDirection = direction;
-    }
-    mPathEndTile = tile;
-}
-
-void HUDComponent::clearPathEndMarks() {
-    if (!mPathEndTile) {
-        return;
-    }
-    if (mUnit->getFootprintSize() > 1 && mMap) {
-        for (HexTile* covered :
-             mMap->getLineTiles(mPathEndTile, mUnit->getFootprintRadius(), mPathEndDirection, true)) {
-            covered->removeMarker(kPathEndMarker);
-        }
-    }
-    mPathEndDirection = -1;
-    mPathEndTile = nullptr;
 }
 
 void HUDComponent::showDamagePreview(TaskData* task) {
@@ -1100,6 +964,20 @@ void HUDComponent::stopDamageBlink() {
     bar->setColor(kRed);
 }
 
+void HUDComponent::hideDamagePreview(bool observing) {
+    mDamagePreview = false;
+    if (observing) {
+        return;
+    }
+    for (GNColoredProgressTimer* bar : {mHealthBar.get(), mCompactHealthBar.get()}) {
+        if (bar) {
+            float percent = percentOf(mUnit->getHealth(), mUnit->getMaxHealth());
+            bar->setPercentage(percent > 0.0f ? std::max(percent, 2.0f) : 0.0f);
+        }
+    }
+    stopDamageBlink();
+}
+
 void HUDComponent::handleTask(TaskData* task) {
     if (!task) {
         return;
@@ -1108,478 +986,11 @@ void HUDComponent::handleTask(TaskData* task) {
     if (!mUnit || !mContainer) {
         return;
     }
-    handleReaction(task);
-}
-
-void HUDComponent::handleReaction(TaskData* task) {
-    const int32_t id = task->getId();
-    const bool observing = isObserving();
-    // Tasks that mark the unit's targets and selection wait while another side's turn is watched.
-    switch (id) {
-    case kSelectedTask:
-    case kUnselectedTask:
-    case kMarkAttackTargetTask:
-    case kRemoveMarksTask:
-    case kShowPredictionTask:
-    case kMarkSupplyTargetTask:
-    case kUnmarkSupplyTargetTask:
-    case kMarkInteractionTargetTask:
-    case kUnmarkInteractionTargetTask:
-    case kMarkLoadTargetTask:
-    case kUnmarkLoadTargetTask:
-    case kMoveTargetChosenTask:
-    case kPlanClearedTask:
-    case kMoveStartedTask:
-    case kMoveEndedTask:
-    case kRotationPreviewTask:
-    case kTurnFinishedTask:
-    case kSupplyFinishedTask:
-    case kLoadStartsTask:
-    case kFortifyNowTask:
-    case kCamouflageTask:
-        if (observing) {
-            return;
-        }
-        break;
-    default:
-        break;
-    }
-    const int32_t first = task->getParam1();
-    const bool selected = mUnit->isSelected();
-    bool acted = false;
-    switch (id) {
-    case kUnitCreatedTask:
-        mSuppressed = getGameContext()->getInt("cutscene.mode") == 1;
-        placeAircraftContainer();
-        startBobbing();
-        break;
-    case kCombatDeathTask:
-        hideOverlay(kDestroyedSeconds);
-        break;
-    case kUnitPlacedTask:
-        refreshStatus();
-        break;
-    case kSelectedTask:
-        startBobbing();
-        openStatusPanel(kPanelSeconds);
-        markUnitTiles(true);
-        break;
-    case kUnselectedTask:
-        if (mHasActed) {
-            stopBobbing(true);
-        }
-        closeStatusPanel(kPanelSeconds);
-        clearUnitTileMarks();
-        clearPathEndMarks();
-        break;
-    case kMarkAttackTargetTask:
-        mAttackTargetShown = true;
-        mUnit->setTargetMarked(true);
-        showOverlay(kReactionSeconds);
-        if (first == 0) {
-            showActionIcon(kAttackIcon);
-            markOnTiles(kAttackTargetMarker, false);
-        } else if (first == 1) {
-            markAreaTarget(task->getParam2());
-        }
-        break;
-    case kRemoveMarksTask: {
-        mAttackTargetShown = false;
-        mUnit->setTargetMarked(false);
-        if (first == 0) {
-            hideActionIcon(kAttackIcon);
-            if (!selected) {
-                hideOverlay(kReactionSeconds);
-            }
-        }
-        unmarkOnTiles(kAttackTargetMarker, false);
-        unmarkOnTiles(kChosenAttackMarker, true);
-        break;
-    }
-    case kShowPredictionTask:
-        showDamagePreview(task);
-        break;
-    case kHidePredictionTask:
-        mDamagePreview = false;
-        if (!observing) {
-            for (GNColoredProgressTimer* bar : {mHealthBar.get(), mCompactHealthBar.get()}) {
-                if (bar) {
-                    float percent = percentOf(mUnit->getHealth(), mUnit->getMaxHealth());
-                    bar->setPercentage(percent > 0.0f ? std::max(percent, 2.0f) : 0.0f);
-                }
-            }
-            stopDamageBlink();
-        }
-        break;
-    case kMarkSupplyTargetTask:
-        showOverlay(kReactionSeconds);
-        showCompactGroup(kReactionSeconds);
-        mUnit->setTargetMarked(true);
-        if (first == 1) {
-            markOnTiles(kChosenSupplyMarker, true);
-        } else if (first == 0) {
-            hideActionIcon(kAlertIcon);
-            const int32_t icon = supplyIcon(task);
-            if (icon >= 0) {
-                showActionIcon(icon);
-            }
-            markOnTiles(kSupplyTargetMarker, false);
-        }
-        break;
-    case kUnmarkSupplyTargetTask:
-        mUnit->setTargetMarked(false);
-        if (first == 0) {
-            showFullGroup(kReactionSeconds);
-            const int32_t icon = supplyIcon(task);
-            if (icon >= 0) {
-                hideActionIcon(icon);
-            }
-            hideOverlay(kReactionSeconds);
-            if (mUnit->needsSupplyWarning()) {
-                showActionIcon(kAlertIcon);
-            } else {
-                hideActionIcon(kAlertIcon);
-            }
-        }
-        unmarkOnTiles(kSupplyTargetMarker, false);
-        unmarkOnTiles(kChosenSupplyMarker, true);
-        break;
-    case kMarkInteractionTargetTask:
-        showOverlay(kReactionSeconds);
-        mUnit->setTargetMarked(true);
-        if (first == 0) {
-            showActionIcon(kCaptureIcon);
-            markOnTiles(kCaptureTargetMarker, false);
-        } else if (first == 1) {
-            markOnTiles(kChosenCaptureMarker, false);
-        }
-        break;
-    case kUnmarkInteractionTargetTask:
-        mUnit->setTargetMarked(false);
-        if (first == 0) {
-            hideActionIcon(kCaptureIcon);
-            hideOverlay(kReactionSeconds);
-        }
-        unmarkOnTiles(kCaptureTargetMarker, false);
-        unmarkOnTiles(kChosenCaptureMarker, false);
-        break;
-    case kMarkLoadTargetTask: {
-        showOverlay(kReactionSeconds);
-        if (!mUnit->isOccupyable()) {
-            showCompactGroup(kReactionSeconds);
-        }
-        mUnit->setTargetMarked(true);
-        if (first == 1) {
-            markOnTiles(kChosenBoardMarker, true);
-        } else if (first == 0) {
-            if (const auto* boarding = dynamic_cast<Unit*>(getGameContext()->getObject("active.selection"))) {
-                showActionIcon(boardingIcon(boarding));
-                hideActionIcon(kAlertIcon);
-                markOnTiles(kBoardTargetMarker, false);
-            }
-        }
-        break;
-    }
-    case kUnmarkLoadTargetTask:
-        mUnit->setTargetMarked(false);
-        if (first == 0) {
-            if (isOwnedByActivePlayer()) {
-                showFullGroup(kReactionSeconds);
-            } else {
-                showCompactGroup(kReactionSeconds);
-            }
-            for (const int32_t icon : {kBoardShipIcon, kBoardIcon, kBoardBunkerIcon}) {
-                hideActionIcon(icon);
-            }
-            if (mUnit->needsSupplyWarning()) {
-                showActionIcon(kAlertIcon);
-            } else {
-                hideActionIcon(kAlertIcon);
-            }
-            hideOverlay(kReactionSeconds);
-        }
-        unmarkOnTiles(kChosenBoardMarker, true);
-        unmarkOnTiles(kBoardTargetMarker, true);
-        break;
-    case kCombatOverTask: {
-        auto* combat = dynamic_cast<CombatTaskData*>(task);
-        if (combat && (combat->getUnit() == mUnit || combat->getTargetUnit() == mUnit)) {
-            const auto* selection = dynamic_cast<Unit*>(mUnit->getContext()->getObject("active.selection"));
-            if (selection && selection != mUnit && mUnit->getHealth() > 0) {
-                hideOverlay(kReactionSeconds);
-            }
-            unmarkOnTiles(kChosenAttackMarker, true);
-        }
-        acted = true;
-        break;
-    }
-    case kMoveTargetChosenTask:
-        if (selected) {
-            markUnitTiles(false);
-            markPathEnd(first, task->getParam2());
-        }
-        break;
-    case kPlanClearedTask:
-        if (selected) {
-            clearPathEndMarks();
-        }
-        break;
-    case kMoveStartedTask:
-        clearUnitTileMarks();
-        clearPathEndMarks();
-        acted = true;
-        break;
-    case kMoveEndedTask:
-        if (selected) {
-            markUnitTiles(true);
-        }
-        break;
-    case kRotationPreviewTask:
-        if (selected) {
-            clearUnitTileMarks();
-            markUnitTiles(false);
-        }
-        break;
-    case kTurnTask:
-        if (selected) {
-            clearUnitTileMarks();
-        }
-        break;
-    case kTurnFinishedTask:
-        if (selected && !dynamic_cast<Path*>(mUnit->getContext()->getObject("unit.path"))) {
-            markUnitTiles(true);
-        }
-        break;
-    case kSupplyFinishedTask: {
-        auto* supply = dynamic_cast<UnitInteractionTaskData*>(task);
-        if (supply && supply->getTargetUnit() == mUnit) {
-            showFullGroup(kReactionSeconds);
-            hideOverlay(kReactionSeconds);
-            unmarkOnTiles(kChosenSupplyMarker, true);
-            hideActionIcon(kAlertIcon);
-        }
-        acted = true;
-        break;
-    }
-    case kCapturedTask: {
-        TaskData unmark(kUnmarkInteractionTargetTask, 0, 0);
-        mUnit->sendTask(&unmark);
-        updateFactionFlags();
-        if (!isObserving()) {
-            auto* capture = dynamic_cast<UnitInteractionTaskData*>(task);
-            if (capture && capture->getTargetUnit() == mUnit) {
-                showFullGroup(kReactionSeconds);
-                hideOverlay(kReactionSeconds);
-                unmarkOnTiles(kChosenCaptureMarker, false);
-            }
-            acted = true;
-        }
-        break;
-    }
-    case kLoadStartsTask:
-        mUnit->setTargetMarked(false);
-        hideOverlay(kReactionSeconds);
-        stopBobbing(mUnit->getAirplaneComponent() == nullptr);
-        hideActionIcon(mUnit->isOccupyable() ? kBoardBunkerIcon : (mUnit->isCarrier() ? kBoardShipIcon : kBoardIcon));
-        unmarkOnTiles(kChosenBoardMarker, false);
-        break;
-    case kCarrierChangedTask:
-    case kTransportChangedTask:
-        if (mUnit->isOccupyable()) {
-            updateFactionFlags();
-            if (!observing) {
-                if (id == kCarrierChangedTask) {
-                    showFullGroup(kReactionSeconds);
-                } else {
-                    showCompactGroup(kReactionSeconds);
-                }
-            }
-        }
-        acted = !(mUnit->isOccupyable() && observing);
-        break;
-    case kFortifyNowTask:
-    case kCamouflageTask:
-        acted = true;
-        break;
-    case kShowWarningTask:
-        if (!mSuppressed && isOwnedByActivePlayer()) {
-            showActionIcon(kAlertIcon);
-        }
-        break;
-    case kHideWarningTask:
-        hideActionIcon(kAlertIcon);
-        break;
-    case kAircraftChangedTask:
-    case kTakeOffTask: {
-        const AirplaneComponent* airplane = mUnit->getAirplaneComponent();
-        const bool landing = id == kAircraftChangedTask;
-        if (airplane && airplane->isLanded() != landing) {
-            const float y = mContainer->getPositionY();
-            if (landing ? y != 0.0f : y < kFlightHeight) {
-                mContainer->runAction(
-                    gannet::GNMoveTo::create(kClimbSeconds, GNPoint(0.0f, landing ? 0.0f : kFlightHeight)));
-                acted = true;
-            }
-        }
-        break;
-    }
-    case kShowOverlayTask:
-        showOverlay(floatFromTaskParam(first));
-        break;
-    case kLoadedIntoTransporterTask:
-        hideOverlay(floatFromTaskParam(first));
-        break;
-    case kRestartBobTask:
-        stopBobbing(false);
-        startBobbing();
-        mHasActed = false;
-        break;
-    case kStopBobTask:
-        stopBobbing(false);
-        break;
-    case kBecameVisibleTask:
-        if (mReplayRunning) {
-            showOverlay(floatFromTaskParam(first));
-        }
-        break;
-    case kBecameHiddenTask:
-        if (mReplayRunning || !isOwnedByActivePlayer()) {
-            hideOverlay(floatFromTaskParam(first));
-        }
-        break;
-    default:
-        break;
-    }
-    if (acted && !mSuppressed) {
-        mHasActed = true;
-    }
-}
-
-void HUDComponent::onSelectionChanged(Message* message) {
-    auto* selection = dynamic_cast<UnitMessage*>(message);
-    Unit* unit = selection ? selection->getUnit() : nullptr;
-    if (!unit || unit == mUnit || mAttackTargetShown) {
-        if (message->getParam1() != 1 && !mUnit->isInvisible() && !mUnit->getTransporter()) {
-            showOverlay(kReactionSeconds);
-        }
-    } else {
-        hideOverlay(kReactionSeconds);
-    }
-}
-
-void HUDComponent::onTurnBegins(Message* message) {
-    auto* turn = dynamic_cast<PlayerMessage*>(message);
-    if (turn && turn->getPlayer() && turn->getPlayer() == mUnit->getPlayer()) {
-        stopBobbing(false);
-        if (!mUnit->getTransporter()) {
-            startBobbing();
-        }
-        showFullGroup(kReactionSeconds);
-    } else {
-        showCompactGroup(0.0f);
-    }
-    mHasActed = false;
-    TaskData refresh(kUnitPlacedTask, 0, 0);
-    mUnit->sendTask(&refresh);
-    updateFactionFlags();
-    if (mUnit->isInvisible() || mUnit->getTransporter() || mUnit->getHealth() < 1) {
-        hideOverlay(0.0f);
-    } else {
-        showOverlay(kReactionSeconds);
-    }
-    placeAircraftContainer();
+    HUDReactions(*this).onTask(task);
 }
 
 void HUDComponent::onGameEvent(Message* message) {
-    if (!message || !mUnit || !mContainer) {
-        return;
-    }
-    switch (message->getId()) {
-    case kReplayStartsEvent: {
-        showCompactGroup(0.0f);
-        TaskData refresh(kUnitPlacedTask, 0, 0);
-        mUnit->sendTask(&refresh);
-        updateFactionFlags();
-        if (mUnit->isInvisible() || mUnit->getTransporter()) {
-            hideOverlay(0.0f);
-        } else {
-            showOverlay(0.0f);
-        }
-        placeAircraftContainer();
-        mReplayRunning = true;
-        break;
-    }
-    case kReplayFinishedEvent:
-        mReplayRunning = false;
-        break;
-    case kSequenceStartsEvent: {
-        mSuppressed = true;
-        TaskData alertOff(kHideWarningTask, 0, 0);
-        mUnit->sendTask(&alertOff);
-        hideOverlay(0.0f);
-        break;
-    }
-    case kSequenceEndsEvent:
-        mSuppressed = false;
-        if (mUnit->isInvisible() || mUnit->getTransporter()) {
-            hideOverlay(0.0f);
-        } else {
-            showOverlay(kReactionSeconds);
-        }
-        if (mUnit->needsSupplyWarning()) {
-            TaskData alertOn(kShowWarningTask, 0, 0);
-            mUnit->sendTask(&alertOn);
-        }
-        break;
-    case kTurnBeginsEvent:
-        onTurnBegins(message);
-        break;
-    case kSelectionChangedEvent:
-        onSelectionChanged(message);
-        break;
-    case kAttackStartsEvent:
-        if (auto* attack = dynamic_cast<UnitInteractionMessage*>(message);
-            attack && (attack->getUnit() == mUnit || attack->getTargetUnit() == mUnit)) {
-            showOverlay(kReactionSeconds);
-            if (attack->getUnit() != mUnit) {
-                markOnTiles(kChosenAttackMarker, false);
-            }
-        }
-        break;
-    case kAreaAttackStartsEvent:
-        if (auto* area = dynamic_cast<AoeCombatMessage*>(message)) {
-            const bool visible = !mUnit->isInvisible();
-            for (const Unit* target : area->getTargets()) {
-                if (target == mUnit && visible) {
-                    showOverlay(kReactionSeconds);
-                    markOnTiles(kChosenAttackMarker, false);
-                }
-            }
-            if (area->getAttacker() == mUnit && visible) {
-                showOverlay(kReactionSeconds);
-            }
-        }
-        break;
-    case kSupplyStartsEvent:
-        if (auto* supply = dynamic_cast<UnitInteractionMessage*>(message);
-            supply && supply->getTargetUnit() == mUnit && !isObserving()) {
-            showCompactGroup(kReactionSeconds);
-            markOnTiles(kChosenSupplyMarker, false);
-        }
-        break;
-    case kWheelOpenedEvent:
-        if (mUnit->isSelected()) {
-            closeStatusPanel(0.0f);
-        }
-        break;
-    case kWheelClosedEvent:
-        if (mUnit->isSelected()) {
-            openStatusPanel(0.0f);
-        }
-        break;
-    default:
-        break;
-    }
+    HUDReactions(*this).onGameEvent(message);
 }
 
 } // namespace kestrelmoor

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gannet/base/GNRetained.h"
+#include "src/hud/UnitTileMarks.h"
 #include "src/object/Component.h"
 #include "src/object/IGameEventReceiver.h"
 #include "src/object/NodeContainer.h"
@@ -20,7 +21,7 @@ namespace kestrelmoor {
 
 class GNColoredProgressTimer;
 class HexMap;
-class HexTile;
+class HUDReactions;
 class Unit;
 
 // The overlay floating over a unit, registered as "hud": a full group (triangle, faction flag, health and
@@ -120,6 +121,8 @@ private:
                          gannet::GNRetained<GNColoredProgressTimer>& backBar,
                          gannet::GNRetained<GNColoredProgressTimer>& bar);
     gannet::GNNode* currentGroup() const;
+    // The map's layer of overlays, made by the first overlay that needs it; null without a map.
+    gannet::GNNode* overlayLayer() const;
     gannet::GNRepeatForever* makeBobAction() const;
 
     void setHealthBars(int32_t minimum);
@@ -132,21 +135,15 @@ private:
 
     bool isObserving() const;
     bool isOwnedByActivePlayer() const;
-    void handleReaction(TaskData* task);
-    void markOnTiles(int32_t markerId, bool footprintLine);
-    void unmarkOnTiles(int32_t markerId, bool footprintLine);
-    void markAreaTarget(int32_t attackerOnSurface);
     int32_t boardingIcon(const Unit* selected) const;
     int32_t supplyIcon(TaskData* task) const;
-    void markUnitTiles(bool full);
-    void clearUnitTileMarks();
-    void markPathEnd(int32_t column, int32_t row);
-    void clearPathEndMarks();
     void showDamagePreview(TaskData* task);
+    void hideDamagePreview(bool observing);
     void startDamageBlink();
     void stopDamageBlink();
-    void onSelectionChanged(Message* message);
-    void onTurnBegins(Message* message);
+
+    // The reactions run the overlay's operations and keep its flags.
+    friend class HUDReactions;
 
     Unit* mUnit = nullptr;
     gannet::GNRetained<NodeContainer> mContainer;
@@ -188,8 +185,7 @@ private:
     bool mAttackTargetShown = false;
     bool mHasActed = false;
     bool mSuppressed = false;
-    HexTile* mPathEndTile = nullptr;
-    int32_t mPathEndDirection = -1;
+    UnitTileMarks mTileMarks;
     gannet::GNRetained<HexMap> mMap;
     bool mDamagePreview = false;
     // While building: the frames that were not there, for one log line.

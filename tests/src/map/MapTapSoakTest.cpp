@@ -33,10 +33,12 @@ void expectBattleInStep(kestrelmoor::HexMap* map, int32_t turn) {
         }
         const kestrelmoor::HexTile* tile = unit->getTile();
         ASSERT_NE(tile, nullptr) << "turn " << turn << ", unit " << id;
-        // An overlay that is switched on floats on the map, unless a wheel borrowed its groups.
+        // An overlay that is switched on floats on the map's layer of overlays, unless a wheel borrowed its
+        // groups.
         if (auto* hud = dynamic_cast<kestrelmoor::HUDComponent*>(unit->getComponentByName("hud"));
             hud && hud->isEnabled()) {
-            EXPECT_EQ(hud->getContainer()->getParent(), map) << "turn " << turn << ", unit " << id;
+            ASSERT_NE(hud->getContainer()->getParent(), nullptr) << "turn " << turn << ", unit " << id;
+            EXPECT_EQ(hud->getContainer()->getParent()->getParent(), map) << "turn " << turn << ", unit " << id;
         }
         EXPECT_TRUE(tile->containsUnit(unit) || tile->getMine() == unit) << "turn " << turn << ", unit " << id;
     }
