@@ -1,10 +1,12 @@
-// One computer turn: a generated 40 x 30 level of land with 100 units, 50 a side in 10 squads of 5, the
-// computer on both sides, each idle squad given an attack order on the nearest enemy as a mission script
-// would. A run builds a fresh battle, plays the first side's turn from its start (message 6) to its end
-// (message 9) with the battle hidden, and logs every path search the turn makes (paths, and the fills of
-// movement ranges and reachable places); the floor is the same searches made directly, one after
-// another, on the map the turn left. Prints the medians of the turn and of its searches, their ratio (goal
-// at most 3), the searches' share of the turn and the frames it spanned (goal: a turn in 100 ms).
+// One computer turn: a generated level of land, the computer on both sides, each side's units in squads of
+// 5, each idle squad given an attack order on the nearest enemy as a mission script would. Two battles:
+// 40 x 30 with 100 units (10 squads a side) and 64 x 64 with 200 units (20 squads a side). A run builds a
+// fresh battle, plays the first side's turn from its start (message 6) to its end (message 9) with the
+// battle hidden, and logs every path search the turn makes (paths, and the fills of movement ranges and
+// reachable places); the floor is the same searches made directly, one after another, on the map the turn
+// left. Prints the medians of the turn and of its searches, their ratio (goal at most 3), the searches'
+// share of the turn and the frames it spanned (goals: the small turn in 100 ms, the large one in 25 ms:
+// a turn grows with its units, not with the map's area).
 #include "gannet/base/GNDirector.h"
 #include "gannet/base/GNRetained.h"
 #include "gannet/layers_scenes/GNScene.h"
@@ -32,19 +34,24 @@
 #include <chrono>
 #include <climits>
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include <vector>
 
 namespace {
 
-constexpr int kColumns = 40;
-constexpr int kRows = 30;
-constexpr int kSquadsPerSide = 10;
 constexpr int kSquadSize = 5;
-constexpr int kLevelId = 902;
 constexpr int kMostFrames = 60 * 120;
 constexpr double kGoalRatio = 3.0;
-constexpr double kGoalMilliseconds = 100.0;
+
+struct Battle {
+    int levelId;
+    int columns;
+    int rows;
+    int squadsPerSide;
+    double goalMilliseconds;
+};
+constexpr Battle kBattles[] = {{902, 40, 30, 10, 100.0}, {903, 64, 64, 20, 25.0}};
 
 using Clock = std::chrono::steady_clock;
 
@@ -55,15 +62,15 @@ bool forested(int column, int row) {
 }
 
 // Each side's squads in a block of 5 columns at its edge, a squad to a row pair.
-std::string unitList() {
+std::string unitList(const Battle& battle) {
     static const char* const kinds[] = {"Infantry", "Tank", "Artillery"};
     std::string units;
     int unitId = 0;
     for (int side = 0; side < 2; ++side) {
         const char* faction = side == 0 ? "US_" : "JP_";
-        for (int squad = 0; squad < kSquadsPerSide; ++squad) {
+        for (int squad = 0; squad < battle.squadsPerSide; ++squad) {
             for (int member = 0; member < kSquadSize; ++member) {
-                const int column = side == 0 ? 2 + member : kColumns - 3 - member;
+                const int column = side == 0 ? 2 + member : battle.columns - 3 - member;
                 const int row = 2 + squad * 2 + (member % 2);
                 ++unitId;
                 units += std::string(units.empty() ? "" : ", ") + "{\"column\": " + std::to_string(column) +
@@ -77,21 +84,31 @@ std::string unitList() {
     return units;
 }
 
-std::string levelDescription() {
-    return R"({"namesFrom": ["level_tiles.json", "level_units.json"],
-      "sprites": [{"sheet": "gfx/tileset", "frames": ["Grass1", "Forest1"]}],
-      "factions": [{"id": 0, "name": "Neutral"}, {"id": 1, "name": "US"}, {"id": 2, "name": "JP"}],
-      "campaigns": [{"id": 1, "openFromStart": true, "levels": [{"id": )" +
-           std::to_string(kLevelId) + R"(, "mapTheme": 2,
+std::string levelOf(const Battle& battle) {
+    const auto terrain = [](int column, int row) { return forested(column, row) ? "Forest1" : "Grass1"; };
+    const auto tiles = [](int column, int row) { return forested(column, row) ? "forest" : "plains"; };
+    return R"({"id": )" + std::to_string(battle.levelId) + R"(, "mapTheme": 2,
         "players": [{"factionId": "US", "playerValue1": 3, "playerValue2": 15, "playerFlag": true},
                     {"factionId": "JP", "playerValue1": 36, "playerValue2": 15}],
         "layers": [
           {"name": "gfx/tileset", "rows": [)" +
-           kmbench::gridRows(kColumns, kRows, [](int column, int row) { return forested(column, row) ? "Forest1" : "Grass1"; }) + R"(]},
+           kmbench::gridRows(battle.columns, battle.rows, terrain) + R"(]},
           {"name": "Tiles", "rows": [)" +
-           kmbench::gridRows(kColumns, kRows, [](int column, int row) { return forested(column, row) ? "forest" : "plains"; }) + R"(]},
+           kmbench::gridRows(battle.columns, battle.rows, tiles) + R"(]},
           {"name": "Units", "units": [)" +
-           unitList() + "]}]}]}]}";
+           unitList(battle) + "]}]}";
+}
+
+std::string levelDescription() {
+    std::string levels;
+    for (const Battle& battle : kBattles) {
+        levels += (levels.empty() ? "" : ", ") + levelOf(battle);
+    }
+    return R"({"namesFrom": ["level_tiles.json", "level_units.json"],
+      "sprites": [{"sheet": "gfx/tileset", "frames": ["Grass1", "Forest1"]}],
+      "factions": [{"id": 0, "name": "Neutral"}, {"id": 1, "name": "US"}, {"id": 2, "name": "JP"}],
+      "campaigns": [{"id": 1, "openFromStart": true, "levels": [)" +
+           levels + "]}]}";
 }
 
 [[noreturn]] void exitWith(const std::string& reason) {
@@ -172,28 +189,30 @@ struct TurnFigures {
     size_t searches = 0;
     int frames = 0;
 };
-std::vector<TurnFigures> figures;
+std::vector<TurnFigures> figures[std::size(kBattles)];
 
 void BM_ComputerTurn(benchmark::State& state) {
     prepareOnce();
+    const Battle& battle = kBattles[state.range(0)];
     for (auto _ : state) {
         TurnWatch watch;
         kestrelmoor::GameSetup setup;
         setup.gameMode = kestrelmoor::GameSetup::kSinglePlayer;
         setup.faction = 1;
         setup.computerOnBothSides = true;
-        gannet::GNRetained<kestrelmoor::GameScene> battle(
-            kestrelmoor::GameScene::create(kLevelId, setup, nullptr, false));
-        if (!battle || kestrelmoor::Unit::getUnitRegistry().size() != 2 * kSquadsPerSide * kSquadSize) {
-            exitWith("no battle of 100 units");
+        gannet::GNRetained<kestrelmoor::GameScene> scene(
+            kestrelmoor::GameScene::create(battle.levelId, setup, nullptr, false));
+        const size_t unitCount = static_cast<size_t>(2 * battle.squadsPerSide * kSquadSize);
+        if (!scene || kestrelmoor::Unit::getUnitRegistry().size() != unitCount) {
+            exitWith("no battle of " + std::to_string(unitCount) + " units");
         }
         // Only the turn's work is timed, not its drawing.
-        battle->setVisible(false);
+        scene->setVisible(false);
         gannet::GNDirector* director = gannet::GNDirector::sharedDirector();
         if (director->getRunningScene()) {
-            director->replaceScene(battle.get());
+            director->replaceScene(scene.get());
         } else {
-            director->runWithScene(battle.get());
+            director->runWithScene(scene.get());
         }
         int turnFrames = 0;
         for (int frame = 0; frame < kMostFrames && !watch.ended; ++frame) {
@@ -209,7 +228,7 @@ void BM_ComputerTurn(benchmark::State& state) {
         }
         const std::chrono::duration<double, std::milli> searching = Clock::now() - searchStart;
         const std::chrono::duration<double, std::milli> turn = watch.end - watch.start;
-        figures.push_back({turn.count(), searching.count(), watch.searches.size(), turnFrames});
+        figures[state.range(0)].push_back({turn.count(), searching.count(), watch.searches.size(), turnFrames});
         state.SetIterationTime(turn.count() / 1000.0);
         // The battle leaves the stage before the next one is built, as it does for the menus in the game.
         director->replaceScene(gannet::GNScene::create());
@@ -221,25 +240,30 @@ void BM_ComputerTurn(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_ComputerTurn)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_ComputerTurn)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (figures.empty()) {
-        return 0;
+    for (size_t index = 0; index < std::size(kBattles); ++index) {
+        std::vector<TurnFigures>& runs = figures[index];
+        if (runs.empty()) {
+            continue;
+        }
+        const Battle& battle = kBattles[index];
+        std::sort(runs.begin(), runs.end(),
+                  [](const TurnFigures& a, const TurnFigures& b) { return a.turnMilliseconds < b.turnMilliseconds; });
+        const TurnFigures& median = runs[runs.size() / 2];
+        const double ratio = median.searchMilliseconds > 0 ? median.turnMilliseconds / median.searchMilliseconds : 0;
+        std::printf("\nComputer turn, %d x %d, %d units in %d squads, median of %zu turns\n", battle.columns,
+                    battle.rows, 2 * battle.squadsPerSide * kSquadSize, 2 * battle.squadsPerSide, runs.size());
+        std::printf("  turn %8.2f ms   its %zu path searches alone (floor) %8.2f ms   ratio %5.2f (goal <= %.0f)   "
+                    "searches %4.1f %% of the turn   %d frames   %s %.0f ms goal)\n",
+                    median.turnMilliseconds, median.searches, median.searchMilliseconds, ratio, kGoalRatio,
+                    100.0 * median.searchMilliseconds / std::max(median.turnMilliseconds, 1e-9), median.frames,
+                    median.turnMilliseconds <= battle.goalMilliseconds ? "(within the" : "(over the",
+                    battle.goalMilliseconds);
     }
-    std::sort(figures.begin(), figures.end(),
-              [](const TurnFigures& a, const TurnFigures& b) { return a.turnMilliseconds < b.turnMilliseconds; });
-    const TurnFigures& median = figures[figures.size() / 2];
-    const double ratio = median.searchMilliseconds > 0 ? median.turnMilliseconds / median.searchMilliseconds : 0;
-    std::printf("\nComputer turn, %d x %d, 100 units in 20 squads, median of %zu turns\n", kColumns, kRows,
-                figures.size());
-    std::printf("  turn %8.2f ms   its %zu path searches alone (floor) %8.2f ms   ratio %5.2f (goal <= %.0f)   "
-                "searches %4.1f %% of the turn   %d frames   %s\n",
-                median.turnMilliseconds, median.searches, median.searchMilliseconds, ratio, kGoalRatio,
-                100.0 * median.searchMilliseconds / std::max(median.turnMilliseconds, 1e-9), median.frames,
-                median.turnMilliseconds <= kGoalMilliseconds ? "(within the 100 ms goal)" : "(over the 100 ms goal)");
     return 0;
 }

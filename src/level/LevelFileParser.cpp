@@ -30,6 +30,10 @@ constexpr int kLargestMapSide = 1024;
 constexpr uint16_t kOverlayMark = 13;
 // Five ints, three string lengths and the level count.
 constexpr size_t kSmallestCampaignEntry = 36;
+// Twenty ints, one string length.
+constexpr size_t kSmallestTileRecord = 84;
+// The ints and string lengths before the components.
+constexpr size_t kSmallestUnitRecord = 160;
 } // namespace
 
 std::string LevelFileParser::parse() {
@@ -125,7 +129,7 @@ void LevelFileParser::readAnimations() {
 
 void LevelFileParser::readTiles() {
     std::vector<TileTemplate> tileTypes;
-    mStream.readList([&](int) {
+    mStream.readListInto(tileTypes, kSmallestTileRecord, [&](int) {
         TileTemplate tile;
         tile.baseCost = mStream.readBigEndianInt();
         tile.attackModifier = mStream.readBigEndianFloat();
@@ -164,7 +168,8 @@ void LevelFileParser::readUnits() {
     mStream.skipLengthString();
     mStream.skipInt();
     std::vector<std::unique_ptr<UnitTemplate>> unitTypes;
-    mStream.readList([&](int) { unitTypes.push_back(UnitTemplateReader::read(mStream)); });
+    mStream.readListInto(unitTypes, kSmallestUnitRecord,
+                         [&](int) { unitTypes.push_back(UnitTemplateReader::read(mStream)); });
     UnitTemplate::table() = std::move(unitTypes);
 }
 
@@ -290,6 +295,13 @@ void LevelFileParser::readTileTypeLayer(LevelData& level, int layerPosition) {
 }
 
 void LevelFileParser::readUnitLayer(LevelData& level) {
+    // Gathered in the parser's list, which keeps its room from level to level, then copied at their number.
+    mPlacements.clear();
+    readPlacements(level);
+    level.mUnitPlacements.insert(level.mUnitPlacements.end(), mPlacements.begin(), mPlacements.end());
+}
+
+void LevelFileParser::readPlacements(const LevelData& level) {
     const size_t cellCount = static_cast<size_t>(level.mWidth) * static_cast<size_t>(level.mHeight);
     size_t cell = 0;
     while (cell < cellCount && !mStream.isExhausted()) {
@@ -311,7 +323,7 @@ void LevelFileParser::readUnitLayer(LevelData& level) {
         placement.drawingValue1 = mStream.readBigEndianInt();
         placement.drawingValue2 = mStream.readBigEndianInt();
         placement.drawingValue3 = mStream.readBigEndianInt();
-        level.mUnitPlacements.push_back(placement);
+        mPlacements.push_back(placement);
         ++cell;
     }
 }

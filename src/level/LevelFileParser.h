@@ -4,8 +4,9 @@
 // only while the file is read), animations, tile types, unit types, factions and campaigns with their
 // levels. Main thread only: it fills engine caches and main-thread tables.
 
-#include "src/level/LevelFileStream.h"
 #include "src/level/FrameNameTable.h"
+#include "src/level/LevelData.h"
+#include "src/level/LevelFileStream.h"
 #include "src/level/LevelLayer.h"
 
 #include <cstddef>
@@ -18,7 +19,6 @@
 namespace kestrelmoor {
 
 class CampaignData;
-class LevelData;
 
 class LevelFileParser {
 public:
@@ -54,6 +54,7 @@ private:
     void readSpriteLayer(LevelData& level, const std::string& sheetName);
     void readTileTypeLayer(LevelData& level, int layerPosition);
     void readUnitLayer(LevelData& level);
+    void readPlacements(const LevelData& level);
     void readTileFrameLayer(LevelData& level, const std::string& sheetName);
     void readLevelLists(LevelData& level);
 
@@ -64,6 +65,7 @@ private:
 
     LevelFileStream mStream;
     std::map<std::string, Sheet> mSheets;
+    std::vector<UnitPlacement> mPlacements;
     // Set by a level that cannot be read: every list and chunk ends.
     bool mStopped = false;
 };

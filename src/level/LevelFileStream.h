@@ -153,16 +153,22 @@ public:
     // An int count, then readEntry (given the entry's index) that many times; the list ends early once
     // the data is exhausted, so a count from the file never drives reads of nothing.
     template <typename ReadEntry> void readList(ReadEntry&& readEntry) {
+        readEntries(readBigEndianInt(), readEntry);
+    }
+    // readList that first reserves room in values for the count, as far as the bytes left can hold
+    // entries of at least smallestEntry bytes: a list grows once, not step by step.
+    template <typename Vector, typename ReadEntry>
+    void readListInto(Vector& values, size_t smallestEntry, ReadEntry&& readEntry) {
         const int32_t count = readBigEndianInt();
-        int32_t i = 0;
-        for (; i < count && !isExhausted(); ++i) {
-            readEntry(i);
+        if (count > 0) {
+            const size_t fits = remaining() / (smallestEntry > 0 ? smallestEntry : 1);
+            values.reserve(values.size() + (size_t(count) < fits ? size_t(count) : fits));
         }
-        mCut = mCut || i < count;
+        readEntries(count, readEntry);
     }
     std::vector<int> readIntList() {
         std::vector<int> values;
-        readList([&](int) { values.push_back(readBigEndianInt()); });
+        readListInto(values, 4, [&](int) { values.push_back(readBigEndianInt()); });
         return values;
     }
 
@@ -174,6 +180,14 @@ public:
     }
 
 private:
+    template <typename ReadEntry> void readEntries(int32_t count, ReadEntry& readEntry) {
+        int32_t i = 0;
+        for (; i < count && !isExhausted(); ++i) {
+            readEntry(i);
+        }
+        mCut = mCut || i < count;
+    }
+
     // The next count bytes, or null (and the stream at its end) when fewer are left.
     const unsigned char* take(size_t count) {
         if (remaining() < count) {

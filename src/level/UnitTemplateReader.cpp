@@ -105,7 +105,7 @@ AttackRecord readAttack(LevelFileStream& in) {
     attack.attackHudFlag = in.readFlagIsOne();
     attack.isAreaAttack = in.readFlagIsOne();
     attack.splashFactor = in.readBigEndianFloat();
-    in.readList([&](int) { attack.damageFactors.push_back(in.readBigEndianFloat()); });
+    in.readListInto(attack.damageFactors, 4, [&](int) { attack.damageFactors.push_back(in.readBigEndianFloat()); });
     in.readList([&](int) {
         const std::string key = in.readLengthString();
         attack.textByKey1[key] = in.readLengthString();
@@ -134,6 +134,7 @@ MovementRecord readMovement(LevelFileStream& in) {
     movement.fuelStep = readAmount(in);
     movement.movementFloat = in.readBigEndianFloat();
     movement.usesFuel = in.readFlagIsOne();
+    movement.costTable.reserve(static_cast<size_t>(std::max(TileTemplate::getCount(), 0)));
     for (int tileType = 0; tileType < TileTemplate::getCount(); ++tileType) {
         movement.costTable.push_back(TileTemplate::getById(tileType)->baseCost);
     }

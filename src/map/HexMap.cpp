@@ -51,7 +51,8 @@ namespace kestrelmoor {
 namespace {
 
 // The turn that takes map-space points into the parent's space, and the single-precision sine of 10 degrees.
-constexpr int32_t kHighlightMarker = 9;
+constexpr int32_t kGoalMarker = 3;
+constexpr int32_t kTargetMarker = 4;
 constexpr float kTiltRadians = -0.17453292f;
 constexpr float kTiltSine = 0.1736481934785843f;
 // How much of the window may stay empty beside the map.
@@ -111,7 +112,7 @@ void HexMap::forgetTiles() {
         tile->setFogTile(nullptr);
     }
     mTiles.clear();
-    mHighlightedTiles.clear();
+    mMarkedTiles.clear();
 }
 
 void HexMap::removeAllChildrenWithCleanup(bool cleanup) {
@@ -423,38 +424,41 @@ int32_t HexMap::getStepCostAt(int32_t column, int32_t row, const Unit* unit) con
     return tile ? tile->getStepCost(unit) : 0;
 }
 
-void HexMap::clearAllTileMarkers(bool area, bool goals, bool keepArrows) {
-    for (int32_t column = 0; column < mWidth; ++column) {
-        for (int32_t row = 0; row < mHeight; ++row) {
-            getTileAt(column, row)->clearMarkers(area, goals, keepArrows);
+template <typename Visit> void HexMap::visitMarkedTiles(Visit&& visit) {
+    std::vector<HexTile*> listed = std::move(mMarkedTiles);
+    mMarkedTiles.clear();
+    std::sort(listed.begin(), listed.end(), [](const HexTile* a, const HexTile* b) {
+        return a->getMapPositionX() != b->getMapPositionX() ? a->getMapPositionX() < b->getMapPositionX()
+                                                             : a->getMapPositionY() < b->getMapPositionY();
+    });
+    for (HexTile* tile : listed) {
+        visit(tile);
+    }
+    // Tiles marked during the visit listed themselves anew; the visited stay listed while still marked.
+    for (HexTile* tile : listed) {
+        if (!tile->settleMarkers()) {
+            mMarkedTiles.push_back(tile);
         }
     }
 }
 
-void HexMap::noteHighlightedTile(HexTile* tile) {
-    // Tiles that lost the marker one by one are dropped before the list outgrows the map.
-    if (mHighlightedTiles.size() >= mTiles.size()) {
-        mHighlightedTiles.erase(std::remove_if(mHighlightedTiles.begin(), mHighlightedTiles.end(),
-                                               [](const HexTile* listed) { return !listed->isHighlighted(); }),
-                                mHighlightedTiles.end());
+void HexMap::clearAllTileMarkers(bool area, bool goals, bool keepArrows) {
+    // Every tile would fade the cost triangle out; once does the same.
+    if (goals && !mTiles.empty()) {
+        hideMovementCost();
     }
-    mHighlightedTiles.push_back(tile);
+    visitMarkedTiles([&](HexTile* tile) { tile->clearMarkers(area, goals, keepArrows); });
+}
+
+void HexMap::noteMarkedTile(HexTile* tile) {
+    mMarkedTiles.push_back(tile);
 }
 
 void HexMap::removeMarkerFromAllTiles(int32_t markerId) {
-    if (markerId == kHighlightMarker) {
-        const std::vector<HexTile*> listed = std::move(mHighlightedTiles);
-        mHighlightedTiles.clear();
-        for (HexTile* tile : listed) {
-            tile->removeMarker(markerId);
-        }
-        return;
+    if ((markerId == kGoalMarker || markerId == kTargetMarker) && !mTiles.empty()) {
+        hideMovementCost();
     }
-    for (int32_t column = 0; column < mWidth; ++column) {
-        for (int32_t row = 0; row < mHeight; ++row) {
-            getTileAt(column, row)->removeMarker(markerId);
-        }
-    }
+    visitMarkedTiles([markerId](HexTile* tile) { tile->removeMarker(markerId); });
 }
 
 void HexMap::revealFogOfWar(int32_t column, int32_t row, int32_t radius, bool remove, bool fade) {

@@ -89,12 +89,12 @@ public:
     // 0 off the map.
     int32_t getStepCostAt(int32_t column, int32_t row, const Unit* unit) const;
 
-    // Column by column over every tile.
+    // Column by column over the tiles that may show a marker or hold a marker flag: on every other tile
+    // they would change nothing.
     void clearAllTileMarkers(bool area, bool goals, bool keepArrows);
     void removeMarkerFromAllTiles(int32_t markerId);
-    // A tile that takes the highlight marker (9) tells its map, so that clearing that marker visits only
-    // the tiles that may hold it.
-    void noteHighlightedTile(HexTile* tile);
+    // A tile that shows a marker or sets a marker flag tells its map once, until it settles again.
+    void noteMarkedTile(HexTile* tile);
     void revealFogOfWar(int32_t column, int32_t row, int32_t radius, bool remove, bool fade);
     // After a restore: every tile fogged, then every unit applies its sight again (task 118).
     void resetVisibility();
@@ -138,6 +138,7 @@ private:
     void createCostTriangles();
     void placeUnit(Unit* unit, int32_t column, int32_t row, bool withRemains);
     void forgetTiles();
+    template <typename Visit> void visitMarkedTiles(Visit&& visit);
 
     std::shared_ptr<MapState> mState;
     gannet::GNPoint mCostTriangleBase;
@@ -152,8 +153,8 @@ private:
     gannet::GNRetained<MapBorder> mMapBorder;
     // column + row x W (getMapTileIndex); the tile container owns the tiles.
     std::vector<HexTile*> mTiles;
-    // Tiles given marker 9 since it was last cleared from all; some may have lost it since.
-    std::vector<HexTile*> mHighlightedTiles;
+    // Each once, in the order they were marked.
+    std::vector<HexTile*> mMarkedTiles;
     gannet::GNRetained<FogOfWarLayer> mFogLayer;
     gannet::GNRetained<gannet::GNNode> mTileOverlayNode;
     gannet::GNRetained<gannet::GNNode> mRemainsLayer;

@@ -92,7 +92,10 @@ public:
     const TileState& getRecord() const { return *mRecord; }
     // Null when the tile was made without a map, or after its map has gone.
     HexMap* getMap() const { return mMap; }
-    void forgetMap() { mMap = nullptr; }
+    void forgetMap() {
+        mMap = nullptr;
+        mListedAsMarked = false;
+    }
 
     // Geometry.
     HexTile* getNeighbor(int32_t direction) const;
@@ -191,6 +194,9 @@ public:
     bool isInSelectionArea() const { return mAreaShown; }
     bool isHighlighted() const { return mHighlighted; }
     bool hasRotationArrows() const { return mRotationArrowsActive; }
+    // For the map, on the tiles it lists as marked: true, and no longer listed, once nothing that a
+    // marker's removal could change is shown, running or set.
+    bool settleMarkers();
 
     // The sprite of a marker, null while it has none.
     gannet::GNSprite* getMarkerSprite(Marker marker) const;
@@ -223,6 +229,12 @@ private:
     void makePreview(Marker marker, const char* frameKey);
     bool isComputerTurn() const;
     bool isMarkerVisible(Marker marker) const;
+    // The sprite may be shown or still fading: its removal has something to do. The tile gets listed with
+    // its map, whose clearing of markers visits the listed tiles only.
+    void noteMarkerActive(Marker marker);
+    void listWithMap();
+    bool isMarkerActive(Marker marker) const { return (mActiveMarkers & markerBit(marker)) != 0; }
+    static uint32_t markerBit(Marker marker) { return 1u << static_cast<uint32_t>(marker); }
     void startMarkerLoop(gannet::GNNode* sprite);
     void removeMarkerAnimation(gannet::GNNode* sprite);
 
@@ -242,6 +254,9 @@ private:
     bool mAreaShown = false;
     bool mHighlighted = false;
     bool mRotationArrowsActive = false;
+    // By markerBit; a marker without its bit is hidden, detached or idle.
+    uint32_t mActiveMarkers = 0;
+    bool mListedAsMarked = false;
     int32_t mCostNumber = 0;
     FogOfWarTile* mFogTile = nullptr;
 };

@@ -106,6 +106,11 @@ constexpr MarkerStyle kStyles[] = {
     {"", kWhite, kStayingTag, 0, 0.8f, 0, 0},                                       // CustomMarker
 };
 static_assert(std::size(kStyles) == static_cast<size_t>(Marker::Count));
+static_assert(static_cast<size_t>(Marker::Count) <= 32, "a marker bit each");
+
+// Every marker but the occupied sprite and the coloured area, which have ways of their own to go.
+constexpr uint32_t kRemovableMarkers = ~((1u << static_cast<uint32_t>(Marker::Occupied)) |
+                                         (1u << static_cast<uint32_t>(Marker::ColoredArea)));
 
 // The markers every tile makes with itself; the rest are made on demand.
 constexpr Marker kLastFixedMarker = Marker::SpawnGlow;
@@ -224,6 +229,7 @@ void HexTile::showMarker(Marker marker, bool atOnce, bool onMap, int32_t layer) 
     if (!sprite || (marker != Marker::Occupied && isComputerTurn())) {
         return;
     }
+    noteMarkerActive(marker);
     const MarkerStyle& style = styleOf(marker);
     const bool plainFade = !atOnce && marker != Marker::LandingIcon && style.pulseLow == 0 && style.pulseHigh == 0;
     // A plain fade that runs alone is aimed anew below, which stops it as much as stopping all would.
@@ -302,7 +308,8 @@ void HexTile::startPulseOf(GNNode* sprite) {
 
 void HexTile::hideMarker(Marker marker, bool atOnce) {
     GNSprite* sprite = getMarkerSprite(marker);
-    if (!sprite) {
+    // An idle sprite that is not shown has nothing to stop or hide.
+    if (!sprite || !isMarkerActive(marker)) {
         return;
     }
     if (atOnce || !sprite->getParent() || !sprite->isVisible()) {
@@ -316,6 +323,42 @@ void HexTile::hideMarker(Marker marker, bool atOnce) {
     const bool inPlace = runsOnlyItsFade(marker);
     markerFadeOf(marker)->aimHide(kFadeSeconds, sprite->getTag() == kDetachingTag ? kDetachDelaySeconds : 0.0f);
     runMarkerFade(marker, inPlace);
+}
+
+void HexTile::noteMarkerActive(Marker marker) {
+    mActiveMarkers |= markerBit(marker);
+    if ((markerBit(marker) & kRemovableMarkers) != 0) {
+        listWithMap();
+    }
+}
+
+void HexTile::listWithMap() {
+    // A tile made apart from the map's grid is none of the map's business.
+    if (!mListedAsMarked && mMap && mMap->getTileAt(mColumn, mRow) == this) {
+        mListedAsMarked = true;
+        mMap->noteMarkedTile(this);
+    }
+}
+
+bool HexTile::settleMarkers() {
+    for (size_t marker = 0; (mActiveMarkers & kRemovableMarkers) != 0 && marker < mMarkers.size(); ++marker) {
+        const auto kind = static_cast<Marker>(marker);
+        if (!isMarkerActive(kind) || (markerBit(kind) & kRemovableMarkers) == 0) {
+            continue;
+        }
+        GNSprite* sprite = mMarkers[marker].get();
+        // A preview is forgotten by its removal, so it stays active while it exists.
+        const bool preview = kind == Marker::UnloadPreview || kind == Marker::TransformPreview;
+        if (!sprite || (!preview && (!sprite->getParent() || !sprite->isVisible()) &&
+                        sprite->numberOfRunningActions() == 0)) {
+            mActiveMarkers &= ~markerBit(kind);
+        }
+    }
+    if ((mActiveMarkers & kRemovableMarkers) != 0 || mAreaShown || mHighlighted || mRotationArrowsActive) {
+        return false;
+    }
+    mListedAsMarked = false;
+    return true;
 }
 
 void HexTile::forgetMarker(Marker marker) {
@@ -388,6 +431,8 @@ void HexTile::makePreview(Marker marker, const char* frameKey) {
     forgetMarker(marker);
     if (mMap && mMap->getContext()) {
         makeMarkerSprite(marker, mMap->getContext()->getString(frameKey));
+        mActiveMarkers |= markerBit(marker);
+        listWithMap();
     }
     showMarker(marker);
 }
@@ -450,9 +495,6 @@ void HexTile::addMarker(int32_t id, bool onMap) {
         break;
     }
     case 9:
-        if (!mHighlighted && mMap) {
-            mMap->noteHighlightedTile(this);
-        }
         mHighlighted = true;
         break;
     case 11:
@@ -534,6 +576,10 @@ void HexTile::addMarker(int32_t id, bool onMap) {
             showMarker(Marker::Arrow, id >= 29);
         }
         break;
+    }
+    // Flags set while a computer plays, with nothing shown, are cleared by the map's removals as well.
+    if (mAreaShown || mHighlighted || mRotationArrowsActive) {
+        listWithMap();
     }
 }
 

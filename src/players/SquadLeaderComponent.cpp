@@ -12,6 +12,7 @@
 #include "src/units/Unit.h"
 #include "src/units/UnitCamouflage.h"
 #include "src/util/ProcessorClock.h"
+#include "src/util/ProcessorStopwatch.h"
 
 #include <algorithm>
 
@@ -38,6 +39,10 @@ mvutil::Random freshGenerator() {
 float drawNormal() {
     mvutil::Random generator = freshGenerator();
     return mvutil::randomGaussian(generator);
+}
+
+float secondsSpent(int64_t microseconds, float timeSpent) {
+    return static_cast<float>(microseconds) / kMicrosecondsPerSecond + std::max(timeSpent, 0.0f);
 }
 
 size_t drawIndex(size_t count) {
@@ -270,9 +275,14 @@ std::vector<OrderMessageData*> SquadLeaderComponent::getOrderSnapshots() const {
     return snapshots;
 }
 
-float SquadLeaderComponent::elapsedSince(int64_t startTicks, float timeSpent) const {
-    return static_cast<float>(processorClockMicroseconds() - startTicks) / kMicrosecondsPerSecond +
-           std::max(timeSpent, 0.0f);
+float SquadLeaderComponent::elapsedSince(const ProcessorStopwatch& watch, float timeSpent) {
+    return secondsSpent(watch.elapsedMicroseconds(), timeSpent);
+}
+
+bool SquadLeaderComponent::isBudgetSpent(const ProcessorStopwatch& watch, float timeSpent) {
+    // The same sum over the cheap bound first: below the budget there, below it in processor time too.
+    return secondsSpent(watch.mostMicroseconds(), timeSpent) >= kFrameBudgetSeconds &&
+           elapsedSince(watch, timeSpent) >= kFrameBudgetSeconds;
 }
 
 void SquadLeaderComponent::sendStep(float elapsed) {
@@ -292,7 +302,7 @@ void SquadLeaderComponent::runStep(float timeSpent, bool resume) {
     if (timeSpent >= 0.0f) {
         mTimeSpent = timeSpent;
     }
-    const int64_t startTicks = processorClockMicroseconds();
+    const ProcessorStopwatch watch;
     if (resume) {
         mMemberCursor = std::min(mMemberCursor + 1, mMembers.size());
     } else {
@@ -311,17 +321,17 @@ void SquadLeaderComponent::runStep(float timeSpent, bool resume) {
         return;
     }
     if (mLeader->isDead() && !mMembers.empty()) {
-        sendTask(mMembers.front(), kSquadStepTask, taskParamFromFloat(elapsedSince(startTicks, timeSpent)),
+        sendTask(mMembers.front(), kSquadStepTask, taskParamFromFloat(elapsedSince(watch, timeSpent)),
                  taskParamFromFloat(0.0f));
         return;
     }
-    if (!mLeader->isDead() && !runMembers(startTicks, timeSpent)) {
+    if (!mLeader->isDead() && !runMembers(watch, timeSpent)) {
         return;
     }
     if (mDetached) {
         return;
     }
-    afterOrderStep(elapsedSince(startTicks, timeSpent));
+    afterOrderStep(watch, timeSpent);
     if (mSwitching) {
         mSwitching = false;
         if (mPendingOrder) {
@@ -356,7 +366,7 @@ void SquadLeaderComponent::chooseCurrentOrder() {
     mCurrentOrder = mOrders.empty() ? nullptr : mOrders.front().get();
 }
 
-bool SquadLeaderComponent::runMembers(int64_t startTicks, float timeSpent) {
+bool SquadLeaderComponent::runMembers(const ProcessorStopwatch& watch, float timeSpent) {
     while (mMemberCursor < mMembers.size() && !mDetached) {
         gannet::GNRetained<Unit> member(mMembers[mMemberCursor]);
         SquadMemberComponent* component = member->getSquadMemberComponent();
@@ -366,7 +376,7 @@ bool SquadLeaderComponent::runMembers(int64_t startTicks, float timeSpent) {
             }
             sendTask(member, kSquadOrdersTask);
         }
-        if (elapsedSince(startTicks, timeSpent) >= kFrameBudgetSeconds) {
+        if (isBudgetSpent(watch, timeSpent)) {
             return false;
         }
         // The member may have left the list while it acted.
@@ -382,7 +392,7 @@ bool SquadLeaderComponent::runMembers(int64_t startTicks, float timeSpent) {
     return true;
 }
 
-void SquadLeaderComponent::afterOrderStep(float elapsed) {
+void SquadLeaderComponent::afterOrderStep(const ProcessorStopwatch& watch, float timeSpent) {
     if (!mCurrentOrder) {
         return;
     }
@@ -398,14 +408,14 @@ void SquadLeaderComponent::afterOrderStep(float elapsed) {
             mSwitching = true;
             second->setPrimary(false);
             mPendingOrder = second;
-            sendStep(elapsed);
+            sendStep(elapsedSince(watch, timeSpent));
         }
         return;
     }
     if (current->isCompleted() && !mSwitching && mRetries < kMostRetries) {
         ++mRetries;
         mRestarting = true;
-        sendStep(elapsed);
+        sendStep(elapsedSince(watch, timeSpent));
         mRestarting = false;
     }
 }

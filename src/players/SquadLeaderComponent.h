@@ -11,6 +11,7 @@ namespace kestrelmoor {
 
 class Order;
 class OrderMessageData;
+class ProcessorStopwatch;
 class Unit;
 
 // The part of a computer player's unit that leads a squad: it holds the squad's orders, runs the current
@@ -78,12 +79,14 @@ private:
     void runStep(float timeSpent, bool resume);
     void chooseCurrentOrder();
     // False when the step ended at the time budget.
-    bool runMembers(int64_t startTicks, float timeSpent);
-    void afterOrderStep(float elapsed);
+    bool runMembers(const ProcessorStopwatch& watch, float timeSpent);
+    void afterOrderStep(const ProcessorStopwatch& watch, float timeSpent);
     void runOrders();
     void takeSnapshots();
     void manageCamouflageAndFortification();
-    float elapsedSince(int64_t startTicks, float timeSpent) const;
+    // Seconds of this step plus those spent before it; the clock is read only when asked.
+    static float elapsedSince(const ProcessorStopwatch& watch, float timeSpent);
+    static bool isBudgetSpent(const ProcessorStopwatch& watch, float timeSpent);
     void sendStep(float elapsed);
 
     Unit* mLeader = nullptr;

@@ -12,6 +12,30 @@ std::function<int64_t()>& replacedClock() {
     return clock;
 }
 
+int64_t microsecondsOf(const timespec& time) {
+    return static_cast<int64_t>(time.tv_sec) * 1000000 + static_cast<int64_t>(time.tv_nsec) / 1000;
+}
+
+int64_t coarseMicroseconds() {
+    timespec now{};
+    return clock_gettime(CLOCK_MONOTONIC_COARSE, &now) == 0 ? microsecondsOf(now) : 0;
+}
+
+// Room for rounding to whole microseconds and for the two clocks counting apart.
+constexpr int64_t kRoundingMicroseconds = 1000;
+
+int64_t coarseTickMicroseconds() {
+    static const int64_t tick = [] {
+        timespec resolution{};
+        return clock_getres(CLOCK_MONOTONIC_COARSE, &resolution) == 0 ? microsecondsOf(resolution) + 1 : 10000;
+    }();
+    return tick;
+}
+
+// Per thread: each reading is of its own thread's clock.
+thread_local ProcessorReading lastReading;
+thread_local bool haveReading = false;
+
 } // namespace
 
 int64_t processorClockMicroseconds() {
@@ -22,11 +46,38 @@ int64_t processorClockMicroseconds() {
     if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now) != 0) {
         return 0;
     }
-    return static_cast<int64_t>(now.tv_sec) * 1000000 + static_cast<int64_t>(now.tv_nsec) / 1000;
+    // The coarse clock first: the pair then never understates the time passed since the reading.
+    lastReading.passedMicroseconds = coarseMicroseconds();
+    lastReading.processorMicroseconds = microsecondsOf(now);
+    haveReading = true;
+    return lastReading.processorMicroseconds;
+}
+
+ProcessorReading recentProcessorReading() {
+    if (replacedClock()) {
+        const int64_t now = replacedClock()();
+        return ProcessorReading{now, now};
+    }
+    if (!haveReading || coarseMicroseconds() - lastReading.passedMicroseconds >= coarseTickMicroseconds()) {
+        processorClockMicroseconds();
+    }
+    return lastReading;
+}
+
+int64_t passedClockMicroseconds() {
+    if (const auto& clock = replacedClock()) {
+        return clock();
+    }
+    return coarseMicroseconds();
+}
+
+int64_t passedClockLagMicroseconds() {
+    return replacedClock() ? 0 : coarseTickMicroseconds() + kRoundingMicroseconds;
 }
 
 void setProcessorClock(std::function<int64_t()> clock) {
     replacedClock() = std::move(clock);
+    haveReading = false;
 }
 
 } // namespace kestrelmoor

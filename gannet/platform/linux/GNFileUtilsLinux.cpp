@@ -169,6 +169,11 @@ std::string gnGetWritableRootPath() {
     return configuredWritableRoot.empty() ? defaultWritableRoot() : configuredWritableRoot;
 }
 
+void GNFileUtilsLinux::purgeCachedEntries() {
+    GNFileUtils::purgeCachedEntries();
+    mExistence.clear();
+}
+
 std::string GNFileUtilsLinux::getWritablePath() {
     const std::string root = gnGetWritableRootPath();
     if (!root.empty() && !isFolder(root)) {
@@ -181,9 +186,7 @@ bool GNFileUtilsLinux::isFileExist(const std::string& filePath) {
     if (filePath.empty()) {
         return false;
     }
-    const std::string path = isAbsolutePath(filePath) ? filePath : gnGetResourceRootPath() + filePath;
-    struct stat status;
-    return stat(path.c_str(), &status) == 0;
+    return mExistence.exists(isAbsolutePath(filePath) ? filePath : gnGetResourceRootPath() + filePath);
 }
 
 bool GNFileUtilsLinux::isAbsolutePath(const std::string& path) {
@@ -194,8 +197,7 @@ std::string GNFileUtilsLinux::getFullPathForDirectoryAndFilename(const std::stri
                                                                  const std::string& filename) {
     std::string path =
         (isAbsolutePath(directory) ? directory : gnGetResourceRootPath() + directory) + filename;
-    struct stat status;
-    return stat(path.c_str(), &status) == 0 ? path : std::string();
+    return mExistence.exists(path) ? path : std::string();
 }
 
 bool GNFileUtilsLinux::readPropertyListFile(const std::string& filename, GNPropertyList::Value* root) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gannet/support/GNFileExistenceCache.h"
 #include "gannet/support/GNFileUtils.h"
 #include "gannet/support/GNPropertyList.h"
 
@@ -15,6 +16,7 @@ namespace gannet {
 // (~/.local/share/kestrelmoor/ when unset).
 class GNFileUtilsLinux : public GNFileUtils {
 public:
+    void purgeCachedEntries() override;
     std::string getWritablePath() override;
     bool isFileExist(const std::string& filePath) override;
     bool isAbsolutePath(const std::string& path) override;
@@ -38,6 +40,8 @@ private:
     // False for a missing file (quiet: callers report it in their own words) and for malformed content
     // (logged).
     bool readPropertyListFile(const std::string& filename, GNPropertyList::Value* root);
+
+    GNFileExistenceCache mExistence;
 };
 
 } // namespace gannet

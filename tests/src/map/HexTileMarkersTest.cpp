@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -43,6 +44,29 @@ protected:
     }
 
     uint8_t opacityOf(Marker marker) const { return tile->getMarkerSprite(marker)->getOpacity(); }
+
+    // What every tile of the map shows, runs and holds, a line a tile.
+    std::vector<std::string> stateOfAllTiles() const {
+        std::vector<std::string> lines;
+        for (int32_t column = 0; column < map->getWidth(); ++column) {
+            for (int32_t row = 0; row < map->getHeight(); ++row) {
+                const HexTile* at = map->getTileAt(column, row);
+                std::string line = std::to_string(column) + "," + std::to_string(row) + ":" +
+                                   std::to_string(at->isInSelectionArea()) + std::to_string(at->isHighlighted()) +
+                                   std::to_string(at->hasRotationArrows());
+                for (int marker = 0; marker < static_cast<int>(Marker::Count); ++marker) {
+                    if (gannet::GNSprite* sprite = at->getMarkerSprite(static_cast<Marker>(marker))) {
+                        line += " " + std::to_string(marker) + "/" + std::to_string(sprite->isVisible()) +
+                                std::to_string(sprite->getParent() != nullptr) + "/" +
+                                std::to_string(sprite->getOpacity()) + "/" +
+                                std::to_string(sprite->numberOfRunningActions());
+                    }
+                }
+                lines.push_back(line);
+            }
+        }
+        return lines;
+    }
 
     kmtest::TestPlayer* me = nullptr;
     kmtest::TestPlayer* computer = nullptr;
@@ -396,6 +420,71 @@ TEST_F(HexTileMarkersTest, ClearingKeepsWhatItsFlagsSpare) {
     runFor(0.35f);
     EXPECT_FALSE(map->getTileAt(0, 0)->getMarkerSprite(Marker::Path)->isVisible());
     EXPECT_FALSE(map->getTileAt(5, 4)->getMarkerSprite(Marker::Path)->isVisible());
+}
+
+// The map clears only the tiles it lists as marked: afterwards, the same removal on every tile of the map
+// finds nothing left to change, whether the markers are fading in, shown, fading out, long gone, or only
+// flags set during a computer's turn.
+TEST_F(HexTileMarkersTest, ClearingTheMapLeavesNothingForAWalkOverEveryTile) {
+    using Clear = std::function<void(HexTile*)>;
+    const struct Case {
+        const char* name;
+        std::function<void()> onMap;
+        Clear onTile;
+    } cases[] = {
+        {"remove 1", [this] { map->removeMarkerFromAllTiles(1); }, [](HexTile* at) { at->removeMarker(1); }},
+        {"remove 3", [this] { map->removeMarkerFromAllTiles(3); }, [](HexTile* at) { at->removeMarker(3); }},
+        {"remove 36", [this] { map->removeMarkerFromAllTiles(36); }, [](HexTile* at) { at->removeMarker(36); }},
+        {"remove 38", [this] { map->removeMarkerFromAllTiles(38); }, [](HexTile* at) { at->removeMarker(38); }},
+        {"remove 9", [this] { map->removeMarkerFromAllTiles(9); }, [](HexTile* at) { at->removeMarker(9); }},
+        {"remove 23", [this] { map->removeMarkerFromAllTiles(23); }, [](HexTile* at) { at->removeMarker(23); }},
+        {"remove 21", [this] { map->removeMarkerFromAllTiles(21); }, [](HexTile* at) { at->removeMarker(21); }},
+        {"clear all", [this] { map->clearAllTileMarkers(true, true, false); },
+         [](HexTile* at) { at->clearMarkers(true, true, false); }},
+        {"clear paths", [this] { map->clearAllTileMarkers(false, false, true); },
+         [](HexTile* at) { at->clearMarkers(false, false, true); }},
+    };
+    for (const bool computerTurn : {false, true}) {
+        for (const Case& c : cases) {
+            scene->onExit();
+            map->cleanup();
+            makeMap();
+            setActivePlayer(me);
+            // Shown, then removed and long settled.
+            map->getTileAt(5, 4)->addMarker(5);
+            map->getTileAt(5, 4)->removeMarker(5);
+            runFor(1.0f);
+            setActivePlayer(computerTurn ? computer : me);
+            const std::vector<std::pair<std::pair<int32_t, int32_t>, std::vector<int32_t>>> marks = {
+                {{0, 0}, {1}},     {{1, 1}, {1, 3}},  {{2, 3}, {36, 0}}, {{4, 4}, {38}},
+                {{5, 1}, {9, 44}}, {{3, 0}, {23, 7}}, {{1, 4}, {21}},    {{0, 3}, {37, 4, 5}},
+            };
+            for (const auto& [place, ids] : marks) {
+                for (const int32_t id : ids) {
+                    map->getTileAt(place.first, place.second)->addMarker(id);
+                }
+            }
+            runFor(0.1f);
+            // One fades out while the others still fade in.
+            map->getTileAt(0, 0)->removeMarker(1);
+            runFor(0.1f);
+            c.onMap();
+            const std::vector<std::string> cleared = stateOfAllTiles();
+            for (int32_t column = 0; column < map->getWidth(); ++column) {
+                for (int32_t row = 0; row < map->getHeight(); ++row) {
+                    c.onTile(map->getTileAt(column, row));
+                }
+            }
+            EXPECT_EQ(stateOfAllTiles(), cleared) << c.name << (computerTurn ? " in a computer turn" : "");
+        }
+    }
+    // A settled tile is listed again by its next marker.
+    map->removeMarkerFromAllTiles(1);
+    runFor(1.0f);
+    map->clearAllTileMarkers(true, true, false);
+    map->getTileAt(2, 2)->addMarker(1);
+    map->removeMarkerFromAllTiles(1);
+    EXPECT_FALSE(map->getTileAt(2, 2)->isInSelectionArea());
 }
 
 TEST_F(HexTileMarkersTest, TheMarkerAnimationIsMadeOnceAndLoopsUntilHidden) {

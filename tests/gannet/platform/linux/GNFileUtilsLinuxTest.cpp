@@ -11,6 +11,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 
@@ -104,4 +105,34 @@ TEST(GNFileUtilsLinuxTest, FoldersFromTheCommandLineAreCheckedAndAMissingWritabl
         EXPECT_EQ(std::filesystem::is_directory(path), c.folderAfter) << c.name;
     }
     std::filesystem::permissions(folder.path("locked"), std::filesystem::perms::owner_all);
+}
+
+// A found resource is remembered (the kit loses no files while the game runs); a missing file is asked for
+// every time, so a file written at run time is found at once, in the writable folder as in the resource
+// folder, and even when the writable folder lies inside the resource folder.
+TEST(GNFileUtilsLinuxTest, FoundResourcesAreRememberedAndAMissingFileIsAskedForEveryTime) {
+    kmtest::ResourceFolders folders;
+    for (const bool writableInsideResources : {false, true}) {
+        const std::string writable =
+            writableInsideResources ? folders.resourcePath("saves") : folders.writable.path();
+        std::filesystem::create_directories(writable);
+        gnSetWritableRootPath(writable);
+        GNFileUtils* files = GNFileUtils::sharedFileUtils();
+        const std::string save = writable + "/save.dat";
+        EXPECT_FALSE(files->isFileExist(save));
+        std::ofstream(save) << "x";
+        EXPECT_TRUE(files->isFileExist(save));
+        std::filesystem::remove(save);
+        EXPECT_FALSE(files->isFileExist(save)) << (writableInsideResources ? "inside" : "apart");
+
+        const std::string late = "gfx/late" + std::to_string(writableInsideResources) + ".png";
+        EXPECT_FALSE(files->isFileExist(late));
+        EXPECT_EQ(files->getFullPathForDirectoryAndFilename("gfx/", late.substr(4)), "");
+        folders.addResource(late);
+        EXPECT_TRUE(files->isFileExist(late));
+        std::filesystem::remove(folders.resourcePath(late));
+        EXPECT_TRUE(files->isFileExist(late)) << "a found resource is remembered";
+        files->purgeCachedEntries();
+        EXPECT_FALSE(files->isFileExist(late));
+    }
 }
