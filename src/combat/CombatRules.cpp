@@ -25,8 +25,6 @@ namespace kestrelmoor {
 
 namespace {
 
-constexpr int32_t kSubmergedLayer = 6;
-constexpr int32_t kGroundLayer = 8;
 constexpr int32_t kFireRangeForAttack = 2;
 constexpr float kFortifiedFactor = 0.8f;
 constexpr const char* kBunkerCategory = "UNIT_CAT_BUNKER";

@@ -86,9 +86,6 @@ constexpr float kDestroyedSeconds = 0.08f;
 constexpr float kFlightHeight = 16.0f;
 constexpr float kClimbSeconds = 1.0f;
 
-constexpr int32_t kSubmergedLayer = 6;
-constexpr int32_t kSurfaceLayer = 8;
-
 // Tile markers.
 constexpr int32_t kSelectedTileMarker = 2;
 constexpr int32_t kSelectorMarker = 5;
@@ -939,7 +936,7 @@ void HUDComponent::markAreaTarget(int32_t attackerOnSurface) {
     // A submarine's mark stays off the tiles a surface unit covers, unless the attack reaches both.
     const bool skipCovered = mUnit->getLayer() == kSubmergedLayer && attackerOnSurface != 1;
     for (HexTile* covered : tiles) {
-        if (skipCovered && (covered->getUnitOnLayer(kSurfaceLayer) || covered->getFootprintUnitOnLayer(kSurfaceLayer))) {
+        if (skipCovered && (covered->getUnitOnLayer(kGroundLayer) || covered->getFootprintUnitOnLayer(kGroundLayer))) {
             continue;
         }
         covered->addMarker(kChosenAttackMarker);

@@ -399,9 +399,9 @@ void ScriptManager::fastForward() {
         callFunction(continuation);
     }
     if (!isInputBlocked()) {
-        dispatchMessageNow(kEnableSkipCutsceneButtonEvent);
-        dispatchMessageNow(kEnableEndTurnButtonEvent);
-        dispatchMessageNow(kEnableAllInteractionButtonsEvent);
+        dispatchMessageNow(kEnableMenuEvent);
+        dispatchMessageNow(kEnableEndTurnEvent);
+        dispatchMessageNow(kEnableZoomEvent);
     }
 }
 
@@ -699,7 +699,7 @@ void ScriptManager::detectMines(int32_t unitId) {
 
 void ScriptManager::attackUnitAOE(int32_t unitId, int32_t column, int32_t row) {
     if (Unit* unit = Unit::getUnitById(unitId)) {
-        CombatTaskData attack(kAttackTask, unit, nullptr, false, false, column, row);
+        CombatTaskData attack(kStartCombatTask, unit, nullptr, false, false, column, row);
         unit->sendTask(&attack);
     }
 }
@@ -1214,7 +1214,7 @@ void ScriptManager::onGameEvent(Message* message) {
     }
     case kTileChosenEvent:
     case kTileDroppedEvent:
-    case kInteractionTileChosenEvent: {
+    case kSelectionWheelWantedEvent: {
         const int type = message->getId() == kTileChosenEvent   ? kTileSelectedTrigger
                          : message->getId() == kTileDroppedEvent ? kTileDeselectedTrigger
                                                                  : kInteractionTileSelectedTrigger;
@@ -1334,10 +1334,10 @@ void ScriptManager::onGameEvent(Message* message) {
     case kAfterSquadActsEvent:
         onAiMessage(message, 0);
         break;
-    case kDefendRetreatsEvent:
+    case kDefendRetreatEvent:
         onDefendMessage(message, kOrderDefendRetreatTrigger);
         break;
-    case kDefendSupportsEvent:
+    case kDefendSupportEvent:
         onDefendMessage(message, kOrderDefendSupportTrigger);
         break;
     case kSquadLostEvent:
