@@ -44,6 +44,8 @@ class EndScene : public gannet::GNScene, public gannet::GNKeypadDelegate, public
 public:
     // The action of the delayed prompt after the gold count.
     static constexpr int kPromptActionTag = 5837;
+    static constexpr int kRestingBulletTag = XpBulletRow::kRestingBulletTag;
+    static constexpr int kBulletCount = XpBulletRow::kBulletCount;
 
     ~EndScene() override;
 
