@@ -115,17 +115,10 @@ check_platform_seam() {
 }
 
 # The game's folders depend downward, and its two lowest stay free of everything above them: object/
-# includes only object/, level/ only object/ and level/ (tools/src_layers.py measures the whole graph).
+# includes only object/, level/ only object/ and level/. The tool prints the include graph's figures on
+# the way and fails on that rule, and on a folder it has no layer for.
 check_src_layers() {
-  local up
-  up=$(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"src/' src/object src/level 2>/dev/null |
-      grep -vE '^src/object/[^:]*:[0-9]+:.*"src/object/' |
-      grep -vE '^src/level/[^:]*:[0-9]+:.*"src/(object|level)/' || true)
-  if [ -n "$up" ]; then
-    echo "src layers: src/object and src/level include from folders above them:" >&2
-    echo "$up" >&2
-    return 1
-  fi
+  python3 tools/src_layers.py --check --figures
 }
 
 case "${1:-run}" in

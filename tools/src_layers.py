@@ -4,6 +4,7 @@
   tools/src_layers.py            prints the figures and every include that runs up the layers
   tools/src_layers.py --check    also fails when object/ or level/ include a folder above them, or when
                                  they and another folder include each other
+  --figures                      prints only the figures and the faults (what ./build.sh test shows)
 
 LAYERS lists the folders lowest first; a folder may include itself and the folders below it. The order
 is the one README.md gives.
@@ -13,7 +14,7 @@ import re
 import sys
 from collections import defaultdict
 
-LAYERS = ["object", "level", "rules", "util", "BackgroundMap", "map", "units", "sprite", "combat", "players", "hud", "audio",
+LAYERS = ["object", "level", "util", "rules", "BackgroundMap", "map", "units", "sprite", "combat", "players", "hud", "audio",
           "script", "menus", "profile", "services", "scenes", "app"]
 # The object model and the level tables include nothing from the folders above them.
 FOUNDATIONS = ["object", "level"]
@@ -49,6 +50,7 @@ def scan(root):
 
 def main():
     check = "--check" in sys.argv[1:]
+    figures_only = "--figures" in sys.argv[1:]
     root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "src")
     root = os.path.normpath(root)
     folders = sorted(f for f in os.listdir(root) if os.path.isdir(os.path.join(root, f)))
@@ -68,12 +70,13 @@ def main():
     print(f"folders: {len(folders)}; folder pairs with an include: {len(pairs)} of {possible} "
           f"({len(edges)} one-way includes of {2 * possible})")
     print(f"up-include pairs: {len(upward)}; pairs that include each other: {len(mutual)}")
-    for low, high in mutual:
-        print(f"  {low} <-> {high}")
-    for edge in upward:
-        print(f"  up {edge[0]} -> {edge[1]} ({len(edges[edge])} includes)")
-        for line in edges[edge]:
-            print(f"      {line}")
+    if not figures_only:
+        for low, high in mutual:
+            print(f"  {low} <-> {high}")
+        for edge in upward:
+            print(f"  up {edge[0]} -> {edge[1]} ({len(edges[edge])} includes)")
+            for line in edges[edge]:
+                print(f"      {line}")
 
     if not check:
         return 0

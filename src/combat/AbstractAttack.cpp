@@ -37,9 +37,7 @@ namespace kestrelmoor {
 
 namespace {
 
-constexpr int32_t kSubmergedLayer = 6;
 constexpr int32_t kAreaMarker = 11;
-constexpr int32_t kAttackMode = 3;
 constexpr float kFrameDelay = 1.0f / 12.0f;
 // Delays of the record are whole milliseconds.
 constexpr float kRecordDelayUnit = 0.001f;

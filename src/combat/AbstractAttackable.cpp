@@ -48,20 +48,16 @@ bool isAreaAttackOf(const Unit* attacker, const Unit* target) {
     return attack && attack->isAreaAttack();
 }
 
-constexpr int32_t kSinglePlayerMode = 0;
-constexpr int32_t kLocalMultiplayerMode = 1;
-constexpr int32_t kOnlineMatchMode = 2;
-
 // Whether achievements count for what this unit's side did. Against the computer only a side whose turn
 // it is outside the tutorial counts (a computer side never when strict), online only the device's own side.
 bool countsForAchievements(const Unit* unit, bool strict) {
     const Player* owner = unit ? unit->getPlayer() : nullptr;
     Context* game = getGameContext();
     switch (game->getInt("game.mode")) {
-    case kSinglePlayerMode:
+    case kSinglePlayer:
         return unit && unit->getContext() && unit->getContext()->getObject("active.player") && game->getInt("game.tutorial") != 1 &&
                !(strict && owner && owner->isComputer());
-    case kOnlineMatchMode:
+    case kOnlineMatch:
         return owner && (!strict || getLocalPlayer() == owner);
     default:
         return false;
@@ -152,7 +148,7 @@ void AbstractAttackable::payGold(Unit* attacker, Unit* target, float gold, Unit*
     if (!ActionRecorder::isReplaying() && owner) {
         const auto amount = static_cast<int32_t>(gold);
         owner->setGold(owner->getGold() + amount);
-        if (getGameContext()->getInt("game.mode") != kLocalMultiplayerMode && getLocalPlayer() == owner) {
+        if (getGameContext()->getInt("game.mode") != kLocalMultiplayer && getLocalPlayer() == owner) {
             PlayerProfile::sharedInstance()->reportGoldEarned(amount);
         }
         dispatchUnitMessage(kUnitDestroyedEvent, destroyed, amount);

@@ -21,9 +21,7 @@ namespace kestrelmoor {
 
 namespace {
 
-constexpr int32_t kSubmergedLayer = 6;
 constexpr int32_t kAreaMarker = 11;
-constexpr int32_t kAttackMode = 3;
 
 const int32_t kSaveTasks[] = {kWriteSaveDataTask, kApplySaveDataTask};
 const int32_t kSubscribedTasks[] = {kStartCombatTask, kUnitTappedTask,   kTileTappedTask, kCombatOverTask,

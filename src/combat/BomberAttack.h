@@ -6,6 +6,7 @@
 #include "service/graphics/GNSpineSkeletonData.h"
 #include "src/combat/AbstractAttack.h"
 #include "src/combat/SpineEffectNodes.h"
+#include "src/object/MessageAndTaskIds.h"
 
 #include <array>
 #include <cstdint>
@@ -18,7 +19,7 @@ namespace kestrelmoor {
 class BomberAttack : public AbstractAttack {
 public:
     static constexpr int32_t kRunLayer = 16;
-    static constexpr int32_t kFlyingLayer = 12;
+    static constexpr int32_t kFlyingLayer = ::kestrelmoor::kFlyingLayer;
 
     // Autoreleased, not yet initialised.
     static BomberAttack* create();

@@ -23,8 +23,6 @@ namespace kestrelmoor {
 
 namespace {
 
-constexpr int32_t kSubmergedLayer = 6;
-constexpr int32_t kGroundLayer = 8;
 constexpr int32_t kFireRangeForAttack = 2;
 constexpr const char* kBunkerCategory = "UNIT_CAT_BUNKER";
 

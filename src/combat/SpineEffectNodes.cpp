@@ -7,6 +7,7 @@
 #include "service/skeleton/EventTimeline.h"
 #include "service/skeleton/SkeletonData.h"
 #include "src/app/ResourceManager.h"
+#include "src/object/MessageAndTaskIds.h"
 #include "src/sprite/SpineSocketComponent.h"
 #include "src/units/Unit.h"
 
@@ -14,9 +15,6 @@ namespace kestrelmoor {
 
 namespace {
 
-constexpr int32_t kSubmergedLayer = 6;
-constexpr int32_t kSurfaceLayer = 8;
-constexpr int32_t kFlyingLayer = 12;
 constexpr int32_t kMultiTileFootprint = 2;
 
 // The bone number, after the facing for a unit covering more than two tiles.
@@ -166,7 +164,7 @@ float SpineEffectNodes::eventTime(const Unit* unit, const std::string& animation
 std::string SpineEffectNodes::fireBone(const Unit* unit, const Unit* target, int32_t boneNumber) {
     const int32_t layer = target ? target->getLayer() : -1;
     const char* prefix = layer == kSubmergedLayer ? "UW_"
-                         : layer == kSurfaceLayer ? "GW_"
+                         : layer == kGroundLayer ? "GW_"
                          : layer == kFlyingLayer  ? "AA_"
                                                   : "";
     const std::string rest = boneRest(unit, boneNumber);

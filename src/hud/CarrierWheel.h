@@ -7,6 +7,7 @@
 #include "gannet/base/GNRetained.h"
 #include "gannet/base_nodes/GNNodeRGBA.h"
 #include "gannet/sprite_nodes/GNSprite.h"
+#include "src/object/MessageAndTaskIds.h"
 
 #include <cstdint>
 #include <map>
@@ -21,8 +22,8 @@ class Unit;
 class CarrierWheel : public gannet::GNNodeRGBA {
 public:
     static constexpr int32_t kNoMode = -1;
-    static constexpr int32_t kRestockMode = 50;
-    static constexpr int32_t kLaunchMode = 51;
+    static constexpr int32_t kRestockMode = ::kestrelmoor::kRestockMode;
+    static constexpr int32_t kLaunchMode = ::kestrelmoor::kLaunchMode;
     // Tags of an item's children above the item's index.
     static constexpr int32_t kLaunchTagBase = 13;
     static constexpr int32_t kRestockTagBase = 567;

@@ -13,6 +13,9 @@
 #include "gannet/base/GNDirector.h"
 #include "src/audio/SoundFadeAction.h"
 #include "src/audio/SoundSystem.h"
+#include "src/hud/HudNodes.h"
+
+#include <GLES2/gl2.h>
 
 namespace kestrelmoor {
 
@@ -43,6 +46,63 @@ void fadeSoundTo(mvutil::AudioPlayer* player, bool in) {
 }
 
 } // namespace
+
+void CinematicLook::addReplayNodes(const gannet::GNSize& window, float replayIconTop, Elements* elements) {
+    gannet::GNSprite* icon = hud_nodes::spriteOf("ReplayIcon");
+    icon->setAnchorPoint(gannet::GNPoint(0.0f, 1.0f));
+    icon->setPosition(gannet::GNPoint(16.0f, replayIconTop));
+    icon->setVisible(false);
+    elements->owner->addChild(icon);
+    elements->replayIcon = icon;
+
+    // Each quarter's gradient is the one frame mirrored so that its dark corner lies in the window's corner.
+    const struct {
+        gannet::GNPoint anchor;
+        bool flipX;
+        bool flipY;
+    } quarters[] = {{gannet::GNPoint(1.0f, 0.0f), false, false},
+                    {gannet::GNPoint(0.0f, 0.0f), true, false},
+                    {gannet::GNPoint(0.0f, 1.0f), true, true},
+                    {gannet::GNPoint(1.0f, 1.0f), false, true}};
+    for (size_t i = 0; i < elements->gradients.size(); ++i) {
+        gannet::GNSprite* gradient = hud_nodes::spriteOf("ReplayGradient");
+        const gannet::GNSize frame = gradient->getContentSize();
+        if (frame.width > 0.0f && frame.height > 0.0f) {
+            gradient->setScaleX(window.width * 0.5f / frame.width);
+            gradient->setScaleY(window.height * 0.5f / frame.height);
+        }
+        gradient->setAnchorPoint(quarters[i].anchor);
+        gradient->setFlipX(quarters[i].flipX);
+        gradient->setFlipY(quarters[i].flipY);
+        gradient->setPosition(gannet::GNPoint(window.width / 2.0f, window.height / 2.0f));
+        gradient->setVisible(false);
+        elements->owner->addChild(gradient);
+        elements->gradients[i] = gradient;
+    }
+
+    gannet::GNLayerColor* sepia = gannet::GNLayerColor::create(gannet::gnColor4B{0, 0, 0, 0}, window.width, window.height);
+    sepia->setBlendFunc(gannet::gnBlendFunc{GL_DST_COLOR, GL_ONE_MINUS_SRC_ALPHA});
+    sepia->setVisible(false);
+    elements->owner->addChild(sepia, kSepiaZ);
+    elements->sepia = sepia;
+}
+
+void CinematicLook::addLetterbox(const gannet::GNSize& window, Elements* elements) {
+    const gannet::gnColor4B black{0, 0, 0, 255};
+    gannet::GNLayerColor* top = gannet::GNLayerColor::create(black, window.width, kLetterboxHeight);
+    gannet::GNLayerColor* bottom = gannet::GNLayerColor::create(black, window.width, kLetterboxHeight);
+    top->ignoreAnchorPointForPosition(false);
+    bottom->ignoreAnchorPointForPosition(false);
+    top->setAnchorPoint(gannet::GNPoint(0.0f, 0.0f));
+    top->setPosition(gannet::GNPoint(0.0f, window.height));
+    bottom->setAnchorPoint(gannet::GNPoint(0.0f, 1.0f));
+    bottom->setPosition(gannet::GNPoint(0.0f, 0.0f));
+    elements->owner->addChild(top, kLetterboxZ);
+    elements->owner->addChild(bottom, kLetterboxZ);
+    elements->letterboxTop = top;
+    elements->letterboxBottom = bottom;
+
+}
 
 CinematicLook* CinematicLook::create(const Elements& elements) {
     return gannet::gnCreateAutoreleased<CinematicLook>([&elements](CinematicLook* look) {

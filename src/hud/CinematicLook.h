@@ -18,6 +18,8 @@ namespace kestrelmoor {
 class CinematicLook : public gannet::GNObject {
 public:
     static constexpr float kLetterboxHeight = 40.0f;
+    static constexpr int kSepiaZ = 1000;
+    static constexpr int kLetterboxZ = 10;
     static constexpr int32_t kSoundFadeTag = 10;
 
     struct Elements {
@@ -30,8 +32,19 @@ public:
         gannet::GNLayerColor* letterboxBottom = nullptr;
     };
 
+    // The replay icon at the left edge with its top at replayIconTop, the four corner gradients and the
+    // sepia layer, hidden, made as the elements' owner's children.
+    static void addReplayNodes(const gannet::GNSize& window, float replayIconTop, Elements* elements);
+    // The two bars just outside the window's top and bottom edges.
+    static void addLetterbox(const gannet::GNSize& window, Elements* elements);
     // The owner is not retained (it holds the look); the other elements are. Autoreleased.
     static CinematicLook* create(const Elements& elements);
+
+    gannet::GNSprite* getReplayIcon() const { return mReplayIcon.get(); }
+    gannet::GNSprite* getGradient(size_t index) const { return mGradients[index].get(); }
+    gannet::GNLayerColor* getSepia() const { return mSepia.get(); }
+    gannet::GNLayerColor* getLetterboxTop() const { return mLetterboxTop.get(); }
+    gannet::GNLayerColor* getLetterboxBottom() const { return mLetterboxBottom.get(); }
 
     // Run at the end of every start, delayed ones too.
     void setStartCallback(std::function<void()> callback) { mOnStart = std::move(callback); }

@@ -6,11 +6,15 @@
 #include "gannet/sprite_nodes/GNSpriteFrame.h"
 #include "src/hud/PausePopup.h"
 #include "src/hud/CinematicLook.h"
+#include "src/hud/HudGoldPanels.h"
+#include "src/hud/HudPlayerPanel.h"
 #include "src/hud/MissionBoxes.h"
+#include "src/hud/SelectionWheelSlot.h"
 #include "src/hud/SubtitleSlot.h"
+#include "src/hud/TurnStartText.h"
+#include "src/hud/UnitActionBar.h"
 #include "src/object/GameObject.h"
 
-#include <array>
 #include <cstdint>
 #include <set>
 #include <string>
@@ -23,7 +27,6 @@ class GNLabelTTF;
 
 namespace kestrelmoor {
 
-class AutoScrollNode;
 class CarrierWheel;
 class ControlHandler;
 class GameScene;
@@ -45,14 +48,14 @@ class GlobalHud : public GameObject {
 public:
     static constexpr float kButtonTopMargin = 55.0f;
     static constexpr float kReplayIconTop = 70.0f;
-    static constexpr float kLetterboxHeight = 40.0f;
+    static constexpr float kLetterboxHeight = CinematicLook::kLetterboxHeight;
     static constexpr float kSlideSeconds = 0.5f;
     static constexpr float kPanelMinimumWidth = 80.0f;
     static constexpr int kPulseActionTag = 100;
     static constexpr int kRewardedVideoRetryTag = 5836;
     static constexpr float kRewardedVideoRetrySeconds = 300.0f;
-    static constexpr int kSepiaZ = 1000;
-    static constexpr int kLetterboxZ = 10;
+    static constexpr int kSepiaZ = CinematicLook::kSepiaZ;
+    static constexpr int kLetterboxZ = CinematicLook::kLetterboxZ;
     static constexpr int kSkipLayerZ = 1000;
 
     ~GlobalHud() override;
@@ -110,8 +113,8 @@ public:
     void pressSkipReplay();
 
     // Ids of buttons a mission script blocked: they take touches but never fire.
-    void blockButton(int32_t id);
-    void unblockButton(int32_t id);
+    void blockButton(int32_t id) { mBlockedButtons.insert(id); }
+    void unblockButton(int32_t id) { mBlockedButtons.erase(id); }
     bool isButtonBlocked(int32_t id) const { return mBlockedButtons.count(id) > 0; }
 
     void deactivateControlHandler();
@@ -124,33 +127,37 @@ public:
     void onControllerBack();
 
     // The player panel shows the unit's owner and name when a unit is given, else the player's.
-    void showPlayerInfo(Player* player, Unit* unit);
-    void layoutCurrencyPanels(bool layOut);
-    void slideCurrencyPanelsOut(bool animated);
+    void showPlayerInfo(Player* player, Unit* unit) {
+        mPlayerPanel->showPlayerInfo(player, unit, getContentSize().width);
+    }
+    // The gold panels; they slide in only while the controls show or the game is over.
+    void layoutCurrencyPanels(bool layOut) { mGoldPanels->layout(layOut); }
+    void slideCurrencyPanelsOut(bool animated) { mGoldPanels->slideOut(animated); }
     void showCurrencyPanels();
-    // The shop offer with the text; none in local multiplayer. The texts offered, oldest first.
-    void showVisitShopPopup(const std::string& text);
-    const std::vector<std::string>& getShopOffers() const { return mShopOffers; }
-    void onGoldPanelPressed();
-    void onFreeGoldPressed();
-    void onGoldPotPressed();
-    void requestRewardedVideo();
-    bool isRewardedVideoReady() const { return mRewardedVideoReady; }
+    void showVisitShopPopup(const std::string& text) { mGoldPanels->showVisitShopPopup(text); }
+    const std::vector<std::string>& getShopOffers() const { return mGoldPanels->getShopOffers(); }
+    void onGoldPanelPressed() { mGoldPanels->onGoldPanelPressed(); }
+    void onFreeGoldPressed() { mGoldPanels->onFreeGoldPressed(); }
+    void onGoldPotPressed() { mGoldPanels->onGoldPotPressed(); }
+    void requestRewardedVideo() { mGoldPanels->requestRewardedVideo(); }
+    bool isRewardedVideoReady() const { return mGoldPanels->isRewardedVideoReady(); }
+    HudGoldPanels* getGoldPanels() const { return mGoldPanels.get(); }
 
     // The selected unit's action bar: refreshed only for the active selection (hidden, filled, its cost
     // marks brought up to date).
-    void refreshActionBar(Unit* unit, bool untoggle);
-    void fillActionBar(Unit* unit);
-    void hideActionBar(bool untoggle);
-    void updateActionBarValues(Unit* unit);
-    void resetActionBarToggles();
-    void highlightInteractionButton(int32_t id);
-    void stopHighlightingInteractionButton(int32_t id);
-    void setCarrierWheel(CarrierWheel* wheel);
-    void giveInputToController();
+    void refreshActionBar(Unit* unit, bool untoggle) { mActionBar->refresh(unit, untoggle); }
+    void fillActionBar(Unit* unit) { mActionBar->fill(unit); }
+    void hideActionBar(bool untoggle) { mActionBar->hide(untoggle); }
+    void updateActionBarValues(Unit* unit) { mActionBar->updateValues(unit); }
+    void resetActionBarToggles() { mActionBar->resetToggles(); }
+    // The bar passes the ids on to an open selection wheel.
+    void highlightInteractionButton(int32_t id) { mActionBar->highlight(id); }
+    void stopHighlightingInteractionButton(int32_t id) { mActionBar->stopHighlighting(id); }
+    void setCarrierWheel(CarrierWheel* wheel) { mActionBar->setCarrierWheel(wheel); }
+    void giveInputToController() { mActionBar->giveInputToController(); }
     UnitActionBar* getActionBar() const { return mActionBar.get(); }
     // The buttons on the bar now, in the order they were asked for.
-    const std::vector<MenuButton*>& getActionBarButtons() const;
+    const std::vector<MenuButton*>& getActionBarButtons() const { return mActionBar->getButtons(); }
     ControlHandler* getControlHandler() const { return mControlHandler.get(); }
     // Where the gold counters are heading.
     int32_t getGoldTarget() const { return mGoldTarget; }
@@ -159,50 +166,54 @@ public:
     // The selection wheel over a tile that holds several units: at most one is open, placed and scaled
     // for the map's zoom. The unit is the selection (may be null).
     void openSelectionWheel(int32_t column, int32_t row, Unit* unit);
-    void placeSelectionWheel();
-    void closeSelectionWheel();
+    void placeSelectionWheel() { mSelectionWheel->place(mHexMap.get()); }
+    void closeSelectionWheel() { mSelectionWheel->close(); }
     // The wheel lets go of itself when it closes.
-    void releaseSelectionWheel();
-    SelectionWheel* getSelectionWheel() const { return mSelectionWheel.get(); }
+    void releaseSelectionWheel() { mSelectionWheel->releaseWheel(); }
+    SelectionWheel* getSelectionWheel() const { return mSelectionWheel->getWheel(); }
     // Whether the battle's HUD shows an open selection wheel; false without a battle.
     static bool isSelectionWheelOpen();
     // The shown carrier wheel, registered by itself; null while none shows.
-    CarrierWheel* getCarrierWheel() const;
+    CarrierWheel* getCarrierWheel() const { return mActionBar->getCarrierWheel(); }
     // The wheel's scale and its offset from its tile for a map scale and an arc type.
-    static float selectionWheelScale(float mapScale);
-    static gannet::GNPoint selectionWheelOffset(float mapScale, int32_t arcType);
+    static float selectionWheelScale(float mapScale) { return SelectionWheelSlot::scaleFor(mapScale); }
+    static gannet::GNPoint selectionWheelOffset(float mapScale, int32_t arcType) {
+        return SelectionWheelSlot::offsetFor(mapScale, arcType);
+    }
 
     MenuButtonSprite* getMenuButton() const { return mMenuButton.get(); }
     MenuButtonSprite* getEndTurnButton() const { return mEndTurnButton.get(); }
     MenuButtonSprite* getSkipReplayButton() const { return mSkipReplayButton.get(); }
     MenuButtonSprite* getSkipCutsceneButton() const { return mSkipCutsceneButton.get(); }
     PausePopup* getPausePopup() const { return mPausePopup.get(); }
-    gannet::GNSprite* getReplayIcon() const { return mReplayIcon.get(); }
-    gannet::GNSprite* getReplayGradient(int index) const { return mReplayGradients[index].get(); }
-    gannet::GNLayerColor* getSepiaLayer() const { return mSepiaLayer.get(); }
-    gannet::GNLayerColor* getLetterboxTop() const { return mLetterboxTop.get(); }
-    gannet::GNLayerColor* getLetterboxBottom() const { return mLetterboxBottom.get(); }
+    gannet::GNSprite* getReplayIcon() const { return mCinematicLook->getReplayIcon(); }
+    gannet::GNSprite* getReplayGradient(int index) const { return mCinematicLook->getGradient(index); }
+    gannet::GNLayerColor* getSepiaLayer() const { return mCinematicLook->getSepia(); }
+    gannet::GNLayerColor* getLetterboxTop() const { return mCinematicLook->getLetterboxTop(); }
+    gannet::GNLayerColor* getLetterboxBottom() const { return mCinematicLook->getLetterboxBottom(); }
     gannet::GNNode* getPlayerPanel() const { return mPlayerPanel.get(); }
-    gannet::GNSprite* getPlayerFlag() const { return mPlayerFlag.get(); }
-    gannet::GNLabelTTF* getPlayerName() const { return mPlayerName.get(); }
-    float getPlayerPanelWidth() const { return mPlayerPanelWidth; }
-    TouchNode* getGoldPanel() const { return mGoldPanel.get(); }
-    TouchNode* getFreeGoldPanel() const { return mFreeGoldPanel.get(); }
-    NumberLabel* getGoldLabel() const { return mGoldLabel.get(); }
-    NumberLabel* getMatchGoldLabel() const { return mMatchGoldLabel.get(); }
-    gannet::GNSprite* getGoldPot() const { return mGoldPot.get(); }
-    NumberLabel* getGoldPotLabel() const { return mGoldPotLabel.get(); }
-    float getGoldPanelWidth() const { return mGoldPanelWidth; }
-    float getFreeGoldPanelWidth() const { return mFreeGoldPanelWidth; }
+    gannet::GNSprite* getPlayerFlag() const { return mPlayerPanel->getFlag(); }
+    gannet::GNLabelTTF* getPlayerName() const { return mPlayerPanel->getName(); }
+    float getPlayerPanelWidth() const { return mPlayerPanel->getWidth(); }
+    TouchNode* getGoldPanel() const { return mGoldPanels->getGoldPanel(); }
+    TouchNode* getFreeGoldPanel() const { return mGoldPanels->getFreeGoldPanel(); }
+    NumberLabel* getGoldLabel() const { return mGoldPanels->getGoldLabel(); }
+    NumberLabel* getMatchGoldLabel() const { return mGoldPanels->getMatchGoldLabel(); }
+    gannet::GNSprite* getGoldPot() const { return mGoldPanels->getGoldPot(); }
+    NumberLabel* getGoldPotLabel() const { return mGoldPanels->getGoldPotLabel(); }
+    float getGoldPanelWidth() const { return mGoldPanels->getGoldPanelWidth(); }
+    float getFreeGoldPanelWidth() const { return mGoldPanels->getFreeGoldPanelWidth(); }
     // The flag frame each player index shows; the last entry stands for no player.
-    const std::vector<gannet::GNRetained<gannet::GNSpriteFrame>>& getFlagFrames() const { return mFlagFrames; }
+    const std::vector<gannet::GNRetained<gannet::GNSpriteFrame>>& getFlagFrames() const {
+        return mPlayerPanel->getFlagFrames();
+    }
 
     // Clears the HUD's battle-wide registries and restarts the touch timer.
     static void resetRegistries();
 
     // The old-film look of replays and hidden controls.
-    void startCinematicMode();
-    void endCinematicMode();
+    void startCinematicMode() { mCinematicLook->start(); }
+    void endCinematicMode() { mCinematicLook->end(); }
     void startFilmFlicker() { mCinematicLook->startFilmFlicker(); }
     void flickerStep() { mCinematicLook->flickerStep(); }
     void showLetterbox() { mCinematicLook->showLetterbox(); }
@@ -232,18 +243,13 @@ public:
     void enableMissionMessages(float = 0.0f) { mMissionBoxes->enableMissionMessages(); }
     MissionBoxes* getMissionBoxes() const { return mMissionBoxes.get(); }
     // The turn-start line of the active player, with names from outside the game as plain text.
-    std::string getTurnStartText(Player* active) const;
+    std::string getTurnStartText(Player* active) const { return turnStartText(active); }
 
 private:
     bool initWithScene(GameScene* scene, Context* parentContext, int32_t levelId);
     void registerForMessages();
     MenuButtonSprite* makeEdgeButton(bool right, const char* icon, float iconShift, void (GlobalHud::*callback)(MenuButton*));
-    void buildReplayPresentation(const gannet::GNSize& window, float bannerHeight);
-    void buildLetterbox(const gannet::GNSize& window);
     void buildPlayerPanel();
-    void buildCurrencyPanels();
-    void buildFreeGoldPanel(float y);
-    void buildGoldPot();
 
     float homeY() const;
     void slideIn(MenuButton* button, const gannet::GNPoint& home);
@@ -267,19 +273,14 @@ private:
     void onBackground();
     void onForeground();
 
-    void onTileTapped(int32_t column, int32_t row);
+    void onTileTapped(int32_t column, int32_t row) { mSelectionWheel->onTileTapped(column, row); }
     void onSelectionWheelWanted(int32_t column, int32_t row);
     void onTurnBegins();
     void onGoldChanged(Message* message, bool matchGold);
-    void onGoldPotGrew(int32_t total);
-    void onRewardedVideoEvent(int32_t id);
-    void refreshRewardedVideoState();
     void stepGoldCounter(float dt);
     void stepMatchGoldCounter(float dt);
     void showCounters();
     void syncCountersWithPlayer();
-    float panelHomeY(gannet::GNNode* panel) const;
-    float goldLabelsWidth() const;
 
     void onReplayStarts(Player* replayed);
     void onReplayEnds();
@@ -298,56 +299,24 @@ private:
     gannet::GNRetained<MenuButtonSprite> mSkipReplayButton;
     gannet::GNRetained<MenuButtonSprite> mSkipCutsceneButton;
 
-    gannet::GNRetained<gannet::GNNode> mPlayerPanel;
-    gannet::GNRetained<gannet::GNSprite> mPlayerPanelLeft;
-    gannet::GNRetained<gannet::GNSprite> mPlayerPanelRight;
-    gannet::GNRetained<gannet::GNSprite> mPlayerPanelMiddle;
-    gannet::GNRetained<gannet::GNSprite> mPlayerFlag;
-    gannet::GNRetained<gannet::GNLabelTTF> mPlayerName;
-    gannet::GNRetained<AutoScrollNode> mPlayerNameScroller;
-    float mPlayerPanelWidth = 0.0f;
-    std::vector<gannet::GNRetained<gannet::GNSpriteFrame>> mFlagFrames;
+    gannet::GNRetained<HudPlayerPanel> mPlayerPanel;
 
-    gannet::GNRetained<TouchNode> mGoldPanel;
-    gannet::GNRetained<gannet::GNSprite> mGoldMiddle;
-    gannet::GNRetained<gannet::GNSprite> mGoldInnerEdge;
-    gannet::GNRetained<gannet::GNSprite> mGoldOuterEdge;
-    gannet::GNRetained<gannet::GNSprite> mGoldIcon;
-    gannet::GNRetained<NumberLabel> mGoldLabel;
-    gannet::GNRetained<NumberLabel> mMatchGoldLabel;
-    gannet::GNRetained<TouchNode> mFreeGoldPanel;
-    gannet::GNRetained<gannet::GNSprite> mFreeGoldMiddle;
-    gannet::GNRetained<gannet::GNSprite> mFreeGoldOuterEdge;
-    gannet::GNRetained<gannet::GNSprite> mFreeGoldInnerEdge;
-    gannet::GNRetained<gannet::GNSprite> mFreeGoldIcon;
-    gannet::GNRetained<gannet::GNLabelTTF> mFreeGoldLabel;
-    gannet::GNRetained<gannet::GNSprite> mGoldPot;
-    gannet::GNRetained<NumberLabel> mGoldPotLabel;
-    float mPanelHeight = 0.0f;
-    float mGoldPanelWidth = 0.0f;
-    float mFreeGoldPanelWidth = 0.0f;
+    gannet::GNRetained<HudGoldPanels> mGoldPanels;
     int32_t mGoldShown = 0;
     int32_t mGoldTarget = 0;
     int32_t mMatchGoldShown = 0;
     int32_t mMatchGoldTarget = 0;
 
     gannet::GNRetained<UnitActionBar> mActionBar;
-    gannet::GNRetained<SelectionWheel> mSelectionWheel;
+    gannet::GNRetained<SelectionWheelSlot> mSelectionWheel;
     std::set<int32_t> mBlockedButtons;
 
-    gannet::GNRetained<gannet::GNSprite> mReplayIcon;
-    std::array<gannet::GNRetained<gannet::GNSprite>, 4> mReplayGradients;
-    gannet::GNRetained<gannet::GNLayerColor> mSepiaLayer;
-    gannet::GNRetained<gannet::GNLayerColor> mLetterboxTop;
-    gannet::GNRetained<gannet::GNLayerColor> mLetterboxBottom;
     gannet::GNRetained<CinematicLook> mCinematicLook;
     gannet::GNRetained<SubtitleSlot> mSubtitles;
     gannet::GNRetained<MissionBoxes> mMissionBoxes;
 
     gannet::GNRetained<PausePopup> mPausePopup;
-    std::vector<std::string> mShopOffers;
 
-    bool mRewardedVideoReady = true;
     bool mReplayMode = false;
     bool mControlsHidden = false;
     bool mGameOver = false;

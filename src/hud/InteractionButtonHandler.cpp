@@ -39,7 +39,6 @@ namespace kestrelmoor {
 namespace {
 
 constexpr int32_t kRefusalSubtitleTag = 1;
-constexpr int32_t kLocalMultiplayer = 1;
 constexpr float kGoldPotShare = 90.0f;
 constexpr float kResupplyGoldPotShare = 0.9f;
 constexpr int kAttackTooltipStyle = 3;

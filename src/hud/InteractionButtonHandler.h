@@ -2,6 +2,7 @@
 
 #include "gannet/base/GNObject.h"
 #include "src/object/GameSingleton.h"
+#include "src/object/MessageAndTaskIds.h"
 
 #include <cstdint>
 #include <functional>
@@ -24,12 +25,12 @@ public:
     static constexpr int32_t kCamouflagePrice = 100;
     static constexpr int32_t kFortifyPrice = 100;
     static constexpr int32_t kSilentRunPrice = 100;
-    static constexpr int32_t kFortifyMode = 0;
-    static constexpr int32_t kCamouflageMode = 1;
-    static constexpr int32_t kAttackSelectMode = 3;
-    static constexpr int32_t kRotateMode = 4;
-    static constexpr int32_t kSupplySelectMode = 5;
-    static constexpr int32_t kSilentRunMode = 9;
+    static constexpr int32_t kFortifyMode = ::kestrelmoor::kFortifyMode;
+    static constexpr int32_t kCamouflageMode = ::kestrelmoor::kCamouflageMode;
+    static constexpr int32_t kAttackSelectMode = ::kestrelmoor::kAttackMode;
+    static constexpr int32_t kRotateMode = ::kestrelmoor::kRotateMode;
+    static constexpr int32_t kSupplySelectMode = ::kestrelmoor::kSupplyMode;
+    static constexpr int32_t kSilentRunMode = ::kestrelmoor::kSilentRunMode;
 
     static void purge() { purgeSharedInstance(); }
 

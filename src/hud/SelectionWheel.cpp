@@ -39,11 +39,7 @@ namespace kestrelmoor {
 
 namespace {
 
-constexpr int32_t kSubmergedLayer = 6;
 constexpr int32_t kSurfaceLayers[] = {2, 8, 10};
-constexpr int32_t kFlyingLayer = 12;
-constexpr int32_t kLowAirLayer = 10;
-constexpr int32_t kSupplySelectMode = 5;
 constexpr int32_t kEdgeTag = 300;
 constexpr int32_t kMiddleTag = 200;
 constexpr int32_t kIconTag = 100;
@@ -126,7 +122,7 @@ bool SelectionWheel::collectEntry(int32_t layer, int32_t slot) {
     if (!unit || unit->getHealth() <= 0) {
         return false;
     }
-    if (mSelectedUnit && mSelectedUnit->getContext()->getInt("unit.interactionmode") == kSupplySelectMode &&
+    if (mSelectedUnit && mSelectedUnit->getContext()->getInt("unit.interactionmode") == kSupplyMode &&
         unit->isTargetMarked()) {
         mEntries.push_back({slot, kSupplyEntry, unit});
         return true;
@@ -316,7 +312,7 @@ void SelectionWheel::onButtonReleased(MenuButton* button) {
     gannet::GNRetained<Unit> target(entry.unit);
     gannet::GNRetained<Unit> selected(mSelectedUnit);
     if (entry.kind == kAttackEntry && mSelectedUnit) {
-        CombatTaskData attack(kAttackTask, mSelectedUnit, entry.unit, false, false);
+        CombatTaskData attack(kStartCombatTask, mSelectedUnit, entry.unit, false, false);
         mSelectedUnit->sendTask(&attack);
     } else if (entry.kind == kSupplyEntry && mSelectedUnit) {
         UnitInteractionTaskData supply(kSupplyTask, mSelectedUnit, entry.unit);

@@ -59,8 +59,6 @@ namespace kestrelmoor {
 
 namespace {
 
-constexpr int32_t kAttackSelectMode = 3;
-constexpr int32_t kSupplySelectMode = 5;
 constexpr int32_t kPaidSilentRunKind = 3;
 constexpr float kBarHeightFactor = 1.6f;
 constexpr float kWingAnchorY = -0.15f;
@@ -338,7 +336,7 @@ std::vector<MenuButton*> UnitActionBar::offeredButtons(Unit* unit) {
     const SupplyComponent* supply = unit->getSupplyComponent();
     if (supply && supply->getSupplyLoad() > 0 && unit->getContext()->getInt("unit.supplyable.targets") == 1) {
         append(&buttons, SupplyComponent::getActiveSelectionButton());
-    } else if (mHud->getTooltipButtonId() == kSupplySelectMode) {
+    } else if (mHud->getTooltipButtonId() == kSupplyMode) {
         mHud->dismissTooltip();
     }
     AttackHandlerComponent* handler = unit->getAttackHandler();
@@ -347,7 +345,7 @@ std::vector<MenuButton*> UnitActionBar::offeredButtons(Unit* unit) {
     }
     if (offersAttack(unit)) {
         append(&buttons, AbstractAttack::getAttackButton());
-    } else if (mHud->getTooltipButtonId() == kAttackSelectMode) {
+    } else if (mHud->getTooltipButtonId() == kAttackMode) {
         mHud->dismissTooltip();
     }
     append(&buttons, SonarComponent::getActiveSelectionButton());

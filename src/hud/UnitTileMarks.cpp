@@ -4,6 +4,7 @@
 #include "src/map/HexTile.h"
 #include "src/map/Path.h"
 #include "src/object/Context.h"
+#include "src/object/MessageAndTaskIds.h"
 #include "src/units/Unit.h"
 #include "src/units/UnitRotation.h"
 
@@ -11,13 +12,6 @@
 #include <vector>
 
 namespace kestrelmoor {
-
-namespace {
-
-constexpr int32_t kSubmergedLayer = 6;
-constexpr int32_t kSurfaceLayer = 8;
-
-} // namespace
 
 void UnitTileMarks::attach(Unit* unit, HexMap* map) {
     mUnit = unit;
@@ -64,7 +58,7 @@ void UnitTileMarks::markAreaTarget(int32_t attackerOnSurface) {
     // A submarine's mark stays off the tiles a surface unit covers, unless the attack reaches both.
     const bool skipCovered = mUnit->getLayer() == kSubmergedLayer && attackerOnSurface != 1;
     for (HexTile* covered : tiles) {
-        if (skipCovered && (covered->getUnitOnLayer(kSurfaceLayer) || covered->getFootprintUnitOnLayer(kSurfaceLayer))) {
+        if (skipCovered && (covered->getUnitOnLayer(kGroundLayer) || covered->getFootprintUnitOnLayer(kGroundLayer))) {
             continue;
         }
         covered->addMarker(kChosenAttackMarker);

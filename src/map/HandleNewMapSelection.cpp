@@ -29,7 +29,6 @@ constexpr int32_t kLastTileMarker = 42;
 // The unit's own tile while its path is shown.
 constexpr int32_t kPathMarker = 2;
 constexpr int32_t kRotationModeEnded = 4;
-constexpr int32_t kGroundLayer = 8;
 
 // Rows: the direction of the tile from the unit; columns: the unit's facing.
 constexpr int32_t kRotationSteps[6][6] = {

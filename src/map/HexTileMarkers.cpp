@@ -21,6 +21,7 @@
 #include "src/map/HexMap.h"
 #include "src/map/MarkerFade.h"
 #include "src/object/Context.h"
+#include "src/object/MessageAndTaskIds.h"
 #include "src/players/Player.h"
 #include "src/rules/HexGeometry.h"
 #include "src/units/AirplaneComponent.h"
@@ -56,7 +57,6 @@ constexpr float kLandingIconSmallScale = 0.85f;
 constexpr float kMarkerIntroFrameSeconds = 0.1f;
 constexpr float kMarkerLoopFrameSeconds = 0.05f;
 constexpr float kMarkerFadeOutSeconds = 0.2f;
-constexpr int32_t kRotationInteractionMode = 4;
 
 constexpr gannet::gnColor3B kWhite{255, 255, 255};
 
@@ -477,7 +477,7 @@ void HexTile::addMarker(int32_t id, bool onMap) {
         showMarker(Marker::PositionArea);
         auto* selection = dynamic_cast<GameObject*>(getGameContext()->getObject("active.selection"));
         if (selection && selection->getContext() &&
-            selection->getContext()->getInt("unit.interactionmode") == kRotationInteractionMode) {
+            selection->getContext()->getInt("unit.interactionmode") == kRotateMode) {
             mRotationArrowsActive = true;
         }
         break;

@@ -41,17 +41,6 @@ constexpr float kGlideSteps = 10.0f;
 constexpr float kZoomMargin = 100.0f;
 constexpr float kLargestScale = 1.5f;
 
-constexpr int32_t kAttackSelectMode = 3;
-constexpr int32_t kRotateMode = 4;
-constexpr int32_t kLayMinesMode = 10;
-constexpr int32_t kFirstUnloadMode = 13;
-constexpr int32_t kLastUnloadMode = 17;
-// The modes above (unloading, transformations) never pick a unit on a tap.
-constexpr int32_t kLastPickingMode = 12;
-constexpr int32_t kSubmergedLayer = 6;
-constexpr int32_t kGroundLayer = 8;
-constexpr int32_t kFlyingLayer = 12;
-
 void sendTo(GameObject* object, int32_t taskId, int32_t param1 = 0, int32_t param2 = 0) {
     TaskData task(taskId, param1, param2);
     object->sendTask(&task);
@@ -236,13 +225,13 @@ void MapControlComponent::tap(int32_t column, int32_t row, HexTile* tile) {
     bool loadTarget = false;
     if (selected) {
         supplyTarget = picked && picked->isTargetMarked() && suppliesTemplateOf(selected, picked);
-        const AbstractAttack* attack = mode == kAttackSelectMode ? selected->getAttackFor(picked) : nullptr;
+        const AbstractAttack* attack = mode == kAttackMode ? selected->getAttackFor(picked) : nullptr;
         areaAttack = attack && attack->isAreaAttack();
         sameLayer = picked && picked != selected && isSameLayer(tapLayerOf(selected), tapLayerOf(picked));
         loadTarget = loadTargetIs(selected, footprint);
     }
 
-    if (!inArea && needsSelectionWheel(tile, selected, mode == kAttackSelectMode, mode == kRotateMode) &&
+    if (!inArea && needsSelectionWheel(tile, selected, mode == kAttackMode, mode == kRotateMode) &&
         mode != kLayMinesMode) {
         dispatch(kSelectionWheelWantedEvent, column, row);
         return;
@@ -251,11 +240,11 @@ void MapControlComponent::tap(int32_t column, int32_t row, HexTile* tile) {
     const size_t count = tile->getUnits().size() + tile->getFootprintUnits().size();
     if (!areaAttack) {
         const bool neverSelect = count > 1 || !visible || (selfOnTile && !tile->isOccupied()) ||
-                                 mode == kLayMinesMode || mode == kRotateMode || mode > kLastPickingMode;
+                                 mode == kLayMinesMode || mode == kRotateMode || mode > kDisarmMineMode;
         bool select = false;
         if (!neverSelect) {
             select = !(selected && selected != picked && inArea) || sameLayer ||
-                     (picked && mode == kAttackSelectMode && isMarkedTargetOf(selected->getAttackFor(picked), picked)) ||
+                     (picked && mode == kAttackMode && isMarkedTargetOf(selected->getAttackFor(picked), picked)) ||
                      supplyTarget;
         }
         if (select) {
@@ -268,7 +257,7 @@ void MapControlComponent::tap(int32_t column, int32_t row, HexTile* tile) {
     }
 
     const bool stackBlocked =
-        (selected && inArea) || mode == kRotateMode || areaAttack || mode > kLastPickingMode || mode == kLayMinesMode;
+        (selected && inArea) || mode == kRotateMode || areaAttack || mode > kDisarmMineMode || mode == kLayMinesMode;
     if (!stackBlocked && count >= 2) {
         pickFromStack(tile, selected, mode, loadTarget);
         return;
@@ -311,7 +300,7 @@ void MapControlComponent::pickFromStack(HexTile* tile, Unit* selected, int32_t m
                           (loadTarget && candidate->isCarrier()) ||
                           (selected && selected->canCapture() && listsAsCaptureTarget(selected, candidate)) ||
                           isMarkedTargetOf(attack, candidate) ||
-                          (mode != kAttackSelectMode && outsideArea && (own || last));
+                          (mode != kAttackMode && outsideArea && (own || last));
         if (pick) {
             sendTo(candidate, kDeselectTask);
             return;

@@ -3,14 +3,14 @@
 // How the layers that units stand on meet: 6 submerged submarines, 8 ground and sea units, 10 landed
 // aircraft, 12 flying aircraft. Any thread.
 
+#include "src/object/MessageAndTaskIds.h"
+
 #include <cstdint>
 
 namespace kestrelmoor {
 
 // Layers 8 and 10 count as one.
 inline bool isSameLayer(int32_t layerA, int32_t layerB) {
-    constexpr int32_t kGroundLayer = 8;
-    constexpr int32_t kLowAirLayer = 10;
     return layerA == layerB || (layerA == kGroundLayer && layerB == kLowAirLayer) ||
            (layerA == kLowAirLayer && layerB == kGroundLayer);
 }

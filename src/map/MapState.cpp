@@ -5,6 +5,7 @@
 #include "src/level/TileTemplate.h"
 #include "src/level/UnitCategories.h"
 #include "src/level/UnitTemplate.h"
+#include "src/object/MessageAndTaskIds.h"
 #include "src/players/Player.h"
 #include "src/units/AirplaneComponent.h"
 #include "src/units/Unit.h"
@@ -16,10 +17,6 @@ namespace kestrelmoor {
 
 namespace {
 
-constexpr int32_t kSubmergedLayer = 6;
-constexpr int32_t kGroundLayer = 8;
-constexpr int32_t kLowAirLayer = 10;
-constexpr int32_t kAircraftLayer = 12;
 constexpr int32_t kCamouflageNeedsCover = 1;
 constexpr float kFogFadeSeconds = 0.3f;
 
@@ -266,7 +263,7 @@ bool MapState::passesAlone(const Mover& mover, const TileState& tile, int32_t co
         if (other == unit) {
             return true;
         }
-        const bool collides = isAircraft ? other->getLayer() == kAircraftLayer : sharesLayer(other, unit);
+        const bool collides = isAircraft ? other->getLayer() == kFlyingLayer : sharesLayer(other, unit);
         if (!collides) {
             continue;
         }

@@ -6,6 +6,7 @@
 #include "src/map/MapLayers.h"
 #include "src/map/MapState.h"
 #include "src/object/Context.h"
+#include "src/object/MessageAndTaskIds.h"
 #include "src/players/Player.h"
 #include "src/players/AiData.h"
 #include "src/rules/HexGrid.h"
@@ -27,8 +28,6 @@ namespace {
 constexpr int32_t kThreatStep = 20;
 constexpr int32_t kImpassablePenalty = 100;
 constexpr int32_t kMinePenalty = 20;
-constexpr int32_t kGroundLayer = 8;
-constexpr int32_t kAircraftLayer = 12;
 
 bool greaterEntry(int64_t f1, int32_t column1, int32_t row1, int64_t f2, int32_t column2, int32_t row2) {
     if (f1 != f2) {
@@ -320,7 +319,7 @@ public:
                 continue;
             }
             if (mAnyUnitBlocksStop || isSameLayer(other->getLayer(), mUnit.getLayer()) ||
-                (mUnit.getLayer() != kAircraftLayer && mUnit.getAirplaneComponent() &&
+                (mUnit.getLayer() != kFlyingLayer && mUnit.getAirplaneComponent() &&
                  other->getAirplaneComponent())) {
                 return false;
             }

@@ -4,6 +4,7 @@
 #include "src/level/TileTemplate.h"
 #include "src/level/UnitTemplate.h"
 #include "src/object/Context.h"
+#include "src/object/MessageAndTaskIds.h"
 #include "src/players/Player.h"
 #include "src/units/Unit.h"
 
@@ -12,9 +13,6 @@
 namespace kestrelmoor {
 
 namespace {
-
-constexpr int32_t kGroundLayer = 8;
-constexpr int32_t kLowAirLayer = 10;
 
 bool listsId(const std::vector<int32_t>& ids, const Unit* unit) {
     return unit && std::find(ids.begin(), ids.end(), unit->getId()) != ids.end();

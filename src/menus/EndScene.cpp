@@ -1,6 +1,5 @@
 #include "src/menus/EndScene.h"
 
-#include "brisquell/actions/LambdaAction.h"
 #include "gannet/actions/GNDelayTime.h"
 #include "gannet/actions/GNEaseSineIn.h"
 #include "gannet/actions/GNEaseSineInOut.h"
@@ -12,15 +11,11 @@
 #include "gannet/actions/GNMoveTo.h"
 #include "gannet/actions/GNRemoveSelf.h"
 #include "gannet/actions/GNRepeatForever.h"
-#include "gannet/actions/GNRotateBy.h"
 #include "gannet/actions/GNScaleTo.h"
 #include "gannet/actions/GNSequence.h"
 #include "gannet/actions/GNSpawn.h"
-#include "gannet/actions/GNTintTo.h"
 #include "gannet/base/GNDirector.h"
-#include "gannet/base/GNScheduler.h"
 #include "gannet/input/GNKeypadDispatcher.h"
-#include "gannet/input/GNTouchDispatcher.h"
 #include "gannet/layers_scenes/GNLayerColor.h"
 #include "gannet/layers_scenes/GNTransitionFade.h"
 #include "service/dialog/DialogManager.h"
@@ -33,31 +28,29 @@
 #include "src/hud/ControllerButtonComponent.h"
 #include "src/hud/MissionLog.h"
 #include "src/hud/NotificationManager.h"
-#include "src/hud/SpriteFrameComponent.h"
 #include "src/level/CampaignData.h"
 #include "src/level/LevelData.h"
+#include "src/menus/BattleSettlement.h"
+#include "src/menus/EndCurrencyBar.h"
+#include "src/menus/EndScreenActions.h"
+#include "src/menus/EndScreenNodes.h"
 #include "src/menus/FrameSprite.h"
 #include "src/menus/LoadingSceneMenu.h"
 #include "src/menus/MenuBackground.h"
 #include "src/menus/MenuButtonSprite.h"
 #include "src/menus/NumberLabel.h"
 #include "src/menus/Popup.h"
-#include "src/players/Player.h"
+#include "src/menus/RankInsignia.h"
+#include "src/menus/ResultPlates.h"
+#include "src/menus/XpBulletRow.h"
 #include "src/profile/PlayerProfile.h"
 #include "src/scenes/GameQueries.h"
 #include "src/scenes/GameScene.h"
 #include "src/scenes/LoadingSceneGame.h"
-#include "src/script/MissionManager.h"
-#include "src/script/QuestEvents.h"
-#include "src/script/ScriptMission.h"
-#include "src/services/AchievementReports.h"
 #include "src/services/AnalyticsEvents.h"
+#include "src/script/ScriptMission.h"
 #include "src/services/FacebookLikeNode.h"
-#include "src/sprite/ClipNode.h"
-#include "src/sprite/GNPhysicSprite.h"
 #include "src/util/PauseCounters.h"
-#include "src/util/Ranks.h"
-#include "src/util/SaveFiles.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -91,29 +84,13 @@ GNSize windowSize() {
     return gannet::GNDirector::sharedDirector()->getWinSize();
 }
 
-gannet::GNFiniteTimeAction* call(std::function<void()> function) {
-    return brisquell::LambdaAction::create(std::move(function));
-}
-
-gannet::GNSequence* sequence(gannet::GNFiniteTimeAction* first, gannet::GNFiniteTimeAction* second,
-                             gannet::GNFiniteTimeAction* third = nullptr) {
-    return third ? gannet::GNSequence::create(first, second, third, nullptr)
-                 : gannet::GNSequence::create(first, second, nullptr);
-}
-
-float scaledWidth(const gannet::GNNode* node) {
-    return node ? node->getContentSize().width * node->getScaleX() : 0.0f;
-}
-
-
-} // namespace
-
-namespace {
+using end_screen::call;
+using end_screen::sequence;
 
 // The end scene's own side buttons answer while the intro holds the input.
 MenuButtonSprite* lockedSideButton(bool right, const char* icon, float iconOffset, float iconScale,
                                    MenuButton::Callback callback) {
-    MenuButtonSprite* button = EndScene::createSideButton(right, icon, iconOffset, iconScale, std::move(callback));
+    MenuButtonSprite* button = createEndSideButton(right, icon, iconOffset, iconScale, std::move(callback));
     if (button) {
         button->setTouchableWhileLocked(true);
     }
@@ -121,26 +98,6 @@ MenuButtonSprite* lockedSideButton(bool right, const char* icon, float iconOffse
 }
 
 } // namespace
-
-MenuButtonSprite* EndScene::createSideButton(bool right, const char* icon, float iconOffset, float iconScale,
-                                             MenuButton::Callback callback) {
-    MenuButtonSprite* button =
-        right ? MenuButtonSprite::create("ButtonRight1", "ButtonRightPressed1", "ButtonRight1Select", std::move(callback))
-              : MenuButtonSprite::create("ButtonLeft1", "ButtonLeftPressed1", "ButtonLeft1Select", std::move(callback));
-    if (!button) {
-        return nullptr;
-    }
-    const std::string iconName = icon;
-    if (SpriteFrameComponent* look = SpriteFrameComponent::create(button, 0, iconName.c_str(),
-                                                                  (iconName + "Pressed").c_str(), iconName.c_str())) {
-        if (gannet::GNSprite* sprite = look->getSprite()) {
-            sprite->setPositionX(sprite->getPositionX() + iconOffset);
-            sprite->setScale(iconScale);
-        }
-        button->addComponent(look);
-    }
-    return button;
-}
 
 EndScene::~EndScene() {
     if (mvutil::DialogManager* dialogs = mvutil::DialogManager::sharedInstance()) {
@@ -197,97 +154,25 @@ bool EndScene::init(GameScene* gameScene, bool surrendered) {
 }
 
 void EndScene::settleResult(GameScene* gameScene) {
-    PlayerProfile* profile = PlayerProfile::sharedInstance();
-    EndResult::Inputs inputs;
-    inputs.surrendered = mSurrendered;
-    std::map<int32_t, ScriptMission*> missions;
-    for (const auto& entry : MissionManager::sharedInstance()->getMissions()) {
-        mMissions[entry.first] = entry.second;
-        missions[entry.first] = entry.second;
-    }
-    Player* local = nullptr;
-    if (gameScene) {
-        mLevelId = gameScene->getLevelId();
-        mTutorial = gameScene->isTutorial();
-        mGameSetup = *gameScene->getGameSetup();
-        inputs.profileXp = gameScene->getProfileXp();
-        inputs.profileGold = gameScene->getMatchStartGold();
-        inputs.battleXp = gameScene->getXpTotal();
-        local = gameScene->getLocalPlayer();
-    }
-    inputs.tutorial = mTutorial;
-    inputs.levelFinishedBefore = profile->hasLevelResult(mLevelId);
-    inputs.medalRecorded = profile->hasLevelMedal(mLevelId);
-    inputs.scriptMedalReward = MissionManager::sharedInstance()->getMedalReward();
-    inputs.matchGold = local ? local->getMatchGold() : 0;
-    if (savegameExists(mLevelId)) {
-        deleteSavegame(mLevelId, 0);
-    }
-    mResult = EndResult::compute(inputs, missions);
+    SettledBattle settled = settleBattle(gameScene, mSurrendered);
+    mLevelId = settled.levelId;
+    mTutorial = settled.tutorial;
+    mGameSetup = settled.gameSetup;
+    mMissions = std::move(settled.missions);
+    mResult = settled.result;
     mLost = mResult.lost;
-    mBattleXp = mResult.replayedTutorial ? 0 : inputs.battleXp;
-    for (const int32_t reward : mResult.starRewards) {
-        profile->reportGoldEarned(reward);
-    }
-    trackXpRange(inputs.profileXp, mResult.totalXp);
-    if (gameScene) {
-        gameScene->storeBattleResult(mResult.totalXp, mResult.savedGold());
-    }
-    if (!mLost && !inputs.medalRecorded) {
-        if (mResult.allMissionsCompleted) {
-            profile->setLevelMedal(mLevelId, true);
-        } else if (!inputs.levelFinishedBefore) {
-            profile->setLevelMedal(mLevelId, false);
-        }
-    }
-    trackSinglePlayerResult(!mLost, mSurrendered, mLevelId, inputs.profileGold, mResult.savedGold());
-    reportBattleWonAchievements(gameScene, !mLost);
-    QuestEvents::reportMissionWon(!mLost, mResult.allMissionsCompleted, mTutorial);
-
-    mKills = local ? local->getUnitsKilled() : 0;
-    mShownXp = inputs.profileXp;
-    mShownGold = inputs.profileGold;
+    mBattleXp = settled.battleXp;
+    mKills = settled.kills;
+    mShownXp = settled.profileXp;
+    mShownGold = settled.profileGold;
     mGoldEarned = mResult.goldEarned;
     mProgress = RankProgress::fromXp(mShownXp);
 }
 
-int32_t EndScene::lockedLevelToUnlock(int32_t levelId) {
-    const LevelData* level = LevelData::getLevelById(levelId);
-    PlayerProfile* profile = PlayerProfile::sharedInstance();
-    if (!level || level->isUnlockedFromStart() || profile->isLevelUnlocked(levelId)) {
-        return -1;
-    }
-    return levelId;
-}
-
 void EndScene::unlockFollowingLevel() {
-    const LevelData* level = LevelData::getLevelById(mLevelId);
-    const CampaignData* campaign = level ? CampaignData::getById(level->getCampaignId()) : nullptr;
-    if (!campaign) {
-        return;
-    }
-    const std::vector<int>& levels = campaign->levelIds;
-    const auto found = std::find(levels.begin(), levels.end(), mLevelId);
-    if (found == levels.end()) {
-        return;
-    }
-    PlayerProfile* profile = PlayerProfile::sharedInstance();
-    if (found + 1 == levels.end()) {
-        const CampaignData* next = CampaignData::getById(campaign->unlocksCampaignId);
-        if (!next) {
-            return;
-        }
-        mUnlockedCampaignId = next->id;
-        profile->unlockCampaign(next->id);
-        if (!next->levelIds.empty()) {
-            mUnlockedLevelId = lockedLevelToUnlock(next->levelIds.front());
-        }
-    } else {
-        mUnlockedLevelId = lockedLevelToUnlock(*(found + 1));
-    }
-    if (mUnlockedLevelId != -1) {
-        profile->unlockLevel(mUnlockedLevelId);
-    }
+    const UnlockedLevels unlocked = kestrelmoor::unlockFollowingLevel(mLevelId);
+    mUnlockedCampaignId = unlocked.campaignId;
+    mUnlockedLevelId = unlocked.levelId;
 }
 
 int32_t EndScene::getPageValue() const {
@@ -530,142 +415,18 @@ void EndScene::buildVignette() {
     }
 }
 
-GNPoint EndScene::insigniaPlace() const {
-    const float height = mInsignia ? mInsignia->getContentSize().height : 0.0f;
-    return GNPoint(0.0f, windowSize().height * 0.6f - 0.25f * mLayoutUnit - height / 2.0f);
-}
-
-void EndScene::addInsigniaStars(gannet::GNSprite* insignia, int32_t stars, int32_t rank) {
-    const float s = insignia->getContentSize().width * insignia->getScale() / 628.0f;
-    for (int32_t i = 0; i <= stars; ++i) {
-        gannet::GNSprite* star = frameSprite(getRankStarFrameName(rank));
-        star->setPosition(GNPoint((216.0f + 49.5f * static_cast<float>(i)) * s, 101.0f * s));
-        insignia->addChild(star);
-    }
-}
-
 void EndScene::buildInsignia() {
-    mInsignia = frameSprite(kRankNames[std::clamp(mProgress.rank, 0, kRankCount - 1)]);
-    mInsignia->setPosition(insigniaPlace());
-    addInsigniaStars(mInsignia.get(), mProgress.star, mProgress.rank);
-    mTopPanel->addChild(mInsignia.get(), 3);
-}
-
-GNPoint EndScene::bulletPlace(int32_t index) const {
-    return GNPoint((-6.75f + 0.675f * static_cast<float>(index)) * mBulletSize.width, 1.25f * mLayoutUnit);
-}
-
-int32_t EndScene::bulletTarget() const {
-    const int64_t span = int64_t{mProgress.nextStarXp} - mProgress.starFloorXp;
-    if (span <= 0) {
-        return kBulletCount;
-    }
-    const double share = static_cast<double>(int64_t{mShownXp} - mProgress.starFloorXp) / static_cast<double>(span);
-    return static_cast<int32_t>(std::clamp(share * kBulletCount + 0.5, 0.0, static_cast<double>(kBulletCount)));
+    mInsignia.build(mTopPanel.get(), mLayoutUnit, &mProgress);
 }
 
 void EndScene::buildBullets() {
-    const GNSize window = windowSize();
-    for (int32_t i = 0; i < kBulletCount; ++i) {
-        gannet::GNSprite* empty = frameSprite("xpBulletEmpty");
-        mBulletSize = empty->getContentSize();
-        empty->setAnchorPoint(GNPoint(0.0f, 0.0f));
-        empty->setPosition(bulletPlace(i));
-        mTopPanel->addChild(empty);
-    }
-    mBulletClip = ClipNode::create(window);
-    mBulletClip->setPosition(
-        GNPoint(-window.width / 2.0f, static_cast<float>(static_cast<int>(mBulletSize.height)) * 0.1f + 1.25f * mLayoutUnit));
-    mTopPanel->addChild(mBulletClip.get(), 5);
-
-    mXpLabel = NumberLabel::create("gfx/numbers4.PNG", "");
-    if (mXpLabel) {
-        mXpLabel->setNumber(mShownXp);
-        mXpLabel->setAnchorPoint(GNPoint(0.5f, 0.0f));
-        mXpLabel->setPosition(GNPoint(0.0f, static_cast<float>(static_cast<int>(mBulletSize.height)) - 0.8f * mLayoutUnit));
-        mTopPanel->addChild(mXpLabel.get(), 1);
-        mXpLabelBack = frameSprite("numberBackground");
-        mXpLabelBack->setAnchorPoint(GNPoint(0.5f, 0.5f));
-        const GNSize label = mXpLabel->getContentSize();
-        mXpLabelBack->setPosition(mXpLabel->getPosition() + GNPoint(0.0f, label.height / 2.0f));
-        const float backWidth = mXpLabelBack->getContentSize().width;
-        if (backWidth > 0.0f) {
-            mXpLabelBack->setScaleX(std::max(1.0f, 1.6f * label.width / backWidth));
-        }
-        mTopPanel->addChild(mXpLabelBack.get());
-    }
-    mBulletsShown = std::min(kBulletCount, bulletTarget());
-    for (int32_t i = 0; i < mBulletsShown; ++i) {
-        if (!hasSpriteFrame("xpBullet")) {
-            break;
-        }
-        GNPhysicSprite* bullet = GNPhysicSprite::createWithSpriteFrameName("xpBullet");
-        bullet->setAnchorPoint(GNPoint(0.0f, 0.0f));
-        bullet->setPosition(bulletPlace(i));
-        mTopPanel->addChild(bullet, 5, kRestingBulletTag);
-    }
+    mBullets.build(mTopPanel.get(), mLayoutUnit, mShownXp, mProgress);
 }
 
 void EndScene::buildPlates() {
-    MissionLog::Missions missions;
-    for (const auto& entry : mMissions) {
-        missions[entry.first] = entry.second.get();
-    }
-    const float unit = mLayoutUnit;
-    auto push = [&](MissionLog* plate, int32_t xp, bool missionPlate) {
-        if (!plate) {
-            return;
-        }
-        plate->setAnchorPoint(GNPoint(0.5f, 1.0f));
-        plate->setPosition(GNPoint(0.0f, -unit));
-        plate->setValue(xp);
-        if (missionPlate) {
-            plate->hideDetails();
-        }
-        mPendingPlates.emplace_back(plate);
-    };
-    auto missionXp = [](ScriptMission* mission) {
-        const bool counts = mission->getStatus() == ScriptMission::kCompleted || mission->getMaxProgress() >= 0;
-        return counts ? mission->getEarnedXp() : 0;
-    };
-    auto pushMission = [&](ScriptMission* mission) {
-        push(MissionLog::createForMission(mission, missions), missionXp(mission), true);
-    };
-    auto shown = [](ScriptMission* mission) { return mission && !mission->getText().empty(); };
-
-    // A battle without a shown mission has nothing to celebrate beyond its kills.
-    mAllMissionsCompletedShown =
-        mResult.allMissionsCompleted &&
-        std::any_of(mMissions.begin(), mMissions.end(), [&](const auto& entry) { return shown(entry.second.get()); });
-    if (mAllMissionsCompletedShown) {
-        push(MissionLog::createWithText(mvutil::Language::getString("T_ENDSCREEN_ALL"), true, true, missions),
-             mResult.medalReward, true);
-    }
-    if (!mLost) {
-        for (auto it = mMissions.rbegin(); it != mMissions.rend(); ++it) {
-            if (shown(it->second.get()) && it->second->isPrimary()) {
-                pushMission(it->second.get());
-            }
-        }
-    } else {
-        for (const bool failed : {true, false}) {
-            for (const auto& entry : mMissions) {
-                ScriptMission* mission = entry.second.get();
-                if (shown(mission) && mission->isPrimary() &&
-                    (mission->getStatus() == ScriptMission::kFailed) == failed) {
-                    pushMission(mission);
-                }
-            }
-        }
-    }
-    for (const auto& entry : mMissions) {
-        if (shown(entry.second.get()) && !entry.second->isPrimary()) {
-            pushMission(entry.second.get());
-        }
-    }
-    const std::string kills =
-        mvutil::Language::getFormattedString("T_ENDSCREEN_KILLS", "NR", std::to_string(mKills).c_str(), nullptr);
-    push(MissionLog::createWithText(kills, false, false, MissionLog::Missions()), mBattleXp, false);
+    ResultPlates made = makeResultPlates(mMissions, mResult, mKills, mBattleXp, mLayoutUnit);
+    mPendingPlates = std::move(made.plates);
+    mAllMissionsCompletedShown = made.allMissionsCompletedShown;
 }
 
 void EndScene::buildButtons() {
@@ -700,68 +461,24 @@ void EndScene::buildButtons() {
 }
 
 void EndScene::buildCurrencyBar() {
-    const GNSize window = windowSize();
-    mCurrencyBar = gannet::GNNode::create();
-    mCurrencyMiddle = frameSprite("CurrencyInfoMiddle");
-    mCurrencyLeftCap = frameSprite("CurrencyInfoEdge");
-    mCurrencyLeftCap->setFlipX(true);
-    mCurrencyRightCap = frameSprite("CurrencyInfoEdge");
-    mGoldIcon = frameSprite("GoldIcon");
-    mGoldIcon->setScale(0.65f);
-    mGoldLabel = NumberLabel::create("gfx/numbers.PNG", "");
-    mEarnedLabel = NumberLabel::create("gfx/numbers.PNG", " :");
-    mCurrencyBar->setContentSize(mCurrencyMiddle->getContentSize());
+    mCurrencyBar = EndCurrencyBar::create(mShownGold, mGoldEarned);
     mCurrencyBar->setAnchorPoint(GNPoint(0.5f, 0.0f));
-    mCurrencyBar->setPosition(GNPoint(0.0f, 0.05f * window.height + 0.6f * window.height - 5.0f));
-    for (gannet::GNNode* piece : {static_cast<gannet::GNNode*>(mCurrencyMiddle.get()),
-                                  static_cast<gannet::GNNode*>(mCurrencyLeftCap.get()),
-                                  static_cast<gannet::GNNode*>(mCurrencyRightCap.get()),
-                                  static_cast<gannet::GNNode*>(mGoldIcon.get())}) {
-        mCurrencyBar->addChild(piece);
-    }
-    if (mGoldLabel) {
-        mGoldLabel->setNumber(mShownGold);
-        mGoldLabel->setAnchorPoint(GNPoint(1.0f, 0.0f));
-        mCurrencyBar->addChild(mGoldLabel.get());
-    }
-    if (mEarnedLabel) {
-        mEarnedLabel->setNumber(mGoldEarned);
-        mEarnedLabel->setAnchorPoint(GNPoint(1.0f, 0.0f));
-        mEarnedLabel->setVisible(mGoldEarned >= 1);
-        mCurrencyBar->addChild(mEarnedLabel.get());
-    }
+    mCurrencyBar->setPosition(GNPoint(0.0f, 0.05f * windowSize().height + 0.6f * windowSize().height - 5.0f));
     mTopPanel->addChild(mCurrencyBar.get());
-    layoutCurrencyBar();
+}
+
+NumberLabel* EndScene::getGoldLabel() const {
+    return mCurrencyBar ? mCurrencyBar->getGoldLabel() : nullptr;
+}
+
+NumberLabel* EndScene::getEarnedLabel() const {
+    return mCurrencyBar ? mCurrencyBar->getEarnedLabel() : nullptr;
 }
 
 void EndScene::layoutCurrencyBar() {
-    if (!mCurrencyBar) {
-        return;
+    if (mCurrencyBar) {
+        mCurrencyBar->layout();
     }
-    const float iconWidth = mGoldIcon->getContentSize().width;
-    const float iconScale = mGoldIcon->getScale();
-    const float goldWidth = mGoldLabel ? scaledWidth(mGoldLabel.get()) : 0.0f;
-    const float earnedWidth = mEarnedLabel && mEarnedLabel->isVisible() ? scaledWidth(mEarnedLabel.get()) : 0.0f;
-    const float width = std::max(80.0f, iconWidth * iconScale + goldWidth + earnedWidth + 16.0f);
-    const float middleHeight = mCurrencyMiddle->getContentSize().height;
-    // The bar hangs from the top edge: its pieces are centred on its origin, the icon and labels below it.
-    mCurrencyLeftCap->setPosition(GNPoint(0.0f, 0.0f));
-    mCurrencyRightCap->setPosition(GNPoint(width, 0.0f));
-    mCurrencyMiddle->setPosition(GNPoint(width / 2.0f, 0.0f));
-    const float middleWidth = mCurrencyMiddle->getContentSize().width;
-    if (middleWidth > 0.0f) {
-        mCurrencyMiddle->setScaleX(width / middleWidth);
-    }
-    const float iconX = (iconWidth + goldWidth + earnedWidth + width) / 2.0f + 2.5f;
-    mGoldIcon->setPosition(GNPoint(iconX, -2.5f - mGoldIcon->getContentSize().height * iconScale));
-    if (mGoldLabel) {
-        const float y = -5.1f - mGoldLabel->getContentSize().height * mGoldLabel->getScaleY();
-        mGoldLabel->setPosition(GNPoint(iconX - iconWidth - earnedWidth - 2.0f, y));
-        if (mEarnedLabel) {
-            mEarnedLabel->setPosition(GNPoint(iconX - iconWidth - 2.0f, y));
-        }
-    }
-    mCurrencyBar->setContentSize(GNSize(width, middleHeight));
 }
 
 // Nothing moves before the scene is on stage: a scene that never shows leaves no action or timer behind
@@ -967,169 +684,37 @@ void EndScene::countXpTick(float /*dt*/) {
 }
 
 void EndScene::fillXpBullets() {
-    const int32_t target = std::min(kBulletCount, bulletTarget());
-    for (int32_t i = mBulletsShown; i < target; ++i) {
-        const GNPoint place = bulletPlace(i);
-        gannet::GNSprite* flying = frameSprite("xpBullet");
-        flying->setAnchorPoint(GNPoint(0.0f, 0.0f));
-        flying->setPosition(GNPoint(place.x + windowSize().width / 2.0f, -mBulletSize.height));
-        flying->runAction(sequence(gannet::GNMoveTo::create(0.1f, GNPoint(flying->getPositionX(), -0.1f * mBulletSize.height)),
-                                   gannet::GNDelayTime::create(0.21f), gannet::GNRemoveSelf::create()));
-        mBulletClip->addChild(flying);
-        if (hasSpriteFrame("xpBullet")) {
-            GNPhysicSprite* resting = GNPhysicSprite::createWithSpriteFrameName("xpBullet");
-            resting->setAnchorPoint(GNPoint(0.0f, 0.0f));
-            resting->setPosition(place);
-            resting->setOpacity(0);
-            resting->runAction(sequence(gannet::GNDelayTime::create(0.1f), gannet::GNFadeTo::create(0.2f, 255)));
-            mTopPanel->addChild(resting, 5, kRestingBulletTag);
-        }
-    }
-    mBulletsShown = std::max(mBulletsShown, target);
-    if (mXpLabel) {
-        mXpLabel->setNumber(mShownXp);
-    }
+    mBullets.fill(mShownXp, mProgress);
 }
 
 void EndScene::showStarGained() {
-    if (!mInsignia) {
+    if (!mInsignia.getSprite()) {
         return;
     }
-    const float s = mInsignia->getContentSize().width * mInsignia->getScale() / 628.0f;
-    gannet::GNSprite* star = frameSprite(getRankStarFrameName(mProgress.rank));
-    const GNPoint place((216.0f + 49.5f * static_cast<float>(mProgress.star)) * s, 101.0f * s);
-    star->setPosition(place);
-    star->setScale(10.0f);
-    star->setRotation(-270.0f);
-    star->setOpacity(0);
-    star->runAction(gannet::GNSpawn::create(gannet::GNEaseSineInOut::create(gannet::GNRotateBy::create(0.5f, 270.0f)),
-                                            gannet::GNEaseSineInOut::create(gannet::GNScaleTo::create(0.5f, 1.0f)),
-                                            gannet::GNFadeIn::create(0.15f), nullptr));
-    mInsignia->addChild(star);
+    const GNPoint place = mInsignia.showStarGained();
     runAction(sequence(gannet::GNDelayTime::create(0.5f), call([this] { startShake(); })));
     SoundSystem::sharedInstance()->playSound("sfx_endscreen_star_gained");
     emitSparks(50, place);
 }
 
 void EndScene::emitSparks(int count, const GNPoint& point) {
-    burstSparks(mInsignia.get(), count, point, 0.3f);
-}
-
-void EndScene::burstSparks(gannet::GNNode* parent, int count, const GNPoint& point, float delay) {
-    if (!parent) {
-        return;
-    }
-    for (int i = 0; i < count; ++i) {
-        const std::string frame = "Spark" + std::to_string(std::rand() % 3 + 1);
-        if (!hasSpriteFrame(frame)) {
-            continue;
-        }
-        GNPhysicSprite* spark = GNPhysicSprite::createWithSpriteFrameName(frame.c_str());
-        spark->setPosition(point);
-        spark->setBlendFunc(gannet::gnBlendFunc{GL_ONE, GL_ONE});
-        const float scale = static_cast<float>(std::rand() % 40 + 25) / 100.0f;
-        spark->setScale(scale);
-        const int spread = std::max(1, static_cast<int>(spark->getContentSize().width * 17.5f));
-        spark->setPhysics(true, static_cast<float>(std::rand() % spread - spread / 2),
-                          static_cast<float>(std::rand() % spread - spread / 2), 120.0f);
-        gannet::GNFiniteTimeAction* shrink = sequence(gannet::GNDelayTime::create(0.5f), gannet::GNScaleTo::create(scale, 0.0f),
-                                            gannet::GNRemoveSelf::create());
-        if (delay > 0.0f) {
-            spark->setVisible(false);
-            spark->runAction(sequence(gannet::GNDelayTime::create(delay), call([spark] {
-                                          spark->setVisible(true);
-                                          spark->startPhysics();
-                                      }),
-                                      shrink));
-            parent->addChild(spark);
-        } else {
-            parent->addChild(spark);
-            spark->startPhysics();
-            spark->runAction(shrink);
-        }
-    }
+    burstSparks(mInsignia.getSprite(), count, point, 0.3f);
 }
 
 void EndScene::showRankUp() {
-    const GNPoint place = insigniaPlace();
-    const std::string newRank = kRankNames[std::clamp(mProgress.rank, 0, kRankCount - 1)];
-    const int32_t previous = mProgress.rank > 0 ? mProgress.rank - 1 : kRankCount - 1;
-    gannet::GNSprite* flash = frameSprite(newRank);
-    flash->setPosition(place);
-    flash->setScale(0.0f);
-    flash->setBlendFunc(gannet::gnBlendFunc{GL_ONE, GL_ONE});
-    flash->runAction(sequence(gannet::GNEaseSineOut::create(gannet::GNScaleTo::create(0.5f, 1.0f)),
-                              call([this] { fadeInNewRank(); }),
-                              sequence(gannet::GNDelayTime::create(0.5f), gannet::GNTintTo::create(0.5f, 0, 0, 0),
-                                       gannet::GNRemoveSelf::create())));
-    mTopPanel->addChild(flash, 1);
-    gannet::GNSprite* old = frameSprite(kRankNames[previous]);
-    old->setPosition(place);
-    old->setColor(gannet::gnColor3B{0, 0, 0});
-    old->setBlendFunc(gannet::gnBlendFunc{GL_ONE, GL_ONE});
-    old->runAction(sequence(gannet::GNEaseSineOut::create(gannet::GNTintTo::create(0.5f, 255, 255, 255)),
-                            gannet::GNEaseSineIn::create(gannet::GNTintTo::create(0.5f, 0, 0, 0)),
-                            gannet::GNRemoveSelf::create()));
-    mTopPanel->addChild(old, 100);
+    mInsignia.showRankUp();
     SoundSystem::sharedInstance()->playSound("sfx_endscreen_rank_up");
 }
 
-void EndScene::fadeInNewRank() {
-    gannet::GNSprite* incoming = frameSprite(kRankNames[std::clamp(mProgress.rank, 0, kRankCount - 1)]);
-    incoming->setPosition(insigniaPlace());
-    incoming->setOpacity(0);
-    incoming->runAction(sequence(gannet::GNEaseSineIn::create(gannet::GNFadeIn::create(0.5f)),
-                                 call([this] { replaceRankInsignia(); }), gannet::GNRemoveSelf::create()));
-    mTopPanel->addChild(incoming, 0);
-    if (mInsignia) {
-        mInsignia->runAction(gannet::GNFadeOut::create(0.5f));
-    }
-}
-
-void EndScene::replaceRankInsignia() {
-    if (mInsignia) {
-        mInsignia->removeFromParentAndCleanup(true);
-    }
-    mInsignia = frameSprite(kRankNames[std::clamp(mProgress.rank, 0, kRankCount - 1)]);
-    mInsignia->setPosition(insigniaPlace());
-    addInsigniaStars(mInsignia.get(), 0, mProgress.rank);
-    mTopPanel->addChild(mInsignia.get(), 3);
-    gannet::GNSprite* glow = frameSprite("GlowEffect");
-    const float reach = static_cast<float>(static_cast<int>(mInsignia->getContentSize().width / 3.0f)) / 3.0f;
-    glow->setAnchorPoint(GNPoint(0.5f, 0.41f));
-    glow->setPosition(GNPoint(insigniaPlace().x - reach, insigniaPlace().y));
-    glow->setBlendFunc(gannet::gnBlendFunc{GL_ONE, GL_ONE});
-    glow->setOpacity(0);
-    glow->runAction(gannet::GNEaseSineInOut::create(gannet::GNMoveBy::create(0.6f, GNPoint(2.0f * reach, 0.0f))));
-    glow->runAction(sequence(gannet::GNEaseSineOut::create(gannet::GNFadeIn::create(0.2f)),
-                             gannet::GNDelayTime::create(0.4f),
-                             sequence(gannet::GNEaseSineOut::create(gannet::GNFadeOut::create(0.2f)),
-                                      gannet::GNRemoveSelf::create())));
-    mTopPanel->addChild(glow, 100);
-}
-
 void EndScene::throwBullets() {
-    const GNSize window = windowSize();
-    mBulletClip->removeAllChildrenWithCleanup(true);
-    while (gannet::GNNode* node = mTopPanel->getChildByTag(kRestingBulletTag)) {
-        auto* bullet = static_cast<GNPhysicSprite*>(node);
-        bullet->stopAllActions();
-        bullet->setOpacity(255);
-        bullet->setTag(-1);
-        const int width = std::max(1, static_cast<int>(0.4f * window.width));
-        const int height = std::max(1, static_cast<int>(mBulletSize.height));
-        bullet->setPhysics(false, static_cast<float>(std::rand() % width) - 0.2f * window.width,
-                           static_cast<float>((std::rand() % height) * 7), 1000.0f);
-        bullet->startPhysics();
-        bullet->runAction(sequence(gannet::GNRotateBy::create(1.5f, static_cast<float>(std::rand() % 540 - 270)),
-                                   gannet::GNRemoveSelf::create()));
-    }
+    mBullets.throwAll();
     const int32_t reward = mProgress.starGold();
     NumberLabel* label = NumberLabel::create("gfx/numbersOutlinedBig.PNG", ":");
     if (label && mCurrencyBar) {
         label->setNumber(reward);
         label->setColor(gannet::gnWHITE);
-        const float iconWidth = mGoldIcon->getContentSize().width * mGoldIcon->getScale();
+        const gannet::GNSprite* goldIcon = mCurrencyBar->getGoldIcon();
+        const float iconWidth = goldIcon->getContentSize().width * goldIcon->getScale();
         label->setAnchorPoint(GNPoint(0.5f, 0.0f));
         label->setPosition(GNPoint(-iconWidth / 2.0f, mLayoutUnit));
         gannet::GNSprite* icon = frameSprite("GoldIcon");
@@ -1145,21 +730,15 @@ void EndScene::throwBullets() {
         }
     }
     SoundSystem::sharedInstance()->playSound("sfx_endscreen_ammo_throw");
-    mBulletsShown = 0;
     addStarReward();
 }
 
 void EndScene::addStarReward() {
     mStarRewardPending = false;
     mGoldEarned = EndResult::saturate(int64_t{mGoldEarned} + mProgress.starGold());
-    if (mGoldLabel) {
-        mGoldLabel->setNumber(mShownGold);
+    if (mCurrencyBar) {
+        mCurrencyBar->showGold(mShownGold, mGoldEarned, mGoldEarned > 0);
     }
-    if (mEarnedLabel) {
-        mEarnedLabel->setNumber(mGoldEarned);
-        mEarnedLabel->setVisible(mGoldEarned > 0);
-    }
-    layoutCurrencyBar();
 }
 
 void EndScene::showMedal() {
@@ -1196,19 +775,13 @@ void EndScene::countGold(float /*dt*/) {
     if (chunk < mGoldEarned) {
         mShownGold = EndResult::saturate(int64_t{mShownGold} + chunk);
         mGoldEarned -= chunk;
-        mGoldLabel->setNumber(mShownGold);
-        mEarnedLabel->setNumber(mGoldEarned);
-        mEarnedLabel->setVisible(true);
-        layoutCurrencyBar();
+        mCurrencyBar->showGold(mShownGold, mGoldEarned, true);
         return;
     }
     unschedule(gannet::gnScheduleSelector(&EndScene::countGold));
     mShownGold = EndResult::saturate(int64_t{mShownGold} + mGoldEarned);
     mGoldEarned = 0;
-    mGoldLabel->setNumber(mShownGold);
-    mEarnedLabel->setNumber(0);
-    mEarnedLabel->setVisible(false);
-    layoutCurrencyBar();
+    mCurrencyBar->showGold(mShownGold, 0, false);
     stopCounterSound(mGoldCounterSound);
     sound->playSound("sfx_endscreen_counter_end");
     gannet::GNAction* prompt =
@@ -1335,27 +908,12 @@ void EndScene::fastForward() {
         mShownXp = EndResult::saturate(int64_t{mShownXp} + plate->getValue());
         advanceStarsWithGold();
     }
-    if (mGoldLabel) {
-        mGoldLabel->setNumber(mShownGold);
+    if (mCurrencyBar) {
+        mCurrencyBar->showGold(mShownGold, mGoldEarned, mGoldEarned > 0);
     }
-    if (mEarnedLabel) {
-        mEarnedLabel->setNumber(mGoldEarned);
-        mEarnedLabel->setVisible(mGoldEarned > 0);
-    }
-    layoutCurrencyBar();
     mProgress = RankProgress::fromXp(mShownXp);
-    if (mInsignia) {
-        mInsignia->removeFromParentAndCleanup(true);
-    }
-    mInsignia = frameSprite(kRankNames[std::clamp(mProgress.rank, 0, kRankCount - 1)]);
-    mInsignia->setPosition(insigniaPlace());
-    addInsigniaStars(mInsignia.get(), mProgress.star, mProgress.rank);
-    mTopPanel->addChild(mInsignia.get(), 3);
-    mBulletClip->removeAllChildrenWithCleanup(true);
-    while (gannet::GNNode* bullet = mTopPanel->getChildByTag(kRestingBulletTag)) {
-        bullet->removeFromParentAndCleanup(true);
-    }
-    mBulletsShown = 0;
+    mInsignia.rebuild();
+    mBullets.clear();
     fillXpBullets();
     finishPresentation();
 }

@@ -12,6 +12,8 @@
 #include "service/dialog/DialogDelegate.h"
 #include "src/menus/EndResult.h"
 #include "src/menus/MenuButton.h"
+#include "src/menus/RankInsignia.h"
+#include "src/menus/XpBulletRow.h"
 #include "src/scenes/GameSetup.h"
 
 #include <cstdint>
@@ -30,6 +32,7 @@ namespace kestrelmoor {
 
 class ClipNode;
 class ControlHandler;
+class EndCurrencyBar;
 class GameScene;
 class MenuButton;
 class MenuButtonSprite;
@@ -41,20 +44,13 @@ class EndScene : public gannet::GNScene, public gannet::GNKeypadDelegate, public
 public:
     // The action of the delayed prompt after the gold count.
     static constexpr int kPromptActionTag = 5837;
-    static constexpr int kRestingBulletTag = 1;
-    static constexpr int kBulletCount = 20;
+    static constexpr int kRestingBulletTag = XpBulletRow::kRestingBulletTag;
+    static constexpr int kBulletCount = XpBulletRow::kBulletCount;
 
     ~EndScene() override;
 
     // Autoreleased; the battle scene is read here, not kept.
     static EndScene* create(GameScene* gameScene, bool surrendered);
-    // A plate on the screen's left or right edge with the icon (its pressed frame is icon + "Pressed"),
-    // moved by the offset and scaled; null when the kit lacks the plate.
-    static MenuButtonSprite* createSideButton(bool right, const char* icon, float iconOffset, float iconScale,
-                                              MenuButton::Callback callback);
-    // A burst of count sparks from the point, added to the parent: they fly, fall, shrink and go. Hidden
-    // and still until the delay has passed.
-    static void burstSparks(gannet::GNNode* parent, int count, const gannet::GNPoint& point, float delay);
 
     void update(float dt) override;
     void onEnter() override;
@@ -84,7 +80,7 @@ public:
     int32_t getGoldEarned() const { return mGoldEarned; }
     int32_t getPendingXp() const { return mPendingXp; }
     const RankProgress& getShownRank() const { return mProgress; }
-    int32_t getBulletsShown() const { return mBulletsShown; }
+    int32_t getBulletsShown() const { return mBullets.getBulletsShown(); }
     bool isFinished() const { return mFinished; }
     bool isShaking() const { return mShaking; }
     size_t getPendingPlateCount() const { return mPendingPlates.size(); }
@@ -92,19 +88,17 @@ public:
     MenuButtonSprite* getRightButton() const { return mRightButton.get(); }
     MenuButtonSprite* getLeftButton() const { return mLeftButton.get(); }
     MenuButtonSprite* getSkipButton() const { return mSkipButton.get(); }
-    NumberLabel* getEarnedLabel() const { return mEarnedLabel.get(); }
-    NumberLabel* getGoldLabel() const { return mGoldLabel.get(); }
-    NumberLabel* getXpLabel() const { return mXpLabel.get(); }
+    NumberLabel* getEarnedLabel() const;
+    NumberLabel* getGoldLabel() const;
+    NumberLabel* getXpLabel() const { return mBullets.getXpLabel(); }
     gannet::GNNode* getTopPanel() const { return mTopPanel.get(); }
     gannet::GNNode* getBottomPanel() const { return mBottomPanel.get(); }
-    gannet::GNSprite* getInsignia() const { return mInsignia.get(); }
+    gannet::GNSprite* getInsignia() const { return mInsignia.getSprite(); }
 
 private:
     bool init(GameScene* gameScene, bool surrendered);
     void settleResult(GameScene* gameScene);
     void unlockFollowingLevel();
-    // A level after levelId in its campaign that is neither unlocked from the start nor already; -1 if none.
-    static int32_t lockedLevelToUnlock(int32_t levelId);
     void disableButtons();
     void returnToMenu();
     void runPostResultPrompt();
@@ -120,10 +114,6 @@ private:
     void buildButtons();
     void buildCurrencyBar();
     void startEntry();
-    gannet::GNPoint insigniaPlace() const;
-    void addInsigniaStars(gannet::GNSprite* insignia, int32_t stars, int32_t rank);
-    gannet::GNPoint bulletPlace(int32_t index) const;
-    int32_t bulletTarget() const;
     void showNextPlate();
     void onPlateShown(gannet::GNNode* plate);
     void movePlatesDown(float amount);
@@ -131,8 +121,6 @@ private:
     void fillXpBullets();
     void showStarGained();
     void showRankUp();
-    void fadeInNewRank();
-    void replaceRankInsignia();
     void throwBullets();
     void addStarReward();
     void emitSparks(int count, const gannet::GNPoint& point);
@@ -183,21 +171,11 @@ private:
     gannet::GNRetained<gannet::GNSprite> mBgLower;
     gannet::GNRetained<gannet::GNSprite> mBgLeft;
     gannet::GNRetained<gannet::GNSprite> mBgRight;
-    gannet::GNRetained<gannet::GNSprite> mInsignia;
-    gannet::GNRetained<NumberLabel> mXpLabel;
-    gannet::GNRetained<gannet::GNSprite> mXpLabelBack;
-    gannet::GNRetained<ClipNode> mBulletClip;
-    int32_t mBulletsShown = 0;
-    gannet::GNSize mBulletSize;
+    RankInsignia mInsignia;
+    XpBulletRow mBullets;
     std::vector<gannet::GNRetained<MissionLog>> mPendingPlates;
     std::vector<gannet::GNRetained<MissionLog>> mShownPlates;
-    gannet::GNRetained<gannet::GNNode> mCurrencyBar;
-    gannet::GNRetained<gannet::GNSprite> mCurrencyMiddle;
-    gannet::GNRetained<gannet::GNSprite> mCurrencyLeftCap;
-    gannet::GNRetained<gannet::GNSprite> mCurrencyRightCap;
-    gannet::GNRetained<NumberLabel> mGoldLabel;
-    gannet::GNRetained<NumberLabel> mEarnedLabel;
-    gannet::GNRetained<gannet::GNSprite> mGoldIcon;
+    gannet::GNRetained<EndCurrencyBar> mCurrencyBar;
     gannet::GNRetained<MenuButtonSprite> mRightButton;
     gannet::GNRetained<MenuButtonSprite> mLeftButton;
     gannet::GNRetained<MenuButtonSprite> mSkipButton;
@@ -205,8 +183,6 @@ private:
     gannet::GNRetained<ControlHandler> mControlHandler;
     gannet::GNRetained<mvutil::AudioPlayer> mXpCounterSound;
     gannet::GNRetained<mvutil::AudioPlayer> mGoldCounterSound;
-    // The rank insignia being replaced during a rank-up.
-    gannet::GNRetained<gannet::GNSprite> mOldInsignia;
 
     bool mShaking = false;
     bool mShakeVertical = true;

@@ -45,6 +45,7 @@
 #include "src/menus/LevelSelectionSceneOnlineMP.h"
 #include "src/menus/LevelSelectionSceneSP.h"
 #include "src/menus/MainMenuButton.h"
+#include "src/menus/MainMenuSideButtons.h"
 #include "src/menus/MenuBackground.h"
 #include "src/menus/MenuButtonSprite.h"
 #include "src/menus/Popup.h"
@@ -67,11 +68,8 @@ namespace kestrelmoor {
 
 namespace {
 
-constexpr float kSlide = 0.3f;
+constexpr float kSlide = kSideButtonSlide;
 constexpr float kFade = 0.45f;
-constexpr float kBadgeFade = 0.2f;
-constexpr float kBadgePulse = 0.083f;
-constexpr float kIconShift = 13.0f;
 constexpr int kControllerGameCenterButton = 2;
 constexpr int kControllerBackButton = 8;
 constexpr int kInfoDialogType = 2;
@@ -105,11 +103,6 @@ gannet::GNFiniteTimeAction* popOut(float delay, float seconds, float scale) {
     return delayed(delay, gannet::GNSpawn::create(
                               gannet::GNEaseSineInOut::create(gannet::GNScaleTo::create(seconds, scale)),
                               gannet::GNEaseSineOut::create(gannet::GNFadeOut::create(seconds)), nullptr));
-}
-
-gannet::GNFiniteTimeAction* pulse() {
-    return gannet::GNSequence::create(gannet::GNScaleTo::create(kBadgePulse, 1.1f),
-                                      gannet::GNScaleTo::create(kBadgePulse, 1.0f), nullptr);
 }
 
 bool hasNotifications() {
@@ -229,31 +222,8 @@ void MainMenu::buildSocialColumn() {
     }
 }
 
-MenuButtonSprite* MainMenu::makeRightButton(MenuButton::Callback callback, const char* icon, const char* iconPressed,
-                                            const char* iconFocus) {
-    MenuButtonSprite* button =
-        MenuButtonSprite::create("ButtonRight1", "ButtonRightPressed1", "ButtonRight1Select", std::move(callback));
-    if (!button) {
-        return nullptr;
-    }
-    if (SpriteFrameComponent* iconComponent = SpriteFrameComponent::create(button, 0, icon, iconPressed, iconFocus)) {
-        button->addComponent(iconComponent);
-        if (gannet::GNSprite* sprite = iconComponent->getSprite()) {
-            sprite->setPositionX(sprite->getPositionX() + kIconShift);
-        }
-    }
-    return button;
-}
-
 void MainMenu::buildGameCenterGroup() {
-    struct Member {
-        gannet::GNRetained<MenuButtonSprite>* field;
-        MenuButton::Callback callback;
-        const char* icon;
-        const char* iconPressed;
-        const char* iconFocus;
-    };
-    Member members[] = {
+    FoldOutMember members[] = {
         {&mGameCenterButton, [this](MenuButton*) { onClickedGameCenter(); }, "IconGamecenter",
          "IconGamecenterPressed", "IconGamecenterPressed"},
         {&mAchievementsButton, [this](MenuButton* button) { onClickedAchievements(button); }, "IconAchievements",
@@ -261,48 +231,19 @@ void MainMenu::buildGameCenterGroup() {
         {&mLeaderboardButton, [this](MenuButton* button) { onClickedLeaderboard(button); }, "IconLeaderboard",
          "IconLeaderboardPressed", "IconLeaderboard"},
     };
-    constexpr int kMemberCount = 3;
-    for (int i = 0; i < kMemberCount; ++i) {
-        MenuButtonSprite* button =
-            makeRightButton(members[i].callback, members[i].icon, members[i].iconPressed, members[i].iconFocus);
-        if (!button) {
-            continue;
-        }
-        const float width = button->getContentSize().width;
-        // The extension pieces make the head a long tab that reaches past the right edge.
-        for (int j = 0; j < kMemberCount - i; ++j) {
-            SpriteFrameComponent* piece = SpriteFrameComponent::create(
-                button, 0, "ButtonRightExtention", "ButtonRightExtentionPressed", "ButtonRightExtentionSelect");
-            if (!piece) {
-                continue;
-            }
-            button->addComponent(piece);
-            if (gannet::GNSprite* sprite = piece->getSprite()) {
-                sprite->setPositionX(1.5f * width + j * sprite->getContentSize().width);
-            }
-        }
-        button->setAnchorPoint(gannet::GNPoint(0.0f, 0.0f));
-        *members[i].field = button;
-    }
-    if (!mGameCenterButton) {
-        return;
-    }
-    const gannet::GNSize window = windowSize();
-    const gannet::GNSize head = mGameCenterButton->getContentSize();
-    mGameCenterButton->setPosition(gannet::GNPoint(window.width + head.width, window.height - (head.height + 5.0f)));
-    addChild(mGameCenterButton.get(), 10);
-    float x = 0.0f;
-    float previousWidth = head.width;
-    int tag = 1;
-    for (MenuButtonSprite* member : {mAchievementsButton.get(), mLeaderboardButton.get()}) {
-        x += 0.9f * previousWidth;
-        if (member) {
-            member->setPosition(gannet::GNPoint(x, 0.0f));
-            mGameCenterButton->addChild(member, 11, tag);
-            previousWidth = member->getContentSize().width;
-        }
-        ++tag;
-    }
+    buildFoldOutGroup(this, members);
+}
+
+bool MainMenu::isGameCenterExpanded() const {
+    return isFoldOutExpanded(mGameCenterButton.get());
+}
+
+void MainMenu::collapseGameCenter() {
+    collapseFoldOut(mGameCenterButton.get());
+}
+
+void MainMenu::expandGameCenter() {
+    expandFoldOut(mGameCenterButton.get());
 }
 
 void MainMenu::buildRightColumn() {
@@ -321,7 +262,7 @@ void MainMenu::buildRightColumn() {
     };
     const gannet::GNSize window = windowSize();
     for (Right& right : buttons) {
-        MenuButtonSprite* button = makeRightButton(right.callback, right.icon, right.iconPressed, right.icon);
+        MenuButtonSprite* button = makeRightEdgeButton(right.callback, right.icon, right.iconPressed, right.icon);
         if (!button) {
             continue;
         }
@@ -877,56 +818,8 @@ void MainMenu::updateNewsLabel() {
 
 void MainMenu::showNewsCount(int news, int updates) {
     const int64_t total = static_cast<int64_t>(news) + updates;
-    updateBadge(mNewsBadge, mNewsBadgeLabel, mSocialButtons[kNews].get(),
+    updateButtonBadge(mNewsBadge, mNewsBadgeLabel, mSocialButtons[kNews].get(),
                 total > INT32_MAX ? INT32_MAX : static_cast<int>(total));
-}
-
-void MainMenu::updateBadge(gannet::GNRetained<gannet::GNSprite>& badge, gannet::GNRetained<gannet::GNLabelTTF>& label,
-                           gannet::GNNode* button, int count) {
-    if (count <= 0) {
-        if (badge) {
-            badge->stopAllActions();
-            badge->runAction(gannet::GNSequence::create(gannet::GNFadeOut::create(kBadgeFade),
-                                                        gannet::GNRemoveSelf::create(), nullptr));
-            badge.reset();
-            label.reset();
-        }
-        return;
-    }
-    const std::string text = std::to_string(count);
-    if (badge) {
-        if (label) {
-            label->setString(text.c_str());
-        }
-        badge->runAction(pulse());
-        return;
-    }
-    if (!button) {
-        return;
-    }
-    badge = gannet::GNSprite::createWithSpriteFrameName("PausedGamesOnline");
-    if (!badge) {
-        return;
-    }
-    const gannet::GNSize buttonSize = button->getContentSize();
-    const gannet::GNSize badgeSize = badge->getContentSize();
-    badge->setAnchorPoint(gannet::GNPoint(0.0f, 0.5f));
-    badge->setPosition(gannet::GNPoint(buttonSize.width - badgeSize.width / 1.5f,
-                                       buttonSize.height - 0.5f * badgeSize.height));
-    label = gannet::GNLabelTTF::create(text.c_str(), getFontName(2), 13.0f);
-    if (label) {
-        label->setAnchorPoint(gannet::GNPoint(0.5f, 0.5f));
-        label->setPosition(gannet::GNPoint(0.5f * badgeSize.width, 0.59f * badgeSize.height));
-        badge->addChild(label.get());
-    }
-    button->addChild(badge.get());
-    badge->setOpacity(0);
-    badge->runAction(gannet::GNFadeIn::create(kBadgeFade));
-}
-
-bool MainMenu::isGameCenterExpanded() const {
-    return mGameCenterButton &&
-           mGameCenterButton->getPositionX() < windowSize().width - 2.0f * mGameCenterButton->getContentSize().width;
 }
 
 void MainMenu::onClickedGameCenter() {
@@ -939,45 +832,6 @@ void MainMenu::onClickedGameCenter() {
         return;
     }
     mvutil::SocialGamingManager::sharedInstance()->login("");
-}
-
-void MainMenu::collapseGameCenter() {
-    if (!mGameCenterButton) {
-        return;
-    }
-    mGameCenterButton->stopActionByTag(kCollapseTag);
-    mGameCenterButton->stopActionByTag(kExpandTag);
-    const float width = mGameCenterButton->getContentSize().width;
-    gannet::GNAction* move = gannet::GNMoveTo::create(
-        kSlide, gannet::GNPoint(windowSize().width - width, mGameCenterButton->getPositionY()));
-    move->setTag(kCollapseTag);
-    mGameCenterButton->runAction(move);
-    mGameCenterButton->setRightNeighbor(nullptr);
-}
-
-void MainMenu::expandGameCenter() {
-    if (!mGameCenterButton) {
-        return;
-    }
-    mGameCenterButton->stopActionByTag(kCollapseTag);
-    mGameCenterButton->stopActionByTag(kExpandTag);
-    const float width = mGameCenterButton->getContentSize().width;
-    const unsigned int children = mGameCenterButton->getChildrenCount();
-    gannet::GNAction* move =
-        gannet::GNMoveBy::create(kSlide, gannet::GNPoint(-(width / 3.2f) * static_cast<float>(children), 0.0f));
-    move->setTag(kExpandTag);
-    mGameCenterButton->runAction(move);
-    MenuButton* previous = mGameCenterButton.get();
-    for (gannet::GNNode* child : gannet::GNArrayElements<gannet::GNNode>(mGameCenterButton->getChildren())) {
-        auto* member = dynamic_cast<MenuButtonSprite*>(child);
-        if (!member) {
-            continue;
-        }
-        member->setLeftNeighbor(previous);
-        previous->setRightNeighbor(member);
-        member->setDownNeighbor(mGameCenterButton->getDownNeighbor());
-        previous = member;
-    }
 }
 
 void MainMenu::onControllerGameCenter() {
@@ -1128,7 +982,7 @@ void MainMenu::onInvitationRemoved(const std::string& /*moduleId*/, const std::s
 
 void MainMenu::updatePausedGamesBadge() {
     // The badge hangs on the online button, which this layout does not make: the count is kept all the same.
-    updateBadge(mPausedGamesBadge, mPausedGamesBadgeLabel, mOnlineButton.get(), mPausedGamesCount);
+    updateButtonBadge(mPausedGamesBadge, mPausedGamesBadgeLabel, mOnlineButton.get(), mPausedGamesCount);
 }
 
 } // namespace kestrelmoor

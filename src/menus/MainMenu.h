@@ -155,8 +155,6 @@ private:
     void buildGameCenterGroup();
     void buildRightColumn();
     void buildControllerNavigation();
-    MenuButtonSprite* makeRightButton(MenuButton::Callback callback, const char* icon, const char* iconPressed,
-                                      const char* iconFocus);
     void playIntro();
     void showAllAtOnce();
     void refreshFocus();
@@ -165,9 +163,6 @@ private:
     void resumeGameModeWhenFree(float dt);
     void removeDelegates();
     bool isControllerConnected() const;
-    // A badge with a number on the button's top right corner, or its count changed, or taken off.
-    static void updateBadge(gannet::GNRetained<gannet::GNSprite>& badge, gannet::GNRetained<gannet::GNLabelTTF>& label,
-                            gannet::GNNode* button, int count);
 
     static MainMenu* sCurrent;
 

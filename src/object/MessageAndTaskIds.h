@@ -1,9 +1,10 @@
 #pragma once
 
 // The ids of the game's messages (broadcast through the GameEventDispatcher) and tasks (sent to the
-// components of one GameObject): one name per value, in value order. The two families are numbered apart
-// and reuse the same numbers, so message names end in Event and task names in Task. A kind the game comes
-// to send or receive gets its line here, never a constant of its own in the file that uses it.
+// components of one GameObject), and the game's other id families: the layers units stand on, the
+// interaction modes and the game modes. One name per value in each family; message names end in Event,
+// task names in Task, layers in Layer and interaction modes in Mode. An id the game comes to use gets its
+// line here, never a constant of its own in the file that uses it.
 
 #include <cstdint>
 
@@ -32,7 +33,7 @@ constexpr int32_t kTileDroppedEvent = 19;
 constexpr int32_t kCutsceneSubtitleEndsEvent = 20; // the script's cutscene control: a turn-start line goes
 constexpr int32_t kTileTappedEvent = 21; // (column, row), also outside the map
 constexpr int32_t kMapDraggedEvent = 22;
-constexpr int32_t kSelectionWheelWantedEvent = 23; // (column, row)
+constexpr int32_t kSelectionWheelWantedEvent = 23; // (column, row); to scripts, the tile of an interaction
 constexpr int32_t kUnitPlacedEvent = 24;
 constexpr int32_t kUnitsPlacedEvent = 25;   // a transporter with the units it carries
 constexpr int32_t kUnitLoadedEvent = 26;    // placed into a transporter
@@ -142,17 +143,11 @@ constexpr int32_t kSquadLostEvent = 133;       // (squad id, 0): no unit left to
 constexpr int32_t kSilentRunBoughtEvent = 134;
 constexpr int32_t kWheelOpenedEvent = 135;
 constexpr int32_t kWheelClosedEvent = 136;
-constexpr int32_t kInteractionTileChosenEvent = 23; // (column, row) tapped for an interaction
-constexpr int32_t kEnableEndTurnButtonEvent = 71;
-constexpr int32_t kEnableSkipCutsceneButtonEvent = 73;
-constexpr int32_t kEnableAllInteractionButtonsEvent = 79;
 constexpr int32_t kUnitLeftTransporterEvent = 108; // UnitMessage (old column, old row, unit)
 constexpr int32_t kControllerConnectedEvent = 112;
 constexpr int32_t kControllerDisconnectedEvent = 113;
 constexpr int32_t kControllerButtonPressedEvent = 114; // param1 the button
 constexpr int32_t kControllerButtonReleasedEvent = 115;
-constexpr int32_t kDefendRetreatsEvent = 129; // (squad id, order id)
-constexpr int32_t kDefendSupportsEvent = 130; // likewise
 
 // Task ids.
 constexpr int32_t kUnitCreatedTask = 1;
@@ -204,7 +199,7 @@ constexpr int32_t kCancelInteractionTask = 50;
 constexpr int32_t kCombatOverTask = 53;
 constexpr int32_t kCombatClosingTask = 54;
 constexpr int32_t kDealDamageTask = 55;
-constexpr int32_t kStartCombatTask = 51;      // CombatTaskData (attacker, target or none[, column, row])
+constexpr int32_t kStartCombatTask = 51; // CombatTaskData (attacker, target or none[, column, row]); an attack
 constexpr int32_t kCombatBeginsTask = 52;
 constexpr int32_t kDealAreaDamageTask = 56;   // CombatTaskData
 constexpr int32_t kTimedDeathTask = 58;
@@ -266,7 +261,6 @@ constexpr int32_t kComponentAddedTask = 121;
 constexpr int32_t kRefreshTargetsTask = 123;
 constexpr int32_t kEnableTask = 125;  // the components whose (type id, id) is (param1, param2)
 constexpr int32_t kDisableTask = 126; // likewise
-constexpr int32_t kAttackTask = 51;       // CombatTaskData; an area attack carries the tile
 constexpr int32_t kSupplyTask = 74;       // UnitInteractionTaskData (supplier, supplied)
 constexpr int32_t kResuppliedTask = 76;   // UnitInteractionTaskData (unit, none)
 constexpr int32_t kCaptureTask = 77;      // UnitInteractionTaskData (captor, captured)
@@ -278,6 +272,37 @@ constexpr int32_t kTransformTask = 128;   // TaskData4 (column, row, transformat
 constexpr int32_t kTransformationDoneTask = 129;
 constexpr int32_t kMineExplodedTask = 127;
 constexpr int32_t kButtonsShownTask = 130;
-constexpr int32_t kSupplySoundTask = 131; // UnitInteractionTaskData (the resupplied unit)
+
+// The layers of the map's unit node that units stand on (their z order there).
+constexpr int32_t kStaticLayer = 2; // buildings and units that stay hidden
+constexpr int32_t kMineLayer = 5;
+constexpr int32_t kSubmergedLayer = 6;
+constexpr int32_t kGroundLayer = 8; // ground and sea units, and shown buildings
+constexpr int32_t kLowAirLayer = 10; // landed aircraft; counts as the ground layer where units meet
+constexpr int32_t kFlyingLayer = 12;
+
+// Interaction modes: what the selected unit's next tap on the map is for.
+constexpr int32_t kFortifyMode = 0;
+constexpr int32_t kCamouflageMode = 1;
+constexpr int32_t kLoadingMode = 2;
+constexpr int32_t kAttackMode = 3;
+constexpr int32_t kRotateMode = 4;
+constexpr int32_t kSupplyMode = 5;
+constexpr int32_t kSingleResupplyMode = 6;
+constexpr int32_t kFullResupplyMode = 7;
+constexpr int32_t kSonarMode = 8;
+constexpr int32_t kSilentRunMode = 9;
+constexpr int32_t kLayMinesMode = 10;
+constexpr int32_t kDetectMinesMode = 11;
+constexpr int32_t kDisarmMineMode = 12; // the last mode that picks a target tile
+constexpr int32_t kFirstUnloadMode = 13; // 13 to 17: unloading the cargo of that place
+constexpr int32_t kLastUnloadMode = 17;
+constexpr int32_t kRestockMode = 50; // the carrier wheel's
+constexpr int32_t kLaunchMode = 51;
+
+// Game modes.
+constexpr int32_t kSinglePlayer = 0;
+constexpr int32_t kLocalMultiplayer = 1;
+constexpr int32_t kOnlineMatch = 2;
 
 } // namespace kestrelmoor

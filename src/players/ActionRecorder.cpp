@@ -18,6 +18,8 @@
 #include "src/object/UnitsMessage.h"
 #include "src/players/Order.h"
 #include "src/players/Player.h"
+#include "src/players/RecordedActionTypes.h"
+#include "src/players/ReplayVisibility.h"
 #include "src/players/SquadLeaderComponent.h"
 #include "src/scenes/GameQueries.h"
 #include "src/sprite/DeathAnimation.h"
@@ -54,35 +56,6 @@
 namespace kestrelmoor {
 
 namespace {
-
-enum ActionType : int32_t {
-    kMoveStep = 0,
-    kRotation = 1,
-    kAttack = 2,
-    kAreaAttack = 3,
-    kSupply = 4,
-    kCarrierResupply = 5,
-    kCapture = 6,
-    kLoad = 7,
-    kUnload = 8,
-    kFortify = 9,
-    kUnfortify = 10,
-    kCamouflage = 11,
-    kUncamouflage = 12,
-    kDeath = 13,
-    kRefill = 14,
-    kSingleResupply = 15,
-    kFullResupply = 16,
-    kSpawn = 17,
-    kSpawnIntoTransporter = 18,
-    kSpawnWithCargo = 19,
-    kBuild = 20,
-    kRemoval = 21,
-    kSurrender = 22,
-    kSonar = 23,
-    kMineRevealed = 24,
-    kTransformation = 25,
-};
 
 constexpr int32_t kNone = -1;
 
@@ -145,52 +118,6 @@ int32_t ownerIdOf(const Unit* unit) {
 int32_t idOf(const GameObject* object) {
     const auto* unit = dynamic_cast<const Unit*>(object);
     return unit ? unit->getId() : kNone;
-}
-
-// The types whose records carry the acting unit's template; the others hold -1 there.
-bool recordsTemplate(int32_t type) {
-    switch (type) {
-    case kAttack:
-    case kAreaAttack:
-    case kSpawn:
-    case kSpawnIntoTransporter:
-    case kSpawnWithCargo:
-    case kBuild:
-    case kRemoval:
-    case kTransformation:
-        return true;
-    default:
-        return false;
-    }
-}
-
-// The acting unit's fields that most records carry.
-RecordedAction recordOf(int32_t type, const Unit* unit) {
-    RecordedAction action;
-    action.type = type;
-    action.unitId = unit->getId();
-    action.templateId = recordsTemplate(type) ? unit->getTemplateId() : kNone;
-    action.squadId = unit->getSquadId();
-    return action;
-}
-
-void placeAt(RecordedAction* action, const Unit* unit) {
-    action->column = unit->getColumn();
-    action->row = unit->getRow();
-}
-
-bool opponentSeesTileOf(const Unit* unit, int32_t column, int32_t row) {
-    Player* opponent = unit->getPlayer() ? unit->getPlayer()->getOpponent() : nullptr;
-    return opponent && opponent->seesTile(column, row);
-}
-
-// A unit placed camouflaged is hidden from the other players when it appears.
-bool placedVisibly(const Unit* unit) {
-    if (unit->isCamouflaged()) {
-        return false;
-    }
-    const UnitCamouflage* camouflage = unit->getCamouflageComponent();
-    return !camouflage || camouflage->getCamouflageType() != 3;
 }
 
 } // namespace
@@ -260,7 +187,6 @@ void ActionRecorder::onGameEvent(Message* message) {
         record(message);
     }
 }
-
 
 void ActionRecorder::append(const RecordedAction& action, int32_t followUp) {
     mActions.push_back(action);
@@ -568,7 +494,7 @@ void ActionRecorder::startReplay(Player* viewer) {
         const auto first = std::find_if(mActions.begin(), mActions.end(), [&](const RecordedAction& action) {
             return isActionVisibleTo(viewer, action);
         });
-        panCameraTo(*first, 0.0f);
+        panReplayCameraTo(*first, 0.0f);
     }
 }
 
@@ -727,20 +653,20 @@ void ActionRecorder::replayNextAction() {
         if (mFastPlayback) {
             // Played back at once, a pan the record asks for is dropped by the pass that would follow it.
             mCameraPanPending = false;
-        } else if (flipsCameraPan(first, unit, other)) {
+        } else if (flipsReplayCameraPan(first, unit, other, mCameraPanPending)) {
             mCameraPanPending = !mCameraPanPending;
         }
         mCurrentUnit = unit;
         mCurrentOtherUnit = other;
         if (mCameraPanPending) {
             // The record stays first: the next step, once the camera is there, plays it.
-            panCameraTo(first, kCameraPanSeconds);
+            panReplayCameraTo(first, kCameraPanSeconds);
             runStepAfter(kCameraPanSeconds);
             return;
         }
         const RecordedAction action = std::move(mActions.front());
         mActions.pop_front();
-        mCurrentActionVisible = isVisibleTo(mViewer, action, unit);
+        mCurrentActionVisible = isRecordVisibleTo(mViewer, action, unit);
         if (mCurrentActionVisible) {
             mSomethingShown = true;
         }
@@ -946,9 +872,9 @@ ActionRecorder::Continuation ActionRecorder::play(const RecordedAction& action, 
         if (!other) {
             return {};
         }
-        return send(CombatTaskData(kAttackTask, unit, other, false, false, 0, 0), kAttackEndsEvent);
+        return send(CombatTaskData(kStartCombatTask, unit, other, false, false, 0, 0), kAttackEndsEvent);
     case kAreaAttack:
-        return send(CombatTaskData(kAttackTask, unit, nullptr, false, false, action.column, action.row),
+        return send(CombatTaskData(kStartCombatTask, unit, nullptr, false, false, action.column, action.row),
                     kAreaAttackEndsEvent);
     case kSupply:
         return send(UnitInteractionTaskData(kSupplyTask, unit, other), kSupplyEndsEvent);
@@ -1060,136 +986,7 @@ bool ActionRecorder::hasVisibleAction(Player* viewer) const {
 }
 
 bool ActionRecorder::isActionVisibleTo(Player* viewer, const RecordedAction& action) const {
-    return isVisibleTo(viewer, action, action.unitId != kNone ? Unit::getUnitById(action.unitId) : nullptr);
-}
-
-bool ActionRecorder::isVisibleTo(Player* viewer, const RecordedAction& action, Unit* unit) const {
-    if (!action.visible) {
-        return false;
-    }
-    HexMap* map = HexMap::currentMap;
-    HexTile* tile = map ? map->getTileAt(action.column, action.row) : nullptr;
-    const UnitTemplate* kind = UnitTemplate::getById(action.templateId);
-    const bool mineTemplate = kind && !kind->mines.empty();
-    const int32_t viewerId = viewer ? viewer->getPlayerId() : kNone;
-    if (action.type == kAreaAttack && tile) {
-        for (HexTile* near : map->getTilesInRange(tile, 1, true)) {
-            if (!near->isUnseen(nullptr)) {
-                return true;
-            }
-        }
-    }
-    switch (action.type) {
-    case kRemoval:
-        return mineTemplate && action.playerId == viewerId;
-    case kSurrender:
-        return true;
-    case kSonar:
-        return Unit::getUnitById(action.otherId) != nullptr;
-    case kCarrierResupply:
-    case kMineRevealed:
-        return false;
-    default:
-        break;
-    }
-    if (action.unitId != kNone) {
-        if (unit) {
-            if (viewer && unit->getPlayer() == viewer) {
-                return true;
-            }
-            if (HexTile* standing = unit->getTile()) {
-                const bool seen = !standing->isUnseen(unit);
-                return (seen && !unit->isInvisible()) || (seen && action.type == kCamouflage) ||
-                       action.type == kMoveStep;
-            }
-        } else if (action.templateId >= 0 && mineTemplate &&
-                   (action.type == kAttack || action.type == kAreaAttack) && action.playerId != viewerId) {
-            return true;
-        }
-    }
-    const bool spawns = action.type == kSpawn || action.type == kSpawnWithCargo || action.type == kBuild;
-    if (tile && !tile->isUnseen(nullptr)) {
-        return !(spawns && mineTemplate);
-    }
-    if (spawns) {
-        return false;
-    }
-    if (Unit* other = Unit::getUnitById(action.otherId)) {
-        if (viewer && other->getPlayer() == viewer) {
-            return true;
-        }
-        HexTile* standing = other->getTile();
-        return standing && !standing->isUnseen(other) && !other->isInvisible();
-    }
-    return action.playerId != kNone && action.playerId == viewerId;
-}
-
-bool ActionRecorder::flipsCameraPan(const RecordedAction& action, const Unit* unit, const Unit* other) const {
-    HexMap* map = HexMap::currentMap;
-    HexTile* tile = map ? map->getTileAt(action.column, action.row) : nullptr;
-    const bool stepOnScreen = action.type == kMoveStep && tile && isOnScreen(tile);
-    const bool placement = action.type == kSpawn || action.type == kSpawnWithCargo || action.type == kBuild ||
-                           action.type == kMineRevealed;
-    if (!stepOnScreen && !placement &&
-        ((unit && !unit->isInvisible()) || (other && !other->isInvisible() && other->getTile()))) {
-        return true;
-    }
-    const bool tileSeen = tile && !tile->isUnseen(nullptr);
-    switch (action.type) {
-    case kSpawn:
-    case kSpawnWithCargo:
-    case kBuild: {
-        if (action.type == kSpawn && !action.visible) {
-            return false;
-        }
-        const UnitTemplate* placed = UnitTemplate::getById(action.templateId);
-        return tileSeen && !(placed && !placed->mines.empty());
-    }
-    case kAreaAttack:
-        return (unit && !unit->isInvisible()) || tileSeen;
-    case kMoveStep:
-        // A step on screen needs no pan: one still pending is dropped.
-        return mCameraPanPending;
-    default:
-        return false;
-    }
-}
-
-bool ActionRecorder::isOnScreen(HexTile* tile) {
-    const gannet::GNSize window = gannet::GNDirector::sharedDirector()->getWinSize();
-    const gannet::GNSize size = tile->getContentSize();
-    HexMap* map = HexMap::currentMap;
-    const gannet::GNPoint place = map ? map->convertToWorldSpace(tile->getPosition()) : tile->getPosition();
-    return size.width <= place.x && place.x <= window.width - size.width && size.height <= place.y &&
-           place.y <= window.height - size.height;
-}
-
-void ActionRecorder::panCameraTo(const RecordedAction& action, float seconds) {
-    HexMap* map = HexMap::currentMap;
-    gannet::GNNode* focus = focusNodeOf(action);
-    if (!map || !focus) {
-        return;
-    }
-    // Between the acting unit and what it acts on, so that both are in view.
-    gannet::GNPoint point = focus->getPosition();
-    if (const Unit* unit = Unit::getUnitById(action.unitId)) {
-        point = gannet::GNPoint((point.x + unit->getPosition().x) * 0.5f, (point.y + unit->getPosition().y) * 0.5f);
-    }
-    const gannet::GNPoint place = map->getMapPositionAt(point.x, point.y);
-    if (HexTile* tile = map->getTileAt(static_cast<int32_t>(place.x), static_cast<int32_t>(place.y))) {
-        map->runAction(map->createFocusAction(tile, seconds));
-    }
-}
-
-gannet::GNNode* ActionRecorder::focusNodeOf(const RecordedAction& action) const {
-    HexMap* map = HexMap::currentMap;
-    if (HexTile* tile = map ? map->getTileAt(action.column, action.row) : nullptr) {
-        return tile;
-    }
-    if (Unit* other = Unit::getUnitById(action.otherId)) {
-        return other;
-    }
-    return Unit::getUnitById(action.unitId);
+    return isRecordVisibleTo(viewer, action, action.unitId != kNone ? Unit::getUnitById(action.unitId) : nullptr);
 }
 
 } // namespace kestrelmoor

@@ -18,7 +18,6 @@ namespace kestrelmoor {
 
 class DataInputStream;
 class DataOutputStream;
-class HexTile;
 class Message;
 class Player;
 class Unit;
@@ -99,7 +98,6 @@ private:
     Unit* spawnRecorded(const RecordedAction& action, int32_t creator);
     // The unit is the record's acting unit, looked up once per record.
     bool isPlayable(const RecordedAction& action, const Unit* unit) const;
-    bool isVisibleTo(Player* viewer, const RecordedAction& action, Unit* unit) const;
     // A leader made in the turn goes in the rewind: the squad's open orders wait for the leader the replay
     // makes again. Once per squad.
     static void keepSquadOrders(Unit* leader, std::set<int32_t>* handledSquads);
@@ -108,14 +106,6 @@ private:
     void finishReplay();
     void finishCurrentUnits();
     void setAnimationSpeed(float speed);
-    // Whether the camera's pan-pending flag flips before the record plays.
-    bool flipsCameraPan(const RecordedAction& action, const Unit* unit, const Unit* other) const;
-    // Inside the window by the tile's own size.
-    static bool isOnScreen(HexTile* tile);
-    // The camera to the tile between the acting unit and the action's focus, over the seconds.
-    void panCameraTo(const RecordedAction& action, float seconds);
-    // The action's tile, else its other unit, else its unit; what the camera moves to.
-    gannet::GNNode* focusNodeOf(const RecordedAction& action) const;
 
     bool mRecording = false;
     bool mReplayMode = false;

@@ -417,7 +417,7 @@ void AttackOrder::attack(Unit* unit, Unit* target) {
     if (const AirplaneComponent* airplane = unit->getAirplaneComponent(); airplane && airplane->isLanded()) {
         send(unit, kTakeOffTask);
     }
-    CombatTaskData fire(kAttackTask, unit, target, false, false);
+    CombatTaskData fire(kStartCombatTask, unit, target, false, false);
     unit->sendTask(&fire);
     send(unit, kFinishNowTask);
 }

@@ -173,7 +173,7 @@ void ComputerHand::act() {
             ++mNext;
             mMoved = false;
             await(kAttackEndsEvent);
-            CombatTaskData attack(kAttackTask, unit, target, false, false);
+            CombatTaskData attack(kStartCombatTask, unit, target, false, false);
             unit->sendTask(&attack);
             return;
         }

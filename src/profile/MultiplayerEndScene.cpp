@@ -15,6 +15,7 @@
 #include "gannet/actions/GNTintTo.h"
 #include "src/audio/SoundSystem.h"
 #include "src/menus/EndScene.h"
+#include "src/menus/EndScreenNodes.h"
 #include "src/menus/EndSceneBackgroundLayer.h"
 #include "src/menus/MenuButtonSprite.h"
 #include "src/menus/MenuButtonSpriteWithLabel.h"
@@ -551,9 +552,9 @@ void MultiplayerEndScene::buildStatistics() {
 void MultiplayerEndScene::buildButtons() {
     const GNSize window = gannet::GNDirector::sharedDirector()->getWinSize();
     const float top = window.height - 110.0f;
-    mMenuButton = EndScene::createSideButton(false, "IconMenu", -5.0f, 1.0f, [this](MenuButton*) { onMenuButton(); });
+    mMenuButton = createEndSideButton(false, "IconMenu", -5.0f, 1.0f, [this](MenuButton*) { onMenuButton(); });
     mContinueButton =
-        EndScene::createSideButton(true, "IconContinue", 8.0f, 0.8f, [this](MenuButton*) { onContinueButton(); });
+        createEndSideButton(true, "IconContinue", 8.0f, 0.8f, [this](MenuButton*) { onContinueButton(); });
     if (!mMenuButton || !mContinueButton) {
         return;
     }
@@ -589,7 +590,7 @@ void MultiplayerEndScene::createRestartButton() {
         return;
     }
     const GNSize window = gannet::GNDirector::sharedDirector()->getWinSize();
-    mRestartButton = EndScene::createSideButton(true, "IconRestart", 8.0f, 0.8f, [this](MenuButton*) { onRematchButton(); });
+    mRestartButton = createEndSideButton(true, "IconRestart", 8.0f, 0.8f, [this](MenuButton*) { onRematchButton(); });
     if (!mRestartButton) {
         return;
     }
@@ -689,7 +690,7 @@ void MultiplayerEndScene::playIntro() {
             runAction(after(1.162f, call([this] {
                 const GNSize pot = mGoldPotSprite->getContentSize();
                 const GNPoint centre(pot.width / 2.0f, pot.height / 2.0f);
-                EndScene::burstSparks(mGoldPotSprite.get(), kSparkCount, centre, 0.0f);
+                burstSparks(mGoldPotSprite.get(), kSparkCount, centre, 0.0f);
                 flyToCounter(mGoldPot, mGoldPotSprite->convertToWorldSpace(centre));
             })));
         }
@@ -697,7 +698,7 @@ void MultiplayerEndScene::playIntro() {
             SoundSystem::sharedInstance()->playSoundDelayed("sfx_endscreen_goldpot", 1.743f);
             runAction(after(1.743f, call([this, window] {
                 const GNPoint from(window.width / 2.0f - 80.0f, window.height * 0.07f);
-                EndScene::burstSparks(this, kSparkCount, from, 0.0f);
+                burstSparks(this, kSparkCount, from, 0.0f);
                 flyToCounter(mLocalPlayer->getGoldSpent(), from);
             })));
         }

@@ -10,6 +10,7 @@
 #include "src/map/HexMap.h"
 #include "src/map/HexTile.h"
 #include "src/object/Context.h"
+#include "src/object/MessageAndTaskIds.h"
 #include "src/players/Player.h"
 #include "src/profile/PlayerProfile.h"
 #include "src/rules/HexGrid.h"
@@ -22,8 +23,6 @@ namespace kestrelmoor {
 
 namespace {
 
-constexpr int32_t kSinglePlayerMode = 0;
-constexpr int32_t kOnlineMatchMode = 2;
 constexpr const char* kNeutral = "Neutral";
 
 HexTile* neighborOn(const HexMap* map, const HexTile* tile, int32_t direction) {
@@ -69,9 +68,9 @@ Player* getLocalPlayer() {
         return nullptr;
     }
     switch (context->getInt("game.mode")) {
-    case kSinglePlayerMode:
+    case kSinglePlayer:
         return players->count() > 0 ? dynamic_cast<Player*>(players->objectAtIndex(0)) : nullptr;
-    case kOnlineMatchMode:
+    case kOnlineMatch:
         return onlineLocalPlayer(players);
     default:
         gannet::gnReportAssert("Unknown/Invalid GameMode!");

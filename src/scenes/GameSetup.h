@@ -1,5 +1,7 @@
 #pragma once
 
+#include "src/object/MessageAndTaskIds.h"
+
 #include <cstdint>
 #include <string>
 
@@ -8,9 +10,9 @@ namespace kestrelmoor {
 // How a battle is set up: handed from the menus to the battle loading scene, the battle scene and the end
 // scenes, and saved with the battle.
 struct GameSetup {
-    static constexpr int32_t kSinglePlayer = 0;
-    static constexpr int32_t kLocalMultiplayer = 1;
-    static constexpr int32_t kOnlineMatch = 2;
+    static constexpr int32_t kSinglePlayer = ::kestrelmoor::kSinglePlayer;
+    static constexpr int32_t kLocalMultiplayer = ::kestrelmoor::kLocalMultiplayer;
+    static constexpr int32_t kOnlineMatch = ::kestrelmoor::kOnlineMatch;
 
     // 0 single player against the computer, 1 pass and play, 2 online turn-based match.
     int32_t gameMode = kOnlineMatch;

@@ -7,6 +7,7 @@
 #include "src/players/ActionRecorder.h"
 #include "src/scenes/GameQueries.h"
 #include "src/level/UnitTemplate.h"
+#include "src/object/MessageAndTaskIds.h"
 #include "src/units/TransportComponent.h"
 #include "src/units/Unit.h"
 #include "src/units/UnitCamouflage.h"
@@ -62,7 +63,6 @@ const char* const QuestEvents::kEventNames[kEventCount] = {
 
 namespace {
 
-constexpr int32_t kLocalMultiplayer = 1;
 constexpr int32_t kSniperCamouflage = 2;
 // The engineers' templates.
 constexpr int32_t kEngineerTemplates[] = {7, 31};

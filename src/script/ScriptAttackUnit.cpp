@@ -40,7 +40,7 @@ bool ScriptAttackUnit::init(int32_t attackerId, int32_t targetId) {
     for (const int32_t id : {kAttackEndsEvent, kUnitRemovedEvent, kUnitKilledEvent}) {
         listenFor(id);
     }
-    CombatTaskData attack(kAttackTask, mAttacker, mTarget, false, false);
+    CombatTaskData attack(kStartCombatTask, mAttacker, mTarget, false, false);
     mAttacker->sendTask(&attack);
     return true;
 }

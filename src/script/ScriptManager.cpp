@@ -191,9 +191,9 @@ void ScriptManager::fastForward() {
         callFunction(continuation);
     }
     if (!isInputBlocked()) {
-        dispatchMessageNow(kEnableSkipCutsceneButtonEvent);
-        dispatchMessageNow(kEnableEndTurnButtonEvent);
-        dispatchMessageNow(kEnableAllInteractionButtonsEvent);
+        dispatchMessageNow(kEnableMenuEvent);
+        dispatchMessageNow(kEnableEndTurnEvent);
+        dispatchMessageNow(kEnableZoomEvent);
     }
 }
 

@@ -245,7 +245,7 @@ void ScriptManager::detectMines(int32_t unitId) {
 
 void ScriptManager::attackUnitAOE(int32_t unitId, int32_t column, int32_t row) {
     if (Unit* unit = Unit::getUnitById(unitId)) {
-        CombatTaskData attack(kAttackTask, unit, nullptr, false, false, column, row);
+        CombatTaskData attack(kStartCombatTask, unit, nullptr, false, false, column, row);
         unit->sendTask(&attack);
     }
 }

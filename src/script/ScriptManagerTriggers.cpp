@@ -191,7 +191,7 @@ void ScriptManager::onGameEvent(Message* message) {
     }
     case kTileChosenEvent:
     case kTileDroppedEvent:
-    case kInteractionTileChosenEvent: {
+    case kSelectionWheelWantedEvent: {
         const int type = message->getId() == kTileChosenEvent   ? kTileSelectedTrigger
                          : message->getId() == kTileDroppedEvent ? kTileDeselectedTrigger
                                                                  : kInteractionTileSelectedTrigger;
@@ -311,10 +311,10 @@ void ScriptManager::onGameEvent(Message* message) {
     case kAfterSquadActsEvent:
         onAiMessage(message, 0);
         break;
-    case kDefendRetreatsEvent:
+    case kDefendRetreatEvent:
         onDefendMessage(message, kOrderDefendRetreatTrigger);
         break;
-    case kDefendSupportsEvent:
+    case kDefendSupportEvent:
         onDefendMessage(message, kOrderDefendSupportTrigger);
         break;
     case kSquadLostEvent:

@@ -5,6 +5,7 @@
 #include "src/level/CampaignData.h"
 #include "src/level/LevelData.h"
 #include "src/object/Context.h"
+#include "src/object/MessageAndTaskIds.h"
 #include "src/players/ActionRecorder.h"
 #include "src/players/Player.h"
 #include "src/profile/PlayerProfile.h"
@@ -23,7 +24,6 @@ namespace kestrelmoor {
 
 namespace {
 
-constexpr int32_t kLocalMultiplayerMode = 1;
 constexpr int32_t kGeneralRank = 6;
 constexpr int32_t kMissionCompleted = 3;
 
@@ -33,7 +33,7 @@ bool inCutsceneOrReplay() {
 
 // Nothing counts in local multiplayer, a cutscene or a replay.
 bool standardGate() {
-    return getGameContext()->getInt("game.mode") != kLocalMultiplayerMode && !inCutsceneOrReplay();
+    return getGameContext()->getInt("game.mode") != kLocalMultiplayer && !inCutsceneOrReplay();
 }
 
 bool humanOwned(const Unit* unit) {

@@ -4,12 +4,11 @@
 #include "src/level/LevelData.h"
 #include "src/level/UnitTemplate.h"
 #include "src/object/Context.h"
+#include "src/object/MessageAndTaskIds.h"
 
 namespace kestrelmoor {
 
 namespace {
-
-constexpr int32_t kOnlineMatch = 2;
 
 // One event: every builder puts exactly one entry into the parameter map.
 void send(const std::string& category, const std::string& action, const std::string& label) {
@@ -87,12 +86,9 @@ void trackSinglePlayerResult(bool won, bool surrendered, int32_t levelId, int32_
          std::to_string(band * 500) + " - " + std::to_string((band + sign) * 500 - sign));
 }
 
-
 void analyticsEnterView(const std::string& name) {
     mvutil::AnalyticsManager::sharedInstance()->enterView(name);
 }
-
-
 
 void trackPurchaseEvent(int32_t amount, uint32_t purchaseType, int32_t gameMode, int32_t templateId) {
     if (getGameContext()->getInt("game.tutorial") != 0) {
@@ -129,15 +125,5 @@ void trackSocialPageLikeReward() {
 }
 
 void trackStorePurchase(int32_t /*value*/, const std::string& /*eventName*/) {}
-
-
-
-
-
-
-
-
-
-
 
 } // namespace kestrelmoor

@@ -20,9 +20,6 @@ namespace kestrelmoor {
 
 namespace {
 
-constexpr int32_t kMobileLayer = 8;
-constexpr int32_t kLandedLayer = 10;
-constexpr int32_t kFlyingLayer = 12;
 constexpr int32_t kNoLandingDistance = 500;
 constexpr int32_t kLandingMarker = 38;
 
@@ -72,7 +69,7 @@ bool AirplaneComponent::init(GameObject* owner, int32_t priority, const char* na
 void AirplaneComponent::land() {
     mLanded = true;
     if (mOwnerUnit) {
-        mOwnerUnit->setLayer(kLandedLayer);
+        mOwnerUnit->setLayer(kLowAirLayer);
     }
 }
 
@@ -188,11 +185,11 @@ std::vector<AirplaneComponent::LandingSpot> AirplaneComponent::collectLandingSpo
             if (!candidate) {
                 continue;
             }
-            Unit* inAir = candidate->getUnitOnLayer(kLandedLayer);
+            Unit* inAir = candidate->getUnitOnLayer(kLowAirLayer);
             if (!inAir) {
                 inAir = candidate->getUnitOnLayer(kFlyingLayer);
             }
-            const bool empty = !inAir && !candidate->getUnitOnLayer(kMobileLayer);
+            const bool empty = !inAir && !candidate->getUnitOnLayer(kGroundLayer);
             if (strict ? empty : empty || inAir == mOwnerUnit) {
                 spots.push_back(LandingSpot{base, i, candidate});
             }

@@ -33,9 +33,6 @@ namespace kestrelmoor {
 namespace {
 
 constexpr int32_t kBuildTileMarker = 18;
-constexpr int32_t kGroundLayer = 8;
-constexpr int32_t kLandedLayer = 10;
-constexpr int32_t kDetectionMode = 11;
 // A built unit of this camouflage type starts hidden unless the enemy sees its tile.
 constexpr int32_t kBuiltCamouflageType = 1;
 constexpr float kFadeInSeconds = 0.5f;
@@ -194,7 +191,7 @@ void BuilderComponent::collectBuildTiles() {
     for (size_t i = 1; i + 1 < ring.size(); i += 2) {
         HexTile* tile = mMap->getTileAt(ring[i], ring[i + 1]);
         if (!tile || tile == base || tile->isOccupied() || tile->getUnitOnLayer(kGroundLayer) ||
-            tile->getUnitOnLayer(kLandedLayer) || UnitMine::isKnownMineOn(tile)) {
+            tile->getUnitOnLayer(kLowAirLayer) || UnitMine::isKnownMineOn(tile)) {
             continue;
         }
         mBuildTiles.emplace_back(tile);
@@ -270,7 +267,7 @@ void BuilderComponent::handleTask(TaskData* task) {
         break;
     case kButtonOffTask:
         hideMarkersAndStopWaiting();
-        if (task->getParam1() != kDetectionMode) {
+        if (task->getParam1() != kDetectMinesMode) {
             sendTask(mUnit, kMovementRangeTask, 1);
         }
         break;

@@ -46,8 +46,6 @@ namespace kestrelmoor {
 namespace {
 
 constexpr int32_t kCandidateMarker = 21;
-constexpr int32_t kFlyingLayer = 12;
-constexpr int32_t kMobileLayer = 8;
 constexpr int32_t kPlaneAnimationZ = 95;
 constexpr float kPlaneTimeScale = 0.6f;
 constexpr float kTakeOffFadeSeconds = 1.0f;
@@ -278,8 +276,8 @@ bool CarrierComponent::findUnloadTiles(bool countOnly) {
             HexTile* tile = getHexMap()->getTileAt(ring[i], ring[i + 1]);
             if (!tile || tile == start || tile->getUnitOnLayer(kFlyingLayer) ||
                 tile->getMovementCostOrBlocked(aircraft->getTemplateId()) < 0 ||
-                isCarrierOn(tile->getUnitOnLayer(kMobileLayer)) ||
-                isCarrierOn(tile->getFootprintUnitOnLayer(kMobileLayer))) {
+                isCarrierOn(tile->getUnitOnLayer(kGroundLayer)) ||
+                isCarrierOn(tile->getFootprintUnitOnLayer(kGroundLayer))) {
                 continue;
             }
             found = true;

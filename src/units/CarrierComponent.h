@@ -2,6 +2,7 @@
 
 #include "gannet/base/GNRetained.h"
 #include "service/graphics/GNSpineSkeletonNode.h"
+#include "src/object/MessageAndTaskIds.h"
 #include "src/units/UnitTransporter.h"
 
 #include <cstdint>
@@ -23,8 +24,8 @@ class CarrierWheel;
 // and resupplied from the carrier's load one step at a time. Main thread only.
 class CarrierComponent : public UnitTransporter {
 public:
-    static constexpr int32_t kUnboardMode = 51;
-    static constexpr int32_t kRestockMode = 50;
+    static constexpr int32_t kUnboardMode = ::kestrelmoor::kLaunchMode;
+    static constexpr int32_t kRestockMode = ::kestrelmoor::kRestockMode;
     static constexpr int32_t kTakeOffTrack = 654;
     static constexpr int32_t kLandingTrack = 456;
 

@@ -45,14 +45,10 @@ namespace kestrelmoor {
 
 namespace {
 
-constexpr int32_t kMobileLayer = 8;
-constexpr int32_t kLandedLayer = 10;
 constexpr int32_t kSpawnMarker = 21;
 constexpr int32_t kChosenSpawnMarker = 38;
 constexpr int32_t kReinforcementMarker = 47;
 constexpr int32_t kValuesChangedTask = 22;
-constexpr int32_t kSinglePlayer = 0;
-constexpr int32_t kLocalMultiplayer = 1;
 // How far from a harbour the sea may begin.
 constexpr int32_t kShipSearchRings = 5;
 constexpr float kBoughtUnitDelay = 0.1f;
@@ -96,8 +92,8 @@ bool hasMovementRecord(const Unit* unit) {
 
 // A surface unit (or a landed aircraft) stands on the tile or covers it.
 bool holdsSurfaceUnit(const HexTile* tile) {
-    return tile->getUnitOnLayer(kMobileLayer) || tile->getUnitOnLayer(kLandedLayer) ||
-           tile->getFootprintUnitOnLayer(kMobileLayer) || tile->getFootprintUnitOnLayer(kLandedLayer);
+    return tile->getUnitOnLayer(kGroundLayer) || tile->getUnitOnLayer(kLowAirLayer) ||
+           tile->getFootprintUnitOnLayer(kGroundLayer) || tile->getFootprintUnitOnLayer(kLowAirLayer);
 }
 
 GameScene* battleScene() {
@@ -616,10 +612,10 @@ void DealerComponent::collectAircraftTiles() {
     }
     const bool ship = mUnit->getShipComponent() != nullptr;
     for (HexTile* tile : candidates) {
-        if (!tile || tile->getUnitOnLayer(kMobileLayer) || tile->getUnitOnLayer(kLandedLayer)) {
+        if (!tile || tile->getUnitOnLayer(kGroundLayer) || tile->getUnitOnLayer(kLowAirLayer)) {
             continue;
         }
-        if (!ship && tile->getFootprintUnitOnLayer(kMobileLayer)) {
+        if (!ship && tile->getFootprintUnitOnLayer(kGroundLayer)) {
             continue;
         }
         mSpawnTiles.emplace_back(tile);

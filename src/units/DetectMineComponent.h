@@ -2,6 +2,7 @@
 
 #include "gannet/base/GNRetained.h"
 #include "src/audio/TrackedSound.h"
+#include "src/object/MessageAndTaskIds.h"
 #include "src/units/UnitButtonComponent.h"
 
 #include <cstdint>
@@ -20,7 +21,7 @@ class Unit;
 // as "detectMine". Main thread only.
 class DetectMineComponent : public UnitButtonComponent {
 public:
-    static constexpr int32_t kMode = 11;
+    static constexpr int32_t kMode = ::kestrelmoor::kDetectMinesMode;
 
     DetectMineComponent();
     ~DetectMineComponent() override;

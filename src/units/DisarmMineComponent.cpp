@@ -37,7 +37,6 @@ namespace kestrelmoor {
 
 namespace {
 
-constexpr int32_t kLocalMultiplayer = 1;
 constexpr int32_t kChosenMarker = 11;
 
 const DisarmMineRecord* recordOf(const Unit* unit) {

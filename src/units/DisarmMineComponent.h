@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gannet/base/GNRetained.h"
+#include "src/object/MessageAndTaskIds.h"
 #include "src/units/UnitButtonComponent.h"
 
 #include <cstdint>
@@ -18,7 +19,7 @@ class Unit;
 // "disarmMine". Main thread only.
 class DisarmMineComponent : public UnitButtonComponent {
 public:
-    static constexpr int32_t kMode = 12;
+    static constexpr int32_t kMode = ::kestrelmoor::kDisarmMineMode;
 
     DisarmMineComponent();
     ~DisarmMineComponent() override;

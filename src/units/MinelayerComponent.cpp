@@ -33,10 +33,6 @@ namespace kestrelmoor {
 namespace {
 
 constexpr int32_t kCandidateMarker = 43;
-constexpr int32_t kGroundLayer = 8;
-constexpr int32_t kLandedLayer = 10;
-constexpr int32_t kSubmergedLayer = 6;
-constexpr int32_t kDetectionMode = 11;
 
 const MinelayerRecord* minelayerRecordOf(const Unit* unit) {
     const UnitTemplate* type = unit ? unit->getTemplate() : nullptr;
@@ -162,7 +158,7 @@ void MinelayerComponent::findCandidates() {
             continue;
         }
         Unit* ground = firstOnLayer(tile, kGroundLayer);
-        Unit* landed = firstOnLayer(tile, kLandedLayer);
+        Unit* landed = firstOnLayer(tile, kLowAirLayer);
         bool blocked = (ground && !ground->isDead()) || (landed && !landed->isDead());
         Unit* mine = tile->getMine();
         UnitMine* mineComponent = mine ? mine->getMineComponent() : nullptr;
@@ -295,7 +291,7 @@ void MinelayerComponent::handleTask(TaskData* task) {
     case kButtonOffTask:
         mTargeting = false;
         clearCandidates();
-        if (task->getParam1() != kDetectionMode) {
+        if (task->getParam1() != kDetectMinesMode) {
             sendTask(mUnit, kMovementRangeTask, 1, 0);
         }
         break;

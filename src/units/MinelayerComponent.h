@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gannet/base/GNRetained.h"
+#include "src/object/MessageAndTaskIds.h"
 #include "src/units/UnitButtonComponent.h"
 
 #include <cstdint>
@@ -18,7 +19,7 @@ class Unit;
 // The factory adds it as "minelayer". Main thread only.
 class MinelayerComponent : public UnitButtonComponent {
 public:
-    static constexpr int32_t kMode = 10;
+    static constexpr int32_t kMode = ::kestrelmoor::kLayMinesMode;
     // The most own mines a player may have on the map.
     static constexpr int32_t kMineLimit = 20;
 

@@ -4,6 +4,7 @@
 #include "src/audio/TrackedSound.h"
 #include "src/object/Component.h"
 #include "src/object/IGameEventReceiver.h"
+#include "src/object/MessageAndTaskIds.h"
 
 #include <cstdint>
 #include <map>
@@ -23,7 +24,7 @@ class Unit;
 // whose tiles stay marked for some of the owner's turns. The factory adds it as "sonar". Main thread only.
 class SonarComponent : public Component, public IGameEventReceiver {
 public:
-    static constexpr int32_t kMode = 8;
+    static constexpr int32_t kMode = ::kestrelmoor::kSonarMode;
 
     ~SonarComponent() override;
 

@@ -19,7 +19,6 @@ namespace kestrelmoor {
 
 namespace {
 
-constexpr int32_t kSubmergedLayer = 6;
 constexpr int32_t kHighlightLayer = 11;
 
 const int32_t kMessages[] = {kMoveStepEvent, kTurnedEvent,       kCamouflageEndedEvent, kTurnBeginsEvent,

@@ -8,6 +8,7 @@
 #include "src/level/UnitTemplate.h"
 #include "src/menus/MenuButtonToggleSprite.h"
 #include "src/object/Context.h"
+#include "src/object/MessageAndTaskIds.h"
 #include "src/units/AirplaneComponent.h"
 #include "src/units/Unit.h"
 
@@ -16,8 +17,6 @@
 namespace kestrelmoor {
 
 namespace {
-
-constexpr int32_t kSupplyMode = 5;
 
 bool serves(const SupplyRecord& record, int32_t templateId) {
     const std::vector<int>& ids = record.suppliedTemplateIds;

@@ -44,7 +44,6 @@ namespace {
 
 constexpr int32_t kTransformMarker = 48;
 constexpr int32_t kChosenMarker = 13;
-constexpr int32_t kDetectionMode = 11;
 constexpr float kFadeInSeconds = 0.5f;
 constexpr float kGoldPotShare = 0.9f;
 const gannet::gnColor3B kGreyedOut = {100, 100, 100};
@@ -376,7 +375,7 @@ void TransformComponent::handleTask(TaskData* task) {
     case kButtonOffTask:
         clearMarks();
         cancelTarget();
-        if (task->getParam1() != kDetectionMode && mUnit->isSelected()) {
+        if (task->getParam1() != kDetectMinesMode && mUnit->isSelected()) {
             sendTask(mUnit, kMovementRangeTask, 1, 0);
         }
         break;

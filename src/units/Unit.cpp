@@ -53,9 +53,6 @@ std::map<int32_t, Unit*>& registry() {
 
 int32_t unitIdCounter = 0;
 
-// A static unit's layers while fog, a script or a transport hides it, and while it is shown.
-constexpr int32_t kHiddenStaticLayer = 2;
-constexpr int32_t kShownStaticLayer = 8;
 // The main node's fades, so that a later change cuts an unfinished one.
 constexpr int kFadeOutTag = 1;
 constexpr int kFadeInTag = 2;
@@ -1154,7 +1151,7 @@ void Unit::applyHiddenState(float fadeSeconds) {
     }
     if (isStatic() && !mHiddenByCamouflage && !mHiddenAsMine) {
         // Buildings stay drawn below the fog.
-        moveToLayer(kHiddenStaticLayer);
+        moveToLayer(kStaticLayer);
     } else {
         fadeOut(fadeSeconds);
     }
@@ -1173,7 +1170,7 @@ void Unit::applyVisibleState(float fadeSeconds) {
     fadeIn(255, fadeSeconds);
     sendFadeTask(kBecameVisibleTask, fadeSeconds);
     if (isStatic()) {
-        moveToLayer(kShownStaticLayer);
+        moveToLayer(kGroundLayer);
     }
     if (HexTile* tile = getTile()) {
         tile->showOccupiedSprite();

@@ -38,8 +38,6 @@ namespace kestrelmoor {
 namespace {
 
 constexpr int32_t kStepActionTag = 3;
-constexpr int32_t kFlyingLayer = 12;
-constexpr int32_t kCamouflageMode = 1;
 constexpr float kFadeSeconds = 0.3f;
 
 const int32_t kSubscribedTasks[] = {kFinishNowTask, kCamouflageTask, kRevealTask, kWriteSaveDataTask,
@@ -48,8 +46,6 @@ const int32_t kSubscribedTasks[] = {kFinishNowTask, kCamouflageTask, kRevealTask
 const int32_t kMessages[] = {kUnitPlacedEvent,  kUnitsPlacedEvent, kUnloadingEndsEvent, kLoadingEndsEvent,
                              kCaptureEndsEvent, kMoveStepEvent,    kTurnEndedEvent,     kGameStartedEvent,
                              kTurnedEvent,      kTurnBeginsEvent};
-
-constexpr int32_t kSilentRunMode = 9;
 
 InteractionButton::Shared camouflageButton;
 InteractionButton::Shared silentRunButton;

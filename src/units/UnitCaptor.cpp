@@ -36,10 +36,7 @@ namespace kestrelmoor {
 namespace {
 
 constexpr int32_t kStepTag = 3;
-constexpr int32_t kAttackMode = 3;
 constexpr int32_t kValuesChangedTask = 22;
-constexpr int32_t kSinglePlayer = 0;
-constexpr int32_t kOnlineMatch = 2;
 
 const int32_t kSubscribedTasks[] = {kFinishNowTask,  kCaptureTask,     kUnitTappedTask, kCombatOverTask,
                                     kMoveEndedTask,  kMoveStartedTask, kSelectedTask,   kUnselectedTask,

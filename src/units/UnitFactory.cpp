@@ -72,13 +72,8 @@ namespace kestrelmoor {
 
 namespace {
 
-constexpr int32_t kStaticLayer = 2;
-constexpr int32_t kMineLayer = 5;
 // The first attack record's type of an aircraft that attacks by flying over its target.
 constexpr int32_t kBombingRun = 2;
-constexpr int32_t kMobileLayer = 8;
-constexpr int32_t kLandedLayer = 10;
-constexpr int32_t kFlyingLayer = 12;
 // The unit node's tilt on the map.
 constexpr float kUnitAngle = -10.0f;
 
@@ -211,7 +206,7 @@ Unit* UnitFactory::buildBaseUnit(int32_t templateId, const UnitPlacement* placem
     attachNew<CalculateSightRange>(unit, -1, nullptr);
     attachNew<UnitSupplyable>(unit, 0, "supplyable");
     if (movement) {
-        unit->setLayer(kMobileLayer);
+        unit->setLayer(kGroundLayer);
         attachNew<UnitMovement>(unit, 0, "move");
     } else {
         unit->setLayer(kStaticLayer);
@@ -358,7 +353,7 @@ Unit* UnitFactory::createUnit(int32_t unitId, int32_t templateId, int32_t player
                 airplane->takeOff();
             }
         } else {
-            unit->setLayer(landed ? kLandedLayer : kFlyingLayer);
+            unit->setLayer(landed ? kLowAirLayer : kFlyingLayer);
         }
         if (animation) {
             animation->setLandedImmediately(landed);

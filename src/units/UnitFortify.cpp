@@ -26,7 +26,6 @@ namespace kestrelmoor {
 namespace {
 
 constexpr int32_t kStepActionTag = 3;
-constexpr int32_t kFortifyMode = 0;
 
 const int32_t kSubscribedTasks[] = {kFinishNowTask,   kFortifyNowTask,    kUnfortifyNowTask, kFortifyTask,
                                     kUnfortifyTask,   kMoveStartedTask,   kFortifyDoneTask,  kUnfortifyDoneTask,

@@ -25,7 +25,6 @@ namespace kestrelmoor {
 
 namespace {
 
-constexpr int32_t kMineLayer = 5;
 constexpr float kFadeSeconds = 0.3f;
 // The outline an enemy's revealed mine gets (red in the lowest byte).
 constexpr uint32_t kRevealedColour = 0x7588FF;

@@ -46,11 +46,7 @@ namespace kestrelmoor {
 namespace {
 
 constexpr int32_t kStepActionTag = 3;
-constexpr int32_t kAircraftLayer = 12;
-constexpr int32_t kSubmergedLayer = 6;
 constexpr int32_t kRangeMarker = 1;
-constexpr int32_t kRotateMode = 4;
-constexpr int32_t kGroundLayer = 8;
 // The aircraft's range: tiles near the end of its reach, beyond it, and landing spots.
 constexpr int32_t kReachEndMarker = 36;
 constexpr int32_t kOutOfReachMarker = 37;
@@ -388,7 +384,7 @@ bool UnitMovement::canStartMove() {
         (mUnit->getActionPoints() < 1 || (mUnit->usesFuel() && mUnit->getFuel() <= 0))) {
         return false;
     }
-    const int32_t layer = isAircraft(mUnit) ? kAircraftLayer : mUnit->getLayer();
+    const int32_t layer = isAircraft(mUnit) ? kFlyingLayer : mUnit->getLayer();
     const std::vector<HexTile*> remaining = path->getRemainingTiles();
     const bool anyFree = std::any_of(remaining.begin(), remaining.end(),
                                      [layer](const HexTile* tile) { return !tile->getUnitOnLayer(layer); });
@@ -648,7 +644,7 @@ void UnitMovement::decideStop(HexTile* next) {
         return;
     }
     if (next->isOccupied() || next->getFootprintUnit()) {
-        const int32_t layer = isAircraft(mUnit) ? kAircraftLayer : mUnit->getLayer();
+        const int32_t layer = isAircraft(mUnit) ? kFlyingLayer : mUnit->getLayer();
         Unit* standing = next->getUnitOnLayer(layer);
         if (belongsToAnotherPlayer(mUnit, standing) &&
             (standing->isInvisible() || (!isAircraft(mUnit) && !isAircraft(standing)))) {

@@ -35,7 +35,6 @@ namespace kestrelmoor {
 
 namespace {
 
-constexpr int32_t kRotateMode = 4;
 constexpr float kFadeSeconds = 0.15f;
 constexpr int32_t kFootprintOptionMarker = 7;
 constexpr int32_t kPreviewMarker = 8;
@@ -95,7 +94,6 @@ UnitRotation::~UnitRotation() {
         mRotationNode->setEventListener(nullptr);
     }
 }
-
 
 int32_t UnitRotation::getShortestSteps(int32_t from, int32_t to) {
     int32_t forward = 3;

@@ -34,9 +34,6 @@ namespace kestrelmoor {
 namespace {
 
 constexpr int32_t kStepTag = 3;
-constexpr int32_t kSupplyMode = 5;
-constexpr int32_t kSubmergedLayer = 6;
-constexpr int32_t kGroundLayer = 8;
 constexpr int32_t kValuesChangedTask = 22;
 
 const int32_t kSubscribedTasks[] = {kFinishNowTask,   kSupplyTask,     kUnitTappedTask, kMoveEndedTask,

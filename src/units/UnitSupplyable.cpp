@@ -28,8 +28,6 @@ namespace kestrelmoor {
 
 namespace {
 
-constexpr int32_t kSingleMode = 6;
-constexpr int32_t kFullMode = 7;
 constexpr int32_t kFirstDroppingSprite = 3;
 constexpr int32_t kLastSprite = UnitSupplyable::kSpriteCount - 1;
 constexpr float kSpriteAngle = -10.0f;
@@ -60,7 +58,7 @@ MenuButtonToggleSprite* buildResupplyButton(int32_t mode) {
     look.activeFrame = "iconStockActive";
     look.silent = true;
     look.badge = InteractionButton::Badge::Gold;
-    const bool full = mode == kFullMode;
+    const bool full = mode == kFullResupplyMode;
     return InteractionButton::create(look, [full](MenuButton* sender) {
         InteractionButtonHandler* handler = InteractionButtonHandler::sharedInstance();
         full ? handler->onFullResupplyButton(sender) : handler->onResupplyStepButton(sender);
@@ -104,7 +102,7 @@ void UnitSupplyable::enable() {
     if (mActive || !mUnit) {
         return;
     }
-    for (const int32_t taskId : {kFinishNowTask, kSupplySoundTask, kResuppliedTask}) {
+    for (const int32_t taskId : {kFinishNowTask, kResupplySoundTask, kResuppliedTask}) {
         mUnit->subscribeTask(taskId, this);
     }
     createInteractionButton();
@@ -144,11 +142,11 @@ void UnitSupplyable::releaseButtons() {
 
 void UnitSupplyable::createInteractionButton() {
     if (!mSingleButton) {
-        mSingleButton = buildResupplyButton(kSingleMode);
+        mSingleButton = buildResupplyButton(kSingleResupplyMode);
         mSinglePriceLabel = priceLabelOf(mSingleButton.get());
     }
     if (!mFullButton) {
-        mFullButton = buildResupplyButton(kFullMode);
+        mFullButton = buildResupplyButton(kFullResupplyMode);
         mFullPriceLabel = priceLabelOf(mFullButton.get());
     }
 }
@@ -214,7 +212,7 @@ void UnitSupplyable::handleTask(TaskData* task) {
     case kFinishNowTask:
         stopSupplyAnimation();
         break;
-    case kSupplySoundTask:
+    case kResupplySoundTask:
         playSupplySound();
         break;
     default:

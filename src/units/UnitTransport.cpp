@@ -38,9 +38,6 @@ namespace {
 
 constexpr int32_t kStepTag = 3;
 constexpr int32_t kUnloadMarker = 22;
-constexpr int32_t kLoadingMode = 2;
-constexpr int32_t kFirstPlaceMode = 13;
-constexpr int32_t kLastPlaceMode = 17;
 
 const int32_t kSubscribedTasks[] = {
     kFinishNowTask,     kTurnBeginsTask,   kLoadTask,       kUnloadTask,         kTransportChangedTask,
@@ -239,13 +236,13 @@ void UnitTransport::handleTask(TaskData* task) {
         const int32_t mode = task->getParam1();
         if (mode == kLoadingMode) {
             setInLoadingMode(true);
-        } else if (mode != 0 && mode != 1 && (mode < kFirstPlaceMode || mode > kLastPlaceMode)) {
+        } else if (mode != 0 && mode != 1 && (mode < kFirstUnloadMode || mode > kLastUnloadMode)) {
             clearSelection();
         }
         break;
     }
     case kButtonOffTask:
-        if (task->getParam1() >= kFirstPlaceMode) {
+        if (task->getParam1() >= kFirstUnloadMode) {
             setInLoadingMode(false);
             UnitMessage message(kPlaceModeOffEvent, task->getParam1(), 0, mOwnerUnit);
             dispatchNow(&message);

@@ -30,8 +30,6 @@ namespace kestrelmoor {
 namespace {
 
 constexpr int32_t kValuesChangedTask = 22;
-constexpr int32_t kLoadingMode = 2;
-constexpr int32_t kAttackMode = 3;
 constexpr int32_t kBoardedEvent = 109;
 constexpr int32_t kLeftEvent = 108;
 constexpr float kGlideShare = 0.3f;

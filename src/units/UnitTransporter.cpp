@@ -37,10 +37,6 @@ namespace {
 
 constexpr int32_t kCandidateMarker = 21;
 constexpr int32_t kChosenMarker = 22;
-constexpr int32_t kLoadingMode = 2;
-constexpr int32_t kAttackMode = 3;
-constexpr int32_t kFirstPlaceMode = 13;
-constexpr int32_t kLastPlaceMode = 17;
 constexpr int32_t kButtonTaskFlag = 21;
 constexpr int32_t kFadeOutTag = 1;
 constexpr int32_t kFadeInTag = 2;
@@ -118,9 +114,9 @@ std::vector<MenuButtonToggleSprite*> UnitTransporter::getPlaceButtons() const {
 
 void UnitTransporter::createPlaceButtons() {
     const int32_t capacity = mOwnerUnit->getTransportComponent()->getCapacity();
-    for (int32_t i = 0; i < capacity && kFirstPlaceMode + i <= kLastPlaceMode; ++i) {
+    for (int32_t i = 0; i < capacity && kFirstUnloadMode + i <= kLastUnloadMode; ++i) {
         InteractionButton::Look look;
-        look.tag = kFirstPlaceMode + i;
+        look.tag = kFirstUnloadMode + i;
         MenuButtonToggleSprite* button =
             InteractionButton::create(look, [this](MenuButton* sender) { onPlaceButtonToggled(sender); });
         if (button) {
@@ -359,14 +355,14 @@ void UnitTransporter::handleTask(TaskData* task) {
         if (mode == kLoadingMode) {
             gannet::GNDirector::sharedDirector()->getScheduler()->scheduleSelector(
                 gannet::gnScheduleSelector(&UnitTransporter::onLoadableUnitsFrame), this, 0.0f, false);
-        } else if (mode >= kFirstPlaceMode && mode <= kLastPlaceMode) {
+        } else if (mode >= kFirstUnloadMode && mode <= kLastUnloadMode) {
             // Another place button still on would end this place mode when it goes off: it goes first.
             if (!mOwnerUnit->isCarrier()) {
                 InteractionButtonHandler::sharedInstance()->untoggleOthers(mode);
             }
             clearSelection();
             mPlacing = true;
-            mPlaceIndex = mode - kFirstPlaceMode;
+            mPlaceIndex = mode - kFirstUnloadMode;
             if (!mOwnerUnit->getTransportComponent()->getLoadedUnits().empty()) {
                 gannet::GNDirector::sharedDirector()->getScheduler()->scheduleSelector(
                     gannet::gnScheduleSelector(&UnitTransporter::onUnloadTilesFrame), this, 0.0f, false);
@@ -376,9 +372,9 @@ void UnitTransporter::handleTask(TaskData* task) {
     }
     case 112: {
         const int32_t mode = task->getParam1();
-        if (mode != kLoadingMode && (mode < kFirstPlaceMode || mode > kLastPlaceMode)) {
+        if (mode != kLoadingMode && (mode < kFirstUnloadMode || mode > kLastUnloadMode)) {
             findLoadableUnits(true, false);
-        } else if (mode == mPlaceIndex + kFirstPlaceMode) {
+        } else if (mode == mPlaceIndex + kFirstUnloadMode) {
             mPlacing = false;
             clearSelection();
             findLoadableUnits(false, false);

@@ -155,12 +155,12 @@ TEST_F(AttackOrderTest, AUnitFortifiesFirstOnlyWhenTheTargetCanHitBack) {
         TestUnit* tank = armedUnit(kAiTank, enemy, 4, 4);
         TestUnit* target = armedUnit(test.targetType, me, 5, 4);
         kmtest::UnitEventLog log({});
-        log.watch(tank, {kestrelmoor::kFortifyTask, kestrelmoor::kAttackTask});
+        log.watch(tank, {kestrelmoor::kFortifyTask, kestrelmoor::kStartCombatTask});
         AttackOrder* order = squadOrder({tank}, tile(5, 4), 1);
         order->prepareStep();
         order->execute(tank);
         EXPECT_EQ(log.count('T', kestrelmoor::kFortifyTask), test.fortified);
-        ASSERT_EQ(log.count('T', kestrelmoor::kAttackTask), 1u);
+        ASSERT_EQ(log.count('T', kestrelmoor::kStartCombatTask), 1u);
         if (test.fortified) {
             EXPECT_EQ(log.entries.front().id, kestrelmoor::kFortifyTask) << "before the attack";
         }

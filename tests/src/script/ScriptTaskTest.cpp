@@ -224,7 +224,7 @@ TEST_F(ScriptTaskTest, TasksRefuseUnitsThatCannotActAndSendThemNothing) {
     startBattle();
     kmtest::ComponentTaskLog* log =
         kmtest::ComponentTaskLog::addTo(unit(1), {kCaptureTask, kSupplyTask, kLoadTask, kUnloadTask,
-                                                  kSonarTask, kTransformTask, kAttackTask});
+                                                  kSonarTask, kTransformTask, kStartCombatTask});
     const struct {
         const char* name;
         std::function<void()> launch;
@@ -486,7 +486,7 @@ TEST_F(ScriptTaskTest, EveryTaskFunctionChecksItsArgumentsUpToItsEnd) {
 TEST_F(ScriptTaskTest, OneStepOrdersReachTheUnitAsTasks) {
     startBattle();
     const gannet::GNRetained<kmtest::ComponentTaskLog> log(kmtest::ComponentTaskLog::addTo(
-        unit(2), {kCamouflageTask, kTurnTask, kFinishNowTask, kFortifyTask, kDetectMinesTask, kAttackTask}));
+        unit(2), {kCamouflageTask, kTurnTask, kFinishNowTask, kFortifyTask, kDetectMinesTask, kStartCombatTask}));
     const struct {
         const char* call;
         std::vector<int32_t> ids;
@@ -494,7 +494,7 @@ TEST_F(ScriptTaskTest, OneStepOrdersReachTheUnitAsTasks) {
     } cases[] = {
         {"camouflageUnit(2)", {kCamouflageTask}, 1, 0},  {"rotateUnit(2, 4.9)", {kTurnTask}, 0, 4},
         {"fortifyUnit(2)", {kFortifyTask}, 0, 0},        {"detectMines(2)", {}, 0, 0},
-        {"attackUnitAOE(2, 5, 3)", {kAttackTask}, 5, 3}, {"camouflageUnit(99)", {}, 0, 0},
+        {"attackUnitAOE(2, 5, 3)", {kStartCombatTask}, 5, 3}, {"camouflageUnit(99)", {}, 0, 0},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.call);

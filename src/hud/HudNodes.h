@@ -1,0 +1,36 @@
+#pragma once
+
+// Small helpers of the battle HUD's panels: the window, frames and sprites by name, the label scale, the
+// slide of a panel and widths. Main thread only.
+
+#include "gannet/base/GNGeometry.h"
+
+#include <cstdint>
+#include <string>
+
+namespace gannet {
+class GNActionInterval;
+class GNNode;
+class GNSprite;
+class GNSpriteFrame;
+} // namespace gannet
+
+namespace kestrelmoor::hud_nodes {
+
+// The battle's game mode from the game context.
+int32_t gameMode();
+gannet::GNSize windowSize();
+// Null when the frame is not loaded.
+gannet::GNSpriteFrame* frameNamed(const std::string& name);
+// Missing frames make an empty sprite, so that a battle without the sheet still has every node.
+gannet::GNSprite* spriteOf(const char* name);
+// The factor labels are rendered at and scaled down by.
+float textScale();
+// Sine ease out.
+gannet::GNActionInterval* slideTo(float seconds, const gannet::GNPoint& position);
+// 0 without a node.
+float scaledWidth(gannet::GNNode* node);
+// The frame's width stretched to the given width.
+void stretchTo(gannet::GNSprite* sprite, float width);
+
+} // namespace kestrelmoor::hud_nodes
