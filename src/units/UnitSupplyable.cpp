@@ -79,12 +79,7 @@ UnitSupplyable::~UnitSupplyable() {
 }
 
 bool UnitSupplyable::init(GameObject* owner, int32_t priority, const char* name, int32_t id) {
-    if (!Component::init(owner, priority, name, id)) {
-        return false;
-    }
-    mMap = HexMap::currentMap;
-    mUnit = dynamic_cast<Unit*>(owner);
-    if (!mUnit) {
+    if (!UnitAbilityComponent::init(owner, priority, name, id)) {
         return false;
     }
     // Without the frame (a battle without the effect sheet) there are no crates to show.
@@ -96,28 +91,9 @@ bool UnitSupplyable::init(GameObject* owner, int32_t priority, const char* name,
             sprite->setRotation(kSpriteAngle);
         }
     }
+    setAbilityTasks({kFinishNowTask, kSupplySoundTask, kResuppliedTask});
     enable();
     return true;
-}
-
-void UnitSupplyable::enable() {
-    if (mActive || !mUnit) {
-        return;
-    }
-    for (const int32_t taskId : {kFinishNowTask, kSupplySoundTask, kResuppliedTask}) {
-        mUnit->subscribeTask(taskId, this);
-    }
-    createInteractionButton();
-    Component::enable();
-}
-
-void UnitSupplyable::disable() {
-    if (!mActive || !mUnit) {
-        return;
-    }
-    mUnit->removeTaskHandler(this);
-    releaseButtons();
-    Component::disable();
 }
 
 void UnitSupplyable::cleanup() {
@@ -142,7 +118,7 @@ void UnitSupplyable::releaseButtons() {
     mFullPriceLabel.reset();
 }
 
-void UnitSupplyable::createInteractionButton() {
+void UnitSupplyable::createButtons() {
     if (!mSingleButton) {
         mSingleButton = buildResupplyButton(kSingleMode);
         mSinglePriceLabel = priceLabelOf(mSingleButton.get());
