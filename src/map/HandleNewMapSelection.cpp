@@ -7,14 +7,12 @@
 #include "src/map/Path.h"
 #include "src/object/Context.h"
 #include "src/object/GameEventDispatcher.h"
+#include "src/object/ITapOffer.h"
 #include "src/object/Integer.h"
 #include "src/object/Message.h"
 #include "src/object/MessageAndTaskIds.h"
 #include "src/object/TaskData.h"
 #include "src/players/Player.h"
-#include "src/units/DisarmMineComponent.h"
-#include "src/units/MinelayerComponent.h"
-#include "src/units/TransportComponent.h"
 #include "src/units/Unit.h"
 
 namespace kestrelmoor {
@@ -42,6 +40,17 @@ bool areaAttackReaches(const Unit* unit, const HexTile* tile) {
     const AttackHandlerComponent* handler = unit->getAttackHandler();
     return attack && attack->isAreaAttack() && handler && handler->getAttacksLeft() >= 1 &&
            attack->isTileInRange(tile);
+}
+
+// Whether one of the owner's components takes a unit of the template aboard.
+bool takesAboard(const Unit* owner, int32_t templateId) {
+    for (Component* component : owner->getComponents()) {
+        if (const auto* offer = dynamic_cast<const ITapOffer*>(component);
+            offer && offer->takesAboard(templateId)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 bool isAttackSelecting(const Unit* unit) {
@@ -185,16 +194,12 @@ void HandleNewMapSelection::clearSelection() {
     reset();
 }
 
-bool HandleNewMapSelection::passesTapToMineComponent() {
-    if (DisarmMineComponent* disarmer = mUnit->getDisarmMineComponent(); disarmer && !disarmer->acceptsNextTap()) {
-        reset();
-        disarmer->resetNextTap();
-        return true;
-    }
-    if (MinelayerComponent* layer = mUnit->getMinelayerComponent(); layer && !layer->acceptsNextTap()) {
-        reset();
-        layer->resetNextTap();
-        return true;
+bool HandleNewMapSelection::passesTapToOffer() {
+    for (Component* component : mUnit->getComponents()) {
+        if (auto* offer = dynamic_cast<ITapOffer*>(component); offer && offer->letsTapGoBy()) {
+            reset();
+            return true;
+        }
     }
     return false;
 }
@@ -206,7 +211,7 @@ void HandleNewMapSelection::tapped(int32_t column, int32_t row) {
         return;
     }
     updateLastTile(column, row);
-    if (mUnit->getContext()->getObject("selection.handled") || passesTapToMineComponent()) {
+    if (mUnit->getContext()->getObject("selection.handled") || passesTapToOffer()) {
         return;
     }
     HexTile* tile = mMap ? mMap->getTileAt(column, row) : nullptr;
@@ -230,7 +235,6 @@ void HandleNewMapSelection::tapped(int32_t column, int32_t row) {
         if (!boardable) {
             boardable = tile->getUnitOnLayer(kGroundLayer);
         }
-        const TransportComponent* transport = boardable ? boardable->getTransportComponent() : nullptr;
         if (tile->hasRotationArrows()) {
             if (!areaAttackReaches(mUnit, tile)) {
                 sendToUnit(kCancelInteractionTask);
@@ -242,7 +246,7 @@ void HandleNewMapSelection::tapped(int32_t column, int32_t row) {
             if (mPendingSteps != 0) {
                 sendToUnit(kRotationPreviewTask, mPendingSteps);
             }
-        } else if (transport && transport->canTransport(mUnit->getTemplateId()) &&
+        } else if (boardable && takesAboard(boardable, mUnit->getTemplateId()) &&
                    boardable->getPlayer() == mUnit->getPlayer() && !boardable->isInvisible()) {
             mUnit->getContext()->setObject("game.clicked.tile", tile);
             TaskData select(kDeselectTask, 0, 0);

@@ -46,8 +46,9 @@ public:
 private:
     void reset();
     void tapped(int32_t column, int32_t row);
-    // Step 4 of a tap: a mine component that acted on this tap itself is let go by once.
-    bool passesTapToMineComponent();
+    // Step 4 of a tap: a component of the unit that acted on this tap itself lets it go by once; the
+    // components are asked in the unit's order.
+    bool passesTapToOffer();
     void dispatchTileMessage(int32_t messageId, int32_t column, int32_t row);
     void dispatchReleasedTile();
     void sendToUnit(int32_t taskId, int32_t param1 = 0, int32_t param2 = 0);

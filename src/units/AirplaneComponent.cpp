@@ -47,18 +47,11 @@ std::vector<HexTile*> landingTilesOf(Unit* base, HexMap* map) {
 AirplaneComponent::~AirplaneComponent() = default;
 
 bool AirplaneComponent::init(GameObject* owner, int32_t priority, const char* name, int32_t /*id*/) {
-    if (!Component::init(owner, priority, name, 0)) {
+    if (!UnitAbilityComponent::init(owner, priority, name, 0)) {
         return false;
     }
-    mHexMap = HexMap::currentMap;
-    mOwnerUnit = dynamic_cast<Unit*>(owner);
-    if (!mOwnerUnit) {
-        return false;
-    }
-    for (const int32_t taskId : kSubscribedTasks) {
-        mOwnerUnit->subscribeTask(taskId, this);
-    }
-    const UnitTemplate* unitTemplate = UnitTemplate::getById(mOwnerUnit->getTemplateId());
+    keepTasks(kSubscribedTasks);
+    const UnitTemplate* unitTemplate = UnitTemplate::getById(mUnit->getTemplateId());
     mMaxPlaneTurns = unitTemplate && !unitTemplate->movements.empty() ? unitTemplate->movements.front().maxFuel : 0;
     if (unitTemplate && !unitTemplate->airplanes.empty()) {
         mLandedUnitCategory = unitTemplate->airplanes.front().landedUnitCategory;
@@ -68,36 +61,36 @@ bool AirplaneComponent::init(GameObject* owner, int32_t priority, const char* na
 
 void AirplaneComponent::land() {
     mLanded = true;
-    if (mOwnerUnit) {
-        mOwnerUnit->setLayer(kLowAirLayer);
+    if (mUnit) {
+        mUnit->setLayer(kLowAirLayer);
     }
 }
 
 void AirplaneComponent::takeOff() {
     mLanded = false;
-    if (mOwnerUnit) {
-        mOwnerUnit->setLayer(kFlyingLayer);
+    if (mUnit) {
+        mUnit->setLayer(kFlyingLayer);
     }
 }
 
 void AirplaneComponent::refillPlaneTurns() {
     mPlaneTurns = mMaxPlaneTurns;
-    if (mOwnerUnit && mOwnerUnit->getPlayer()) {
-        mOwnerUnit->getPlayer()->removePendingDestruction(mOwnerUnit);
+    if (mUnit && mUnit->getPlayer()) {
+        mUnit->getPlayer()->removePendingDestruction(mUnit);
     }
 }
 
 void AirplaneComponent::handleTask(TaskData* task) {
-    if (!mOwnerUnit) {
+    if (!mUnit) {
         return;
     }
     const bool replaying = ActionRecorder::isReplaying();
-    HexTile* tile = mOwnerUnit->getTile();
+    HexTile* tile = mUnit->getTile();
     switch (task->getId()) {
     case kUnitRemovedTask:
         if (Unit* carrier = getCarrierOnTile()) {
-            UnitInteractionTaskData leaving(kAircraftLeavesCarrierTask, mOwnerUnit, carrier, mOwnerUnit->getColumn(),
-                                            mOwnerUnit->getRow());
+            UnitInteractionTaskData leaving(kAircraftLeavesCarrierTask, mUnit, carrier, mUnit->getColumn(),
+                                            mUnit->getRow());
             carrier->sendTask(&leaving);
         }
         break;
@@ -113,7 +106,7 @@ void AirplaneComponent::handleTask(TaskData* task) {
         }
         break;
     case kUnitPlacedTask:
-        if (!replaying && !mLanded && !mOwnerUnit->isHiddenByTransport()) {
+        if (!replaying && !mLanded && !mUnit->isHiddenByTransport()) {
             updateWarning();
         }
         break;
@@ -123,7 +116,7 @@ void AirplaneComponent::handleTask(TaskData* task) {
         break;
     case kMoveStartedTask:
         if (tile && tile->isAirfield() && mLanded) {
-            sendTo(mOwnerUnit, kTakeOffTask);
+            sendTo(mUnit, kTakeOffTask);
         }
         break;
     case kEnteredTileTask:
@@ -133,9 +126,9 @@ void AirplaneComponent::handleTask(TaskData* task) {
         break;
     case kMoveEndedTask:
         findLandingTile(nullptr);
-        if (tile && tile->canLandHere(mOwnerUnit) && !mLanded && tile->getUnits().size() < 2 &&
+        if (tile && tile->canLandHere(mUnit) && !mLanded && tile->getUnits().size() < 2 &&
             tile->getFootprintUnits().empty()) {
-            sendTo(mOwnerUnit, kAircraftChangedTask);
+            sendTo(mUnit, kAircraftChangedTask);
         } else if (!replaying) {
             updateWarning();
         }
@@ -157,9 +150,9 @@ void AirplaneComponent::handleTask(TaskData* task) {
 
 void AirplaneComponent::updateWarning() {
     if (isLandingCritical()) {
-        sendTo(mOwnerUnit, kShowWarningTask);
-    } else if (!mOwnerUnit->needsSupplyWarning()) {
-        sendTo(mOwnerUnit, kHideWarningTask);
+        sendTo(mUnit, kShowWarningTask);
+    } else if (!mUnit->needsSupplyWarning()) {
+        sendTo(mUnit, kHideWarningTask);
     }
 }
 
@@ -167,7 +160,7 @@ std::vector<AirplaneComponent::LandingSpot> AirplaneComponent::collectLandingSpo
     std::vector<LandingSpot> spots;
     for (const auto& entry : Unit::getUnitRegistry()) {
         Unit* base = entry.second;
-        if (!base || base->getPlayer() != mOwnerUnit->getPlayer()) {
+        if (!base || base->getPlayer() != mUnit->getPlayer()) {
             continue;
         }
         const bool isBase = base->isStationarySupplier() ||
@@ -176,7 +169,7 @@ std::vector<AirplaneComponent::LandingSpot> AirplaneComponent::collectLandingSpo
         if (!isBase) {
             continue;
         }
-        const std::vector<HexTile*> tiles = landingTilesOf(base, mHexMap.get());
+        const std::vector<HexTile*> tiles = landingTilesOf(base, mMap.get());
         if (!tiles.empty() && !strict) {
             ++mLandingBaseCount;
         }
@@ -190,7 +183,7 @@ std::vector<AirplaneComponent::LandingSpot> AirplaneComponent::collectLandingSpo
                 inAir = candidate->getUnitOnLayer(kFlyingLayer);
             }
             const bool empty = !inAir && !candidate->getUnitOnLayer(kGroundLayer);
-            if (strict ? empty : empty || inAir == mOwnerUnit) {
+            if (strict ? empty : empty || inAir == mUnit) {
                 spots.push_back(LandingSpot{base, i, candidate});
             }
         }
@@ -215,7 +208,7 @@ void AirplaneComponent::searchLandingBases(int32_t column, int32_t row, bool str
 
 std::vector<HexTile*> AirplaneComponent::getFreeLandingTiles() {
     std::vector<HexTile*> tiles;
-    if (mOwnerUnit) {
+    if (mUnit) {
         for (const LandingSpot& spot : collectLandingSpots(false)) {
             tiles.push_back(spot.tile);
         }
@@ -238,11 +231,11 @@ HexTile* AirplaneComponent::nearestLandingTile(const std::vector<HexTile*>& tile
 }
 
 HexTile* AirplaneComponent::findLandingTile(HexTile* from) {
-    if (!mOwnerUnit) {
+    if (!mUnit) {
         return nullptr;
     }
-    const int32_t column = from ? from->getMapPositionX() : mOwnerUnit->getColumn();
-    const int32_t row = from ? from->getMapPositionY() : mOwnerUnit->getRow();
+    const int32_t column = from ? from->getMapPositionX() : mUnit->getColumn();
+    const int32_t row = from ? from->getMapPositionY() : mUnit->getRow();
     mLandingDistance = kNoLandingDistance;
     Unit* best = nullptr;
     size_t index = 0;
@@ -251,14 +244,14 @@ HexTile* AirplaneComponent::findLandingTile(HexTile* from) {
         return nullptr;
     }
     mCarrierLanding = best->isStationarySupplier() ? 0 : 1;
-    mLandingTile = landingTilesOf(best, mHexMap.get())[index];
+    mLandingTile = landingTilesOf(best, mMap.get())[index];
     return mLandingTile;
 }
 
 void AirplaneComponent::updateLandingDistance() {
     mLandingDistance = kNoLandingDistance;
-    if (mOwnerUnit) {
-        searchLandingBases(mOwnerUnit->getColumn(), mOwnerUnit->getRow(), true, nullptr, nullptr);
+    if (mUnit) {
+        searchLandingBases(mUnit->getColumn(), mUnit->getRow(), true, nullptr, nullptr);
     }
     mLandingDistance += 1;
 }
@@ -268,30 +261,29 @@ bool AirplaneComponent::isLandingCritical() {
         return false;
     }
     updateLandingDistance();
-    return mLandingDistance - 2 >= mPlaneTurns * mOwnerUnit->getMaxActionPoints();
+    return mLandingDistance - 2 >= mPlaneTurns * mUnit->getMaxActionPoints();
 }
 
 bool AirplaneComponent::isLandingOutOfRange() {
     updateLandingDistance();
-    return mLandingDistance >=
-           mPlaneTurns * mOwnerUnit->getMaxActionPoints() + mOwnerUnit->getActionPoints();
+    return mLandingDistance >= mPlaneTurns * mUnit->getMaxActionPoints() + mUnit->getActionPoints();
 }
 
 void AirplaneComponent::spendPlaneTurns(int32_t turns) {
-    if (!mOwnerUnit) {
+    if (!mUnit) {
         return;
     }
-    Player* player = mOwnerUnit->getPlayer();
+    Player* player = mUnit->getPlayer();
     if (player && player->isComputer()) {
         refillPlaneTurns();
         return;
     }
-    if (!mLanded && !mOwnerUnit->getTransporter()) {
+    if (!mLanded && !mUnit->getTransporter()) {
         mPlaneTurns -= turns;
     }
     if (mPlaneTurns < 0) {
         if (player) {
-            player->addPendingDestruction(mOwnerUnit);
+            player->addPendingDestruction(mUnit);
         }
         return;
     }
@@ -302,19 +294,19 @@ void AirplaneComponent::spendPlaneTurns(int32_t turns) {
 }
 
 void AirplaneComponent::setMustLand() {
-    sendTo(mOwnerUnit, kShowWarningTask);
+    sendTo(mUnit, kShowWarningTask);
     mMustLand = true;
 }
 
 void AirplaneComponent::clearMustLand() {
     mMustLand = false;
-    if (mOwnerUnit) {
-        sendTo(mOwnerUnit, mOwnerUnit->needsSupplyWarning() ? kShowWarningTask : kHideWarningTask);
+    if (mUnit) {
+        sendTo(mUnit, mUnit->needsSupplyWarning() ? kShowWarningTask : kHideWarningTask);
     }
 }
 
 Unit* AirplaneComponent::getCarrierOnTile() const {
-    HexTile* tile = mOwnerUnit ? mOwnerUnit->getTile() : nullptr;
+    HexTile* tile = mUnit ? mUnit->getTile() : nullptr;
     if (!tile) {
         return nullptr;
     }
@@ -329,8 +321,9 @@ Unit* AirplaneComponent::getCarrierOnTile() const {
 void AirplaneComponent::restoreState(const UnitSaveData& record) {
     mPlaneTurns = record.planeTurns;
     mLanded = record.landed == 1;
-    if (mOwnerUnit) {
-        if (auto* animation = dynamic_cast<AirplaneAnimation*>(mOwnerUnit->getComponentByName("airplane_animation"))) {
+    if (mUnit) {
+        if (auto* animation =
+                dynamic_cast<AirplaneAnimation*>(mUnit->getComponentByName("airplane_animation"))) {
             animation->setLandedImmediately(mLanded);
         }
     }

@@ -2,7 +2,7 @@
 
 #include "gannet/base/GNRetained.h"
 #include "src/map/HexMap.h"
-#include "src/object/Component.h"
+#include "src/units/UnitAbilityComponent.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -18,7 +18,7 @@ struct UnitSaveData;
 // flying, when each of its owner's turns uses a plane turn. Finds the nearest free landing tile, raises and
 // clears the must-land warning, lands when a move ends on a free landing spot and takes off when one starts
 // from a landing tile. Main thread only.
-class AirplaneComponent : public Component {
+class AirplaneComponent : public UnitAbilityComponent {
 public:
     ~AirplaneComponent() override;
 
@@ -69,7 +69,6 @@ public:
 
 protected:
     int32_t mLandingBaseCount = 0;
-    Unit* mOwnerUnit = nullptr;
     HexTile* mLandingTile = nullptr;
     int32_t mCarrierLanding = 0;
     int32_t mPlaneTurns = 1;
@@ -78,7 +77,6 @@ protected:
     bool mLanded = true;
     bool mMustLand = false;
     int32_t mLandedUnitCategory = 0;
-    gannet::GNRetained<HexMap> mHexMap;
 
 private:
     struct LandingSpot {

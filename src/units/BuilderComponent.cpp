@@ -80,37 +80,17 @@ BuilderComponent* BuilderComponent::create(GameObject* owner, int32_t priority, 
 }
 
 bool BuilderComponent::init(GameObject* owner, int32_t priority, const char* name, int32_t id) {
-    if (!Component::init(owner, priority, name, id)) {
+    if (!UnitAbilityComponent::init(owner, priority, name, id)) {
         return false;
     }
-    mUnit = dynamic_cast<Unit*>(owner);
-    if (!mUnit) {
-        return false;
-    }
-    mMap = HexMap::currentMap;
+    setAbilityTasks({kUnitTappedTask, kTileTappedTask, kSelectedTask, kUnselectedTask, kButtonOnTask,
+                     kButtonOffTask, kCancelInteractionTask, kMoveEndedTask, kMoveStartedTask});
     enable();
     return true;
 }
 
-void BuilderComponent::enable() {
-    if (isEnabled() || !mUnit) {
-        return;
-    }
-    for (int32_t task : {kUnitTappedTask, kTileTappedTask, kSelectedTask, kUnselectedTask, kButtonOnTask,
-                         kButtonOffTask, kCancelInteractionTask, kMoveEndedTask, kMoveStartedTask}) {
-        mUnit->subscribeTask(task, this);
-    }
-    createInteractionButtons();
-    Component::enable();
-}
-
-void BuilderComponent::disable() {
-    if (!isEnabled() || !mUnit) {
-        return;
-    }
-    mUnit->removeTaskHandler(this);
+void BuilderComponent::releaseButtons() {
     mBuildButtons.clear();
-    Component::disable();
 }
 
 void BuilderComponent::cleanup() {
@@ -118,7 +98,7 @@ void BuilderComponent::cleanup() {
     mMap.reset();
 }
 
-void BuilderComponent::createInteractionButtons() {
+void BuilderComponent::createButtons() {
     const BuilderRecord* record = builderRecordOf(mUnit);
     if (!record || !mBuildButtons.empty()) {
         return;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "gannet/base/GNRetained.h"
-#include "src/object/Component.h"
+#include "src/units/UnitAbilityComponent.h"
 
 #include <cstdint>
 #include <vector>
@@ -18,7 +18,7 @@ struct BuildOption;
 // load: one button per option (interaction mode 2000 + the built template), a tap on a marked tile builds.
 // The built unit belongs to no player; its owner index is the builder's player id. The factory adds it as
 // "builder". Main thread only.
-class BuilderComponent : public Component {
+class BuilderComponent : public UnitAbilityComponent {
 public:
     static constexpr int32_t kModeBase = 2000;
 
@@ -28,8 +28,6 @@ public:
     // Autoreleased and enabled; null without a unit as owner.
     static BuilderComponent* create(GameObject* owner, int32_t priority, const char* name);
     bool init(GameObject* owner, int32_t priority, const char* name, int32_t id) override;
-    void enable() override;
-    void disable() override;
     void cleanup() override;
     void handleTask(TaskData* task) override;
 
@@ -53,7 +51,8 @@ public:
     int32_t getSelectedTemplate() const { return mSelectedTemplate; }
 
 private:
-    void createInteractionButtons();
+    void createButtons() override;
+    void releaseButtons() override;
     void collectBuildTiles();
     void prepareBuildTiles(int32_t templateId);
     void markBuildTiles();
@@ -61,8 +60,6 @@ private:
     bool isBuildTile(const HexTile* tile) const;
     void hideMarkersAndStopWaiting();
 
-    Unit* mUnit = nullptr;
-    gannet::GNRetained<HexMap> mMap;
     std::vector<gannet::GNRetained<HexTile>> mBuildTiles;
     int32_t mSelectedTemplate = 0;
     bool mWaitingForTile = false;

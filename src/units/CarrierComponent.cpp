@@ -93,9 +93,9 @@ bool CarrierComponent::init(GameObject* owner, int32_t priority, const char* nam
     if (!UnitTransporter::init(owner, priority, name, id)) {
         return false;
     }
-    if (CarrierLoadingSprite* sprite = CarrierLoadingSprite::create(mOwnerUnit)) {
+    if (CarrierLoadingSprite* sprite = CarrierLoadingSprite::create(mUnit)) {
         mLoadingSprite = sprite;
-        mOwnerUnit->addChild(sprite);
+        mUnit->addChild(sprite);
     }
     return true;
 }
@@ -144,12 +144,12 @@ MenuButtonToggleSprite* CarrierComponent::getActiveSelectionRestockButton() {
     if (!carrier) {
         return nullptr;
     }
-    const SupplyComponent* supply = carrier->mOwnerUnit->getSupplyComponent();
+    const SupplyComponent* supply = carrier->mUnit->getSupplyComponent();
     return supply && supply->getSupplyLoad() > 0 ? carrier->mRestockButton.get() : nullptr;
 }
 
 void CarrierComponent::handleTask(TaskData* task) {
-    if (!mOwnerUnit) {
+    if (!mUnit) {
         return;
     }
     gannet::GNRetained<CarrierComponent> keepSelf(this);
@@ -180,7 +180,7 @@ void CarrierComponent::handleTask(TaskData* task) {
             mWheel->hide(false, false);
             dropWheel();
         }
-        dispatchUnitMessage(kUnitButtonsChangedEvent, 1, mOwnerUnit);
+        dispatchUnitMessage(kUnitButtonsChangedEvent, 1, mUnit);
         break;
     case kTurnTask:
         if (mLoadingSprite) {
@@ -226,7 +226,7 @@ void CarrierComponent::fadeInDeckPlanes(float seconds) {
     if (!mLoadingSprite) {
         return;
     }
-    UnitRotation* rotation = mOwnerUnit->getRotationComponent();
+    UnitRotation* rotation = mUnit->getRotationComponent();
     if (!rotation || !rotation->isRotating()) {
         resetDeckPlanes();
     }
@@ -256,16 +256,16 @@ bool CarrierComponent::findLoadableUnits(bool /*onlyInLoadingMode*/, bool /*coun
 }
 
 bool CarrierComponent::findUnloadTiles(bool countOnly) {
-    const std::vector<Unit*>& loaded = mOwnerUnit->getTransportComponent()->getLoadedUnits();
-    HexTile* own = mOwnerUnit->getTile();
+    const std::vector<Unit*>& loaded = mUnit->getTransportComponent()->getLoadedUnits();
+    HexTile* own = mUnit->getTile();
     if (getPlaceIndex() >= static_cast<int32_t>(loaded.size()) || !getHexMap() || !own) {
         return false;
     }
     Unit* aircraft = loaded[static_cast<size_t>(getPlaceIndex())];
     const std::vector<HexTile*> starts =
-        mOwnerUnit->getFootprintSize() == 1
+        mUnit->getFootprintSize() == 1
             ? std::vector<HexTile*>{own}
-            : getHexMap()->getLineTiles(own, mOwnerUnit->getFootprintRadius(), mOwnerUnit->getFacing(), true);
+            : getHexMap()->getLineTiles(own, mUnit->getFootprintRadius(), mUnit->getFacing(), true);
     bool found = false;
     for (HexTile* start : starts) {
         if (!start) {
@@ -299,18 +299,18 @@ void CarrierComponent::selectUnloadTile(Unit* aircraft, HexTile* tile, const std
         return;
     }
     if (tile == getSelectedTile()) {
-        TargetedUnitInteractionTaskData unload(kUnloadTask, mOwnerUnit, aircraft, tile->getMapPositionX(),
+        TargetedUnitInteractionTaskData unload(kUnloadTask, mUnit, aircraft, tile->getMapPositionX(),
                                                tile->getMapPositionY());
-        mOwnerUnit->sendTask(&unload);
+        mUnit->sendTask(&unload);
         clearSelection();
     } else {
         chooseUnloadTile(tile);
     }
-    mOwnerUnit->getContext()->setObject("selection.handled", Integer::create(1));
+    mUnit->getContext()->setObject("selection.handled", Integer::create(1));
 }
 
 std::string CarrierComponent::animationName(const char* kind) const {
-    return kind + std::to_string(mOwnerUnit->getFacing() + 1);
+    return kind + std::to_string(mUnit->getFacing() + 1);
 }
 
 float CarrierComponent::onLoaded(bool animate, Unit* aircraft) {
@@ -320,7 +320,7 @@ float CarrierComponent::onLoaded(bool animate, Unit* aircraft) {
     if (!(ActionRecorder::sharedInstance() && ActionRecorder::sharedInstance()->isPlayingBack())) {
         planeAnimation(animationName("landing"), kLandingTrack);
     }
-    dispatchUnitMessage(kDeckPlaneStartsEvent, 1, mOwnerUnit);
+    dispatchUnitMessage(kDeckPlaneStartsEvent, 1, mUnit);
     UnitTransporter::onLoaded(animate, aircraft);
     return 0.0f;
 }
@@ -337,7 +337,7 @@ void CarrierComponent::startUnload() {
         playLaunchSound();
         planeAnimation(animationName("takeoff"), kTakeOffTrack);
     }
-    dispatchUnitMessage(kDeckPlaneStartsEvent, 1, mOwnerUnit);
+    dispatchUnitMessage(kDeckPlaneStartsEvent, 1, mUnit);
     // Without a running take-off (its skeleton did not load) nothing would start the unload later.
     if (!playingBack && !mPlaneAnimationNode && !isUnloadAnimationStarted()) {
         UnitTransport::startUnload();
@@ -354,7 +354,7 @@ float CarrierComponent::onUnloaded(bool animate, Unit* aircraft, HexTile* tile) 
 
 void CarrierComponent::afterUnloaded() {
     UnitTransporter::afterUnloaded();
-    if (mOwnerUnit->getTransportComponent()->getLoadedUnits().empty()) {
+    if (mUnit->getTransportComponent()->getLoadedUnits().empty()) {
         if (mWheel) {
             mWheel->hide(true, true);
             dropWheel();
@@ -378,10 +378,10 @@ void CarrierComponent::eraseFromQueue(Unit* aircraft) {
 void CarrierComponent::planeAnimation(const std::string& name, int32_t track) {
     // One node at a time: an older animation still running goes first, giving back its input block.
     removePlaneAnimation();
-    const std::string faction = getFactionNameOfPlayer(mOwnerUnit->getPlayer());
+    const std::string faction = getFactionNameOfPlayer(mUnit->getPlayer());
     spine::GNSpineSkeletonData* data =
         ResourceManager::sharedInstance()->getSkeletonData(faction + "_CarrierPlanes.json", faction + "_CarrierPlanes.txt");
-    SpineSocketComponent* socket = mOwnerUnit->getSpineSocketComponent();
+    SpineSocketComponent* socket = mUnit->getSpineSocketComponent();
     spine::GNSpineSkeletonNode* socketNode = socket ? socket->getSkeletonNode() : nullptr;
     spine::GNSpineSkeletonNode* node = data ? spine::GNSpineSkeletonNode::create(data) : nullptr;
     if (!node) {
@@ -389,7 +389,7 @@ void CarrierComponent::planeAnimation(const std::string& name, int32_t track) {
         return;
     }
     if (!socketNode || !socketNode->attachNodeToBone("root", node, kPlaneAnimationZ)) {
-        mOwnerUnit->addChild(node, kPlaneAnimationZ);
+        mUnit->addChild(node, kPlaneAnimationZ);
     }
     mPlaneAnimationNode = node;
     blockInput();
@@ -397,7 +397,7 @@ void CarrierComponent::planeAnimation(const std::string& name, int32_t track) {
     node->setTimeScale(kPlaneTimeScale);
     node->setEndListener([this](int trackIndex) { onPlaneAnimationEnded(trackIndex); });
     node->setScale(1.0f);
-    if (mOwnerUnit->isHiddenByFog()) {
+    if (mUnit->isHiddenByFog()) {
         node->setVisible(false);
     }
 }
@@ -453,8 +453,9 @@ void CarrierComponent::playLaunchSound() {
     player->setCompletionListener(this,
                                   mvutil::AudioPlayer::completionSelector(&CarrierComponent::onLaunchSoundFinished));
     mLaunchSound = player;
-    mOwnerUnit->runAction(gannet::GNSequence::createWithTwoActions(SoundFadeAction::createFadeIn(player, true, 0.8f),
-                                                                   SoundFadeAction::createFadeOut(player, true, 0.5f)));
+    mUnit->runAction(
+        gannet::GNSequence::createWithTwoActions(SoundFadeAction::createFadeIn(player, true, 0.8f),
+                                                 SoundFadeAction::createFadeOut(player, true, 0.5f)));
 }
 
 void CarrierComponent::onLaunchSoundFinished(mvutil::AudioPlayer* player) {
@@ -463,18 +464,18 @@ void CarrierComponent::onLaunchSoundFinished(mvutil::AudioPlayer* player) {
 
 void CarrierComponent::onButtonToggled(MenuButton* sender) {
     auto* button = dynamic_cast<MenuButtonToggleSprite*>(sender);
-    if (!button || !mOwnerUnit) {
+    if (!button || !mUnit) {
         return;
     }
     gannet::GNRetained<CarrierComponent> keepSelf(this);
-    Context* context = mOwnerUnit->getContext();
+    Context* context = mUnit->getContext();
     if (auto* path = dynamic_cast<Path*>(context->getObject("unit.path"))) {
         path->hideMarkers();
-        sendTo(mOwnerUnit, kMoveTargetChosenTask, -1, -1);
-        sendTo(mOwnerUnit, kMovementRangeTask, -1);
+        sendTo(mUnit, kMoveTargetChosenTask, -1, -1);
+        sendTo(mUnit, kMovementRangeTask, -1);
     }
     if (!mWheel) {
-        if (CarrierWheel* wheel = CarrierWheel::create(mOwnerUnit)) {
+        if (CarrierWheel* wheel = CarrierWheel::create(mUnit)) {
             mWheel = wheel;
             if (GlobalHud* hud = GameScene::getGlobalHud()) {
                 hud->addChild(wheel, -900);
@@ -490,7 +491,7 @@ void CarrierComponent::onButtonToggled(MenuButton* sender) {
     if (mWheel->getMode() == tag) {
         mWheel->hide(false, true);
         dropWheel();
-        dispatchUnitMessage(kInteractionModeLeftEvent, tag, mOwnerUnit);
+        dispatchUnitMessage(kInteractionModeLeftEvent, tag, mUnit);
         return;
     }
     MenuButtonToggleSprite* other = button == mUnboardButton.get() ? mRestockButton.get() : mUnboardButton.get();
@@ -498,35 +499,38 @@ void CarrierComponent::onButtonToggled(MenuButton* sender) {
         other->setToggled(false);
     }
     mWheel->setMode(tag);
-    dispatchUnitMessage(kInteractionModeEnteredEvent, other ? other->getTag() : tag, mOwnerUnit);
-    dispatchUnitMessage(kInteractionModeEnteredEvent, tag, mOwnerUnit);
+    dispatchUnitMessage(kInteractionModeEnteredEvent, other ? other->getTag() : tag, mUnit);
+    dispatchUnitMessage(kInteractionModeEnteredEvent, tag, mUnit);
 }
 
 bool CarrierComponent::needsResupply(Unit* aircraft) const {
-    if (!aircraft || aircraft->getPlayer() != mOwnerUnit->getPlayer()) {
+    if (!aircraft || aircraft->getPlayer() != mUnit->getPlayer()) {
         return false;
     }
     // Without a supply record the carrier gives no steps.
-    const SupplyComponent* supply = mOwnerUnit->getSupplyComponent();
+    const SupplyComponent* supply = mUnit->getSupplyComponent();
     const int32_t templateId = aircraft->getTemplateId();
     const AttackHandlerComponent* attacks = aircraft->getAttackHandler();
     const AirplaneComponent* airplane = aircraft->getAirplaneComponent();
     const SupplyComponent* ownLoad = aircraft->getSupplyComponent();
-    return (supply && aircraft->getHealth() < aircraft->getMaxHealth() && supply->getRepairSteps(templateId) != 0) ||
-           (supply && attacks && attacks->getAmmo() < attacks->getMaxAmmo() && supply->getAmmoSteps(templateId) != 0) ||
+    return (supply && aircraft->getHealth() < aircraft->getMaxHealth() &&
+            supply->getRepairSteps(templateId) != 0) ||
+           (supply && attacks && attacks->getAmmo() < attacks->getMaxAmmo() &&
+            supply->getAmmoSteps(templateId) != 0) ||
            (supply && aircraft->usesFuel() && aircraft->getFuel() < aircraft->getMaxFuel() &&
             supply->getFuelSteps(templateId) != 0) ||
-           (mOwnerUnit->isStationarySupplier() && ownLoad && ownLoad->getSupplyLoad() < ownLoad->getMaxSupplyLoad()) ||
+           (mUnit->isStationarySupplier() && ownLoad &&
+            ownLoad->getSupplyLoad() < ownLoad->getMaxSupplyLoad()) ||
            (airplane && airplane->getPlaneTurns() < airplane->getMaxPlaneTurns());
 }
 
 void CarrierComponent::resupplyAirplane(Unit* aircraft) {
-    if (!aircraft || !isAboard(mOwnerUnit, aircraft)) {
+    if (!aircraft || !isAboard(mUnit, aircraft)) {
         gannet::gnLogError("Refused carrier resupply: the aircraft is not aboard");
         return;
     }
     gannet::GNRetained<Unit> keepAircraft(aircraft);
-    SupplyComponent* supply = mOwnerUnit->getSupplyComponent();
+    SupplyComponent* supply = mUnit->getSupplyComponent();
     const int32_t templateId = aircraft->getTemplateId();
     const int32_t repairs = supply ? supply->getRepairSteps(templateId) : 0;
     const int32_t fuels = supply ? supply->getFuelSteps(templateId) : 0;
@@ -548,7 +552,7 @@ void CarrierComponent::resupplyAirplane(Unit* aircraft) {
     if (supply) {
         supply->consumeSupplyLoad(1);
     }
-    sendTo(mOwnerUnit, kUnitPlacedTask);
+    sendTo(mUnit, kUnitPlacedTask);
     sendTo(aircraft, kUnitPlacedTask);
     if (!needsResupply(aircraft)) {
         eraseFromQueue(aircraft);
@@ -564,11 +568,11 @@ void CarrierComponent::resupplyAirplane(Unit* aircraft) {
     if (ActionRecorder::isReplaying()) {
         // Heard while the replay runs, so that nobody takes it for a new resupply once the replay has ended
         // in the same frame.
-        UnitInteractionMessage resupplied(kCarrierResupplyEvent, mOwnerUnit, aircraft, 0);
+        UnitInteractionMessage resupplied(kCarrierResupplyEvent, mUnit, aircraft, 0);
         GameEventDispatcher::sharedInstance()->dispatchEvent(&resupplied);
     } else {
         GameEventDispatcher::sharedInstance()->queueEvent(
-            new UnitInteractionMessage(kCarrierResupplyEvent, mOwnerUnit, aircraft, 0));
+            new UnitInteractionMessage(kCarrierResupplyEvent, mUnit, aircraft, 0));
     }
     UnitInteractionTaskData sound(kResupplySoundTask, aircraft, nullptr);
     aircraft->sendTask(&sound);

@@ -135,12 +135,7 @@ DealerComponent* DealerComponent::create(GameObject* owner, int32_t priority, co
 }
 
 bool DealerComponent::init(GameObject* owner, int32_t priority, const char* name, int32_t id) {
-    if (!Component::init(owner, priority, name, id)) {
-        return false;
-    }
-    mMap = HexMap::currentMap;
-    mUnit = dynamic_cast<Unit*>(owner);
-    if (!mUnit) {
+    if (!UnitAbilityComponent::init(owner, priority, name, id)) {
         return false;
     }
     if (const DealerRecord* record = dealerRecordOf(mUnit)) {
@@ -151,32 +146,10 @@ bool DealerComponent::init(GameObject* owner, int32_t priority, const char* name
         mDeliveryTemplateId = record->dealerValue;
     }
     // Saving and restoring go on while the dealer is switched off.
-    mUnit->subscribeTask(kWriteSaveDataTask, this);
-    mUnit->subscribeTask(kApplySaveDataTask, this);
+    keepTasks({kWriteSaveDataTask, kApplySaveDataTask});
+    setAbilityTasks(kSubscribedTasks);
     enable();
     return true;
-}
-
-void DealerComponent::enable() {
-    if (mActive || !mUnit) {
-        return;
-    }
-    for (const int32_t taskId : kSubscribedTasks) {
-        mUnit->subscribeTask(taskId, this);
-    }
-    createInteractionButtons();
-    Component::enable();
-}
-
-void DealerComponent::disable() {
-    if (!mActive || !mUnit) {
-        return;
-    }
-    mUnit->removeTaskHandler(this);
-    mUnit->subscribeTask(kWriteSaveDataTask, this);
-    mUnit->subscribeTask(kApplySaveDataTask, this);
-    releaseButtons();
-    Component::disable();
 }
 
 void DealerComponent::cleanup() {
@@ -307,7 +280,7 @@ void DealerComponent::addCategoryButton(int32_t tag, const char* inactiveFrame, 
     }
 }
 
-void DealerComponent::createInteractionButtons() {
+void DealerComponent::createButtons() {
     const bool carrier = mUnit->isCarrier();
     for (const int32_t templateId : offerList()) {
         if (!offers(templateId)) {
@@ -880,7 +853,7 @@ void DealerComponent::handleTask(TaskData* task) {
     case kCapturedTask:
         if (!ActionRecorder::isReplaying()) {
             releaseButtons();
-            createInteractionButtons();
+            createButtons();
         }
         break;
     case kButtonOnTask:

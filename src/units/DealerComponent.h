@@ -3,8 +3,8 @@
 #include "gannet/base/GNRetained.h"
 #include "src/map/HexMap.h"
 #include "src/map/HexTile.h"
-#include "src/object/Component.h"
 #include "src/object/IGameEventReceiver.h"
+#include "src/units/UnitAbilityComponent.h"
 
 #include <cstdint>
 #include <vector>
@@ -20,7 +20,7 @@ class Unit;
 // appear, and the purchase on a tap on one of them. A carrier takes bought aircraft aboard and has ground
 // units brought by a delivery transport; units of several tiles appear at the mission's reinforcement
 // point and sail to its target. Main thread only.
-class DealerComponent : public Component, public IGameEventReceiver {
+class DealerComponent : public UnitAbilityComponent, public IGameEventReceiver {
 public:
     // The categories of unit types (getCategory).
     static constexpr int32_t kNotForSale = -1;
@@ -42,8 +42,6 @@ public:
     // Autoreleased and enabled; null without a unit as owner.
     static DealerComponent* create(GameObject* owner, int32_t priority, const char* name);
     bool init(GameObject* owner, int32_t priority, const char* name, int32_t id) override;
-    void enable() override;
-    void disable() override;
     void cleanup() override;
     void handleTask(TaskData* task) override;
     // A multi-tile purchase that reached its target (message 46).
@@ -52,7 +50,7 @@ public:
     // The buttons of the unit in "active.selection" with a dealer: the open tab's offers in front of
     // (aircraft after) the main buttons; empty for any other unit.
     static std::vector<MenuButtonToggleSprite*> getActiveSelectionButtons();
-    void releaseButtons();
+    void releaseButtons() override;
 
     static int32_t getCategory(int32_t templateId);
     bool offers(int32_t templateId) const;
@@ -83,7 +81,7 @@ public:
 
 private:
     std::vector<int32_t> offerList() const;
-    void createInteractionButtons();
+    void createButtons() override;
     MenuButtonToggleSprite* createOfferButton(int32_t templateId);
     void addCategoryButton(int32_t tag, const char* inactiveFrame, const char* activeFrame);
     bool canPlaceMultiTile(int32_t templateId, HexTile* tile) const;
@@ -107,8 +105,6 @@ private:
     void untoggleOtherOffers(const MenuButtonToggleSprite* kept);
     static void refuse(MenuButtonToggleSprite* button, const char* subtitleKey);
 
-    Unit* mUnit = nullptr;
-    gannet::GNRetained<HexMap> mMap;
     std::vector<gannet::GNRetained<HexTile>> mSpawnTiles;
     int32_t mSelectedTemplate = 0;
     bool mWaitingForTile = false;

@@ -78,23 +78,18 @@ bool DetectMineComponent::init(GameObject* owner, int32_t priority, const char* 
 }
 
 bool DetectMineComponent::init(GameObject* owner, int32_t priority, const char* name, int32_t id) {
-    if (!UnitButtonComponent::init(owner, priority, name, id)) {
+    if (!UnitAbilityComponent::init(owner, priority, name, id)) {
         return false;
     }
     if (const DetectMineRecord* record = recordOf(mUnit)) {
         mDetectableTemplateIds = record->detectTemplateIds;
     }
+    setAbilityTasks({kButtonOnTask, kButtonOffTask, kDetectMinesTask, kFinishNowTask});
     enable();
     return true;
 }
 
-void DetectMineComponent::enable() {
-    if (isEnabled() || !mUnit) {
-        return;
-    }
-    for (int32_t task : {kButtonOnTask, kButtonOffTask, kDetectMinesTask, kFinishNowTask}) {
-        mUnit->subscribeTask(task, this);
-    }
+void DetectMineComponent::createButtons() {
     const DetectMineRecord* record = recordOf(mUnit);
     InteractionButton::Look look;
     look.tag = kMode;
@@ -103,9 +98,9 @@ void DetectMineComponent::enable() {
     look.silent = true;
     look.badge = InteractionButton::Badge::Gold;
     look.price = getDetectCost();
-    mButton = InteractionButton::create(
-        look, [](MenuButton* sender) { InteractionButtonHandler::sharedInstance()->onDetectMinesButton(sender); });
-    Component::enable();
+    mButton = InteractionButton::create(look, [](MenuButton* sender) {
+        InteractionButtonHandler::sharedInstance()->onDetectMinesButton(sender);
+    });
 }
 
 void DetectMineComponent::cleanup() {

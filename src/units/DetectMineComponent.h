@@ -3,7 +3,7 @@
 #include "gannet/base/GNRetained.h"
 #include "src/audio/TrackedSound.h"
 #include "src/object/MessageAndTaskIds.h"
-#include "src/units/UnitButtonComponent.h"
+#include "src/units/UnitAbilityComponent.h"
 
 #include <cstdint>
 #include <vector>
@@ -19,7 +19,7 @@ class Unit;
 // A paid one-shot search (interaction mode 11): a red wave runs outward over the tiles within the unit's
 // detection radius, and every hidden enemy mine of a detectable type there is revealed. The factory adds it
 // as "detectMine". Main thread only.
-class DetectMineComponent : public UnitButtonComponent {
+class DetectMineComponent : public UnitAbilityComponent {
 public:
     static constexpr int32_t kMode = ::kestrelmoor::kDetectMinesMode;
 
@@ -30,7 +30,6 @@ public:
     static DetectMineComponent* create(GameObject* owner, int32_t priority, const char* name);
     bool init(GameObject* owner, int32_t priority, const char* name);
     bool init(GameObject* owner, int32_t priority, const char* name, int32_t id) override;
-    void enable() override;
     void cleanup() override;
     void handleTask(TaskData* task) override;
 
@@ -43,6 +42,7 @@ public:
     static MenuButtonToggleSprite* getActiveSelectionButton();
 
 private:
+    void createButtons() override;
     void startDetection();
     void waveStep();
     void finishDetection();

@@ -85,21 +85,16 @@ bool DisarmMineComponent::init(GameObject* owner, int32_t priority, const char* 
 }
 
 bool DisarmMineComponent::init(GameObject* owner, int32_t priority, const char* name, int32_t id) {
-    if (!UnitButtonComponent::init(owner, priority, name, id)) {
+    if (!UnitAbilityComponent::init(owner, priority, name, id)) {
         return false;
     }
+    setAbilityTasks({kButtonOnTask, kButtonOffTask, kFinishNowTask, kTileTappedTask, kUnitTappedTask,
+                     kMoveStartedTask, kMoveEndedTask, kSelectedTask, kUnselectedTask, kCombatBeginsTask});
     enable();
     return true;
 }
 
-void DisarmMineComponent::enable() {
-    if (isEnabled() || !mUnit) {
-        return;
-    }
-    for (int32_t task : {kButtonOnTask, kButtonOffTask, kFinishNowTask, kTileTappedTask, kUnitTappedTask,
-                         kMoveStartedTask, kMoveEndedTask, kSelectedTask, kUnselectedTask, kCombatBeginsTask}) {
-        mUnit->subscribeTask(task, this);
-    }
+void DisarmMineComponent::createButtons() {
     const DisarmMineRecord* record = recordOf(mUnit);
     InteractionButton::Look look;
     look.tag = kMode;
@@ -107,9 +102,9 @@ void DisarmMineComponent::enable() {
     look.activeFrame = record ? record->disarmText1.c_str() : "";
     look.badge = getDisarmCost() > 0 ? InteractionButton::Badge::Gold : InteractionButton::Badge::None;
     look.price = getDisarmCost();
-    mButton = InteractionButton::create(
-        look, [](MenuButton* sender) { InteractionButtonHandler::sharedInstance()->onClearMinesButton(sender); });
-    Component::enable();
+    mButton = InteractionButton::create(look, [](MenuButton* sender) {
+        InteractionButtonHandler::sharedInstance()->onClearMinesButton(sender);
+    });
 }
 
 void DisarmMineComponent::cleanup() {
@@ -333,6 +328,14 @@ void DisarmMineComponent::disarm(Unit* mine) {
     UnitTaskData disarmed(kMineExplodedTask, mine);
     mUnit->sendTask(&disarmed);
     GameEventDispatcher::sharedInstance()->queueEvent(new UnitInteractionMessage(kMineDisarmedEvent, mUnit, mine, 0));
+}
+
+bool DisarmMineComponent::letsTapGoBy() {
+    if (mAcceptsNextTap) {
+        return false;
+    }
+    mAcceptsNextTap = true;
+    return true;
 }
 
 } // namespace kestrelmoor

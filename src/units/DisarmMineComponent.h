@@ -2,7 +2,7 @@
 
 #include "gannet/base/GNRetained.h"
 #include "src/object/MessageAndTaskIds.h"
-#include "src/units/UnitButtonComponent.h"
+#include "src/units/UnitAbilityComponent.h"
 
 #include <cstdint>
 #include <vector>
@@ -17,7 +17,7 @@ class Unit;
 // Removes a revealed enemy mine for a gold price (interaction mode 12): the first tap on an offered mine
 // chooses it, the second walks the unit next to it if needed and disarms it. The factory adds it as
 // "disarmMine". Main thread only.
-class DisarmMineComponent : public UnitButtonComponent {
+class DisarmMineComponent : public UnitAbilityComponent {
 public:
     static constexpr int32_t kMode = ::kestrelmoor::kDisarmMineMode;
 
@@ -28,14 +28,14 @@ public:
     static DisarmMineComponent* create(GameObject* owner, int32_t priority, const char* name);
     bool init(GameObject* owner, int32_t priority, const char* name);
     bool init(GameObject* owner, int32_t priority, const char* name, int32_t id) override;
-    void enable() override;
     void cleanup() override;
     void handleTask(TaskData* task) override;
 
     int32_t getDisarmCost() const;
     bool isTargeting() const { return mTargeting; }
     bool acceptsNextTap() const { return mAcceptsNextTap; }
-    void resetNextTap() { mAcceptsNextTap = true; }
+    // Once after the component acted on a tap itself: the controller lets that tap go by.
+    bool letsTapGoBy() override;
     Unit* getTargetMine() const { return mTargetMine.get(); }
     const std::vector<gannet::GNRetained<Unit>>& getMarkedMines() const { return mMarkedMines; }
 
@@ -49,6 +49,7 @@ public:
     static MenuButtonToggleSprite* getActiveSelectionButton();
 
 private:
+    void createButtons() override;
     void reset(bool full, bool keepOffered);
     void finishApproachStep(float dt);
 

@@ -74,25 +74,15 @@ bool MinelayerComponent::init(GameObject* owner, int32_t priority, const char* n
 }
 
 bool MinelayerComponent::init(GameObject* owner, int32_t priority, const char* name, int32_t id) {
-    if (!UnitButtonComponent::init(owner, priority, name, id)) {
+    if (!UnitAbilityComponent::init(owner, priority, name, id)) {
         return false;
     }
     const MinelayerRecord* record = minelayerRecordOf(mUnit);
     mMineTemplateId = record ? record->minelayerValue : -1;
+    setAbilityTasks({kUnitTappedTask, kTileTappedTask, kSelectedTask, kUnselectedTask, kButtonOnTask,
+                     kButtonOffTask, kMoveEndedTask, kMoveStartedTask});
     enable();
     return true;
-}
-
-void MinelayerComponent::enable() {
-    if (isEnabled() || !mUnit) {
-        return;
-    }
-    for (int32_t task : {kUnitTappedTask, kTileTappedTask, kSelectedTask, kUnselectedTask, kButtonOnTask,
-                         kButtonOffTask, kMoveEndedTask, kMoveStartedTask}) {
-        mUnit->subscribeTask(task, this);
-    }
-    createInteractionButton();
-    Component::enable();
 }
 
 bool MinelayerComponent::paysWithAmmo() const {
@@ -109,7 +99,7 @@ int32_t MinelayerComponent::getMinePrice() const {
     return mine ? mine->price : 0;
 }
 
-void MinelayerComponent::createInteractionButton() {
+void MinelayerComponent::createButtons() {
     const MinelayerRecord* record = minelayerRecordOf(mUnit);
     InteractionButton::Look look;
     look.tag = kMode;
@@ -298,6 +288,14 @@ void MinelayerComponent::handleTask(TaskData* task) {
     default:
         break;
     }
+}
+
+bool MinelayerComponent::letsTapGoBy() {
+    if (mAcceptsNextTap) {
+        return false;
+    }
+    mAcceptsNextTap = true;
+    return true;
 }
 
 } // namespace kestrelmoor

@@ -2,7 +2,7 @@
 
 #include "gannet/base/GNRetained.h"
 #include "src/object/MessageAndTaskIds.h"
-#include "src/units/UnitButtonComponent.h"
+#include "src/units/UnitAbilityComponent.h"
 
 #include <cstdint>
 #include <vector>
@@ -17,7 +17,7 @@ class Unit;
 // Lays a mine of the unit's fixed mine template on a neighbouring tile (interaction mode 10), paid with the
 // unit's supply load or its ammunition; a tap on a tile that hides an enemy mine reveals that mine instead.
 // The factory adds it as "minelayer". Main thread only.
-class MinelayerComponent : public UnitButtonComponent {
+class MinelayerComponent : public UnitAbilityComponent {
 public:
     static constexpr int32_t kMode = ::kestrelmoor::kLayMinesMode;
     // The most own mines a player may have on the map.
@@ -30,7 +30,6 @@ public:
     static MinelayerComponent* create(GameObject* owner, int32_t priority, const char* name);
     bool init(GameObject* owner, int32_t priority, const char* name);
     bool init(GameObject* owner, int32_t priority, const char* name, int32_t id) override;
-    void enable() override;
     void handleTask(TaskData* task) override;
 
     // False while disabled; otherwise whether a mine can be laid on some tile now (the button's show rule).
@@ -43,7 +42,8 @@ public:
     // The price of one mine, in supply load or ammunition.
     int32_t getMinePrice() const;
     bool acceptsNextTap() const { return mAcceptsNextTap; }
-    void resetNextTap() { mAcceptsNextTap = true; }
+    // Once after the component acted on a tap itself: the controller lets that tap go by.
+    bool letsTapGoBy() override;
     bool isTargeting() const { return mTargeting; }
     const std::vector<gannet::GNRetained<HexTile>>& getCandidateTiles() const { return mCandidateTiles; }
 
@@ -51,7 +51,7 @@ public:
     static MenuButtonToggleSprite* getActiveSelectionButton();
 
 private:
-    void createInteractionButton();
+    void createButtons() override;
     void clearCandidates();
     void findCandidates();
     void markCandidates();

@@ -99,17 +99,10 @@ bool SonarComponent::init(GameObject* owner, int32_t priority, const char* name)
 }
 
 bool SonarComponent::init(GameObject* owner, int32_t priority, const char* name, int32_t id) {
-    if (!Component::init(owner, priority, name, id)) {
+    if (!UnitAbilityComponent::init(owner, priority, name, id)) {
         return false;
     }
-    mUnit = dynamic_cast<Unit*>(owner);
-    if (!mUnit) {
-        return false;
-    }
-    mMap = HexMap::currentMap;
-    for (int32_t task : {kButtonOnTask, kSonarTask, kFinishNowTask}) {
-        mUnit->subscribeTask(task, this);
-    }
+    keepTasks({kButtonOnTask, kSonarTask, kFinishNowTask});
     GameEventDispatcher* dispatcher = GameEventDispatcher::sharedInstance();
     for (int32_t event : {kTurnEndedEvent, kTurnBeginsEvent, kMoveEndsEvent, kUnitSelectedEvent, kUnitDeselectedEvent,
                           kLoadingEndsEvent, kUnloadingEndsEvent, kUnitPlacedEvent, kUnitsPlacedEvent,

@@ -2,9 +2,9 @@
 
 #include "gannet/base/GNRetained.h"
 #include "src/audio/TrackedSound.h"
-#include "src/object/Component.h"
 #include "src/object/IGameEventReceiver.h"
 #include "src/object/MessageAndTaskIds.h"
+#include "src/units/UnitAbilityComponent.h"
 
 #include <cstdint>
 #include <map>
@@ -22,7 +22,7 @@ class Unit;
 // A ship's sonar: a paid one-shot ping (interaction mode 8) sweeps a line once around the unit; enemy ships
 // it finds in the owner's sight lose their camouflage, those on tiles the viewer cannot see become contacts
 // whose tiles stay marked for some of the owner's turns. The factory adds it as "sonar". Main thread only.
-class SonarComponent : public Component, public IGameEventReceiver {
+class SonarComponent : public UnitAbilityComponent, public IGameEventReceiver {
 public:
     static constexpr int32_t kMode = ::kestrelmoor::kSonarMode;
 
@@ -63,9 +63,6 @@ private:
     void showContacts(bool refresh);
     void dropArea();
 
-    Unit* mUnit = nullptr;
-    // Not retained: the map holds the unit.
-    HexMap* mMap = nullptr;
     std::vector<HexTile*> mTilesInRange;
     std::vector<HexTile*> mPingTiles;
     gannet::GNRetained<HexTileMesh> mAreaMesh;

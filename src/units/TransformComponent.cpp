@@ -103,15 +103,14 @@ TransformComponent* TransformComponent::create(GameObject* owner, int32_t priori
 }
 
 bool TransformComponent::init(GameObject* owner, int32_t priority, const char* name, int32_t index) {
-    if (!Component::init(owner, priority, name, index)) {
+    if (!UnitAbilityComponent::init(owner, priority, name, index)) {
         return false;
     }
-    mUnit = dynamic_cast<Unit*>(owner);
-    if (!mUnit) {
-        return false;
-    }
-    mMap = HexMap::currentMap;
     mOldUnitId = mUnit->getId();
+    setAbilityTasks({kStopMoveTask, kTileTappedTask, kSelectedTask, kUnselectedTask, kButtonOnTask,
+                     kButtonOffTask, kCancelInteractionTask, kMoveEndedTask, kCargoLoadEndedTask,
+                     kCarrierChangedTask, kTransportChangedTask, kTransformTask, kFinishNowTask,
+                     kTurnBeginsTask, kButtonsShownTask, kTransformationDoneTask});
     enable();
     return true;
 }
@@ -144,16 +143,7 @@ int32_t TransformComponent::getGoldCost() const {
     return record ? record->transformValue3 : 0;
 }
 
-void TransformComponent::enable() {
-    if (isEnabled() || !mUnit) {
-        return;
-    }
-    for (int32_t task : {kStopMoveTask, kTileTappedTask, kSelectedTask, kUnselectedTask, kButtonOnTask,
-                         kButtonOffTask, kCancelInteractionTask, kMoveEndedTask, kCargoLoadEndedTask,
-                         kCarrierChangedTask, kTransportChangedTask, kTransformTask, kFinishNowTask, kTurnBeginsTask,
-                         kButtonsShownTask, kTransformationDoneTask}) {
-        mUnit->subscribeTask(task, this);
-    }
+void TransformComponent::createButtons() {
     if (!mButton) {
         const TransformRecord* record = getRecord();
         InteractionButton::Look look;
@@ -168,16 +158,11 @@ void TransformComponent::enable() {
             look, [](MenuButton* sender) { InteractionButtonHandler::sharedInstance()->onTransformButton(sender); });
         mIconToggle = InteractionButton::getIcon(mButton.get());
     }
-    Component::enable();
 }
 
-void TransformComponent::disable() {
-    if (mUnit) {
-        mUnit->removeTaskHandler(this);
-    }
+void TransformComponent::releaseButtons() {
     mButton.reset();
     mIconToggle = nullptr;
-    Component::disable();
 }
 
 void TransformComponent::cleanup() {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "gannet/base/GNRetained.h"
-#include "src/object/Component.h"
+#include "src/units/UnitAbilityComponent.h"
 
 #include <cstdint>
 #include <vector>
@@ -20,7 +20,7 @@ struct TransformRecord;
 // turns into a unit of another template under its own id, or makes an additional unit on a chosen tile
 // within range and boards it. The factory adds one per transform record as "transform", the record's
 // index as id. Scripts and the recorder start it with task 128. Main thread only.
-class TransformComponent : public Component {
+class TransformComponent : public UnitAbilityComponent {
 public:
     static constexpr int32_t kModeBase = 3000;
 
@@ -30,8 +30,6 @@ public:
     // Autoreleased and enabled; null without a unit as owner.
     static TransformComponent* create(GameObject* owner, int32_t priority, const char* name, int32_t index);
     bool init(GameObject* owner, int32_t priority, const char* name, int32_t index) override;
-    void enable() override;
-    void disable() override;
     void cleanup() override;
     void handleTask(TaskData* task) override;
 
@@ -48,7 +46,6 @@ public:
     int32_t getRange() const;
     int32_t getGoldCost() const;
 
-    MenuButtonToggleSprite* getButton() const { return mButton.get(); }
     const std::vector<gannet::GNRetained<HexTile>>& getMarkedTiles() const { return mMarkedTiles; }
     HexTile* getTargetTile() const { return mTargetTile.get(); }
     bool isMovingToTarget() const { return mMovingToTarget; }
@@ -61,6 +58,8 @@ public:
     void transform(float dt = 0.0f);
 
 private:
+    void createButtons() override;
+    void releaseButtons() override;
     void showTransformSprites();
     void clearMarks();
     void cancelTarget();
@@ -70,8 +69,6 @@ private:
     // The id the new unit takes; -1 when the requested one must be refused.
     int32_t newUnitIdFor(int32_t requested) const;
 
-    Unit* mUnit = nullptr;
-    gannet::GNRetained<HexMap> mMap;
     gannet::GNRetained<HexTile> mTargetTile;
     gannet::GNRetained<Path> mTargetPath;
     std::vector<gannet::GNRetained<HexTile>> mMarkedTiles;
@@ -84,7 +81,6 @@ private:
     int32_t mRequestedUnitId = -1;
     int32_t mTransformsThisTurn = 0;
     bool mInputBlocked = false;
-    gannet::GNRetained<MenuButtonToggleSprite> mButton;
     SpriteFrameToggleComponent* mIconToggle = nullptr;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "src/object/Component.h"
+#include "src/object/ITapOffer.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -14,7 +15,7 @@ struct TransportRecord;
 
 // The cargo hold of a transporter: the units inside in boarding order and the rules of the template's first
 // transport record (how many fit, which templates may board). Main thread only.
-class TransportComponent : public Component {
+class TransportComponent : public Component, public ITapOffer {
 public:
     // Autoreleased, named "transport", for the template's transport record; null without an owner.
     static TransportComponent* create(GameObject* owner, const TransportRecord& record);
@@ -30,6 +31,7 @@ public:
         return std::find(mTransportableTemplateIds.begin(), mTransportableTemplateIds.end(), templateId) !=
                mTransportableTemplateIds.end();
     }
+    bool takesAboard(int32_t templateId) const override { return canTransport(templateId); }
 
     // Not retained.
     const std::vector<Unit*>& getLoadedUnits() const { return mLoadedUnits; }

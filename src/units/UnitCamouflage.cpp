@@ -144,12 +144,7 @@ MenuButtonToggleSprite* UnitCamouflage::getPaidSilentRunButton() {
 }
 
 bool UnitCamouflage::init(GameObject* owner, int32_t priority, const char* name, int32_t id) {
-    if (!Component::init(owner, priority, name, id)) {
-        return false;
-    }
-    mMap = HexMap::currentMap;
-    mUnit = dynamic_cast<Unit*>(owner);
-    if (!mUnit) {
+    if (!UnitAbilityComponent::init(owner, priority, name, id)) {
         return false;
     }
     const UnitTemplate* unitTemplate = UnitTemplate::getById(mUnit->getTemplateId());
@@ -167,6 +162,7 @@ bool UnitCamouflage::init(GameObject* owner, int32_t priority, const char* name,
     if (mCamouflageType == 3) {
         mSilentRunAvailable = true;
     }
+    setAbilityTasks(kSubscribedTasks);
     enable();
     mInitializing = false;
     return true;
@@ -176,13 +172,18 @@ void UnitCamouflage::enable() {
     if (mActive || !mUnit) {
         return;
     }
-    for (const int32_t taskId : kSubscribedTasks) {
-        mUnit->subscribeTask(taskId, this);
-    }
+    UnitAbilityComponent::enable();
     for (const int32_t messageId : kMessages) {
         GameEventDispatcher::sharedInstance()->addReceiver(this, messageId, 0);
     }
     mRegistered = true;
+    if (!mInitializing) {
+        startCamouflage(true, true);
+    }
+}
+
+// The class-wide buttons stay held while the camouflage is switched off.
+void UnitCamouflage::createButtons() {
     if (!mHoldsButtons) {
         mHoldsButtons = true;
         InteractionButton::retainShared(camouflageButton, [] {
@@ -205,10 +206,6 @@ void UnitCamouflage::enable() {
             });
         }
     }
-    Component::enable();
-    if (!mInitializing) {
-        startCamouflage(true, true);
-    }
 }
 
 void UnitCamouflage::disable() {
@@ -219,12 +216,9 @@ void UnitCamouflage::disable() {
     if (!mDestroying && mUnit && mUnit->retainCount() > 0) {
         endCamouflage(true);
     }
-    if (mUnit) {
-        mUnit->removeTaskHandler(this);
-    }
     GameEventDispatcher::sharedInstance()->removeReceiver(this);
     mRegistered = false;
-    Component::disable();
+    UnitAbilityComponent::disable();
 }
 
 void UnitCamouflage::cleanup() {

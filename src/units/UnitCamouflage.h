@@ -1,9 +1,9 @@
 #pragma once
 
 #include "gannet/base/GNRetained.h"
-#include "src/object/Component.h"
 #include "src/object/ComponentTypeIds.h"
 #include "src/object/IGameEventReceiver.h"
+#include "src/units/UnitAbilityComponent.h"
 
 #include <cstdint>
 
@@ -27,7 +27,7 @@ class Unit;
 // running. Shows the camouflaged frame and keeps the unit drawn or hidden for the player whose turn it is.
 // The factory adds it as "camouflage" (priority 2) to units with a camouflage record; the tile rules read
 // its silent running. Main thread only.
-class UnitCamouflage : public Component, public IGameEventReceiver {
+class UnitCamouflage : public UnitAbilityComponent, public IGameEventReceiver {
 public:
     UnitCamouflage();
     ~UnitCamouflage() override;
@@ -74,6 +74,7 @@ protected:
     bool mHiddenFromAircraft = false;
 
 private:
+    void createButtons() override;
     void startDone();
     void endDone();
     void finishAtOnce();
@@ -88,7 +89,6 @@ private:
     Player* ownerOrListed() const;
     void releaseSound(mvutil::AudioPlayer* player);
 
-    Unit* mUnit = nullptr;
     gannet::GNRetained<gannet::GNSpriteFrame> mCamouflagedFrame;
     gannet::GNRetained<gannet::GNSpriteFrame> mNormalFrame;
     bool mQuietStart = false;
@@ -96,7 +96,6 @@ private:
     gannet::GNRetained<mvutil::AudioPlayer> mCamouflageSound;
     bool mStarting = false;
     bool mEnding = false;
-    gannet::GNRetained<HexMap> mMap;
     bool mSilentRunPaid = false;
     bool mInitializing = false;
     bool mDestroying = false;

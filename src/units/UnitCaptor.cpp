@@ -92,35 +92,13 @@ UnitCaptor::~UnitCaptor() {
 }
 
 bool UnitCaptor::init(GameObject* owner, int32_t priority, const char* name, int32_t id) {
-    if (!Component::init(owner, priority, name, id)) {
-        return false;
-    }
-    mMap = HexMap::currentMap;
-    mUnit = dynamic_cast<Unit*>(owner);
-    if (!mUnit || !mUnit->canCapture()) {
+    if (!UnitAbilityComponent::init(owner, priority, name, id) || !mUnit->canCapture()) {
         mUnit = nullptr;
         return false;
     }
+    setAbilityTasks(kSubscribedTasks);
     enable();
     return true;
-}
-
-void UnitCaptor::enable() {
-    if (mActive || !mUnit) {
-        return;
-    }
-    for (const int32_t taskId : kSubscribedTasks) {
-        mUnit->subscribeTask(taskId, this);
-    }
-    Component::enable();
-}
-
-void UnitCaptor::disable() {
-    if (!mActive || !mUnit) {
-        return;
-    }
-    mUnit->removeTaskHandler(this);
-    Component::disable();
 }
 
 void UnitCaptor::cleanup() {

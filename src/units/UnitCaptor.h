@@ -4,8 +4,8 @@
 #include "service/audio/AudioPlayer.h"
 #include "src/map/HexMap.h"
 #include "src/map/Path.h"
-#include "src/object/Component.h"
 #include "src/units/Unit.h"
+#include "src/units/UnitAbilityComponent.h"
 
 #include <cstdint>
 #include <vector>
@@ -16,15 +16,13 @@ namespace kestrelmoor {
 // and take while it is selected, takes the two taps on a target, walks next to it, plays the capture and
 // hands the target to the captor's player. Scripts and replays start the same sequence with task 77.
 // Main thread only.
-class UnitCaptor : public Component {
+class UnitCaptor : public UnitAbilityComponent {
 public:
     UnitCaptor();
     ~UnitCaptor() override;
 
     // False unless the owner is a unit whose template can capture.
     bool init(GameObject* owner, int32_t priority, const char* name, int32_t id) override;
-    void enable() override;
-    void disable() override;
     void cleanup() override;
     void handleTask(TaskData* task) override;
 
@@ -57,7 +55,6 @@ private:
     void dropChosenTarget(int32_t unmarkFlag);
     void releaseCapture();
 
-    Unit* mUnit = nullptr;
     gannet::GNRetained<Unit> mCaptor;
     gannet::GNRetained<Unit> mTarget;
     gannet::GNRetained<Unit> mChosenTarget;
@@ -65,7 +62,6 @@ private:
     std::vector<gannet::GNRetained<Unit>> mTargets;
     bool mMovingToTarget = false;
     gannet::GNRetained<mvutil::AudioPlayer> mSound;
-    gannet::GNRetained<HexMap> mMap;
 };
 
 } // namespace kestrelmoor

@@ -55,23 +55,12 @@ UnitDeath* UnitDeath::create(GameObject* owner, int32_t priority) {
 }
 
 bool UnitDeath::init(GameObject* owner, int32_t priority, const char* name, int32_t id) {
-    auto* unit = dynamic_cast<Unit*>(owner);
-    if (!unit || !Component::init(owner, priority, name, id)) {
+    if (!UnitAbilityComponent::init(owner, priority, name, id)) {
         return false;
     }
-    mUnit = unit;
-    mMap = HexMap::currentMap;
-    for (const int32_t taskId : {kDestroyedTask, kCombatDeathTask, kCombatOverTask, kTimedDeathTask,
-                                 kTimedDeathEndTask, kDeathAnimationFinishedTask, kFinishNowTask,
-                                 kCombatClosingTask}) {
-        owner->subscribeTask(taskId, this);
-    }
+    keepTasks({kDestroyedTask, kCombatDeathTask, kCombatOverTask, kTimedDeathTask, kTimedDeathEndTask,
+               kDeathAnimationFinishedTask, kFinishNowTask, kCombatClosingTask});
     return true;
-}
-
-void UnitDeath::cleanup() {
-    mMap.reset();
-    Component::cleanup();
 }
 
 void UnitDeath::handleTask(TaskData* task) {

@@ -2,7 +2,7 @@
 
 #include "gannet/base/GNRetained.h"
 #include "src/map/HexMap.h"
-#include "src/object/Component.h"
+#include "src/units/UnitAbilityComponent.h"
 
 namespace kestrelmoor {
 
@@ -12,7 +12,7 @@ class Unit;
 // at task 20 when the death animation still runs then; outside combat through the timed sequence of task
 // 58, which ends with task 59. Task 90 finishes a running sequence at once. Registered on every unit as
 // "UnitDeath". Main thread only.
-class UnitDeath : public Component {
+class UnitDeath : public UnitAbilityComponent {
 public:
     // Autoreleased; null when the owner is no unit.
     static UnitDeath* create(GameObject* owner, int32_t priority);
@@ -20,7 +20,6 @@ public:
     // False when the owner is no unit.
     bool init(GameObject* owner, int32_t priority, const char* name, int32_t id) override;
     void handleTask(TaskData* task) override;
-    void cleanup() override;
 
     // Sends the unit task 59, then dispatches unit message 43.
     void deathDelayFinished();
@@ -47,8 +46,6 @@ protected:
     bool mDeathRunning = false;
 
 private:
-    Unit* mUnit = nullptr;
-    gannet::GNRetained<HexMap> mMap;
     bool mDeathHandled = false;
     bool mAnimationFinished = false;
     bool mSecondSpritePending = false;

@@ -80,11 +80,7 @@ UnitFortify::~UnitFortify() {
 }
 
 bool UnitFortify::init(GameObject* owner, int32_t priority, const char* name, int32_t id) {
-    if (!Component::init(owner, priority, name, id)) {
-        return false;
-    }
-    mUnit = dynamic_cast<Unit*>(owner);
-    if (!mUnit) {
+    if (!UnitAbilityComponent::init(owner, priority, name, id)) {
         return false;
     }
     auto* drawable = dynamic_cast<BaseVisualComponent*>(mUnit->getComponentByName("drawable"));
@@ -106,38 +102,24 @@ bool UnitFortify::init(GameObject* owner, int32_t priority, const char* name, in
             sprite->setPosition(position);
         }
     }
-    mUnit->subscribeTask(kSaveTask, this);
-    mUnit->subscribeTask(kRestoreTask, this);
+    keepTasks({kSaveTask, kRestoreTask});
+    setAbilityTasks(kSubscribedTasks);
     enable();
     return true;
 }
 
-void UnitFortify::enable() {
-    if (mActive || !mUnit) {
-        return;
-    }
-    for (const int32_t taskId : kSubscribedTasks) {
-        mUnit->subscribeTask(taskId, this);
-    }
+void UnitFortify::createButtons() {
     if (!mHoldsButton) {
         InteractionButton::retainShared(sharedButton, buildButton);
         mHoldsButton = true;
     }
-    Component::enable();
 }
 
-void UnitFortify::disable() {
-    if (!mActive || !mUnit) {
-        return;
-    }
-    mUnit->removeTaskHandler(this);
+void UnitFortify::releaseButtons() {
     if (mHoldsButton) {
         InteractionButton::releaseShared(sharedButton);
         mHoldsButton = false;
     }
-    mUnit->subscribeTask(kSaveTask, this);
-    mUnit->subscribeTask(kRestoreTask, this);
-    Component::disable();
 }
 
 void UnitFortify::cleanup() {
@@ -148,6 +130,7 @@ void UnitFortify::cleanup() {
         mSound->setCompletionListener(nullptr, nullptr);
         mSound.reset();
     }
+    UnitAbilityComponent::cleanup();
 }
 
 void UnitFortify::showSprites() {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "gannet/base/GNRetained.h"
-#include "src/object/Component.h"
+#include "src/units/UnitAbilityComponent.h"
 
 #include <cstdint>
 
@@ -21,14 +21,12 @@ class Unit;
 // Lets a unit whose template can fortify dig in: a fortified unit takes 0.8 times the damage, shows a
 // sprite in front of it and one below it, and stays fortified until it moves, is loaded or leaves the
 // position. Reports the changes with messages 56 to 59. The factory adds it as "fortify". Main thread only.
-class UnitFortify : public Component {
+class UnitFortify : public UnitAbilityComponent {
 public:
     UnitFortify();
     ~UnitFortify() override;
 
     bool init(GameObject* owner, int32_t priority, const char* name, int32_t id) override;
-    void enable() override;
-    void disable() override;
     void cleanup() override;
     void handleTask(TaskData* task) override;
 
@@ -43,6 +41,8 @@ public:
     static MenuButtonToggleSprite* getSharedButton();
 
 private:
+    void createButtons() override;
+    void releaseButtons() override;
     void fortifyDone();
     void leaveDone();
     void runDone(void (UnitFortify::*done)());
@@ -51,7 +51,6 @@ private:
     void dispatch(int32_t messageId);
     void leaveInteractionMode();
 
-    Unit* mUnit = nullptr;
     bool mSilentLeave = false;
     gannet::GNRetained<gannet::GNSprite> mFrontSprite;
     gannet::GNRetained<gannet::GNSprite> mBelowSprite;

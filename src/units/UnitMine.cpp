@@ -54,18 +54,12 @@ UnitMine::~UnitMine() {
 }
 
 bool UnitMine::init(GameObject* owner, int32_t priority, const char* name, int32_t id) {
-    if (!Component::init(owner, priority, name, id)) {
-        return false;
-    }
-    mUnit = dynamic_cast<Unit*>(owner);
-    if (!mUnit) {
+    if (!UnitAbilityComponent::init(owner, priority, name, id)) {
         return false;
     }
     mUnit->setLayer(kMineLayer);
-    for (int32_t task : {kFinishNowTask, kUnitCreatedTask, kStartCombatTask, kCombatOverTask, kTurnBeginsTask,
-                         kShowMineMarkerTask, kHideMineMarkerTask, kDeathAnimationFinishedTask}) {
-        mUnit->subscribeTask(task, this);
-    }
+    keepTasks({kFinishNowTask, kUnitCreatedTask, kStartCombatTask, kCombatOverTask, kTurnBeginsTask,
+               kShowMineMarkerTask, kHideMineMarkerTask, kDeathAnimationFinishedTask});
     GameEventDispatcher* dispatcher = GameEventDispatcher::sharedInstance();
     for (int32_t event : {kUnitsPlacedEvent, kUnitPlacedEvent, kMoveStepEvent, kTurnedEvent, kUnloadingEndsEvent,
                           kMoveEndsEvent}) {

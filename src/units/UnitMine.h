@@ -2,8 +2,8 @@
 
 #include "gannet/base/GNRetained.h"
 #include "gannet/sprite_nodes/GNSprite.h"
-#include "src/object/Component.h"
 #include "src/object/IGameEventReceiver.h"
+#include "src/units/UnitAbilityComponent.h"
 
 #include <cstdint>
 
@@ -15,7 +15,7 @@ class Unit;
 // What makes a unit a mine: who sees it, which enemy sets it off and how (message 127, the victim's
 // attackable then starts the mine's attack), and that any combat uses it up. A tile keeps it in its mine
 // slot. Main thread only.
-class UnitMine : public Component, public IGameEventReceiver {
+class UnitMine : public UnitAbilityComponent, public IGameEventReceiver {
 public:
     // Autoreleased, named "mine"; null without a unit as owner.
     static UnitMine* create(GameObject* owner);
@@ -52,7 +52,6 @@ private:
     void hideMarker();
     void forgetVictim(const Unit* unit);
 
-    Unit* mUnit = nullptr;
     bool mFogLifted = false;
     gannet::GNRetained<gannet::GNSprite> mMarkerSprite;
     bool mTriggered = false;

@@ -95,35 +95,29 @@ UnitMovement::~UnitMovement() {
 }
 
 bool UnitMovement::init(GameObject* owner, int32_t priority, const char* name, int32_t id) {
-    if (!Component::init(owner, priority, name, id)) {
+    if (!UnitAbilityComponent::init(owner, priority, name, id)) {
         return false;
     }
-    mMap = HexMap::currentMap;
-    mUnit = dynamic_cast<Unit*>(owner);
-    if (mUnit) {
-        enable();
-    }
-    return mUnit != nullptr;
+    setAbilityTasks(kSubscribedTasks);
+    enable();
+    return true;
 }
 
 void UnitMovement::enable() {
     if (mActive || !mUnit) {
         return;
     }
-    for (const int32_t taskId : kSubscribedTasks) {
-        mUnit->subscribeTask(taskId, this);
-    }
     mSoundFadeTime = 0.65f;
-    Component::enable();
+    UnitAbilityComponent::enable();
 }
 
 void UnitMovement::disable() {
     if (!mActive || !mUnit) {
         return;
     }
-    mUnit->removeTaskHandler(this);
+    UnitAbilityComponent::disable();
+    // The range shown for the unit goes with the movement.
     mUnit->getContext()->setObject("movement.range", nullptr);
-    Component::disable();
 }
 
 void UnitMovement::handleTask(TaskData* task) {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "gannet/base/GNRetained.h"
-#include "src/object/Component.h"
+#include "src/units/UnitAbilityComponent.h"
 
 #include <cstdint>
 #include <vector>
@@ -21,7 +21,7 @@ class Unit;
 // action points and fuel, tells the game of every tile (task 65, message 45), applies the stop rules and
 // reports the result (task 66, message 46). Also computes and marks the tiles the unit can reach
 // ("movement.range"). The factory adds it as "move" to every unit with a movement record. Main thread only.
-class UnitMovement : public Component {
+class UnitMovement : public UnitAbilityComponent {
 public:
     // Result codes of a move (task 66).
     static constexpr int32_t kReachedInteraction = -1;
@@ -82,7 +82,6 @@ private:
     void releaseMoveSound(mvutil::AudioPlayer* player);
     void releaseMoveSoundLater();
 
-    Unit* mUnit = nullptr;
     gannet::GNRetained<mvutil::AudioPlayer> mMoveSound;
     float mSoundFadeTime = 0.0f;
     gannet::GNRetained<Path> mPath;
@@ -101,7 +100,6 @@ private:
     bool mInstant = false;
     // Not retained.
     Unit* mSightedUnit = nullptr;
-    gannet::GNRetained<HexMap> mMap;
     bool mRangeHidden = false;
     int32_t mLandingColumn = 0;
     int32_t mLandingRow = 0;

@@ -114,15 +114,11 @@ int32_t UnitRotation::getShortestSteps(int32_t from, int32_t to) {
 }
 
 bool UnitRotation::init(GameObject* owner, int32_t priority, const char* name, int32_t id) {
-    if (!Component::init(owner, priority, name, id)) {
-        return false;
-    }
-    mMap = HexMap::currentMap;
-    mUnit = dynamic_cast<Unit*>(owner);
-    if (!mUnit) {
+    if (!UnitAbilityComponent::init(owner, priority, name, id)) {
         return false;
     }
     mUnit->setRotationComponent(this);
+    setAbilityTasks(kSubscribedTasks);
     enable();
     const UnitTemplate* unitTemplate = UnitTemplate::getById(mUnit->getTemplateId());
     if (unitTemplate && !unitTemplate->rotationSkeletonName.empty()) {
@@ -142,32 +138,17 @@ MenuButtonToggleSprite* UnitRotation::getSelectedRotateButton() {
     return rotation && rotation->isEnabled() ? rotation->getRotateButton() : nullptr;
 }
 
-void UnitRotation::enable() {
-    if (mActive || !mUnit) {
-        return;
-    }
-    if (!mRotateButton) {
+void UnitRotation::createButtons() {
+    if (!mButton) {
         InteractionButton::Look look;
         look.tag = kRotateMode;
         look.inactiveFrame = "iconRotateInactive";
         look.activeFrame = "iconRotateActive";
         look.controllerHint = false;
-        mRotateButton = InteractionButton::create(
-            look, [](MenuButton* sender) { InteractionButtonHandler::sharedInstance()->onRotateButton(sender); });
+        mButton = InteractionButton::create(look, [](MenuButton* sender) {
+            InteractionButtonHandler::sharedInstance()->onRotateButton(sender);
+        });
     }
-    for (const int32_t taskId : kSubscribedTasks) {
-        mUnit->subscribeTask(taskId, this);
-    }
-    Component::enable();
-}
-
-void UnitRotation::disable() {
-    if (!mActive || !mUnit) {
-        return;
-    }
-    mUnit->removeTaskHandler(this);
-    mRotateButton.reset();
-    Component::disable();
 }
 
 bool UnitRotation::canRotate() const {

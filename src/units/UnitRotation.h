@@ -1,8 +1,8 @@
 #pragma once
 
 #include "gannet/base/GNRetained.h"
-#include "src/object/Component.h"
 #include "src/object/ComponentTypeIds.h"
+#include "src/units/UnitAbilityComponent.h"
 
 #include <cstdint>
 
@@ -26,15 +26,13 @@ class Unit;
 // Three steps swap the facing behind two short fades, two steps flip to the opposite facing and turn one
 // step from there; one step plays the template's turning skeleton on the unit's skeleton socket. The
 // factory adds it as "rotation" to units with a footprint above 2 tiles. Main thread only.
-class UnitRotation : public Component {
+class UnitRotation : public UnitAbilityComponent {
 public:
     UnitRotation();
     ~UnitRotation() override;
 
     // Also loads the template's turning skeleton, from the faction's ship atlas.
     bool init(GameObject* owner, int32_t priority, const char* name, int32_t id) override;
-    void enable() override;
-    void disable() override;
     void handleTask(TaskData* task) override;
 
     // 0 to 5 become 4, 3, 2, 1, 0, 5; -1 for any other direction.
@@ -52,12 +50,13 @@ public:
     bool isRotating() const { return mRotating; }
     // The rotate button of the unit in "active.selection" while its rotation is on, else null.
     static MenuButtonToggleSprite* getSelectedRotateButton();
-    MenuButtonToggleSprite* getRotateButton() const { return mRotateButton.get(); }
+    MenuButtonToggleSprite* getRotateButton() const { return mButton.get(); }
     int32_t getSpinCount() const { return mSpinCount; }
     // The turning animation while it plays, else null.
     spine::GNSpineSkeletonNode* getRotationNode() const { return mRotationNode.get(); }
 
 private:
+    void createButtons() override;
     void rotateTo(int32_t rotation);
     void countSpin();
     // Without a skeleton socket or turning skeleton the step ends next frame.
@@ -87,8 +86,6 @@ private:
     void setFacing(int32_t rotation);
     bool isTileSeen() const;
 
-    Unit* mUnit = nullptr;
-    gannet::GNRetained<HexMap> mMap;
     int32_t mPreviewDirection = 0;
     bool mPreviewShown = false;
     int32_t mAnimatedDirection = -1;
@@ -98,7 +95,6 @@ private:
     int32_t mSpinCount = 0;
     int32_t mRotationBefore = -1;
     int32_t mRotationTarget = -1;
-    gannet::GNRetained<MenuButtonToggleSprite> mRotateButton;
     gannet::GNRetained<spine::GNSpineSkeletonData> mRotationSkeleton;
     gannet::GNRetained<spine::GNSpineSkeletonNode> mRotationNode;
     bool mSeeking = false;

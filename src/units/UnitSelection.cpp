@@ -62,16 +62,10 @@ mvutil::Random& UnitSelection::voiceRandom() {
 }
 
 bool UnitSelection::init(GameObject* owner, int32_t priority, const char* name, int32_t id) {
-    if (!Component::init(owner, priority, name, id)) {
+    if (!UnitAbilityComponent::init(owner, priority, name, id)) {
         return false;
     }
-    mUnit = dynamic_cast<Unit*>(owner);
-    if (!mUnit) {
-        return false;
-    }
-    for (const int32_t taskId : kSubscribedTasks) {
-        mUnit->subscribeTask(taskId, this);
-    }
+    keepTasks(kSubscribedTasks);
     return true;
 }
 

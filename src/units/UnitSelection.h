@@ -1,7 +1,7 @@
 #pragma once
 
 #include "gannet/base/GNRetained.h"
-#include "src/object/Component.h"
+#include "src/units/UnitAbilityComponent.h"
 
 #include <cstdint>
 #include <string>
@@ -20,7 +20,7 @@ class Unit;
 // while another is selected is first offered to the selected one as an interaction target; selecting
 // one's own unit plays its selection sound and now and then a voice line. Every unit has one. Main thread
 // only.
-class UnitSelection : public Component {
+class UnitSelection : public UnitAbilityComponent {
 public:
     UnitSelection();
     ~UnitSelection() override;
@@ -46,7 +46,6 @@ private:
     void playSelectSound(const std::string& name);
     void releaseSelectSound(mvutil::AudioPlayer* player);
 
-    Unit* mUnit = nullptr;
     bool mSelected = false;
     gannet::GNRetained<mvutil::AudioPlayer> mPlayingSound;
     std::vector<std::string> mVoices;

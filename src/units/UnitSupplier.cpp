@@ -76,41 +76,26 @@ UnitSupplier::~UnitSupplier() {
 }
 
 bool UnitSupplier::init(GameObject* owner, int32_t priority, const char* name, int32_t id) {
-    if (!Component::init(owner, priority, name, id)) {
-        return false;
-    }
-    mMap = HexMap::currentMap;
-    mUnit = dynamic_cast<Unit*>(owner);
-    if (!mUnit || !mUnit->getSupplyComponent()) {
+    if (!UnitAbilityComponent::init(owner, priority, name, id) || !mUnit->getSupplyComponent()) {
         mUnit = nullptr;
         return false;
     }
+    setAbilityTasks(kSubscribedTasks);
     enable();
     return true;
 }
 
-void UnitSupplier::enable() {
-    if (mActive || !mUnit) {
-        return;
-    }
-    for (const int32_t taskId : kSubscribedTasks) {
-        mUnit->subscribeTask(taskId, this);
-    }
+// The supply component carries the button: it is switched with the supplier.
+void UnitSupplier::createButtons() {
     if (SupplyComponent* supply = mUnit->getSupplyComponent()) {
         supply->enable();
     }
-    Component::enable();
 }
 
-void UnitSupplier::disable() {
-    if (!mActive || !mUnit) {
-        return;
-    }
-    mUnit->removeTaskHandler(this);
+void UnitSupplier::releaseButtons() {
     if (SupplyComponent* supply = mUnit->getSupplyComponent()) {
         supply->disable();
     }
-    Component::disable();
 }
 
 void UnitSupplier::cleanup() {

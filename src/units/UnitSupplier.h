@@ -4,8 +4,8 @@
 #include "src/map/HexMap.h"
 #include "src/map/HexTile.h"
 #include "src/map/Path.h"
-#include "src/object/Component.h"
 #include "src/units/Unit.h"
+#include "src/units/UnitAbilityComponent.h"
 
 #include <cstdint>
 #include <map>
@@ -16,15 +16,13 @@ namespace kestrelmoor {
 // The acting side of a supply, registered as "supplier": finds and marks the units its supply component
 // can serve, takes the two taps on a target, walks a mobile supplier next to it and applies the supply.
 // Main thread only.
-class UnitSupplier : public Component {
+class UnitSupplier : public UnitAbilityComponent {
 public:
     UnitSupplier();
     ~UnitSupplier() override;
 
     // False unless the owner is a unit with a supply component.
     bool init(GameObject* owner, int32_t priority, const char* name, int32_t id) override;
-    void enable() override;
-    void disable() override;
     void cleanup() override;
     void handleTask(TaskData* task) override;
 
@@ -41,6 +39,8 @@ public:
     bool isApproaching() const { return mApproaching; }
 
 private:
+    void createButtons() override;
+    void releaseButtons() override;
     bool isMobileSupplier() const;
     std::vector<HexTile*> originTiles() const;
     // The last unit of the tile (its own, then its footprint's) that this supplier can supply now.
@@ -62,7 +62,6 @@ private:
     float speed() const;
     void setTargetsFlag(bool any);
 
-    Unit* mUnit = nullptr;
     gannet::GNRetained<Unit> mActor;
     gannet::GNRetained<Unit> mTarget;
     gannet::GNRetained<Unit> mSelectedTarget;
@@ -73,7 +72,6 @@ private:
     bool mApproaching = false;
     bool mMoving = false;
     bool mApplied = false;
-    gannet::GNRetained<HexMap> mMap;
 };
 
 } // namespace kestrelmoor

@@ -77,12 +77,7 @@ UnitSupplyable::~UnitSupplyable() {
 }
 
 bool UnitSupplyable::init(GameObject* owner, int32_t priority, const char* name, int32_t id) {
-    if (!Component::init(owner, priority, name, id)) {
-        return false;
-    }
-    mMap = HexMap::currentMap;
-    mUnit = dynamic_cast<Unit*>(owner);
-    if (!mUnit) {
+    if (!UnitAbilityComponent::init(owner, priority, name, id)) {
         return false;
     }
     // Without the frame (a battle without the effect sheet) there are no crates to show.
@@ -94,28 +89,9 @@ bool UnitSupplyable::init(GameObject* owner, int32_t priority, const char* name,
             sprite->setRotation(kSpriteAngle);
         }
     }
+    setAbilityTasks({kFinishNowTask, kResupplySoundTask, kResuppliedTask});
     enable();
     return true;
-}
-
-void UnitSupplyable::enable() {
-    if (mActive || !mUnit) {
-        return;
-    }
-    for (const int32_t taskId : {kFinishNowTask, kResupplySoundTask, kResuppliedTask}) {
-        mUnit->subscribeTask(taskId, this);
-    }
-    createInteractionButton();
-    Component::enable();
-}
-
-void UnitSupplyable::disable() {
-    if (!mActive || !mUnit) {
-        return;
-    }
-    mUnit->removeTaskHandler(this);
-    releaseButtons();
-    Component::disable();
 }
 
 void UnitSupplyable::cleanup() {
@@ -140,7 +116,7 @@ void UnitSupplyable::releaseButtons() {
     mFullPriceLabel.reset();
 }
 
-void UnitSupplyable::createInteractionButton() {
+void UnitSupplyable::createButtons() {
     if (!mSingleButton) {
         mSingleButton = buildResupplyButton(kSingleResupplyMode);
         mSinglePriceLabel = priceLabelOf(mSingleButton.get());

@@ -6,7 +6,7 @@
 #include "service/audio/AudioPlayer.h"
 #include "src/map/HexMap.h"
 #include "src/menus/MenuButtonToggleSprite.h"
-#include "src/object/Component.h"
+#include "src/units/UnitAbilityComponent.h"
 
 #include <array>
 #include <cstdint>
@@ -20,7 +20,7 @@ class Unit;
 // Every unit's receiving side of a resupply, registered as "supplyable": plays the supply effect (six crates
 // hopping from the supplier's tile onto the target's, or three dropping onto the unit for a paid resupply)
 // with its sound, and owns the two paid resupply buttons (one step, everything). Main thread only.
-class UnitSupplyable : public Component {
+class UnitSupplyable : public UnitAbilityComponent {
 public:
     static constexpr int32_t kSpriteCount = 6;
 
@@ -28,13 +28,11 @@ public:
     ~UnitSupplyable() override;
 
     bool init(GameObject* owner, int32_t priority, const char* name, int32_t id) override;
-    void enable() override;
-    void disable() override;
     void cleanup() override;
     void handleTask(TaskData* task) override;
 
-    void createInteractionButton();
-    void releaseButtons();
+    void createButtons() override;
+    void releaseButtons() override;
     void playSupplyAnimation(Unit* supplier, Unit* target);
     void playSelfSupplyAnimation(Unit* unit);
     void stopSupplyAnimation();
@@ -63,10 +61,8 @@ private:
     void releaseInputBlock();
     static UnitSupplyable* activeSelectionComponent();
 
-    Unit* mUnit = nullptr;
     std::array<gannet::GNRetained<gannet::GNSprite>, kSpriteCount> mSprites;
     gannet::GNRetained<mvutil::AudioPlayer> mSound;
-    gannet::GNRetained<HexMap> mMap;
     bool mInputBlocked = false;
     gannet::GNRetained<MenuButtonToggleSprite> mSingleButton;
     gannet::GNRetained<MenuButtonToggleSprite> mFullButton;

@@ -82,15 +82,11 @@ UnitTransport::~UnitTransport() {
 }
 
 bool UnitTransport::init(GameObject* owner, int32_t priority, const char* name, int32_t id) {
-    if (!Component::init(owner, priority, name, id)) {
+    if (!UnitAbilityComponent::init(owner, priority, name, id)) {
         return false;
     }
-    mHexMap = HexMap::currentMap;
-    for (const int32_t taskId : kSubscribedTasks) {
-        owner->subscribeTask(taskId, this);
-    }
-    mOwnerUnit = dynamic_cast<Unit*>(owner);
-    return mOwnerUnit != nullptr;
+    keepTasks(kSubscribedTasks);
+    return true;
 }
 
 void UnitTransport::cleanup() {
@@ -107,22 +103,22 @@ void UnitTransport::cleanup() {
     mTransporterUnit.reset();
     mCargoUnit.reset();
     mUnloadTile.reset();
-    mHexMap.reset();
+    mMap.reset();
 }
 
 void UnitTransport::setInLoadingMode(bool on) {
     mInLoadingMode = on;
-    mOwnerUnit->getContext()->setInt("unit.transport.inloadingmode", on ? 1 : 0);
+    mUnit->getContext()->setInt("unit.transport.inloadingmode", on ? 1 : 0);
 }
 
 bool UnitTransport::takenByTransporter() const {
-    return mOwnerUnit->getTransportComponent() &&
-           static_cast<const void*>(mOwnerUnit->getTransportableComponent()) == static_cast<const void*>(this);
+    return mUnit->getTransportComponent() &&
+           static_cast<const void*>(mUnit->getTransportableComponent()) == static_cast<const void*>(this);
 }
 
 void UnitTransport::handleTask(TaskData* task) {
     Component::handleTask(task);
-    if (!mOwnerUnit) {
+    if (!mUnit) {
         return;
     }
     gannet::GNRetained<UnitTransport> keepSelf(this);
@@ -191,7 +187,7 @@ void UnitTransport::handleTask(TaskData* task) {
         const bool aboard = hold && cargo &&
                             std::find(hold->getLoadedUnits().begin(), hold->getLoadedUnits().end(), cargo) !=
                                 hold->getLoadedUnits().end();
-        if (!aboard || !mHexMap || !mHexMap->getTileAt(data->getColumn(), data->getRow())) {
+        if (!aboard || !mMap || !mMap->getTileAt(data->getColumn(), data->getRow())) {
             gannet::gnLogError("Refused unload: the cargo is not aboard or the tile is off the map");
             break;
         }
@@ -244,7 +240,7 @@ void UnitTransport::handleTask(TaskData* task) {
     case kButtonOffTask:
         if (task->getParam1() >= kFirstUnloadMode) {
             setInLoadingMode(false);
-            UnitMessage message(kPlaceModeOffEvent, task->getParam1(), 0, mOwnerUnit);
+            UnitMessage message(kPlaceModeOffEvent, task->getParam1(), 0, mUnit);
             dispatchNow(&message);
         } else {
             clearSelection();
@@ -273,7 +269,7 @@ void UnitTransport::load(Unit* actor, Unit* target) {
     if (!mMoveFirst) {
         startLoadAnimation();
     } else {
-        sendTo(mOwnerUnit, kMoveTask, -1, -1);
+        sendTo(mUnit, kMoveTask, -1, -1);
     }
 }
 
@@ -303,18 +299,18 @@ bool UnitTransport::prepareLoad() {
         return true;
     }
     mMoveFirst = false;
-    Unit* partner = mTransporterUnit.get() == mOwnerUnit ? mCargoUnit.get() : mTransporterUnit.get();
+    Unit* partner = mTransporterUnit.get() == mUnit ? mCargoUnit.get() : mTransporterUnit.get();
     if (!partner) {
         return false;
     }
-    auto* goal = dynamic_cast<HexTile*>(mOwnerUnit->getContext()->getObject("game.clicked.tile"));
+    auto* goal = dynamic_cast<HexTile*>(mUnit->getContext()->getObject("game.clicked.tile"));
     if (!goal) {
         goal = partner->getTile();
     }
-    auto* path = dynamic_cast<Path*>(mOwnerUnit->getContext()->getObject("unit.path"));
+    auto* path = dynamic_cast<Path*>(mUnit->getContext()->getObject("unit.path"));
     const bool created = !path;
     if (created && goal) {
-        path = searchPath(mOwnerUnit, goal);
+        path = searchPath(mUnit, goal);
     }
     if (!path || !path->isFound()) {
         return false;
@@ -322,11 +318,11 @@ bool UnitTransport::prepareLoad() {
     if (path->getCost() <= 0) {
         return true;
     }
-    if (path->getCost() > mOwnerUnit->getActionPoints()) {
+    if (path->getCost() > mUnit->getActionPoints()) {
         return false;
     }
     if (created) {
-        mOwnerUnit->getContext()->setObject("unit.path", path);
+        mUnit->getContext()->setObject("unit.path", path);
     }
     mMoveFirst = true;
     return true;
@@ -398,7 +394,7 @@ void UnitTransport::finishLoad() {
 void UnitTransport::unload(Unit* transporter, Unit* cargo, int32_t column, int32_t row) {
     mTransporterUnit = transporter;
     mCargoUnit = cargo;
-    mUnloadTile = mHexMap ? mHexMap->getTileAt(column, row) : nullptr;
+    mUnloadTile = mMap ? mMap->getTileAt(column, row) : nullptr;
     mLoadPending = false;
     startUnload();
 }
@@ -454,11 +450,11 @@ void UnitTransport::finishUnload() {
                                          tile ? tile->getMapPositionX() : -1, tile ? tile->getMapPositionY() : -1,
                                          1);
     dispatchNow(&ended);
-    const UnitTemplate* unitTemplate = UnitTemplate::getById(mOwnerUnit->getTemplateId());
+    const UnitTemplate* unitTemplate = UnitTemplate::getById(mUnit->getTemplateId());
     if (!unitTemplate || unitTemplate->transports.empty() || !unitTemplate->transports.front().removeAfterUnload) {
         return;
     }
-    gannet::GNRetained<Unit> owner(mOwnerUnit);
+    gannet::GNRetained<Unit> owner(mUnit);
     if (owner->isSelected()) {
         sendTo(owner.get(), kDeselectTask);
     }
@@ -473,11 +469,11 @@ void UnitTransport::finishUnload() {
 }
 
 void UnitTransport::stopSteps() {
-    if (!mOwnerUnit->getParent()) {
+    if (!mUnit->getParent()) {
         return;
     }
-    while (mOwnerUnit->getActionByTag(kStepTag)) {
-        mOwnerUnit->stopActionByTag(kStepTag);
+    while (mUnit->getActionByTag(kStepTag)) {
+        mUnit->stopActionByTag(kStepTag);
     }
 }
 
@@ -486,7 +482,7 @@ void UnitTransport::runStep(float seconds, void (UnitTransport::*step)()) {
         gannet::GNDelayTime::create(seconds > 0.0f ? seconds : FLT_MIN),
         gannet::GNCallFunc::create(this, gannet::gnCallFuncSelector(step)));
     action->setTag(kStepTag);
-    mOwnerUnit->runAction(action);
+    mUnit->runAction(action);
 }
 
 void UnitTransport::dropPair() {
@@ -516,23 +512,23 @@ void UnitTransport::selectLoadTarget(Unit* tapped, const std::vector<Unit*>& can
     if (tapped == mSelectedTarget.get()) {
         gannet::GNRetained<Unit> target(tapped);
         clearSelection();
-        UnitInteractionTaskData task(kLoadTask, mOwnerUnit, target.get());
-        mOwnerUnit->sendTask(&task);
+        UnitInteractionTaskData task(kLoadTask, mUnit, target.get());
+        mUnit->sendTask(&task);
     } else {
         if (mSelectedTarget) {
             dropSelectedTarget(1);
         }
         mPath.reset();
-        auto* goal = dynamic_cast<HexTile*>(mOwnerUnit->getContext()->getObject("game.clicked.tile"));
+        auto* goal = dynamic_cast<HexTile*>(mUnit->getContext()->getObject("game.clicked.tile"));
         if (!goal) {
             goal = tapped->getTile();
         }
-        Path* path = goal ? searchPath(mOwnerUnit, goal) : nullptr;
-        const int32_t points = mOwnerUnit->getActionPoints();
+        Path* path = goal ? searchPath(mUnit, goal) : nullptr;
+        const int32_t points = mUnit->getActionPoints();
         if (!path || !path->isFound() || path->getCost() > points) {
             auto found = mTargetTiles.find(tapped);
             HexTile* nearest = nullptr;
-            HexTile* from = mOwnerUnit->getTile();
+            HexTile* from = mUnit->getTile();
             if (found != mTargetTiles.end() && from) {
                 int32_t best = 0;
                 for (HexTile* candidate : found->second) {
@@ -546,20 +542,20 @@ void UnitTransport::selectLoadTarget(Unit* tapped, const std::vector<Unit*>& can
                 }
             }
             if (nearest) {
-                path = searchPath(mOwnerUnit, nearest);
+                path = searchPath(mUnit, nearest);
             }
         }
         if (path && path->isFound() && path->getCost() <= points) {
             mPath = path;
             mSelectedTarget = tapped;
-            mOwnerUnit->getContext()->setObject("unit.path", path);
+            mUnit->getContext()->setObject("unit.path", path);
             sendTo(tapped, kMarkLoadTargetTask, 1);
             path->showMarkers();
             UnitMessage message(kTargetChosenEvent, 0, 0, tapped);
             dispatchNow(&message);
         }
     }
-    mOwnerUnit->getContext()->setObject("selection.handled", Integer::create(1));
+    mUnit->getContext()->setObject("selection.handled", Integer::create(1));
 }
 
 void UnitTransport::selectUnloadTile(Unit* cargo, HexTile* tile, const std::vector<HexTile*>& candidates) {
@@ -567,26 +563,26 @@ void UnitTransport::selectUnloadTile(Unit* cargo, HexTile* tile, const std::vect
         return;
     }
     if (tile == mSelectedTile.get()) {
-        TargetedUnitInteractionTaskData task(kUnloadTask, mOwnerUnit, cargo, tile->getMapPositionX(),
+        TargetedUnitInteractionTaskData task(kUnloadTask, mUnit, cargo, tile->getMapPositionX(),
                                              tile->getMapPositionY());
-        mOwnerUnit->sendTask(&task);
+        mUnit->sendTask(&task);
         clearSelection();
     } else {
         if (mSelectedTile) {
             dropSelectedTile();
         }
         mPath.reset();
-        Path* path = searchPath(mOwnerUnit, tile);
-        if (path && path->isFound() && path->getCost() <= mOwnerUnit->getActionPoints()) {
+        Path* path = searchPath(mUnit, tile);
+        if (path && path->isFound() && path->getCost() <= mUnit->getActionPoints()) {
             mPath = path;
             mSelectedTile = tile;
-            mOwnerUnit->getContext()->setObject("unit.path", path);
+            mUnit->getContext()->setObject("unit.path", path);
             tile->addMarker(kUnloadMarker, false);
             path->showMarkers();
             dispatchTile(kTileChosenEvent, tile);
         }
     }
-    mOwnerUnit->getContext()->setObject("selection.handled", Integer::create(1));
+    mUnit->getContext()->setObject("selection.handled", Integer::create(1));
 }
 
 void UnitTransport::chooseUnloadTile(HexTile* tile) {

@@ -4,8 +4,8 @@
 #include "src/map/HexMap.h"
 #include "src/map/HexTile.h"
 #include "src/map/Path.h"
-#include "src/object/Component.h"
 #include "src/units/Unit.h"
+#include "src/units/UnitAbilityComponent.h"
 
 #include <cstdint>
 #include <map>
@@ -17,7 +17,7 @@ namespace kestrelmoor {
 // the partner, the load and unload animations and their end, and finishing at once (task 90). The side that
 // receives task 79 or 84 runs the transport and calls the side parts of the "transporter" and
 // "transportable" components. Main thread only.
-class UnitTransport : public Component {
+class UnitTransport : public UnitAbilityComponent {
 public:
     ~UnitTransport() override;
 
@@ -54,11 +54,10 @@ protected:
     // The tiles of the searched area on which each candidate was found.
     std::map<Unit*, std::vector<HexTile*>>& targetTiles() { return mTargetTiles; }
     void setInLoadingMode(bool on);
-    HexMap* getHexMap() const { return mHexMap.get(); }
+    HexMap* getHexMap() const { return mMap.get(); }
     bool isUnloadAnimationStarted() const { return mUnloadAnimationStarted; }
     // The first tap on an unload tile that needs no path: marked and announced.
     void chooseUnloadTile(HexTile* tile);
-    Unit* mOwnerUnit = nullptr;
 
 private:
     bool takenByTransporter() const;
@@ -72,7 +71,6 @@ private:
 
     bool mLoading = false;
     bool mUnloading = false;
-    gannet::GNRetained<HexMap> mHexMap;
     gannet::GNRetained<HexTile> mSelectedTile;
     gannet::GNRetained<Unit> mSelectedTarget;
     gannet::GNRetained<Unit> mTransporterUnit;

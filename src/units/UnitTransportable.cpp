@@ -77,7 +77,7 @@ bool UnitTransportable::init(GameObject* owner, int32_t priority, const char* na
     if (!UnitTransport::init(owner, priority, name, id)) {
         return false;
     }
-    owner->subscribeTask(kSilentRunToggledTask, this);
+    keepTasks({kSilentRunToggledTask});
     return true;
 }
 
@@ -99,7 +99,7 @@ std::vector<Unit*> UnitTransportable::getTransporterCandidates() const {
 
 void UnitTransportable::refreshTargetsFlag() {
     const bool any = findTransporters(true);
-    mOwnerUnit->getContext()->setInt("unit.mobile.transporter.targets", any ? 1 : 0);
+    mUnit->getContext()->setInt("unit.mobile.transporter.targets", any ? 1 : 0);
     findTransporters(false);
 }
 
@@ -111,16 +111,16 @@ void UnitTransportable::onTransportersFrame(float /*dt*/) {
 
 void UnitTransportable::handleTask(TaskData* task) {
     UnitTransport::handleTask(task);
-    if (!mOwnerUnit) {
+    if (!mUnit) {
         return;
     }
     gannet::GNRetained<UnitTransportable> keepSelf(this);
-    Context* context = mOwnerUnit->getContext();
+    Context* context = mUnit->getContext();
     switch (task->getId()) {
     case kUnitBuiltNextTask:
     case kCombatOverTask:
-        if (!isTransporter() && !ActionRecorder::isReplaying() && mOwnerUnit->isOwnedByActivePlayer() &&
-            mOwnerUnit->isSelected()) {
+        if (!isTransporter() && !ActionRecorder::isReplaying() && mUnit->isOwnedByActivePlayer() &&
+            mUnit->isSelected()) {
             findTransporters(false);
         }
         break;
@@ -162,8 +162,8 @@ void UnitTransportable::handleTask(TaskData* task) {
         break;
     case kFinishNowTask:
         if (task->getParam1() == 1) {
-            mOwnerUnit->stopAllActions();
-            mOwnerUnit->setPosition(mMoveTarget);
+            mUnit->stopAllActions();
+            mUnit->setPosition(mMoveTarget);
         }
         onSoundFinished(mSound.get());
         break;
@@ -179,7 +179,7 @@ void UnitTransportable::handleTask(TaskData* task) {
 }
 
 bool UnitTransportable::findTransporters(bool countOnly) {
-    Unit* unit = mOwnerUnit;
+    Unit* unit = mUnit;
     if (!unit->isOwnedByActivePlayer()) {
         return false;
     }
@@ -252,7 +252,7 @@ void UnitTransportable::onSoundFinished(mvutil::AudioPlayer* player) {
 }
 
 float UnitTransportable::onLoaded(bool animate, Unit* transporter) {
-    Unit* unit = mOwnerUnit;
+    Unit* unit = mUnit;
     HexTile* left = unit->getTile();
     if (left) {
         left->removeUnit(unit);
@@ -289,15 +289,15 @@ float UnitTransportable::onLoaded(bool animate, Unit* transporter) {
 
 void UnitTransportable::afterLoaded() {
     // Actions of a node off the map never end and would keep it, and with it the map, alive.
-    mOwnerUnit->stopAllActions();
-    mOwnerUnit->removeFromParentAndCleanup(false);
-    if (AirplaneComponent* airplane = mOwnerUnit->getAirplaneComponent()) {
+    mUnit->stopAllActions();
+    mUnit->removeFromParentAndCleanup(false);
+    if (AirplaneComponent* airplane = mUnit->getAirplaneComponent()) {
         airplane->land();
     }
 }
 
 float UnitTransportable::onUnloaded(bool animate, Unit* transporter, HexTile* tile) {
-    Unit* unit = mOwnerUnit;
+    Unit* unit = mUnit;
     if (!unit->getParent() && getHexMap()) {
         getHexMap()->addChild(unit);
     }
@@ -365,7 +365,7 @@ float UnitTransportable::onUnloaded(bool animate, Unit* transporter, HexTile* ti
 }
 
 void UnitTransportable::afterUnloaded() {
-    Unit* unit = mOwnerUnit;
+    Unit* unit = mUnit;
     if (HexTile* tile = unit->getTile()) {
         mMoveTarget = tile->getPosition();
     }

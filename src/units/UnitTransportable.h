@@ -38,7 +38,7 @@ public:
     mvutil::AudioPlayer* getSound() const { return mSound.get(); }
 
 private:
-    bool isTransporter() const { return mOwnerUnit->getTransportComponent() != nullptr; }
+    bool isTransporter() const { return mUnit->getTransportComponent() != nullptr; }
     void refreshTargetsFlag();
     void onTransportersFrame(float dt);
 

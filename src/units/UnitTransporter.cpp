@@ -68,11 +68,11 @@ void playOccupySound() {
 
 UnitTransporter::~UnitTransporter() {
     unscheduleFrames();
-    releaseButtons();
+    releasePlaceButtons();
 }
 
 bool UnitTransporter::init(GameObject* owner, int32_t priority, const char* name, int32_t id) {
-    if (!UnitTransport::init(owner, priority, name, id) || !mOwnerUnit->getTransportComponent()) {
+    if (!UnitTransport::init(owner, priority, name, id) || !mUnit->getTransportComponent()) {
         return false;
     }
     createPlaceButtons();
@@ -81,12 +81,12 @@ bool UnitTransporter::init(GameObject* owner, int32_t priority, const char* name
 
 void UnitTransporter::cleanup() {
     dropCargoSprite();
-    releaseButtons();
+    releasePlaceButtons();
     UnitTransport::cleanup();
 }
 
 // The buttons go with their owner; one the HUD still shows no longer reaches the component.
-void UnitTransporter::releaseButtons() {
+void UnitTransporter::releasePlaceButtons() {
     for (const auto& icon : mCargoIcons) {
         icon->setVisible(false);
     }
@@ -113,7 +113,7 @@ std::vector<MenuButtonToggleSprite*> UnitTransporter::getPlaceButtons() const {
 }
 
 void UnitTransporter::createPlaceButtons() {
-    const int32_t capacity = mOwnerUnit->getTransportComponent()->getCapacity();
+    const int32_t capacity = mUnit->getTransportComponent()->getCapacity();
     for (int32_t i = 0; i < capacity && kFirstUnloadMode + i <= kLastUnloadMode; ++i) {
         InteractionButton::Look look;
         look.tag = kFirstUnloadMode + i;
@@ -136,7 +136,7 @@ std::vector<MenuButtonToggleSprite*> UnitTransporter::getActiveSelectionPlaceBut
 }
 
 void UnitTransporter::addCargoIcons() {
-    const std::vector<Unit*>& loaded = mOwnerUnit->getTransportComponent()->getLoadedUnits();
+    const std::vector<Unit*>& loaded = mUnit->getTransportComponent()->getLoadedUnits();
     for (size_t i = mCargoIcons.size(); i < loaded.size() && i < mPlaceButtons.size(); ++i) {
         const UnitTemplate* cargoTemplate = UnitTemplate::getById(loaded[i]->getTemplateId());
         const std::string active = cargoTemplate ? cargoTemplate->unloadSpriteName : std::string();
@@ -167,16 +167,16 @@ void UnitTransporter::refreshCargoIcons() {
 
 void UnitTransporter::onPlaceButtonToggled(MenuButton* sender) {
     auto* button = dynamic_cast<MenuButtonToggleSprite*>(sender);
-    if (!button || !mOwnerUnit) {
+    if (!button || !mUnit) {
         return;
     }
     gannet::GNRetained<UnitTransporter> keepSelf(this);
     const int32_t mode = button->getTag();
     GlobalHud* hud = GameScene::getGlobalHud();
     if (!button->isToggled()) {
-        sendTo(mOwnerUnit, kButtonOffTask, mode, kButtonTaskFlag);
-        mOwnerUnit->getContext()->setInt("unit.interactionmode", -1);
-        UnitMessage left(kInteractionModeLeftEvent, mode, 0, mOwnerUnit);
+        sendTo(mUnit, kButtonOffTask, mode, kButtonTaskFlag);
+        mUnit->getContext()->setInt("unit.interactionmode", -1);
+        UnitMessage left(kInteractionModeLeftEvent, mode, 0, mUnit);
         GameEventDispatcher::sharedInstance()->dispatchEvent(&left);
         InteractionButtonHandler::setSceneInteractionMode(false);
         if (hud) {
@@ -186,37 +186,37 @@ void UnitTransporter::onPlaceButtonToggled(MenuButton* sender) {
     }
     // Task 111 turns the other buttons off, which take their tooltip and the scene's flag with them: this
     // button's come after it.
-    sendTo(mOwnerUnit, kButtonOnTask, mode, kButtonTaskFlag);
+    sendTo(mUnit, kButtonOnTask, mode, kButtonTaskFlag);
     const std::string tooltip = mvutil::Language::getString("T_INTERACTIVE_BUTTON_PLACE_UNIT");
     if (hud && !tooltip.empty()) {
-        hud->showTooltip(tooltip, mode, mOwnerUnit->getId());
+        hud->showTooltip(tooltip, mode, mUnit->getId());
     }
     InteractionButtonHandler::giveInputToScene();
     InteractionButtonHandler::setSceneInteractionMode(true);
-    mOwnerUnit->getContext()->setInt("unit.interactionmode", mode);
-    UnitMessage entered(kInteractionModeEnteredEvent, mode, 0, mOwnerUnit);
+    mUnit->getContext()->setInt("unit.interactionmode", mode);
+    UnitMessage entered(kInteractionModeEnteredEvent, mode, 0, mUnit);
     GameEventDispatcher::sharedInstance()->dispatchEvent(&entered);
 }
 
 void UnitTransporter::addCargoVisual(Unit* cargo, float /*fadeSeconds*/) {
-    if (!cargo || mCargoSprite || !mOwnerUnit->getPlayer()) {
+    if (!cargo || mCargoSprite || !mUnit->getPlayer()) {
         return;
     }
-    const TransportRecord* record = recordOf(mOwnerUnit);
+    const TransportRecord* record = recordOf(mUnit);
     const UnitTemplate* cargoTemplate = UnitTemplate::getById(cargo->getTemplateId());
     const std::string middle = record ? record->cargoSpriteName : std::string();
     const std::string suffix = cargoTemplate ? cargoTemplate->secondSpriteName : std::string();
     if (middle.size() < 2 || suffix.size() < 2) {
         return;
     }
-    const std::string frame = getFactionNameOfPlayer(mOwnerUnit->getPlayer()) + middle + suffix;
+    const std::string frame = getFactionNameOfPlayer(mUnit->getPlayer()) + middle + suffix;
     if (gannet::GNSpriteFrame* found = gannet::GNSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName(frame.c_str())) {
         mCargoSprite = gannet::GNSprite::createWithSpriteFrame(found);
     }
-    if (mOwnerUnit->getTransportComponent()->getCapacity() == 1) {
-        mOwnerUnit->setDisplayName(cargo->getDisplayName());
+    if (mUnit->getTransportComponent()->getCapacity() == 1) {
+        mUnit->setDisplayName(cargo->getDisplayName());
     }
-    auto* drawable = dynamic_cast<BaseVisualComponent*>(mOwnerUnit->getComponentByName("drawable"));
+    auto* drawable = dynamic_cast<BaseVisualComponent*>(mUnit->getComponentByName("drawable"));
     gannet::GNNode* body = drawable ? drawable->getMainNode() : nullptr;
     if (mCargoSprite && body) {
         mCargoSprite->setAnchorPoint(gannet::GNPoint(0.0f, 0.0f));
@@ -226,7 +226,7 @@ void UnitTransporter::addCargoVisual(Unit* cargo, float /*fadeSeconds*/) {
 }
 
 void UnitTransporter::removeCargoVisual(float /*fadeSeconds*/) {
-    if (mOwnerUnit->getTransportComponent()->getLoadedUnits().empty()) {
+    if (mUnit->getTransportComponent()->getLoadedUnits().empty()) {
         dropCargoSprite();
     }
 }
@@ -269,16 +269,16 @@ void UnitTransporter::onLoadableUnitsFrame(float /*dt*/) {
 }
 
 void UnitTransporter::setTargetsFlag(bool any) {
-    mOwnerUnit->getContext()->setInt("unit.transportable.targets", any ? 1 : 0);
+    mUnit->getContext()->setInt("unit.transportable.targets", any ? 1 : 0);
 }
 
 void UnitTransporter::handleTask(TaskData* task) {
     UnitTransport::handleTask(task);
-    if (!mOwnerUnit) {
+    if (!mUnit) {
         return;
     }
     gannet::GNRetained<UnitTransporter> keepSelf(this);
-    Context* context = mOwnerUnit->getContext();
+    Context* context = mUnit->getContext();
     switch (task->getId()) {
     case kCombatDeathTask:
         dropCargoSprite();
@@ -325,7 +325,7 @@ void UnitTransporter::handleTask(TaskData* task) {
         }
         break;
     case 33: {
-        TransportComponent* hold = mOwnerUnit->getTransportComponent();
+        TransportComponent* hold = mUnit->getTransportComponent();
         if (mPlacing && !context->getObject("selection.handled") &&
             mPlaceIndex < static_cast<int32_t>(hold->getLoadedUnits().size()) && getHexMap()) {
             selectUnloadTile(hold->getLoadedUnits()[static_cast<size_t>(mPlaceIndex)],
@@ -357,13 +357,13 @@ void UnitTransporter::handleTask(TaskData* task) {
                 gannet::gnScheduleSelector(&UnitTransporter::onLoadableUnitsFrame), this, 0.0f, false);
         } else if (mode >= kFirstUnloadMode && mode <= kLastUnloadMode) {
             // Another place button still on would end this place mode when it goes off: it goes first.
-            if (!mOwnerUnit->isCarrier()) {
+            if (!mUnit->isCarrier()) {
                 InteractionButtonHandler::sharedInstance()->untoggleOthers(mode);
             }
             clearSelection();
             mPlacing = true;
             mPlaceIndex = mode - kFirstUnloadMode;
-            if (!mOwnerUnit->getTransportComponent()->getLoadedUnits().empty()) {
+            if (!mUnit->getTransportComponent()->getLoadedUnits().empty()) {
                 gannet::GNDirector::sharedDirector()->getScheduler()->scheduleSelector(
                     gannet::gnScheduleSelector(&UnitTransporter::onUnloadTilesFrame), this, 0.0f, false);
             }
@@ -387,24 +387,25 @@ void UnitTransporter::handleTask(TaskData* task) {
 }
 
 bool UnitTransporter::findLoadableUnits(bool onlyInLoadingMode, bool countOnly) {
-    if (!mOwnerUnit->isOwnedByActivePlayer()) {
+    if (!mUnit->isOwnedByActivePlayer()) {
         return false;
     }
-    TransportComponent* hold = mOwnerUnit->getTransportComponent();
+    TransportComponent* hold = mUnit->getTransportComponent();
     bool found = false;
-    for (HexTile* tile : getReachableTiles(mOwnerUnit, 1, {})) {
+    for (HexTile* tile : getReachableTiles(mUnit, 1, {})) {
         if (!tile || !tile->getUnit()) {
             continue;
         }
         Unit* candidate = nullptr;
         for (Unit* unit : tile->getUnits()) {
-            if (unit && unit->getPlayer() == mOwnerUnit->getPlayer() && hold->canTransport(unit->getTemplateId())) {
+            if (unit && unit->getPlayer() == mUnit->getPlayer() &&
+                hold->canTransport(unit->getTemplateId())) {
                 candidate = unit;
                 break;
             }
         }
-        if (!candidate || candidate == mOwnerUnit || candidate->isInvisible() || !candidate->hasNoUnloadsThisTurn() ||
-            !hold->hasFreeSpace()) {
+        if (!candidate || candidate == mUnit || candidate->isInvisible() ||
+            !candidate->hasNoUnloadsThisTurn() || !hold->hasFreeSpace()) {
             continue;
         }
         found = true;
@@ -426,18 +427,18 @@ bool UnitTransporter::findLoadableUnits(bool onlyInLoadingMode, bool countOnly) 
 }
 
 bool UnitTransporter::findUnloadTiles(bool countOnly) {
-    TransportComponent* hold = mOwnerUnit->getTransportComponent();
+    TransportComponent* hold = mUnit->getTransportComponent();
     if (mPlaceIndex >= static_cast<int32_t>(hold->getLoadedUnits().size()) || !getHexMap()) {
         return false;
     }
-    const TransportRecord* record = recordOf(mOwnerUnit);
-    HexTile* own = mOwnerUnit->getTile();
+    const TransportRecord* record = recordOf(mUnit);
+    HexTile* own = mUnit->getTile();
     if (record && !record->unloadFromTileTypes.empty() &&
         (!own || !listed(record->unloadFromTileTypes, own->getTileType()))) {
         return false;
     }
     Unit* cargo = hold->getLoadedUnits()[static_cast<size_t>(mPlaceIndex)];
-    const int32_t points = mOwnerUnit->getActionPoints();
+    const int32_t points = mUnit->getActionPoints();
     // The search may end on the transporter's own tile at no cost, so spent points are checked here.
     if (points <= 0) {
         return false;
@@ -453,17 +454,17 @@ bool UnitTransporter::findUnloadTiles(bool countOnly) {
             continue;
         }
         Unit* mine = tile->getMine();
-        if (mine && mine->getPlayer() && mOwnerUnit->getPlayer() &&
-            mine->getPlayer()->getId() == mOwnerUnit->getPlayer()->getId() && !cargo->getAirplaneComponent()) {
+        if (mine && mine->getPlayer() && mUnit->getPlayer() &&
+            mine->getPlayer()->getId() == mUnit->getPlayer()->getId() && !cargo->getAirplaneComponent()) {
             continue;
         }
-        if (!tile->isPassableFor(cargo, mOwnerUnit->getFacing(), true, false, nullptr, false, false)) {
+        if (!tile->isPassableFor(cargo, mUnit->getFacing(), true, false, nullptr, false, false)) {
             continue;
         }
         if (record && !listed(record->unloadTileTypes, tile->getTileType())) {
             continue;
         }
-        Path* path = Path::create(mOwnerUnit, ring[i], ring[i + 1], false, true, false, 1, false);
+        Path* path = Path::create(mUnit, ring[i], ring[i + 1], false, true, false, 1, false);
         if (!path || !path->isFound() || path->getCost() > points) {
             continue;
         }
@@ -506,64 +507,64 @@ void UnitTransporter::clearSelection() {
 }
 
 float UnitTransporter::onLoaded(bool animate, Unit* cargo) {
-    mOwnerUnit->getTransportComponent()->addUnit(cargo);
+    mUnit->getTransportComponent()->addUnit(cargo);
     addCargoVisual(cargo, 1.0f);
-    if (mOwnerUnit->isOccupyable()) {
-        mOwnerUnit->setPlayer(cargo->getPlayer());
-        mOwnerUnit->setOwnerIndex(cargo->getPlayer() ? cargo->getPlayer()->getId() : -1);
-        mOwnerUnit->setPreviousPlayer(nullptr);
-        AttackHandlerComponent* bunkerAttacks = mOwnerUnit->getAttackHandler();
+    if (mUnit->isOccupyable()) {
+        mUnit->setPlayer(cargo->getPlayer());
+        mUnit->setOwnerIndex(cargo->getPlayer() ? cargo->getPlayer()->getId() : -1);
+        mUnit->setPreviousPlayer(nullptr);
+        AttackHandlerComponent* bunkerAttacks = mUnit->getAttackHandler();
         AttackHandlerComponent* cargoAttacks = cargo->getAttackHandler();
         if (bunkerAttacks && cargoAttacks) {
             bunkerAttacks->setAttacksLeft(cargoAttacks->getAttacksLeft());
         }
     }
-    sendTo(mOwnerUnit, 22);
-    if (animate && mOwnerUnit->isOccupyable()) {
+    sendTo(mUnit, 22);
+    if (animate && mUnit->isOccupyable()) {
         playOccupySound();
     }
-    QuestEvents::reportOccupy(mOwnerUnit, cargo);
+    QuestEvents::reportOccupy(mUnit, cargo);
     return 0.0f;
 }
 
 void UnitTransporter::afterLoaded() {
-    if (!mOwnerUnit->isOwnedByActivePlayer()) {
+    if (!mUnit->isOwnedByActivePlayer()) {
         return;
     }
-    sendTo(mOwnerUnit, 27, 1);
-    UnitMessage message(kSelectionChangedEvent, 0, 0, mOwnerUnit);
+    sendTo(mUnit, 27, 1);
+    UnitMessage message(kSelectionChangedEvent, 0, 0, mUnit);
     GameEventDispatcher::sharedInstance()->dispatchEvent(&message);
     clearSelection();
     findLoadableUnits(false, false);
 }
 
 float UnitTransporter::onUnloaded(bool /*animate*/, Unit* cargo, HexTile* /*tile*/) {
-    mOwnerUnit->getTransportComponent()->removeUnit(cargo);
+    mUnit->getTransportComponent()->removeUnit(cargo);
     mPlaceIndex = 0;
-    if (mOwnerUnit->isOccupyable()) {
-        mOwnerUnit->setPlayer(nullptr);
-        sendTo(mOwnerUnit, 22);
+    if (mUnit->isOccupyable()) {
+        mUnit->setPlayer(nullptr);
+        sendTo(mUnit, 22);
         playOccupySound();
     } else {
-        sendTo(mOwnerUnit, 22);
+        sendTo(mUnit, 22);
     }
-    if (!mOwnerUnit->getCarrierComponent()) {
+    if (!mUnit->getCarrierComponent()) {
         removeCargoVisual(1.0f);
     }
     return 0.0f;
 }
 
 void UnitTransporter::afterUnloaded() {
-    if (!mOwnerUnit->isOwnedByActivePlayer() || getGameContext()->getInt("cutscene.mode") != 0) {
+    if (!mUnit->isOwnedByActivePlayer() || getGameContext()->getInt("cutscene.mode") != 0) {
         return;
     }
-    if (!mOwnerUnit->isSelected()) {
-        sendTo(mOwnerUnit, 6);
+    if (!mUnit->isSelected()) {
+        sendTo(mUnit, 6);
     }
-    if (!mOwnerUnit->getCarrierComponent()) {
-        sendTo(mOwnerUnit, 27, -1);
+    if (!mUnit->getCarrierComponent()) {
+        sendTo(mUnit, 27, -1);
     }
-    UnitMessage message(kSelectionChangedEvent, 0, 0, mOwnerUnit);
+    UnitMessage message(kSelectionChangedEvent, 0, 0, mUnit);
     GameEventDispatcher::sharedInstance()->dispatchEvent(&message);
 }
 

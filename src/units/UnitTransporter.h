@@ -71,7 +71,7 @@ private:
     void unscheduleFrames();
     void setTargetsFlag(bool any);
     void dropCargoSprite();
-    void releaseButtons();
+    void releasePlaceButtons();
 
     std::vector<gannet::GNRetained<Unit>> mLoadCandidates;
     std::vector<gannet::GNRetained<SpriteFrameToggleComponent>> mCargoIcons;

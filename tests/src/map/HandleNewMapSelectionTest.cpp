@@ -7,6 +7,7 @@
 #include "src/object/Context.h"
 #include "src/object/GameEventDispatcher.h"
 #include "src/object/IGameEventReceiver.h"
+#include "src/object/ITapOffer.h"
 #include "src/object/Integer.h"
 #include "src/object/Message.h"
 #include "src/object/TaskData.h"
@@ -43,6 +44,26 @@ public:
         entries.push_back({message->getId(), message->getParam1(), message->getParam2()});
     }
     Entries entries;
+};
+
+// A component that acted on a tap itself and has the controller let it go by once.
+class ActedOnTap : public kestrelmoor::Component, public kestrelmoor::ITapOffer {
+public:
+    static ActedOnTap* addTo(kestrelmoor::GameObject* owner) {
+        auto* offer = new ActedOnTap();
+        offer->init(owner, 0, "actedOnTap", 0);
+        owner->addComponent(offer);
+        offer->release();
+        return offer;
+    }
+    bool letsTapGoBy() override {
+        const bool acted = pending;
+        pending = false;
+        ++asked;
+        return acted;
+    }
+    bool pending = true;
+    int32_t asked = 0;
 };
 
 class HandleNewMapSelectionTest : public kmtest::RulesFixture {
@@ -268,6 +289,24 @@ TEST_F(HandleNewMapSelectionTest, AnOwnVisibleTransporterIsSelectedToBoard) {
     EXPECT_EQ(transporterLog->ids(), TaskIds{6});
     EXPECT_EQ(unit->getContext()->getObject("game.clicked.tile"), tile(2, 2));
     EXPECT_EQ(takeTasks(), TaskIds{});
+}
+
+TEST_F(HandleNewMapSelectionTest, AComponentThatActedOnTheTapHasItLetGoByOnce) {
+    Unit* unit = unitWithHandler(me, 1, 1);
+    kestrelmoor::getGameContext()->setObject("active.selection", unit);
+    showArea(1, 1);
+    ActedOnTap* offer = ActedOnTap::addTo(unit);
+
+    tap(unit, 3, 1);
+    EXPECT_EQ(takeTasks(), TaskIds{});
+    EXPECT_EQ(unit->getContext()->getObject("unit.path"), nullptr);
+    EXPECT_EQ(handler->getState(), HandleNewMapSelection::kNothingShown);
+    EXPECT_EQ(offer->asked, 1);
+
+    tap(unit, 3, 1);
+    EXPECT_EQ(takeTasks(), (TaskIds{50, 61}));
+    EXPECT_EQ(handler->getState(), HandleNewMapSelection::kPathShown);
+    EXPECT_EQ(offer->asked, 2);
 }
 
 } // namespace
