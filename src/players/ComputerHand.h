@@ -3,6 +3,7 @@
 #include "gannet/base/GNObject.h"
 #include "src/object/IGameEventReceiver.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
