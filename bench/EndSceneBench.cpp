@@ -69,7 +69,7 @@ int countSprites(gannet::GNNode* node) {
     return count;
 }
 
-// The floor: the scene's panels, frames, bullets, numbers and plates made raw under a bare scene.
+// The floor: the scene's panels, frames, bullets and numbers made raw under a bare scene.
 gannet::GNScene* rawEndSceneSprites() {
     static const char* const frames[] = {
         "menuBackgroundMiddleUpper", "menuBackgroundMiddleLower", "menuBackgroundright", "menuBackgroundright",
@@ -86,12 +86,9 @@ gannet::GNScene* rawEndSceneSprites() {
     for (int bullet = 0; bullet < kestrelmoor::EndScene::kBulletCount; ++bullet) {
         scene->addChild(kestrelmoor::frameSprite("xpBulletEmpty"));
     }
-    // The XP, gold and earned numbers, and a sprite for each of the five plates.
+    // The XP, gold and earned numbers. The plates are made later, as each comes in.
     for (const char* sheet : {"gfx/numbers4.PNG", "gfx/numbers.PNG", "gfx/numbers.PNG"}) {
         scene->addChild(kestrelmoor::NumberLabel::create(sheet, ""));
-    }
-    for (int plate = 0; plate < 5; ++plate) {
-        scene->addChild(kestrelmoor::frameSprite("PopupSmall_01"));
     }
     return scene;
 }
