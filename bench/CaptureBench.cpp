@@ -33,7 +33,7 @@ struct Scene {
     std::vector<BenchUnit*> depots;
 };
 
-// Built once: the map keeps its units between the two benchmarks.
+// Built once: the map keeps its units between the repetitions.
 const Scene& scene() {
     static const Scene built = [] {
         kestrelmoor::HexMap* map = kmbench::rulesMap(kLevel, true);
