@@ -1,16 +1,18 @@
-// The captor's target search (findTargets) of a soldier with 6 action points on the open 20 x 15 battle
-// map, with a neutral depot on each of the 18 tiles three steps away, against the same path searches
-// towards those depots alone (the floor). Before timing, the search is checked to mark all 18.
+// The captor's target search (findTargets, then clearTargets) of a soldier with 6 action points on the open
+// 20 x 15 battle map, with a neutral depot on each of the 18 tiles three steps away, side by side with the
+// same tiles walked and a path searched to each depot on them (the floor). Both must find all 18.
 #include "gannet/base/GNPoolManager.h"
 #include "src/map/Path.h"
 #include "src/units/UnitCaptor.h"
 #include "tests/support/UnitDoubles.h"
 
 #include "support/FloorRatio.h"
+#include "support/SideBySide.h"
 #include "support/RulesMaps.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -31,7 +33,7 @@ struct Scene {
     std::vector<BenchUnit*> depots;
 };
 
-// Built once: the map keeps its units between the two benchmarks.
+// Built once: the map keeps its units between the repetitions.
 const Scene& scene() {
     static const Scene built = [] {
         kestrelmoor::HexMap* map = kmbench::rulesMap(kLevel, true);
@@ -55,6 +57,9 @@ const Scene& scene() {
     return built;
 }
 
+// One step of each side, on the same units: the engine's search marks its targets and lets them go again;
+// the floor walks the same tiles in range and searches a path to each unit of another side on them,
+// keeping those within the soldier's action points. Both must find the same 18 depots.
 void BM_FindCaptureTargets(benchmark::State& state) {
     const Scene& units = scene();
     auto* captor = new kestrelmoor::UnitCaptor();
@@ -64,42 +69,49 @@ void BM_FindCaptureTargets(benchmark::State& state) {
     }
     units.captor->addComponent(captor);
     captor->release();
-    gannet::GNPoolManager::sharedPoolManager()->push();
-    captor->findTargets();
-    const size_t count = captor->getTargets().size();
-    captor->clearTargets();
-    gannet::GNPoolManager::sharedPoolManager()->pop();
-    if (count != kDepots || units.depots.size() != kDepots) {
-        state.SkipWithError("not every depot was marked");
-        return;
-    }
-    for (auto _ : state) {
+    kestrelmoor::HexMap* map = kestrelmoor::HexMap::currentMap;
+    const int32_t actionPoints = units.captor->getActionPoints();
+    const std::vector<int> inRange = kestrelmoor::getTileRing(kColumn, kRow, actionPoints + 1, 0);
+    std::vector<kestrelmoor::Unit*> marked;
+    std::vector<kestrelmoor::Unit*> reached;
+    auto engine = [&] {
         gannet::GNPoolManager::sharedPoolManager()->push();
-        benchmark::DoNotOptimize(captor->findTargets());
+        captor->findTargets();
+        marked = captor->getTargets();
         captor->clearTargets();
         gannet::GNPoolManager::sharedPoolManager()->pop();
-    }
-    units.captor->removeComponent(captor);
-}
-
-void BM_CapturePaths(benchmark::State& state) {
-    const Scene& units = scene();
-    for (auto _ : state) {
+    };
+    auto floor = [&] {
         gannet::GNPoolManager::sharedPoolManager()->push();
-        for (BenchUnit* depot : units.depots) {
-            benchmark::DoNotOptimize(kestrelmoor::Path::createTowards(units.captor, depot));
+        reached.clear();
+        for (size_t i = 1; i + 1 < inRange.size(); i += 2) {
+            kestrelmoor::HexTile* tile = map->getTileAt(inRange[i], inRange[i + 1]);
+            kestrelmoor::Unit* unit = tile ? tile->getUnit() : nullptr;
+            if (!unit || unit->getPlayer() == units.captor->getPlayer()) {
+                continue;
+            }
+            const kestrelmoor::Path* path = kestrelmoor::Path::createTowards(units.captor, unit);
+            if (path && path->isFound() && path->getCost() <= actionPoints) {
+                reached.push_back(unit);
+            }
         }
         gannet::GNPoolManager::sharedPoolManager()->pop();
+    };
+    kmbench::runSideBySide(state, static_cast<int64_t>(kDepots), engine, floor);
+    units.captor->removeComponent(captor);
+    std::sort(marked.begin(), marked.end());
+    std::sort(reached.begin(), reached.end());
+    std::vector<kestrelmoor::Unit*> depots(units.depots.begin(), units.depots.end());
+    std::sort(depots.begin(), depots.end());
+    if (marked != depots || reached != depots) {
+        state.SkipWithError("the search and the floor did not both find every depot");
     }
 }
 
-BENCHMARK(BM_FindCaptureTargets)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_CapturePaths)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FindCaptureTargets)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 
 } // namespace
 
 int main(int argc, char** argv) {
-    return kmbench::runWithFloorRatios(argc, argv, [](const std::string& name) {
-        return name == "BM_FindCaptureTargets" ? std::string("BM_CapturePaths") : std::string();
-    });
+    return kmbench::runWithFloorRatios(argc, argv);
 }

@@ -1,8 +1,9 @@
 // 100 range checks of canAttackUnit on an open 64 x 64 map (the attacker's fire range computed through
 // task 26, flagged on the tiles and read back from its context) against the same ring and line-of-sight
 // tests without markers or context (the floor). Both find every target in range.
-// 1,000 area combats of 7 targets at speed 0 in a computer turn (each hit finished at once) against the same
-// damage math with as many task and message sends to handlers that do nothing (the floor).
+// Area combats of 7 targets at speed 0 in a computer turn (each hit finished at once), side by side with the
+// same damage math applied to the same targets with as many task and message sends to handlers that do
+// nothing (the floor); both must hurt every target.
 #include "gannet/base/GNArray.h"
 #include "gannet/base/GNPoolManager.h"
 #include "src/combat/AbstractAttack.h"
@@ -21,10 +22,12 @@
 #include "src/players/HumanPlayer.h"
 
 #include "support/FloorRatio.h"
+#include "support/SideBySide.h"
 #include "support/RulesMaps.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -154,6 +157,9 @@ struct AreaFight {
     std::vector<BenchUnit*> targets;
 };
 
+// What a hit of the area combat sends its target, played to handlers that do nothing by the floor.
+constexpr int32_t kFloorTasks[] = {52, 56, 90, 53, 54, 22};
+
 class IdleHandler : public kestrelmoor::ITaskHandler, public kestrelmoor::IGameEventReceiver {
 public:
     void handleTask(kestrelmoor::TaskData*) override {}
@@ -196,69 +202,74 @@ AreaFight& areaFight() {
     return fight;
 }
 
+// One area combat a step on each side, after the same set-up: the engine's, started by its task and finished
+// at once, and the floor's damage math on the same seven targets with as many task and message sends to
+// handlers that do nothing. Both must hurt all seven.
 void BM_AreaCombats(benchmark::State& state) {
     AreaFight& fight = areaFight();
     kestrelmoor::Context* game = kestrelmoor::getGameContext();
     game->setObject("active.player", fight.mortar->getPlayer());
     kestrelmoor::HexTile* aimed = kestrelmoor::HexMap::currentMap->getTileAt(12, 10);
-    for (auto _ : state) {
-        for (int combat = 0; combat < 1000; ++combat) {
-            // A frame drains what a combat let go of; without one the pool would grow over all 1,000.
-            gannet::GNPoolManager::sharedPoolManager()->push();
-            for (BenchUnit* target : fight.targets) {
-                target->resetHealth();
-                target->setIsAttackable(true);
-            }
-            fight.mortar->getAttackHandler()->setAttacksLeft(1000);
-            kestrelmoor::CombatTaskData start(51, fight.mortar, nullptr, false, false, aimed->getMapPositionX(),
-                                              aimed->getMapPositionY());
-            fight.mortar->sendTask(&start);
-            // The step the attack scheduled comes due at once at speed 0; run it here, not a frame later.
-            kestrelmoor::stopCombatSteps(fight.mortar);
-            fight.attack->applyAreaCombat();
-            gannet::GNPoolManager::sharedPoolManager()->pop();
-        }
-    }
-    if (fight.attack->getAttacker() || fight.targets.front()->getHealth() >= fight.targets.front()->getMaxHealth()) {
-        state.SkipWithError("the area combats did not run to their end");
-    }
-}
-
-void BM_DamageAndSends(benchmark::State& state) {
-    AreaFight& fight = areaFight();
     BenchUnit* idle = BenchUnit::make(40, 40, 0);
     IdleHandler handler;
-    for (int32_t id : {52, 56, 90, 53, 54, 22}) {
+    for (int32_t id : kFloorTasks) {
         idle->subscribeTask(id, &handler);
     }
     kestrelmoor::GameEventDispatcher* dispatcher = kestrelmoor::GameEventDispatcher::sharedInstance();
     dispatcher->addReceiver(&handler, 39, 0);
     dispatcher->addReceiver(&handler, 40, 0);
-    for (auto _ : state) {
-        int64_t total = 0;
-        for (int combat = 0; combat < 1000; ++combat) {
-            gannet::GNPoolManager::sharedPoolManager()->push();
-            kestrelmoor::Message starts(39, 0, 0);
-            dispatcher->dispatchEvent(&starts);
-            for (BenchUnit* target : fight.targets) {
-                total += kestrelmoor::calculateDamage(fight.mortar, target, false, true);
-                for (int32_t id : {52, 56, 90, 53, 54, 22}) {
-                    kestrelmoor::TaskData task(id, 0, 0);
-                    idle->sendTask(&task);
-                }
-            }
-            kestrelmoor::Message over(40, 0, 0);
-            dispatcher->dispatchEvent(&over);
-            gannet::GNPoolManager::sharedPoolManager()->pop();
+    auto restore = [&fight] {
+        for (BenchUnit* target : fight.targets) {
+            target->resetHealth();
+            target->setIsAttackable(true);
         }
-        benchmark::DoNotOptimize(total);
-    }
+    };
+    auto allHurt = [&fight] {
+        return std::all_of(fight.targets.begin(), fight.targets.end(),
+                           [](BenchUnit* target) { return target->getHealth() < target->getMaxHealth(); });
+    };
+    bool engineHurtAll = true;
+    bool floorHurtAll = true;
+    auto engine = [&] {
+        // A frame drains what a combat let go of; without one the pool would grow over the run.
+        gannet::GNPoolManager::sharedPoolManager()->push();
+        restore();
+        fight.mortar->getAttackHandler()->setAttacksLeft(1000);
+        kestrelmoor::CombatTaskData start(51, fight.mortar, nullptr, false, false, aimed->getMapPositionX(),
+                                          aimed->getMapPositionY());
+        fight.mortar->sendTask(&start);
+        // The step the attack scheduled comes due at once at speed 0; run it here, not a frame later.
+        kestrelmoor::stopCombatSteps(fight.mortar);
+        fight.attack->applyAreaCombat();
+        engineHurtAll = engineHurtAll && allHurt() && !fight.attack->getAttacker();
+        gannet::GNPoolManager::sharedPoolManager()->pop();
+    };
+    auto floor = [&] {
+        gannet::GNPoolManager::sharedPoolManager()->push();
+        restore();
+        kestrelmoor::Message starts(39, 0, 0);
+        dispatcher->dispatchEvent(&starts);
+        for (BenchUnit* target : fight.targets) {
+            target->reduceHealth(kestrelmoor::calculateDamage(fight.mortar, target, false, true));
+            for (int32_t id : kFloorTasks) {
+                kestrelmoor::TaskData task(id, 0, 0);
+                idle->sendTask(&task);
+            }
+        }
+        kestrelmoor::Message over(40, 0, 0);
+        dispatcher->dispatchEvent(&over);
+        floorHurtAll = floorHurtAll && allHurt();
+        gannet::GNPoolManager::sharedPoolManager()->pop();
+    };
+    kmbench::runSideBySide(state, static_cast<int64_t>(fight.targets.size()), engine, floor);
     dispatcher->removeReceiver(&handler);
     idle->removeTaskHandler(&handler);
+    if (!engineHurtAll || !floorHurtAll) {
+        state.SkipWithError(engineHurtAll ? "the floor missed a target" : "an area combat did not hurt all seven");
+    }
 }
 
-BENCHMARK(BM_AreaCombats)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DamageAndSends)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AreaCombats)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 BENCHMARK(BM_CanAttackUnitInRange)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RingAndSightInRange)->Unit(benchmark::kMicrosecond);
 
@@ -266,9 +277,6 @@ BENCHMARK(BM_RingAndSightInRange)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
     return kmbench::runWithFloorRatios(argc, argv, [](const std::string& name) {
-        if (name == "BM_AreaCombats") {
-            return std::string("BM_DamageAndSends");
-        }
         return name == "BM_CanAttackUnitInRange" ? std::string("BM_RingAndSightInRange") : std::string();
     });
 }

@@ -1,8 +1,9 @@
-// The single-player end scene on the build's kit. Creating it, result and presentation, against creating
-// its sprites raw (goal: at most 2x). The frames of its XP count, its gold count and its shake, driven by
+// The single-player end scene on the build's kit. Creating it, result and presentation, and letting it go,
+// side by side with creating its sprites raw and letting them go (goal: at most 2x). The frames of its XP count, its gold count and its shake, driven by
 // the scheduler as the running scene's timers, with the allocations per frame (goal: 0; frames that fill a
 // bullet, reach a star, start or end a shake, bring in a plate or start the XP count again after a pause
 // make their sprites, actions and sounds and are left out).
+#include "gannet/base/GNArray.h"
 #include "gannet/base/GNAutoreleasePool.h"
 #include "gannet/base/GNDirector.h"
 #include "gannet/base/GNPoolManager.h"
@@ -18,6 +19,7 @@
 
 #include "support/AllocationCounter.h"
 #include "support/FloorRatio.h"
+#include "support/SideBySide.h"
 #include "support/HeadlessDirector.h"
 
 #include <benchmark/benchmark.h>
@@ -56,49 +58,66 @@ void drainPool() {
     gannet::GNPoolManager::sharedPoolManager()->getCurReleasePool()->clear();
 }
 
+// The sprites under a node, itself included.
+int countSprites(gannet::GNNode* node) {
+    int count = dynamic_cast<gannet::GNSprite*>(node) ? 1 : 0;
+    if (gannet::GNArray* children = node->getChildren()) {
+        for (unsigned int i = 0; i < children->count(); ++i) {
+            count += countSprites(static_cast<gannet::GNNode*>(children->objectAtIndex(i)));
+        }
+    }
+    return count;
+}
+
+// The floor: the scene's panels, frames, bullets and numbers made raw under a bare scene.
+gannet::GNScene* rawEndSceneSprites() {
+    static const char* const frames[] = {
+        "menuBackgroundMiddleUpper", "menuBackgroundMiddleLower", "menuBackgroundright", "menuBackgroundright",
+        "menuGradient", "menuGradient", "menuGradient", "menuGradient", "Corporal", "RanksStar1",
+        "numberBackground", "CurrencyInfoMiddle", "CurrencyInfoEdge", "CurrencyInfoEdge", "GoldIcon",
+        "ButtonRight1", "ButtonRight1", "ButtonLeft1", "IconSkip", "IconEndturn", "IconMenu"};
+    gannet::GNScene* scene = gannet::GNScene::create();
+    for (int panel = 0; panel < 4; ++panel) {
+        scene->addChild(gannet::GNNode::create());
+    }
+    for (const char* frame : frames) {
+        scene->addChild(kestrelmoor::frameSprite(frame));
+    }
+    for (int bullet = 0; bullet < kestrelmoor::EndScene::kBulletCount; ++bullet) {
+        scene->addChild(kestrelmoor::frameSprite("xpBulletEmpty"));
+    }
+    // The XP, gold and earned numbers. The plates are made later, as each comes in.
+    for (const char* sheet : {"gfx/numbers4.PNG", "gfx/numbers.PNG", "gfx/numbers.PNG"}) {
+        scene->addChild(kestrelmoor::NumberLabel::create(sheet, ""));
+    }
+    return scene;
+}
+
 } // namespace
 
-static void BM_Floor_RawEndSceneSprites(benchmark::State& state) {
-    endSceneKit();
-    const char* frames[] = {"menuBackgroundMiddleUpper", "menuBackgroundMiddleLower", "menuBackgroundright",
-                            "menuBackgroundright", "menuGradient", "menuGradient", "menuGradient", "menuGradient",
-                            "Corporal", "RanksStar1", "numberBackground", "CurrencyInfoMiddle", "CurrencyInfoEdge",
-                            "CurrencyInfoEdge", "GoldIcon", "ButtonRight1", "ButtonRight1", "ButtonLeft1",
-                            "IconSkip", "IconEndturn", "IconMenu"};
-    for (auto _ : state) {
-        gannet::GNScene* scene = gannet::GNScene::create();
-        for (int panel = 0; panel < 4; ++panel) {
-            scene->addChild(gannet::GNNode::create());
-        }
-        for (const char* frame : frames) {
-            scene->addChild(kestrelmoor::frameSprite(frame));
-        }
-        for (int bullet = 0; bullet < kestrelmoor::EndScene::kBulletCount; ++bullet) {
-            scene->addChild(kestrelmoor::frameSprite("xpBulletEmpty"));
-        }
-        // The XP, gold and earned numbers, and a sprite for each of the five plates.
-        for (const char* sheet : {"gfx/numbers4.PNG", "gfx/numbers.PNG", "gfx/numbers.PNG"}) {
-            scene->addChild(kestrelmoor::NumberLabel::create(sheet, ""));
-        }
-        for (int plate = 0; plate < 5; ++plate) {
-            scene->addChild(kestrelmoor::frameSprite("PopupSmall_01"));
-        }
-        benchmark::DoNotOptimize(scene);
-        state.PauseTiming();
-        drainPool();
-        state.ResumeTiming();
-    }
-}
-BENCHMARK(BM_Floor_RawEndSceneSprites)->Unit(benchmark::kMicrosecond)->Repetitions(5);
-
+// Creating the scene and letting it go, side by side with its sprites made raw and let go; both trees must
+// hold as many sprites.
 static void BM_CreateEndScene(benchmark::State& state) {
     endSceneKit();
-    for (auto _ : state) {
-        kestrelmoor::EndScene* scene = kestrelmoor::EndScene::create(nullptr, false);
-        benchmark::DoNotOptimize(scene);
-        state.PauseTiming();
-        drainPool();
-        state.ResumeTiming();
+    int sceneSprites = -1;
+    int rawSprites = -2;
+    kmbench::runSideBySide(
+        state, 1,
+        [&] {
+            kestrelmoor::EndScene* scene = kestrelmoor::EndScene::create(nullptr, false);
+            benchmark::DoNotOptimize(scene);
+            sceneSprites = countSprites(scene);
+            drainPool();
+        },
+        [&] {
+            gannet::GNScene* scene = rawEndSceneSprites();
+            rawSprites = countSprites(scene);
+            drainPool();
+        });
+    state.counters["sprites"] = sceneSprites;
+    if (sceneSprites != rawSprites) {
+        state.SkipWithError(("the scene holds " + std::to_string(sceneSprites) + " sprites, the floor " +
+                             std::to_string(rawSprites)).c_str());
     }
 }
 BENCHMARK(BM_CreateEndScene)->Unit(benchmark::kMicrosecond)->Repetitions(5);
@@ -159,8 +178,5 @@ static void BM_EndSceneCountingFrame(benchmark::State& state) {
 BENCHMARK(BM_EndSceneCountingFrame)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv) {
-    return kmbench::runWithFloorRatios(argc, argv,
-                                       kmbench::floorsByPrefix({
-                                           {"BM_CreateEndScene", "BM_Floor_RawEndSceneSprites"},
-                                       }));
+    return kmbench::runWithFloorRatios(argc, argv);
 }

@@ -2,14 +2,16 @@
 // a new battle from the build's kit and plays its first frames (the script's missions, triggers and orders,
 // its opening: two camera moves and a subtitle, then the finger), with the battle hidden so that only the
 // battle's work is timed, not its drawing. The floor is the same frames of the same battle built without
-// the script. Runs alternate between the two; after them it prints the medians, the ratio (goal: at most
-// 1.1) and the frames a run.
+// the script; both must end with the same units on their sides. Runs alternate between the two; after them
+// it prints the medians, the ratio (goal: at most 1.1) and the frames a run.
+#include "gannet/base/GNArray.h"
 #include "gannet/base/GNDirector.h"
 #include "gannet/base/GNRetained.h"
 #include "gannet/layers_scenes/GNScene.h"
 #include "src/app/SpriteSheets.h"
 #include "src/level/LevelData.h"
 #include "src/object/Context.h"
+#include "src/players/Player.h"
 #include "src/scenes/GameScene.h"
 #include "src/script/ScriptManager.h"
 
@@ -63,8 +65,9 @@ void loadLevels(bool withScript) {
     }
 }
 
-// Builds the battle and plays its first frames, hidden; the battle leaves the stage after.
-void playOpening(bool withScript) {
+// Builds the battle and plays its first frames, hidden; the battle leaves the stage after. Counts the
+// units its sides hold at the end.
+int32_t playOpening(bool withScript) {
     gannet::GNDirector* director = gannet::GNDirector::sharedDirector();
     kestrelmoor::GameSetup setup;
     setup.gameMode = kestrelmoor::GameSetup::kSinglePlayer;
@@ -86,6 +89,12 @@ void playOpening(bool withScript) {
     if (withScript && kestrelmoor::getGameContext()->getInt("cutscene.mode") != 0) {
         exitWith("the opening did not end");
     }
+    int32_t units = 0;
+    gannet::GNArray* sides = battle->getPlayers();
+    for (unsigned int i = 0; sides && i < sides->count(); ++i) {
+        units += static_cast<kestrelmoor::Player*>(sides->objectAtIndex(i))->getUnitCount();
+    }
+    return units;
 }
 
 void leaveBattle() {
@@ -101,12 +110,18 @@ struct RunTimes {
 };
 std::vector<RunTimes> runs;
 
+// The units each kind of battle held at the end of its last run: both must play the same battle.
+int32_t unitsWithScript = -1;
+int32_t unitsWithoutScript = -2;
+
 // A timed run of one kind: the tables are read and the last battle leaves outside the time.
 double timedRun(bool withScript) {
     loadLevels(withScript);
-    auto play = [withScript] { playOpening(withScript); };
+    int32_t units = 0;
+    auto play = [withScript, &units] { units = playOpening(withScript); };
     const int64_t nanoseconds = kmbench::sidebyside::timed(kmbench::StepClock::Thread, play);
     leaveBattle();
+    (withScript ? unitsWithScript : unitsWithoutScript) = units;
     return static_cast<double>(nanoseconds) / 1e6;
 }
 
@@ -128,7 +143,12 @@ void BM_Level101Headless(benchmark::State& state) {
         scriptFirst = !scriptFirst;
         runs.push_back(run);
         state.SetIterationTime((run.withScript + run.withoutScript) / 1000.0);
+        if (unitsWithScript != unitsWithoutScript) {
+            exitWith("the battle with its script ended with " + std::to_string(unitsWithScript) +
+                     " units, the one without with " + std::to_string(unitsWithoutScript));
+        }
     }
+    state.counters["units"] = unitsWithScript;
 }
 
 } // namespace

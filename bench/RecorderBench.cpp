@@ -1,8 +1,9 @@
-// The action recorder's turn of 300 records with its snapshot of 200 units. Saving the recorder's block is
-// compared with one write of the same bytes to a file; loading it with one raw read of them. Replaying the
-// turn in fast playback (rewind and all, in one frame) is compared with sending the records' tasks to their
-// units alone, once with the replay's start (the rewind of 200 units and the HUD's replay look) and once the
-// records' playback alone. After the runs it prints the times against their floors and the ratios.
+// The action recorder's turn of 300 records with its snapshot of 200 units, each case run side by side with
+// its floor after the same set-up. Saving the recorder's block against one write of the same bytes (the
+// files must match); loading it against one raw read of them. Replaying the turn in fast playback (rewind
+// and all, in one frame) against sending the records' tasks to their units alone, once with the replay's
+// start (the rewind of 200 units and the HUD's replay look) and once the records' playback alone; both
+// must leave the tanks facing the same ways.
 #include "gannet/base/GNArray.h"
 #include "gannet/base/GNPoolManager.h"
 #include "src/object/GameEventDispatcher.h"
@@ -19,6 +20,7 @@
 #include "src/util/SaveFiles.h"
 
 #include "support/FloorRatio.h"
+#include "support/SideBySide.h"
 #include "support/TankField.h"
 
 #include <benchmark/benchmark.h>
@@ -27,6 +29,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 using kestrelmoor::ActionRecorder;
 using kestrelmoor::GameScene;
@@ -85,9 +88,13 @@ RecordedBattle& recordedBattle() {
     return kept;
 }
 
-std::string blockBytes(const RecordedBattle& kept) {
-    std::ifstream in(kept.blockPath, std::ios::binary);
+std::string fileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::string blockBytes(const RecordedBattle& kept) {
+    return fileBytes(kept.blockPath);
 }
 
 void drainPool() {
@@ -95,132 +102,152 @@ void drainPool() {
     gannet::GNPoolManager::sharedPoolManager()->push();
 }
 
+// Saving the recorder's block against one write of its bytes; both files must hold the same bytes.
 void BM_SaveRecorder(benchmark::State& state) {
     RecordedBattle& kept = recordedBattle();
-    const std::string path = kmbench::writablePath("saved.bin");
-    for (auto _ : state) {
-        kestrelmoor::DataOutputStream* out = kestrelmoor::DataOutputStream::create(path);
-        ActionRecorder::sharedInstance()->save(out, kestrelmoor::kSaveVersion);
-        out->close();
-        state.PauseTiming();
-        drainPool();
-        state.ResumeTiming();
-    }
-}
-
-void BM_WriteRecorderBytes(benchmark::State& state) {
-    const std::string bytes = blockBytes(recordedBattle());
-    const std::string path = kmbench::writablePath("floor.bin");
-    for (auto _ : state) {
-        std::FILE* file = std::fopen(path.c_str(), "wb");
-        benchmark::DoNotOptimize(std::fwrite(bytes.data(), 1, bytes.size(), file));
-        std::fclose(file);
+    const std::string bytes = blockBytes(kept);
+    const std::string saved = kmbench::writablePath("saved.bin");
+    const std::string written = kmbench::writablePath("floor.bin");
+    kmbench::runSideBySide(
+        state, kRecords,
+        [&] {
+            kestrelmoor::DataOutputStream* out = kestrelmoor::DataOutputStream::create(saved);
+            ActionRecorder::sharedInstance()->save(out, kestrelmoor::kSaveVersion);
+            out->close();
+            drainPool();
+        },
+        [&] {
+            std::FILE* file = std::fopen(written.c_str(), "wb");
+            benchmark::DoNotOptimize(std::fwrite(bytes.data(), 1, bytes.size(), file));
+            std::fclose(file);
+        });
+    if (fileBytes(saved) != bytes || fileBytes(written) != bytes) {
+        state.SkipWithError("the saved block and the written bytes differ");
     }
     state.counters["bytes"] = static_cast<double>(bytes.size());
 }
 
+// Loading the block into the recorder against one read of its bytes: the recorder must hold the turn's
+// records again and the read all of the file's bytes.
 void BM_LoadRecorder(benchmark::State& state) {
     RecordedBattle& kept = recordedBattle();
-    for (auto _ : state) {
-        kestrelmoor::DataInputStream* in = kestrelmoor::DataInputStream::create(kept.blockPath);
-        benchmark::DoNotOptimize(ActionRecorder::sharedInstance()->load(in, kestrelmoor::kSaveVersion));
-        state.PauseTiming();
-        drainPool();
-        state.ResumeTiming();
+    const size_t size = blockBytes(kept).size();
+    bool loaded = true;
+    size_t read = 0;
+    kmbench::runSideBySide(
+        state, kRecords,
+        [&] {
+            kestrelmoor::DataInputStream* in = kestrelmoor::DataInputStream::create(kept.blockPath);
+            loaded = ActionRecorder::sharedInstance()->load(in, kestrelmoor::kSaveVersion) && loaded;
+            drainPool();
+        },
+        [&] { read = blockBytes(kept).size(); });
+    RecorderSaveRecord back;
+    ActionRecorder::sharedInstance()->getSaveData(&back);
+    if (!loaded || back.actions.size() != kept.turn.actions.size() ||
+        back.snapshot.size() != kept.turn.snapshot.size() || read != size) {
+        state.SkipWithError("the load or the read came back short");
     }
 }
 
-void BM_ReadRecorderBytes(benchmark::State& state) {
+// The facing each tank ends the turn with.
+std::vector<int32_t> facingsOf(const RecordedBattle& kept) {
+    std::vector<int32_t> facings;
+    for (const kestrelmoor::UnitSaveData& entry : kept.turn.snapshot) {
+        Unit* unit = entry.isGone() ? nullptr : Unit::getUnitById(entry.unitId);
+        facings.push_back(unit ? unit->getFacing() : -1);
+    }
+    return facings;
+}
+
+// Back to the turn's start, as the replay's rewind leaves it: a turn to the facing a unit already has
+// costs nothing.
+void rewindFacings(const RecordedBattle& kept) {
+    for (const kestrelmoor::UnitSaveData& entry : kept.turn.snapshot) {
+        if (Unit* unit = entry.isGone() ? nullptr : Unit::getUnitById(entry.unitId)) {
+            unit->setFacing(entry.rotation);
+        }
+    }
+}
+
+void startReplay(const RecordedBattle& kept) {
+    kestrelmoor::TwoPlayerMessage replay(kestrelmoor::kReplayStartsEvent, 0, 0, sideOf(kept, 0), sideOf(kept, 1));
+    kestrelmoor::GameEventDispatcher::sharedInstance()->dispatchEvent(&replay);
+}
+
+// The floor of both replays: the records' tasks sent to their units alone, from the turn's start.
+void sendReplayTasks(const RecordedBattle& kept) {
+    for (const RecordedAction& action : kept.turn.actions) {
+        Unit* unit = Unit::getUnitById(action.unitId);
+        kestrelmoor::TaskData turn(kestrelmoor::kTurnTask, 0, action.value);
+        unit->sendTask(&turn);
+        kestrelmoor::TaskData finish(kestrelmoor::kFinishNowTask, 0, 0);
+        unit->sendTask(&finish);
+    }
+    drainPool();
+}
+
+// Fast playback of the turn, side by side with its records' tasks sent alone; with the replay's start (the
+// rewind of 200 units and the HUD's replay look) timed too or not. Both sides must leave every tank with the
+// same facing.
+void timeReplay(benchmark::State& state, bool withStart) {
     RecordedBattle& kept = recordedBattle();
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(blockBytes(kept));
+    ActionRecorder* recorder = ActionRecorder::sharedInstance();
+    std::vector<int32_t> replayed;
+    std::vector<int32_t> sent;
+    // The facings the last step left, read before the next one starts.
+    bool engineRanLast = false;
+    auto noteFacings = [&] { (engineRanLast ? replayed : sent) = facingsOf(kept); };
+    kmbench::reportSideBySide(
+        state, kRecords,
+        kmbench::timePreparedSideBySide(
+            state,
+            [&] {
+                noteFacings();
+                recorder->applySaveData(kept.turn);
+                if (!withStart) {
+                    startReplay(kept);
+                }
+            },
+            [&] {
+                if (withStart) {
+                    startReplay(kept);
+                }
+                recorder->startPlayback();
+                benchmark::DoNotOptimize(recorder->isReplayMode());
+                drainPool();
+                engineRanLast = true;
+            },
+            [&] {
+                noteFacings();
+                rewindFacings(kept);
+            },
+            [&] {
+                sendReplayTasks(kept);
+                engineRanLast = false;
+            }));
+    noteFacings();
+    if (replayed.empty() || replayed != sent) {
+        state.SkipWithError("the replay and the sent tasks left other facings");
     }
 }
 
 void BM_FastReplay(benchmark::State& state) {
-    RecordedBattle& kept = recordedBattle();
-    ActionRecorder* recorder = ActionRecorder::sharedInstance();
-    for (auto _ : state) {
-        state.PauseTiming();
-        recorder->applySaveData(kept.turn);
-        state.ResumeTiming();
-        kestrelmoor::TwoPlayerMessage replay(kestrelmoor::kReplayStartsEvent, 0, 0, sideOf(kept, 0), sideOf(kept, 1));
-        kestrelmoor::GameEventDispatcher::sharedInstance()->dispatchEvent(&replay);
-        recorder->startPlayback();
-        benchmark::DoNotOptimize(recorder->isReplayMode());
-        state.PauseTiming();
-        drainPool();
-        state.ResumeTiming();
-    }
-    state.counters["records"] = kRecords;
+    timeReplay(state, true);
 }
 
-// The records alone: the replay has started (rewind, HUD and all) before the clock runs, and is then played
-// back at once.
+// The records alone: the replay has started (rewind, HUD and all) before the clock runs.
 void BM_FastPlayback(benchmark::State& state) {
-    RecordedBattle& kept = recordedBattle();
-    ActionRecorder* recorder = ActionRecorder::sharedInstance();
-    for (auto _ : state) {
-        state.PauseTiming();
-        recorder->applySaveData(kept.turn);
-        kestrelmoor::TwoPlayerMessage replay(kestrelmoor::kReplayStartsEvent, 0, 0, sideOf(kept, 0), sideOf(kept, 1));
-        kestrelmoor::GameEventDispatcher::sharedInstance()->dispatchEvent(&replay);
-        state.ResumeTiming();
-        recorder->startPlayback();
-        benchmark::DoNotOptimize(recorder->isReplayMode());
-        state.PauseTiming();
-        drainPool();
-        state.ResumeTiming();
-    }
-    state.counters["records"] = kRecords;
-}
-
-// Each run starts from the turn's start, as the replay does after its rewind: a turn to the facing a unit
-// already has costs nothing.
-void BM_SendReplayTasks(benchmark::State& state) {
-    RecordedBattle& kept = recordedBattle();
-    for (auto _ : state) {
-        state.PauseTiming();
-        for (const kestrelmoor::UnitSaveData& entry : kept.turn.snapshot) {
-            if (Unit* unit = entry.isGone() ? nullptr : Unit::getUnitById(entry.unitId)) {
-                unit->setFacing(entry.rotation);
-            }
-        }
-        state.ResumeTiming();
-        for (const RecordedAction& action : kept.turn.actions) {
-            Unit* unit = Unit::getUnitById(action.unitId);
-            kestrelmoor::TaskData turn(kestrelmoor::kTurnTask, 0, action.value);
-            unit->sendTask(&turn);
-            kestrelmoor::TaskData finish(kestrelmoor::kFinishNowTask, 0, 0);
-            unit->sendTask(&finish);
-        }
-        state.PauseTiming();
-        drainPool();
-        state.ResumeTiming();
-    }
+    timeReplay(state, false);
 }
 
 } // namespace
 
-BENCHMARK(BM_SaveRecorder)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_WriteRecorderBytes)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_LoadRecorder)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ReadRecorderBytes)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_FastReplay)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_FastPlayback)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_SendReplayTasks)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SaveRecorder)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+BENCHMARK(BM_LoadRecorder)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+BENCHMARK(BM_FastReplay)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+BENCHMARK(BM_FastPlayback)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 
 int main(int argc, char** argv) {
-    return kmbench::runWithFloorRatios(argc, argv, [](const std::string& name) -> std::string {
-        if (name == "BM_SaveRecorder") {
-            return "BM_WriteRecorderBytes";
-        }
-        if (name == "BM_LoadRecorder") {
-            return "BM_ReadRecorderBytes";
-        }
-        if (name == "BM_FastReplay" || name == "BM_FastPlayback") {
-            return "BM_SendReplayTasks";
-        }
-        return "";
-    });
+    return kmbench::runWithFloorRatios(argc, argv);
 }

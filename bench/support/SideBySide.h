@@ -54,25 +54,37 @@ struct SideBySideTimes {
     int64_t floorNanoseconds = 0;
 };
 
-// engine and floor are callables doing one step of the same work.
-template <typename Engine, typename Floor>
-SideBySideTimes timeSideBySide(benchmark::State& state, Engine&& engine, Floor&& floor,
-                               StepClock clock = StepClock::Thread) {
+// engine and floor are callables doing one step of the same work; prepareEngine and prepareFloor run untimed
+// before each step of their side (a state the step starts from).
+template <typename PrepareEngine, typename Engine, typename PrepareFloor, typename Floor>
+SideBySideTimes timePreparedSideBySide(benchmark::State& state, PrepareEngine&& prepareEngine, Engine&& engine,
+                                       PrepareFloor&& prepareFloor, Floor&& floor,
+                                       StepClock clock = StepClock::Thread) {
     // Untimed steps first: Mesa compiles code for new draw states during the first few frames.
     for (int warmUp = 0; warmUp < 8; ++warmUp) {
+        prepareEngine();
         engine();
+        prepareFloor();
         floor();
     }
     const int64_t overhead = sidebyside::clockOverhead(clock);
     SideBySideTimes times;
+    auto engineStep = [&] {
+        prepareEngine();
+        times.engineNanoseconds += sidebyside::timed(clock, engine);
+    };
+    auto floorStep = [&] {
+        prepareFloor();
+        times.floorNanoseconds += sidebyside::timed(clock, floor);
+    };
     bool engineFirst = true;
     for (auto _ : state) {
         if (engineFirst) {
-            times.engineNanoseconds += sidebyside::timed(clock, engine);
-            times.floorNanoseconds += sidebyside::timed(clock, floor);
+            engineStep();
+            floorStep();
         } else {
-            times.floorNanoseconds += sidebyside::timed(clock, floor);
-            times.engineNanoseconds += sidebyside::timed(clock, engine);
+            floorStep();
+            engineStep();
         }
         engineFirst = !engineFirst;
     }
@@ -80,6 +92,13 @@ SideBySideTimes timeSideBySide(benchmark::State& state, Engine&& engine, Floor&&
     times.engineNanoseconds = std::max<int64_t>(times.engineNanoseconds - overhead * steps, 0);
     times.floorNanoseconds = std::max<int64_t>(times.floorNanoseconds - overhead * steps, 0);
     return times;
+}
+
+template <typename Engine, typename Floor>
+SideBySideTimes timeSideBySide(benchmark::State& state, Engine&& engine, Floor&& floor,
+                               StepClock clock = StepClock::Thread) {
+    auto nothing = [] {};
+    return timePreparedSideBySide(state, nothing, engine, nothing, floor, clock);
 }
 
 // Sets the counters FloorRatio.h reads; itemsPerStep scales the per-item figures (sprites, actions, nodes).
