@@ -427,10 +427,14 @@ int32_t HexMap::getStepCostAt(int32_t column, int32_t row, const Unit* unit) con
 template <typename Visit> void HexMap::visitMarkedTiles(Visit&& visit) {
     std::vector<HexTile*> listed = std::move(mMarkedTiles);
     mMarkedTiles.clear();
-    std::sort(listed.begin(), listed.end(), [](const HexTile* a, const HexTile* b) {
+    // In the order of a walk over the whole map: tiles that show a sprite again join their layer in it.
+    const auto columnByColumn = [](const HexTile* a, const HexTile* b) {
         return a->getMapPositionX() != b->getMapPositionX() ? a->getMapPositionX() < b->getMapPositionX()
                                                              : a->getMapPositionY() < b->getMapPositionY();
-    });
+    };
+    if (!std::is_sorted(listed.begin(), listed.end(), columnByColumn)) {
+        std::sort(listed.begin(), listed.end(), columnByColumn);
+    }
     for (HexTile* tile : listed) {
         visit(tile);
     }
