@@ -10,7 +10,7 @@
 --   land     = {[side] = {ids}}                 the units that can take a town
 --   squads   = {[squad id] = {side =, goal =, column =, row =, radius =, targets =}}
 --              goal "town": attack towards the enemy's town, then walk in;
---              "hunt": attack the enemy unit nearest to the squad (of targets when given);
+--              "hunt": attack the enemy unit nearest to the squad (of targets while one of them lives);
 --              "area": attack what comes within the radius of the tile;
 --              "guard": the squad's leader stands on the tile and fires at what comes within reach;
 --              "hold": defend the radius around the tile.
@@ -195,7 +195,8 @@ function onSquadActs(squad, order, objects)
         for _, id in ipairs(level.units[plan.side]) do
             local unit = Unit:getUnitById(id)
             if unit and unit:getHealth() > 0 and unit:getSquadId() == squad then
-                local target = common.nearestUnit(plan.targets or level.units[enemy], unit:getX(), unit:getY())
+                local target = plan.targets and common.nearestUnit(plan.targets, unit:getX(), unit:getY()) or
+                    common.nearestUnit(level.units[enemy], unit:getX(), unit:getY())
                 if target then
                     engage(ScriptManager:addOrder(squad, target:getX(), target:getY(), target:getId(), kOrderRadius,
                         kAttackOrder))

@@ -8,25 +8,26 @@ local us, jp = common.FIRST, common.SECOND
 local usTank = 2
 local jpTown = {column = 12, row = 7}
 local usLand, jpLand = {1, 2, 3, 4}, {7, 8, 9, 10}
+local usFighter, usDestroyer, jpFighter, jpDestroyer = {5}, {6}, {11}, {12}
 
 mission.squads = {land = 11, air = 12, sea = 13, garrison = 14}
 
 local usTown = {column = 1, row = 7}
 
--- Each side's artillery and truck hold its town; its infantry, tank, fighter and destroyer hunt the
--- other's land units.
+-- Each side's artillery and truck hold its town and its infantry and tank hunt the other's land units; the
+-- fighters and the destroyers first meet their own kind over and on the bay.
 common.setLevel({
     towns = {[us] = usTown, [jp] = jpTown},
     units = {[us] = {1, 2, 3, 4, 5, 6}, [jp] = {7, 8, 9, 10, 11, 12}},
     land = {[us] = usLand, [jp] = jpLand},
     squads = {
         [1] = {side = us, goal = "hunt", targets = jpLand},
-        [2] = {side = us, goal = "hunt", targets = jpLand},
-        [3] = {side = us, goal = "hunt", targets = jpLand},
+        [2] = {side = us, goal = "hunt", targets = jpFighter},
+        [3] = {side = us, goal = "hunt", targets = jpDestroyer},
         [4] = {side = us, goal = "guard", column = usTown.column, row = usTown.row},
         [mission.squads.land] = {side = jp, goal = "hunt", targets = usLand},
-        [mission.squads.air] = {side = jp, goal = "hunt", targets = usLand},
-        [mission.squads.sea] = {side = jp, goal = "hunt", targets = usLand},
+        [mission.squads.air] = {side = jp, goal = "hunt", targets = usFighter},
+        [mission.squads.sea] = {side = jp, goal = "hunt", targets = usDestroyer},
         [mission.squads.garrison] = {side = jp, goal = "guard", column = jpTown.column, row = jpTown.row},
     },
     missions = {

@@ -22,6 +22,21 @@ bool parseFrames(const char* text, uint64_t* frames) {
     return *frames > 0;
 }
 
+// A whole number from 0 up that fits 64 bits.
+bool parseSeed(const char* text, uint64_t* seed) {
+    if (!*text || std::strspn(text, "0123456789") != std::strlen(text)) {
+        return false;
+    }
+    char* end = nullptr;
+    errno = 0;
+    const unsigned long long value = std::strtoull(text, &end, 10);
+    if (errno == ERANGE || *end != '\0') {
+        return false;
+    }
+    *seed = value;
+    return true;
+}
+
 bool parseSeconds(const char* text, double* seconds) {
     char* end = nullptr;
     errno = 0;
@@ -112,7 +127,7 @@ bool LaunchOptions::parse(int argc, const char* const* argv, LaunchOptions* opti
             options->computerPlays = true;
             continue;
         }
-        static const char* const withValue[] = {"--frames", "--fixed-dt",     "--screenshot", "--size",
+        static const char* const withValue[] = {"--frames", "--fixed-dt",     "--seed", "--screenshot", "--size",
                                                 "--resources", "--data-dir", "--input",  "--notification",
                                                 "--battle",    "--cloud-dir",  "--cloud-url", "--match-dir", "--match-url",
                                                 "--online"};
@@ -136,6 +151,11 @@ bool LaunchOptions::parse(int argc, const char* const* argv, LaunchOptions* opti
             if (!parseSeconds(value, &options->fixedDeltaTime)) {
                 return fail("--fixed-dt takes seconds above 0 and up to 3600, not " + shown);
             }
+        } else if (option == "--seed") {
+            if (!parseSeed(value, &options->randomSeed)) {
+                return fail("--seed takes a whole number from 0 up to 18446744073709551615, not " + shown);
+            }
+            options->hasRandomSeed = true;
         } else if (option == "--size") {
             if (!parseSize(value, &options->width, &options->height)) {
                 return fail("--size takes WIDTHxHEIGHT in points from 1 to 16384, not " + shown);
@@ -191,6 +211,8 @@ const char* LaunchOptions::usage() {
            "  --headless             draw off screen, without a window or a sound device\n"
            "  --frames N             quit after N frames\n"
            "  --fixed-dt SECONDS     every frame advances the clock by exactly SECONDS, without waiting\n"
+           "  --seed N               (for tests) the game's random state, which rolls the damage, starts\n"
+           "                         from N instead of the clock, so that a run with --input repeats\n"
            "  --screenshot FILE      save the last frame as a PNG (.png) or JPEG (.jpg, .jpeg)\n"
            "  --size WxH             window size in points (default 480x320)\n"
            "  --resources DIR        the game's resource folder; must be a readable folder\n"

@@ -13,6 +13,9 @@ struct LaunchOptions {
     uint64_t frames = 0;
     // Seconds every frame advances the clock, without waiting; 0 runs on the wall clock.
     double fixedDeltaTime = 0.0;
+    // For tests: the game's random state (damage rolls) starts from this seed; without it, from the clock.
+    bool hasRandomSeed = false;
+    uint64_t randomSeed = 0;
     std::string screenshotPath;
     int width = 480;
     int height = 320;

@@ -2,6 +2,7 @@
 #include "gannet/support/GNLog.h"
 #include "service/platform/AppController.h"
 #include "service/net/WebDavUrl.h"
+#include "service/util/Random.h"
 #include "service/platform/CloudStorageBackendStore.h"
 #include "src/app/AppDelegate.h"
 #include "src/app/LaunchOptions.h"
@@ -38,6 +39,10 @@ int main(int argc, char** argv) {
                          problem.c_str());
             return 2;
         }
+    }
+
+    if (options.hasRandomSeed) {
+        mvutil::setRandomSeed(mvutil::defaultRandom(), options.randomSeed);
     }
 
     mvinternal::AppRunOptions run;

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -66,6 +67,15 @@ const std::map<int32_t, Start> kStarts = {
     {7, {14, 9, 40}}, {8, {13, 8, 80}}, {9, {12, 7, 50}}, {10, {13, 4, 40}}, {11, {15, 5, 50}}, {12, {10, 10, 90}},
 };
 
+// The units of a save as id -> (column, row, health).
+std::map<int32_t, std::array<int32_t, 3>> unitsOf(const kestrelmoor::BattleSaveRecord& save) {
+    std::map<int32_t, std::array<int32_t, 3>> units;
+    for (const kestrelmoor::UnitSaveData& unit : save.units) {
+        units[unit.unitId] = {unit.column, unit.row, unit.health};
+    }
+    return units;
+}
+
 } // namespace
 
 TEST(HarbourBattleProgramTest, APlayerWhoOnlyEndsTurnsSeesTheComputerCrossAndFire) {
@@ -98,4 +108,29 @@ TEST(HarbourBattleProgramTest, APlayerWhoOnlyEndsTurnsSeesTheComputerCrossAndFir
     EXPECT_GE(computerMoved, 1) << "the computer's units set out towards the player";
     EXPECT_GE(playerHurt, 1) << "the computer's units fired";
     fs::remove_all(folder);
+}
+
+// With --seed the damage rolls follow the seed, not the clock: two runs of the same taps, started in
+// different seconds, leave the same battle behind.
+TEST(HarbourBattleProgramTest, TwoRunsOfTheSameTapsAndSeedPlayTheSameBattle) {
+    constexpr int kFrames = 300;
+    kestrelmoor::BattleSaveRecord saves[2];
+    for (int run = 0; run < 2; ++run) {
+        const fs::path folder = kmtest::scratchFolder("harbour-seed-" + std::to_string(run));
+        const fs::path input = folder / "play.txt";
+        std::ofstream(input) << endingEveryTurn(kFrames);
+        const kmtest::ProgramRun played = kmtest::runProgram(
+            "--headless --battle 101 --seed 7 --frames " + std::to_string(kFrames) + " --fixed-dt 0.25 --input '" +
+            input.string() + "' --data-dir '" + (folder / "data").string() + "'");
+        ASSERT_EQ(played.exitCode, 0) << played.output;
+        ASSERT_TRUE(newestSave(folder / "data", &saves[run]));
+        fs::remove_all(folder);
+        if (run == 0) {
+            // The clock's seed would change with the second.
+            sleep(1);
+        }
+    }
+    EXPECT_EQ(saves[0].turns.round, saves[1].turns.round);
+    EXPECT_EQ(unitsOf(saves[0]), unitsOf(saves[1]));
+    EXPECT_EQ(saves[0].randomSeed, saves[1].randomSeed);
 }

@@ -20,7 +20,7 @@ TEST(LaunchOptionsTest, ReadsEveryOption) {
     LaunchOptions options;
     std::string error;
     ASSERT_TRUE(
-        parse({"--headless", "--frames", "3", "--fixed-dt", "0.02", "--screenshot", "out.png", "--size",
+        parse({"--headless", "--frames", "3", "--fixed-dt", "0.02", "--seed", "18446744073709551615", "--screenshot", "out.png", "--size",
                "960x640", "--resources", "res", "--data-dir", "data", "--input", "play.txt", "--battle", "101",
                "--cloud-dir", "shared", "--match-dir", "matches", "--match-url", "https://example.org/dav/"},
               &options, &error))
@@ -29,6 +29,8 @@ TEST(LaunchOptionsTest, ReadsEveryOption) {
     EXPECT_FALSE(options.help);
     EXPECT_EQ(options.frames, 3u);
     EXPECT_DOUBLE_EQ(options.fixedDeltaTime, 0.02);
+    EXPECT_TRUE(options.hasRandomSeed);
+    EXPECT_EQ(options.randomSeed, UINT64_MAX);
     EXPECT_EQ(options.screenshotPath, "out.png");
     EXPECT_EQ(options.width, 960);
     EXPECT_EQ(options.height, 640);
@@ -47,6 +49,10 @@ TEST(LaunchOptionsTest, DefaultsRunAPhoneSizedWindowOnTheWallClockUntilClosed) {
     EXPECT_FALSE(options.headless);
     EXPECT_EQ(options.frames, 0u);
     EXPECT_EQ(options.fixedDeltaTime, 0.0);
+    EXPECT_FALSE(options.hasRandomSeed);
+    ASSERT_TRUE(parse({"--seed", "0"}, &options, nullptr));
+    EXPECT_TRUE(options.hasRandomSeed);
+    EXPECT_EQ(options.randomSeed, 0u);
     EXPECT_EQ(options.width, 480);
     EXPECT_EQ(options.height, 320);
     EXPECT_TRUE(options.screenshotPath.empty());
@@ -89,6 +95,11 @@ TEST(LaunchOptionsTest, RefusesMalformedValuesWithTheOptionNamed) {
         {{"--fixed-dt", "inf"}, "--fixed-dt"},
         {{"--fixed-dt", "1e400"}, "--fixed-dt"},
         {{"--fixed-dt", "0.1s"}, "--fixed-dt"},
+        {{"--seed"}, "--seed needs a value"},
+        {{"--seed", "-1"}, "--seed"},
+        {{"--seed", "+1"}, "--seed"},
+        {{"--seed", "7x"}, "--seed"},
+        {{"--seed", "18446744073709551616"}, "--seed"},
         {{"--size", "480"}, "--size"},
         {{"--size", "480x"}, "--size"},
         {{"--size", "x320"}, "--size"},

@@ -1,7 +1,7 @@
 // The computer plays both sides of the kit's level 101 under the level's own mission script, which gives
 // every squad its orders and ends the battle: no battle may be decided too fast or drag on, both sides
-// fight, both win some battles, and the winner's last turn must replay as it was played. Disabled: today's
-// battles are decided in five or six rounds.
+// fight, both win some battles, and the winner's last turn must replay as it was played. Disabled: both
+// sides win some of the first six seeds, but half of those battles are decided in seven rounds.
 #include "src/script/ScriptManager.h"
 
 #include "gannet/base/GNArray.h"
