@@ -155,8 +155,8 @@ public:
         unit->setTemplateId(0);
         unit->setLayer(8);
         unit->setMapPosition(column, row);
-        unit->mHealth = 10;
-        unit->mActionPoints = actionPoints;
+        unit->mState->health = 10;
+        unit->mState->actionPoints = actionPoints;
         return unit;
     }
 };
