@@ -217,7 +217,10 @@ TEST_F(ActionBarSoakTest, RandomPressesAndTapsKeepGoldModesAndInputInOrder) {
                     }
                     runFrames(kStepFrames);
                     settle();
-                    expectModeOfAToggledButton(unit, step);
+                    // A select entry may have moved the selection; the mode rule holds for the unit selected now.
+                    if (auto* selected = dynamic_cast<Unit*>(getGameContext()->getObject("active.selection"))) {
+                        expectModeOfAToggledButton(selected, step);
+                    }
                 }
             }
             // A tap on a random tile for the selection, and once more (a plan, then its walk or attack).
