@@ -8,6 +8,8 @@
 #include "src/level/UnitTemplate.h"
 
 #include <algorithm>
+#include <cstring>
+#include <utility>
 
 namespace kestrelmoor {
 
@@ -29,14 +31,20 @@ void LevelData::loadFile(const std::string& path) {
         }
         return;
     }
-    problem = loadData(bytes.get(), static_cast<size_t>(size));
+    // The levels keep their grids in these bytes.
+    problem = LevelFileParser(std::shared_ptr<const unsigned char[]>(std::move(bytes)), static_cast<size_t>(size))
+                  .parse();
     if (!problem.empty()) {
         gannet::gnLogError("Level data: %s is damaged: %s", path.c_str(), problem.c_str());
     }
 }
 
 std::string LevelData::loadData(const unsigned char* bytes, size_t length) {
-    return LevelFileParser(bytes, length).parse();
+    std::shared_ptr<unsigned char[]> copy(new unsigned char[length > 0 ? length : 1]);
+    if (length > 0) {
+        std::memcpy(copy.get(), bytes, length);
+    }
+    return LevelFileParser(std::move(copy), length).parse();
 }
 
 void LevelData::loadLevelFile() {

@@ -5,6 +5,7 @@
 // script name and frame names are data from the file: whoever opens a file by one goes through
 // GNFileUtils::fullPathForDataFilename. Main thread only.
 
+#include "src/level/FileShortGrid.h"
 #include "src/level/GridCell.h"
 #include "src/level/LevelLayer.h"
 #include "src/level/TriggerData.h"
@@ -146,7 +147,7 @@ private:
     int mMapTheme = 0;
     std::vector<UnitPlacement> mUnitPlacements;
     // Column by column; empty until a "Tiles" layer is read.
-    std::vector<uint16_t> mTileTypes;
+    FileShortGrid mTileTypes;
     // Column by column; empty while no tile is marked (every entry -1).
     std::vector<int> mOverlayGrid;
     std::vector<int> mPurchasableTemplateIds;

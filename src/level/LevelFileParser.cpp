@@ -279,8 +279,7 @@ void LevelFileParser::readSpriteLayer(LevelData& level, const std::string& sheet
 void LevelFileParser::readTileTypeLayer(LevelData& level, int layerPosition) {
     const size_t cellCount = static_cast<size_t>(level.mWidth) * static_cast<size_t>(level.mHeight);
     if (level.mTileTypes.empty()) {
-        level.mTileTypes.resize(cellCount);
-        mStream.readShortsInto(level.mTileTypes.data(), cellCount);
+        level.mTileTypes = takeGrid(cellCount);
         return;
     }
     // Later "Tiles" layers only mark tiles in the overlay grid.
@@ -330,11 +329,14 @@ void LevelFileParser::readPlacements(const LevelData& level) {
 
 void LevelFileParser::readTileFrameLayer(LevelData& level, const std::string& sheetName) {
     const size_t cellCount = static_cast<size_t>(level.mWidth) * static_cast<size_t>(level.mHeight);
-    std::vector<int16_t> frameIds(cellCount);
-    // The same bits, read as signed ids.
-    mStream.readShortsInto(reinterpret_cast<uint16_t*>(frameIds.data()), cellCount);
     level.mLayers.push_back(std::make_unique<TileLayer>(
-        TileNameGrid(level.mWidth, level.mHeight, gridNamesOf(sheetName), std::move(frameIds))));
+        TileNameGrid(level.mWidth, level.mHeight, gridNamesOf(sheetName), takeGrid(cellCount))));
+}
+
+FileShortGrid LevelFileParser::takeGrid(size_t count) {
+    size_t present = 0;
+    const unsigned char* first = mStream.takeShorts(count, &present);
+    return FileShortGrid(mBytes, first, present, count);
 }
 
 void LevelFileParser::readLevelLists(LevelData& level) {

@@ -4,6 +4,7 @@
 // only while the file is read), animations, tile types, unit types, factions and campaigns with their
 // levels. Main thread only: it fills engine caches and main-thread tables.
 
+#include "src/level/FileShortGrid.h"
 #include "src/level/FrameNameTable.h"
 #include "src/level/LevelData.h"
 #include "src/level/LevelFileStream.h"
@@ -14,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kestrelmoor {
@@ -22,7 +24,9 @@ class CampaignData;
 
 class LevelFileParser {
 public:
-    LevelFileParser(const unsigned char* bytes, size_t length) : mStream(bytes, length) {}
+    // The levels read keep their grids in place in bytes.
+    LevelFileParser(std::shared_ptr<const unsigned char[]> bytes, size_t length)
+        : mBytes(std::move(bytes)), mStream(mBytes.get(), length) {}
 
     // Fills the tables with what the file holds. What was wrong with it when it is damaged (cut, chunks out
     // of order), or "": the tables keep what was read up to there. A level that cannot be read logs its
@@ -63,6 +67,10 @@ private:
     // The names a grid layer of that name shows; none but "0" for negative ids when no sheet has the name.
     std::shared_ptr<const FrameNameTable> gridNamesOf(const std::string& sheetName);
 
+    // A grid of count cells read in place at the stream's position.
+    FileShortGrid takeGrid(size_t count);
+
+    std::shared_ptr<const unsigned char[]> mBytes;
     LevelFileStream mStream;
     std::map<std::string, Sheet> mSheets;
     std::vector<UnitPlacement> mPlacements;

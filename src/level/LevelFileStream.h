@@ -91,20 +91,18 @@ public:
         }
     }
 
-    // Reads count shorts into values; those past the end read as 0. The bytes are copied as they are and
-    // turned round in place, a loop the compiler does many shorts at a time.
-    void readShortsInto(uint16_t* values, size_t count) {
-        const size_t whole = count < remaining() / 2 ? count : remaining() / 2;
-        if (whole > 0) {
-            std::memcpy(values, mBytes + mPosition, 2 * whole);
+    // Steps over count shorts and answers where they start; *present says how many lie before the end,
+    // and a grid cut by the end marks the stream cut.
+    const unsigned char* takeShorts(size_t count, size_t* present) {
+        *present = count < remaining() / 2 ? count : remaining() / 2;
+        const unsigned char* at = mBytes + mPosition;
+        if (*present < count) {
+            mPosition = mLength;
+            mCut = true;
+        } else {
+            mPosition += 2 * count;
         }
-        for (size_t i = 0; i < whole; ++i) {
-            values[i] = static_cast<uint16_t>((values[i] >> 8) | (values[i] << 8));
-        }
-        mPosition += 2 * whole;
-        for (size_t i = whole; i < count; ++i) {
-            values[i] = readBigEndianShort();
-        }
+        return at;
     }
 
     // Skips up to count shorts in a row that are negative; returns how many.

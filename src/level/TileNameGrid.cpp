@@ -8,11 +8,9 @@
 namespace kestrelmoor {
 
 TileNameGrid::TileNameGrid(int columns, int rows, std::shared_ptr<const FrameNameTable> names,
-                           std::vector<int16_t> frameIds)
+                           FileShortGrid frameIds)
     : mColumns(columns > 0 ? columns : 0), mRows(rows > 0 ? rows : 0), mNames(std::move(names)),
-      mFrameIds(std::move(frameIds)) {
-    mFrameIds.resize(static_cast<size_t>(mColumns) * static_cast<size_t>(mRows));
-}
+      mFrameIds(std::move(frameIds)) {}
 
 const std::string& TileNameGrid::getName(int column, int row) const {
     static const FrameNameTable noSheet({});
@@ -20,9 +18,9 @@ const std::string& TileNameGrid::getName(int column, int row) const {
     if (column < 0 || column >= mColumns || row < 0 || row >= mRows) {
         return outside;
     }
+    // The same bits, read as signed ids.
     return (mNames ? *mNames : noSheet)
-        .nameOf(
-            mFrameIds[getGridCellIndex(column, row, mRows)]);
+        .nameOf(static_cast<int16_t>(mFrameIds[getGridCellIndex(column, row, mRows)]));
 }
 
 } // namespace kestrelmoor

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "src/level/FileShortGrid.h"
 #include "src/level/FrameNameTable.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <vector>
 
 namespace kestrelmoor {
 
@@ -15,8 +15,7 @@ namespace kestrelmoor {
 class TileNameGrid {
 public:
     // frameIds holds columns x rows ids, column by column as the file lists them.
-    TileNameGrid(int columns, int rows, std::shared_ptr<const FrameNameTable> names,
-                 std::vector<int16_t> frameIds);
+    TileNameGrid(int columns, int rows, std::shared_ptr<const FrameNameTable> names, FileShortGrid frameIds);
 
     int getColumnCount() const { return mColumns; }
     int getRowCount() const { return mRows; }
@@ -27,7 +26,7 @@ private:
     int mColumns;
     int mRows;
     std::shared_ptr<const FrameNameTable> mNames;
-    std::vector<int16_t> mFrameIds;
+    FileShortGrid mFrameIds;
 };
 
 } // namespace kestrelmoor

@@ -7,8 +7,10 @@
 #include "gannet/sprite_nodes/GNAnimationCache.h"
 #include "src/level/CampaignData.h"
 #include "src/level/FactionData.h"
+#include "src/level/FileShortGrid.h"
 #include "src/level/LevelData.h"
 #include "src/level/LevelFileStream.h"
+#include "src/level/TileNameGrid.h"
 #include "src/level/TileTemplate.h"
 #include "src/level/UnitTemplate.h"
 #include "support/LogCapture.h"
@@ -22,6 +24,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 using namespace kestrelmoor;
 using testing::HasSubstr;
@@ -111,13 +114,27 @@ TEST(LevelFileStreamTest, ValuesPastTheEndReadAsZeroAndStringsStopAtTheirFirstZe
              EXPECT_EQ(in.skipNegativeShorts(100), 12u);
              EXPECT_TRUE(in.isExhausted());
          }},
-        {"shorts into an array, those past the end as 0",
+        {"a grid read in place, its cells past the end as 0",
          {0x12, 0x34, 0xFF, 0xFE, 0x56},
          [](LevelFileStream& in) {
-             std::vector<uint16_t> values(4, 7);
-             in.readShortsInto(values.data(), values.size());
-             EXPECT_EQ(values, (std::vector<uint16_t>{0x1234, 0xFFFE, 0, 0}));
+             size_t present = 0;
+             const unsigned char* first = in.takeShorts(4, &present);
+             const FileShortGrid grid(nullptr, first, present, 4);
+             EXPECT_EQ(present, 2u);
+             EXPECT_EQ(grid.size(), 4u);
+             EXPECT_EQ((std::vector<uint16_t>{grid[0], grid[1], grid[2], grid[3]}),
+                       (std::vector<uint16_t>{0x1234, 0xFFFE, 0, 0}));
              EXPECT_TRUE(in.isExhausted());
+             EXPECT_TRUE(in.wasCut());
+         }},
+        {"a whole grid leaves the stream after it",
+         {0, 1, 0, 2, 0, 0, 0, 9},
+         [](LevelFileStream& in) {
+             size_t present = 0;
+             in.takeShorts(2, &present);
+             EXPECT_EQ(present, 2u);
+             EXPECT_EQ(in.readBigEndianInt(), 9);
+             EXPECT_FALSE(in.wasCut());
          }},
         {"shorts in a row past the end read as 0",
          {0x12, 0x34, 0x56},
@@ -313,15 +330,51 @@ TEST_F(LevelFileTest, HugeCountsEndWithTheDataInsteadOfReadingNothing) {
     EXPECT_EQ(UnitTemplate::getById(0)->defaultName, "a");
 }
 
+// Reads every cell of the level's grids: they are read in place in the file's bytes, so under the address
+// sanitizer each read shows that it stays inside them.
+void readEveryCell(const LevelData& level) {
+    for (int column = 0; column < level.getWidth(); ++column) {
+        for (int row = 0; row < level.getHeight(); ++row) {
+            EXPECT_GE(level.getTileType(column, row), 0);
+            for (const auto& layer : level.getLayers()) {
+                if (const TileNameGrid* names = layer->getTileNames()) {
+                    names->getName(column, row);
+                }
+            }
+        }
+    }
+}
+
+TEST_F(LevelFileTest, GridsReadFromAFileKeepItsBytesAfterTheLoad) {
+    loadFixtures({"tiles", "units"});
+    const kmtest::Bytes level = fixture("level");
+    kmtest::ResourceFolders folders;
+    folders.addResource("data/level.dat", std::string(level.begin(), level.end()));
+    LevelData::loadLevelFile();
+    const LevelData* loaded = LevelData::getLevelById(102);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->getTileType(0, 1), 1);
+    EXPECT_EQ(loaded->getTileType(1, 0), 4);
+    ASSERT_FALSE(loaded->getLayers().empty());
+    EXPECT_EQ(LevelData::getLevelById(101)->getLayers().at(0)->getTileNames()->getName(0, 0), "water");
+}
+
 TEST_F(LevelFileTest, EveryCutOfAFileLoadsWhatLiesBeforeTheCut) {
     const kmtest::Bytes whole = fixture("level");
     int previousLevels = 0;
     for (size_t length = 0; length <= whole.size(); ++length) {
         LevelData::resetAllTablesForTesting();
         kmtest::LogCapture log;
-        LevelData::loadData(whole.data(), length);
+        // The levels keep reading their grids after the caller's bytes are gone.
+        LevelData::loadData(kmtest::Bytes(whole.begin(), whole.begin() + static_cast<long>(length)).data(),
+                            length);
         EXPECT_GE(LevelData::getLevelCount(), previousLevels) << length;
         previousLevels = LevelData::getLevelCount();
+        for (int id : {101, 102, 103, 201, 202, 302}) {
+            if (const LevelData* level = LevelData::getLevelById(id)) {
+                readEveryCell(*level);
+            }
+        }
     }
     EXPECT_EQ(previousLevels, 7);
 }
