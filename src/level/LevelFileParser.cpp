@@ -167,9 +167,14 @@ void LevelFileParser::readUnits() {
     categories.randomBonusUpper = mStream.readBigEndianInt();
     mStream.skipLengthString();
     mStream.skipInt();
+    std::vector<int> baseCosts;
+    baseCosts.reserve(TileTemplate::table().size());
+    for (const TileTemplate& tile : TileTemplate::table()) {
+        baseCosts.push_back(tile.baseCost);
+    }
     std::vector<std::unique_ptr<UnitTemplate>> unitTypes;
     mStream.readListInto(unitTypes, kSmallestUnitRecord,
-                         [&](int) { unitTypes.push_back(UnitTemplateReader::read(mStream)); });
+                         [&](int) { unitTypes.push_back(UnitTemplateReader::read(mStream, baseCosts)); });
     UnitTemplate::table() = std::move(unitTypes);
 }
 

@@ -1,10 +1,10 @@
 #include "src/level/UnitTemplateReader.h"
 
 #include "gannet/support/GNLog.h"
-#include "src/level/TileTemplate.h"
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 using gannet::GNLog;
 
@@ -125,7 +125,7 @@ AttackRecord readAttack(LevelFileStream& in) {
     return attack;
 }
 
-MovementRecord readMovement(LevelFileStream& in) {
+MovementRecord readMovement(LevelFileStream& in, const std::vector<int>& baseCosts) {
     MovementRecord movement;
     movement.movementValue1 = in.readBigEndianInt();
     movement.movementSound = in.readLengthString();
@@ -134,10 +134,7 @@ MovementRecord readMovement(LevelFileStream& in) {
     movement.fuelStep = readAmount(in);
     movement.movementFloat = in.readBigEndianFloat();
     movement.usesFuel = in.readFlagIsOne();
-    movement.costTable.reserve(static_cast<size_t>(std::max(TileTemplate::getCount(), 0)));
-    for (int tileType = 0; tileType < TileTemplate::getCount(); ++tileType) {
-        movement.costTable.push_back(TileTemplate::getById(tileType)->baseCost);
-    }
+    movement.costTable = baseCosts;
     in.readList([&](int) {
         const int tileType = in.readBigEndianInt();
         const int cost = in.readBigEndianInt();
@@ -354,7 +351,7 @@ void skipBody(LevelFileStream& in, int kind) {
     }
 }
 
-void readComponent(LevelFileStream& in, UnitTemplate& unit) {
+void readComponent(LevelFileStream& in, UnitTemplate& unit, const std::vector<int>& baseCosts) {
     const int kind = in.readBigEndianInt();
     if (const char* line = announcement(kind)) {
         GNLog("%s", line);
@@ -364,7 +361,7 @@ void readComponent(LevelFileStream& in, UnitTemplate& unit) {
         unit.attacks.push_back(readAttack(in));
         break;
     case kMovement:
-        unit.movements.push_back(readMovement(in));
+        unit.movements.push_back(readMovement(in, baseCosts));
         break;
     case kAnimation:
         unit.animations.push_back(readAnimation(in));
@@ -416,7 +413,7 @@ void readComponent(LevelFileStream& in, UnitTemplate& unit) {
 
 } // namespace
 
-std::unique_ptr<UnitTemplate> UnitTemplateReader::read(LevelFileStream& in) {
+std::unique_ptr<UnitTemplate> UnitTemplateReader::read(LevelFileStream& in, const std::vector<int>& baseCosts) {
     auto unit = std::make_unique<UnitTemplate>();
     unit->defaultName = in.readLengthString();
     unit->displayNameKey = in.readLengthString();
@@ -465,7 +462,7 @@ std::unique_ptr<UnitTemplate> UnitTemplateReader::read(LevelFileStream& in) {
     });
     unit->pointCount = static_cast<int>(unit->points.size());
     for (int i = 0; i < componentCount && !in.isExhausted(); ++i) {
-        readComponent(in, *unit);
+        readComponent(in, *unit, baseCosts);
     }
     return unit;
 }

@@ -7,13 +7,14 @@
 #include "src/level/UnitTemplate.h"
 
 #include <memory>
+#include <vector>
 
 namespace kestrelmoor {
 
 class UnitTemplateReader {
 public:
-    // The cost tables of movement records get one entry per tile type loaded now.
-    static std::unique_ptr<UnitTemplate> read(LevelFileStream& stream);
+    // The cost tables of movement records start from baseCosts, the base cost of each tile type loaded.
+    static std::unique_ptr<UnitTemplate> read(LevelFileStream& stream, const std::vector<int>& baseCosts);
 };
 
 } // namespace kestrelmoor
