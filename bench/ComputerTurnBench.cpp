@@ -34,6 +34,7 @@
 #include <chrono>
 #include <climits>
 #include <cstdio>
+#include <ctime>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -54,6 +55,12 @@ struct Battle {
 constexpr Battle kBattles[] = {{902, 40, 30, 10, 100.0}, {903, 64, 64, 20, 25.0}};
 
 using Clock = std::chrono::steady_clock;
+
+double threadCpuMilliseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
 
 using kmbench::jsonString;
 
@@ -141,8 +148,10 @@ public:
             searches.clear();
             kestrelmoor::setPathSearchLog(&searches);
             start = Clock::now();
+            startCpu = threadCpuMilliseconds();
         } else if (message->getId() == kestrelmoor::kTurnEndedEvent && begun && !ended) {
             end = Clock::now();
+            endCpu = threadCpuMilliseconds();
             ended = true;
             kestrelmoor::setPathSearchLog(nullptr);
         } else if (auto* callback = dynamic_cast<kestrelmoor::AiCallbackMessage*>(message)) {
@@ -154,6 +163,9 @@ public:
     bool ended = false;
     Clock::time_point start;
     Clock::time_point end;
+    // The main thread's processor time at both ends: the turn's own work, whatever the load.
+    double startCpu = 0;
+    double endCpu = 0;
     std::vector<kestrelmoor::PathSearchCall> searches;
 
 private:
@@ -185,6 +197,7 @@ private:
 
 struct TurnFigures {
     double turnMilliseconds = 0;
+    double turnCpuMilliseconds = 0;
     double searchMilliseconds = 0;
     size_t searches = 0;
     int frames = 0;
@@ -228,7 +241,8 @@ void BM_ComputerTurn(benchmark::State& state) {
         }
         const std::chrono::duration<double, std::milli> searching = Clock::now() - searchStart;
         const std::chrono::duration<double, std::milli> turn = watch.end - watch.start;
-        figures[state.range(0)].push_back({turn.count(), searching.count(), watch.searches.size(), turnFrames});
+        figures[state.range(0)].push_back(
+            {turn.count(), watch.endCpu - watch.startCpu, searching.count(), watch.searches.size(), turnFrames});
         state.SetIterationTime(turn.count() / 1000.0);
         // The battle leaves the stage before the next one is built, as it does for the menus in the game.
         director->replaceScene(gannet::GNScene::create());
@@ -264,6 +278,13 @@ int main(int argc, char** argv) {
                     100.0 * median.searchMilliseconds / std::max(median.turnMilliseconds, 1e-9), median.frames,
                     median.turnMilliseconds <= battle.goalMilliseconds ? "(within the" : "(over the",
                     battle.goalMilliseconds);
+        std::vector<double> cpu;
+        for (const TurnFigures& run : runs) {
+            cpu.push_back(run.turnCpuMilliseconds);
+        }
+        std::sort(cpu.begin(), cpu.end());
+        std::printf("  the turn's processor time on the main thread: median %.2f ms (%.2f to %.2f)\n",
+                    cpu[cpu.size() / 2], cpu.front(), cpu.back());
     }
     return 0;
 }
