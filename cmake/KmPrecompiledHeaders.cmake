@@ -26,10 +26,12 @@ function(km_precompile_headers target)
   if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     # Without its time stamp the header is the same bytes from the same inputs.
     target_compile_options(${target} PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:SHELL:-Xclang -fno-pch-timestamp>")
-    if(CCACHE_PROGRAM)
-      set_property(TARGET ${target} PROPERTY CXX_COMPILER_LAUNCHER sh
-        ${PROJECT_SOURCE_DIR}/cmake/KmPchLauncher.sh ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR} ${CCACHE_PROGRAM})
-    endif()
+  endif()
+  # The launcher also gives ccache the sloppiness it needs to cache any compile with a precompiled header
+  # (GCC's too, in trees built without ./build.sh).
+  if(CCACHE_PROGRAM)
+    set_property(TARGET ${target} PROPERTY CXX_COMPILER_LAUNCHER sh
+      ${PROJECT_SOURCE_DIR}/cmake/KmPchLauncher.sh ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR} ${CCACHE_PROGRAM})
   endif()
 endfunction()
 
