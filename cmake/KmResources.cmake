@@ -1,6 +1,7 @@
 # Build steps of the resource kit: every picture, sheet, sound and data file is made from a text source
 # kept in resources/. Each output is one Ninja step with its own inputs, so a change redoes only what
-# depends on it, and every step gives the same bytes from the same inputs.
+# depends on it, and every step gives the same bytes from the same inputs. The thousands of small steps
+# make their folders with mkdir, not `cmake -E`: starting cmake cost as much CPU as drawing the picture.
 
 find_program(KM_RSVG_CONVERT rsvg-convert REQUIRED)
 find_program(KM_SOX sox REQUIRED)
@@ -20,7 +21,7 @@ function(km_rasterise_svg out_var svg png scale)
   get_filename_component(folder ${png} DIRECTORY)
   add_custom_command(
     OUTPUT ${png}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}
+    COMMAND mkdir -p ${folder}
     COMMAND ${KM_RSVG_CONVERT} --zoom=${scale} --format=png --output=${png} ${svg}
     DEPENDS ${svg}
     COMMENT "Drawing ${png}"
@@ -209,7 +210,7 @@ function(km_make_sounds out_var recipes kit)
     set(ogg ${kit}/sounds/${name}.ogg)
     add_custom_command(
       OUTPUT ${ogg}
-      COMMAND ${CMAKE_COMMAND} -E make_directory ${work} ${kit}/sounds
+      COMMAND mkdir -p ${work} ${kit}/sounds
       COMMAND ${KM_SOX} -R -n -r ${rate} -c ${channels} -b 16 ${wave} ${words}
       COMMAND ${KM_OGGENC} --quiet --serial=${serial} --quality=2 --output=${ogg} ${wave}
       DEPENDS ${recipes}
@@ -228,8 +229,8 @@ function(km_copy_resources out_var source_root kit)
     get_filename_component(folder ${kit}/${name} DIRECTORY)
     add_custom_command(
       OUTPUT ${kit}/${name}
-      COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}
-      COMMAND ${CMAKE_COMMAND} -E copy ${source_root}/${name} ${kit}/${name}
+      COMMAND mkdir -p ${folder}
+      COMMAND cp ${source_root}/${name} ${kit}/${name}
       DEPENDS ${source_root}/${name}
       COMMENT "Copying ${name}"
       VERBATIM)

@@ -5,7 +5,7 @@
 set -euo pipefail
 
 packages=(
-  cmake ninja-build g++ make pkg-config ccache clang libclang-rt-14-dev
+  cmake ninja-build g++ make pkg-config ccache clang libclang-rt-14-dev lld
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   uthash-dev zlib1g-dev libminizip-dev libtinyxml2-dev libjsoncpp-dev
   libwebp-dev libstb-dev libpng-dev libjpeg-dev libtiff-dev
