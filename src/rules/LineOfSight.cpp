@@ -300,7 +300,7 @@ SightLineTracer& mainSightLineTracer() {
 
 namespace {
 
-// The current map state's tiles of one kind of line for one unit.
+// A map state's tiles of one kind of line.
 class MapBlockers : public LineBlockers {
 public:
     MapBlockers(const MapState& state, bool fireLines, bool neverBlocked)
