@@ -18,7 +18,7 @@
 #include "src/object/GameEventDispatcher.h"
 #include "src/object/Message.h"
 #include "src/object/TaskData.h"
-#include "src/map/LineOfSight.h"
+#include "src/map/UnitLineOfSight.h"
 #include "src/players/HumanPlayer.h"
 
 #include "support/FloorRatio.h"

@@ -12,7 +12,7 @@
 #include "gannet/layers_scenes/GNScene.h"
 #include "src/app/SpriteSheets.h"
 #include "src/level/LevelData.h"
-#include "src/map/PathSearch.h"
+#include "src/map/UnitPathSearch.h"
 #include "src/object/AiCallbackMessage.h"
 #include "src/object/Context.h"
 #include "src/object/GameEventDispatcher.h"

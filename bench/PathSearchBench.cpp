@@ -4,7 +4,7 @@
 // not-exact path of radius 3 against one Dijkstra from the start; and the search alone over a plain grid
 // against the same A*. Each pair's results are checked equal before timing.
 #include "src/map/Path.h"
-#include "src/map/PathSearch.h"
+#include "src/map/UnitPathSearch.h"
 #include "src/rules/HexGrid.h"
 #include "tests/support/PathGrid.h"
 

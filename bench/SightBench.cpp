@@ -5,7 +5,7 @@
 // the same tiles in a bitset of the map (the floor).
 #include "gannet/base/GNArray.h"
 #include "src/map/CalculateSightRange.h"
-#include "src/map/LineOfSight.h"
+#include "src/map/UnitLineOfSight.h"
 #include "src/players/HumanPlayer.h"
 #include "src/rules/HexGrid.h"
 

@@ -6,7 +6,7 @@
 // checked to find every candidate in that reach, the supply search all 20.
 #include "gannet/base/GNPoolManager.h"
 #include "src/map/Path.h"
-#include "src/map/PathSearch.h"
+#include "src/map/UnitPathSearch.h"
 #include "src/units/SupplyComponent.h"
 #include "src/units/UnitSupplier.h"
 #include "src/units/UnitTransportable.h"

@@ -10,7 +10,8 @@
 #include "src/level/LevelData.h"
 #include "src/map/HexMap.h"
 #include "src/map/HexTile.h"
-#include "src/map/MapState.h"
+#include "src/map/PlayedBattle.h"
+#include "src/rules/MapState.h"
 #include "src/object/Component.h"
 #include "src/object/Context.h"
 #include "src/rules/HexGrid.h"
@@ -139,7 +140,7 @@ inline kestrelmoor::HexMap* rulesMap(int level, bool openGround = false) {
         gannet::GNPoolManager::sharedPoolManager()->pop();
     }
     kestrelmoor::HexMap::currentMap = map;
-    kestrelmoor::MapState::current = &map->getState();
+    kestrelmoor::getPlayedBattle().setMap(map->getSharedState());
     return map;
 }
 

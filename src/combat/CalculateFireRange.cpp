@@ -8,7 +8,7 @@
 #include "src/combat/CombatSupport.h"
 #include "src/map/HexMap.h"
 #include "src/map/HexTile.h"
-#include "src/map/LineOfSight.h"
+#include "src/map/UnitLineOfSight.h"
 #include "src/object/MessageAndTaskIds.h"
 #include "src/rules/HexGrid.h"
 #include "src/units/Unit.h"

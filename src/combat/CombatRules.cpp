@@ -7,7 +7,9 @@
 #include "src/level/UnitTemplate.h"
 #include "src/map/HexMap.h"
 #include "src/map/HexTile.h"
-#include "src/map/MapState.h"
+#include "src/map/PlayedBattle.h"
+#include "src/map/UnitFogView.h"
+#include "src/rules/MapState.h"
 #include "src/object/Context.h"
 #include "src/object/MessageAndTaskIds.h"
 #include "src/object/TaskData.h"
@@ -38,7 +40,7 @@ std::vector<HexTile*> footprintOf(const Unit* unit, const HexMap* map) {
 // The places the unit's footprint covers on the current map state.
 std::vector<TilePlace> footprintPlacesOf(const Unit* unit) {
     std::vector<TilePlace> places;
-    if (const MapState* state = MapState::current) {
+    if (const MapState* state = getPlayedBattle().getMap()) {
         state->visitLineTiles(unit->getColumn(), unit->getRow(), unit->getFootprintRadius(), unit->getFacing(), true,
                               [&places](int32_t column, int32_t row) {
                                   places.emplace_back(column, row);
@@ -89,9 +91,9 @@ bool gatherDamageTerms(const Unit* attacker, const Unit* target, bool halve, boo
         return false;
     }
     // The tiles under the units' nodes, which may lie between tiles while they move.
-    const MapState* state = MapState::current;
-    const TilePlace attackerPlace = state ? state->getPlaceUnderNode(*attacker) : TilePlace(-1, -1);
-    const TilePlace targetPlace = state ? state->getPlaceUnderNode(*target) : TilePlace(-1, -1);
+    const MapState* state = getPlayedBattle().getMap();
+    const TilePlace attackerPlace = state ? UnitFogView::getPlaceUnderNode(*state, *attacker) : TilePlace(-1, -1);
+    const TilePlace targetPlace = state ? UnitFogView::getPlaceUnderNode(*state, *target) : TilePlace(-1, -1);
     const TileState* attackerTile = state ? state->getTile(attackerPlace.first, attackerPlace.second) : nullptr;
     const TileState* targetTile = state ? state->getTile(targetPlace.first, targetPlace.second) : nullptr;
 

@@ -3,8 +3,8 @@
 #include "gannet/base/GNArray.h"
 #include "src/map/HexMap.h"
 #include "src/map/HexTile.h"
-#include "src/map/LineOfSight.h"
-#include "src/map/MapState.h"
+#include "src/map/UnitLineOfSight.h"
+#include "src/rules/MapState.h"
 #include "src/object/MessageAndTaskIds.h"
 #include "src/object/TaskData.h"
 #include "src/rules/HexGrid.h"
@@ -96,7 +96,7 @@ void CalculateSightRange::updateSight(bool reapply, bool clearOnly) {
     mTilesInSight->removeAllObjects();
     const bool owned = mUnit->isOwnedByActivePlayer();
     // The owner's place in the player list, looked up once for every tile it explores.
-    const int32_t explorer = owned ? TileState::getPlayerListIndex(mUnit->getPlayer()) : -1;
+    const int32_t explorer = owned ? HexTile::getPlayerListIndex(mUnit->getPlayer()) : -1;
     if (!clearOnly && canSee() && mMap) {
         const int32_t column = mUnit->getColumn();
         const int32_t row = mUnit->getRow();

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "gannet/base/GNRetained.h"
-#include "src/map/LineOfSight.h"
+#include "src/map/UnitLineOfSight.h"
 #include "src/object/Component.h"
 
 #include <cstdint>

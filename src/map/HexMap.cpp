@@ -25,7 +25,8 @@
 #include "src/map/FogOfWarLayer.h"
 #include "src/map/HexTile.h"
 #include "src/map/MapControlComponent.h"
-#include "src/map/MapState.h"
+#include "src/map/PlayedBattle.h"
+#include "src/rules/MapState.h"
 #include "src/map/PlayerTouchInputComponent.h"
 #include "src/object/BaseVisualComponent.h"
 #include "src/object/GameEventDispatcher.h"
@@ -95,8 +96,9 @@ HexMap::~HexMap() {
     if (currentMap == this) {
         currentMap = nullptr;
     }
-    if (mState && MapState::current == mState.get()) {
-        MapState::current = nullptr;
+    BattleState& battle = getPlayedBattle();
+    if (mState && battle.getMap() == mState.get()) {
+        battle.setMap(nullptr);
     }
 }
 
@@ -149,7 +151,7 @@ bool HexMap::init(int32_t levelId, Context* parentContext) {
     mWidth = level->getWidth();
     mHeight = level->getHeight();
     mState = std::make_shared<MapState>(*level, metrics);
-    MapState::current = mState.get();
+    getPlayedBattle().setMap(mState);
 
     drawLevelLayers(*level);
     mRemainsLayer = GNNode::create();

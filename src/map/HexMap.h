@@ -38,7 +38,7 @@ class Unit;
 class HexMap : public GameObject {
 public:
     // The map of the running battle: set by init, cleared when that map goes. Init makes the map's state
-    // MapState::current too.
+    // the played battle's map too.
     static HexMap* currentMap;
 
     ~HexMap() override;

@@ -1,15 +1,19 @@
 #include "src/map/HexTile.h"
 
+#include "gannet/base/GNArray.h"
 #include "gannet/base/GNObject.h"
 #include "gannet/sprite_nodes/GNSprite.h"
 #include "src/level/TileTemplate.h"
 #include "src/map/FogOfWarTile.h"
 #include "src/map/HexMap.h"
-#include "src/map/MapState.h"
 #include "src/map/MarkerFade.h"
+#include "src/map/PlayedBattle.h"
+#include "src/map/UnitFogView.h"
+#include "src/map/UnitPathSearch.h"
 #include "src/object/Context.h"
 #include "src/players/Player.h"
 #include "src/rules/HexGrid.h"
+#include "src/rules/MapState.h"
 #include "src/units/SupplyComponent.h"
 #include "src/units/TransportComponent.h"
 #include "src/units/Unit.h"
@@ -26,12 +30,16 @@ const std::shared_ptr<MapState>& noMapState() {
     return state;
 }
 
+const UnitState* recordOf(const Unit* unit) {
+    return unit ? unit->getState().get() : nullptr;
+}
+
 } // namespace
 
 // What the rules changing the record show on the tile.
-class HexTile::NodeView : public TileView {
+class HexTile::NodeView : public UnitFogView {
 public:
-    explicit NodeView(HexTile& tile) : mTile(tile) {}
+    explicit NodeView(HexTile& tile) : UnitFogView(*tile.mState, *tile.mRecord), mTile(tile) {}
     void onFogChanged(bool seen) override { mTile.showFogChange(seen); }
     void onOccupiedShown(bool shown) override {
         if (shown) {
@@ -128,7 +136,7 @@ bool HexTile::isAdjacentTo(const HexTile* other) const {
 }
 
 int32_t HexTile::getStepCost(const Unit* unit) const {
-    return mRecord->getStepCost(unit);
+    return unit ? unit->getMovementCost(mRecord->type) : mRecord->getStepCost();
 }
 
 int32_t HexTile::getMovementCost(int32_t templateId) const {
@@ -188,51 +196,51 @@ bool HexTile::acceptsPlacement() const {
 }
 
 void HexTile::addUnit(Unit* unit) {
-    if (unit && mState->addUnit(*mRecord, mColumn, mRow, *unit) && !unit->isInvisible()) {
+    if (unit && mState->addUnit(*mRecord, mColumn, mRow, *unit->getState()) && !unit->isInvisible()) {
         showOccupiedSprite();
     }
 }
 
 void HexTile::removeUnit(Unit* unit) {
-    if (unit && mState->removeUnit(*mRecord, mColumn, mRow, *unit) && mRecord->unitIds.empty()) {
+    if (unit && mState->removeUnit(*mRecord, mColumn, mRow, *unit->getState()) && mRecord->unitIds.empty()) {
         hideOccupiedSprite();
     }
 }
 
 std::vector<Unit*> HexTile::getUnits() const {
-    return mRecord->getUnits();
+    return getUnitsOf(mRecord->getUnits(getPlayedBattle()));
 }
 
 Unit* HexTile::getUnit() const {
-    return mRecord->getUnit();
+    return getUnitOf(mRecord->getUnit(getPlayedBattle()));
 }
 
 Unit* HexTile::getUnitOnLayer(int32_t layer) const {
-    return mRecord->getUnitOnLayer(layer);
+    return getUnitOf(mRecord->getUnitOnLayer(getPlayedBattle(), layer));
 }
 
 bool HexTile::isOccupied() const {
-    return mRecord->isOccupied();
+    return mRecord->isOccupied(getPlayedBattle());
 }
 
 bool HexTile::containsUnit(const Unit* unit) const {
-    return mRecord->containsUnit(unit);
+    return unit && mRecord->containsUnit(unit->getId());
 }
 
 Unit* HexTile::getMine() const {
-    return mRecord->getMine();
+    return getUnitOf(mRecord->getMine(getPlayedBattle()));
 }
 
 std::vector<Unit*> HexTile::getFootprintUnits() const {
-    return mRecord->getFootprintUnits();
+    return getUnitsOf(mRecord->getFootprintUnits(getPlayedBattle()));
 }
 
 Unit* HexTile::getFootprintUnit() const {
-    return mRecord->getFootprintUnit();
+    return getUnitOf(mRecord->getFootprintUnit(getPlayedBattle()));
 }
 
 bool HexTile::hasFootprintUnit(const Unit* unit) const {
-    return mRecord->hasFootprintUnit(unit);
+    return unit && mRecord->hasFootprintUnit(unit->getId());
 }
 
 bool HexTile::hasFootprintUnitOnLayer(int32_t layer) const {
@@ -240,7 +248,7 @@ bool HexTile::hasFootprintUnitOnLayer(int32_t layer) const {
 }
 
 Unit* HexTile::getFootprintUnitOnLayer(int32_t layer) const {
-    return mRecord->getFootprintUnitOnLayer(layer);
+    return getUnitOf(mRecord->getFootprintUnitOnLayer(getPlayedBattle(), layer));
 }
 
 void HexTile::addFootprintUnit(Unit* unit) {
@@ -256,7 +264,7 @@ void HexTile::removeFootprintUnit(Unit* unit) {
 }
 
 bool HexTile::hasOtherFootprintUnit(const Unit* unit, bool sameLayerOnly, bool countInvisible) const {
-    return mRecord->hasOtherFootprintUnit(unit, sameLayerOnly, countInvisible);
+    return mRecord->hasOtherFootprintUnit(getPlayedBattle(), recordOf(unit), sameLayerOnly, countInvisible);
 }
 
 bool HexTile::canLandHere(const Unit* aircraft) const {
@@ -291,7 +299,7 @@ bool HexTile::canLandHere(const Unit* aircraft) const {
 
 bool HexTile::changeViewers(bool remove, bool fade) {
     NodeView view(*this);
-    return mState->changeViewers(*mRecord, remove, fade, &view);
+    return mState->changeViewers(getPlayedBattle(), *mRecord, remove, fade, &view);
 }
 
 void HexTile::showFogChange(bool seen) {
@@ -307,7 +315,7 @@ void HexTile::showFogChange(bool seen) {
 
 void HexTile::resetVisibility() {
     NodeView view(*this);
-    mState->resetVisibility(*mRecord, &view);
+    mState->resetVisibility(getPlayedBattle(), *mRecord, &view);
 }
 
 void HexTile::addViewer(Unit* unit, bool add) {
@@ -317,7 +325,7 @@ void HexTile::addViewer(Unit* unit, bool add) {
 }
 
 std::vector<Unit*> HexTile::getViewers() const {
-    return mRecord->getViewers();
+    return getUnitsOf(mRecord->getViewers(getPlayedBattle()));
 }
 
 int32_t HexTile::getViewerCount() const {
@@ -325,26 +333,42 @@ int32_t HexTile::getViewerCount() const {
 }
 
 int32_t HexTile::getVisibilityState(const Player* player) const {
-    return mRecord->getVisibilityState(player);
+    return mRecord->getVisibilityState(getPlayerListIndex(player));
 }
 
 void HexTile::setExploredBy(const Player* player, bool explored) {
-    mRecord->setExploredBy(player, explored);
+    mRecord->setExploredByIndex(getPlayerListIndex(player), explored);
 }
 
 bool HexTile::isExploredBy(const Player* player) const {
-    return mRecord->isExploredBy(player);
+    return mRecord->isExploredByIndex(getPlayerListIndex(player));
 }
 
 bool HexTile::isUnseen(const Unit* unit) const {
-    return mState->isUnseen(*mRecord, mColumn, mRow, unit);
+    return mState->isUnseen(*mRecord, mColumn, mRow, recordOf(unit));
 }
 
 bool HexTile::isPassableFor(const Unit* unit, int32_t rotation, bool respectFog, bool ignoreUnits,
                             const HexTile* goal, bool ignoreTerrain, bool enemyMinesBlock) const {
-    return unit && mState->isPassableFor(MapState::Mover(*unit), *mRecord, mColumn, mRow, rotation, respectFog,
-                                         ignoreUnits, goal ? goal->mRecord : nullptr, ignoreTerrain,
+    return unit && mState->isPassableFor(getPlayedBattle(), getMover(*unit), *mRecord, mColumn, mRow, rotation,
+                                         respectFog, ignoreUnits, goal ? goal->mRecord : nullptr, ignoreTerrain,
                                          enemyMinesBlock);
+}
+
+int32_t HexTile::getPlayerListIndex(const Player* player) {
+    if (!player) {
+        return -1;
+    }
+    auto* players = dynamic_cast<gannet::GNArray*>(getGameContext()->getObject("player.list"));
+    if (!players) {
+        return -1;
+    }
+    for (uint32_t i = 0; i < players->count(); ++i) {
+        if (players->objectAtIndex(i) == player) {
+            return static_cast<int32_t>(i);
+        }
+    }
+    return -1;
 }
 
 } // namespace kestrelmoor

@@ -3,7 +3,7 @@
 #include "gannet/base/GNRetained.h"
 #include "gannet/base/GNTypes.h"
 #include "gannet/base_nodes/GNNode.h"
-#include "src/map/TileState.h"
+#include "src/rules/TileState.h"
 
 #include <array>
 #include <cstdint>
@@ -84,6 +84,8 @@ public:
     static HexTile* create(const std::shared_ptr<MapState>& state, int32_t column, int32_t row,
                            int32_t columnWidth, int32_t tileHeight, const MarkerFrames& markerFrames);
     static MarkerFrames lookUpMarkerFrames();
+    // The index of the player in the battle's "player.list", or -1.
+    static int32_t getPlayerListIndex(const Player* player);
 
     // Column and row (scripts know the row as "getMapPositonY").
     int32_t getMapPositionX() const { return mColumn; }

@@ -8,7 +8,7 @@
 #include "src/hud/GlobalHud.h"
 #include "src/map/HexMap.h"
 #include "src/map/HexTile.h"
-#include "src/map/MapLayers.h"
+#include "src/rules/MapLayers.h"
 #include "src/object/Context.h"
 #include "src/object/GameEventDispatcher.h"
 #include "src/object/Message.h"

@@ -3,7 +3,7 @@
 #include "src/combat/AbstractAttack.h"
 #include "src/map/HexMap.h"
 #include "src/map/HexTile.h"
-#include "src/map/PathSearch.h"
+#include "src/map/UnitPathSearch.h"
 #include "src/object/Context.h"
 #include "src/rules/HexGrid.h"
 #include "src/units/Unit.h"

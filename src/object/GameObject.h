@@ -44,14 +44,24 @@ public:
     Context* getContext() const { return mContext; }
     // The drawing layer on the map; a higher layer is drawn above a lower one.
     int32_t getLayer() const { return mLayer; }
-    void setLayer(int32_t layer) { mLayer = layer; }
+    void setLayer(int32_t layer) {
+        mLayer = layer;
+        onMapPlaceChanged();
+    }
     int32_t getColumn() const { return mColumn; }
     int32_t getRow() const { return mRow; }
-    void setColumn(int32_t column) { mColumn = column; }
-    void setRow(int32_t row) { mRow = row; }
+    void setColumn(int32_t column) {
+        mColumn = column;
+        onMapPlaceChanged();
+    }
+    void setRow(int32_t row) {
+        mRow = row;
+        onMapPlaceChanged();
+    }
     void setMapPosition(int32_t column, int32_t row) {
         mColumn = column;
         mRow = row;
+        onMapPlaceChanged();
     }
 
     // addComponent and removeComponent hide the node's own component container on purpose: game objects
@@ -83,6 +93,10 @@ public:
     // Disables, cleans up and lets go of every component and subscription, unregisters from the game
     // event dispatcher and lets the context go; then the node's own clean-up.
     void cleanup() override;
+
+protected:
+    // After the layer, column or row changed.
+    virtual void onMapPlaceChanged() {}
 
 private:
     struct HandlerEntry {

@@ -5,7 +5,7 @@
 #include "src/level/UnitTemplate.h"
 #include "src/map/HexMap.h"
 #include "src/map/HexTile.h"
-#include "src/map/MapLayers.h"
+#include "src/rules/MapLayers.h"
 #include "src/map/Path.h"
 #include "src/object/Context.h"
 #include "src/players/AiData.h"

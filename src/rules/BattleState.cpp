@@ -19,6 +19,14 @@ void BattleState::addUnit(std::shared_ptr<UnitState> record) {
     }
 }
 
+void BattleState::addUnit(int32_t id, std::shared_ptr<UnitState> record) {
+    if (record) {
+        mUnits[id] = std::move(record);
+    } else {
+        mUnits.erase(id);
+    }
+}
+
 void BattleState::removeUnit(int32_t id) {
     mUnits.erase(id);
 }

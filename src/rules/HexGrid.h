@@ -51,6 +51,11 @@ int32_t getHexDirectionTo(int32_t column, int32_t row, int32_t otherColumn, int3
 
 // -1 outside 0 to 5.
 int32_t getOppositeHexDirection(int32_t direction);
+// 0 to 5 become 4, 3, 2, 1, 0, 5; -1 for any other direction.
+constexpr int32_t getMirroredHexDirection(int32_t direction) {
+    constexpr int32_t kMirrored[6] = {4, 3, 2, 1, 0, 5};
+    return direction >= 0 && direction < 6 ? kMirrored[direction] : -1;
+}
 
 int getHexDistance(int column1, int row1, int column2, int row2);
 

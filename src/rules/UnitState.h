@@ -17,6 +17,32 @@ struct UnitState {
     int32_t kills = 0;
     bool fortified = false;
     bool attackable = true;
+
+    // Where the unit stands and what the map's rules ask of it.
+    int32_t templateId = 0;
+    int32_t column = 0;
+    int32_t row = 0;
+    int32_t layer = 0;
+    // The owner as the rules compare owners; 0 for a unit without one.
+    uintptr_t owner = 0;
+    // The reasons that hide the unit, and the one that keeps it shown.
+    bool hiddenByFog = false;
+    bool hiddenByCamouflage = false;
+    bool hiddenByScript = false;
+    bool hiddenByTransport = false;
+    bool hiddenAsMine = false;
+    bool forcedVisible = false;
+    // An aircraft, and on the ground with the category it then counts as.
+    bool aircraft = false;
+    bool landed = true;
+    int32_t landedUnitCategory = 0;
+    // A laid mine, and known to every side.
+    bool mine = false;
+    bool mineRevealed = false;
+
+    bool isInvisible() const {
+        return !forcedVisible && (hiddenByCamouflage || hiddenByFog || hiddenByScript || hiddenByTransport || hiddenAsMine);
+    }
 };
 
 } // namespace kestrelmoor

@@ -56,18 +56,31 @@ bool AirplaneComponent::init(GameObject* owner, int32_t priority, const char* na
     if (unitTemplate && !unitTemplate->airplanes.empty()) {
         mLandedUnitCategory = unitTemplate->airplanes.front().landedUnitCategory;
     }
+    mUnit->getState()->landedUnitCategory = mLandedUnitCategory;
+    storeLanded(mLanded);
     return true;
 }
 
+void AirplaneComponent::setLanded(bool landed) {
+    storeLanded(landed);
+}
+
+void AirplaneComponent::storeLanded(bool landed) {
+    mLanded = landed;
+    if (mUnit) {
+        mUnit->getState()->landed = landed;
+    }
+}
+
 void AirplaneComponent::land() {
-    mLanded = true;
+    storeLanded(true);
     if (mUnit) {
         mUnit->setLayer(kLowAirLayer);
     }
 }
 
 void AirplaneComponent::takeOff() {
-    mLanded = false;
+    storeLanded(false);
     if (mUnit) {
         mUnit->setLayer(kFlyingLayer);
     }
@@ -320,7 +333,7 @@ Unit* AirplaneComponent::getCarrierOnTile() const {
 
 void AirplaneComponent::restoreState(const UnitSaveData& record) {
     mPlaneTurns = record.planeTurns;
-    mLanded = record.landed == 1;
+    storeLanded(record.landed == 1);
     if (mUnit) {
         if (auto* animation =
                 dynamic_cast<AirplaneAnimation*>(mUnit->getComponentByName("airplane_animation"))) {

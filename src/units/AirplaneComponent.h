@@ -30,7 +30,7 @@ public:
     void land();
     void takeOff();
     // Only the state, for a unit set up before it is placed.
-    void setLanded(bool landed) { mLanded = landed; }
+    void setLanded(bool landed);
 
     int32_t getPlaneTurns() const { return mPlaneTurns; }
     void setPlaneTurns(int32_t turns) { mPlaneTurns = turns; }
@@ -74,6 +74,9 @@ protected:
     int32_t mPlaneTurns = 1;
     int32_t mMaxPlaneTurns = 1;
     int32_t mLandingDistance = 0;
+    // Also the owner's record.
+    void storeLanded(bool landed);
+
     bool mLanded = true;
     bool mMustLand = false;
     int32_t mLandedUnitCategory = 0;

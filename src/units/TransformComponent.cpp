@@ -14,7 +14,7 @@
 #include "src/map/HexMap.h"
 #include "src/map/HexTile.h"
 #include "src/map/Path.h"
-#include "src/map/PathSearch.h"
+#include "src/map/UnitPathSearch.h"
 #include "src/menus/MenuButtonToggleSprite.h"
 #include "src/object/ComponentTypeIds.h"
 #include "src/object/Context.h"

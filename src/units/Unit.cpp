@@ -15,7 +15,8 @@
 #include "src/level/UnitTemplate.h"
 #include "src/map/HexMap.h"
 #include "src/map/HexTile.h"
-#include "src/map/LineOfSight.h"
+#include "src/map/PlayedBattle.h"
+#include "src/map/UnitLineOfSight.h"
 #include "src/object/BaseVisualComponent.h"
 #include "src/object/GameEventDispatcher.h"
 #include "src/object/MessageAndTaskIds.h"
@@ -26,6 +27,7 @@
 #include "src/object/UnitSorageTaskData.h"
 #include "src/players/Player.h"
 #include "src/rules/HexGrid.h"
+#include "src/rules/MapState.h"
 #include "src/sprite/HighlightShaderSprite.h"
 #include "src/units/AirplaneComponent.h"
 #include "src/units/BuilderComponent.h"
@@ -90,6 +92,7 @@ Unit::~Unit() {
     for (auto& [id, other] : registry()) {
         if (other == this) {
             other = nullptr;
+            getPlayedBattle().removeUnit(id);
             continue;
         }
         if (!other) {
@@ -261,10 +264,12 @@ int32_t Unit::nextUnitId() {
 
 void Unit::registerUnit(Unit* unit, int32_t id) {
     registry()[id] = unit;
+    getPlayedBattle().addUnit(id, unit ? unit->getState() : nullptr);
 }
 
 void Unit::unregisterUnit(int32_t id) {
     registry()[id] = nullptr;
+    getPlayedBattle().removeUnit(id);
 }
 
 Unit* Unit::getUnitById(int32_t id) {
@@ -287,16 +292,41 @@ void Unit::setUnitIdCounter(int32_t counter) {
 
 void Unit::resetRegistry() {
     registry().clear();
+    getPlayedBattle().removeAllUnits();
     unitIdCounter = 0;
 }
 
 const UnitTemplate* Unit::getTemplate() const {
-    return UnitTemplate::getById(mTemplateId);
+    return UnitTemplate::getById(mState->templateId);
 }
 
 void Unit::setPlayer(Player* player) {
     mPlayer = player;
     mPreviousPlayer = player;
+    mState->owner = reinterpret_cast<uintptr_t>(player);
+}
+
+void Unit::onMapPlaceChanged() {
+    mState->column = getColumn();
+    mState->row = getRow();
+    mState->layer = getLayer();
+}
+
+void Unit::setAirplaneComponent(AirplaneComponent* component) {
+    mAirplane = component;
+    mState->aircraft = component != nullptr;
+    if (component) {
+        mState->landed = component->isLanded();
+        mState->landedUnitCategory = component->getLandedUnitCategory();
+    }
+}
+
+void Unit::setMineComponent(UnitMine* component) {
+    mMine = component;
+    mState->mine = component != nullptr;
+    if (component) {
+        mState->mineRevealed = component->isRevealed();
+    }
 }
 
 Player* Unit::getPlayerAtIndex(int32_t index) {
@@ -356,7 +386,7 @@ void Unit::setTransporter(Unit* transporter) {
     if (!transporter) {
         return;
     }
-    mHiddenByTransport = true;
+    mState->hiddenByTransport = true;
     if (auto* hold = dynamic_cast<UnitTransporter*>(transporter->getComponentByName("transporter"))) {
         hold->addCargoVisual(this, 0.0f);
     }
@@ -466,8 +496,7 @@ int32_t Unit::getFootprintSize() const {
 }
 
 int32_t Unit::getFootprintRadius() const {
-    const int32_t size = getFootprintSize();
-    return size > 2 ? (size - 1) / 2 : 0;
+    return MapState::getFootprintRadius(getFootprintSize());
 }
 
 std::string Unit::getRotationSheet() const {
@@ -548,14 +577,7 @@ int32_t Unit::getSupplyLoadResupplyStep() const {
 }
 
 int32_t Unit::getMovementCost(int32_t tileType) const {
-    const UnitTemplate* unitTemplate = getTemplate();
-    if (!unitTemplate || unitTemplate->movements.empty() || tileType < 0 ||
-        tileType >= TileTemplate::getCount()) {
-        return -1;
-    }
-    const std::vector<int>& costs = unitTemplate->movements.front().costTable;
-    // A table read before more tile types were loaded knows fewer of them.
-    return static_cast<size_t>(tileType) < costs.size() ? costs[static_cast<size_t>(tileType)] : -1;
+    return MapState::getTemplateMovementCost(mState->templateId, tileType);
 }
 
 void Unit::setHealth(int32_t health) {
@@ -937,7 +959,7 @@ int32_t Unit::stepRow(int32_t row, int32_t direction) {
 UnitSaveData Unit::getSaveData() const {
     UnitSaveData record;
     record.unitId = mState->id;
-    record.templateId = mTemplateId;
+    record.templateId = mState->templateId;
     record.playerId = mPlayer ? mPlayer->getId() : -1;
     record.health = mState->health;
     record.fuel = mState->fuel;
@@ -1087,10 +1109,7 @@ void Unit::applySaveData(const UnitSaveData& record) {
 }
 
 bool Unit::isInvisible() const {
-    if (mForcedVisible) {
-        return false;
-    }
-    return mHiddenByCamouflage || mHiddenByFog || mHiddenByScript || mHiddenByTransport || mHiddenAsMine;
+    return mState->isInvisible();
 }
 
 void Unit::changeVisibilityFlag(bool& flag, bool value, bool setHides, float fadeSeconds) {
@@ -1106,27 +1125,27 @@ void Unit::changeVisibilityFlag(bool& flag, bool value, bool setHides, float fad
 }
 
 void Unit::setHiddenByFog(bool hidden, float fadeSeconds) {
-    changeVisibilityFlag(mHiddenByFog, hidden, true, fadeSeconds);
+    changeVisibilityFlag(mState->hiddenByFog, hidden, true, fadeSeconds);
 }
 
 void Unit::setHiddenByCamouflage(bool hidden, float fadeSeconds) {
-    changeVisibilityFlag(mHiddenByCamouflage, hidden, true, fadeSeconds);
+    changeVisibilityFlag(mState->hiddenByCamouflage, hidden, true, fadeSeconds);
 }
 
 void Unit::setHiddenByScript(bool hidden, float fadeSeconds) {
-    changeVisibilityFlag(mHiddenByScript, hidden, true, fadeSeconds);
+    changeVisibilityFlag(mState->hiddenByScript, hidden, true, fadeSeconds);
 }
 
 void Unit::setHiddenByTransport(bool hidden, float fadeSeconds) {
-    changeVisibilityFlag(mHiddenByTransport, hidden, true, fadeSeconds);
+    changeVisibilityFlag(mState->hiddenByTransport, hidden, true, fadeSeconds);
 }
 
 void Unit::setHiddenAsMine(bool hidden, float fadeSeconds) {
-    changeVisibilityFlag(mHiddenAsMine, hidden, true, fadeSeconds);
+    changeVisibilityFlag(mState->hiddenAsMine, hidden, true, fadeSeconds);
 }
 
 void Unit::setForcedVisible(bool visible, float fadeSeconds) {
-    changeVisibilityFlag(mForcedVisible, visible, false, fadeSeconds);
+    changeVisibilityFlag(mState->forcedVisible, visible, false, fadeSeconds);
 }
 
 bool Unit::isStatic() const {
@@ -1145,11 +1164,11 @@ void Unit::moveToLayer(int32_t layer) {
 }
 
 void Unit::applyHiddenState(float fadeSeconds) {
-    const bool anyReason = mHiddenByCamouflage || mHiddenByFog || mHiddenByScript || mHiddenByTransport || mHiddenAsMine;
-    if (!anyReason || mForcedVisible) {
+    const bool anyReason = mState->hiddenByCamouflage || mState->hiddenByFog || mState->hiddenByScript || mState->hiddenByTransport || mState->hiddenAsMine;
+    if (!anyReason || mState->forcedVisible) {
         return;
     }
-    if (isStatic() && !mHiddenByCamouflage && !mHiddenAsMine) {
+    if (isStatic() && !mState->hiddenByCamouflage && !mState->hiddenAsMine) {
         // Buildings stay drawn below the fog.
         moveToLayer(kStaticLayer);
     } else {
@@ -1162,9 +1181,9 @@ void Unit::applyHiddenState(float fadeSeconds) {
 }
 
 void Unit::applyVisibleState(float fadeSeconds) {
-    const bool staysHidden = mHiddenByCamouflage || mHiddenAsMine || mHiddenByScript || mHiddenByTransport ||
-                             (mHiddenByFog && !isStatic());
-    if (staysHidden && !mForcedVisible) {
+    const bool staysHidden = mState->hiddenByCamouflage || mState->hiddenAsMine || mState->hiddenByScript || mState->hiddenByTransport ||
+                             (mState->hiddenByFog && !isStatic());
+    if (staysHidden && !mState->forcedVisible) {
         return;
     }
     fadeIn(255, fadeSeconds);

@@ -85,8 +85,8 @@ public:
     void setId(int32_t id) { mState->id = id; }
     // The running values the rules read and change; shared with the battle state a rule works on.
     const std::shared_ptr<UnitState>& getState() const { return mState; }
-    int32_t getTemplateId() const { return mTemplateId; }
-    void setTemplateId(int32_t templateId) { mTemplateId = templateId; }
+    int32_t getTemplateId() const { return mState->templateId; }
+    void setTemplateId(int32_t templateId) { mState->templateId = templateId; }
     // Null outside the template table.
     const UnitTemplate* getTemplate() const;
     // Null for a neutral unit; not retained. setPlayer sets the previous owner to the same player.
@@ -297,12 +297,12 @@ public:
     void setHiddenByTransport(bool hidden, float fadeSeconds);
     void setHiddenAsMine(bool hidden, float fadeSeconds);
     void setForcedVisible(bool visible, float fadeSeconds);
-    bool isHiddenByFog() const { return mHiddenByFog; }
-    bool isHiddenByCamouflage() const { return mHiddenByCamouflage; }
-    bool isHiddenByScript() const { return mHiddenByScript; }
-    bool isHiddenByTransport() const { return mHiddenByTransport; }
-    bool isHiddenAsMine() const { return mHiddenAsMine; }
-    bool isForcedVisible() const { return mForcedVisible; }
+    bool isHiddenByFog() const { return mState->hiddenByFog; }
+    bool isHiddenByCamouflage() const { return mState->hiddenByCamouflage; }
+    bool isHiddenByScript() const { return mState->hiddenByScript; }
+    bool isHiddenByTransport() const { return mState->hiddenByTransport; }
+    bool isHiddenAsMine() const { return mState->hiddenAsMine; }
+    bool isForcedVisible() const { return mState->forcedVisible; }
     bool isStatic() const;
     void applyHiddenState(float fadeSeconds);
     void applyVisibleState(float fadeSeconds);
@@ -330,7 +330,7 @@ public:
     UnitTransportable* getTransportableComponent() const { return mTransportable; }
     void setTransportableComponent(UnitTransportable* component) { mTransportable = component; }
     AirplaneComponent* getAirplaneComponent() const { return mAirplane; }
-    void setAirplaneComponent(AirplaneComponent* component) { mAirplane = component; }
+    void setAirplaneComponent(AirplaneComponent* component);
     ShipComponent* getShipComponent() const { return mShip; }
     void setShipComponent(ShipComponent* component) { mShip = component; }
     CarrierComponent* getCarrierComponent() const { return mCarrier; }
@@ -338,7 +338,7 @@ public:
     SonarComponent* getSonarComponent() const { return mSonar; }
     void setSonarComponent(SonarComponent* component) { mSonar = component; }
     UnitMine* getMineComponent() const { return mMine; }
-    void setMineComponent(UnitMine* component) { mMine = component; }
+    void setMineComponent(UnitMine* component);
     MinelayerComponent* getMinelayerComponent() const { return mMinelayer; }
     void setMinelayerComponent(MinelayerComponent* component) { mMinelayer = component; }
     DetectMineComponent* getDetectMineComponent() const { return mDetectMine; }
@@ -372,14 +372,11 @@ protected:
     std::shared_ptr<UnitState> mState = std::make_shared<UnitState>();
     Unit* mTransporter = nullptr;
     bool mCamouflaged = false;
-    bool mHiddenByCamouflage = false;
-    bool mHiddenByFog = false;
-    bool mHiddenByScript = false;
-    bool mHiddenByTransport = false;
-    bool mForcedVisible = false;
-    bool mHiddenAsMine = false;
     bool mHighlightShown = false;
     int32_t mFogCoveredTiles = 100;
+
+    // Keeps the record's place and layer the object's.
+    void onMapPlaceChanged() override;
 
 private:
     void releaseHeldState();
@@ -391,7 +388,6 @@ private:
     void sendFadeTask(int32_t taskId, float fadeSeconds);
     void moveToLayer(int32_t layer);
 
-    int32_t mTemplateId = 0;
     // Only carried into and out of the save record.
     int32_t mSavedValue = -1;
     Player* mPlayer = nullptr;

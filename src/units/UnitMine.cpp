@@ -58,6 +58,7 @@ bool UnitMine::init(GameObject* owner, int32_t priority, const char* name, int32
         return false;
     }
     mUnit->setLayer(kMineLayer);
+    mUnit->getState()->mineRevealed = mRevealed;
     keepTasks({kFinishNowTask, kUnitCreatedTask, kStartCombatTask, kCombatOverTask, kTurnBeginsTask,
                kShowMineMarkerTask, kHideMineMarkerTask, kDeathAnimationFinishedTask});
     GameEventDispatcher* dispatcher = GameEventDispatcher::sharedInstance();
@@ -83,8 +84,15 @@ bool UnitMine::init(GameObject* owner, int32_t priority, const char* name, int32
     return true;
 }
 
+void UnitMine::setRevealed(bool revealed) {
+    mRevealed = revealed;
+    if (mUnit) {
+        mUnit->getState()->mineRevealed = revealed;
+    }
+}
+
 void UnitMine::reveal() {
-    mRevealed = true;
+    setRevealed(true);
     updateVisibility();
 }
 

@@ -29,7 +29,7 @@ public:
     bool isRevealed() const { return mRevealed; }
     void reveal();
     // Without refreshing the look: a restored battle shows its units afterwards.
-    void setRevealed(bool revealed) { mRevealed = revealed; }
+    void setRevealed(bool revealed);
     void updateVisibility();
     // A mine on the tile that the active player owns or that has been revealed: such a tile is not offered
     // for building on it, while a hidden enemy mine must not give itself away.

@@ -2,6 +2,7 @@
 
 #include "gannet/base/GNRetained.h"
 #include "src/object/ComponentTypeIds.h"
+#include "src/rules/HexGrid.h"
 #include "src/units/UnitAbilityComponent.h"
 
 #include <cstdint>
@@ -36,10 +37,7 @@ public:
     void handleTask(TaskData* task) override;
 
     // 0 to 5 become 4, 3, 2, 1, 0, 5; -1 for any other direction.
-    static int32_t getMirroredDirection(int32_t direction) {
-        constexpr int32_t kMirrored[6] = {4, 3, 2, 1, 0, 5};
-        return direction >= 0 && direction < 6 ? kMirrored[direction] : -1;
-    }
+    static int32_t getMirroredDirection(int32_t direction) { return getMirroredHexDirection(direction); }
     // The signed 60-degree steps (positive counter-clockwise) of the shortest turn: +1, +2, -1, -2 or -3.
     static int32_t getShortestSteps(int32_t from, int32_t to);
 

@@ -3,7 +3,7 @@
 // Plain ground for the path search, without a map: per tile a step cost, whether it is closed, an extra
 // penalty and whether a unit may stop there. Tests and benchmarks; any thread.
 
-#include "src/map/PathSearch.h"
+#include "src/rules/PathSearch.h"
 
 #include <cstddef>
 #include <cstdint>

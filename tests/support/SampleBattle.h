@@ -10,7 +10,7 @@
 #include "src/app/SpriteSheets.h"
 #include "src/level/LevelData.h"
 #include "src/map/HexMap.h"
-#include "src/map/PathSearch.h"
+#include "src/map/UnitPathSearch.h"
 #include "src/menus/EndScene.h"
 #include "src/object/AiCallbackMessage.h"
 #include "src/object/GameEventDispatcher.h"

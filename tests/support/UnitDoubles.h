@@ -65,7 +65,7 @@ public:
         unit->autorelease();
         return unit;
     }
-    void setHiddenByCamouflage(bool hidden) { mHiddenByCamouflage = hidden; }
+    void setHiddenByCamouflage(bool hidden) { mState->hiddenByCamouflage = hidden; }
 };
 
 // Unit components with the state a test sets; each is added to the unit it is made for.

@@ -4,7 +4,7 @@
 #include "src/level/TileTemplate.h"
 #include "src/map/FogOfWarTile.h"
 #include "src/map/HexMap.h"
-#include "src/map/MapState.h"
+#include "src/rules/MapState.h"
 #include "src/units/CarrierComponent.h"
 #include "support/MapFixture.h"
 

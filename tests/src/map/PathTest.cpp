@@ -1,7 +1,7 @@
 #include "src/map/Path.h"
 
 #include "gannet/sprite_nodes/GNSprite.h"
-#include "src/map/PathSearch.h"
+#include "src/map/UnitPathSearch.h"
 #include "support/RulesFixture.h"
 
 #include <gtest/gtest.h>

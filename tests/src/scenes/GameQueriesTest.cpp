@@ -3,7 +3,7 @@
 #include "gannet/base/GNString.h"
 #include "service/multiplayer/MultiplayerManager.h"
 #include "src/level/LevelData.h"
-#include "src/map/MapLayers.h"
+#include "src/rules/MapLayers.h"
 #include "src/object/Integer.h"
 #include "support/LogCapture.h"
 #include "support/RulesFixture.h"

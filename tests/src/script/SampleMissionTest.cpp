@@ -18,7 +18,7 @@
 #include "src/hud/Subtitle.h"
 #include "src/level/LevelData.h"
 #include "src/map/HexMap.h"
-#include "src/map/PathSearch.h"
+#include "src/map/UnitPathSearch.h"
 #include "src/menus/CampaignBox.h"
 #include "src/menus/EndScene.h"
 #include "src/menus/LevelSelectionSceneSP.h"

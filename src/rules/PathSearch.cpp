@@ -1,27 +1,18 @@
-#include "src/map/PathSearch.h"
+#include "src/rules/PathSearch.h"
 
 #include "src/level/TileTemplate.h"
-#include "src/map/HexMap.h"
-#include "src/map/HexTile.h"
-#include "src/map/MapLayers.h"
-#include "src/map/MapState.h"
-#include "src/object/Context.h"
 #include "src/object/MessageAndTaskIds.h"
-#include "src/players/Player.h"
-#include "src/players/AiData.h"
+#include "src/rules/BattleState.h"
 #include "src/rules/HexGrid.h"
-#include "src/units/AirplaneComponent.h"
-#include "src/units/Unit.h"
-#include "src/units/UnitMine.h"
-#include "src/units/UnitRotation.h"
+#include "src/rules/MapLayers.h"
+#include "src/rules/MapState.h"
+#include "src/rules/UnitState.h"
 
 #include <algorithm>
 #include <climits>
 #include <limits>
 
 namespace kestrelmoor {
-
-bool mineClearingSearch = false;
 
 namespace {
 
@@ -246,20 +237,24 @@ PathSearch& mainPathSearch() {
 
 namespace {
 
+const std::vector<PathThreat>& noThreats() {
+    static const std::vector<PathThreat> none;
+    return none;
+}
+
 // The map state's tile rules for one unit and one search. A tile is offered from up to six neighbours, so
 // what the search asks of it is kept, compactly, the first time: its cost, penalty and passability per
 // facing. The answers are kept between searches and told apart by a search number.
 class MapTerrain : public PathTerrain {
 public:
-    MapTerrain(const MapState& state, const Unit& unit, const TileState* goal, bool respectFog, bool ignoreUnits,
-               bool ignoreTerrain, bool singleTileMinesBlock)
-        : mState(state), mUnit(unit), mMover(unit), mGoal(goal), mRespectFog(respectFog), mIgnoreUnits(ignoreUnits),
-          mIgnoreTerrain(ignoreTerrain), mSingleTileMinesBlock(singleTileMinesBlock),
-          mActivePlayer(dynamic_cast<const Player*>(getGameContext()->getObject("active.player"))) {
-        const UnitRotation* rotation = unit.getRotationComponent();
-        mTurnsWithSteps = unit.getFootprintSize() >= 2 && rotation && rotation->isEnabled();
+    MapTerrain(const BattleState& battle, const PathQuery& query, const TileState* goal, bool respectFog,
+               bool ignoreUnits, bool ignoreTerrain, bool singleTileMinesBlock)
+        : mBattle(battle), mState(*battle.getMap()), mMover(query.mover), mGoal(goal), mRespectFog(respectFog),
+          mIgnoreUnits(ignoreUnits), mIgnoreTerrain(ignoreTerrain), mSingleTileMinesBlock(singleTileMinesBlock),
+          mActivePlayer(query.activeOwner) {
+        mTurnsWithSteps = mMover.footprintSize >= 2 && query.turnsWithSteps;
         std::vector<TileAnswers>& answers = cache();
-        const size_t count = static_cast<size_t>(state.getWidth()) * static_cast<size_t>(state.getHeight());
+        const size_t count = static_cast<size_t>(mState.getWidth()) * static_cast<size_t>(mState.getHeight());
         if (answers.size() < count) {
             answers.resize(count);
         }
@@ -270,12 +265,12 @@ public:
         // A unit's step cost depends on the tile's type alone.
         bool noNegativeCost = true;
         for (int32_t type = 0; type < TileTemplate::getCount(); ++type) {
-            mCostByType.push_back(unit.getMovementCost(type));
+            mCostByType.push_back(mMover.getMovementCost(type));
             // -1 closes the terrain to the unit.
             noNegativeCost = noNegativeCost && mCostByType.back() >= -1;
         }
         // A multi-tile unit crosses its own footprint at negative cost; a known enemy mine adds a penalty.
-        mStopsPastBudget = unit.getFootprintSize() < 2 && noNegativeCost && !anyPenalisedMine();
+        mStopsPastBudget = mMover.footprintSize < 2 && noNegativeCost && !anyPenalisedMine();
     }
 
     bool stopsPastBudget() const override { return mStopsPastBudget; }
@@ -298,7 +293,7 @@ public:
         if (direction < 0) {
             return false;
         }
-        const int32_t mirrored = UnitRotation::getMirroredDirection(direction);
+        const int32_t mirrored = getMirroredHexDirection(direction);
         return passes(to, column, row, mirrored) && passes(answersAt(fromColumn, fromRow), fromColumn, fromRow, mirrored);
     }
 
@@ -314,18 +309,17 @@ public:
         if (tile.isBare()) {
             return true;
         }
-        for (const Unit* other : tile.getUnits()) {
+        for (const UnitState* other : tile.getUnits(mBattle)) {
             if (other->isInvisible()) {
                 continue;
             }
-            if (mAnyUnitBlocksStop || isSameLayer(other->getLayer(), mUnit.getLayer()) ||
-                (mUnit.getLayer() != kFlyingLayer && mUnit.getAirplaneComponent() &&
-                 other->getAirplaneComponent())) {
+            if (mAnyUnitBlocksStop || isSameLayer(other->layer, mMover.layer) ||
+                (mMover.layer != kFlyingLayer && mMover.aircraft && other->aircraft)) {
                 return false;
             }
         }
-        const Unit* mine = tile.getMine();
-        return !(mine && mUnit.getLayer() == kGroundLayer && mine->getPlayer() == mUnit.getPlayer());
+        const UnitState* mine = tile.getMine(mBattle);
+        return !(mine && mMover.layer == kGroundLayer && mine->owner == mMover.owner);
     }
 
 private:
@@ -358,8 +352,8 @@ private:
             answers.search = search();
             answers.bare = tile.isBare();
             const auto type = static_cast<size_t>(tile.type);
-            answers.stepCost = type < mCostByType.size() ? mCostByType[type] : tile.getStepCost(&mUnit);
-            answers.penalty = !answers.bare && isPenalised(tile.getMine()) ? kMinePenalty : 0;
+            answers.stepCost = type < mCostByType.size() ? mCostByType[type] : mMover.getMovementCost(tile.type);
+            answers.penalty = !answers.bare && isPenalised(tile.getMine(mBattle)) ? kMinePenalty : 0;
             answers.blockedType = mBlockedTileTypes &&
                                   std::find(mBlockedTileTypes->begin(), mBlockedTileTypes->end(), tile.type) !=
                                       mBlockedTileTypes->end();
@@ -367,14 +361,13 @@ private:
         return answers;
     }
 
-    bool isPenalised(const Unit* mine) const {
-        const UnitMine* component = mine ? mine->getMineComponent() : nullptr;
-        return component && component->isRevealed() && mine->getPlayer() != mActivePlayer;
+    bool isPenalised(const UnitState* mine) const {
+        return mine && mine->mine && mine->mineRevealed && mine->owner != mActivePlayer;
     }
 
     bool anyPenalisedMine() const {
-        for (const auto& entry : Unit::getUnitRegistry()) {
-            if (isPenalised(entry.second)) {
+        for (const auto& entry : mBattle.getUnits()) {
+            if (isPenalised(entry.second.get())) {
                 return true;
             }
         }
@@ -389,22 +382,23 @@ private:
             const bool passable =
                 answers.bare && mMover.footprintSize < 2
                     ? mState.passesTerrain(mMover, tile, mIgnoreTerrain)
-                    : mState.isPassableFor(mMover, tile, column, row, ownFacing ? mUnit.getFacing() : slot, mRespectFog,
-                                           mIgnoreUnits, mGoal, mIgnoreTerrain, ownFacing && mSingleTileMinesBlock);
+                    : mState.isPassableFor(mBattle, mMover, tile, column, row, ownFacing ? mMover.facing : slot,
+                                           mRespectFog, mIgnoreUnits, mGoal, mIgnoreTerrain,
+                                           ownFacing && mSingleTileMinesBlock);
             answer = passable ? 1 : 2;
         }
         return answer == 1;
     }
 
+    const BattleState& mBattle;
     const MapState& mState;
-    const Unit& mUnit;
     const MapState::Mover mMover;
     const TileState* mGoal;
     bool mRespectFog;
     bool mIgnoreUnits;
     bool mIgnoreTerrain;
     bool mSingleTileMinesBlock;
-    const Player* mActivePlayer;
+    uintptr_t mActivePlayer = 0;
     bool mTurnsWithSteps = false;
     const std::vector<int32_t>* mBlockedTileTypes = nullptr;
     bool mStopsChecked = false;
@@ -413,14 +407,13 @@ private:
     std::vector<int32_t> mCostByType;
 };
 
-int32_t moveBudget(const Unit& unit) {
-    return unit.usesFuel() ? std::min(unit.getActionPoints(), unit.getFuel()) : unit.getActionPoints();
-}
-
-std::vector<TilePlace> fill(const Unit* unit, int32_t freeRadius, const std::vector<int32_t>* blockedTileTypes) {
+std::vector<TilePlace> fill(const BattleState& battle, const PathQuery& query, int32_t budget, int32_t freeRadius,
+                            const std::vector<int32_t>* blockedTileTypes) {
     std::vector<TilePlace> places;
-    const MapState* state = MapState::current;
-    if (!unit || !state || !state->getTile(unit->getColumn(), unit->getRow())) {
+    const MapState* state = battle.getMap();
+    const int32_t startColumn = query.mover.column;
+    const int32_t startRow = query.mover.row;
+    if (!state || !state->getTile(startColumn, startRow)) {
         return places;
     }
     const bool reachable = blockedTileTypes != nullptr;
@@ -440,138 +433,67 @@ std::vector<TilePlace> fill(const Unit* unit, int32_t freeRadius, const std::vec
             }
         }
     };
-    addWithFreeRadius(unit->getColumn(), unit->getRow());
-    MapTerrain terrain(*state, *unit, nullptr, true, false, false, reachable && mineClearingSearch);
+    addWithFreeRadius(startColumn, startRow);
+    MapTerrain terrain(battle, query, nullptr, true, false, false, reachable && query.mineClearing);
     terrain.setBlockedTileTypes(blockedTileTypes);
     terrain.setStopRule(reachable);
-    for (const auto& [column, row] : mainPathSearch().flood(state->getWidth(), state->getHeight(), terrain,
-                                                            unit->getColumn(), unit->getRow(), moveBudget(*unit))) {
+    for (const auto& [column, row] :
+         mainPathSearch().flood(state->getWidth(), state->getHeight(), terrain, startColumn, startRow, budget)) {
         addWithFreeRadius(column, row);
     }
     return places;
 }
 
-// The current map's tiles at the places.
-std::vector<HexTile*> tilesAt(const std::vector<TilePlace>& places) {
-    std::vector<HexTile*> tiles;
-    const HexMap* map = HexMap::currentMap;
-    for (const auto& [column, row] : places) {
-        if (HexTile* tile = map ? map->getTileAt(column, row) : nullptr) {
-            tiles.push_back(tile);
-        }
-    }
-    return tiles;
-}
-
 } // namespace
 
-bool isPassableAt(int32_t column, int32_t row, const Unit* unit, int32_t rotation, int32_t goalColumn,
-                  int32_t goalRow, bool respectFog, bool ignoreUnits, bool ignoreTerrain, bool enemyMinesBlock) {
-    const MapState* state = MapState::current;
+int32_t getPathBudget(const UnitState& unit, bool usesFuel) {
+    return usesFuel ? std::min(unit.actionPoints, unit.fuel) : unit.actionPoints;
+}
+
+bool isPassableAt(const BattleState& battle, int32_t column, int32_t row, const MapState::Mover* mover,
+                  int32_t rotation, int32_t goalColumn, int32_t goalRow, bool respectFog, bool ignoreUnits,
+                  bool ignoreTerrain, bool enemyMinesBlock) {
+    const MapState* state = battle.getMap();
     const TileState* tile = state ? state->getTile(column, row) : nullptr;
     if (!tile) {
         return true;
     }
-    return unit && state->isPassableFor(MapState::Mover(*unit), *tile, column, row, rotation, respectFog, ignoreUnits,
-                                        state->getTile(goalColumn, goalRow), ignoreTerrain, enemyMinesBlock);
+    return mover && state->isPassableFor(battle, *mover, *tile, column, row, rotation, respectFog, ignoreUnits,
+                                         state->getTile(goalColumn, goalRow), ignoreTerrain, enemyMinesBlock);
 }
 
-namespace {
-std::vector<PathSearchCall>* searchLog = nullptr;
-} // namespace
-
-void setPathSearchLog(std::vector<PathSearchCall>* log) {
-    searchLog = log;
-}
-
-PathSearchResult findPath(const Unit* unit, int32_t fromColumn, int32_t fromRow, int32_t toColumn,
-                          int32_t toRow, bool allowOverBudget, int32_t budget, bool respectFog, bool ignoreUnits,
-                          const AiData* threats, int32_t options) {
-    if (searchLog) {
-        searchLog->push_back(PathSearchCall{PathSearchCall::kPath, unit, fromColumn, fromRow, toColumn, toRow,
-                                            allowOverBudget, budget, respectFog, ignoreUnits, threats, options});
-    }
+PathSearchResult findPath(const BattleState& battle, const PathQuery& query, int32_t fromColumn, int32_t fromRow,
+                          int32_t toColumn, int32_t toRow, bool allowOverBudget, int32_t budget, bool respectFog,
+                          bool ignoreUnits, const std::vector<PathThreat>& threats, int32_t options) {
     PathSearchResult found;
     if (fromColumn == toColumn && fromRow == toRow) {
         found.result = kPathFound;
         return found;
     }
-    const MapState* state = MapState::current;
+    const MapState* state = battle.getMap();
     const bool ignoreTerrain = (options & kPathIgnoreTerrain) != 0;
-    if (!unit || !state) {
+    if (!state) {
         return found;
     }
     if ((options & kPathCheckStartTile) != 0 &&
-        !isPassableAt(fromColumn, fromRow, unit, -1, toColumn, toRow, respectFog, ignoreUnits, ignoreTerrain,
-                      false)) {
+        !isPassableAt(battle, fromColumn, fromRow, &query.mover, -1, toColumn, toRow, respectFog, ignoreUnits,
+                      ignoreTerrain, false)) {
         return found;
     }
-    std::vector<PathThreat> marked;
-    if ((options & kPathUseThreats) != 0 && threats) {
-        for (int32_t column = 0; column < threats->getWidth(); ++column) {
-            for (int32_t row = 0; row < threats->getHeight(); ++row) {
-                const Unit* threat = threats->getKnownUnit(column, row);
-                const int32_t reach = threat ? threat->getSightRange() + 2 : 0;
-                if (reach >= 1) {
-                    marked.push_back(PathThreat{column, row, reach});
-                }
-            }
-        }
-    }
-    MapTerrain terrain(*state, *unit, state->getTile(toColumn, toRow), respectFog, ignoreUnits, ignoreTerrain,
-                       mineClearingSearch);
+    MapTerrain terrain(battle, query, state->getTile(toColumn, toRow), respectFog, ignoreUnits, ignoreTerrain,
+                       query.mineClearing);
     return mainPathSearch().findPath(state->getWidth(), state->getHeight(), terrain, fromColumn, fromRow, toColumn,
-                                     toRow, allowOverBudget, budget, marked);
+                                     toRow, allowOverBudget, budget, (options & kPathUseThreats) != 0 ? threats
+                                                                                                    : noThreats());
 }
 
-std::vector<TilePlace> getMovementRangePlaces(const Unit* unit) {
-    if (searchLog) {
-        PathSearchCall call;
-        call.kind = PathSearchCall::kMovementRange;
-        call.unit = unit;
-        searchLog->push_back(call);
-    }
-    return fill(unit, 0, nullptr);
+std::vector<TilePlace> getMovementRangePlaces(const BattleState& battle, const PathQuery& query, int32_t budget) {
+    return fill(battle, query, budget, 0, nullptr);
 }
 
-std::vector<TilePlace> getReachablePlaces(const Unit* unit, int32_t freeRadius,
-                                          const std::vector<int32_t>& blockedTileTypes) {
-    if (searchLog) {
-        PathSearchCall call;
-        call.kind = PathSearchCall::kReachable;
-        call.unit = unit;
-        call.freeRadius = freeRadius;
-        call.blockedTileTypes = blockedTileTypes;
-        searchLog->push_back(call);
-    }
-    return fill(unit, freeRadius, &blockedTileTypes);
-}
-
-void repeatPathSearch(const PathSearchCall& call) {
-    std::vector<PathSearchCall>* log = searchLog;
-    searchLog = nullptr;
-    switch (call.kind) {
-    case PathSearchCall::kPath:
-        findPath(call.unit, call.fromColumn, call.fromRow, call.toColumn, call.toRow, call.allowOverBudget,
-                 call.budget, call.respectFog, call.ignoreUnits, call.threats, call.options);
-        break;
-    case PathSearchCall::kMovementRange:
-        fill(call.unit, 0, nullptr);
-        break;
-    case PathSearchCall::kReachable:
-        fill(call.unit, call.freeRadius, &call.blockedTileTypes);
-        break;
-    }
-    searchLog = log;
-}
-
-std::vector<HexTile*> getMovementRange(const Unit* unit) {
-    return tilesAt(getMovementRangePlaces(unit));
-}
-
-std::vector<HexTile*> getReachableTiles(const Unit* unit, int32_t freeRadius,
-                                        const std::vector<int32_t>& blockedTileTypes) {
-    return tilesAt(getReachablePlaces(unit, freeRadius, blockedTileTypes));
+std::vector<TilePlace> getReachablePlaces(const BattleState& battle, const PathQuery& query, int32_t budget,
+                                          int32_t freeRadius, const std::vector<int32_t>& blockedTileTypes) {
+    return fill(battle, query, budget, freeRadius, &blockedTileTypes);
 }
 
 } // namespace kestrelmoor

@@ -3,10 +3,10 @@
 // Path search on the offset hex grid: a best-first (A*) search between two tiles with step costs, threat
 // penalties and a cost budget, and the flood fills that list the tiles a unit can reach this turn. The
 // search itself works on plain data (a PathTerrain answers for the ground); findPath, the movement range
-// and the reachable tiles put the rules of the current map state (MapState::current) behind it. Between
-// nodes of equal f the smaller column, then the smaller row, is expanded first. Main thread only.
+// and the reachable places put the rules of a battle's map and unit records behind it. Between nodes of
+// equal f the smaller column, then the smaller row, is expanded first. Main thread only.
 
-#include "src/map/MapState.h"
+#include "src/rules/MapState.h"
 #include "src/rules/HexGrid.h"
 
 #include <cstddef>
@@ -16,9 +16,8 @@
 
 namespace kestrelmoor {
 
-class HexTile;
-class AiData;
-class Unit;
+class BattleState;
+struct UnitState;
 
 // findPath options: any bit of the low byte ignores terrain, bit 8 avoids the enemies the computer
 // remembers, any bit of the third byte checks the start tile first.
@@ -28,9 +27,6 @@ constexpr int32_t kPathCheckStartTile = 0xFF0000;
 
 constexpr int32_t kPathFound = 1;
 constexpr int32_t kPathNotFound = 2;
-
-// True only while a mine clearer lists the tiles it can reach: enemy mines then block single-tile units.
-extern bool mineClearingSearch;
 
 // What a search asks of the ground; coordinates lie on the grid it was given.
 class PathTerrain {
@@ -135,46 +131,36 @@ private:
 
 PathSearch& mainPathSearch();
 
-// True where the map has no tile; otherwise the tile's rule for the unit (MapState::isPassableFor).
-bool isPassableAt(int32_t column, int32_t row, const Unit* unit, int32_t rotation, int32_t goalColumn,
-                  int32_t goalRow, bool respectFog, bool ignoreUnits, bool ignoreTerrain, bool enemyMinesBlock);
-
-// One search as it was asked for: findPath, or a fill of a unit's movement range or reachable places.
-struct PathSearchCall {
-    enum Kind { kPath, kMovementRange, kReachable };
-    Kind kind = kPath;
-    const Unit* unit = nullptr;
-    int32_t fromColumn = 0;
-    int32_t fromRow = 0;
-    int32_t toColumn = 0;
-    int32_t toRow = 0;
-    bool allowOverBudget = false;
-    int32_t budget = 0;
-    bool respectFog = false;
-    bool ignoreUnits = false;
-    const AiData* threats = nullptr;
-    int32_t options = 0;
-    // Reachable places only.
-    int32_t freeRadius = 0;
-    std::vector<int32_t> blockedTileTypes;
+// One unit's searches: the mover, and what else the rules ask of the unit and the battle around it.
+struct PathQuery {
+    MapState::Mover mover;
+    // A multi-tile unit that turns as it steps: a step passes when both its tiles do at its facing.
+    bool turnsWithSteps = false;
+    // The side whose own known mines add no penalty: the active one.
+    uintptr_t activeOwner = 0;
+    // A mine clearer's fill: enemy mines block single-tile units.
+    bool mineClearing = false;
 };
-// Benchmarks list the searches a computer turn makes, to time the same searches alone; null stops it.
-// Replays a logged search.
-void repeatPathSearch(const PathSearchCall& call);
-void setPathSearchLog(std::vector<PathSearchCall>* log);
 
-// A path on the current map for the unit; threats count only with kPathUseThreats and a memory.
-PathSearchResult findPath(const Unit* unit, int32_t fromColumn, int32_t fromRow, int32_t toColumn,
-                          int32_t toRow, bool allowOverBudget, int32_t budget, bool respectFog, bool ignoreUnits,
-                          const AiData* threats, int32_t options);
-// The places the unit can end a move on this turn, its own first.
-std::vector<TilePlace> getMovementRangePlaces(const Unit* unit);
-// The places the unit can reach and stop on this turn, with every place on the map within the free radius
-// of its own and of each such place, whatever stands there; tiles of the blocked types are not entered.
-std::vector<TilePlace> getReachablePlaces(const Unit* unit, int32_t freeRadius,
-                                          const std::vector<int32_t>& blockedTileTypes);
-// The current map's tiles at those places.
-std::vector<HexTile*> getMovementRange(const Unit* unit);
-std::vector<HexTile*> getReachableTiles(const Unit* unit, int32_t freeRadius, const std::vector<int32_t>& blockedTileTypes);
+// What a unit can spend on a move this turn: its action points, and no more than its fuel when it uses
+// fuel.
+int32_t getPathBudget(const UnitState& unit, bool usesFuel);
+
+// True where the battle's map has no tile; otherwise the tile's rule for the mover (MapState::isPassableFor),
+// false without one.
+bool isPassableAt(const BattleState& battle, int32_t column, int32_t row, const MapState::Mover* mover,
+                  int32_t rotation, int32_t goalColumn, int32_t goalRow, bool respectFog, bool ignoreUnits,
+                  bool ignoreTerrain, bool enemyMinesBlock);
+// A path on the battle's map; the threats count only with kPathUseThreats.
+PathSearchResult findPath(const BattleState& battle, const PathQuery& query, int32_t fromColumn, int32_t fromRow,
+                          int32_t toColumn, int32_t toRow, bool allowOverBudget, int32_t budget, bool respectFog,
+                          bool ignoreUnits, const std::vector<PathThreat>& threats, int32_t options);
+// The places the mover can end a move on within the budget, its own first.
+std::vector<TilePlace> getMovementRangePlaces(const BattleState& battle, const PathQuery& query, int32_t budget);
+// The places the mover can reach and stop on within the budget, with every place on the map within the free
+// radius of its own and of each such place, whatever stands there; tiles of the blocked types are not
+// entered.
+std::vector<TilePlace> getReachablePlaces(const BattleState& battle, const PathQuery& query, int32_t budget,
+                                          int32_t freeRadius, const std::vector<int32_t>& blockedTileTypes);
 
 } // namespace kestrelmoor

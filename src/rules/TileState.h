@@ -3,7 +3,7 @@
 // One map tile's state as plain data, the record the map keeps for each tile and the tile's node answers
 // from: the terrain type with the rules it gives, the ids of the units standing on the tile, of the
 // multi-tile units covering it and of its mine, how many of the active player's units see it (and which)
-// and which players have explored it. Units are known by id; an id without a unit in the registry is
+// and which players have explored it. Units are known by id; an id without a record in the battle is
 // skipped. Main thread only.
 
 #include <cstdint>
@@ -11,9 +11,9 @@
 
 namespace kestrelmoor {
 
-class Player;
+class BattleState;
 class TileTemplate;
-class Unit;
+struct UnitState;
 
 struct TileState {
     static constexpr int32_t kNoUnit = -1;
@@ -35,38 +35,41 @@ struct TileState {
     // No unit, footprint or mine: nothing on the tile but its terrain.
     bool isBare() const { return unitIds.empty() && footprintUnitIds.empty() && mineId == kNoUnit; }
 
-    // The units of the ids that still exist, in list order.
-    static std::vector<Unit*> unitsOf(const std::vector<int32_t>& ids);
-    std::vector<Unit*> getUnits() const { return unitsOf(unitIds); }
+    // The records of the ids that the battle holds, in list order.
+    static std::vector<const UnitState*> unitsOf(const BattleState& battle, const std::vector<int32_t>& ids);
+    std::vector<const UnitState*> getUnits(const BattleState& battle) const { return unitsOf(battle, unitIds); }
     // The first unit with health left, or null.
-    Unit* getUnit() const;
-    Unit* getUnitOnLayer(int32_t layer) const;
-    bool isOccupied() const { return getUnit() != nullptr; }
-    bool containsUnit(const Unit* unit) const;
-    Unit* getMine() const;
+    const UnitState* getUnit(const BattleState& battle) const;
+    const UnitState* getUnitOnLayer(const BattleState& battle, int32_t layer) const;
+    bool isOccupied(const BattleState& battle) const { return getUnit(battle) != nullptr; }
+    bool containsUnit(int32_t unitId) const;
+    const UnitState* getMine(const BattleState& battle) const;
 
-    std::vector<Unit*> getFootprintUnits() const { return unitsOf(footprintUnitIds); }
+    std::vector<const UnitState*> getFootprintUnits(const BattleState& battle) const {
+        return unitsOf(battle, footprintUnitIds);
+    }
     // The first with health left, or null.
-    Unit* getFootprintUnit() const;
-    bool hasFootprintUnit(const Unit* unit) const;
+    const UnitState* getFootprintUnit(const BattleState& battle) const;
+    bool hasFootprintUnit(int32_t unitId) const;
     // The first on the layer, whatever its health.
-    Unit* getFootprintUnitOnLayer(int32_t layer) const;
+    const UnitState* getFootprintUnitOnLayer(const BattleState& battle, int32_t layer) const;
     // Appended when absent.
     void addFootprintUnit(int32_t unitId);
     // The first occurrence goes.
     void removeFootprintUnit(int32_t unitId);
     // Without a unit: whether any covers the tile. Else whether another one does, on the unit's layer (or
     // an aircraft's layer over a ground unit) with sameLayerOnly, and visible unless countInvisible.
-    bool hasOtherFootprintUnit(const Unit* unit, bool sameLayerOnly, bool countInvisible) const;
+    bool hasOtherFootprintUnit(const BattleState& battle, const UnitState* unit, bool sameLayerOnly,
+                               bool countInvisible) const;
 
     // With add, appended when absent; else removed when present.
     void addViewer(int32_t unitId, bool add);
-    std::vector<Unit*> getViewers() const { return unitsOf(viewerIds); }
+    std::vector<const UnitState*> getViewers(const BattleState& battle) const { return unitsOf(battle, viewerIds); }
 
     // Terrain rules of the type; neutral values when the type table is empty.
     const TileTemplate* getTerrain() const;
-    // With a unit its cost here (-1: impassable), without one the type's base cost.
-    int32_t getStepCost(const Unit* unit) const;
+    // The type's base cost.
+    int32_t getStepCost() const;
     // 0 for a template that cannot move.
     int32_t getMovementCost(int32_t templateId) const;
     // -1 for a template that cannot move.
@@ -85,16 +88,11 @@ struct TileState {
     bool acceptsPlacement() const;
     bool blocksHumanUnits() const;
 
-    // A player outside the battle's player list is ignored.
-    void setExploredBy(const Player* player, bool explored);
-    // By the player's index in the list (getPlayerListIndex), for a caller marking many tiles; an index
-    // outside 0 to 31 is ignored.
+    // By the player's index in the battle's player list; an index outside 0 to 31 is ignored.
     void setExploredByIndex(int32_t playerIndex, bool explored);
-    // The index of the player in the battle's "player.list", or -1.
-    static int32_t getPlayerListIndex(const Player* player);
-    bool isExploredBy(const Player* player) const;
+    bool isExploredByIndex(int32_t playerIndex) const;
     // 2 seen, 1 explored by the player, 0 unknown.
-    int32_t getVisibilityState(const Player* player) const;
+    int32_t getVisibilityState(int32_t playerIndex) const;
 };
 
 } // namespace kestrelmoor

@@ -1,5 +1,6 @@
-#include "src/map/PathSearch.h"
+#include "src/rules/PathSearch.h"
 
+#include "src/map/UnitPathSearch.h"
 #include "src/players/AiData.h"
 #include "src/rules/HexGrid.h"
 #include "support/MapStateFixture.h"

@@ -1,5 +1,7 @@
-#include "src/map/MapState.h"
+#include "src/rules/MapState.h"
 
+#include "src/map/HexTile.h"
+#include "src/map/PlayedBattle.h"
 #include "src/rules/HexGrid.h"
 #include "support/MapStateFixture.h"
 
@@ -27,6 +29,10 @@ protected:
         makeState();
     }
 
+    static const kestrelmoor::BattleState& battle() { return kestrelmoor::getPlayedBattle(); }
+    static const kestrelmoor::UnitState* record(const kestrelmoor::Unit* unit) { return unit->getState().get(); }
+    static int32_t indexOf(const kestrelmoor::Player* player) { return kestrelmoor::HexTile::getPlayerListIndex(player); }
+
     // One more viewer for every tile within the radius, as the map's fog reveal gives them.
     void reveal(int32_t column, int32_t row, int32_t radius) {
         const std::vector<int> ring = kestrelmoor::getTileRing(column, row, radius, 0);
@@ -40,15 +46,15 @@ protected:
 
 TEST_F(MapStateTest, TerrainRulesComeFromTheTileType) {
     EXPECT_EQ(tile(2, 4)->type, kWater);
-    EXPECT_EQ(tile(2, 4)->getStepCost(nullptr), 2);
+    EXPECT_EQ(tile(2, 4)->getStepCost(), 2);
     EXPECT_EQ(tile(2, 4)->getMovementCost(kTank), -1);
     EXPECT_EQ(tile(2, 4)->getMovementCost(kShip), 1);
     EXPECT_EQ(tile(2, 4)->getMovementCost(kBunker), 0);
     EXPECT_EQ(tile(2, 4)->getMovementCostOrBlocked(kBunker), -1);
     EXPECT_EQ(tile(2, 4)->getMovementCostOrBlocked(kShip), 1);
     TestUnit* tank = TestUnit::create(kTank, me, kGroundLayer);
-    EXPECT_EQ(tile(2, 4)->getStepCost(tank), -1);
-    EXPECT_EQ(tile(8, 5)->getStepCost(tank), 2);
+    EXPECT_EQ(tank->getMovementCost(tile(2, 4)->type), -1);
+    EXPECT_EQ(tank->getMovementCost(tile(8, 5)->type), 2);
     EXPECT_EQ(tile(8, 7)->type, kReef);
     EXPECT_TRUE(tile(8, 2)->isAirfield());
     EXPECT_FALSE(tile(8, 4)->isAirfield());
@@ -59,41 +65,41 @@ TEST_F(MapStateTest, TerrainRulesComeFromTheTileType) {
 TEST_F(MapStateTest, AThreeTileUnitCoversTheTilesAlongItsFacing) {
     TestUnit* ship = placeUnit(kShip, me, 4, 4, kGroundLayer, 0);
     EXPECT_EQ(ship->getFootprintRadius(), 1);
-    EXPECT_TRUE(tile(3, 5)->hasFootprintUnit(ship)) << "north-west, direction 1";
-    EXPECT_TRUE(tile(4, 3)->hasFootprintUnit(ship)) << "south-east, direction 4";
-    EXPECT_FALSE(tile(4, 4)->hasFootprintUnit(ship)) << "not the origin";
-    EXPECT_EQ(tile(3, 5)->getFootprintUnit(), ship);
-    EXPECT_NE(tile(3, 5)->getFootprintUnitOnLayer(kGroundLayer), nullptr);
-    EXPECT_EQ(tile(3, 5)->getFootprintUnitOnLayer(kLowAirLayer), nullptr);
-    EXPECT_TRUE(tile(3, 5)->hasOtherFootprintUnit(nullptr, false, false));
-    EXPECT_FALSE(tile(3, 5)->hasOtherFootprintUnit(ship, false, false));
+    EXPECT_TRUE(tile(3, 5)->hasFootprintUnit(ship->getId())) << "north-west, direction 1";
+    EXPECT_TRUE(tile(4, 3)->hasFootprintUnit(ship->getId())) << "south-east, direction 4";
+    EXPECT_FALSE(tile(4, 4)->hasFootprintUnit(ship->getId())) << "not the origin";
+    EXPECT_EQ(tile(3, 5)->getFootprintUnit(battle()), record(ship));
+    EXPECT_NE(tile(3, 5)->getFootprintUnitOnLayer(battle(), kGroundLayer), nullptr);
+    EXPECT_EQ(tile(3, 5)->getFootprintUnitOnLayer(battle(), kLowAirLayer), nullptr);
+    EXPECT_TRUE(tile(3, 5)->hasOtherFootprintUnit(battle(), nullptr, false, false));
+    EXPECT_FALSE(tile(3, 5)->hasOtherFootprintUnit(battle(), record(ship), false, false));
     TestUnit* tank = TestUnit::create(kTank, me, kGroundLayer);
-    EXPECT_TRUE(tile(3, 5)->hasOtherFootprintUnit(tank, true, false));
+    EXPECT_TRUE(tile(3, 5)->hasOtherFootprintUnit(battle(), record(tank), true, false));
     EXPECT_FALSE(
-        tile(3, 5)->hasOtherFootprintUnit(TestUnit::create(kPlane, me, kAircraftLayer), true, false));
+        tile(3, 5)->hasOtherFootprintUnit(battle(), record(TestUnit::create(kPlane, me, kAircraftLayer)), true, false));
     ship->setHiddenByFog(true, 0);
-    EXPECT_FALSE(tile(3, 5)->hasOtherFootprintUnit(tank, true, false));
-    EXPECT_TRUE(tile(3, 5)->hasOtherFootprintUnit(tank, true, true));
+    EXPECT_FALSE(tile(3, 5)->hasOtherFootprintUnit(battle(), record(tank), true, false));
+    EXPECT_TRUE(tile(3, 5)->hasOtherFootprintUnit(battle(), record(tank), true, true));
 
-    state->removeUnit(*tile(4, 4), 4, 4, *ship);
-    EXPECT_FALSE(tile(3, 5)->hasFootprintUnit(ship));
-    EXPECT_FALSE(tile(4, 3)->hasFootprintUnit(ship));
+    state->removeUnit(*tile(4, 4), 4, 4, *ship->getState());
+    EXPECT_FALSE(tile(3, 5)->hasFootprintUnit(ship->getId()));
+    EXPECT_FALSE(tile(4, 3)->hasFootprintUnit(ship->getId()));
 }
 
 TEST_F(MapStateTest, ExploredBitsBelongToThePlayersInTheList) {
     kestrelmoor::TileState* explored = tile(1, 1);
-    EXPECT_EQ(explored->getVisibilityState(me), 0);
-    explored->setExploredBy(me, true);
-    EXPECT_TRUE(explored->isExploredBy(me));
-    EXPECT_FALSE(explored->isExploredBy(enemy));
-    EXPECT_EQ(explored->getVisibilityState(me), 1);
+    EXPECT_EQ(explored->getVisibilityState(indexOf(me)), 0);
+    explored->setExploredByIndex(indexOf(me), true);
+    EXPECT_TRUE(explored->isExploredByIndex(indexOf(me)));
+    EXPECT_FALSE(explored->isExploredByIndex(indexOf(enemy)));
+    EXPECT_EQ(explored->getVisibilityState(indexOf(me)), 1);
     changeViewers(1, 1, false);
-    EXPECT_EQ(explored->getVisibilityState(enemy), 2);
+    EXPECT_EQ(explored->getVisibilityState(indexOf(enemy)), 2);
     TestPlayer* outsider = TestPlayer::create(5);
-    explored->setExploredBy(outsider, true);
-    EXPECT_FALSE(explored->isExploredBy(outsider));
-    explored->setExploredBy(me, false);
-    EXPECT_FALSE(explored->isExploredBy(me));
+    explored->setExploredByIndex(indexOf(outsider), true);
+    EXPECT_FALSE(explored->isExploredByIndex(indexOf(outsider)));
+    explored->setExploredByIndex(indexOf(me), false);
+    EXPECT_FALSE(explored->isExploredByIndex(indexOf(me)));
 }
 
 TEST_F(MapStateTest, FogHidesAndRevealsTheUnitsOnTheTile) {
@@ -110,11 +116,11 @@ TEST_F(MapStateTest, FogHidesAndRevealsTheUnitsOnTheTile) {
     ship->setHiddenByFog(true, 0);
     changeViewers(3, 5, false);
     EXPECT_FALSE(ship->isInvisible());
-    EXPECT_FALSE(state->isUnseen(*tile(4, 4), 4, 4, ship));
-    EXPECT_TRUE(state->isUnseen(*tile(4, 4), 4, 4, tank));
+    EXPECT_FALSE(state->isUnseen(*tile(4, 4), 4, 4, record(ship)));
+    EXPECT_TRUE(state->isUnseen(*tile(4, 4), 4, 4, record(tank)));
     changeViewers(3, 5, true);
     EXPECT_TRUE(ship->isInvisible());
-    EXPECT_TRUE(state->isUnseen(*tile(4, 4), 4, 4, ship));
+    EXPECT_TRUE(state->isUnseen(*tile(4, 4), 4, 4, record(ship)));
 }
 
 TEST_F(MapStateTest, PassabilityFollowsTerrainFootprintsAndTheUnitsOnTheTile) {
@@ -197,7 +203,7 @@ TEST_F(MapStateTest, PassabilityFollowsTerrainFootprintsAndTheUnitsOnTheTile) {
         {"a mine among the units",
          [&] {
              TestUnit* mine = TestUnit::create(kBunker, enemy, kGroundLayer);
-             state->addUnit(*tile(1, 1), 1, 1, *mine);
+             state->addUnit(*tile(1, 1), 1, 1, *mine->getState());
              kmtest::TestMine::addTo(mine, false);
              return std::make_pair<kestrelmoor::Unit*>(tank(), kestrelmoor::TilePlace(1, 1));
          },
@@ -206,7 +212,7 @@ TEST_F(MapStateTest, PassabilityFollowsTerrainFootprintsAndTheUnitsOnTheTile) {
          [&] {
              TestUnit* mine = TestUnit::create(kBunker, enemy, 5);
              kmtest::TestMine::addTo(mine, false);
-             state->addUnit(*tile(1, 1), 1, 1, *mine);
+             state->addUnit(*tile(1, 1), 1, 1, *mine->getState());
              return std::make_pair<kestrelmoor::Unit*>(tank(), kestrelmoor::TilePlace(1, 1));
          },
          -1, false, false, false, false, true, false},
@@ -214,7 +220,7 @@ TEST_F(MapStateTest, PassabilityFollowsTerrainFootprintsAndTheUnitsOnTheTile) {
          [&] {
              TestUnit* mine = TestUnit::create(kBunker, enemy, 5);
              kmtest::TestMine::addTo(mine, false);
-             state->addUnit(*tile(1, 1), 1, 1, *mine);
+             state->addUnit(*tile(1, 1), 1, 1, *mine->getState());
              return std::make_pair<kestrelmoor::Unit*>(tank(), kestrelmoor::TilePlace(1, 1));
          },
          -1, false, false, false, false, false, true},
@@ -222,7 +228,7 @@ TEST_F(MapStateTest, PassabilityFollowsTerrainFootprintsAndTheUnitsOnTheTile) {
          [&] {
              TestUnit* mine = TestUnit::create(kBunker, me, 5);
              kmtest::TestMine::addTo(mine, false);
-             state->addUnit(*tile(3, 4), 3, 4, *mine);
+             state->addUnit(*tile(3, 4), 3, 4, *mine->getState());
              return std::make_pair<kestrelmoor::Unit*>(placeUnit(kShip, me, 5, 4, 6), kestrelmoor::TilePlace(3, 4));
          },
          -1, false, false, false, false, false, false},
@@ -284,6 +290,56 @@ TEST_F(MapStateTest, PassabilityFollowsTerrainFootprintsAndTheUnitsOnTheTile) {
                   c.passable)
             << c.name;
     }
+}
+
+// The rules read a unit through its record in the played battle: the record must follow every change of
+// the unit's node and abilities, and its registration.
+TEST_F(MapStateTest, AUnitsRecordFollowsItsNodeAbilitiesAndRegistration) {
+    TestUnit* unit = TestUnit::create(kTank, me, kGroundLayer);
+    const kestrelmoor::UnitState& state = *record(unit);
+    EXPECT_EQ(battle().getUnit(unit->getId()), &state);
+
+    unit->setMapPosition(3, 4);
+    unit->setLayer(kLowAirLayer);
+    unit->setTemplateId(kShip);
+    EXPECT_EQ(std::make_tuple(state.column, state.row, state.layer, state.templateId),
+              std::make_tuple(3, 4, kLowAirLayer, kShip));
+    unit->setColumn(5);
+    unit->setRow(6);
+    EXPECT_EQ(std::make_pair(state.column, state.row), std::make_pair(5, 6));
+
+    const uintptr_t mine = state.owner;
+    EXPECT_NE(mine, 0u);
+    unit->setPlayer(enemy);
+    EXPECT_EQ(state.owner, record(TestUnit::create(kTank, enemy, kGroundLayer))->owner);
+    EXPECT_NE(state.owner, mine);
+    unit->setPlayer(nullptr);
+    EXPECT_EQ(state.owner, 0u);
+
+    unit->setHiddenByFog(true, 0);
+    EXPECT_TRUE(state.hiddenByFog && state.isInvisible());
+    unit->setForcedVisible(true, 0);
+    EXPECT_FALSE(state.isInvisible());
+
+    TestUnit* plane = TestUnit::create(kPlane, me, kAircraftLayer);
+    kmtest::TestAirplane* airplane = kmtest::TestAirplane::addTo(plane, false, 1);
+    EXPECT_TRUE(record(plane)->aircraft);
+    EXPECT_FALSE(record(plane)->landed);
+    EXPECT_EQ(record(plane)->landedUnitCategory, 1);
+    airplane->setLanded(true);
+    EXPECT_TRUE(record(plane)->landed);
+
+    TestUnit* laid = TestUnit::create(kTank, enemy, kGroundLayer);
+    kmtest::TestMine* mineComponent = kmtest::TestMine::addTo(laid, false);
+    EXPECT_TRUE(record(laid)->mine);
+    EXPECT_FALSE(record(laid)->mineRevealed);
+    mineComponent->setRevealed(true);
+    EXPECT_TRUE(record(laid)->mineRevealed);
+
+    kestrelmoor::Unit::unregisterUnit(unit->getId());
+    EXPECT_EQ(battle().getUnit(unit->getId()), nullptr);
+    kestrelmoor::Unit::resetRegistry();
+    EXPECT_EQ(battle().getUnitCount(), 0u);
 }
 
 } // namespace

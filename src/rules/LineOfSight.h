@@ -3,7 +3,7 @@
 // Lines of fire and sight from a tile: lines are traced from the origin to every tile of a ring around it
 // (distance 5 at least); a candidate tile that a line meets is seen when its centre lies within half a
 // tile's width of the straight line, and a blocking candidate ends its line, seen itself. The tracing
-// works on plain data; the two functions below put a unit and the current map state behind it. Results
+// works on plain data; the two functions below put a battle's map behind it. Results
 // are tile lists (element 0 the list's length, then (column, row) pairs), each tile once, in the order its
 // first line reached it. Main thread only.
 
@@ -17,7 +17,7 @@
 
 namespace kestrelmoor {
 
-class Unit;
+class BattleState;
 
 // Which tiles end a line; asked only for candidate tiles on the grid.
 class LineBlockers {
@@ -90,14 +90,15 @@ private:
 
 SightLineTracer& mainSightLineTracer();
 
-// Fire lines: blocked by tiles that block fire, except for aircraft and from elevated tiles.
-std::vector<int32_t> getTilesInLineOfSight(const Unit* unit, int32_t range, float column, float row,
-                                           const std::vector<int32_t>& candidates, bool includeOrigin,
+// Fire lines on the battle's map: blocked by tiles that block fire, unless the unit sees past them (an
+// aircraft) or stands on an elevated tile. Without a map the list is empty.
+std::vector<int32_t> getTilesInLineOfSight(const BattleState& battle, bool seesPast, int32_t range, float column,
+                                           float row, const std::vector<int32_t>& candidates, bool includeOrigin,
                                            int32_t innerRadius);
-// Sight lines: blocked by tiles that block sight, except for units that see past them and from elevated
-// tiles. memo: the caller's last tracing, see SightLineMemo.
-std::vector<int32_t> getTilesInSight(const Unit* unit, int32_t range, float column, float row,
-                                     const std::vector<int32_t>& candidates, bool includeOrigin, int32_t innerRadius,
-                                     SightLineMemo* memo = nullptr);
+// Sight lines: blocked by tiles that block sight, unless the unit sees past them or stands on an elevated
+// tile. memo: the caller's last tracing, see SightLineMemo.
+std::vector<int32_t> getTilesInSight(const BattleState& battle, bool seesPast, int32_t range, float column,
+                                     float row, const std::vector<int32_t>& candidates, bool includeOrigin,
+                                     int32_t innerRadius, SightLineMemo* memo = nullptr);
 
 } // namespace kestrelmoor

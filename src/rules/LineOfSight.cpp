@@ -1,8 +1,8 @@
-#include "src/map/LineOfSight.h"
+#include "src/rules/LineOfSight.h"
 
-#include "src/map/MapState.h"
+#include "src/rules/BattleState.h"
 #include "src/rules/HexGrid.h"
-#include "src/units/Unit.h"
+#include "src/rules/MapState.h"
 
 #include <algorithm>
 #include <cmath>
@@ -300,7 +300,7 @@ SightLineTracer& mainSightLineTracer() {
 
 namespace {
 
-// The current map state's tiles of one kind of line for one unit.
+// A map state's tiles of one kind of line.
 class MapBlockers : public LineBlockers {
 public:
     MapBlockers(const MapState& state, bool fireLines, bool neverBlocked)
@@ -319,18 +319,16 @@ private:
     bool mNeverBlocked;
 };
 
-std::vector<int32_t> traceOnMap(bool fireLines, const Unit* unit, int32_t range, float column, float row,
-                                const std::vector<int32_t>& candidates, bool includeOrigin, int32_t innerRadius,
-                                SightLineMemo* memo) {
-    const MapState* state = MapState::current;
+std::vector<int32_t> traceOnMap(const BattleState& battle, bool fireLines, bool unitSeesPast, int32_t range,
+                                float column, float row, const std::vector<int32_t>& candidates, bool includeOrigin,
+                                int32_t innerRadius, SightLineMemo* memo) {
+    const MapState* state = battle.getMap();
     if (!state) {
         return {1};
     }
     const int32_t originColumn = truncateTowardZero(column);
     const int32_t originRow = truncateTowardZero(row);
     const TileState* origin = state->getTile(originColumn, originRow);
-    const bool unitSeesPast =
-        unit && (fireLines ? unit->getAirplaneComponent() != nullptr : unit->ignoresSightBlocking());
     MapBlockers blockers(*state, fireLines, unitSeesPast || (origin && origin->isElevated()));
     // Tiles are as wide as the map's columns, in whole points.
     const HexMetrics& metrics = state->getMetrics();
@@ -341,16 +339,16 @@ std::vector<int32_t> traceOnMap(bool fireLines, const Unit* unit, int32_t range,
 
 } // namespace
 
-std::vector<int32_t> getTilesInLineOfSight(const Unit* unit, int32_t range, float column, float row,
-                                           const std::vector<int32_t>& candidates, bool includeOrigin,
+std::vector<int32_t> getTilesInLineOfSight(const BattleState& battle, bool seesPast, int32_t range, float column,
+                                           float row, const std::vector<int32_t>& candidates, bool includeOrigin,
                                            int32_t innerRadius) {
-    return traceOnMap(true, unit, range, column, row, candidates, includeOrigin, innerRadius, nullptr);
+    return traceOnMap(battle, true, seesPast, range, column, row, candidates, includeOrigin, innerRadius, nullptr);
 }
 
-std::vector<int32_t> getTilesInSight(const Unit* unit, int32_t range, float column, float row,
-                                     const std::vector<int32_t>& candidates, bool includeOrigin,
+std::vector<int32_t> getTilesInSight(const BattleState& battle, bool seesPast, int32_t range, float column,
+                                     float row, const std::vector<int32_t>& candidates, bool includeOrigin,
                                      int32_t innerRadius, SightLineMemo* memo) {
-    return traceOnMap(false, unit, range, column, row, candidates, includeOrigin, innerRadius, memo);
+    return traceOnMap(battle, false, seesPast, range, column, row, candidates, includeOrigin, innerRadius, memo);
 }
 
 } // namespace kestrelmoor

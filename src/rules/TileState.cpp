@@ -1,12 +1,10 @@
-#include "src/map/TileState.h"
+#include "src/rules/TileState.h"
 
-#include "gannet/base/GNArray.h"
 #include "src/level/TileTemplate.h"
 #include "src/level/UnitTemplate.h"
-#include "src/object/Context.h"
 #include "src/object/MessageAndTaskIds.h"
-#include "src/players/Player.h"
-#include "src/units/Unit.h"
+#include "src/rules/BattleState.h"
+#include "src/rules/UnitState.h"
 
 #include <algorithm>
 
@@ -14,14 +12,15 @@ namespace kestrelmoor {
 
 namespace {
 
-bool listsId(const std::vector<int32_t>& ids, const Unit* unit) {
-    return unit && std::find(ids.begin(), ids.end(), unit->getId()) != ids.end();
+bool listsId(const std::vector<int32_t>& ids, int32_t unitId) {
+    return std::find(ids.begin(), ids.end(), unitId) != ids.end();
 }
 
-// The first unit of the ids that exists and passes the test, or null.
-template <typename Test> Unit* firstUnit(const std::vector<int32_t>& ids, Test test) {
+// The first record of the ids that the battle holds and that passes the test, or null.
+template <typename Test>
+const UnitState* firstUnit(const BattleState& battle, const std::vector<int32_t>& ids, Test test) {
     for (const int32_t id : ids) {
-        Unit* unit = Unit::getUnitById(id);
+        const UnitState* unit = battle.getUnit(id);
         if (unit && test(unit)) {
             return unit;
         }
@@ -36,43 +35,44 @@ template <typename Value> Value terrainField(const TileTemplate* terrain, Value 
 
 } // namespace
 
-std::vector<Unit*> TileState::unitsOf(const std::vector<int32_t>& ids) {
-    std::vector<Unit*> units;
+std::vector<const UnitState*> TileState::unitsOf(const BattleState& battle, const std::vector<int32_t>& ids) {
+    std::vector<const UnitState*> units;
     units.reserve(ids.size());
     for (const int32_t id : ids) {
-        if (Unit* unit = Unit::getUnitById(id)) {
+        if (const UnitState* unit = battle.getUnit(id)) {
             units.push_back(unit);
         }
     }
     return units;
 }
 
-Unit* TileState::getUnit() const {
-    return firstUnit(unitIds, [](const Unit* unit) { return unit->getHealth() > 0; });
+const UnitState* TileState::getUnit(const BattleState& battle) const {
+    return firstUnit(battle, unitIds, [](const UnitState* unit) { return unit->health > 0; });
 }
 
-Unit* TileState::getUnitOnLayer(int32_t layer) const {
-    return firstUnit(unitIds, [layer](const Unit* unit) { return unit->getLayer() == layer && unit->getHealth() > 0; });
+const UnitState* TileState::getUnitOnLayer(const BattleState& battle, int32_t layer) const {
+    return firstUnit(battle, unitIds,
+                     [layer](const UnitState* unit) { return unit->layer == layer && unit->health > 0; });
 }
 
-bool TileState::containsUnit(const Unit* unit) const {
-    return listsId(unitIds, unit);
+bool TileState::containsUnit(int32_t unitId) const {
+    return listsId(unitIds, unitId);
 }
 
-Unit* TileState::getMine() const {
-    return mineId == kNoUnit ? nullptr : Unit::getUnitById(mineId);
+const UnitState* TileState::getMine(const BattleState& battle) const {
+    return mineId == kNoUnit ? nullptr : battle.getUnit(mineId);
 }
 
-Unit* TileState::getFootprintUnit() const {
-    return firstUnit(footprintUnitIds, [](const Unit* unit) { return unit->getHealth() > 0; });
+const UnitState* TileState::getFootprintUnit(const BattleState& battle) const {
+    return firstUnit(battle, footprintUnitIds, [](const UnitState* unit) { return unit->health > 0; });
 }
 
-bool TileState::hasFootprintUnit(const Unit* unit) const {
-    return listsId(footprintUnitIds, unit);
+bool TileState::hasFootprintUnit(int32_t unitId) const {
+    return listsId(footprintUnitIds, unitId);
 }
 
-Unit* TileState::getFootprintUnitOnLayer(int32_t layer) const {
-    return firstUnit(footprintUnitIds, [layer](const Unit* unit) { return unit->getLayer() == layer; });
+const UnitState* TileState::getFootprintUnitOnLayer(const BattleState& battle, int32_t layer) const {
+    return firstUnit(battle, footprintUnitIds, [layer](const UnitState* unit) { return unit->layer == layer; });
 }
 
 void TileState::addFootprintUnit(int32_t unitId) {
@@ -88,16 +88,17 @@ void TileState::removeFootprintUnit(int32_t unitId) {
     }
 }
 
-bool TileState::hasOtherFootprintUnit(const Unit* unit, bool sameLayerOnly, bool countInvisible) const {
+bool TileState::hasOtherFootprintUnit(const BattleState& battle, const UnitState* unit, bool sameLayerOnly,
+                                      bool countInvisible) const {
     if (!unit) {
         return !footprintUnitIds.empty();
     }
-    return firstUnit(footprintUnitIds, [&](const Unit* other) {
+    return firstUnit(battle, footprintUnitIds, [&](const UnitState* other) {
                if (other == unit) {
                    return false;
                }
-               if (sameLayerOnly && !(other->getLayer() == unit->getLayer() ||
-                                      (unit->getLayer() == kGroundLayer && other->getLayer() == kLowAirLayer))) {
+               if (sameLayerOnly && !(other->layer == unit->layer ||
+                                      (unit->layer == kGroundLayer && other->layer == kLowAirLayer))) {
                    return false;
                }
                return countInvisible || !other->isInvisible();
@@ -117,10 +118,7 @@ const TileTemplate* TileState::getTerrain() const {
     return TileTemplate::getById(type);
 }
 
-int32_t TileState::getStepCost(const Unit* unit) const {
-    if (unit) {
-        return unit->getMovementCost(type);
-    }
+int32_t TileState::getStepCost() const {
     const TileTemplate* terrain = getTerrain();
     return terrain ? terrain->baseCost : 0;
 }
@@ -194,26 +192,6 @@ bool TileState::blocksHumanUnits() const {
     return terrainField(getTerrain(), &TileTemplate::blocksHumanUnits);
 }
 
-int32_t TileState::getPlayerListIndex(const Player* player) {
-    if (!player) {
-        return -1;
-    }
-    auto* players = dynamic_cast<gannet::GNArray*>(getGameContext()->getObject("player.list"));
-    if (!players) {
-        return -1;
-    }
-    for (uint32_t i = 0; i < players->count(); ++i) {
-        if (players->objectAtIndex(i) == player) {
-            return static_cast<int32_t>(i);
-        }
-    }
-    return -1;
-}
-
-void TileState::setExploredBy(const Player* player, bool explored) {
-    setExploredByIndex(getPlayerListIndex(player), explored);
-}
-
 void TileState::setExploredByIndex(int32_t playerIndex, bool explored) {
     if (playerIndex < 0 || playerIndex >= 32) {
         return;
@@ -222,16 +200,15 @@ void TileState::setExploredByIndex(int32_t playerIndex, bool explored) {
     exploredBits = explored ? (exploredBits | bit) : (exploredBits & ~bit);
 }
 
-bool TileState::isExploredBy(const Player* player) const {
-    const int32_t index = getPlayerListIndex(player);
-    return index >= 0 && index < 32 && (exploredBits & (uint32_t{1} << index)) != 0;
+bool TileState::isExploredByIndex(int32_t playerIndex) const {
+    return playerIndex >= 0 && playerIndex < 32 && (exploredBits & (uint32_t{1} << playerIndex)) != 0;
 }
 
-int32_t TileState::getVisibilityState(const Player* player) const {
+int32_t TileState::getVisibilityState(int32_t playerIndex) const {
     if (viewerCount > 0) {
         return 2;
     }
-    return isExploredBy(player) ? 1 : 0;
+    return isExploredByIndex(playerIndex) ? 1 : 0;
 }
 
 } // namespace kestrelmoor

@@ -1,5 +1,6 @@
-#include "src/map/LineOfSight.h"
+#include "src/rules/LineOfSight.h"
 
+#include "src/map/UnitLineOfSight.h"
 #include "src/rules/HexGrid.h"
 #include "support/MapStateFixture.h"
 

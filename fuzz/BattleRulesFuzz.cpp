@@ -1,0 +1,238 @@
+// The map rules on a battle state alone, no node and no GL: a map of up to 16 x 16 tiles of any types
+// (grass, water, rock that blocks sight and fire, an elevated hill), unit records of any type, place,
+// layer, owner, facing, health and flags standing on it, viewers on any tiles, then path searches, movement
+// ranges, reachable places, passability and fire and sight lines from any tiles. Nothing crashes; a path
+// found steps from neighbour to neighbour on the map in the directions it gives and ends on the goal; the
+// lists hold each place of the map once, the range its start first; a memo of a tracing gives the tracing
+// again; taking every unit off leaves no unit, footprint or mine on any tile.
+#include "FuzzSupport.h"
+#include "src/rules/BattleState.h"
+#include "src/rules/HexGeometry.h"
+#include "src/rules/HexGrid.h"
+#include "src/rules/LineOfSight.h"
+#include "src/rules/MapState.h"
+#include "src/rules/PathSearch.h"
+#include "tests/support/LevelDescription.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+using namespace kestrelmoor;
+
+namespace {
+
+constexpr int32_t kTileTypes = 4;
+constexpr int32_t kUnitTypes = 5;
+constexpr int32_t kLayers[] = {6, 8, 10, 12, 4};
+
+// Tank, three-tile ship, aircraft, bunker (cannot move), scout (fuel, sees past blockers).
+constexpr const char* kTypes = R"({
+  "tiles": [
+    {"key": "grass", "baseCost": 1, "attackModifier": 1, "defenseModifier": 1},
+    {"key": "water", "baseCost": 2, "attackModifier": 1, "defenseModifier": 1},
+    {"key": "rock", "baseCost": 3, "attackModifier": 1, "defenseModifier": 1, "blocksFire": true,
+     "blocksSight": true},
+    {"key": "hill", "baseCost": 2, "attackModifier": 1, "defenseModifier": 1, "isElevated": true}
+  ],
+  "units": {
+    "categories": ["UNIT_CAT_LAND", "UNIT_CAT_SHIP", "UNIT_CAT_AIR"],
+    "stacking": [[true, false, false], [false, false, false], [false, false, true]],
+    "types": [
+      {"key": "tank", "unitCategory": 0, "footprintSize": 1, "sightRange": 2, "maxHealth": 10,
+       "components": [{"kind": "movement", "costs": [["grass", 1], ["water", -1], ["rock", -1], ["hill", 2]]}]},
+      {"key": "ship", "unitCategory": 1, "footprintSize": 3, "sightRange": 3, "maxHealth": 20,
+       "components": [{"kind": "movement", "costs": [["grass", -1], ["water", 1], ["rock", -1], ["hill", -1]]}]},
+      {"key": "plane", "unitCategory": 2, "footprintSize": 1, "sightRange": 2, "maxHealth": 10,
+       "components": [{"kind": "movement", "costs": [["grass", 1], ["water", 1], ["rock", 1], ["hill", 1]]},
+                      {"kind": "airplane", "landedUnitCategory": 0}]},
+      {"key": "bunker", "unitCategory": 0, "footprintSize": 1, "sightRange": 2, "maxHealth": 30},
+      {"key": "scout", "unitCategory": 0, "footprintSize": 1, "sightRange": 3, "maxHealth": 10,
+       "ignoresSightBlocking": true,
+       "components": [{"kind": "movement", "usesFuel": true, "maxFuel": 10,
+                       "costs": [["grass", 1], ["water", -1], ["rock", -1], ["hill", 1]]}]}
+    ]
+  },
+  "campaigns": [{"id": 1, "levels": [{"id": 1, "layers": [{"name": "Tiles", "rows": ["0"]}]}]}]
+})";
+
+// Each place of the list on the map, once.
+bool placesAreDistinctOnMap(const MapState& map, const std::vector<TilePlace>& places) {
+    std::set<TilePlace> seen;
+    for (const TilePlace& place : places) {
+        if (!map.isOnMap(place.first, place.second) || !seen.insert(place).second) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A tile list of the tracer: its length first, then (column, row) pairs on the map, each once.
+bool isTileList(const MapState& map, const std::vector<int32_t>& tiles) {
+    if (tiles.empty() || tiles[0] != static_cast<int32_t>(tiles.size()) || tiles.size() % 2 != 1) {
+        return false;
+    }
+    std::vector<TilePlace> places;
+    for (size_t i = 1; i + 1 < tiles.size(); i += 2) {
+        places.emplace_back(tiles[i], tiles[i + 1]);
+    }
+    return placesAreDistinctOnMap(map, places);
+}
+
+void checkPath(const MapState& map, const PathSearchResult& found, int32_t fromColumn, int32_t fromRow,
+               int32_t toColumn, int32_t toRow) {
+    kmfuzz::require(found.result == kPathFound || found.result == kPathNotFound);
+    if (found.result != kPathFound || (fromColumn == toColumn && fromRow == toRow)) {
+        return;
+    }
+    kmfuzz::require(found.steps.size() == 2 * found.directions.size() && !found.directions.empty());
+    int32_t column = fromColumn;
+    int32_t row = fromRow;
+    for (size_t i = 0; i < found.directions.size(); ++i) {
+        int32_t nextColumn = 0;
+        int32_t nextRow = 0;
+        kmfuzz::require(getHexNeighborPosition(column, row, found.directions[i], &nextColumn, &nextRow));
+        kmfuzz::require(nextColumn == found.steps[2 * i] && nextRow == found.steps[2 * i + 1]);
+        kmfuzz::require(map.isOnMap(nextColumn, nextRow));
+        column = nextColumn;
+        row = nextRow;
+    }
+    kmfuzz::require(column == toColumn && row == toRow);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    std::string error;
+    if (!kmtest::loadLevelDescription(kTypes, &error)) {
+        std::fprintf(stderr, "BattleRulesFuzz: %s\n", error.c_str());
+        std::abort();
+    }
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    kmfuzz::ByteReader in(data, size);
+    const int32_t width = 1 + in.byte() % 16;
+    const int32_t height = 1 + in.byte() % 16;
+    HexMetrics metrics;
+    computeHexMetrics(64, 64, &metrics);
+    BattleState battle;
+    battle.setMap(std::make_shared<MapState>(width, height, metrics));
+    MapState& map = *battle.getMap();
+    for (int32_t row = 0; row < height; ++row) {
+        for (int32_t column = 0; column < width; ++column) {
+            const uint8_t draw = in.byte();
+            map.getTile(column, row)->type = draw % kTileTypes;
+            map.getTile(column, row)->viewerCount = (draw >> 4) % 3 - 1;
+        }
+    }
+
+    // Owners are keys the rules only compare; 0 is nobody's.
+    const uintptr_t owners[] = {0, 1, 2};
+    std::vector<UnitState*> placed;
+    const int32_t unitCount = in.byte() % 13;
+    for (int32_t i = 0; i < unitCount; ++i) {
+        UnitState& unit = battle.addUnit(i + 1);
+        const uint8_t kind = in.byte();
+        const uint8_t flags = in.byte();
+        unit.templateId = kind % (kUnitTypes + 1);  // one past the table: an unknown type
+        unit.column = in.byte() % width;
+        unit.row = in.byte() % height;
+        unit.layer = kLayers[(kind >> 3) % 5];
+        unit.owner = owners[(kind >> 6) % 3];
+        unit.facing = flags % 6;
+        unit.health = (flags & 0x08) ? 0 : 10;
+        unit.actionPoints = in.byte() % 12;
+        unit.fuel = in.byte() % 12;
+        unit.hiddenByFog = (flags & 0x10) != 0;
+        unit.hiddenByCamouflage = (flags & 0x20) != 0;
+        unit.forcedVisible = (flags & 0x40) != 0;
+        unit.aircraft = unit.templateId == 2;
+        unit.landed = (flags & 0x80) != 0;
+        unit.mine = unit.layer == 4;
+        unit.mineRevealed = (kind & 0x04) != 0;
+        map.addUnit(*map.getTile(unit.column, unit.row), unit.column, unit.row, unit);
+        placed.push_back(&unit);
+    }
+
+    const int32_t queryCount = 1 + in.byte() % 6;
+    for (int32_t q = 0; q < queryCount && !placed.empty(); ++q) {
+        const UnitState& unit = *placed[in.byte() % placed.size()];
+        const uint8_t options = in.byte();
+        PathQuery query;
+        query.mover.unit = &unit;
+        query.mover.owner = unit.owner;
+        query.mover.templateId = unit.templateId;
+        query.mover.column = unit.column;
+        query.mover.row = unit.row;
+        query.mover.facing = unit.facing;
+        query.mover.layer = unit.layer;
+        query.mover.unitCategory = unit.templateId == 1 ? 1 : 0;
+        query.mover.footprintSize = MapState::getFootprintSize(unit.templateId);
+        query.mover.footprintRadius = MapState::getFootprintRadius(query.mover.footprintSize);
+        query.mover.humanOwned = (options & 0x01) != 0;
+        query.mover.needsCover = (options & 0x02) != 0;
+        query.mover.aircraft = unit.aircraft;
+        query.mover.carrier = (options & 0x04) != 0;
+        query.turnsWithSteps = (options & 0x08) != 0;
+        query.activeOwner = owners[(options >> 4) % 3];
+        query.mineClearing = (options & 0x40) != 0;
+
+        const int32_t toColumn = in.byte() % width;
+        const int32_t toRow = in.byte() % height;
+        const int32_t budget = in.byte() % 24;
+        const uint8_t how = in.byte();
+        const int32_t pathOptions = ((how & 0x01) ? kPathIgnoreTerrain : 0) | ((how & 0x02) ? kPathUseThreats : 0) |
+                                    ((how & 0x04) ? kPathCheckStartTile : 0);
+        std::vector<PathThreat> threats;
+        if (how & 0x08) {
+            threats.push_back(PathThreat{in.byte() % width, in.byte() % height, 1 + in.byte() % 5});
+        }
+        const PathSearchResult found =
+            findPath(battle, query, unit.column, unit.row, toColumn, toRow, (how & 0x10) != 0, budget,
+                     (how & 0x20) != 0, (how & 0x40) != 0, threats, pathOptions);
+        checkPath(map, found, unit.column, unit.row, toColumn, toRow);
+
+        const std::vector<TilePlace> range = getMovementRangePlaces(battle, query, budget);
+        kmfuzz::require(!range.empty() && range.front() == TilePlace(unit.column, unit.row));
+        kmfuzz::require(placesAreDistinctOnMap(map, range));
+        const std::vector<int32_t> blocked{static_cast<int32_t>(how % kTileTypes)};
+        const std::vector<TilePlace> reachable =
+            getReachablePlaces(battle, query, budget, in.byte() % 3, (how & 0x80) ? blocked : std::vector<int32_t>());
+        kmfuzz::require(!reachable.empty() && reachable.front() == TilePlace(unit.column, unit.row));
+        kmfuzz::require(placesAreDistinctOnMap(map, reachable));
+        isPassableAt(battle, toColumn, toRow, &query.mover, in.byte() % 7 - 1, unit.column, unit.row,
+                     (how & 0x20) != 0, (how & 0x40) != 0, (how & 0x01) != 0, (how & 0x02) != 0);
+
+        const int32_t range2 = in.byte() % 9;
+        const int32_t inner = in.byte() % 3 - 1;
+        const std::vector<int> ring = getTileRing(unit.column, unit.row, range2, inner);
+        const bool seesPast = (how & 0x04) != 0;
+        const auto column = static_cast<float>(unit.column);
+        const auto row = static_cast<float>(unit.row);
+        kmfuzz::require(isTileList(
+            map, getTilesInLineOfSight(battle, seesPast, range2, column, row, ring, (how & 0x08) != 0, inner)));
+        SightLineMemo memo;
+        const std::vector<int32_t> sight =
+            getTilesInSight(battle, seesPast, range2, column, row, ring, (how & 0x08) != 0, inner, &memo);
+        kmfuzz::require(isTileList(map, sight));
+        kmfuzz::require(getTilesInSight(battle, seesPast, range2, column, row, ring, (how & 0x08) != 0, inner,
+                                        &memo) == sight);
+    }
+
+    for (UnitState* unit : placed) {
+        map.removeUnit(*map.getTile(unit->column, unit->row), unit->column, unit->row, *unit);
+    }
+    for (int32_t row = 0; row < height; ++row) {
+        for (int32_t column = 0; column < width; ++column) {
+            kmfuzz::require(map.getTile(column, row)->isBare());
+        }
+    }
+    return 0;
+}
