@@ -6,7 +6,7 @@
 #include "gannet/sprite_nodes/GNSpriteFrameCache.h"
 #include "gannet/textures/GNTextureCache.h"
 #include "gannet/support/GNLog.h"
-#include "src/app/Resolution.h"
+#include "src/util/Resolution.h"
 #include "src/hud/BlockButtonComponent.h"
 #include "src/hud/ControllerButtonComponent.h"
 #include "src/hud/SpriteFrameToggleComponent.h"

@@ -19,7 +19,6 @@
 #include "service/graphics/PolygonBatchIndexNode.h"
 #include "service/graphics/PolygonBatchNode.h"
 #include "src/BackgroundMap/MapBorder.h"
-#include "src/app/Resolution.h"
 #include "src/level/LevelData.h"
 #include "src/level/UnitTemplate.h"
 #include "src/map/FogOfWarLayer.h"
@@ -38,6 +37,7 @@
 #include "src/rules/HexGrid.h"
 #include "src/services/AdBannerManager.h"
 #include "src/units/Unit.h"
+#include "src/util/Resolution.h"
 
 #include <algorithm>
 #include <cmath>

@@ -15,7 +15,6 @@
 #include "gannet/layers_scenes/GNTransitionFade.h"
 #include "gannet/textures/GNTextureCache.h"
 #include "service/input/InputManager.h"
-#include "src/app/Resolution.h"
 #include "src/app/SpriteSheets.h"
 #include "src/audio/SoundSystem.h"
 #include "src/hud/ControllerButtonComponent.h"
@@ -36,6 +35,7 @@
 #include "src/profile/PlayerProfile.h"
 #include "src/scenes/LoadingSceneGame.h"
 #include "src/util/PauseCounters.h"
+#include "src/util/Resolution.h"
 #include "src/util/SaveFiles.h"
 
 #include <GLES2/gl2.h>

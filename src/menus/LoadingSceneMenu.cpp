@@ -2,7 +2,6 @@
 
 #include "gannet/base/GNDirector.h"
 #include "gannet/layers_scenes/GNTransitionFade.h"
-#include "src/app/Resolution.h"
 #include "src/app/SpriteSheets.h"
 #include "src/audio/SoundSystem.h"
 #include "src/menus/LevelSelectionSceneLocalMP.h"
@@ -11,6 +10,7 @@
 #include "src/menus/MainMenu.h"
 #include "src/menus/MenuBackground.h"
 #include "src/services/AnalyticsEvents.h"
+#include "src/util/Resolution.h"
 
 namespace kestrelmoor {
 

@@ -21,7 +21,7 @@
 #include "service/platform/FrameworkWrapper.h"
 #include "service/platform/Platform.h"
 #include "service/social/SocialGamingManager.h"
-#include "src/app/Resolution.h"
+#include "src/util/Resolution.h"
 #include "src/audio/SoundSystem.h"
 #include "src/hud/ControllerManager.h"
 #include "src/level/LevelData.h"

@@ -23,7 +23,7 @@
 #include "service/multiplayer/MultiplayerManager.h"
 #include "service/multiplayer/TurnbasedMatch.h"
 #include "service/platform/AppController.h"
-#include "src/app/Resolution.h"
+#include "src/util/Resolution.h"
 #include "src/app/SpriteSheets.h"
 #include "src/audio/SoundSystem.h"
 #include "src/hud/ControlHandler.h"

@@ -6,7 +6,7 @@
 #include "gannet/base/GNRetained.h"
 #include "gannet/support/GNImage.h"
 #include "gannet/textures/GNTextureCache.h"
-#include "src/app/Resolution.h"
+#include "src/util/Resolution.h"
 #include "src/menus/AbstractLevelSelectionScene.h"
 #include "service/input/InputManager.h"
 #include "src/app/SharedData.h"

@@ -6,7 +6,7 @@
 #include "service/core/Framework.h"
 #include "service/expansion/ExpansionFileManager.h"
 #include "service/moregames/MoreGamesManager.h"
-#include "src/app/Resolution.h"
+#include "src/util/Resolution.h"
 #include "src/app/SharedData.h"
 #include "src/menus/SplashScene.h"
 #include "src/hud/NotificationManager.h"

@@ -6,7 +6,7 @@
 #include "gannet/layers_scenes/GNScene.h"
 #include "gannet/sprite_nodes/GNSprite.h"
 #include "src/app/GameLayerReset.h"
-#include "src/app/Resolution.h"
+#include "src/util/Resolution.h"
 #include "src/app/SpriteSheets.h"
 #include "src/level/LevelData.h"
 #include "src/menus/AutoScrollNode.h"

@@ -1,4 +1,4 @@
-#include "src/app/Resolution.h"
+#include "src/util/Resolution.h"
 
 namespace kestrelmoor {
 
