@@ -18,7 +18,7 @@
 #include "src/app/ComputerPlays.h"
 #include "src/app/GameLayerReset.h"
 #include "src/util/Resolution.h"
-#include "src/app/ResourceManager.h"
+#include "src/util/ResourceManager.h"
 #include "src/app/SharedData.h"
 #include "src/hud/NotificationManager.h"
 #include "src/hud/PauseOverlay.h"

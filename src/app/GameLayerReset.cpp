@@ -3,7 +3,6 @@
 #include "gannet/support/GNUserDefault.h"
 #include "service/input/InputManager.h"
 #include "service/multiplayer/MultiplayerManager.h"
-#include "src/app/ResourceManager.h"
 #include "src/audio/SoundSystem.h"
 #include "src/hud/ControllerManager.h"
 #include "src/hud/NotificationManager.h"
@@ -24,6 +23,7 @@
 #include "src/units/Unit.h"
 #include "src/units/UnitFactory.h"
 #include "src/util/PauseCounters.h"
+#include "src/util/ResourceManager.h"
 
 namespace kestrelmoor {
 

@@ -12,7 +12,7 @@
 #include "service/input/InputManager.h"
 #include "service/multiplayer/MultiplayerManager.h"
 #include "service/multiplayer/TurnbasedMatch.h"
-#include "src/app/ResourceManager.h"
+#include "src/util/ResourceManager.h"
 #include "src/audio/SoundSystem.h"
 #include "src/combat/AbstractAttack.h"
 #include "src/combat/CounterAttackHandler.h"

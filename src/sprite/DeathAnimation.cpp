@@ -15,7 +15,7 @@
 #include "service/skeleton/Animation.h"
 #include "service/skeleton/EventTimeline.h"
 #include "service/skeleton/SkeletonData.h"
-#include "src/app/ResourceManager.h"
+#include "src/util/ResourceManager.h"
 #include "src/level/UnitTemplate.h"
 #include "src/object/BaseVisualComponent.h"
 #include "src/object/Context.h"

@@ -7,7 +7,6 @@
 #include "gannet/support/GNLog.h"
 #include "service/audio/AudioPlayer.h"
 #include "service/graphics/GNSpineSkeletonNode.h"
-#include "src/app/ResourceManager.h"
 #include "src/audio/SoundFadeAction.h"
 #include "src/audio/SoundSystem.h"
 #include "src/combat/AbstractAttack.h"
@@ -38,6 +37,7 @@
 #include "src/units/TransportComponent.h"
 #include "src/units/UnitRotation.h"
 #include "src/util/PauseCounters.h"
+#include "src/util/ResourceManager.h"
 
 #include <algorithm>
 

@@ -8,7 +8,7 @@
 #include "service/skeleton/Animation.h"
 #include "service/skeleton/EventTimeline.h"
 #include "service/skeleton/SkeletonData.h"
-#include "src/app/ResourceManager.h"
+#include "src/util/ResourceManager.h"
 #include "src/hud/InteractionButton.h"
 #include "src/hud/InteractionButtonHandler.h"
 #include "src/level/UnitTemplate.h"

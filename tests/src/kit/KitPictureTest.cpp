@@ -19,7 +19,7 @@
 #include "service/graphics/PolygonBatchNode.h"
 #include "service/graphics/SpriteSheetLoader.h"
 #include "src/app/GameLayerReset.h"
-#include "src/app/ResourceManager.h"
+#include "src/util/ResourceManager.h"
 #include "src/app/SpriteSheets.h"
 #include "src/audio/SoundSystem.h"
 #include "src/level/LevelData.h"

@@ -13,7 +13,7 @@
 #include "service/graphics/SpriteSheetLoader.h"
 #include "service/core/Framework.h"
 #include "service/l10n/Language.h"
-#include "src/app/ResourceManager.h"
+#include "src/util/ResourceManager.h"
 #include "src/hud/NotificationManager.h"
 #include "src/menus/MainMenu.h"
 #include "src/menus/MenuBackground.h"

@@ -12,7 +12,7 @@
 #include "src/profile/MultiplayerEndScene.h"
 #include "src/profile/MultiplayerShareScene.h"
 #include "src/profile/PlayerProfile.h"
-#include "src/app/ResourceManager.h"
+#include "src/util/ResourceManager.h"
 #include "src/scenes/GameScene.h"
 #include "src/sprite/GNPhysicSprite.h"
 #include "support/BattleFixture.h"

@@ -7,7 +7,6 @@
 #include "service/skeleton/Animation.h"
 #include "service/skeleton/AnimationState.h"
 #include "service/skeleton/SkeletonFixture.h"
-#include "src/app/ResourceManager.h"
 #include "src/object/TargetedUnitInteractionTaskData.h"
 #include "src/object/TaskData.h"
 #include "src/players/ActionRecorder.h"
@@ -15,6 +14,7 @@
 #include "src/scenes/GameQueries.h"
 #include "src/units/TransportComponent.h"
 #include "src/util/PauseCounters.h"
+#include "src/util/ResourceManager.h"
 #include "support/CarrierFixture.h"
 #include "support/UnitEventLog.h"
 

@@ -4,8 +4,8 @@
 #include "service/skeleton/Skeleton.h"
 #include "service/skeleton/SkeletonFixture.h"
 #include "service/skeleton/Skin.h"
-#include "src/app/ResourceManager.h"
 #include "src/sprite/SpineSocketComponent.h"
+#include "src/util/ResourceManager.h"
 
 #include "src/menus/MenuButtonToggleSprite.h"
 #include "src/object/MessageAndTaskIds.h"

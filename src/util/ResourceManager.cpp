@@ -1,4 +1,4 @@
-#include "src/app/ResourceManager.h"
+#include "src/util/ResourceManager.h"
 
 #include "brisquell/files/FileHelpers.h"
 #include "gannet/shaders/GNGLProgram.h"
