@@ -22,7 +22,7 @@
 #include "service/graphics/GNActionSuicide.h"
 #include "service/l10n/Language.h"
 #include "src/app/SharedData.h"
-#include "src/app/SpriteSheets.h"
+#include "src/menus/SpriteSheets.h"
 #include "src/audio/SoundSystem.h"
 #include "src/hud/ControlHandler.h"
 #include "src/hud/ControllerButtonComponent.h"

@@ -24,7 +24,7 @@
 #include "service/multiplayer/TurnbasedMatch.h"
 #include "service/platform/AppController.h"
 #include "src/util/Resolution.h"
-#include "src/app/SpriteSheets.h"
+#include "src/menus/SpriteSheets.h"
 #include "src/audio/SoundSystem.h"
 #include "src/hud/ControlHandler.h"
 #include "src/hud/ControllerButtonComponent.h"

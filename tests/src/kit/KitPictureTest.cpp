@@ -20,7 +20,7 @@
 #include "service/graphics/SpriteSheetLoader.h"
 #include "src/app/GameLayerReset.h"
 #include "src/util/ResourceManager.h"
-#include "src/app/SpriteSheets.h"
+#include "src/menus/SpriteSheets.h"
 #include "src/audio/SoundSystem.h"
 #include "src/level/LevelData.h"
 #include "src/level/LevelLayer.h"

@@ -7,7 +7,7 @@
 #include "gannet/sprite_nodes/GNSprite.h"
 #include "src/app/GameLayerReset.h"
 #include "src/util/Resolution.h"
-#include "src/app/SpriteSheets.h"
+#include "src/menus/SpriteSheets.h"
 #include "src/level/LevelData.h"
 #include "src/menus/AutoScrollNode.h"
 #include "src/menus/BasicSettingsNode.h"

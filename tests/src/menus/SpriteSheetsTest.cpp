@@ -1,4 +1,4 @@
-#include "src/app/SpriteSheets.h"
+#include "src/menus/SpriteSheets.h"
 
 #include "gannet/base/GNPoolManager.h"
 #include "gannet/shaders/GNGLStateCache.h"

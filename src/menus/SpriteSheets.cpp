@@ -1,4 +1,4 @@
-#include "src/app/SpriteSheets.h"
+#include "src/menus/SpriteSheets.h"
 
 #include "gannet/sprite_nodes/GNSpriteFrameCache.h"
 #include "gannet/textures/GNTextureCache.h"
