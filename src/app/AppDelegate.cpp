@@ -19,7 +19,7 @@
 #include "src/app/GameLayerReset.h"
 #include "src/util/Resolution.h"
 #include "src/util/ResourceManager.h"
-#include "src/app/SharedData.h"
+#include "src/menus/SharedData.h"
 #include "src/hud/NotificationManager.h"
 #include "src/hud/PauseOverlay.h"
 #include "src/level/CampaignData.h"

@@ -21,7 +21,7 @@
 #include "service/dialog/DialogManager.h"
 #include "service/graphics/GNActionSuicide.h"
 #include "service/l10n/Language.h"
-#include "src/app/SharedData.h"
+#include "src/menus/SharedData.h"
 #include "src/menus/SpriteSheets.h"
 #include "src/audio/SoundSystem.h"
 #include "src/hud/ControlHandler.h"

@@ -9,7 +9,7 @@
 #include "src/util/Resolution.h"
 #include "src/menus/AbstractLevelSelectionScene.h"
 #include "service/input/InputManager.h"
-#include "src/app/SharedData.h"
+#include "src/menus/SharedData.h"
 #include "src/profile/PlayerProfile.h"
 #include "support/BattleFixture.h"
 #include "support/LevelSelectionLevels.h"

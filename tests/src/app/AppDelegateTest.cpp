@@ -7,7 +7,7 @@
 #include "service/expansion/ExpansionFileManager.h"
 #include "service/moregames/MoreGamesManager.h"
 #include "src/util/Resolution.h"
-#include "src/app/SharedData.h"
+#include "src/menus/SharedData.h"
 #include "src/menus/SplashScene.h"
 #include "src/hud/NotificationManager.h"
 #include "src/hud/PauseOverlay.h"

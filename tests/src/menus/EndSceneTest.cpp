@@ -2,7 +2,7 @@
 
 #include "gannet/base/GNArray.h"
 #include "gannet/base/GNDirector.h"
-#include "src/app/SharedData.h"
+#include "src/menus/SharedData.h"
 #include "src/hud/MissionLog.h"
 #include "src/level/LevelData.h"
 #include "src/menus/LoadingSceneMenu.h"

@@ -9,7 +9,7 @@
 #include "gannet/support/GNFileUtils.h"
 #include "gannet/support/GNImage.h"
 #include "gannet/textures/GNTextureCache.h"
-#include "src/app/SharedData.h"
+#include "src/menus/SharedData.h"
 #include "src/hud/PauseOverlay.h"
 #include "src/menus/GNEmptyTransition.h"
 #include "src/menus/LevelSelectionSceneLocalMP.h"

@@ -12,7 +12,7 @@
 #include "service/multiplayer/MultiplayerManager.h"
 #include "service/social/SocialGamingManager.h"
 #include "service/social/SocialGamingQuest.h"
-#include "src/app/SharedData.h"
+#include "src/menus/SharedData.h"
 #include "src/hud/NotificationManager.h"
 #include "src/menus/AnalyticsNode.h"
 #include "src/menus/CloudSyncSettingsPopup.h"

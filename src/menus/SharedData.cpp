@@ -1,4 +1,4 @@
-#include "src/app/SharedData.h"
+#include "src/menus/SharedData.h"
 
 namespace moorshare {
 
