@@ -16,10 +16,10 @@
 #include "src/script/QuestEvents.h"
 #include "src/script/ScriptManager.h"
 #include "src/services/AchievementReports.h"
-#include "src/services/AnalyticsEvents.h"
 #include "src/units/TransportComponent.h"
 #include "src/units/Unit.h"
 #include "src/units/UnitFactory.h"
+#include "src/util/AnalyticsEvents.h"
 
 #include <algorithm>
 

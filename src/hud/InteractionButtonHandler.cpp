@@ -18,7 +18,6 @@
 #include "src/profile/PlayerProfile.h"
 #include "src/scenes/GameQueries.h"
 #include "src/scenes/GameScene.h"
-#include "src/services/AnalyticsEvents.h"
 #include "src/units/BuilderComponent.h"
 #include "src/units/DetectMineComponent.h"
 #include "src/units/DisarmMineComponent.h"
@@ -28,6 +27,7 @@
 #include "src/units/TransformComponent.h"
 #include "src/units/Unit.h"
 #include "src/units/UnitCamouflage.h"
+#include "src/util/AnalyticsEvents.h"
 
 #include <algorithm>
 #include <functional>

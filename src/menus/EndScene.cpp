@@ -47,7 +47,7 @@
 #include "src/scenes/GameQueries.h"
 #include "src/scenes/GameScene.h"
 #include "src/scenes/LoadingSceneGame.h"
-#include "src/services/AnalyticsEvents.h"
+#include "src/util/AnalyticsEvents.h"
 #include "src/script/ScriptMission.h"
 #include "src/services/FacebookLikeNode.h"
 #include "src/util/PauseCounters.h"

@@ -22,7 +22,7 @@
 #include "src/profile/PlayerProfile.h"
 #include "src/scenes/GameQueries.h"
 #include "src/scenes/LoadingSceneGame.h"
-#include "src/services/AnalyticsEvents.h"
+#include "src/util/AnalyticsEvents.h"
 #include "src/util/FontTable.h"
 #include "src/util/PauseCounters.h"
 #include "src/util/SaveFiles.h"

@@ -9,7 +9,7 @@
 #include "src/menus/MainMenu.h"
 #include "src/menus/MenuBackground.h"
 #include "src/menus/SpriteSheets.h"
-#include "src/services/AnalyticsEvents.h"
+#include "src/util/AnalyticsEvents.h"
 #include "src/util/Resolution.h"
 
 namespace kestrelmoor {

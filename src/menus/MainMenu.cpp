@@ -56,7 +56,7 @@
 #include "src/menus/SettingsPopup.h"
 #include "src/profile/PlayerProfile.h"
 #include "src/script/QuestHandler.h"
-#include "src/services/AnalyticsEvents.h"
+#include "src/util/AnalyticsEvents.h"
 #include "src/util/FontTable.h"
 #include "src/util/PauseCounters.h"
 

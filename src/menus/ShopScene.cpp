@@ -33,7 +33,7 @@
 #include "src/object/Message.h"
 #include "src/object/MessageAndTaskIds.h"
 #include "src/profile/PlayerProfile.h"
-#include "src/services/AnalyticsEvents.h"
+#include "src/util/AnalyticsEvents.h"
 #include "src/util/FontTable.h"
 #include "src/util/PauseCounters.h"
 #include "src/util/Resolution.h"

@@ -24,7 +24,7 @@
 #include "src/scenes/GameScene.h"
 #include "src/scenes/LoadingSceneGame.h"
 #include "src/script/MissionManager.h"
-#include "src/services/AnalyticsEvents.h"
+#include "src/util/AnalyticsEvents.h"
 #include "src/util/FontTable.h"
 #include "src/util/SaveFiles.h"
 

@@ -44,7 +44,7 @@
 #include "src/players/Player.h"
 #include "src/profile/MultiplayerShareScene.h"
 #include "src/profile/PlayerProfile.h"
-#include "src/services/AnalyticsEvents.h"
+#include "src/util/AnalyticsEvents.h"
 #include "src/util/FontTable.h"
 
 #include <algorithm>

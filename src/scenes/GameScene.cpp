@@ -50,7 +50,7 @@
 #include "src/script/ScriptManager.h"
 #include "src/script/TriggerManager.h"
 #include "src/services/AchievementReports.h"
-#include "src/services/AnalyticsEvents.h"
+#include "src/util/AnalyticsEvents.h"
 #include "src/services/AdBannerManager.h"
 #include "src/units/AirplaneComponent.h"
 #include "src/units/CarrierComponent.h"

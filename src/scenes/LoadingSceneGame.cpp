@@ -49,7 +49,7 @@
 #include "src/scenes/GameQueries.h"
 #include "src/scenes/GameScene.h"
 #include "src/scenes/MatchHeader.h"
-#include "src/services/AnalyticsEvents.h"
+#include "src/util/AnalyticsEvents.h"
 #include "src/services/AdBannerManager.h"
 #include "src/util/DataInputStream.h"
 #include "src/util/DisplayNames.h"

@@ -12,7 +12,7 @@
 #include "src/object/PlayerMessage.h"
 #include "src/profile/PlayerProfile.h"
 #include "src/scenes/GameQueries.h"
-#include "src/services/AnalyticsEvents.h"
+#include "src/util/AnalyticsEvents.h"
 #include "src/util/FontTable.h"
 
 #include <utility>

@@ -14,7 +14,7 @@
 #include "src/object/PlayerMessage.h"
 #include "src/profile/PlayerProfile.h"
 #include "src/scenes/GameQueries.h"
-#include "src/services/AnalyticsEvents.h"
+#include "src/util/AnalyticsEvents.h"
 #include "src/services/AdBannerManager.h"
 #include "src/util/PauseCounters.h"
 

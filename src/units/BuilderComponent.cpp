@@ -19,12 +19,12 @@
 #include "src/players/Player.h"
 #include "src/rules/HexGrid.h"
 #include "src/script/QuestEvents.h"
-#include "src/services/AnalyticsEvents.h"
 #include "src/units/SupplyComponent.h"
 #include "src/units/Unit.h"
 #include "src/units/UnitCamouflage.h"
 #include "src/units/UnitFactory.h"
 #include "src/units/UnitMine.h"
+#include "src/util/AnalyticsEvents.h"
 
 #include <algorithm>
 

@@ -30,7 +30,6 @@
 #include "src/scenes/GameScene.h"
 #include "src/script/QuestEvents.h"
 #include "src/services/AchievementReports.h"
-#include "src/services/AnalyticsEvents.h"
 #include "src/units/ShipComponent.h"
 #include "src/units/SortedTemplateLists.h"
 #include "src/units/SupplyComponent.h"
@@ -38,6 +37,7 @@
 #include "src/units/Unit.h"
 #include "src/units/UnitFactory.h"
 #include "src/units/UnitSaveData.h"
+#include "src/util/AnalyticsEvents.h"
 
 #include <algorithm>
 

@@ -28,8 +28,8 @@
 #include "src/scenes/GameQueries.h"
 #include "src/script/QuestEvents.h"
 #include "src/services/AchievementReports.h"
-#include "src/services/AnalyticsEvents.h"
 #include "src/units/Unit.h"
+#include "src/util/AnalyticsEvents.h"
 
 #include <algorithm>
 

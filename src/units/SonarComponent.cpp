@@ -22,9 +22,9 @@
 #include "src/players/Player.h"
 #include "src/script/QuestEvents.h"
 #include "src/services/AchievementReports.h"
-#include "src/services/AnalyticsEvents.h"
 #include "src/units/Unit.h"
 #include "src/units/UnitCamouflage.h"
+#include "src/util/AnalyticsEvents.h"
 #include "src/util/PauseCounters.h"
 
 #include <algorithm>

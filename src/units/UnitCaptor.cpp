@@ -26,7 +26,7 @@
 #include "src/scenes/GameQueries.h"
 #include "src/script/QuestEvents.h"
 #include "src/services/AchievementReports.h"
-#include "src/services/AnalyticsEvents.h"
+#include "src/util/AnalyticsEvents.h"
 
 #include <algorithm>
 #include <cfloat>

@@ -30,7 +30,7 @@
 #include "src/script/ScriptManager.h"
 #include "src/services/AdBannerManager.h"
 #include "src/services/AchievementReports.h"
-#include "src/services/AnalyticsEvents.h"
+#include "src/util/AnalyticsEvents.h"
 #include "src/sprite/SpriteTileComponent.h"
 #include "src/units/AirplaneComponent.h"
 #include "src/units/TransportComponent.h"

@@ -23,7 +23,7 @@
 #include "src/players/Player.h"
 #include "src/object/BaseVisualComponent.h"
 #include "src/services/AchievementReports.h"
-#include "src/services/AnalyticsEvents.h"
+#include "src/util/AnalyticsEvents.h"
 #include "src/sprite/SpineSocketComponent.h"
 #include "src/units/Unit.h"
 

@@ -31,7 +31,7 @@
 #include "src/scenes/GameSetup.h"
 #include "src/script/ScriptManager.h"
 #include "gannet/script_support/lua/GNLuaEngine.h"
-#include "src/services/AnalyticsEvents.h"
+#include "src/util/AnalyticsEvents.h"
 #include "src/units/UnitFactory.h"
 #include "src/util/PauseCounters.h"
 #include "support/BattleLevels.h"

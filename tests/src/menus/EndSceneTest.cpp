@@ -12,7 +12,7 @@
 #include "src/profile/PlayerProfile.h"
 #include "src/script/MissionManager.h"
 #include "src/script/MissionSaveRecord.h"
-#include "src/services/AnalyticsEvents.h"
+#include "src/util/AnalyticsEvents.h"
 #include "support/AnalyticsHits.h"
 #include "support/BattleFixture.h"
 #include "support/EndSceneKit.h"

@@ -17,7 +17,7 @@
 #include "src/menus/LevelSelectionSceneSP.h"
 #include "src/menus/MainMenu.h"
 #include "src/profile/PlayerProfile.h"
-#include "src/services/AnalyticsEvents.h"
+#include "src/util/AnalyticsEvents.h"
 #include "src/util/PauseCounters.h"
 #include "support/AnalyticsHits.h"
 #include "support/BattleFixture.h"

@@ -27,7 +27,7 @@
 #include "src/profile/KestrelMoorCloudManager.h"
 #include "src/profile/PlayerProfile.h"
 #include "src/script/QuestHandler.h"
-#include "src/services/AnalyticsEvents.h"
+#include "src/util/AnalyticsEvents.h"
 #include "src/util/PauseCounters.h"
 #include "support/AnalyticsHits.h"
 #include "support/BattleFixture.h"

@@ -21,7 +21,7 @@
 #include "src/scenes/GameQueries.h"
 #include "src/scenes/GameScene.h"
 #include "src/script/MissionManager.h"
-#include "src/services/AnalyticsEvents.h"
+#include "src/util/AnalyticsEvents.h"
 #include "src/util/SaveFiles.h"
 #include "support/AnalyticsHits.h"
 #include "support/BattleFixture.h"

@@ -13,7 +13,7 @@
 #include "support/QuestEventNames.h"
 #include "support/UnitEventLog.h"
 
-#include "src/services/AnalyticsEvents.h"
+#include "src/util/AnalyticsEvents.h"
 
 #include <gtest/gtest.h>
 

@@ -9,8 +9,8 @@
 
 #include "src/menus/MenuButtonToggleSprite.h"
 #include "src/object/MessageAndTaskIds.h"
-#include "src/services/AnalyticsEvents.h"
 #include "src/services/ServiceIdentifiers.h"
+#include "src/util/AnalyticsEvents.h"
 #include "support/AchievementReportLog.h"
 #include "support/RulesFixture.h"
 #include "support/UnitEventLog.h"

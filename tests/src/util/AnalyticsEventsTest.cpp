@@ -1,5 +1,5 @@
 // The game's usage events as the analytics service's local backend records them.
-#include "src/services/AnalyticsEvents.h"
+#include "src/util/AnalyticsEvents.h"
 
 #include "src/object/Context.h"
 #include "support/BattleFixture.h"

@@ -1,4 +1,4 @@
-#include "src/services/AnalyticsEvents.h"
+#include "src/util/AnalyticsEvents.h"
 
 #include "service/analytics/AnalyticsManager.h"
 #include "src/level/LevelData.h"
