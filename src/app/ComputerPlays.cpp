@@ -18,8 +18,8 @@
 #include "src/players/ComputerHand.h"
 #include "src/players/TurnHandler.h"
 #include "src/profile/MultiplayerEndScene.h"
+#include "src/rules/GameSetup.h"
 #include "src/scenes/GameScene.h"
-#include "src/scenes/GameSetup.h"
 #include "src/scenes/LoadingSceneGame.h"
 
 namespace kestrelmoor {

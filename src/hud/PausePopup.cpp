@@ -18,9 +18,9 @@
 #include "src/object/PlayerMessage.h"
 #include "src/players/Player.h"
 #include "src/players/TurnHandler.h"
+#include "src/rules/GameSetup.h"
 #include "src/scenes/GameQueries.h"
 #include "src/scenes/GameScene.h"
-#include "src/scenes/GameSetup.h"
 #include "src/script/MissionManager.h"
 #include "src/util/FontTable.h"
 

@@ -28,7 +28,7 @@
 #include "src/menus/MainMenu.h"
 #include "src/profile/OnlineGameIds.h"
 #include "src/profile/PlayerProfile.h"
-#include "src/scenes/GameSetup.h"
+#include "src/rules/GameSetup.h"
 #include "src/scenes/LoadingSceneGame.h"
 #include "src/script/QuestEvents.h"
 #include "src/script/QuestHandler.h"

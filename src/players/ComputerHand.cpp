@@ -17,10 +17,10 @@
 #include "src/players/AiEvaluation.h"
 #include "src/players/Player.h"
 #include "src/players/TurnHandler.h"
+#include "src/rules/GameSetup.h"
 #include "src/rules/HexGrid.h"
 #include "src/scenes/GameQueries.h"
 #include "src/scenes/GameScene.h"
-#include "src/scenes/GameSetup.h"
 #include "src/units/Unit.h"
 #include "src/util/PauseCounters.h"
 

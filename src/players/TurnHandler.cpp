@@ -40,7 +40,7 @@
 #include "src/players/Player.h"
 #include "src/profile/PlayerProfile.h"
 #include "src/scenes/GameScene.h"
-#include "src/scenes/GameSetup.h"
+#include "src/rules/GameSetup.h"
 #include "src/script/QuestEvents.h"
 #include "src/services/LibraryDelegate.h"
 #include "src/units/Unit.h"

@@ -11,7 +11,7 @@
 #include "src/menus/EndSceneBackgroundLayer.h"
 #include "src/menus/NumberLabel.h"
 #include "src/profile/MyMultiplayerDelegate.h"
-#include "src/scenes/GameSetup.h"
+#include "src/rules/GameSetup.h"
 
 #include <cstdint>
 #include <functional>

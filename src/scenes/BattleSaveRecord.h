@@ -13,7 +13,7 @@
 #include "src/players/PlayerSaveRecord.h"
 #include "src/players/RecorderSaveRecord.h"
 #include "src/players/TurnSaveRecord.h"
-#include "src/scenes/GameSetup.h"
+#include "src/rules/GameSetup.h"
 #include "src/script/MissionSaveRecord.h"
 #include "src/script/ScriptSaveRecord.h"
 #include "src/script/TriggerSaveRecord.h"

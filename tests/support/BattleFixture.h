@@ -28,7 +28,7 @@
 #include "src/players/TurnHandler.h"
 #include "src/profile/PlayerProfile.h"
 #include "src/scenes/GameScene.h"
-#include "src/scenes/GameSetup.h"
+#include "src/rules/GameSetup.h"
 #include "src/script/ScriptManager.h"
 #include "gannet/script_support/lua/GNLuaEngine.h"
 #include "src/util/AnalyticsEvents.h"
