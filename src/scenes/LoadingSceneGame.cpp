@@ -43,7 +43,7 @@
 #include "src/object/Context.h"
 #include "src/players/Player.h"
 #include "src/players/TurnHandler.h"
-#include "src/profile/MultiplayerEndScene.h"
+#include "src/menus/MultiplayerEndScene.h"
 #include "src/profile/OnlineGameIds.h"
 #include "src/profile/PlayerProfile.h"
 #include "src/scenes/GameQueries.h"

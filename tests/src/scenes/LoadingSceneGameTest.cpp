@@ -13,7 +13,7 @@
 #include "src/level/UnitTemplate.h"
 #include "src/menus/LoadingSceneMenu.h"
 #include "src/menus/MenuButton.h"
-#include "src/profile/MultiplayerEndScene.h"
+#include "src/menus/MultiplayerEndScene.h"
 #include "src/profile/OnlineGameIds.h"
 #include "src/profile/PlayerProfile.h"
 #include "src/scenes/GameQueries.h"

@@ -1,4 +1,4 @@
-#include "src/profile/MultiplayerEndScene.h"
+#include "src/menus/MultiplayerEndScene.h"
 
 #include "service/core/Framework.h"
 #include "service/multiplayer/MultiplayerManager.h"

@@ -1,4 +1,4 @@
-#include "src/profile/MultiplayerEndScene.h"
+#include "src/menus/MultiplayerEndScene.h"
 
 #include "brisquell/actions/LambdaAction.h"
 #include "gannet/actions/GNDelayTime.h"
@@ -42,7 +42,7 @@
 #include "gannet/layers_scenes/GNTransitionFade.h"
 #include "src/menus/MenuButton.h"
 #include "src/players/Player.h"
-#include "src/profile/MultiplayerShareScene.h"
+#include "src/menus/MultiplayerShareScene.h"
 #include "src/profile/PlayerProfile.h"
 #include "src/util/AnalyticsEvents.h"
 #include "src/util/FontTable.h"

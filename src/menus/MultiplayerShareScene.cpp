@@ -1,4 +1,4 @@
-#include "src/profile/MultiplayerShareScene.h"
+#include "src/menus/MultiplayerShareScene.h"
 
 #include "gannet/base/GNDirector.h"
 #include "gannet/label_nodes/GNLabelTTF.h"
@@ -9,7 +9,7 @@
 #include "service/multiplayer/MultiplayerManager.h"
 #include "service/multiplayer/TurnbasedMatch.h"
 #include "src/menus/MenuButton.h"
-#include "src/profile/MultiplayerEndScene.h"
+#include "src/menus/MultiplayerEndScene.h"
 #include "src/scenes/GameQueries.h"
 #include "src/util/FontTable.h"
 
