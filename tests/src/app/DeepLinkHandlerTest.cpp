@@ -1,4 +1,4 @@
-#include "src/profile/DeepLinkHandler.h"
+#include "src/app/DeepLinkHandler.h"
 
 #include "gannet/base/GNDirector.h"
 #include "gannet/layers_scenes/GNScene.h"

@@ -1,4 +1,4 @@
-#include "src/profile/DeepLinkHandler.h"
+#include "src/app/DeepLinkHandler.h"
 
 #include "gannet/base/GNDirector.h"
 #include "service/multiplayer/MultiplayerManager.h"
