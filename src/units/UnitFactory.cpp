@@ -5,7 +5,7 @@
 #include "gannet/base/GNRetained.h"
 #include "gannet/input/GNTouchDispatcher.h"
 #include "gannet/support/GNLog.h"
-#include "src/audio/DeathSound.h"
+#include "src/units/DeathSound.h"
 #include "src/combat/AttackHandlerComponent.h"
 #include "src/combat/CalculateFireRange.h"
 #include "src/combat/InteractionRange.h"

@@ -1,4 +1,4 @@
-#include "src/audio/DeathSound.h"
+#include "src/units/DeathSound.h"
 
 #include "gannet/base/GNString.h"
 #include "src/audio/SoundComponent.h"

@@ -1,4 +1,4 @@
-#include "src/audio/DeathSound.h"
+#include "src/units/DeathSound.h"
 
 #include "gannet/actions/GNCallFunc.h"
 #include "gannet/actions/GNDelayTime.h"
