@@ -1,4 +1,4 @@
-#include "src/audio/SoundComponent.h"
+#include "src/hud/SoundComponent.h"
 
 #include "src/audio/SoundSystem.h"
 
