@@ -15,7 +15,7 @@
 #include "src/hud/FractionFlag.h"
 #include "src/hud/GoldAnimation.h"
 #include "src/hud/HUDComponent.h"
-#include "src/hud/SingleSpriteComponent.h"
+#include "src/sprite/SingleSpriteComponent.h"
 #include "src/level/TileTemplate.h"
 #include "src/level/UnitTemplate.h"
 #include "src/map/CalculateSightRange.h"

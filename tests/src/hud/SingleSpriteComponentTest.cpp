@@ -1,6 +1,6 @@
 // A unit's plain-frame drawable and the terrain frames of its sprite-tile record: placement, cross-fades,
 // lowering and what a new frame stops.
-#include "src/hud/SingleSpriteComponent.h"
+#include "src/sprite/SingleSpriteComponent.h"
 
 #include "gannet/sprite_nodes/GNSpriteFrameCache.h"
 #include "src/map/HexTile.h"

@@ -1,4 +1,4 @@
-#include "src/hud/SingleSpriteComponent.h"
+#include "src/sprite/SingleSpriteComponent.h"
 
 #include "gannet/actions/GNCallFunc.h"
 #include "gannet/actions/GNFadeIn.h"
