@@ -10,7 +10,7 @@
 #include "src/hud/BlockButtonComponent.h"
 #include "src/hud/ControllerButtonComponent.h"
 #include "src/hud/SpriteFrameToggleComponent.h"
-#include "src/menus/MenuButtonToggleSprite.h"
+#include "src/hud/MenuButtonToggleSprite.h"
 #include "src/scenes/GameScene.h"
 
 #include <algorithm>

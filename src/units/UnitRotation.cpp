@@ -13,7 +13,7 @@
 #include "src/hud/InteractionButtonHandler.h"
 #include "src/level/UnitTemplate.h"
 #include "src/map/HexMap.h"
-#include "src/menus/MenuButtonToggleSprite.h"
+#include "src/hud/MenuButtonToggleSprite.h"
 #include "src/map/HexTile.h"
 #include "src/object/GameEventDispatcher.h"
 #include "src/object/MessageAndTaskIds.h"

@@ -11,7 +11,7 @@
 #include "src/map/HexTile.h"
 #include "src/hud/NotificationManager.h"
 #include "src/menus/Popup.h"
-#include "src/menus/MenuButtonToggleSprite.h"
+#include "src/hud/MenuButtonToggleSprite.h"
 #include "src/object/Context.h"
 #include "src/object/GameEventDispatcher.h"
 #include "src/object/Message.h"

@@ -19,7 +19,7 @@
 #include "src/menus/MenuBackground.h"
 #include "src/menus/MenuButtonSprite.h"
 #include "src/menus/MenuButtonSpriteWithLabel.h"
-#include "src/menus/MenuButtonToggleSprite.h"
+#include "src/hud/MenuButtonToggleSprite.h"
 #include "src/menus/MenuStatusBarTop.h"
 #include "src/menus/NumberLabel.h"
 #include "src/menus/Popup.h"

@@ -3,8 +3,8 @@
 #include "gannet/sprite_nodes/GNSprite.h"
 
 #include "src/hud/InteractionButtonHandler.h"
+#include "src/hud/MenuButtonToggleSprite.h"
 #include "src/map/HexTile.h"
-#include "src/menus/MenuButtonToggleSprite.h"
 #include "src/object/Context.h"
 #include "src/object/GameEventDispatcher.h"
 #include "src/rules/HexGrid.h"

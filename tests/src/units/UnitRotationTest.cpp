@@ -7,7 +7,7 @@
 #include "src/sprite/SpineSocketComponent.h"
 #include "src/util/ResourceManager.h"
 
-#include "src/menus/MenuButtonToggleSprite.h"
+#include "src/hud/MenuButtonToggleSprite.h"
 #include "src/object/MessageAndTaskIds.h"
 #include "src/services/ServiceIdentifiers.h"
 #include "src/util/AnalyticsEvents.h"

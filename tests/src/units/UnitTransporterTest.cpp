@@ -3,7 +3,7 @@
 #include "gannet/sprite_nodes/GNSpriteFrameCache.h"
 #include "src/level/UnitTemplate.h"
 #include "src/map/HexTile.h"
-#include "src/menus/MenuButtonToggleSprite.h"
+#include "src/hud/MenuButtonToggleSprite.h"
 #include "src/scenes/GameQueries.h"
 #include "src/units/TransportComponent.h"
 #include "src/object/TargetedUnitInteractionTaskData.h"

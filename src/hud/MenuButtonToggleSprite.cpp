@@ -1,4 +1,4 @@
-#include "src/menus/MenuButtonToggleSprite.h"
+#include "src/hud/MenuButtonToggleSprite.h"
 
 #include "src/hud/SpriteFrameToggleComponent.h"
 
