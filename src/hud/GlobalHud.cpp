@@ -44,7 +44,7 @@
 #include "src/players/Player.h"
 #include "src/players/TurnHandler.h"
 #include "src/profile/PlayerProfile.h"
-#include "src/scenes/GameQueries.h"
+#include "src/units/GameQueries.h"
 #include "src/scenes/GameScene.h"
 #include "src/script/ScriptManager.h"
 #include "src/services/AdBannerManager.h"

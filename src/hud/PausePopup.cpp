@@ -19,9 +19,9 @@
 #include "src/players/Player.h"
 #include "src/players/TurnHandler.h"
 #include "src/rules/GameSetup.h"
-#include "src/scenes/GameQueries.h"
 #include "src/scenes/GameScene.h"
 #include "src/script/MissionManager.h"
+#include "src/units/GameQueries.h"
 #include "src/util/FontTable.h"
 
 namespace kestrelmoor {

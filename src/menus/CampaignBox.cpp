@@ -20,7 +20,7 @@
 #include "src/menus/Popup.h"
 #include "src/menus/SharedData.h"
 #include "src/profile/PlayerProfile.h"
-#include "src/scenes/GameQueries.h"
+#include "src/units/GameQueries.h"
 #include "src/util/FontTable.h"
 #include "src/util/SaveFiles.h"
 

@@ -44,7 +44,7 @@
 #include "src/menus/ResultPlates.h"
 #include "src/menus/XpBulletRow.h"
 #include "src/profile/PlayerProfile.h"
-#include "src/scenes/GameQueries.h"
+#include "src/units/GameQueries.h"
 #include "src/scenes/GameScene.h"
 #include "src/scenes/LoadingSceneGame.h"
 #include "src/util/AnalyticsEvents.h"

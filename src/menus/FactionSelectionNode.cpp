@@ -14,7 +14,7 @@
 #include "src/menus/FrameSprite.h"
 #include "src/menus/SharedData.h"
 #include "src/profile/PlayerProfile.h"
-#include "src/scenes/GameQueries.h"
+#include "src/units/GameQueries.h"
 #include "src/util/FontTable.h"
 #include "src/util/PauseCounters.h"
 #include "src/util/SaveFiles.h"

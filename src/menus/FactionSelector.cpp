@@ -18,7 +18,7 @@
 #include "src/menus/ClaimTouch.h"
 #include "src/menus/FrameSprite.h"
 #include "src/menus/LevelPopup.h"
-#include "src/scenes/GameQueries.h"
+#include "src/units/GameQueries.h"
 #include "src/util/FontTable.h"
 
 #include <algorithm>

@@ -22,7 +22,7 @@
 #include "src/menus/NumberLabel.h"
 #include "src/hud/ControlHandler.h"
 #include "src/hud/SpriteFrameComponent.h"
-#include "src/scenes/GameQueries.h"
+#include "src/units/GameQueries.h"
 #include "src/scenes/LoadingSceneGame.h"
 #include "gannet/base/GNDirector.h"
 #include "gannet/input/GNKeypadDispatcher.h"

@@ -10,7 +10,7 @@
 #include "service/multiplayer/TurnbasedMatch.h"
 #include "src/menus/MenuButton.h"
 #include "src/menus/MultiplayerEndScene.h"
-#include "src/scenes/GameQueries.h"
+#include "src/units/GameQueries.h"
 #include "src/util/FontTable.h"
 
 #include <algorithm>

@@ -19,8 +19,8 @@
 #include "src/players/TurnHandler.h"
 #include "src/rules/GameSetup.h"
 #include "src/rules/HexGrid.h"
-#include "src/scenes/GameQueries.h"
 #include "src/scenes/GameScene.h"
+#include "src/units/GameQueries.h"
 #include "src/units/Unit.h"
 #include "src/util/PauseCounters.h"
 

@@ -44,7 +44,7 @@
 #include "src/profile/PlayerProfile.h"
 #include "src/scenes/BattleSave.h"
 #include "src/scenes/BattleSaveRecord.h"
-#include "src/scenes/GameQueries.h"
+#include "src/units/GameQueries.h"
 #include "src/script/MPDestroyAllHandler.h"
 #include "src/script/MissionManager.h"
 #include "src/script/ScriptManager.h"

@@ -46,7 +46,7 @@
 #include "src/menus/MultiplayerEndScene.h"
 #include "src/profile/OnlineGameIds.h"
 #include "src/profile/PlayerProfile.h"
-#include "src/scenes/GameQueries.h"
+#include "src/units/GameQueries.h"
 #include "src/scenes/GameScene.h"
 #include "src/scenes/MatchHeader.h"
 #include "src/util/AnalyticsEvents.h"

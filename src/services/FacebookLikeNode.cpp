@@ -11,7 +11,7 @@
 #include "src/object/MessageAndTaskIds.h"
 #include "src/object/PlayerMessage.h"
 #include "src/profile/PlayerProfile.h"
-#include "src/scenes/GameQueries.h"
+#include "src/units/GameQueries.h"
 #include "src/util/AnalyticsEvents.h"
 #include "src/util/FontTable.h"
 

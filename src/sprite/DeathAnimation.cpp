@@ -22,7 +22,7 @@
 #include "src/object/MessageAndTaskIds.h"
 #include "src/object/TaskData.h"
 #include "src/units/Unit.h"
-#include "src/scenes/GameQueries.h"
+#include "src/units/GameQueries.h"
 #include "src/sprite/SpineSocketComponent.h"
 #include "src/units/ShipComponent.h"
 #include "src/util/PauseCounters.h"

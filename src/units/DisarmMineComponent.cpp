@@ -25,9 +25,9 @@
 #include "src/players/Player.h"
 #include "src/profile/PlayerProfile.h"
 #include "src/rules/HexGrid.h"
-#include "src/scenes/GameQueries.h"
 #include "src/script/QuestEvents.h"
 #include "src/services/AchievementReports.h"
+#include "src/units/GameQueries.h"
 #include "src/units/Unit.h"
 #include "src/util/AnalyticsEvents.h"
 

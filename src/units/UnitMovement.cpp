@@ -26,7 +26,7 @@
 #include "src/players/Player.h"
 #include "src/rules/HexGrid.h"
 #include "src/script/QuestEvents.h"
-#include "src/scenes/GameQueries.h"
+#include "src/units/GameQueries.h"
 #include "src/script/ScriptManager.h"
 #include "src/services/AdBannerManager.h"
 #include "src/services/AchievementReports.h"

@@ -11,7 +11,7 @@
 #include "src/object/TaskData.h"
 #include "src/players/ActionRecorder.h"
 #include "src/players/RecordedAction.h"
-#include "src/scenes/GameQueries.h"
+#include "src/units/GameQueries.h"
 #include "src/units/TransportComponent.h"
 #include "src/util/PauseCounters.h"
 #include "src/util/ResourceManager.h"

@@ -4,7 +4,7 @@
 #include "src/level/UnitTemplate.h"
 #include "src/map/HexTile.h"
 #include "src/hud/MenuButtonToggleSprite.h"
-#include "src/scenes/GameQueries.h"
+#include "src/units/GameQueries.h"
 #include "src/units/TransportComponent.h"
 #include "src/object/TargetedUnitInteractionTaskData.h"
 #include "src/object/TaskData.h"

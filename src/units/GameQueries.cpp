@@ -1,4 +1,4 @@
-#include "src/scenes/GameQueries.h"
+#include "src/units/GameQueries.h"
 
 #include "gannet/base/GNArray.h"
 #include "gannet/base/GNAssert.h"
