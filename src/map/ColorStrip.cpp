@@ -1,4 +1,4 @@
-#include "src/BackgroundMap/ColorStrip.h"
+#include "src/map/ColorStrip.h"
 
 #include "gannet/base/GNDirector.h"
 #include "gannet/shaders/GNGLProgram.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "src/BackgroundMap/ColorStrip.h"
+#include "src/map/ColorStrip.h"
 #include "src/object/GameObject.h"
 
 #include <array>

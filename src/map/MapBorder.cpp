@@ -1,4 +1,4 @@
-#include "src/BackgroundMap/MapBorder.h"
+#include "src/map/MapBorder.h"
 
 #include "gannet/layers_scenes/GNLayerColor.h"
 #include "gannet/shaders/GNShaderCache.h"
