@@ -49,7 +49,7 @@
 #include "src/scenes/LoadingSceneGame.h"
 #include "src/util/AnalyticsEvents.h"
 #include "src/script/ScriptMission.h"
-#include "src/services/FacebookLikeNode.h"
+#include "src/menus/FacebookLikeNode.h"
 #include "src/util/PauseCounters.h"
 
 #include <algorithm>

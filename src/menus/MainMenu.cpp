@@ -50,7 +50,7 @@
 #include "src/menus/MenuButtonSprite.h"
 #include "src/menus/Popup.h"
 #include "src/services/SpecialRewards.h"
-#include "src/services/SpecialRewardsNode.h"
+#include "src/menus/SpecialRewardsNode.h"
 #include "src/menus/RenamePlayerPopup.h"
 #include "src/menus/ScaleComponent.h"
 #include "src/menus/SettingsPopup.h"

@@ -1,4 +1,4 @@
-#include "src/services/FacebookLikeNode.h"
+#include "src/menus/FacebookLikeNode.h"
 
 #include "gannet/label_nodes/GNLabelTTF.h"
 #include "service/l10n/Language.h"

@@ -1,4 +1,4 @@
-#include "src/services/SpecialRewardsNode.h"
+#include "src/menus/SpecialRewardsNode.h"
 
 #include "gannet/label_nodes/GNLabelTTF.h"
 #include "service/l10n/Language.h"
