@@ -15,7 +15,7 @@ import sys
 from collections import defaultdict
 
 LAYERS = ["object", "level", "audio", "util", "profile", "rules", "map", "BackgroundMap", "units", "sprite", "combat",
-          "players", "hud", "script", "menus", "services", "scenes", "app"]
+          "players", "hud", "script", "services", "menus", "scenes", "app"]
 # The object model and the level tables include nothing from the folders above them.
 FOUNDATIONS = ["object", "level"]
 
