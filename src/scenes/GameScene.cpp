@@ -36,7 +36,7 @@
 #include "src/object/UnitMessage.h"
 #include "src/players/ActionRecorder.h"
 #include "src/players/AiPlayer.h"
-#include "src/players/GameEndHandler.h"
+#include "src/scenes/GameEndHandler.h"
 #include "src/players/HumanPlayer.h"
 #include "src/players/NeutralHandler.h"
 #include "src/players/Order.h"

@@ -1,4 +1,4 @@
-#include "src/players/GameEndHandler.h"
+#include "src/scenes/GameEndHandler.h"
 
 #include "gannet/base/GNArray.h"
 #include "gannet/base/GNDirector.h"
