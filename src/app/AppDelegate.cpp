@@ -28,7 +28,7 @@
 #include "src/object/GameEventDispatcher.h"
 #include "src/object/Message.h"
 #include "src/object/MessageAndTaskIds.h"
-#include "src/players/TurnHandler.h"
+#include "src/scenes/TurnHandler.h"
 #include "src/profile/PlayerProfile.h"
 #include "src/scenes/GameScene.h"
 #include "src/services/GameServiceOverlay.h"

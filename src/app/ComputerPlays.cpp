@@ -17,10 +17,10 @@
 #include "src/object/Message.h"
 #include "src/object/MessageAndTaskIds.h"
 #include "src/players/ComputerHand.h"
-#include "src/players/TurnHandler.h"
 #include "src/rules/GameSetup.h"
 #include "src/scenes/GameScene.h"
 #include "src/scenes/LoadingSceneGame.h"
+#include "src/scenes/TurnHandler.h"
 
 namespace kestrelmoor {
 

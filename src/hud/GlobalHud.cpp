@@ -42,7 +42,7 @@
 #include "src/object/TaskData.h"
 #include "src/players/ActionRecorder.h"
 #include "src/players/Player.h"
-#include "src/players/TurnHandler.h"
+#include "src/scenes/TurnHandler.h"
 #include "src/profile/PlayerProfile.h"
 #include "src/units/GameQueries.h"
 #include "src/scenes/GameScene.h"

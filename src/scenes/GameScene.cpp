@@ -40,7 +40,7 @@
 #include "src/players/HumanPlayer.h"
 #include "src/players/NeutralHandler.h"
 #include "src/players/Order.h"
-#include "src/players/TurnHandler.h"
+#include "src/scenes/TurnHandler.h"
 #include "src/profile/PlayerProfile.h"
 #include "src/scenes/BattleSave.h"
 #include "src/scenes/BattleSaveRecord.h"

@@ -42,7 +42,7 @@
 #include "src/menus/Spinner.h"
 #include "src/object/Context.h"
 #include "src/players/Player.h"
-#include "src/players/TurnHandler.h"
+#include "src/scenes/TurnHandler.h"
 #include "src/menus/MultiplayerEndScene.h"
 #include "src/profile/OnlineGameIds.h"
 #include "src/profile/PlayerProfile.h"

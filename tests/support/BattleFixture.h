@@ -25,7 +25,7 @@
 #include "src/object/TwoPlayerMessage.h"
 #include "src/players/ActionRecorder.h"
 #include "src/players/Player.h"
-#include "src/players/TurnHandler.h"
+#include "src/scenes/TurnHandler.h"
 #include "src/profile/PlayerProfile.h"
 #include "src/scenes/GameScene.h"
 #include "src/rules/GameSetup.h"

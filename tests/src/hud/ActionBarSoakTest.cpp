@@ -17,7 +17,7 @@
 #include "src/object/Message.h"
 #include "src/object/MessageAndTaskIds.h"
 #include "src/players/Player.h"
-#include "src/players/TurnHandler.h"
+#include "src/scenes/TurnHandler.h"
 #include "src/hud/FullscreenOverlay.h"
 #include "src/units/Unit.h"
 #include "src/util/PauseCounters.h"

@@ -1,4 +1,4 @@
-#include "src/players/TurnHandler.h"
+#include "src/scenes/TurnHandler.h"
 
 #include "service/multiplayer/TurnbasedMatch.h"
 #include "src/map/Path.h"

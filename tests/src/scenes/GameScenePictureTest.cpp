@@ -26,7 +26,7 @@
 #include "src/object/GameEventDispatcher.h"
 #include "src/object/PlayerMessage.h"
 #include "src/players/Player.h"
-#include "src/players/TurnHandler.h"
+#include "src/scenes/TurnHandler.h"
 #include "src/rules/HexGrid.h"
 #include "src/script/ScriptManager.h"
 #include "src/sprite/AirplaneAnimation.h"

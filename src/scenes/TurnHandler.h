@@ -4,8 +4,8 @@
 #include "gannet/base/GNRetained.h"
 #include "service/interstitial/InterstitialDelegate.h"
 #include "src/object/IGameEventReceiver.h"
-#include "src/players/TurnSaveRecord.h"
 #include "src/profile/MyMultiplayerDelegate.h"
+#include "src/scenes/TurnSaveRecord.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "src/players/TurnSaveRecord.h"
+#include "src/scenes/TurnSaveRecord.h"
 
 #include "src/util/DataInputStream.h"
 #include "src/util/DataOutputStream.h"

@@ -1,4 +1,4 @@
-#include "src/players/TurnHandler.h"
+#include "src/scenes/TurnHandler.h"
 
 #include "gannet/base/GNArray.h"
 #include "gannet/base/GNDirector.h"

@@ -1,6 +1,6 @@
 // A turn start tells every unit before message 6, so that the fog the units apply at message 6 is the new
 // side's: its units show, the other side's units out of its sight are no longer drawn.
-#include "src/players/TurnHandler.h"
+#include "src/scenes/TurnHandler.h"
 
 #include "src/object/BaseVisualComponent.h"
 #include "src/scenes/GameScene.h"

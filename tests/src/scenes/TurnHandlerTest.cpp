@@ -1,5 +1,5 @@
 // The sequence of turns and rounds and the turn-change screen between two turns.
-#include "src/players/TurnHandler.h"
+#include "src/scenes/TurnHandler.h"
 
 #include "gannet/base/GNArray.h"
 #include "service/l10n/Language.h"
