@@ -9,8 +9,8 @@
 #include "src/hud/UnitActionBar.h"
 #include "src/object/Context.h"
 #include "src/players/Player.h"
+#include "src/rules/GameSetup.h"
 #include "src/scenes/GameScene.h"
-#include "src/scenes/GameSetup.h"
 #include "src/units/Unit.h"
 
 #include "support/FloorRatio.h"

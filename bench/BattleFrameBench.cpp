@@ -9,10 +9,10 @@
 #include "gannet/base/GNArray.h"
 #include "gannet/base/GNDirector.h"
 #include "src/BackgroundMap/HexTileMesh.h"
-#include "src/app/SpriteSheets.h"
 #include "src/level/LevelData.h"
 #include "src/map/HexMap.h"
 #include "src/map/HexTile.h"
+#include "src/menus/SpriteSheets.h"
 #include "src/scenes/GameScene.h"
 #include "src/units/Unit.h"
 

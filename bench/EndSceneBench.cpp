@@ -10,10 +10,10 @@
 #include "gannet/base/GNScheduler.h"
 #include "gannet/label_nodes/GNLabelAtlas.h"
 #include "gannet/sprite_nodes/GNSprite.h"
-#include "src/app/SpriteSheets.h"
 #include "src/menus/EndScene.h"
 #include "src/menus/FrameSprite.h"
 #include "src/menus/NumberLabel.h"
+#include "src/menus/SpriteSheets.h"
 #include "src/script/MissionManager.h"
 #include "src/script/MissionSaveRecord.h"
 

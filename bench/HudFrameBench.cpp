@@ -7,7 +7,6 @@
 #include "gannet/base/GNRetained.h"
 #include "gannet/base/GNScheduler.h"
 #include "gannet/base_nodes/GNNode.h"
-#include "src/app/Resolution.h"
 #include "src/hud/GlobalHud.h"
 #include "src/hud/IconSelectionBar.h"
 #include "src/menus/MenuButtonSprite.h"
@@ -15,6 +14,7 @@
 #include "src/object/Context.h"
 #include "src/object/PlayerMessage.h"
 #include "src/players/HumanPlayer.h"
+#include "src/util/Resolution.h"
 
 #include "support/FloorRatio.h"
 #include "support/HeadlessGL.h"

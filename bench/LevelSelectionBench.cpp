@@ -10,7 +10,6 @@
 #include "gannet/sprite_nodes/GNSpriteFrameCache.h"
 #include "gannet/support/GNImage.h"
 #include "gannet/textures/GNTextureCache.h"
-#include "src/app/Resolution.h"
 #include "src/level/CampaignData.h"
 #include "src/level/LevelData.h"
 #include "src/menus/AbstractLevelSelectionScene.h"
@@ -19,6 +18,7 @@
 #include "src/menus/LevelSelectorSP.h"
 #include "src/profile/PlayerProfile.h"
 #include "src/util/FontTable.h"
+#include "src/util/Resolution.h"
 
 #include "support/AllocationCounter.h"
 #include "support/DescribedLevels.h"

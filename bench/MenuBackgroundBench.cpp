@@ -32,8 +32,8 @@
 #include "service/skeleton/Skeleton.h"
 #include "service/skeleton/Slot.h"
 #include "service/skeleton/TranslateTimeline.h"
-#include "src/app/SpriteSheets.h"
 #include "src/menus/MenuBackground.h"
+#include "src/menus/SpriteSheets.h"
 
 #include "support/FlatSkeleton.h"
 #include "support/FloorRatio.h"

@@ -11,7 +11,7 @@
 #include "gannet/sprite_nodes/GNSpriteFrameCache.h"
 #include "gannet/support/GNImage.h"
 #include "gannet/textures/GNTextureCache.h"
-#include "src/app/Resolution.h"
+#include "src/util/Resolution.h"
 #include "src/level/LevelData.h"
 #include "src/menus/AutoScrollNode.h"
 #include "src/menus/GNScrollLayer.h"

@@ -15,10 +15,10 @@
 #include "gannet/sprite_nodes/GNSpriteFrameCache.h"
 #include "gannet/support/GNFileUtils.h"
 #include "gannet/textures/GNTexture2D.h"
-#include "src/hud/SingleSpriteComponent.h"
 #include "src/object/Context.h"
 #include "src/sprite/AirplaneAnimation.h"
 #include "src/sprite/HighlightShaderSprite.h"
+#include "src/sprite/SingleSpriteComponent.h"
 #include "src/sprite/SmokeSpawner.h"
 #include "src/units/Unit.h"
 

@@ -10,7 +10,6 @@
 #include "gannet/base/GNScheduler.h"
 #include "gannet/platform/GNFileFolders.h"
 #include "gannet/support/GNFileUtils.h"
-#include "src/app/ResourceManager.h"
 #include "src/level/UnitTemplate.h"
 #include "src/object/Context.h"
 #include "src/object/GameEventDispatcher.h"
@@ -19,6 +18,7 @@
 #include "src/units/Unit.h"
 #include "src/units/UnitFactory.h"
 #include "src/util/PauseCounters.h"
+#include "src/util/ResourceManager.h"
 #include "tests/support/LevelDescription.h"
 
 #include <cstddef>

@@ -1,6 +1,6 @@
 // A shader request name of any bytes: split into its base name and definitions, and the definitions into
 // the header in front of the sources. The header always ends the definitions with "#line 1".
-#include "src/app/ResourceManager.h"
+#include "src/util/ResourceManager.h"
 
 #include "FuzzSupport.h"
 

@@ -14,8 +14,8 @@ import re
 import sys
 from collections import defaultdict
 
-LAYERS = ["object", "level", "util", "rules", "BackgroundMap", "map", "units", "sprite", "combat", "players", "hud", "audio",
-          "script", "menus", "profile", "services", "scenes", "app"]
+LAYERS = ["object", "level", "audio", "util", "profile", "rules", "map", "BackgroundMap", "units", "sprite", "combat",
+          "players", "hud", "script", "services", "menus", "scenes", "app"]
 # The object model and the level tables include nothing from the folders above them.
 FOUNDATIONS = ["object", "level"]
 

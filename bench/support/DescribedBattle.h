@@ -3,8 +3,8 @@
 // What a benchmark of a generated battle needs before its first run: the headless director in the
 // high-resolution set, the kit's battle sheets and tables, and the level made from its description.
 
-#include "src/app/SpriteSheets.h"
 #include "src/level/LevelData.h"
+#include "src/menus/SpriteSheets.h"
 
 #include "bench/support/DescribedLevels.h"
 #include "bench/support/HeadlessDirector.h"

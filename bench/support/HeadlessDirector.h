@@ -11,7 +11,7 @@
 #include "gannet/platform/GNFileFolders.h"
 #include "gannet/platform/GNPlatformWindow.h"
 #include "gannet/support/GNFileUtils.h"
-#include "src/app/Resolution.h"
+#include "src/util/Resolution.h"
 
 #include <stdlib.h>
 

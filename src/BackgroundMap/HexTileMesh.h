@@ -1,7 +1,7 @@
 #pragma once
 
 #include "gannet/base_nodes/GNNodeRGBA.h"
-#include "src/BackgroundMap/ColorStrip.h"
+#include "src/map/ColorStrip.h"
 
 #include <cstdint>
 #include <vector>

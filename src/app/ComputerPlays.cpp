@@ -11,16 +11,16 @@
 #include "src/menus/MainMenu.h"
 #include "src/menus/MenuButton.h"
 #include "src/menus/MenuButtonSprite.h"
+#include "src/menus/MultiplayerEndScene.h"
 #include "src/menus/Popup.h"
 #include "src/object/GameEventDispatcher.h"
 #include "src/object/Message.h"
 #include "src/object/MessageAndTaskIds.h"
 #include "src/players/ComputerHand.h"
-#include "src/players/TurnHandler.h"
-#include "src/profile/MultiplayerEndScene.h"
+#include "src/rules/GameSetup.h"
 #include "src/scenes/GameScene.h"
-#include "src/scenes/GameSetup.h"
 #include "src/scenes/LoadingSceneGame.h"
+#include "src/scenes/TurnHandler.h"
 
 namespace kestrelmoor {
 

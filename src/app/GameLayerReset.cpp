@@ -3,7 +3,7 @@
 #include "gannet/support/GNUserDefault.h"
 #include "service/input/InputManager.h"
 #include "service/multiplayer/MultiplayerManager.h"
-#include "src/app/ResourceManager.h"
+#include "src/app/DeepLinkHandler.h"
 #include "src/audio/SoundSystem.h"
 #include "src/hud/ControllerManager.h"
 #include "src/hud/NotificationManager.h"
@@ -15,7 +15,6 @@
 #include "src/object/Context.h"
 #include "src/object/GameEventDispatcher.h"
 #include "src/players/Order.h"
-#include "src/profile/DeepLinkHandler.h"
 #include "src/profile/PlayerProfile.h"
 #include "src/script/QuestHandler.h"
 #include "src/services/AdBannerManager.h"
@@ -24,6 +23,7 @@
 #include "src/units/Unit.h"
 #include "src/units/UnitFactory.h"
 #include "src/util/PauseCounters.h"
+#include "src/util/ResourceManager.h"
 
 namespace kestrelmoor {
 

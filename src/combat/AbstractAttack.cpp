@@ -8,7 +8,7 @@
 #include "src/hud/InteractionButton.h"
 #include "src/hud/InteractionButtonHandler.h"
 #include "src/hud/SpriteFrameToggleComponent.h"
-#include "src/menus/MenuButtonToggleSprite.h"
+#include "src/hud/MenuButtonToggleSprite.h"
 #include "src/combat/CombatRules.h"
 #include "service/audio/AudioPlayer.h"
 #include "src/audio/SoundSystem.h"

@@ -12,14 +12,14 @@
 #include "src/profile/PlayerProfile.h"
 #include "src/rules/BattleState.h"
 #include "src/rules/ResolveHit.h"
-#include "src/scenes/GameQueries.h"
 #include "src/script/QuestEvents.h"
 #include "src/script/ScriptManager.h"
 #include "src/services/AchievementReports.h"
-#include "src/services/AnalyticsEvents.h"
+#include "src/units/GameQueries.h"
 #include "src/units/TransportComponent.h"
 #include "src/units/Unit.h"
 #include "src/units/UnitFactory.h"
+#include "src/util/AnalyticsEvents.h"
 
 #include <algorithm>
 

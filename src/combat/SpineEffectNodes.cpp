@@ -6,10 +6,10 @@
 #include "service/skeleton/Animation.h"
 #include "service/skeleton/EventTimeline.h"
 #include "service/skeleton/SkeletonData.h"
-#include "src/app/ResourceManager.h"
 #include "src/object/MessageAndTaskIds.h"
 #include "src/sprite/SpineSocketComponent.h"
 #include "src/units/Unit.h"
+#include "src/util/ResourceManager.h"
 
 namespace kestrelmoor {
 

@@ -15,8 +15,8 @@
 #include "src/object/MessageAndTaskIds.h"
 #include "src/object/UnitInteractionTaskData.h"
 #include "src/players/Player.h"
-#include "src/scenes/GameQueries.h"
 #include "src/sprite/DeathAnimation.h"
+#include "src/units/GameQueries.h"
 #include "src/units/Unit.h"
 
 namespace kestrelmoor {

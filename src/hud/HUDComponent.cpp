@@ -20,7 +20,6 @@
 #include "gannet/sprite_nodes/GNSpriteFrameCache.h"
 #include "gannet/support/GNLog.h"
 #include "gannet/textures/GNTextureCache.h"
-#include "src/app/Resolution.h"
 #include "src/combat/AbstractAttack.h"
 #include "src/combat/AttackHandlerComponent.h"
 #include "src/combat/CombatRules.h"
@@ -41,6 +40,7 @@
 #include "src/units/SupplyComponent.h"
 #include "src/units/TransportComponent.h"
 #include "src/units/Unit.h"
+#include "src/util/Resolution.h"
 
 #include <algorithm>
 #include <cstring>

@@ -5,8 +5,8 @@
 #include "gannet/base/GNDirector.h"
 #include "gannet/sprite_nodes/GNSprite.h"
 #include "gannet/sprite_nodes/GNSpriteFrameCache.h"
-#include "src/app/Resolution.h"
 #include "src/object/Context.h"
+#include "src/util/Resolution.h"
 
 #include <algorithm>
 

@@ -10,7 +10,7 @@
 #include "src/object/Context.h"
 #include "src/object/MessageAndTaskIds.h"
 #include "src/players/Player.h"
-#include "src/scenes/GameQueries.h"
+#include "src/units/GameQueries.h"
 #include "src/units/Unit.h"
 #include "src/util/FontTable.h"
 

@@ -2,9 +2,9 @@
 
 #include "gannet/base/GNDirector.h"
 #include "src/hud/IconScrollLayer.h"
+#include "src/hud/MenuButtonToggleSprite.h"
 #include "src/hud/TouchNode.h"
 #include "src/menus/MenuButtonSprite.h"
-#include "src/menus/MenuButtonToggleSprite.h"
 
 #include <algorithm>
 #include <vector>

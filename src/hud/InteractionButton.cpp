@@ -6,11 +6,11 @@
 #include "gannet/sprite_nodes/GNSpriteFrameCache.h"
 #include "gannet/textures/GNTextureCache.h"
 #include "gannet/support/GNLog.h"
-#include "src/app/Resolution.h"
+#include "src/util/Resolution.h"
 #include "src/hud/BlockButtonComponent.h"
 #include "src/hud/ControllerButtonComponent.h"
 #include "src/hud/SpriteFrameToggleComponent.h"
-#include "src/menus/MenuButtonToggleSprite.h"
+#include "src/hud/MenuButtonToggleSprite.h"
 #include "src/scenes/GameScene.h"
 
 #include <algorithm>

@@ -17,11 +17,11 @@
 #include "src/object/MessageAndTaskIds.h"
 #include "src/object/PlayerMessage.h"
 #include "src/players/Player.h"
-#include "src/players/TurnHandler.h"
-#include "src/scenes/GameQueries.h"
+#include "src/rules/GameSetup.h"
 #include "src/scenes/GameScene.h"
-#include "src/scenes/GameSetup.h"
+#include "src/scenes/TurnHandler.h"
 #include "src/script/MissionManager.h"
+#include "src/units/GameQueries.h"
 #include "src/util/FontTable.h"
 
 namespace kestrelmoor {

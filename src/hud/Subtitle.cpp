@@ -2,8 +2,8 @@
 
 #include "gannet/base/GNDirector.h"
 #include "gannet/sprite_nodes/GNSpriteFrameCache.h"
-#include "src/app/Resolution.h"
 #include "src/util/FontTable.h"
+#include "src/util/Resolution.h"
 
 #include <algorithm>
 #include <cmath>

@@ -8,8 +8,8 @@
 #include "src/object/Context.h"
 #include "src/players/Player.h"
 #include "src/profile/PlayerProfile.h"
-#include "src/scenes/GameQueries.h"
 #include "src/scenes/GameScene.h"
+#include "src/units/GameQueries.h"
 #include "src/util/DisplayNames.h"
 
 namespace kestrelmoor {

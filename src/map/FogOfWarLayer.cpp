@@ -9,10 +9,10 @@
 #include "gannet/support/GNLog.h"
 #include "gannet/textures/GNTexture2D.h"
 #include "gannet/textures/GNTextureCache.h"
-#include "src/app/ResourceManager.h"
 #include "src/map/HexMap.h"
 #include "src/map/HexTile.h"
 #include "src/object/Component.h"
+#include "src/util/ResourceManager.h"
 
 #include <algorithm>
 #include <cmath>

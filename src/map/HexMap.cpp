@@ -18,12 +18,11 @@
 #include "gannet/support/GNLog.h"
 #include "service/graphics/PolygonBatchIndexNode.h"
 #include "service/graphics/PolygonBatchNode.h"
-#include "src/BackgroundMap/MapBorder.h"
-#include "src/app/Resolution.h"
 #include "src/level/LevelData.h"
 #include "src/level/UnitTemplate.h"
 #include "src/map/FogOfWarLayer.h"
 #include "src/map/HexTile.h"
+#include "src/map/MapBorder.h"
 #include "src/map/MapControlComponent.h"
 #include "src/map/PlayedBattle.h"
 #include "src/rules/MapState.h"
@@ -39,6 +38,7 @@
 #include "src/rules/HexGrid.h"
 #include "src/services/AdBannerManager.h"
 #include "src/units/Unit.h"
+#include "src/util/Resolution.h"
 
 #include <algorithm>
 #include <cmath>

@@ -13,7 +13,7 @@
 #include "src/object/MessageAndTaskIds.h"
 #include "src/object/TaskData.h"
 #include "src/object/ZoomTaskData.h"
-#include "src/scenes/GameQueries.h"
+#include "src/units/GameQueries.h"
 #include "src/units/Unit.h"
 #include "src/util/PauseCounters.h"
 

@@ -15,8 +15,6 @@
 #include "gannet/layers_scenes/GNTransitionFade.h"
 #include "gannet/textures/GNTextureCache.h"
 #include "service/input/InputManager.h"
-#include "src/app/Resolution.h"
-#include "src/app/SpriteSheets.h"
 #include "src/audio/SoundSystem.h"
 #include "src/hud/ControllerButtonComponent.h"
 #include "src/hud/NotificationManager.h"
@@ -33,9 +31,11 @@
 #include "src/menus/MenuStatusBarTop.h"
 #include "src/menus/RankSprite.h"
 #include "src/menus/ShopScene.h"
+#include "src/menus/SpriteSheets.h"
 #include "src/profile/PlayerProfile.h"
 #include "src/scenes/LoadingSceneGame.h"
 #include "src/util/PauseCounters.h"
+#include "src/util/Resolution.h"
 #include "src/util/SaveFiles.h"
 
 #include <GLES2/gl2.h>

@@ -16,7 +16,7 @@
 #include "src/menus/MenuButtonSprite.h"
 #include "src/menus/MenuStatusBarTop.h"
 #include "src/menus/RankSprite.h"
-#include "src/scenes/GameSetup.h"
+#include "src/rules/GameSetup.h"
 
 #include <functional>
 #include <string>

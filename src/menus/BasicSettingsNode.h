@@ -9,7 +9,7 @@
 #include "gannet/base_nodes/GNNodeRGBA.h"
 #include "gannet/sprite_nodes/GNSprite.h"
 #include "service/audio/AudioPlayer.h"
-#include "src/menus/MenuButtonToggleSprite.h"
+#include "src/hud/MenuButtonToggleSprite.h"
 #include "src/menus/VolumeSlider.h"
 
 #include <vector>

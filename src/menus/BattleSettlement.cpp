@@ -8,7 +8,7 @@
 #include "src/script/MissionManager.h"
 #include "src/script/QuestEvents.h"
 #include "src/services/AchievementReports.h"
-#include "src/services/AnalyticsEvents.h"
+#include "src/util/AnalyticsEvents.h"
 #include "src/util/SaveFiles.h"
 
 #include <algorithm>

@@ -6,7 +6,7 @@
 
 #include "gannet/base/GNRetained.h"
 #include "src/menus/EndResult.h"
-#include "src/scenes/GameSetup.h"
+#include "src/rules/GameSetup.h"
 #include "src/script/ScriptMission.h"
 
 #include <cstdint>

@@ -9,7 +9,6 @@
 #include "gannet/label_nodes/GNLabelTTF.h"
 #include "service/input/InputManager.h"
 #include "service/l10n/Language.h"
-#include "src/app/SharedData.h"
 #include "src/hud/ControllerButtonComponent.h"
 #include "src/level/LevelData.h"
 #include "src/menus/AbstractLevelSelectionScene.h"
@@ -19,8 +18,9 @@
 #include "src/menus/LevelPopup.h"
 #include "src/menus/PlayMoreButton.h"
 #include "src/menus/Popup.h"
+#include "src/menus/SharedData.h"
 #include "src/profile/PlayerProfile.h"
-#include "src/scenes/GameQueries.h"
+#include "src/units/GameQueries.h"
 #include "src/util/FontTable.h"
 #include "src/util/SaveFiles.h"
 

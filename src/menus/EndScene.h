@@ -14,7 +14,7 @@
 #include "src/menus/MenuButton.h"
 #include "src/menus/RankInsignia.h"
 #include "src/menus/XpBulletRow.h"
-#include "src/scenes/GameSetup.h"
+#include "src/rules/GameSetup.h"
 
 #include <cstdint>
 #include <map>

@@ -3,7 +3,7 @@
 #include "gannet/base/GNDirector.h"
 #include "gannet/input/GNTouch.h"
 #include "gannet/support/GNLog.h"
-#include "src/audio/SoundComponent.h"
+#include "src/hud/SoundComponent.h"
 #include "src/hud/SpriteFrameComponent.h"
 #include "src/util/PauseCounters.h"
 

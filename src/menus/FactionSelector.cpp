@@ -13,12 +13,12 @@
 #include "gannet/sprite_nodes/GNSpriteFrameCache.h"
 #include "service/graphics/GNOutlineLabelTTF.h"
 #include "service/l10n/Language.h"
+#include "src/hud/MenuButtonToggleSprite.h"
 #include "src/level/LevelData.h"
 #include "src/menus/ClaimTouch.h"
 #include "src/menus/FrameSprite.h"
 #include "src/menus/LevelPopup.h"
-#include "src/menus/MenuButtonToggleSprite.h"
-#include "src/scenes/GameQueries.h"
+#include "src/units/GameQueries.h"
 #include "src/util/FontTable.h"
 
 #include <algorithm>

@@ -15,13 +15,13 @@
 #include "gannet/base/GNAssert.h"
 #include "gannet/sprite_nodes/GNSpriteFrameCache.h"
 #include "service/input/InputManager.h"
-#include "src/app/Resolution.h"
-#include "src/audio/SoundComponent.h"
 #include "src/audio/SoundSystem.h"
+#include "src/hud/SoundComponent.h"
 #include "src/level/CampaignData.h"
 #include "src/level/FactionData.h"
 #include "src/level/LevelData.h"
 #include "src/profile/PlayerProfile.h"
+#include "src/util/Resolution.h"
 
 namespace kestrelmoor {
 

@@ -17,7 +17,7 @@
 #include "src/menus/MenuButtonSprite.h"
 #include "src/menus/NumberLabel.h"
 #include "src/profile/PlayerProfile.h"
-#include "src/scenes/GameQueries.h"
+#include "src/units/GameQueries.h"
 #include "src/util/FontTable.h"
 #include "src/util/SaveFiles.h"
 

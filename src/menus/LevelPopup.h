@@ -10,7 +10,7 @@
 #include "gannet/label_nodes/GNLabelTTF.h"
 #include "src/hud/ControlHandler.h"
 #include "src/menus/VolumeSlider.h"
-#include "src/scenes/GameSetup.h"
+#include "src/rules/GameSetup.h"
 
 #include <functional>
 #include <vector>

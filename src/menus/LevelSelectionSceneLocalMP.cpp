@@ -1,6 +1,6 @@
 #include "src/menus/LevelSelectionSceneLocalMP.h"
 
-#include "src/services/AnalyticsEvents.h"
+#include "src/util/AnalyticsEvents.h"
 
 namespace kestrelmoor {
 

@@ -4,7 +4,7 @@
 #include "service/social/SocialGamingManager.h"
 #include "src/hud/PauseOverlay.h"
 #include "src/scenes/LoadingSceneGame.h"
-#include "src/services/AnalyticsEvents.h"
+#include "src/util/AnalyticsEvents.h"
 
 namespace kestrelmoor {
 

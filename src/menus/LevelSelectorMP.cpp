@@ -5,7 +5,7 @@
 #include "src/menus/AbstractLevelSelectionScene.h"
 #include "src/menus/CampaignBox.h"
 #include "src/profile/PlayerProfile.h"
-#include "src/scenes/GameSetup.h"
+#include "src/rules/GameSetup.h"
 
 namespace kestrelmoor {
 

@@ -8,7 +8,7 @@
 #include "gannet/input/GNKeypadDelegate.h"
 #include "gannet/input/GNTouchDelegate.h"
 #include "gannet/layers_scenes/GNScene.h"
-#include "src/app/SpriteSheets.h"
+#include "src/menus/SpriteSheets.h"
 
 #include <cstdint>
 

@@ -2,15 +2,15 @@
 
 #include "gannet/base/GNDirector.h"
 #include "gannet/layers_scenes/GNTransitionFade.h"
-#include "src/app/Resolution.h"
-#include "src/app/SpriteSheets.h"
 #include "src/audio/SoundSystem.h"
 #include "src/menus/LevelSelectionSceneLocalMP.h"
 #include "src/menus/LevelSelectionSceneOnlineMP.h"
 #include "src/menus/LevelSelectionSceneSP.h"
 #include "src/menus/MainMenu.h"
 #include "src/menus/MenuBackground.h"
-#include "src/services/AnalyticsEvents.h"
+#include "src/menus/SpriteSheets.h"
+#include "src/util/AnalyticsEvents.h"
+#include "src/util/Resolution.h"
 
 namespace kestrelmoor {
 

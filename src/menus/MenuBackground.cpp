@@ -12,8 +12,8 @@
 #include "gannet/sprite_nodes/GNSprite.h"
 #include "gannet/sprite_nodes/GNSpriteFrameCache.h"
 #include "service/graphics/GNSpineSkeletonNode.h"
-#include "src/app/ResourceManager.h"
 #include "src/audio/SoundSystem.h"
+#include "src/util/ResourceManager.h"
 
 #include <initializer_list>
 

@@ -2,9 +2,9 @@
 
 #include "gannet/base/GNDirector.h"
 #include "gannet/input/GNTouchDispatcher.h"
-#include "src/audio/SoundComponent.h"
 #include "src/hud/BlockButtonComponent.h"
 #include "src/hud/ControllerButtonComponent.h"
+#include "src/hud/SoundComponent.h"
 #include "src/util/PauseCounters.h"
 
 #include <algorithm>

@@ -1,9 +1,9 @@
 #include "src/menus/MenuStatusBarTop.h"
 
 #include "gannet/sprite_nodes/GNSpriteFrameCache.h"
-#include "src/app/Resolution.h"
 #include "src/profile/PlayerProfile.h"
 #include "src/util/FontTable.h"
+#include "src/util/Resolution.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 
 #include "gannet/base/GNArray.h"
 #include "service/l10n/Language.h"
-#include "src/app/Resolution.h"
+#include "src/util/Resolution.h"
 
 #include <algorithm>
 #include <cstring>

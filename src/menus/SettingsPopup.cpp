@@ -3,7 +3,7 @@
 #include "gannet/label_nodes/GNLabelTTF.h"
 #include "service/l10n/Language.h"
 #include "src/hud/ControllerButtonComponent.h"
-#include "src/menus/MenuButtonToggleSprite.h"
+#include "src/hud/MenuButtonToggleSprite.h"
 #include "src/menus/RenamePlayerPopup.h"
 #include "src/profile/PlayerProfile.h"
 #include "src/util/FontTable.h"

@@ -14,7 +14,6 @@
 #include "gannet/textures/GNTextureCache.h"
 #include "service/input/InputManager.h"
 #include "service/l10n/Language.h"
-#include "src/app/Resolution.h"
 #include "src/audio/SoundSystem.h"
 #include "src/hud/ControlHandler.h"
 #include "src/hud/ControllerButtonComponent.h"
@@ -34,9 +33,10 @@
 #include "src/object/Message.h"
 #include "src/object/MessageAndTaskIds.h"
 #include "src/profile/PlayerProfile.h"
-#include "src/services/AnalyticsEvents.h"
+#include "src/util/AnalyticsEvents.h"
 #include "src/util/FontTable.h"
 #include "src/util/PauseCounters.h"
+#include "src/util/Resolution.h"
 
 #include <GLES2/gl2.h>
 

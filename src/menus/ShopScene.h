@@ -9,8 +9,8 @@
 #include "gannet/base/GNRetained.h"
 #include "gannet/input/GNKeypadDelegate.h"
 #include "gannet/layers_scenes/GNScene.h"
-#include "src/app/SpriteSheets.h"
 #include "src/hud/InertInputDelegate.h"
+#include "src/menus/SpriteSheets.h"
 #include "src/object/IGameEventReceiver.h"
 
 #include <functional>

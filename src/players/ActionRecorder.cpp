@@ -21,7 +21,7 @@
 #include "src/players/RecordedActionTypes.h"
 #include "src/players/ReplayVisibility.h"
 #include "src/players/SquadLeaderComponent.h"
-#include "src/scenes/GameQueries.h"
+#include "src/units/GameQueries.h"
 #include "src/sprite/DeathAnimation.h"
 #include "src/units/Unit.h"
 #include "src/units/UnitCamouflage.h"

@@ -8,7 +8,7 @@
 #include "src/players/Order.h"
 #include "src/players/OrderMessageData.h"
 #include "src/players/SquadMemberComponent.h"
-#include "src/players/TurnHandler.h"
+#include "src/scenes/TurnHandler.h"
 #include "src/units/Unit.h"
 #include "src/units/UnitCamouflage.h"
 #include "src/util/ProcessorClock.h"

@@ -11,7 +11,7 @@
 #include "gannet/layers_scenes/GNScene.h"
 #include "service/input/InputDelegate.h"
 #include "src/object/IGameEventReceiver.h"
-#include "src/scenes/GameSetup.h"
+#include "src/rules/GameSetup.h"
 #include "src/util/SaveFiles.h"
 
 #include <cstdint>

@@ -12,7 +12,7 @@
 #include "service/input/InputDelegate.h"
 #include "src/menus/LoadingScene.h"
 #include "src/profile/MyMultiplayerDelegate.h"
-#include "src/scenes/GameSetup.h"
+#include "src/rules/GameSetup.h"
 #include "src/util/DisplayNames.h"
 
 #include <cstdint>

@@ -5,7 +5,7 @@
 #include "service/social/SocialGamingManager.h"
 #include "src/object/Context.h"
 #include "src/players/ActionRecorder.h"
-#include "src/scenes/GameQueries.h"
+#include "src/units/GameQueries.h"
 #include "src/level/UnitTemplate.h"
 #include "src/object/MessageAndTaskIds.h"
 #include "src/units/TransportComponent.h"

@@ -16,10 +16,10 @@
 #include "src/object/PlayerMessage.h"
 #include "src/players/Player.h"
 #include "src/profile/PlayerProfile.h"
-#include "src/scenes/GameQueries.h"
 #include "src/scenes/GameScene.h"
 #include "src/script/QuestHandler.h"
 #include "src/script/QuestReward.h"
+#include "src/units/GameQueries.h"
 #include "src/util/DisplayNames.h"
 #include "src/util/FontTable.h"
 

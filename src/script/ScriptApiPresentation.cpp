@@ -9,11 +9,11 @@
 #include "src/object/GameEventDispatcher.h"
 #include "src/object/MessageAndTaskIds.h"
 #include "src/object/TaskData.h"
-#include "src/scenes/GameQueries.h"
 #include "src/scenes/GameScene.h"
 #include "src/script/ScriptApiBinder.h"
 #include "src/script/ScriptApiHelpers.h"
 #include "src/script/ScriptManager.h"
+#include "src/units/GameQueries.h"
 #include "src/units/Unit.h"
 
 #include <vector>

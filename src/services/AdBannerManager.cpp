@@ -3,8 +3,8 @@
 #include "service/ads/AdManager.h"
 #include "service/billing/BillingManager.h"
 #include "src/profile/PlayerProfile.h"
-#include "src/services/AnalyticsEvents.h"
 #include "src/services/ServiceIdentifiers.h"
+#include "src/util/AnalyticsEvents.h"
 
 namespace kestrelmoor {
 

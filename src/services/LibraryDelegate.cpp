@@ -13,8 +13,8 @@
 #include "src/object/MessageAndTaskIds.h"
 #include "src/object/PlayerMessage.h"
 #include "src/profile/PlayerProfile.h"
-#include "src/scenes/GameQueries.h"
-#include "src/services/AnalyticsEvents.h"
+#include "src/units/GameQueries.h"
+#include "src/util/AnalyticsEvents.h"
 #include "src/services/AdBannerManager.h"
 #include "src/util/PauseCounters.h"
 

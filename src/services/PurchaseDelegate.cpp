@@ -9,10 +9,10 @@
 #include "src/object/MessageAndTaskIds.h"
 #include "src/object/PlayerMessage.h"
 #include "src/profile/PlayerProfile.h"
-#include "src/scenes/GameQueries.h"
 #include "src/services/AdBannerManager.h"
 #include "src/services/LibraryDelegate.h"
 #include "src/services/ServiceIdentifiers.h"
+#include "src/units/GameQueries.h"
 #include "src/util/PauseCounters.h"
 
 #include <algorithm>

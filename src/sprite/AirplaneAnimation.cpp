@@ -13,7 +13,6 @@
 #include "gannet/base/GNAssert.h"
 #include "gannet/sprite_nodes/GNAnimationCache.h"
 #include "gannet/sprite_nodes/GNSpriteFrameCache.h"
-#include "src/app/ResourceManager.h"
 #include "src/object/BaseVisualComponent.h"
 #include "src/object/Context.h"
 #include "src/object/MessageAndTaskIds.h"
@@ -22,6 +21,7 @@
 #include "src/sprite/CosmeticRandom.h"
 #include "src/sprite/SpineSocketComponent.h"
 #include "src/units/Unit.h"
+#include "src/util/ResourceManager.h"
 
 #include <tuple>
 

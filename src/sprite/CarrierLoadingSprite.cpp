@@ -4,11 +4,11 @@
 #include "gannet/actions/GNFadeOut.h"
 #include "gannet/support/GNLog.h"
 #include "service/graphics/GNSpineSkeletonNode.h"
-#include "src/app/ResourceManager.h"
-#include "src/scenes/GameQueries.h"
 #include "src/sprite/SpineSocketComponent.h"
+#include "src/units/GameQueries.h"
 #include "src/units/TransportComponent.h"
 #include "src/units/Unit.h"
+#include "src/util/ResourceManager.h"
 
 namespace kestrelmoor {
 

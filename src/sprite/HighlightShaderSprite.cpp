@@ -7,7 +7,7 @@
 #include "gannet/sprite_nodes/GNSpriteFrame.h"
 #include "gannet/support/GNGLErrorCheck.h"
 #include "gannet/textures/GNTexture2D.h"
-#include "src/app/ResourceManager.h"
+#include "src/util/ResourceManager.h"
 
 #include <GLES2/gl2.h>
 

@@ -3,9 +3,9 @@
 #include "service/graphics/GNSpineSkeletonData.h"
 #include "service/graphics/GNSpineSkeletonNode.h"
 #include "service/skeleton/SkeletonData.h"
-#include "src/app/ResourceManager.h"
 #include "src/object/GameObject.h"
 #include "src/units/Unit.h"
+#include "src/util/ResourceManager.h"
 
 namespace kestrelmoor {
 

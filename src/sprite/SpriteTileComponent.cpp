@@ -2,11 +2,11 @@
 
 #include "gannet/actions/GNMoveTo.h"
 #include "gannet/sprite_nodes/GNSpriteFrameCache.h"
-#include "src/hud/SingleSpriteComponent.h"
 #include "src/level/UnitTemplate.h"
 #include "src/map/HexTile.h"
 #include "src/object/MessageAndTaskIds.h"
 #include "src/object/TaskData.h"
+#include "src/sprite/SingleSpriteComponent.h"
 #include "src/units/Unit.h"
 
 namespace kestrelmoor {

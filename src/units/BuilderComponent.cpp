@@ -3,10 +3,10 @@
 #include "src/audio/SoundSystem.h"
 #include "src/hud/InteractionButton.h"
 #include "src/hud/InteractionButtonHandler.h"
+#include "src/hud/MenuButtonToggleSprite.h"
 #include "src/level/UnitTemplate.h"
 #include "src/map/HexMap.h"
 #include "src/map/HexTile.h"
-#include "src/menus/MenuButtonToggleSprite.h"
 #include "src/object/BuildMessage.h"
 #include "src/object/ComponentTypeIds.h"
 #include "src/object/Context.h"
@@ -19,12 +19,12 @@
 #include "src/players/Player.h"
 #include "src/rules/HexGrid.h"
 #include "src/script/QuestEvents.h"
-#include "src/services/AnalyticsEvents.h"
 #include "src/units/SupplyComponent.h"
 #include "src/units/Unit.h"
 #include "src/units/UnitCamouflage.h"
 #include "src/units/UnitFactory.h"
 #include "src/units/UnitMine.h"
+#include "src/util/AnalyticsEvents.h"
 
 #include <algorithm>
 

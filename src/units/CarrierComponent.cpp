@@ -7,7 +7,6 @@
 #include "gannet/support/GNLog.h"
 #include "service/audio/AudioPlayer.h"
 #include "service/graphics/GNSpineSkeletonNode.h"
-#include "src/app/ResourceManager.h"
 #include "src/audio/SoundFadeAction.h"
 #include "src/audio/SoundSystem.h"
 #include "src/combat/AbstractAttack.h"
@@ -29,15 +28,16 @@
 #include "src/object/UnitMessage.h"
 #include "src/players/ActionRecorder.h"
 #include "src/rules/HexGrid.h"
-#include "src/scenes/GameQueries.h"
 #include "src/scenes/GameScene.h"
 #include "src/sprite/CarrierLoadingSprite.h"
 #include "src/sprite/SpineSocketComponent.h"
 #include "src/units/AirplaneComponent.h"
+#include "src/units/GameQueries.h"
 #include "src/units/SupplyComponent.h"
 #include "src/units/TransportComponent.h"
 #include "src/units/UnitRotation.h"
 #include "src/util/PauseCounters.h"
+#include "src/util/ResourceManager.h"
 
 #include <algorithm>
 

@@ -4,12 +4,12 @@
 #include "gannet/base/GNScheduler.h"
 #include "src/hud/InteractionButton.h"
 #include "src/hud/InteractionButtonHandler.h"
+#include "src/hud/MenuButtonToggleSprite.h"
 #include "src/level/UnitTemplate.h"
 #include "src/map/HexMap.h"
 #include "src/map/HexTile.h"
 #include "src/map/Path.h"
 #include "src/map/UnitPathSearch.h"
-#include "src/menus/MenuButtonToggleSprite.h"
 #include "src/object/CombatTaskData.h"
 #include "src/object/ComponentTypeIds.h"
 #include "src/object/Context.h"
@@ -25,11 +25,11 @@
 #include "src/players/Player.h"
 #include "src/profile/PlayerProfile.h"
 #include "src/rules/HexGrid.h"
-#include "src/scenes/GameQueries.h"
 #include "src/script/QuestEvents.h"
 #include "src/services/AchievementReports.h"
-#include "src/services/AnalyticsEvents.h"
+#include "src/units/GameQueries.h"
 #include "src/units/Unit.h"
+#include "src/util/AnalyticsEvents.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "gannet/base/GNRetained.h"
-#include "src/hud/SingleSpriteComponent.h"
+#include "src/sprite/SingleSpriteComponent.h"
 
 #include <string>
 #include <vector>

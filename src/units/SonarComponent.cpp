@@ -8,10 +8,10 @@
 #include "src/BackgroundMap/HexTileMesh.h"
 #include "src/hud/InteractionButton.h"
 #include "src/hud/InteractionButtonHandler.h"
+#include "src/hud/MenuButtonToggleSprite.h"
 #include "src/level/UnitTemplate.h"
 #include "src/map/HexMap.h"
 #include "src/map/HexTile.h"
-#include "src/menus/MenuButtonToggleSprite.h"
 #include "src/object/Context.h"
 #include "src/object/GameEventDispatcher.h"
 #include "src/object/MessageAndTaskIds.h"
@@ -22,9 +22,9 @@
 #include "src/players/Player.h"
 #include "src/script/QuestEvents.h"
 #include "src/services/AchievementReports.h"
-#include "src/services/AnalyticsEvents.h"
 #include "src/units/Unit.h"
 #include "src/units/UnitCamouflage.h"
+#include "src/util/AnalyticsEvents.h"
 #include "src/util/PauseCounters.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "gannet/base/GNRetained.h"
-#include "src/menus/MenuButtonToggleSprite.h"
+#include "src/hud/MenuButtonToggleSprite.h"
 #include "src/object/Component.h"
 #include "src/object/ComponentTypeIds.h"
 

@@ -1,7 +1,7 @@
 #include "src/units/UnitAbilityComponent.h"
 
+#include "src/hud/MenuButtonToggleSprite.h"
 #include "src/map/HexMap.h"
-#include "src/menus/MenuButtonToggleSprite.h"
 #include "src/units/Unit.h"
 
 namespace kestrelmoor {

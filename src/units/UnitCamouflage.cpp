@@ -26,9 +26,9 @@
 #include "src/players/Player.h"
 #include "src/script/QuestEvents.h"
 #include "src/services/AchievementReports.h"
-#include "src/services/AnalyticsEvents.h"
 #include "src/units/Unit.h"
 #include "src/units/UnitSaveData.h"
+#include "src/util/AnalyticsEvents.h"
 
 #include <algorithm>
 #include <vector>

@@ -23,10 +23,10 @@
 #include "src/object/UnitMessage.h"
 #include "src/players/ActionRecorder.h"
 #include "src/players/Player.h"
-#include "src/scenes/GameQueries.h"
 #include "src/script/QuestEvents.h"
 #include "src/services/AchievementReports.h"
-#include "src/services/AnalyticsEvents.h"
+#include "src/units/GameQueries.h"
+#include "src/util/AnalyticsEvents.h"
 
 #include <algorithm>
 #include <cfloat>

@@ -16,7 +16,7 @@
 #include "src/object/UnitMessage.h"
 #include "src/players/Player.h"
 #include "src/profile/PlayerProfile.h"
-#include "src/scenes/GameQueries.h"
+#include "src/units/GameQueries.h"
 #include "src/units/Unit.h"
 
 #include <algorithm>

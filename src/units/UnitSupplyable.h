@@ -4,8 +4,8 @@
 #include "gannet/label_nodes/GNLabelAtlas.h"
 #include "gannet/sprite_nodes/GNSprite.h"
 #include "service/audio/AudioPlayer.h"
+#include "src/hud/MenuButtonToggleSprite.h"
 #include "src/map/HexMap.h"
-#include "src/menus/MenuButtonToggleSprite.h"
 #include "src/units/UnitAbilityComponent.h"
 
 #include <array>

@@ -24,7 +24,7 @@
 #include "src/hud/InteractionButton.h"
 #include "src/hud/InteractionButtonHandler.h"
 #include "src/rules/HexGrid.h"
-#include "src/scenes/GameQueries.h"
+#include "src/units/GameQueries.h"
 #include "src/scenes/GameScene.h"
 #include "src/script/QuestEvents.h"
 #include "src/units/TransportComponent.h"

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "gannet/sprite_nodes/GNSprite.h"
+#include "src/hud/MenuButtonToggleSprite.h"
 #include "src/hud/SpriteFrameToggleComponent.h"
-#include "src/menus/MenuButtonToggleSprite.h"
 #include "src/units/UnitTransport.h"
 
 #include <cstdint>

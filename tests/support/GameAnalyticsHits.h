@@ -5,7 +5,7 @@
 // service is restarted on its local backend after the profile is there.
 
 #include "src/profile/PlayerProfile.h"
-#include "src/services/AnalyticsEvents.h"
+#include "src/util/AnalyticsEvents.h"
 #include "support/AchievementReportLog.h"
 #include "support/AnalyticsHits.h"
 

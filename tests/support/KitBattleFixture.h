@@ -7,9 +7,9 @@
 #include "gannet/sprite_nodes/GNSpriteFrameCache.h"
 #include "gannet/support/GNFileUtils.h"
 #include "service/util/Random.h"
-#include "src/app/SpriteSheets.h"
 #include "src/combat/UnitAttackable.h"
 #include "src/level/LevelData.h"
+#include "src/menus/SpriteSheets.h"
 #include "src/sprite/CosmeticRandom.h"
 #include "support/BattleFixture.h"
 

@@ -6,8 +6,8 @@
 #include "gannet/platform/GNFileFolders.h"
 #include "gannet/sprite_nodes/GNSpriteFrameCache.h"
 #include "gannet/support/GNFileUtils.h"
-#include "src/app/SpriteSheets.h"
 #include "src/level/LevelData.h"
+#include "src/menus/SpriteSheets.h"
 #include "support/BattleFixture.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 
 #include "service/billing/BillingManager.h"
 #include "service/core/Framework.h"
-#include "src/app/SharedData.h"
+#include "src/menus/SharedData.h"
 #include "src/object/Context.h"
 #include "src/object/GameEventDispatcher.h"
 #include "src/object/IGameEventReceiver.h"

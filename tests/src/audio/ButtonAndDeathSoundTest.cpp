@@ -1,8 +1,8 @@
-#include "src/audio/DeathSound.h"
+#include "src/units/DeathSound.h"
 
 #include "gannet/base/GNString.h"
-#include "src/audio/SoundComponent.h"
 #include "src/audio/SoundSystemFixture.h"
+#include "src/hud/SoundComponent.h"
 #include "src/object/Context.h"
 #include "src/object/MessageAndTaskIds.h"
 #include "src/object/TaskData.h"

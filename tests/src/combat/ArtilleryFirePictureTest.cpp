@@ -7,7 +7,7 @@
 #include "gannet/sprite_nodes/GNSpriteFrameCache.h"
 #include "gannet/support/GNFileUtils.h"
 #include "service/util/Random.h"
-#include "src/app/SpriteSheets.h"
+#include "src/menus/SpriteSheets.h"
 #include "src/combat/AbstractAttack.h"
 #include "src/hud/GlobalHud.h"
 #include "src/map/HexMap.h"

@@ -1,7 +1,7 @@
 #include "src/combat/BomberAttack.h"
 
-#include "src/hud/SingleSpriteComponent.h"
 #include "src/object/Float.h"
+#include "src/sprite/SingleSpriteComponent.h"
 #include "src/units/UnitFactory.h"
 #include "support/CombatFixture.h"
 #include "support/DrawnOnBlack.h"

@@ -2,7 +2,7 @@
 
 #include "gannet/base/GNArray.h"
 #include "src/object/TaskData.h"
-#include "src/scenes/GameQueries.h"
+#include "src/units/GameQueries.h"
 #include "src/map/HexTile.h"
 #include "support/MapStateFixture.h"
 #include "support/RulesFixture.h"

@@ -1,6 +1,6 @@
 #include "src/combat/AbstractAttack.h"
 
-#include "src/menus/MenuButtonToggleSprite.h"
+#include "src/hud/MenuButtonToggleSprite.h"
 #include "src/object/ObjectTaskData.h"
 #include "support/CombatFixture.h"
 #include "support/UnitEventLog.h"

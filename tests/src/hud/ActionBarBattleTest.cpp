@@ -4,7 +4,7 @@
 
 #include "src/hud/GlobalHud.h"
 #include "src/hud/InteractionButtonHandler.h"
-#include "src/menus/MenuButtonToggleSprite.h"
+#include "src/hud/MenuButtonToggleSprite.h"
 #include "src/object/Context.h"
 #include "src/object/GameEventDispatcher.h"
 #include "src/object/UnitMessage.h"

@@ -1,7 +1,7 @@
 #include "src/hud/CarrierWheel.h"
 
 #include "src/hud/HUDComponent.h"
-#include "src/menus/MenuButtonToggleSprite.h"
+#include "src/hud/MenuButtonToggleSprite.h"
 #include "src/object/Context.h"
 #include "src/object/NodeContainer.h"
 #include "support/CarrierFixture.h"

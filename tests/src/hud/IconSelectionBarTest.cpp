@@ -6,8 +6,8 @@
 #include "gannet/sprite_nodes/GNSpriteFrameCache.h"
 #include "gannet/textures/GNTexture2D.h"
 #include "src/hud/IconScrollLayer.h"
+#include "src/hud/MenuButtonToggleSprite.h"
 #include "src/menus/MenuButtonSprite.h"
-#include "src/menus/MenuButtonToggleSprite.h"
 #include "support/MapFixture.h"
 
 #include <gtest/gtest.h>

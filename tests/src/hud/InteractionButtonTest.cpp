@@ -1,7 +1,7 @@
 #include "src/hud/InteractionButton.h"
 
 #include "src/hud/InteractionButtonHandler.h"
-#include "src/menus/MenuButtonToggleSprite.h"
+#include "src/hud/MenuButtonToggleSprite.h"
 #include "src/profile/PlayerProfile.h"
 #include "src/services/ServiceIdentifiers.h"
 #include "src/units/UnitCamouflage.h"

@@ -20,7 +20,7 @@
 #include "src/object/UnitSorageTaskData.h"
 #include "src/units/UnitSaveData.h"
 #include "src/units/Unit.h"
-#include "src/scenes/GameQueries.h"
+#include "src/units/GameQueries.h"
 #include "src/object/UnitInteractionTaskData.h"
 #include "support/LogCapture.h"
 #include "support/ComponentTaskLog.h"

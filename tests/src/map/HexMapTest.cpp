@@ -7,7 +7,7 @@
 #include "gannet/sprite_nodes/GNSprite.h"
 #include "gannet/sprite_nodes/GNSpriteFrameCache.h"
 #include "service/graphics/PolygonBatchNode.h"
-#include "src/BackgroundMap/MapBorder.h"
+#include "src/map/MapBorder.h"
 #include "src/map/HexTile.h"
 #include "src/map/MapControlComponent.h"
 #include "src/map/PlayerTouchInputComponent.h"

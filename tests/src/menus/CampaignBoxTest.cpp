@@ -5,12 +5,12 @@
 
 #include "gannet/base/GNDirector.h"
 #include "service/input/InputManager.h"
-#include "src/app/SharedData.h"
 #include "src/hud/NotificationManager.h"
 #include "src/menus/LevelButton.h"
 #include "src/menus/LevelPopup.h"
 #include "src/menus/PlayMoreButton.h"
 #include "src/menus/Popup.h"
+#include "src/menus/SharedData.h"
 #include "src/profile/PlayerProfile.h"
 #include "support/LevelSelectionKit.h"
 #include "support/LevelSelectionLevels.h"

@@ -15,7 +15,7 @@
 #include "service/interstitial/InterstitialManager.h"
 #include "service/platform/InterstitialBackendAdColony.h"
 #include "service/virtualcurrency/VirtualCurrencyManager.h"
-#include "src/app/ResourceManager.h"
+#include "src/util/ResourceManager.h"
 #include "src/hud/NotificationManager.h"
 #include "src/menus/MenuButtonSpriteWithLabelAndIcon.h"
 #include "src/menus/Popup.h"

@@ -2,7 +2,7 @@
 
 #include "gannet/base/GNArray.h"
 #include "gannet/base/GNDirector.h"
-#include "src/app/SharedData.h"
+#include "src/menus/SharedData.h"
 #include "src/hud/MissionLog.h"
 #include "src/level/LevelData.h"
 #include "src/menus/LoadingSceneMenu.h"
@@ -12,7 +12,7 @@
 #include "src/profile/PlayerProfile.h"
 #include "src/script/MissionManager.h"
 #include "src/script/MissionSaveRecord.h"
-#include "src/services/AnalyticsEvents.h"
+#include "src/util/AnalyticsEvents.h"
 #include "support/AnalyticsHits.h"
 #include "support/BattleFixture.h"
 #include "support/EndSceneKit.h"

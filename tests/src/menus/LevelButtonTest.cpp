@@ -8,7 +8,7 @@
 #include "gannet/support/GNImage.h"
 #include "gannet/textures/GNTextureCache.h"
 #include "service/input/InputManager.h"
-#include "src/app/Resolution.h"
+#include "src/util/Resolution.h"
 #include "src/profile/PlayerProfile.h"
 #include "support/FreshProfile.h"
 #include "support/LogCapture.h"

@@ -7,7 +7,7 @@
 #include "gannet/input/GNTouchDispatcher.h"
 #include "service/social/SocialGamingManager.h"
 #include "support/SocialGamingRecorder.h"
-#include "src/app/SharedData.h"
+#include "src/menus/SharedData.h"
 #include "src/hud/NotificationManager.h"
 #include "src/menus/CampaignBox.h"
 #include "src/menus/FactionButton.h"

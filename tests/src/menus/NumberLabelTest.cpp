@@ -3,10 +3,10 @@
 #include "gannet/support/GNImage.h"
 #include "gannet/textures/GNTextureCache.h"
 #include "service/l10n/Language.h"
-#include "src/app/Resolution.h"
 #include "src/menus/MenuStatusBarTop.h"
 #include "src/menus/RankSprite.h"
 #include "src/profile/PlayerProfile.h"
+#include "src/util/Resolution.h"
 #include "support/MapFixture.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include "gannet/base/GNDirector.h"
 #include "gannet/label_nodes/GNLabelTTF.h"
 #include "gannet/layers_scenes/GNTransitionFade.h"
-#include "src/app/SharedData.h"
+#include "src/menus/SharedData.h"
 #include "src/hud/NotificationManager.h"
 #include "src/hud/SpriteFrameComponent.h"
 #include "src/menus/LevelSelectionSceneLocalMP.h"

@@ -9,8 +9,8 @@
 #include "src/object/UnitMessage.h"
 #include "src/object/UnitsMessage.h"
 #include "src/players/Player.h"
-#include "src/scenes/GameQueries.h"
 #include "src/scenes/GameScene.h"
+#include "src/units/GameQueries.h"
 #include "src/units/Unit.h"
 #include "support/BattleFixture.h"
 

@@ -1,4 +1,4 @@
-#include "src/players/TurnHandler.h"
+#include "src/scenes/TurnHandler.h"
 
 #include "service/multiplayer/TurnbasedMatch.h"
 #include "src/map/Path.h"
@@ -7,8 +7,8 @@
 #include "src/object/TaskData.h"
 #include "src/players/ActionRecorder.h"
 #include "src/players/Player.h"
-#include "src/scenes/GameQueries.h"
 #include "src/scenes/GameScene.h"
+#include "src/units/GameQueries.h"
 #include "src/units/Unit.h"
 #include "src/util/SaveFiles.h"
 #include "support/BattleFixture.h"

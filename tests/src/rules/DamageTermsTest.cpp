@@ -1,6 +1,6 @@
 #include "src/rules/DamageTerms.h"
 
-#include "src/scenes/GameQueries.h"
+#include "src/units/GameQueries.h"
 
 #include <gtest/gtest.h>
 

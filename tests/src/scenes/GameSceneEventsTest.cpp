@@ -4,7 +4,7 @@
 #include "gannet/base/GNScheduler.h"
 #include "gannet/sprite_nodes/GNSprite.h"
 #include "gannet/shaders/GNGLProgram.h"
-#include "src/app/ResourceManager.h"
+#include "src/util/ResourceManager.h"
 #include "src/hud/ControllerManager.h"
 #include "src/hud/GlobalHud.h"
 #include "src/hud/NotificationManager.h"

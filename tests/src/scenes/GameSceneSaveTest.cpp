@@ -11,7 +11,7 @@
 #include "src/players/AiPlayer.h"
 #include "src/players/Order.h"
 #include "src/players/SquadLeaderComponent.h"
-#include "src/scenes/GameQueries.h"
+#include "src/units/GameQueries.h"
 #include "src/script/MissionManager.h"
 #include "src/script/ScriptManager.h"
 #include "src/script/TriggerManager.h"

@@ -12,7 +12,7 @@
 #include "src/profile/PlayerProfile.h"
 #include "src/players/Order.h"
 #include "src/players/SquadLeaderComponent.h"
-#include "src/scenes/GameQueries.h"
+#include "src/units/GameQueries.h"
 #include "src/script/ScriptManager.h"
 #include "src/script/TriggerManager.h"
 #include "src/sprite/CarrierLoadingSprite.h"

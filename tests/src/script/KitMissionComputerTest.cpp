@@ -7,7 +7,7 @@
 #include "gannet/base/GNArray.h"
 #include "src/object/Context.h"
 #include "src/players/Player.h"
-#include "src/players/TurnHandler.h"
+#include "src/scenes/TurnHandler.h"
 #include "support/LogCapture.h"
 #include "support/SampleBattle.h"
 #include "support/SoakTurns.h"

@@ -1,7 +1,7 @@
 #include "src/script/ScriptApiBattle.h"
 
 #include "src/object/MessageAndTaskIds.h"
-#include "src/players/TurnHandler.h"
+#include "src/scenes/TurnHandler.h"
 #include "src/script/MissionManager.h"
 #include "src/script/ScriptManager.h"
 #include "src/script/ScriptMission.h"

@@ -10,7 +10,7 @@
 #include "src/object/GameEventDispatcher.h"
 #include "src/object/PlayerMessage.h"
 #include "src/players/Player.h"
-#include "src/players/TurnHandler.h"
+#include "src/scenes/TurnHandler.h"
 #include "src/profile/PlayerProfile.h"
 #include "src/script/ScriptSleep.h"
 #include "src/script/TriggerManager.h"

@@ -17,7 +17,7 @@
 #include "src/players/Order.h"
 #include "src/players/OrderMessageData.h"
 #include "src/players/Player.h"
-#include "src/players/TurnHandler.h"
+#include "src/scenes/TurnHandler.h"
 #include "src/script/TriggerManager.h"
 #include "src/units/TransportComponent.h"
 #include "src/units/Unit.h"

@@ -1,9 +1,9 @@
 // The gift popups: the like reward's popup (the page opened on every press, the gold once, the popup closed
 // with or without an owner) and the device maker's gift (which devices qualify, the model list, the grant
 // paid once, the popup's button).
-#include "src/services/FacebookLikeNode.h"
+#include "src/menus/FacebookLikeNode.h"
+#include "src/menus/SpecialRewardsNode.h"
 #include "src/services/SpecialRewards.h"
-#include "src/services/SpecialRewardsNode.h"
 
 #include "gannet/label_nodes/GNLabelTTF.h"
 #include "service/l10n/Language.h"

@@ -4,11 +4,11 @@
 
 #include "service/graphics/GNSpineSkeletonNode.h"
 #include "service/skeleton/SkeletonFixture.h"
-#include "src/app/ResourceManager.h"
 #include "src/level/UnitTemplate.h"
 #include "src/sprite/SpineSocketComponent.h"
 #include "src/units/TransportComponent.h"
 #include "src/units/Unit.h"
+#include "src/util/ResourceManager.h"
 #include "support/ResourceFolders.h"
 #include "support/UnitViewFixture.h"
 

@@ -3,9 +3,9 @@
 #include "src/sprite/GenericAnimation.h"
 
 #include "gannet/sprite_nodes/GNSprite.h"
-#include "src/hud/SingleSpriteComponent.h"
 #include "src/object/MessageAndTaskIds.h"
 #include "src/object/TaskData.h"
+#include "src/sprite/SingleSpriteComponent.h"
 #include "support/LogCapture.h"
 #include "support/UnitViewFixture.h"
 

@@ -7,7 +7,7 @@
 #include "gannet/textures/GNTexture2D.h"
 #include "gannet/textures/GNTextureCache.h"
 #include "gannet/textures/TextureCacheFixture.h"
-#include "src/app/ResourceManager.h"
+#include "src/util/ResourceManager.h"
 #include "support/DrawnOnBlack.h"
 #include "support/LogCapture.h"
 

@@ -9,7 +9,7 @@
 #include "service/graphics/GNSpineSkeletonNode.h"
 #include "service/skeleton/Skeleton.h"
 #include "service/skeleton/SkeletonFixture.h"
-#include "src/app/ResourceManager.h"
+#include "src/util/ResourceManager.h"
 #include "support/LogCapture.h"
 #include "support/UnitDoubles.h"
 

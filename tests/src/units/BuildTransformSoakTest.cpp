@@ -3,9 +3,9 @@
 // made takes its price, a build takes its supply load, an additional unit is allowed once a turn, ids stay
 // unique and every squad keeps one leader.
 #include "src/hud/InteractionButtonHandler.h"
+#include "src/hud/MenuButtonToggleSprite.h"
 #include "src/map/HexMap.h"
 #include "src/map/HexTile.h"
-#include "src/menus/MenuButtonToggleSprite.h"
 #include "src/object/Context.h"
 #include "src/object/MessageAndTaskIds.h"
 #include "src/object/TaskData4.h"

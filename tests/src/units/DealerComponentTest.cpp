@@ -6,7 +6,7 @@
 #include "src/hud/InteractionButtonHandler.h"
 #include "src/map/HexMap.h"
 #include "src/map/HexTile.h"
-#include "src/menus/MenuButtonToggleSprite.h"
+#include "src/hud/MenuButtonToggleSprite.h"
 #include "src/object/Context.h"
 #include "src/object/MessageAndTaskIds.h"
 #include "src/object/TaskData.h"

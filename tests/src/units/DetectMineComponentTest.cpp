@@ -2,8 +2,8 @@
 
 #include "src/BackgroundMap/HexTileMesh.h"
 #include "src/hud/InteractionButtonHandler.h"
+#include "src/hud/MenuButtonToggleSprite.h"
 #include "src/map/HexTile.h"
-#include "src/menus/MenuButtonToggleSprite.h"
 #include "src/units/UnitMine.h"
 #include "src/util/PauseCounters.h"
 #include "support/CombatFixture.h"

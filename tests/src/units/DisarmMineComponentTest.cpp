@@ -2,7 +2,7 @@
 #include "src/services/ServiceIdentifiers.h"
 
 #include "src/hud/InteractionButtonHandler.h"
-#include "src/menus/MenuButtonToggleSprite.h"
+#include "src/hud/MenuButtonToggleSprite.h"
 #include "src/map/HexTile.h"
 #include "src/rules/HexGrid.h"
 #include "src/units/UnitFactory.h"
@@ -12,7 +12,7 @@
 #include "support/QuestEventNames.h"
 #include "support/UnitEventLog.h"
 
-#include "src/services/AnalyticsEvents.h"
+#include "src/util/AnalyticsEvents.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "src/units/MinelayerComponent.h"
 
 #include "src/hud/InteractionButtonHandler.h"
+#include "src/hud/MenuButtonToggleSprite.h"
 #include "src/level/UnitTemplate.h"
 #include "src/map/HexTile.h"
-#include "src/menus/MenuButtonToggleSprite.h"
 #include "src/object/GameEventDispatcher.h"
 #include "src/rules/HexGrid.h"
 #include "src/units/UnitFactory.h"
@@ -13,7 +13,7 @@
 #include "support/QuestEventNames.h"
 #include "support/UnitEventLog.h"
 
-#include "src/services/AnalyticsEvents.h"
+#include "src/util/AnalyticsEvents.h"
 
 #include <gtest/gtest.h>
 

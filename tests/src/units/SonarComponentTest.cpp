@@ -3,7 +3,7 @@
 #include "src/BackgroundMap/HexTileMesh.h"
 #include "src/hud/InteractionButtonHandler.h"
 #include "src/map/HexTile.h"
-#include "src/menus/MenuButtonToggleSprite.h"
+#include "src/hud/MenuButtonToggleSprite.h"
 #include "src/object/PlayerMessage.h"
 #include "src/units/ShipComponent.h"
 #include "src/units/UnitCamouflage.h"

@@ -1,9 +1,9 @@
 #include "src/units/SubmarineComponent.h"
 
 #include "gannet/sprite_nodes/GNSprite.h"
-#include "src/hud/SingleSpriteComponent.h"
 #include "src/object/GameEventDispatcher.h"
 #include "src/object/UnitMessage.h"
+#include "src/sprite/SingleSpriteComponent.h"
 #include "src/units/UnitCamouflage.h"
 #include "support/RulesFixture.h"
 

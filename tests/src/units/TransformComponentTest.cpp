@@ -7,7 +7,7 @@
 #include "src/hud/InteractionButtonHandler.h"
 #include "src/hud/SpriteFrameToggleComponent.h"
 #include "src/map/HexTile.h"
-#include "src/menus/MenuButtonToggleSprite.h"
+#include "src/hud/MenuButtonToggleSprite.h"
 #include "src/object/Context.h"
 #include "src/object/TaskData4.h"
 #include "src/units/TransportComponent.h"

@@ -5,7 +5,7 @@
 #include "src/object/TaskData.h"
 #include "src/object/GameEventDispatcher.h"
 #include "src/object/PlayerMessage.h"
-#include "src/services/AnalyticsEvents.h"
+#include "src/util/AnalyticsEvents.h"
 #include "src/units/UnitMovement.h"
 #include "src/units/UnitSaveData.h"
 #include "support/GameAnalyticsHits.h"

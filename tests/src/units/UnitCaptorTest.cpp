@@ -11,7 +11,7 @@
 #include "src/object/UnitInteractionMessage.h"
 #include "src/object/UnitInteractionTaskData.h"
 #include "src/audio/SoundSystem.h"
-#include "src/hud/SingleSpriteComponent.h"
+#include "src/sprite/SingleSpriteComponent.h"
 #include "src/players/Player.h"
 #include "src/units/UnitMovement.h"
 #include "support/BattleFixture.h"

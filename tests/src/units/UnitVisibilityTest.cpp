@@ -3,10 +3,10 @@
 // the unit factory makes; pixels are read back from the headless context.
 #include "src/units/Unit.h"
 
-#include "src/hud/SingleSpriteComponent.h"
 #include "src/object/BaseVisualComponent.h"
 #include "src/object/MessageAndTaskIds.h"
 #include "src/sprite/HighlightShaderSprite.h"
+#include "src/sprite/SingleSpriteComponent.h"
 #include "support/ComponentTaskLog.h"
 #include "support/UnitViewFixture.h"
 
