@@ -1,8 +1,10 @@
 #include "gannet/draw_nodes/GNDrawingPrimitives.h"
 
+#include "gannet/platform/GNPlatformWindow.h"
 #include "gannet/actions/GNPointArray.h"
 #include "gannet/base/GNAssert.h"
 #include "gannet/base/GNDirector.h"
+#include "gannet/platform/GNPlatformWindow.h"
 #include "gannet/shaders/GNGLProgram.h"
 #include "gannet/shaders/GNGLStateCache.h"
 #include "gannet/shaders/GNShaderCache.h"
@@ -29,7 +31,8 @@ GLfloat pointSize = 1.0f;
 
 // Named so the GL error check reports where the locations were read.
 void lazy_init() {
-    if (initialised) {
+    // Without a context there is nothing to draw into and no locations to read yet.
+    if (initialised || !GNPlatformWindow::hasCurrentContext()) {
         return;
     }
     shader = GNShaderCache::sharedShaderCache()->programForKey(kGNShader_Position_uColor);

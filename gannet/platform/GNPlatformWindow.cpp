@@ -71,6 +71,10 @@ void GNPlatformWindow::checkGLError(const char* function, int line) {
 }
 
 void GNPlatformWindow::swapBuffers() {
+    // A frame stepped with no context current (a test of rules) drew nothing to show.
+    if (!hasCurrentContext()) {
+        return;
+    }
     if (mCapturesFrames) {
         mCapturedFrame = readPixels();
     }

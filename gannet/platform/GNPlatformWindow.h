@@ -65,6 +65,10 @@ public:
 
     // The last window made that still exists; null when there is none.
     static GNPlatformWindow* sharedEGLView();
+    // Whether this thread has a GL context current. GL objects made without one are built on first use.
+    static bool hasCurrentContext();
+    // Leaves this thread without a current GL context (until a window's makeCurrent).
+    static void releaseCurrentContext();
 
     // Where typed text and keyboard events go; null (the default) drops them.
     static void setTextInputHandler(GNTextInputHandler* handler);

@@ -3,6 +3,7 @@
 #include "gannet/base/GNAssert.h"
 #include "gannet/base/GNDirector.h"
 #include "gannet/base/GNString.h"
+#include "gannet/platform/GNPlatformWindow.h"
 #include "gannet/shaders/GNGLStateCache.h"
 #include "gannet/support/GNFileUtils.h"
 #include "gannet/support/GNGLErrorCheck.h"
@@ -85,6 +86,16 @@ GNGLProgram::~GNGLProgram() {
 }
 
 bool GNGLProgram::initWithVertexShaderByteArray(const GLchar* vertexSource, const GLchar* fragmentSource) {
+    if (!GNPlatformWindow::hasCurrentContext()) {
+        mDeferred = std::make_unique<DeferredBuild>();
+        if (vertexSource) {
+            mDeferred->vertexSource = std::make_unique<std::string>(vertexSource);
+        }
+        if (fragmentSource) {
+            mDeferred->fragmentSource = std::make_unique<std::string>(fragmentSource);
+        }
+        return true;
+    }
     mProgram = glCreateProgram();
     GN_CHECK_GL_ERROR();
 
@@ -154,10 +165,41 @@ bool GNGLProgram::compileShader(GLuint* shader, GLenum type, const GLchar* sourc
 }
 
 void GNGLProgram::addAttribute(const char* attributeName, GLuint index) {
+    if (mDeferred) {
+        mDeferred->attributes.emplace_back(attributeName, index);
+        return;
+    }
     glBindAttribLocation(mProgram, index, attributeName);
 }
 
+void GNGLProgram::buildDeferred() {
+    if (!mDeferred || !GNPlatformWindow::hasCurrentContext()) {
+        return;
+    }
+    const std::unique_ptr<DeferredBuild> build = std::move(mDeferred);
+    const std::string* vertex = build->vertexSource.get();
+    const std::string* fragment = build->fragmentSource.get();
+    if (!initWithVertexShaderByteArray(vertex ? vertex->c_str() : nullptr, fragment ? fragment->c_str() : nullptr)) {
+        return;
+    }
+    for (const auto& attribute : build->attributes) {
+        addAttribute(attribute.first.c_str(), attribute.second);
+    }
+    if (build->link && link() && build->updateUniforms) {
+        updateUniforms();
+    }
+}
+
+GLuint GNGLProgram::getProgram() {
+    buildDeferred();
+    return mProgram;
+}
+
 bool GNGLProgram::link() {
+    if (mDeferred) {
+        mDeferred->link = true;
+        return true;
+    }
     bool valid = gnCheck(mProgram != 0, "Cannot link invalid program");
     // Without a program there is nothing to link; only the shaders need letting go.
     if (valid) {
@@ -188,6 +230,10 @@ bool GNGLProgram::link() {
 }
 
 void GNGLProgram::updateUniforms() {
+    if (mDeferred) {
+        mDeferred->updateUniforms = true;
+        return;
+    }
     for (int i = 0; i < kUniformCount; ++i) {
         mUniforms[i] = glGetUniformLocation(mProgram, kBuiltinUniformNames[i]);
     }
@@ -198,6 +244,7 @@ void GNGLProgram::updateUniforms() {
 }
 
 void GNGLProgram::use() {
+    buildDeferred();
     gnGLUseProgram(mProgram);
 }
 
@@ -233,8 +280,12 @@ void GNGLProgram::setUniformsForBuiltins() {
     }
 }
 
-GLint GNGLProgram::getUniformLocationForName(const char* name) const {
+GLint GNGLProgram::getUniformLocationForName(const char* name) {
     if (!gnCheck(name != nullptr, "Invalid uniform name")) {
+        return -1;
+    }
+    buildDeferred();
+    if (mDeferred) {
         return -1;
     }
     if (!gnCheck(mProgram != 0,

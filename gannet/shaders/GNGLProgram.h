@@ -5,6 +5,9 @@
 #include <GLES2/gl2.h>
 
 #include <cstddef>
+#include <memory>
+#include <string>
+#include <utility>
 #include <unordered_map>
 #include <vector>
 
@@ -42,13 +45,14 @@ public:
     void use();
     // Uploads the matrices (and time and random values when the program declares them); must be current.
     void setUniformsForBuiltins();
-    // -1 when the program has no such uniform.
-    GLint getUniformLocationForName(const char* name) const;
+    // -1 when the program has no such uniform (or waits for a context).
+    GLint getUniformLocationForName(const char* name);
     // Forgets the GL objects without deleting them, for rebuilding in place after the context was lost.
     void reset();
 
-    GLuint getProgram() const { return mProgram; }
-    GLuint getProgramId() const { return mProgram; }
+    // A program made without a current GL context is compiled and linked here, or at use, once one is.
+    GLuint getProgram();
+    GLuint getProgramId() { return getProgram(); }
 
     // Info logs; null when empty. The text lives until the autorelease pool drains.
     const char* vertexShaderLog() const;
@@ -92,6 +96,17 @@ private:
     // True when the bytes differ from those last uploaded to the location (and remembers them).
     bool updateUniformLocation(GLint location, const void* bytes, size_t length);
 
+    // The build steps taken while no context was current, replayed by the first use that has one.
+    struct DeferredBuild {
+        std::unique_ptr<std::string> vertexSource;
+        std::unique_ptr<std::string> fragmentSource;
+        std::vector<std::pair<std::string, GLuint>> attributes;
+        bool link = false;
+        bool updateUniforms = false;
+    };
+    void buildDeferred();
+
+    std::unique_ptr<DeferredBuild> mDeferred;
     GLuint mProgram = 0;
     GLuint mVertexShader = 0;
     GLuint mFragmentShader = 0;

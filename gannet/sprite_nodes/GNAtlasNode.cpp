@@ -72,7 +72,7 @@ bool GNAtlasNode::initWithTexture(GNTexture2D* texture, uint32_t tileWidth, uint
 
     setShaderProgram(GNShaderCache::sharedShaderCache()->programForKey(kGNShader_PositionTexture_uColor));
     if (getShaderProgram()) {
-        mUniformColor = glGetUniformLocation(getShaderProgram()->getProgram(), "u_color");
+        mUniformColor = getShaderProgram()->getUniformLocationForName("u_color");
     }
     return true;
 }
@@ -122,6 +122,10 @@ void GNAtlasNode::draw() {
     const gnColor3B& color = getDisplayedColor();
     const GLfloat colors[4] = {color.r / 255.0f, color.g / 255.0f, color.b / 255.0f,
                                getDisplayedOpacity() / 255.0f};
+    // A node made before any context finds its colour here.
+    if (mUniformColor < 0) {
+        mUniformColor = getShaderProgram()->getUniformLocationForName("u_color");
+    }
     getShaderProgram()->setUniformLocationWith4fv(mUniformColor, colors, 1);
 
     if (mTextureAtlas) {

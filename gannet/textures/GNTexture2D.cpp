@@ -3,6 +3,7 @@
 #include "gannet/base/GNAssert.h"
 #include "gannet/base/GNDirector.h"
 #include "gannet/base/GNString.h"
+#include "gannet/platform/GNPlatformWindow.h"
 #include "gannet/shaders/GNGLProgram.h"
 #include "gannet/shaders/GNGLStateCache.h"
 #include "gannet/shaders/GNShaderCache.h"
@@ -74,6 +75,12 @@ GLint unpackAlignmentForRow(uint64_t bytesPerRow) {
         return 1;
     }
     return 2;
+}
+
+// RGB888 rows hold 3 bytes a pixel although the format counts 32 bits.
+uint64_t rowBytes(GNTexture2DPixelFormat format, unsigned int pixelsWide) {
+    const unsigned int bitsPerPixel = format == kGNTexture2DPixelFormat_RGB888 ? 24 : kPixelFormats[format].bitsPerPixel;
+    return static_cast<uint64_t>(pixelsWide) * bitsPerPixel / 8;
 }
 
 bool isPowerOfTwo(unsigned int value) {
@@ -187,6 +194,14 @@ unsigned int GNTexture2D::getPixelsHigh() const {
 }
 
 uint32_t GNTexture2D::getName() const {
+    if (mUploadPending && GNPlatformWindow::hasCurrentContext()) {
+        mUploadPending = false;
+        upload(mPendingPixels.empty() ? nullptr : mPendingPixels.data(), mPendingParams);
+        if (mPendingMipmap) {
+            glGenerateMipmap(GL_TEXTURE_2D);
+        }
+        std::vector<unsigned char>().swap(mPendingPixels);
+    }
     return mName;
 }
 
@@ -240,31 +255,24 @@ bool GNTexture2D::initWithData(const void* data, GNTexture2DPixelFormat pixelFor
     if (!gnCheck(isUploadableFormat(pixelFormat), "NSInternalInconsistencyException")) {
         return false;
     }
-    const PixelFormatRow& row = kPixelFormats[pixelFormat];
-    // RGB888 rows hold 3 bytes a pixel although the format counts 32 bits.
-    const unsigned int bitsPerPixel =
-        pixelFormat == kGNTexture2DPixelFormat_RGB888 ? 24 : bitsPerPixelForFormat(pixelFormat);
-    const uint64_t bytesPerRow = static_cast<uint64_t>(pixelsWide) * bitsPerPixel / 8;
-    glPixelStorei(GL_UNPACK_ALIGNMENT, unpackAlignmentForRow(bytesPerRow));
-
-    // A reload gives the texture a new name; the old one would otherwise never be freed.
-    if (mName != 0) {
-        gnGLDeleteTexture(mName);
-        mName = 0;
-    }
-    glGenTextures(1, &mName);
-    gnGLBindTexture2D(mName);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(row.format), static_cast<GLsizei>(pixelsWide),
-                 static_cast<GLsizei>(pixelsHigh), 0, row.format, row.type, data);
-
     mContentSize = contentSize;
     mPixelFormat = pixelFormat;
     mPixelsWide = pixelsWide;
     mPixelsHigh = pixelsHigh;
+    const gnTexParams linear = {GL_LINEAR, GL_LINEAR, GL_CLAMP_TO_EDGE, GL_CLAMP_TO_EDGE};
+    mPendingMipmap = false;
+    std::vector<unsigned char>().swap(mPendingPixels);
+    // Rules and layouts read sizes only: without a context the pixels wait for the first draw.
+    mUploadPending = !GNPlatformWindow::hasCurrentContext();
+    if (mUploadPending) {
+        if (data) {
+            const auto* bytes = static_cast<const unsigned char*>(data);
+            mPendingPixels.assign(bytes, bytes + rowBytes(pixelFormat, pixelsWide) * pixelsHigh);
+        }
+        mPendingParams = linear;
+    } else {
+        upload(data, linear);
+    }
     mMaxS = contentSize.width / static_cast<float>(pixelsWide);
     mMaxT = contentSize.height / static_cast<float>(pixelsHigh);
     mHasPremultipliedAlpha = false;
@@ -281,9 +289,16 @@ bool GNTexture2D::initWithImage(GNImage* image) {
     }
     const unsigned int width = image->getWidth();
     const unsigned int height = image->getHeight();
-    const int maxTextureSize = GNConfiguration::sharedConfiguration()->getMaxTextureSize();
+    GNConfiguration* configuration = GNConfiguration::sharedConfiguration();
+    const bool hasContext = GNPlatformWindow::hasCurrentContext();
+    // A context that came after the view was set has not told its limits yet.
+    if (hasContext && configuration->getMaxTextureSize() <= 0) {
+        configuration->gatherGPUInfo();
+    }
+    const int maxTextureSize = configuration->getMaxTextureSize();
     const unsigned int limit = maxTextureSize > 0 ? static_cast<unsigned int>(maxTextureSize) : 0;
-    if (width > limit || height > limit) {
+    // Without a context the GPU's limit is unknown; the texture waits for one anyway.
+    if (hasContext && (width > limit || height > limit)) {
         gnLogError("gannet: WARNING: Image (%u x %u) is bigger than the supported %d x %d", width, height,
                    maxTextureSize, maxTextureSize);
         return false;
@@ -484,7 +499,7 @@ void GNTexture2D::drawInRect(const GNRect& rect) {
     gnGLEnableVertexAttribs(kGNVertexAttribFlag_Position | kGNVertexAttribFlag_TexCoords);
     mShaderProgram->use();
     mShaderProgram->setUniformsForBuiltins();
-    gnGLBindTexture2D(mName);
+    gnGLBindTexture2D(getName());
     glVertexAttribPointer(kGNVertexAttrib_Position, 2, GL_FLOAT, GL_FALSE, 0, vertices);
     glVertexAttribPointer(kGNVertexAttrib_TexCoords, 2, GL_FLOAT, GL_FALSE, 0, coordinates);
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
@@ -493,9 +508,13 @@ void GNTexture2D::drawInRect(const GNRect& rect) {
 void GNTexture2D::generateMipmap() {
     GNAssert(isPowerOfTwo(mPixelsWide) && isPowerOfTwo(mPixelsHigh),
              "Mipmap texture only works in POT textures");
+    mHasMipmaps = true;
+    if (mUploadPending) {
+        mPendingMipmap = true;
+        return;
+    }
     bind();
     glGenerateMipmap(GL_TEXTURE_2D);
-    mHasMipmaps = true;
 }
 
 void GNTexture2D::setTexParameters(const gnTexParams* texParams) {
@@ -505,6 +524,10 @@ void GNTexture2D::setTexParameters(const gnTexParams* texParams) {
     GNAssert((isPowerOfTwo(mPixelsWide) || texParams->wrapS == GL_CLAMP_TO_EDGE) &&
                  (isPowerOfTwo(mPixelsHigh) || texParams->wrapT == GL_CLAMP_TO_EDGE),
              "GL_CLAMP_TO_EDGE should be used in NPOT dimensions");
+    if (mUploadPending) {
+        mPendingParams = *texParams;
+        return;
+    }
     bind();
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, static_cast<GLint>(texParams->minFilter));
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, static_cast<GLint>(texParams->magFilter));
@@ -512,17 +535,23 @@ void GNTexture2D::setTexParameters(const gnTexParams* texParams) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, static_cast<GLint>(texParams->wrapT));
 }
 
-void GNTexture2D::setAntiAliasTexParameters() {
+void GNTexture2D::setFilters(uint32_t minFilter, uint32_t magFilter) {
+    if (mUploadPending) {
+        mPendingParams.minFilter = minFilter;
+        mPendingParams.magFilter = magFilter;
+        return;
+    }
     bind();
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mHasMipmaps ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, static_cast<GLint>(minFilter));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, static_cast<GLint>(magFilter));
+}
+
+void GNTexture2D::setAntiAliasTexParameters() {
+    setFilters(mHasMipmaps ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR, GL_LINEAR);
 }
 
 void GNTexture2D::setAliasTexParameters() {
-    bind();
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
-                    mHasMipmaps ? GL_NEAREST_MIPMAP_NEAREST : GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    setFilters(mHasMipmaps ? GL_NEAREST_MIPMAP_NEAREST : GL_NEAREST, GL_NEAREST);
 }
 
 const char* GNTexture2D::stringForFormat() const {
@@ -560,7 +589,25 @@ void GNTexture2D::PVRImagesHavePremultipliedAlpha(bool haveAlphaPremultiplied) {
 }
 
 void GNTexture2D::bind() const {
+    gnGLBindTexture2D(getName());
+}
+
+void GNTexture2D::upload(const void* pixels, const gnTexParams& params) const {
+    const PixelFormatRow& row = kPixelFormats[mPixelFormat];
+    glPixelStorei(GL_UNPACK_ALIGNMENT, unpackAlignmentForRow(rowBytes(mPixelFormat, mPixelsWide)));
+    // A reload gives the texture a new name; the old one would otherwise never be freed.
+    if (mName != 0) {
+        gnGLDeleteTexture(mName);
+        mName = 0;
+    }
+    glGenTextures(1, &mName);
     gnGLBindTexture2D(mName);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, static_cast<GLint>(params.minFilter));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, static_cast<GLint>(params.magFilter));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, static_cast<GLint>(params.wrapS));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, static_cast<GLint>(params.wrapT));
+    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(row.format), static_cast<GLsizei>(mPixelsWide),
+                 static_cast<GLsizei>(mPixelsHigh), 0, row.format, row.type, pixels);
 }
 
 } // namespace gannet

@@ -8,6 +8,7 @@
 #include "gannet/base/GNObject.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace gannet {
 
@@ -56,6 +57,7 @@ public:
     virtual GNTexture2DPixelFormat getPixelFormat() const;
     virtual unsigned int getPixelsWide() const;
     virtual unsigned int getPixelsHigh() const;
+    // 0 until a GL context is current for a texture made without one.
     virtual uint32_t getName() const;
     virtual float getMaxS() const;
     virtual void setMaxS(float maxS);
@@ -123,11 +125,19 @@ public:
 
 private:
     void bind() const;
+    // Creates the GL texture from the pixels (null: uninitialised) with the parameters.
+    void upload(const void* pixels, const gnTexParams& params) const;
+    void setFilters(uint32_t minFilter, uint32_t magFilter);
 
     GNTexture2DPixelFormat mPixelFormat = kGNTexture2DPixelFormat_Default;
     unsigned int mPixelsWide = 0;
     unsigned int mPixelsHigh = 0;
-    uint32_t mName = 0;
+    // Made before any GL context: the name comes with the first use that has one.
+    mutable uint32_t mName = 0;
+    mutable bool mUploadPending = false;
+    mutable std::vector<unsigned char> mPendingPixels;
+    mutable gnTexParams mPendingParams = {};
+    mutable bool mPendingMipmap = false;
     float mMaxS = 0.0f;
     float mMaxT = 0.0f;
     GNSize mContentSize;

@@ -3,6 +3,7 @@
 #include "gannet/base/GNAssert.h"
 #include "gannet/base/GNDirector.h"
 #include "gannet/base/GNString.h"
+#include "gannet/platform/GNPlatformWindow.h"
 #include "gannet/shaders/GNGLProgram.h"
 #include "gannet/shaders/GNGLStateCache.h"
 #include "gannet/support/GNGLErrorCheck.h"
@@ -161,8 +162,13 @@ void GNTextureAtlas::setupIndices() {
 }
 
 void GNTextureAtlas::setupVBO() {
+    // Without a context the buffers come with the first draw that has one.
+    if (!GNPlatformWindow::hasCurrentContext()) {
+        return;
+    }
     glGenBuffers(2, mBuffersVBO);
-    mapBuffers();
+    gnUploadQuadBuffers(mBuffersVBO, mQuads, mIndices, mCapacity);
+    GN_CHECK_GL_ERROR();
 }
 
 void GNTextureAtlas::freeArrays() {
@@ -195,6 +201,10 @@ void gnPointAttributesAtBoundQuads() {
 }
 
 void GNTextureAtlas::mapBuffers() {
+    if (mBuffersVBO[0] == 0) {
+        setupVBO();
+        return;
+    }
     gnUploadQuadBuffers(mBuffersVBO, mQuads, mIndices, mCapacity);
     GN_CHECK_GL_ERROR();
 }
@@ -400,6 +410,9 @@ void GNTextureAtlas::drawNumberOfQuads(uint32_t n, uint32_t start) {
     }
     gnGLBindTexture2D(mTexture ? mTexture->getName() : 0);
 
+    if (mBuffersVBO[0] == 0) {
+        setupVBO();
+    }
     glBindBuffer(GL_ARRAY_BUFFER, mBuffersVBO[0]);
     if (mDirty) {
         // Only the run being drawn goes up; changes elsewhere wait for a draw that covers them.

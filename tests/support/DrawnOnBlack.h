@@ -13,6 +13,7 @@ namespace kmtest {
 
 // Clears the whole test window to opaque black, draws and reads the window back (RGBA, top row first).
 inline std::vector<uint8_t> drawnOnBlack(const std::function<void()>& draw) {
+    GLTestContext::current();
     glDisable(GL_SCISSOR_TEST);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);

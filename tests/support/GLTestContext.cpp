@@ -1,5 +1,8 @@
 #include "support/GLTestContext.h"
 
+#include "gannet/base/GNDirector.h"
+#include "gannet/shaders/GNGLStateCache.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -44,7 +47,16 @@ gannet::GNPlatformWindow& GLTestContext::current() {
             std::abort();
         }
     }
+    const bool taken = !gannet::GNPlatformWindow::hasCurrentContext();
     window->makeCurrent();
+    if (taken) {
+        // What a test set up without a context reached no GL: the cache and the director's defaults.
+        gannet::gnGLInvalidateStateCache();
+        gannet::GNDirector* director = gannet::GNDirector::sharedDirector();
+        if (director->getOpenGLView()) {
+            director->setGLDefaultValues();
+        }
+    }
     logTestTakingTheContext();
     return *window;
 }

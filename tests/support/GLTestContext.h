@@ -14,6 +14,7 @@ class GLTestContext {
 public:
     // With KM_GL_TEST_LOG set to a file, each test that takes the context appends its name there once, so
     // that a whole run counts the tests that need GL.
+    // A test that starts without a context (GLStateFixture::needsGLContext) takes it here when it draws.
     static gannet::GNPlatformWindow& current();
     // Writes the RGBA pixels (top row first) as a PPM under the build tree (drawn/) for a person to look at.
     static std::string saveForInspection(const std::string& name, const std::vector<uint8_t>& rgba, int width,

@@ -19,6 +19,9 @@ namespace kmtest {
 
 class KitBattleFixture : public BattleFixture {
 protected:
+    // Its pictures are of frames the battle drew as it ran.
+    bool needsGLContext() const override { return true; }
+
     void SetUp() override {
         BattleFixture::SetUp();
         gannet::GNFileUtils::purgeFileUtils();

@@ -23,6 +23,9 @@ namespace kmtest {
 
 class MapFixture : public SceneReferenceFixture, public MapTables {
 protected:
+    // The map's rules read sizes and frames only; a test that draws takes the context then.
+    bool needsGLContext() const override { return false; }
+
     void SetUp() override {
         SceneReferenceFixture::SetUp();
         resetGame();

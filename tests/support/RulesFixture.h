@@ -19,7 +19,6 @@ class RulesFixture : public MapFixture {
 protected:
     void TearDown() override {
         dropMap();
-        kestrelmoor::PlayerProfile::purgeSharedInstance();
         MapFixture::TearDown();
     }
 

@@ -118,12 +118,9 @@ protected:
         kestrelmoor::PurchaseDelegate::purgeSharedInstance();
     }
     void TearDown() override {
-        kestrelmoor::PurchaseDelegate::purgeSharedInstance();
         while (kestrelmoor::isInputManagerPaused()) {
             kestrelmoor::resumeInputManager();
         }
-        kestrelmoor::resetInputBlock();
-        purgeProfile();
         moorshare::SharedData::purgeSharedInstance();
         BattleFixture::TearDown();
         removeLevelSelectionTextures();

@@ -377,6 +377,16 @@ void keepVideoLoaded() {
 
 } // namespace
 
+bool GNPlatformWindow::hasCurrentContext() {
+    return SDL_GL_GetCurrentContext() != nullptr;
+}
+
+void GNPlatformWindow::releaseCurrentContext() {
+    if (SDL_Window* window = SDL_GL_GetCurrentWindow()) {
+        SDL_GL_MakeCurrent(window, nullptr);
+    }
+}
+
 bool GNPlatformWindow::hasDisplay() {
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
         const char* value = std::getenv(name);

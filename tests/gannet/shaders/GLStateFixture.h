@@ -4,6 +4,7 @@
 // back afterwards so the next test (of any suite) starts clean.
 
 #include "gannet/base/GNPoolManager.h"
+#include "gannet/platform/GNPlatformWindow.h"
 #include "gannet/shaders/GNGLStateCache.h"
 #include "gannet/support/mxGLMatrix.h"
 #include "support/GLTestContext.h"
@@ -15,16 +16,27 @@ namespace kmtest {
 
 class GLStateFixture : public testing::Test {
 protected:
+    // Without, the test starts with no current context and takes it (GLTestContext::current()) only if it
+    // draws; what it made before waits for the context.
+    virtual bool needsGLContext() const { return true; }
+
     void SetUp() override {
-        GLTestContext::current();
-        resetGLState();
+        if (needsGLContext()) {
+            GLTestContext::current();
+            resetGLState();
+        } else {
+            gannet::GNPlatformWindow::releaseCurrentContext();
+            gannet::gnGLInvalidateStateCache();
+        }
         gannet::GNPoolManager::sharedPoolManager()->push();
     }
 
     void TearDown() override {
         gannet::GNPoolManager::purgePoolManager();
-        resetGLState();
-        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        if (gannet::GNPlatformWindow::hasCurrentContext()) {
+            resetGLState();
+            EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        }
     }
 
     static void resetGLState() {

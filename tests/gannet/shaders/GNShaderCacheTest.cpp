@@ -416,3 +416,26 @@ TEST_F(GNShaderCacheTest, PurgeKeepsProgramsThatSomeoneStillHolds) {
     EXPECT_NE(fresh->programForKey(kGNShader_PositionTexture), held);
     held->release();
 }
+
+TEST_F(GNShaderCacheTest, ProgramsMadeWithoutAContextAreBuiltAtTheirFirstUseWithOne) {
+    GNShaderCache::purgeSharedShaderCache();
+    GNPlatformWindow::releaseCurrentContext();
+    GNGLProgram* program = GNShaderCache::sharedShaderCache()->programForKey(kGNShader_PositionTexture_uColor);
+    ASSERT_NE(program, nullptr);
+    EXPECT_EQ(program->getProgram(), 0u);
+    EXPECT_EQ(program->getUniformLocationForName("u_color"), -1);
+    program->use();
+    EXPECT_EQ(program->getProgram(), 0u);
+
+    kmtest::GLTestContext::current();
+    program->use();
+    ASSERT_NE(program->getProgram(), 0u);
+    EXPECT_EQ(integer(GL_CURRENT_PROGRAM), static_cast<GLint>(program->getProgram()));
+    GLint linked = GL_FALSE;
+    glGetProgramiv(program->getProgram(), GL_LINK_STATUS, &linked);
+    EXPECT_EQ(linked, GL_TRUE);
+    EXPECT_NE(program->getUniformLocationForName("u_color"), -1);
+    EXPECT_EQ(glGetAttribLocation(program->getProgram(), kGNAttributeNameTexCoord),
+              static_cast<GLint>(kGNVertexAttrib_TexCoords));
+    GNShaderCache::purgeSharedShaderCache();
+}

@@ -1,6 +1,7 @@
 #include "gannet/textures/GNTexture2D.h"
 
 #include "gannet/base/GNDirector.h"
+#include "gannet/platform/GNPlatformWindow.h"
 #include "gannet/shaders/GNGLProgram.h"
 #include "gannet/support/GNImage.h"
 #include "gannet/textures/TextureFixture.h"
@@ -478,4 +479,30 @@ TEST_F(GNTexture2DTest, DrawingWithoutAProgramIsReportedAndSkipped) {
     kmtest::LogCapture log;
     texture.drawAtPoint(GNPoint(0, 0));
     EXPECT_THAT(log.take(), HasSubstr("Assert failed"));
+}
+
+TEST_F(GNTexture2DTest, WithoutAContextTheTextureKeepsItsPixelsAndSettingsForTheFirstUseWithOne) {
+    const Bytes data = {255, 0, 0, 255, 0, 255, 0, 255, 255, 255, 0, 255, 255, 255, 255, 255};
+    GNPlatformWindow::releaseCurrentContext();
+    GNTexture2D* texture = newTexture();
+    ASSERT_TRUE(texture->initWithData(data.data(), kGNTexture2DPixelFormat_RGBA8888, 2, 2, GNSize(2, 2)));
+    texture->setAliasTexParameters();
+    GNTexture2D* image = newTexture();
+    ASSERT_TRUE(image->initWithImage(rawImage(data, 2, 2)));
+    EXPECT_EQ(texture->getPixelsWide(), 2u);
+    EXPECT_EQ(texture->getPixelsHigh(), 2u);
+    EXPECT_FLOAT_EQ(texture->getContentSizeInPixels().width, 2.0f);
+    EXPECT_EQ(image->getPixelsWide(), 2u);
+    EXPECT_EQ(texture->getName(), 0u);
+    EXPECT_EQ(image->getName(), 0u);
+
+    kmtest::GLTestContext::current();
+    for (GNTexture2D* made : {texture, image}) {
+        ASSERT_NE(made->getName(), 0u);
+        EXPECT_EQ(readTexture(made->getName(), 2, 2), data);
+    }
+    gnGLBindTexture2D(texture->getName());
+    EXPECT_EQ(boundParameter(GL_TEXTURE_MIN_FILTER), GL_NEAREST);
+    EXPECT_EQ(boundParameter(GL_TEXTURE_WRAP_S), GL_CLAMP_TO_EDGE);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }

@@ -19,7 +19,6 @@ class DeepLinkHandlerTest : public kmtest::BattleFixture {
 protected:
     void TearDown() override {
         kmtest::MultiplayerRecorder::state().pendingMatch.clear();
-        DeepLinkHandler::purge();
         BattleFixture::TearDown();
     }
 

@@ -122,12 +122,6 @@ protected:
         makeCombatMap(std::vector<std::string>(8, "0 0 0 0 0 0 0 0 0 0"), types.c_str());
     }
 
-    void TearDown() override {
-        dropMap();
-        kestrelmoor::ResourceManager::purgeSharedInstance();
-        CombatFixture::TearDown();
-    }
-
     void writeSkeleton(const std::string& name, const std::string& json) {
         writeText("gfx/" + name + ".json", json);
         writeText("gfx/" + name + ".txt", kmtest::kSkeletonAtlas);

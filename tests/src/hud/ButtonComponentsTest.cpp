@@ -30,8 +30,6 @@ constexpr const char* kSelect = "Occupied";
 class ButtonComponentsTest : public kmtest::MapFixture {
 protected:
     void TearDown() override {
-        ControllerManager::purge();
-        mvutil::InputManager::purgeSharedInstance();
         MapFixture::TearDown();
     }
     static void tick(float seconds) { gannet::GNDirector::sharedDirector()->getScheduler()->update(seconds); }

@@ -24,6 +24,9 @@ namespace {
 
 class CarrierWheelTest : public kmtest::CarrierFixture {
 protected:
+    // The wheel's pictures are of frames drawn as it opened.
+    bool needsGLContext() const override { return true; }
+
     static constexpr float kArcWidth = 60.0f;
 
     void SetUp() override {

@@ -73,9 +73,6 @@ protected:
         owner->cleanup();
         owner.reset();
         kestrelmoor::BaseInputComponent::resetTouches();
-        kestrelmoor::resetInputBlock();
-        kestrelmoor::TouchTimer::purgeSharedInstance();
-        kestrelmoor::NotificationManager::purgeSharedInstance();
         MapFixture::TearDown();
     }
 

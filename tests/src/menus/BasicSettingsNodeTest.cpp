@@ -48,10 +48,7 @@ protected:
         image->release();
     }
     void TearDown() override {
-        SoundSystem::purgeSharedInstance();
-        mvutil::InputManager::purgeSharedInstance();
         kmtest::purgeProfile();
-        resetGameContext();
         gannet::gnSetResourceRootPath("");
         gannet::GNFileUtils::purgeFileUtils();
         MapFixture::TearDown();

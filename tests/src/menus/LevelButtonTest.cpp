@@ -58,7 +58,6 @@ protected:
         image->release();
     }
     void TearDown() override {
-        mvutil::InputManager::purgeSharedInstance();
         kmtest::purgeProfile();
         MapFixture::TearDown();
     }

@@ -50,9 +50,6 @@ protected:
         resetInputBlock();
     }
     void TearDown() override {
-        resetInputBlock();
-        PauseOverlay::setSuppressed(false);
-        kmtest::purgeProfile();
         moorshare::SharedData::purgeSharedInstance();
         BattleFixture::TearDown();
         kmtest::removeLevelSelectionTextures();

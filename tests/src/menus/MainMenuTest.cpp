@@ -69,8 +69,6 @@ protected:
     }
     void TearDown() override {
         shown.reset();
-        resetInputBlock();
-        kmtest::purgeProfile();
         moorshare::SharedData::purgeSharedInstance();
         BattleFixture::TearDown();
         kmtest::removeLevelSelectionTextures();

@@ -29,7 +29,6 @@ protected:
         for (int32_t pad : GNGameControllers::getVirtualPads()) {
             GNGameControllers::detachVirtualPad(pad);
         }
-        mvutil::InputManager::purgeSharedInstance();
         ShopSceneFixture::TearDown();
     }
     // Frames with the main-loop tasks that poll the pads and hand their events to the delegates.

@@ -48,7 +48,6 @@ class ShopScrollLayerTest : public kmtest::ShopFixture {
 protected:
     void TearDown() override {
         fingers.reset();
-        NotificationManager::purgeSharedInstance();
         ShopFixture::TearDown();
     }
     RecordingRow* running(float itemWidth) {

@@ -32,7 +32,6 @@ class ShopSoakTest : public kmtest::ShopSceneFixture {
 protected:
     void TearDown() override {
         fingers.reset();
-        LibraryDelegate::purgeSharedInstance();
         ShopSceneFixture::TearDown();
     }
     void openShop() {

@@ -46,7 +46,6 @@ protected:
         image->release();
     }
     void TearDown() override {
-        mvutil::InputManager::purgeSharedInstance();
         MapFixture::TearDown();
     }
     static bool shows(gannet::GNSprite* sprite, const char* name) {

@@ -36,7 +36,6 @@ protected:
     void TearDown() override {
         ScriptManager::purge();
         kestrelmoor::getGameContext()->setObject("active.player", nullptr);
-        kestrelmoor::resetInputBlock();
         BuildTransformFixture::TearDown();
     }
 

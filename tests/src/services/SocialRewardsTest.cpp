@@ -32,7 +32,6 @@ protected:
     }
     void TearDown() override {
         SpecialRewards::clear();
-        NotificationManager::purgeSharedInstance();
         ShopFixture::TearDown();
     }
     // The content inside an opened popup.

@@ -62,7 +62,6 @@ protected:
         units.clear();
         kestrelmoor::ResourceManager::purgeSharedInstance();
         folders.reset();
-        kestrelmoor::resetInputBlock();
         UnitViewFixture::TearDown();
     }
 

@@ -55,7 +55,6 @@ protected:
     }
     void TearDown() override {
         kestrelmoor::ActionRecorder::purgeSharedInstance();
-        kestrelmoor::ResourceManager::purgeSharedInstance();
         CarrierFixture::TearDown();
     }
     static std::string playing(spine::GNSpineSkeletonNode* node) {

@@ -24,7 +24,6 @@ protected:
     void TearDown() override {
         kestrelmoor::getGameContext()->setObject("active.selection", nullptr);
         kestrelmoor::InteractionButtonHandler::purge();
-        kestrelmoor::resetInputBlock();
         CombatFixture::TearDown();
     }
 

@@ -41,7 +41,6 @@ TEST(GameQueriesTest, SmallSums) {
 class GameQueriesMapTest : public kmtest::RulesFixture {
 protected:
     void TearDown() override {
-        mvutil::MultiplayerManager::purgeSharedInstance();
         RulesFixture::TearDown();
     }
 };

@@ -34,7 +34,6 @@ protected:
         }
     }
     void TearDown() override {
-        kestrelmoor::resetInputBlock();
         CombatFixture::TearDown();
         kestrelmoor::SoundSystem::purgeSharedInstance();
         kmtest::tearDownSoundEngine();

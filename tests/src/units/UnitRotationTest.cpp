@@ -219,11 +219,6 @@ protected:
         std::tie(me, enemy) = setTwoSides(true);
         makeMap();
     }
-    void TearDown() override {
-        dropMap();
-        kestrelmoor::ResourceManager::purgeSharedInstance();
-        RulesFixture::TearDown();
-    }
     // With its skeleton socket and rotation.
     TestUnit* ship(int32_t templateId, int32_t facing) {
         TestUnit* unit = placeUnit(templateId, me, 4, 3, kGroundLayer, facing);
