@@ -408,13 +408,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             switch (kind) {
             case 0: {
                 CombatTaskData start(51, battle.unit(step[1]), battle.unit(step[2]), step[3] & 1, false);
-                battle.unit(step[1])->sendTask(&start);
+                battle.unit(step[1])->sendTask(&start.setReplayed(ActionRecorder::isReplaying()));
                 break;
             }
             case 1: {
                 CombatTaskData start(51, battle.unit(step[1]), nullptr, step[3] & 1, false, step[2] % kColumns,
                                      (step[2] / kColumns) % kRows);
-                battle.unit(step[1])->sendTask(&start);
+                battle.unit(step[1])->sendTask(&start.setReplayed(ActionRecorder::isReplaying()));
                 break;
             }
             case 2: {

@@ -1,10 +1,10 @@
 #include "src/combat/AbstractAttack.h"
 
-#include "gannet/base/GNArray.h"
 #include "gannet/sprite_nodes/GNAnimation.h"
 #include "gannet/sprite_nodes/GNAnimationCache.h"
 #include "gannet/sprite_nodes/GNSpriteFrameCache.h"
 #include "src/combat/AttackHandlerComponent.h"
+#include "src/combat/AttackTargeting.h"
 #include "src/hud/InteractionButton.h"
 #include "src/hud/InteractionButtonHandler.h"
 #include "src/hud/SpriteFrameToggleComponent.h"
@@ -19,7 +19,6 @@
 #include "src/object/CombatTaskData.h"
 #include "src/object/Context.h"
 #include "src/object/MessageAndTaskIds.h"
-#include "src/object/ObjectTaskData.h"
 #include "src/object/AoeCombatMessage.h"
 #include "src/object/UnitInteractionMessage.h"
 #include "gannet/base/GNAssert.h"
@@ -37,7 +36,6 @@ namespace kestrelmoor {
 
 namespace {
 
-constexpr int32_t kAreaMarker = 11;
 constexpr float kFrameDelay = 1.0f / 12.0f;
 // Delays of the record are whole milliseconds.
 constexpr float kRecordDelayUnit = 0.001f;
@@ -50,43 +48,6 @@ const int32_t kSubscribedTasks[] = {kFinishNowTask,        kUnitPlacedTask,     
 std::map<std::pair<int32_t, int32_t>, int32_t>& battleRanges() {
     static std::map<std::pair<int32_t, int32_t>, int32_t> ranges;
     return ranges;
-}
-
-bool sameLayer(int32_t a, int32_t b) {
-    const auto normal = [](int32_t layer) { return layer == 10 ? 8 : layer; };
-    return normal(a) == normal(b);
-}
-
-int32_t submergedFlag(const Unit* unit) {
-    return unit->getLayer() == kSubmergedLayer ? 1 : 0;
-}
-
-std::vector<HexTile*> tilesAround(HexTile* tile) {
-    HexMap* map = HexMap::currentMap;
-    return map && tile ? map->getTilesInRange(tile, 1, true) : std::vector<HexTile*>();
-}
-
-// No guard: no living unit of the target's owner next to it that is neither flying nor capturable.
-bool isGuarded(const Unit* target) {
-    HexMap* map = HexMap::currentMap;
-    HexTile* tile = target->getTile();
-    if (!map || !tile) {
-        return false;
-    }
-    for (HexTile* near : map->getTilesInRange(tile, 1, true)) {
-        for (Unit* unit : near->getUnits()) {
-            if (unit == target || unit->isDead()) {
-                continue;
-            }
-            const UnitTemplate* unitTemplate = UnitTemplate::getById(unit->getTemplateId());
-            if (unit->getPlayer() == target->getPlayer() && unit->getLayer() != 12 &&
-                !(unitTemplate && unitTemplate->isCapturable)) {
-                return true;
-            }
-            break;
-        }
-    }
-    return false;
 }
 
 constexpr int32_t kAreaIconTag = 31;
@@ -442,11 +403,6 @@ void AbstractAttack::setTargetTile(HexTile* tile) {
     }
 }
 
-bool AbstractAttack::isMarkedTarget(const Unit* unit) const {
-    return std::any_of(mMarkedTargets.begin(), mMarkedTargets.end(),
-                       [unit](const gannet::GNRetained<Unit>& marked) { return marked.get() == unit; });
-}
-
 bool AbstractAttack::isTileInRange(const HexTile* tile) const {
     if (!tile || !mUnit || !isAreaAttack()) {
         return false;
@@ -462,7 +418,7 @@ void AbstractAttack::collectAreaTargets() {
         return;
     }
     mAreaTargets.clear();
-    for (HexTile* tile : tilesAround(mTargetTile)) {
+    for (HexTile* tile : AttackTargeting::areaTiles(mTargetTile)) {
         std::vector<Unit*> units = tile->getFootprintUnits();
         if (units.empty() && tile->isOccupied()) {
             units = tile->getUnits();
@@ -477,18 +433,6 @@ void AbstractAttack::collectAreaTargets() {
     }
 }
 
-void AbstractAttack::showAreaMarkers(HexTile* tile) {
-    for (HexTile* near : tilesAround(tile)) {
-        near->addMarker(kAreaMarker, false);
-    }
-}
-
-void AbstractAttack::hideAreaMarkers(HexTile* tile) {
-    for (HexTile* near : tilesAround(tile)) {
-        near->removeMarker(kAreaMarker);
-    }
-}
-
 bool AbstractAttack::hasMoveComponent() const {
     return mUnit && mUnit->getComponentByName("move");
 }
@@ -496,230 +440,6 @@ bool AbstractAttack::hasMoveComponent() const {
 bool AbstractAttack::unitHasAreaAttack() const {
     const AttackHandlerComponent* handler = mUnit ? mUnit->getAttackHandler() : nullptr;
     return handler && handler->hasAreaAttack();
-}
-
-void AbstractAttack::refreshTargets() {
-    const bool markAll = hasMoveComponent() ? false : unitHasAreaAttack() ? !isAreaAttack() : false;
-    showTargetsInRange(markAll);
-}
-
-void AbstractAttack::showTargetsInRange(bool markAll) {
-    if (!mUnit || !mUnit->isOwnedByActivePlayer()) {
-        return;
-    }
-    sendTaskTo(mUnit, kFireRangeTask, 2, mId);
-    auto* range = dynamic_cast<gannet::GNArray*>(mUnit->getContext()->getObject("fire.range"));
-    if (!range) {
-        return;
-    }
-    const UnitTemplate* own = UnitTemplate::getById(mUnit->getTemplateId());
-    for (uint32_t i = 0; i < range->count(); ++i) {
-        auto* tile = dynamic_cast<HexTile*>(range->objectAtIndex(i));
-        if (!tile) {
-            continue;
-        }
-        std::vector<Unit*> units = tile->getUnits();
-        const std::vector<Unit*> footprint = tile->getFootprintUnits();
-        units.insert(units.end(), footprint.begin(), footprint.end());
-        for (Unit* unit : units) {
-            if (isMarkedTarget(unit) || !canAttackUnit(mUnit, unit, false, false, this) || !unit->isAttackable()) {
-                continue;
-            }
-            const UnitTemplate* theirs = UnitTemplate::getById(unit->getTemplateId());
-            const bool capture = theirs && theirs->isCapturable && own && own->canCapture && !isGuarded(unit) &&
-                                 unit->getPlayer() != mUnit->getPlayer();
-            const bool occupy = theirs && theirs->isOccupyable && own && own->canOccupy && !unit->getPlayer();
-            if (!capture && !occupy && sameLayer(unit->getLayer(), mUnit->getLayer())) {
-                mMarkedTargets.emplace_back(unit);
-                sendTaskTo(unit, kMarkAttackTargetTask, 0, submergedFlag(mUnit));
-                continue;
-            }
-            mUnit->setHasButtonTargets(true);
-            if (markAll) {
-                mMarkedTargets.emplace_back(unit);
-                sendTaskTo(unit, kMarkAttackTargetTask, 0, submergedFlag(mUnit));
-            }
-        }
-    }
-}
-
-void AbstractAttack::showCounterPreview(Unit* target, bool counterFlag) {
-    if (canAttackUnit(target, mUnit, false, false, nullptr)) {
-        const int32_t loss = calculateDamageWithHealthLoss(mUnit, target, false, false, 0, true);
-        CombatTaskData preview(kShowPredictionTask, mUnit, target, counterFlag, false, loss, 0);
-        mUnit->sendTask(&preview);
-    }
-}
-
-void AbstractAttack::selectTargetUnit(Unit* target) {
-    if (!target || !mUnit) {
-        return;
-    }
-    if (isMarkedTarget(target)) {
-        if (target == mSelectedTarget.get()) {
-            clearTargetSelection(false);
-            CombatTaskData start(kStartCombatTask, mUnit, target, false, false);
-            mUnit->sendTask(&start);
-        } else {
-            sendTaskTo(mUnit, kCancelInteractionTask);
-            mSelectedTarget = target;
-            sendTaskTo(target, kMarkAttackTargetTask, 1, 0);
-            CombatTaskData preview(kShowPredictionTask, mUnit, target, false, false);
-            target->sendTask(&preview);
-            dispatchUnitMessage(kTargetChosenEvent, target);
-            showCounterPreview(target, true);
-        }
-    }
-    mUnit->getContext()->setObject("selection.handled", Integer::create(1));
-}
-
-void AbstractAttack::showAreaPreview(Unit* owner, int32_t mark) {
-    for (Unit* unit : mAreaTargets) {
-        if (!unit->isInvisible()) {
-            sendTaskTo(unit, kMarkAttackTargetTask, mark, 0);
-            CombatTaskData preview(kShowPredictionTask, owner, unit, false, false);
-            unit->sendTask(&preview);
-            dispatchUnitMessage(kTargetChosenEvent, unit);
-        }
-    }
-}
-
-void AbstractAttack::selectAreaTarget(Unit* target, HexTile* tile) {
-    if (!mUnit) {
-        return;
-    }
-    if (target && isMarkedTarget(target)) {
-        if (target == mSelectedTarget.get()) {
-            gannet::GNRetained<Unit> held(target);
-            clearTargetSelection(false);
-            hideAreaMarkers(target->getTile());
-            CombatTaskData start(kStartCombatTask, mUnit, target, false, false);
-            mUnit->sendTask(&start);
-        } else {
-            sendTaskTo(mUnit, kCancelInteractionTask);
-            mSelectedTarget = target;
-            setTargetTile(target->getTile());
-            collectAreaTargets();
-            showAreaPreview(mUnit, 1);
-            showAreaMarkers(mTargetTile);
-            mTargetTile.reset();
-        }
-        mUnit->getContext()->setObject("selection.handled", Integer::create(1));
-        return;
-    }
-    const AttackHandlerComponent* handler = mUnit->getAttackHandler();
-    const UnitTemplate* own = UnitTemplate::getById(mUnit->getTemplateId());
-    const bool canAim = (handler && handler->isAttackMode()) || (own && own->movements.empty());
-    if (!isTileInRange(tile) || !canAim) {
-        mTargetTile.reset();
-        return;
-    }
-    if (tile == mTargetTile.get()) {
-        mTargetTile.reset();
-        sendTaskTo(mUnit, kCancelInteractionTask);
-        CombatTaskData start(kStartCombatTask, mUnit, nullptr, false, false, tile->getMapPositionX(),
-                             tile->getMapPositionY());
-        mUnit->sendTask(&start);
-        return;
-    }
-    clearTargetSelection(false);
-    if (mTargetTile) {
-        hideAreaMarkers(mTargetTile);
-    }
-    setTargetTile(tile);
-    collectAreaTargets();
-    showAreaPreview(mUnit, 0);
-    showAreaMarkers(tile);
-}
-
-void AbstractAttack::cancelTargeting(bool releaseTargetTile) {
-    if (!mUnit) {
-        return;
-    }
-    gannet::GNRetained<Unit> selected = mSelectedTarget;
-    if (selected) {
-        sendTaskTo(selected, kRemoveMarksTask, 1, 0);
-        sendTaskTo(mUnit, kHidePredictionTask);
-        sendTaskTo(selected, kHidePredictionTask);
-    } else if (!mTargetTile) {
-        return;
-    }
-    if (isAreaAttack()) {
-        if (selected) {
-            setTargetTile(selected->getTile());
-        }
-        for (Unit* unit : mAreaTargets) {
-            if (!unit->isInvisible()) {
-                sendTaskTo(unit, kRemoveMarksTask, 1, 0);
-                sendTaskTo(unit, kHidePredictionTask);
-                dispatchUnitMessage(kTargetDroppedEvent, unit);
-            }
-        }
-        hideAreaMarkers(selected ? selected->getTile() : mTargetTile.get());
-    }
-    if (releaseTargetTile) {
-        mTargetTile.reset();
-    }
-    mSelectedTarget.reset();
-}
-
-void AbstractAttack::clearTargetSelection(bool keepOwnerPreview) {
-    if (!mUnit) {
-        return;
-    }
-    if (!keepOwnerPreview) {
-        sendTaskTo(mUnit, kHidePredictionTask);
-    }
-    if (isAreaAttack()) {
-        if (mTargetTile) {
-            hideAreaMarkers(mTargetTile);
-            mTargetTile.reset();
-        } else if (mSelectedTarget) {
-            hideAreaMarkers(mSelectedTarget->getTile());
-        }
-    }
-    if (mSelectedTarget) {
-        gannet::GNRetained<Unit> selected = std::move(mSelectedTarget);
-        sendTaskTo(selected, kRemoveMarksTask);
-        sendTaskTo(selected, kHidePredictionTask);
-        dispatchUnitMessage(kTargetDroppedEvent, selected);
-    }
-    std::vector<gannet::GNRetained<Unit>> marked = std::move(mMarkedTargets);
-    mMarkedTargets.clear();
-    for (const auto& unit : marked) {
-        sendTaskTo(unit, kRemoveMarksTask);
-        sendTaskTo(unit, kHidePredictionTask);
-    }
-    for (Unit* unit : std::vector<Unit*>(mAreaTargets)) {
-        sendTaskTo(unit, kRemoveMarksTask);
-        sendTaskTo(unit, kHidePredictionTask);
-    }
-}
-
-void AbstractAttack::handleCombatOrMoveEnded(TaskData* task) {
-    clearTargetSelection(false);
-    bool showMoves = true;
-    if (task->getId() == kCombatOverTask) {
-        if (auto* combat = dynamic_cast<CombatTaskData*>(task)) {
-            auto* first = combat->getUnit();
-            auto* second = combat->getTargetUnit();
-            if ((first == mUnit && second && second->isDead()) || (second == mUnit && first && first->isDead())) {
-                showMoves = false;
-            }
-        }
-    }
-    if (getGameContext()->getObject("active.selection") != mUnit) {
-        return;
-    }
-    if (showMoves) {
-        sendTaskTo(mUnit, kMovementRangeTask, 1, 0);
-    }
-    const int32_t mode = mUnit->getContext()->getInt("unit.interactionmode");
-    if (mode == -1) {
-        showTargetsInRange(!hasMoveComponent() && !isAreaAttack());
-    } else if (mode == kAttackMode) {
-        showTargetsInRange(hasMoveComponent() || !unitHasAreaAttack() ? true : !isAreaAttack());
-    }
 }
 
 void AbstractAttack::handleTask(TaskData* task) {
@@ -736,28 +456,17 @@ void AbstractAttack::handleTask(TaskData* task) {
     case kCarrierChangedTask:
     case kRefreshTargetsTask:
         mTargetTile.reset();
-        clearTargetSelection(false);
-        refreshTargets();
+        mTargeting.clear(false);
+        mTargeting.refresh();
         break;
     case kUnselectedTask:
     case kMoveStartedTask:
     case kAircraftChangedTask:
         clearTargetSelection(false);
         break;
-    case kButtonOnTask: {
-        const int32_t mode = task->getParam1();
-        if (mode == kAttackMode) {
-            showTargetsInRange(hasMoveComponent() || !unitHasAreaAttack() ? true : isAreaAttack());
-            if (isAreaAttack()) {
-                sendTaskTo(mUnit, kFireRangeTask, 1, 0);
-            }
-        } else if (mode == 0 || mode == 1 || mode == 6 || mode == 7) {
-            refreshTargets();
-        } else {
-            clearTargetSelection(false);
-        }
+    case kButtonOnTask:
+        mTargeting.onButtonOn(task->getParam1());
         break;
-    }
     case kCancelInteractionTask:
         cancelTargeting(false);
         break;
@@ -769,41 +478,20 @@ void AbstractAttack::handleTask(TaskData* task) {
         }
         break;
     case kUnitTappedTask:
-        if (!mUnit->getContext()->getObject("selection.handled")) {
-            auto* tap = dynamic_cast<ObjectTaskData*>(task);
-            auto* tapped = tap ? tap->getObject() : nullptr;
-            HexMap* map = HexMap::currentMap;
-            HexTile* tile = map ? map->getTileAt(task->getParam1(), task->getParam2()) : nullptr;
-            if (isAreaAttack()) {
-                selectAreaTarget(tapped, tile);
-            } else {
-                selectTargetUnit(tapped);
-            }
-        }
+        mTargeting.onTap(task);
         break;
     case kStartCombatTask:
         startCombat(task);
         break;
     case kCombatOverTask:
     case kMoveEndedTask:
-        handleCombatOrMoveEnded(task);
+        mTargeting.onCombatOrMoveEnded(task);
         break;
     case kFinishNowTask:
         finishNow();
         break;
     case kFortifyDoneTask:
-        if (isAreaAttack()) {
-            if (mTargetTile) {
-                sendTaskTo(mUnit, kHidePredictionTask);
-            }
-        } else if (mSelectedTarget) {
-            gannet::GNRetained<Unit> target = mSelectedTarget;
-            sendTaskTo(mUnit, kHidePredictionTask);
-            sendTaskTo(target, kHidePredictionTask);
-            CombatTaskData preview(kShowPredictionTask, mUnit, target, false, false);
-            target->sendTask(&preview);
-            showCounterPreview(target, true);
-        }
+        mTargeting.onFortifyDone();
         break;
     default:
         break;
@@ -829,8 +517,9 @@ void AbstractAttack::startCombat(TaskData* task) {
         return;
     }
     // Before the aim of the running combat is dropped below.
-    if (ActionRecorder::isReplaying() && (mAttacker || mTarget) &&
-        refusesReplayedStart(attacker, target, true, combat->isCounterAttack())) {
+    const bool replayed = combat->isReplayed();
+    if (replayed && (mAttacker || mTarget) &&
+        refusesReplayedStart(attacker, target, true, combat->isCounterAttack(), replayed)) {
         return;
     }
     sendTaskTo(mUnit, kMovementRangeTask, 0, 0);
@@ -840,7 +529,7 @@ void AbstractAttack::startCombat(TaskData* task) {
     }
     AbstractAttack* chosen = attacker->getAttackFor(target);
     if (!chosen || !chosen->isAreaAttack()) {
-        startSingleCombat(attacker, target, combat->isCounterAttack());
+        startSingleCombat(attacker, target, combat->isCounterAttack(), replayed);
         return;
     }
     sendTaskTo(mUnit, kFireRangeTask, 0, 0);
@@ -854,7 +543,7 @@ void AbstractAttack::startCombat(TaskData* task) {
     if (isTileInRange(tile)) {
         mCombatFinished = false;
         cancelTargeting(true);
-        startAreaCombat(attacker, tile, combat->isCounterAttack());
+        startAreaCombat(attacker, tile, combat->isCounterAttack(), replayed);
     }
 }
 
@@ -897,8 +586,8 @@ bool AbstractAttack::isReplayedCombatSound(const Unit* attacker, const Unit* tar
 
 // Checked before the start touches the running combat: a refused replay leaves it to end as it would.
 bool AbstractAttack::refusesReplayedStart(const Unit* attacker, const Unit* target, bool area,
-                                          bool counterAttack) const {
-    if (!ActionRecorder::isReplaying()) {
+                                          bool counterAttack, bool replayed) const {
+    if (!replayed) {
         return false;
     }
     if (mAttacker || mTarget) {
@@ -941,8 +630,8 @@ bool AbstractAttack::isAnyExchangeRunning() {
     return false;
 }
 
-void AbstractAttack::startSingleCombat(Unit* attacker, Unit* target, bool counterAttack) {
-    if (refusesReplayedStart(attacker, target, false, counterAttack)) {
+void AbstractAttack::startSingleCombat(Unit* attacker, Unit* target, bool counterAttack, bool replayed) {
+    if (refusesReplayedStart(attacker, target, false, counterAttack, replayed)) {
         return;
     }
     if (mAttacker || mTarget) {
@@ -951,7 +640,8 @@ void AbstractAttack::startSingleCombat(Unit* attacker, Unit* target, bool counte
     mAttacker = attacker;
     mTarget = target;
     mCounterAttack = counterAttack;
-    const bool allowed = ActionRecorder::isReplaying() || canAttackUnit(attacker, target, false, false, nullptr);
+    mReplayed = replayed;
+    const bool allowed = replayed || canAttackUnit(attacker, target, false, false, nullptr);
     if (!target || !allowed) {
         mAttacker.reset();
         mTarget.reset();
@@ -1006,17 +696,18 @@ void AbstractAttack::finishSingleCombat() {
     mTarget.reset();
     if (target) {
         CombatTaskData damage(kDealDamageTask, attacker, target, mCounterAttack, false);
-        target->sendTask(&damage);
+        target->sendTask(&damage.setReplayed(mReplayed));
     }
 }
 
-void AbstractAttack::startAreaCombat(Unit* attacker, HexTile* tile, bool counterAttack) {
-    if (refusesReplayedStart(attacker, nullptr, true, counterAttack)) {
+void AbstractAttack::startAreaCombat(Unit* attacker, HexTile* tile, bool counterAttack, bool replayed) {
+    if (refusesReplayedStart(attacker, nullptr, true, counterAttack, replayed)) {
         return;
     }
     mAttacker = attacker;
     setTargetTile(tile);
     mCounterAttack = counterAttack;
+    mReplayed = replayed;
     mAreaCounterUnit = nullptr;
     mAreaDamageApplied = false;
     AbstractAttack* current = attacker->getAttackFor(nullptr);
@@ -1034,7 +725,7 @@ void AbstractAttack::startAreaCombat(Unit* attacker, HexTile* tile, bool counter
         game->setObject("aoe.combat", Integer::create(1));
         game->setObject("aoe.initial.attacker", attacker);
     }
-    const std::vector<HexTile*> around = tilesAround(tile);
+    const std::vector<HexTile*> around = AttackTargeting::areaTiles(tile);
     const bool showImpact = attacker->isOwnedByActivePlayer() ||
                             std::any_of(around.begin(), around.end(),
                                         [attacker](const HexTile* near) { return !near->isUnseen(attacker); });
@@ -1047,8 +738,8 @@ void AbstractAttack::startAreaCombat(Unit* attacker, HexTile* tile, bool counter
         Unit* best = nullptr;
         float bestScore = -1.0f;
         for (Unit* target : std::vector<Unit*>(mAreaTargets)) {
-            if (ActionRecorder::isReplaying() ? isReplayedCombatSound(attacker, target)
-                                              : canAttackUnit(attacker, target, false, false, nullptr)) {
+            if (replayed ? isReplayedCombatSound(attacker, target)
+                         : canAttackUnit(attacker, target, false, false, nullptr)) {
                 sendTaskTo(target, kCombatBeginsTask);
                 showFire = showFire || !target->isInvisible();
                 if (attacker->isInvisible() && !target->isInvisible()) {
@@ -1114,7 +805,7 @@ void AbstractAttack::applyAreaCombat() {
             gannet::GNRetained<Unit> target(targets[i]);
             CombatTaskData damage(kDealAreaDamageTask, attacker, target, mCounterAttack, false);
             mFinishingHitsAtOnce = instant;
-            target->sendTask(&damage);
+            target->sendTask(&damage.setReplayed(mReplayed));
             mFinishingHitsAtOnce = false;
             if (instant) {
                 sendTaskTo(target, kFinishNowTask);

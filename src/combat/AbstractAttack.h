@@ -4,6 +4,7 @@
 #include "gannet/sprite_nodes/GNAnimation.h"
 #include "service/audio/AudioPlayer.h"
 #include "service/graphics/GNSpineSkeletonData.h"
+#include "src/combat/AttackTargeting.h"
 #include "src/map/HexTile.h"
 #include "src/level/UnitTemplate.h"
 #include "src/object/Component.h"
@@ -111,19 +112,19 @@ public:
     bool isFinishingHitsAtOnce() const { return mFinishingHitsAtOnce; }
     bool isAreaCombatReported() const { return mAreaCombatReported; }
     void setAreaCombatReported(bool reported) { mAreaCombatReported = reported; }
-    bool isMarkedTarget(const Unit* unit) const;
-    Unit* getSelectedTarget() const { return mSelectedTarget; }
-    void setSelectedTarget(Unit* unit) { mSelectedTarget = unit; }
+    bool isMarkedTarget(const Unit* unit) const { return mTargeting.isMarked(unit); }
+    Unit* getSelectedTarget() const { return mTargeting.getSelected(); }
+    void setSelectedTarget(Unit* unit) { mTargeting.setSelected(unit); }
     // An area attack's ring around the unit holds the tile.
     bool isTileInRange(const HexTile* tile) const;
     void collectAreaTargets();
-    void showAreaMarkers(HexTile* tile);
-    void hideAreaMarkers(HexTile* tile);
-    void showTargetsInRange(bool markAll);
-    void selectTargetUnit(Unit* target);
-    void selectAreaTarget(Unit* target, HexTile* tile);
-    void cancelTargeting(bool releaseTargetTile);
-    void clearTargetSelection(bool keepOwnerPreview);
+    void showAreaMarkers(HexTile* tile) { AttackTargeting::showAreaMarkers(tile); }
+    void hideAreaMarkers(HexTile* tile) { AttackTargeting::hideAreaMarkers(tile); }
+    void showTargetsInRange(bool markAll) { mTargeting.showInRange(markAll); }
+    void selectTargetUnit(Unit* target) { mTargeting.selectUnit(target); }
+    void selectAreaTarget(Unit* target, HexTile* tile) { mTargeting.selectArea(target, tile); }
+    void cancelTargeting(bool releaseTargetTile) { mTargeting.cancel(releaseTargetTile); }
+    void clearTargetSelection(bool keepOwnerPreview) { mTargeting.clear(keepOwnerPreview); }
     // The tile to aim this area attack at: the target's own, or for a long unit whose tile lies outside the
     // ring, its line tile nearest the attacker (only among those in range when asked).
     HexTile* aimTileFor(const Unit* attacker, Unit* target, bool onlyInRange) const;
@@ -131,9 +132,10 @@ public:
     // The running combat's attacker, null while none runs.
     Unit* getAttacker() const { return mAttacker; }
     Unit* getTarget() const { return mTarget; }
-    void startSingleCombat(Unit* attacker, Unit* target, bool counterAttack);
+    // replayed: a recorded combat played again (see CombatTaskData::isReplayed).
+    void startSingleCombat(Unit* attacker, Unit* target, bool counterAttack, bool replayed = false);
     void finishSingleCombat();
-    void startAreaCombat(Unit* attacker, HexTile* tile, bool counterAttack);
+    void startAreaCombat(Unit* attacker, HexTile* tile, bool counterAttack, bool replayed = false);
     void applyAreaCombat();
     void finishAreaCombat();
 
@@ -141,24 +143,22 @@ public:
     static bool isAnyExchangeRunning();
 
 protected:
+    friend class AttackTargeting;
     // The record at the attack's index of the unit's template; null without one.
     virtual const AttackRecord* getRecord() const;
     // Each impact resource and delay of the record.
     void loadImpactResources();
-    void refreshTargets();
     bool hasMoveComponent() const;
     bool unitHasAreaAttack() const;
     void startCombat(TaskData* task);
     void finishNow();
-    void showAreaPreview(Unit* owner, int32_t mark);
-    void handleCombatOrMoveEnded(TaskData* task);
-    void showCounterPreview(Unit* target, bool counterFlag);
     // Logs and refuses a replayed combat of a dead or missing unit, of a unit aboard a transporter, between
     // units of one owner, or whose attack cannot hurt the target.
     static bool isReplayedCombatSound(const Unit* attacker, const Unit* target);
     // A replayed start is refused (logged) while this attack still runs a combat, when it is no counter attack
     // during a running area exchange, or when it is unsound.
-    bool refusesReplayedStart(const Unit* attacker, const Unit* target, bool area, bool counterAttack) const;
+    bool refusesReplayedStart(const Unit* attacker, const Unit* target, bool area, bool counterAttack,
+                              bool replayed) const;
     // One round of ammunition and one attack, with message 67 below 1 round.
     void spendAmmunition(Unit* attacker);
     // The sound of the name at full volume, held while it plays; it lets go of the one held before.
@@ -181,8 +181,9 @@ protected:
     std::map<std::string, float> mImpactExtraDelayByCategory;
     std::vector<Unit*> mAreaTargets;
     bool mCounterAttack = false;
-    std::vector<gannet::GNRetained<Unit>> mMarkedTargets;
-    gannet::GNRetained<Unit> mSelectedTarget;
+    // The running combat is a recorded one played again.
+    bool mReplayed = false;
+    AttackTargeting mTargeting{*this};
     Unit* mAreaCounterUnit = nullptr;
     bool mLastAreaTarget = false;
     bool mFinishingHitsAtOnce = false;

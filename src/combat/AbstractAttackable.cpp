@@ -117,6 +117,7 @@ void AbstractAttackable::handleTask(TaskData* task) {
             auto* attacker = combat->getUnit();
             auto* target = combat->getTargetUnit();
             if (attacker && target) {
+                mReplayed = combat->isReplayed();
                 if (task->getId() == kDealDamageTask) {
                     receiveAttack(attacker, target, combat->isCounterAttack());
                 } else {
@@ -145,7 +146,7 @@ void AbstractAttackable::onGameEvent(Message* message) {
 void AbstractAttackable::payGold(Unit* attacker, Unit* target, float gold, Unit* destroyed) {
     Player* owner = attacker ? attacker->getPlayer() : nullptr;
     // A neutral attacker (a mine, a neutral gun) earns nothing.
-    if (!ActionRecorder::isReplaying() && owner) {
+    if (!mReplayed && owner) {
         const auto amount = static_cast<int32_t>(gold);
         owner->setGold(owner->getGold() + amount);
         if (getGameContext()->getInt("game.mode") != kLocalMultiplayer && getLocalPlayer() == owner) {
@@ -324,7 +325,10 @@ void AbstractAttackable::scheduleResolution(float delay) {
 void AbstractAttackable::startCounterAttack() {
     gannet::GNRetained<Unit> attacker = mAttacker;
     gannet::GNRetained<Unit> target = mTarget;
-    sendCombatTask(target, kStartCombatTask, target, attacker, true);
+    if (target) {
+        CombatTaskData counter(kStartCombatTask, target, attacker, true, false);
+        target->sendTask(&counter.setReplayed(mReplayed));
+    }
     clearImpactEffects();
     releaseCombatUnits();
 }
@@ -501,7 +505,9 @@ void AbstractAttackable::resolveCombat() {
 
 bool AbstractAttackable::startTriggeredAttack(Unit* attacker) {
     mTriggeredAttackRunning = true;
-    sendCombatTask(attacker, kStartCombatTask, attacker, mUnit, false);
+    // A mine springs under a move; a move played again from a recording springs it as recorded.
+    CombatTaskData start(kStartCombatTask, attacker, mUnit, false, false);
+    attacker->sendTask(&start.setReplayed(ActionRecorder::isReplaying()));
     // A start the rules or a replay refuse leaves no exchange behind; waiting for its end would hold every
     // later triggered attack on this unit for good.
     if (!AbstractAttack::isAnyExchangeRunning()) {

@@ -63,6 +63,9 @@ protected:
     gannet::GNRetained<Unit> mAttacker;
     gannet::GNRetained<Unit> mTarget;
     bool mCounterAttack = false;
+    // The hit comes of a recorded combat played again: its gold is in the recording, and its counter
+    // attack is played again as well.
+    bool mReplayed = false;
     bool mCounterPending = false;
     float mImpactTimeScale = 0.5f;
     std::vector<gannet::GNRetained<Unit>> mQueuedAttackers;

@@ -53,6 +53,8 @@ bool AttackHandlerComponent::init(GameObject* owner, int32_t priority, const cha
     if (!mUnit) {
         return false;
     }
+    mUnit->getState()->ammo = mState->ammo;
+    mState = mUnit->getState();
     for (int32_t task : kSaveTasks) {
         mUnit->subscribeTask(task, this);
     }
@@ -104,7 +106,7 @@ void AttackHandlerComponent::addAttack(AbstractAttack* attack) {
     mContainsAreaAttack = mContainsAreaAttack || attack->isAreaAttack();
     if (attack->getMaxAmmo() > mMaxAmmo) {
         mMaxAmmo = attack->getMaxAmmo();
-        mAmmo = mMaxAmmo;
+        mState->ammo = mMaxAmmo;
     }
     mAmmoResupplyStep = std::max(mAmmoResupplyStep, attack->getAmmoResupplyStep());
     if (attack->getAttacksPerTurn() > mAttacksPerTurn) {
@@ -123,7 +125,7 @@ std::vector<AbstractAttack*> AttackHandlerComponent::getAttacks() const {
 
 void AttackHandlerComponent::setAmmo(int32_t ammo) {
     const Player* owner = mUnit ? mUnit->getPlayer() : nullptr;
-    mAmmo = owner && owner->isComputer() ? mMaxAmmo : std::clamp(ammo, 0, std::max(mMaxAmmo, 0));
+    mState->ammo = owner && owner->isComputer() ? mMaxAmmo : std::clamp(ammo, 0, std::max(mMaxAmmo, 0));
 }
 
 bool AttackHandlerComponent::hasAreaAttack() const {
@@ -342,10 +344,10 @@ void AttackHandlerComponent::handleTask(TaskData* task) {
         if (auto* storage = dynamic_cast<UnitSorageTaskData*>(task); storage && storage->getSaveData()) {
             UnitSaveData* record = storage->getSaveData();
             if (task->getId() == kWriteSaveDataTask) {
-                record->ammo = mAmmo;
+                record->ammo = mState->ammo;
                 record->attacksLeft = mAttacksLeft;
             } else {
-                mAmmo = record->ammo;
+                mState->ammo = record->ammo;
                 mAttacksLeft = record->attacksLeft;
             }
         }

@@ -3,8 +3,10 @@
 #include "gannet/base/GNRetained.h"
 #include "src/object/Component.h"
 #include "src/object/ComponentTypeIds.h"
+#include "src/rules/UnitState.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace kestrelmoor {
@@ -29,14 +31,14 @@ public:
     void addAttack(AbstractAttack* attack);
     std::vector<AbstractAttack*> getAttacks() const;
     int32_t getMaxAmmo() const { return mMaxAmmo; }
-    int32_t getAmmo() const { return mAmmo; }
+    int32_t getAmmo() const { return mState->ammo; }
     int32_t getAmmoResupplyStep() const { return mAmmoResupplyStep; }
     int32_t getAttacksLeft() const { return mAttacksLeft; }
     int32_t getAttacksPerTurn() const { return mAttacksPerTurn; }
     // Held between 0 and the maximum; a computer player's unit stays full.
     void setAmmo(int32_t ammo);
-    void useAmmo(int32_t count) { setAmmo(mAmmo - count); }
-    void refillAmmo() { mAmmo = mMaxAmmo; }
+    void useAmmo(int32_t count) { setAmmo(mState->ammo - count); }
+    void refillAmmo() { mState->ammo = mMaxAmmo; }
     void setAttacksLeft(int32_t attacks) { mAttacksLeft = attacks; }
     void resetAttacksLeft() { mAttacksLeft = mAttacksPerTurn; }
     void useAttack(int32_t count) { mAttacksLeft -= count; }
@@ -63,7 +65,8 @@ protected:
     AbstractAttack* mCurrentAttack = nullptr;
     std::vector<gannet::GNRetained<AbstractAttack>> mAttacks;
     int32_t mMaxAmmo = 0;
-    int32_t mAmmo = 0;
+    // The unit's record once the handler has a unit; the ammunition lives there.
+    std::shared_ptr<UnitState> mState = std::make_shared<UnitState>();
     int32_t mAmmoResupplyStep = 0;
     int32_t mAttacksPerTurn = 0;
     int32_t mAttacksLeft = 0;

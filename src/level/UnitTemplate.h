@@ -270,6 +270,22 @@ public:
     int groundSpriteOffsetY = 0;
     bool groundSpriteOnDeath = false;
 
+    // The unit-side lookups: the first record of a kind decides, and a template without one answers 0, false
+    // or -1 (a movement cost: impassable).
+    int footprintRadius() const;
+    int flagPositionX() const;
+    int flagPositionY() const;
+    bool canCamouflage() const;
+    bool isCarrier() const;
+    float moveSpeed() const;
+    int firstAttackType() const;
+    float damageModifier() const;
+    bool usesFuel() const;
+    int maxFuel() const;
+    int fuelStep() const;
+    // Also -1 for a type outside the tile table; a table read before more tile types were loaded knows fewer.
+    int movementCost(int tileType) const;
+
     static int getCount();
     // The record of a template id (0 .. count-1), or null outside the table.
     static const UnitTemplate* getById(int templateId);

@@ -16,10 +16,18 @@ public:
 
     bool isCounterAttack() const { return mCounterAttack; }
     bool getSecondFlag() const { return mSecondFlag; }
+    // A recorded combat played again, told by whoever starts it: its start is checked as another device's
+    // data, and the gold it earns is in the recording already.
+    bool isReplayed() const { return mReplayed; }
+    CombatTaskData& setReplayed(bool replayed) {
+        mReplayed = replayed;
+        return *this;
+    }
 
 private:
     bool mSecondFlag;
     bool mCounterAttack;
+    bool mReplayed = false;
 };
 
 } // namespace kestrelmoor

@@ -855,7 +855,7 @@ ActionRecorder::Continuation ActionRecorder::play(const RecordedAction& action, 
         mAwaitedId = followUp;
         return Continuation{followUp, -1.0f};
     };
-    const auto send = [&](TaskData&& task, int32_t followUp) {
+    const auto send = [&](auto&& task, int32_t followUp) {
         Continuation next = await(followUp);
         unit->sendTask(&task);
         return next;
@@ -872,9 +872,11 @@ ActionRecorder::Continuation ActionRecorder::play(const RecordedAction& action, 
         if (!other) {
             return {};
         }
-        return send(CombatTaskData(kStartCombatTask, unit, other, false, false, 0, 0), kAttackEndsEvent);
+        return send(CombatTaskData(kStartCombatTask, unit, other, false, false, 0, 0).setReplayed(mReplayMode),
+                    kAttackEndsEvent);
     case kAreaAttack:
-        return send(CombatTaskData(kStartCombatTask, unit, nullptr, false, false, action.column, action.row),
+        return send(CombatTaskData(kStartCombatTask, unit, nullptr, false, false, action.column, action.row)
+                        .setReplayed(mReplayMode),
                     kAreaAttackEndsEvent);
     case kSupply:
         return send(UnitInteractionTaskData(kSupplyTask, unit, other), kSupplyEndsEvent);

@@ -120,7 +120,7 @@ bool Player::init(int32_t faction, int32_t playerId, int32_t gold, int32_t mapX,
     }
     mFaction = faction;
     mPlayerId = playerId;
-    mGold = gold;
+    mSide->gold = gold;
     mCamera = gannet::GNPoint(static_cast<float>(mapX), static_cast<float>(mapY));
     mLevelFlag = levelFlag;
     mRestoreCamera = true;
@@ -136,7 +136,7 @@ bool Player::initFromStream(DataInputStream* stream, int32_t version) {
 bool Player::initFromSaveData(const PlayerSaveRecord& record) {
     mPlayerId = record.playerId;
     mName = record.name;
-    mGold = record.gold;
+    mSide->gold = record.gold;
     mMatchGold = record.matchGold;
     mXp = record.xp;
     mUnitsKilled = record.unitsKilled;
@@ -165,7 +165,7 @@ void Player::save(DataOutputStream* stream, int32_t version) const {
 void Player::getSaveData(PlayerSaveRecord* record) const {
     record->playerId = mPlayerId;
     record->name = mName;
-    record->gold = mGold;
+    record->gold = mSide->gold;
     record->matchGold = mMatchGold;
     record->xp = mXp;
     record->unitsKilled = mUnitsKilled;
@@ -182,8 +182,14 @@ void Player::getSaveData(PlayerSaveRecord* record) const {
     record->participantId = mParticipantId;
 }
 
+const std::shared_ptr<SideState>& Player::getSideState() const {
+    mSide->index = mPlayerId;
+    mSide->computer = isComputer();
+    return mSide;
+}
+
 void Player::setGold(int32_t gold) {
-    mGold = gold;
+    mSide->gold = gold;
     PlayerMessage set(kGoldSetEvent, gold, gold, this);
     GameEventDispatcher::sharedInstance()->dispatchEvent(&set);
 }
@@ -198,10 +204,10 @@ void Player::addGold(int32_t amount) {
     const int32_t oldMatchGold = mMatchGold;
     mMatchGold = oldMatchGold + amount;
     if (mMatchGold < 0) {
-        const int32_t oldGold = mGold;
-        mGold += mMatchGold;
+        const int32_t oldGold = mSide->gold;
+        mSide->gold += mMatchGold;
         mMatchGold = 0;
-        PlayerMessage gold(kGoldSetEvent, mGold, oldGold, this);
+        PlayerMessage gold(kGoldSetEvent, mSide->gold, oldGold, this);
         GameEventDispatcher::sharedInstance()->dispatchEvent(&gold);
     }
     if (amount < 0) {

@@ -4,9 +4,11 @@
 #include "gannet/base/GNRetained.h"
 #include "src/object/GameObject.h"
 #include "src/players/PlayerSaveRecord.h"
+#include "src/rules/SideState.h"
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -47,13 +49,16 @@ public:
     void setParticipantId(const std::string& participantId) { mParticipantId = participantId; }
     const std::string& getName() const { return mName; }
     void setName(const std::string& name) { mName = name; }
-    int32_t getGold() const { return mGold; }
+    int32_t getGold() const { return mSide->gold; }
     // Broadcasts the gold-set message (new, new).
     void setGold(int32_t gold);
-    void setGoldValue(int32_t gold) { mGold = gold; }
+    void setGoldValue(int32_t gold) { mSide->gold = gold; }
     // Broadcasts the match-gold message (new, new).
     void setMatchGold(int32_t matchGold);
-    int32_t getTotalGold() const { return mGold + mMatchGold; }
+    int32_t getTotalGold() const { return mSide->gold + mMatchGold; }
+    // The side as the rules read it, shared with every battle state that holds it: the gold kept in step,
+    // the index and whether a computer plays it filled on asking.
+    const std::shared_ptr<SideState>& getSideState() const;
     // Match gold is spent first, the shortfall comes out of the gold brought in; a negative amount counts
     // as spent.
     void addGold(int32_t amount);
@@ -171,7 +176,7 @@ protected:
 
 private:
     std::string mName;
-    int32_t mGold = 0;
+    std::shared_ptr<SideState> mSide = std::make_shared<SideState>();
     int32_t mXp = 0;
     int32_t mUnitsKilled = 0;
     int32_t mMatchGold = 0;

@@ -42,14 +42,20 @@ const UnitState* BattleState::getUnit(int32_t id) const {
 }
 
 SideState& BattleState::addSide() {
-    SideState side;
-    side.index = getSideCount();
+    auto side = std::make_shared<SideState>();
+    side->index = getSideCount();
     mSides.push_back(side);
-    return mSides.back();
+    return *side;
+}
+
+void BattleState::addSide(std::shared_ptr<SideState> record) {
+    if (record) {
+        mSides.push_back(std::move(record));
+    }
 }
 
 SideState* BattleState::getSide(int32_t index) {
-    return index >= 0 && index < getSideCount() ? &mSides[static_cast<size_t>(index)] : nullptr;
+    return index >= 0 && index < getSideCount() ? mSides[static_cast<size_t>(index)].get() : nullptr;
 }
 
 } // namespace kestrelmoor

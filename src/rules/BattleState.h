@@ -41,6 +41,8 @@ public:
 
     // A new side with the next index.
     SideState& addSide();
+    // The side's record, shared with the player that keeps it in step; its index stays the player's.
+    void addSide(std::shared_ptr<SideState> record);
     // Null outside 0 .. getSideCount() - 1.
     SideState* getSide(int32_t index);
     int32_t getSideCount() const { return static_cast<int32_t>(mSides.size()); }
@@ -48,7 +50,7 @@ public:
 private:
     std::shared_ptr<MapState> mMap;
     std::map<int32_t, std::shared_ptr<UnitState>> mUnits;
-    std::vector<SideState> mSides;
+    std::vector<std::shared_ptr<SideState>> mSides;
 };
 
 } // namespace kestrelmoor

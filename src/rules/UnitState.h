@@ -4,6 +4,7 @@
 // answers from its record; the values the unit type fixes stay in the unit template. Main thread only.
 
 #include <cstdint>
+#include <vector>
 
 namespace kestrelmoor {
 
@@ -15,6 +16,10 @@ struct UnitState {
     // A hex direction 0 to 5.
     int32_t facing = 0;
     int32_t kills = 0;
+    // Rounds left for the unit's attacks.
+    int32_t ammo = 0;
+    // The ids of the units carried, in boarding order.
+    std::vector<int32_t> cargo;
     bool fortified = false;
     bool attackable = true;
 

@@ -5,6 +5,7 @@
 #include "src/object/Message.h"
 #include "src/object/MessageAndTaskIds.h"
 #include "src/object/UnitMessage.h"
+#include "src/players/ActionRecorder.h"
 #include "src/sprite/DeathAnimation.h"
 #include "src/units/Unit.h"
 
@@ -40,8 +41,9 @@ bool ScriptAttackUnit::init(int32_t attackerId, int32_t targetId) {
     for (const int32_t id : {kAttackEndsEvent, kUnitRemovedEvent, kUnitKilledEvent}) {
         listenFor(id);
     }
+    // A script runs again while a recorded turn is played back; its attack is then a recorded one too.
     CombatTaskData attack(kStartCombatTask, mAttacker, mTarget, false, false);
-    mAttacker->sendTask(&attack);
+    mAttacker->sendTask(&attack.setReplayed(ActionRecorder::isReplaying()));
     return true;
 }
 

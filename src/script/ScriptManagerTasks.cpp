@@ -8,6 +8,7 @@
 #include "src/object/Context.h"
 #include "src/object/MessageAndTaskIds.h"
 #include "src/object/TaskData.h"
+#include "src/players/ActionRecorder.h"
 #include "src/players/Player.h"
 #include "src/script/ScriptAttackUnit.h"
 #include "src/script/ScriptCaptureUnit.h"
@@ -246,7 +247,7 @@ void ScriptManager::detectMines(int32_t unitId) {
 void ScriptManager::attackUnitAOE(int32_t unitId, int32_t column, int32_t row) {
     if (Unit* unit = Unit::getUnitById(unitId)) {
         CombatTaskData attack(kStartCombatTask, unit, nullptr, false, false, column, row);
-        unit->sendTask(&attack);
+        unit->sendTask(&attack.setReplayed(ActionRecorder::isReplaying()));
     }
 }
 

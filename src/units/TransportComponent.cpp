@@ -12,7 +12,31 @@ bool TransportComponent::init(GameObject* owner, int32_t priority, const char* n
     }
     auto* unit = dynamic_cast<Unit*>(owner);
     mShipTransport = unit && unit->getShipComponent();
+    if (unit) {
+        unit->getState()->cargo = mState->cargo;
+        mState = unit->getState();
+    }
     return true;
+}
+
+void TransportComponent::removeAllUnits() {
+    mLoadedUnits.clear();
+    mState->cargo.clear();
+}
+
+void TransportComponent::addUnit(Unit* unit) {
+    if (unit && std::find(mLoadedUnits.begin(), mLoadedUnits.end(), unit) == mLoadedUnits.end()) {
+        mLoadedUnits.push_back(unit);
+        mState->cargo.push_back(unit->getId());
+    }
+}
+
+void TransportComponent::removeUnit(Unit* unit) {
+    const auto found = std::find(mLoadedUnits.begin(), mLoadedUnits.end(), unit);
+    if (found != mLoadedUnits.end()) {
+        mState->cargo.erase(mState->cargo.begin() + (found - mLoadedUnits.begin()));
+        mLoadedUnits.erase(found);
+    }
 }
 
 void TransportComponent::cleanup() {

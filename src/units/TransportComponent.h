@@ -2,9 +2,11 @@
 
 #include "src/object/Component.h"
 #include "src/object/ITapOffer.h"
+#include "src/rules/UnitState.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace kestrelmoor {
@@ -24,7 +26,7 @@ public:
     // Also cleans up the cargo off the map.
     void cleanup() override;
 
-    bool hasFreeSpace() const { return static_cast<int32_t>(mLoadedUnits.size()) < mCapacity; }
+    bool hasFreeSpace() const { return static_cast<int32_t>(mState->cargo.size()) < mCapacity; }
     int32_t getCapacity() const { return mCapacity; }
     bool isShipTransport() const { return mShipTransport; }
     bool canTransport(int32_t templateId) const {
@@ -35,26 +37,22 @@ public:
 
     // Not retained.
     const std::vector<Unit*>& getLoadedUnits() const { return mLoadedUnits; }
+    // The ids of the units inside, in boarding order, as the unit's record keeps them.
+    const std::vector<int32_t>& getLoadedUnitIds() const { return mState->cargo; }
     // The loads are rebuilt by whoever empties the hold.
-    void removeAllUnits() { mLoadedUnits.clear(); }
+    void removeAllUnits();
     // Appends the unit unless it is inside already.
-    void addUnit(Unit* unit) {
-        if (unit && std::find(mLoadedUnits.begin(), mLoadedUnits.end(), unit) == mLoadedUnits.end()) {
-            mLoadedUnits.push_back(unit);
-        }
-    }
+    void addUnit(Unit* unit);
     // Takes the unit out; nothing when it is not inside.
-    void removeUnit(Unit* unit) {
-        const auto found = std::find(mLoadedUnits.begin(), mLoadedUnits.end(), unit);
-        if (found != mLoadedUnits.end()) {
-            mLoadedUnits.erase(found);
-        }
-    }
+    void removeUnit(Unit* unit);
 
 protected:
     int32_t mCapacity = 0;
     bool mShipTransport = false;
+    // The nodes of the record's cargo, index for index.
     std::vector<Unit*> mLoadedUnits;
+    // The owner's record once the hold has an owner.
+    std::shared_ptr<UnitState> mState = std::make_shared<UnitState>();
     std::vector<int32_t> mTransportableTemplateIds;
 };
 

@@ -4,13 +4,8 @@
 #include "gannet/actions/GNHide.h"
 #include "gannet/actions/GNSequence.h"
 #include "gannet/base/GNArray.h"
-#include "gannet/sprite_nodes/GNSprite.h"
 #include "src/combat/AbstractAttack.h"
 #include "src/combat/AttackHandlerComponent.h"
-#include "src/combat/CombatSupport.h"
-#include "src/hud/FractionFlag.h"
-#include "src/hud/HUDComponent.h"
-#include "src/level/TileTemplate.h"
 #include "src/level/UnitCategories.h"
 #include "src/level/UnitTemplate.h"
 #include "src/map/HexMap.h"
@@ -24,7 +19,6 @@
 #include "src/object/TaskData.h"
 #include "src/object/UnitMessage.h"
 #include "src/object/UnitObject.h"
-#include "src/object/UnitSorageTaskData.h"
 #include "src/players/Player.h"
 #include "src/rules/HexGrid.h"
 #include "src/rules/MapState.h"
@@ -32,17 +26,18 @@
 #include "src/units/AirplaneComponent.h"
 #include "src/units/BuilderComponent.h"
 #include "src/units/CarrierComponent.h"
-#include "src/units/SonarComponent.h"
 #include "src/units/SupplyComponent.h"
 #include "src/units/TransportComponent.h"
 #include "src/units/UnitCamouflage.h"
+#include "src/units/UnitFireRange.h"
 #include "src/units/UnitMovement.h"
-#include "src/units/UnitMine.h"
+#include "src/units/UnitSaveBinding.h"
 #include "src/units/UnitSaveData.h"
 #include "src/units/UnitTransporter.h"
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace kestrelmoor {
 
@@ -78,7 +73,7 @@ gannet::GNObject* getUnitObject(Unit* unit) { return unit; }
 
 template <typename Value, typename Read> Value Unit::fromTemplate(Value fallback, Read&& read) const {
     const UnitTemplate* unitTemplate = getTemplate();
-    return unitTemplate ? read(*unitTemplate) : fallback;
+    return unitTemplate ? static_cast<Value>(std::invoke(read, *unitTemplate)) : fallback;
 }
 
 Unit::Unit() = default;
@@ -150,7 +145,7 @@ void Unit::onGameEvent(Message* message) {
         break;
     case kTurnBeginsEvent: {
         auto* turn = dynamic_cast<PlayerMessage*>(message);
-        if (!mTransporter && !mMine) {
+        if (!mTransporter && !getMineComponent()) {
             HexTile* tile = getTile();
             setHiddenByFog(tile ? tile->isUnseen(this) : true, 0.0f);
         }
@@ -158,9 +153,10 @@ void Unit::onGameEvent(Message* message) {
             break;
         }
         startTurn();
-        if (turn && turn->getPlayer() == mPlayer && mPlayer && message->getParam1() <= 0 && mAirplane &&
+        AirplaneComponent* airplane = getAirplaneComponent();
+        if (turn && turn->getPlayer() == mPlayer && mPlayer && message->getParam1() <= 0 && airplane &&
             message->getParam2() >= 1) {
-            mAirplane->spendPlaneTurns(1);
+            airplane->spendPlaneTurns(1);
         }
         break;
     }
@@ -313,7 +309,7 @@ void Unit::onMapPlaceChanged() {
 }
 
 void Unit::setAirplaneComponent(AirplaneComponent* component) {
-    mAirplane = component;
+    setComponentRef(component);
     mState->aircraft = component != nullptr;
     if (component) {
         mState->landed = component->isLanded();
@@ -322,7 +318,7 @@ void Unit::setAirplaneComponent(AirplaneComponent* component) {
 }
 
 void Unit::setMineComponent(UnitMine* component) {
-    mMine = component;
+    setComponentRef(component);
     mState->mine = component != nullptr;
     if (component) {
         mState->mineRevealed = component->isRevealed();
@@ -463,118 +459,33 @@ void Unit::buildImpactPoints() {
     }
 }
 
-bool Unit::canFortify() const {
-    return fromTemplate(false, [](const UnitTemplate& t) { return t.canFortify; });
-}
-
-bool Unit::isCapturable() const {
-    return fromTemplate(false, [](const UnitTemplate& t) { return t.isCapturable; });
-}
-
-bool Unit::canCapture() const {
-    return fromTemplate(false, [](const UnitTemplate& t) { return t.canCapture; });
-}
-
-bool Unit::isOccupyable() const {
-    return fromTemplate(false, [](const UnitTemplate& t) { return t.isOccupyable; });
-}
-
-bool Unit::canOccupy() const {
-    return fromTemplate(false, [](const UnitTemplate& t) { return t.canOccupy; });
-}
-
-bool Unit::isAntiTankInfantry() const {
-    return fromTemplate(false, [](const UnitTemplate& t) { return t.isAntiTankInfantry; });
-}
-
-bool Unit::ignoresSightBlocking() const {
-    return fromTemplate(false, [](const UnitTemplate& t) { return t.ignoresSightBlocking; });
-}
-
-int32_t Unit::getFootprintSize() const {
-    return fromTemplate(0, [](const UnitTemplate& t) { return t.footprintSize; });
-}
-
-int32_t Unit::getFootprintRadius() const {
-    return MapState::getFootprintRadius(getFootprintSize());
-}
-
+bool Unit::canFortify() const { return fromTemplate(false, &UnitTemplate::canFortify); }
+bool Unit::isCapturable() const { return fromTemplate(false, &UnitTemplate::isCapturable); }
+bool Unit::canCapture() const { return fromTemplate(false, &UnitTemplate::canCapture); }
+bool Unit::isOccupyable() const { return fromTemplate(false, &UnitTemplate::isOccupyable); }
+bool Unit::canOccupy() const { return fromTemplate(false, &UnitTemplate::canOccupy); }
+bool Unit::isAntiTankInfantry() const { return fromTemplate(false, &UnitTemplate::isAntiTankInfantry); }
+bool Unit::ignoresSightBlocking() const { return fromTemplate(false, &UnitTemplate::ignoresSightBlocking); }
+int32_t Unit::getFootprintSize() const { return fromTemplate(0, &UnitTemplate::footprintSize); }
+int32_t Unit::getFootprintRadius() const { return fromTemplate(0, &UnitTemplate::footprintRadius); }
 std::string Unit::getRotationSheet() const {
-    return fromTemplate(std::string(), [](const UnitTemplate& t) { return t.rotationSkeletonName; });
+    return fromTemplate(std::string(), &UnitTemplate::rotationSkeletonName);
 }
-
-int32_t Unit::getFortifyOffsetX() const {
-    return fromTemplate(0, [](const UnitTemplate& t) { return t.fortifyValue1; });
-}
-
-int32_t Unit::getFortifyOffsetY() const {
-    return fromTemplate(0, [](const UnitTemplate& t) { return t.fortifyValue2; });
-}
-
-int32_t Unit::getFlagPositionX() const {
-    return fromTemplate(0, [](const UnitTemplate& t) {
-        return t.animations.empty() ? 0 : t.animations.front().animationValue1;
-    });
-}
-
-int32_t Unit::getFlagPositionY() const {
-    return fromTemplate(0, [](const UnitTemplate& t) {
-        return t.animations.empty() ? 0 : t.animations.front().animationValue2;
-    });
-}
-
-bool Unit::canCamouflage() const {
-    return fromTemplate(false, [](const UnitTemplate& t) {
-        return !t.camouflages.empty() && t.camouflages.front().camouflageType >= 0;
-    });
-}
-
-bool Unit::isCarrier() const {
-    return fromTemplate(
-        false, [](const UnitTemplate& t) { return !t.transports.empty() && t.transports.front().isCarrier; });
-}
-
-float Unit::getMoveSpeed() const {
-    return fromTemplate(0.0f, [](const UnitTemplate& t) {
-        return t.movements.empty() ? 0.0f : t.movements.front().movementFloat;
-    });
-}
-
-int32_t Unit::getAttackType() const {
-    return fromTemplate(
-        0, [](const UnitTemplate& t) { return t.attacks.empty() ? 0 : t.attacks.front().attackType; });
-}
-
-float Unit::getDamageModifier() const {
-    return fromTemplate(0.0f, [](const UnitTemplate& t) { return static_cast<float>(t.healthLossWeight); });
-}
-
-int32_t Unit::getMaxHealth() const {
-    return fromTemplate(0, [](const UnitTemplate& t) { return t.maxHealth; });
-}
-
-int32_t Unit::getMaxActionPoints() const {
-    return fromTemplate(0, [](const UnitTemplate& t) { return t.actionPoints; });
-}
-
-bool Unit::usesFuel() const {
-    return fromTemplate(
-        false, [](const UnitTemplate& t) { return !t.movements.empty() && t.movements.front().usesFuel; });
-}
-
-int32_t Unit::getMaxFuel() const {
-    return fromTemplate(
-        0, [](const UnitTemplate& t) { return t.movements.empty() ? 0 : t.movements.front().maxFuel; });
-}
-
-int32_t Unit::getFuelResupplyStep() const {
-    return fromTemplate(
-        0, [](const UnitTemplate& t) { return t.movements.empty() ? 0 : t.movements.front().fuelStep; });
-}
-
-int32_t Unit::getSupplyLoadResupplyStep() const {
-    return fromTemplate(0, [](const UnitTemplate& t) { return t.supplyStep; });
-}
+int32_t Unit::getFortifyOffsetX() const { return fromTemplate(0, &UnitTemplate::fortifyValue1); }
+int32_t Unit::getFortifyOffsetY() const { return fromTemplate(0, &UnitTemplate::fortifyValue2); }
+int32_t Unit::getFlagPositionX() const { return fromTemplate(0, &UnitTemplate::flagPositionX); }
+int32_t Unit::getFlagPositionY() const { return fromTemplate(0, &UnitTemplate::flagPositionY); }
+bool Unit::canCamouflage() const { return fromTemplate(false, &UnitTemplate::canCamouflage); }
+bool Unit::isCarrier() const { return fromTemplate(false, &UnitTemplate::isCarrier); }
+float Unit::getMoveSpeed() const { return fromTemplate(0.0f, &UnitTemplate::moveSpeed); }
+int32_t Unit::getAttackType() const { return fromTemplate(0, &UnitTemplate::firstAttackType); }
+float Unit::getDamageModifier() const { return fromTemplate(0.0f, &UnitTemplate::damageModifier); }
+int32_t Unit::getMaxHealth() const { return fromTemplate(0, &UnitTemplate::maxHealth); }
+int32_t Unit::getMaxActionPoints() const { return fromTemplate(0, &UnitTemplate::actionPoints); }
+bool Unit::usesFuel() const { return fromTemplate(false, &UnitTemplate::usesFuel); }
+int32_t Unit::getMaxFuel() const { return fromTemplate(0, &UnitTemplate::maxFuel); }
+int32_t Unit::getFuelResupplyStep() const { return fromTemplate(0, &UnitTemplate::fuelStep); }
+int32_t Unit::getSupplyLoadResupplyStep() const { return fromTemplate(0, &UnitTemplate::supplyStep); }
 
 int32_t Unit::getMovementCost(int32_t tileType) const {
     return MapState::getTemplateMovementCost(mState->templateId, tileType);
@@ -608,15 +519,15 @@ void Unit::resetFuel() {
 int32_t Unit::getSightRange() const {
     const UnitTemplate* unitTemplate = getTemplate();
     const int32_t range = unitTemplate ? unitTemplate->sightRange : 0;
-    if (mAirplane && !mAirplane->isLanded()) {
+    if (getAirplaneComponent() && !getAirplaneComponent()->isLanded()) {
         return static_cast<int32_t>(static_cast<float>(range) * 2.5f);
     }
     return range;
 }
 
 int32_t Unit::getUnitCategory() const {
-    if (mAirplane && mAirplane->isLanded()) {
-        return mAirplane->getLandedUnitCategory();
+    if (getAirplaneComponent() && getAirplaneComponent()->isLanded()) {
+        return getAirplaneComponent()->getLandedUnitCategory();
     }
     const UnitTemplate* unitTemplate = getTemplate();
     return unitTemplate ? unitTemplate->unitCategory : 0;
@@ -641,8 +552,8 @@ int32_t Unit::getTotalValue() const {
         visited.push_back(unit);
         const UnitTemplate* unitTemplate = unit->getTemplate();
         total += unitTemplate ? unitTemplate->templateValue : 0;
-        if (unit->mTransport) {
-            for (Unit* loaded : unit->mTransport->getLoadedUnits()) {
+        if (unit->getTransportComponent()) {
+            for (Unit* loaded : unit->getTransportComponent()->getLoadedUnits()) {
                 if (loaded) {
                     pending.push_back(loaded);
                 }
@@ -654,7 +565,7 @@ int32_t Unit::getTotalValue() const {
 
 bool Unit::isStationarySupplier() const {
     const UnitTemplate* unitTemplate = getTemplate();
-    return mSupply && (!unitTemplate || unitTemplate->movements.empty());
+    return getSupplyComponent() && (!unitTemplate || unitTemplate->movements.empty());
 }
 
 bool Unit::canStillAct() const {
@@ -665,56 +576,25 @@ bool Unit::canStillAct() const {
     return !unitTemplate || unitTemplate->movements.empty() || !usesFuel() || mState->fuel > 0;
 }
 
-bool Unit::canAttackFromHere() const {
-    if (!mAttackHandler || mAttackHandler->getAmmo() < 2) {
-        return false;
-    }
-    const AbstractAttack* attack = getAttackFor(nullptr);
-    HexMap* map = getMap();
-    const int32_t column = getColumn();
-    const int32_t row = getRow();
-    if (!attack || attack->getMaxRange() < 1 || !map || column == -1 || row == -1) {
-        return false;
-    }
-    const int32_t outer = attack->getMaxRange();
-    const int32_t inner = attack->getMinRange();
-    std::vector<int32_t> tiles = getFireRing(column, row, outer, inner);
-    if (attack->isDirectFire()) {
-        tiles = getTilesInLineOfSight(this, outer, static_cast<float>(column), static_cast<float>(row), tiles,
-                                      inner < 1, inner);
-    }
-    for (size_t i = 1; i + 1 < tiles.size(); i += 2) {
-        HexTile* tile = map->getTileAt(tiles[i], tiles[i + 1]);
-        if (!tile) {
-            continue;
-        }
-        for (Unit* unit : tile->getUnits()) {
-            if (unit != this && unit->getPlayer() != getPlayer()) {
-                return true;
-            }
-        }
-    }
-    return false;
-}
-
 int32_t Unit::getResupplySteps() const {
     const UnitTemplate* unitTemplate = getTemplate();
     int32_t steps = stepsToFill(getMaxHealth() - mState->health, unitTemplate ? unitTemplate->healStep : 0);
     if (usesFuel()) {
         steps = std::max(steps, stepsToFill(getMaxFuel() - mState->fuel, getFuelResupplyStep()));
     }
-    if (mAirplane && mAirplane->getPlaneTurns() < mAirplane->getMaxPlaneTurns() && steps == 0) {
+    const AirplaneComponent* airplane = getAirplaneComponent();
+    if (airplane && airplane->getPlaneTurns() < airplane->getMaxPlaneTurns() && steps == 0) {
         steps = 1;
     }
-    if (mSupply) {
-        steps = std::max(steps, stepsToFill(mSupply->getMaxSupplyLoad() - mSupply->getSupplyLoad(),
+    if (const SupplyComponent* supply = getSupplyComponent()) {
+        steps = std::max(steps, stepsToFill(supply->getMaxSupplyLoad() - supply->getSupplyLoad(),
                                             getSupplyLoadResupplyStep()));
     }
     return steps;
 }
 
 int32_t Unit::getResupplyPrice() const {
-    if (!mSupply) {
+    if (!getSupplyComponent()) {
         return 150;
     }
     const UnitTemplate* unitTemplate = getTemplate();
@@ -727,16 +607,13 @@ void Unit::supplyOnce() {
     if (usesFuel()) {
         setFuel(mState->fuel + getFuelResupplyStep());
     }
-    if (mAttackHandler) {
-        mAttackHandler->setAmmo(mAttackHandler->getAmmo() + mAttackHandler->getAmmoResupplyStep());
+    if (AttackHandlerComponent* handler = getAttackHandler()) {
+        handler->setAmmo(handler->getAmmo() + handler->getAmmoResupplyStep());
     }
-    if (mSupply) {
-        mSupply->setSupplyLoad(mSupply->getSupplyLoad() + getSupplyLoadResupplyStep());
+    if (SupplyComponent* supply = getSupplyComponent()) {
+        supply->setSupplyLoad(supply->getSupplyLoad() + getSupplyLoadResupplyStep());
     }
-    if (mAirplane) {
-        mAirplane->refillPlaneTurns();
-        mAirplane->clearMustLand();
-    }
+    refillAirplane();
 }
 
 void Unit::supplyFully() {
@@ -744,125 +621,57 @@ void Unit::supplyFully() {
     if (usesFuel()) {
         mState->fuel = getMaxFuel();
     }
-    if (mAttackHandler) {
-        mAttackHandler->setAmmo(mAttackHandler->getMaxAmmo());
+    if (AttackHandlerComponent* handler = getAttackHandler()) {
+        handler->setAmmo(handler->getMaxAmmo());
     }
-    if (mSupply) {
-        mSupply->setSupplyLoad(mSupply->getMaxSupplyLoad());
+    if (SupplyComponent* supply = getSupplyComponent()) {
+        supply->setSupplyLoad(supply->getMaxSupplyLoad());
     }
-    if (mAirplane) {
-        mAirplane->refillPlaneTurns();
-        mAirplane->clearMustLand();
+    refillAirplane();
+}
+
+void Unit::refillAirplane() {
+    if (AirplaneComponent* airplane = getAirplaneComponent()) {
+        airplane->refillPlaneTurns();
+        airplane->clearMustLand();
     }
 }
 
 bool Unit::needSupplys(bool includeSupplyLoad) const {
-    return mState->health < getMaxHealth() ||
-           (mAttackHandler && mAttackHandler->getAmmo() < mAttackHandler->getMaxAmmo()) ||
+    const AttackHandlerComponent* handler = getAttackHandler();
+    const SupplyComponent* supply = getSupplyComponent();
+    const AirplaneComponent* airplane = getAirplaneComponent();
+    return mState->health < getMaxHealth() || (handler && handler->getAmmo() < handler->getMaxAmmo()) ||
            (usesFuel() && mState->fuel < getMaxFuel()) ||
-           (includeSupplyLoad && mSupply && mSupply->getSupplyLoad() < mSupply->getMaxSupplyLoad()) ||
-           (mAirplane && mAirplane->getPlaneTurns() < mAirplane->getMaxPlaneTurns());
+           (includeSupplyLoad && supply && supply->getSupplyLoad() < supply->getMaxSupplyLoad()) ||
+           (airplane && airplane->getPlaneTurns() < airplane->getMaxPlaneTurns());
 }
 
 bool Unit::needsSupplyWarning() const {
     if (!mPlayer || !isOwnedByActivePlayer()) {
         return false;
     }
-    return (mAttackHandler && mAttackHandler->getAmmo() < 2) || (mSupply && mSupply->getSupplyLoad() < 2) ||
+    const AttackHandlerComponent* handler = getAttackHandler();
+    const SupplyComponent* supply = getSupplyComponent();
+    const AirplaneComponent* airplane = getAirplaneComponent();
+    return (handler && handler->getAmmo() < 2) || (supply && supply->getSupplyLoad() < 2) ||
            (usesFuel() && static_cast<float>(getMaxFuel()) * 0.2f >= static_cast<float>(mState->fuel)) ||
-           (mAirplane && mAirplane->isLanded() && mAirplane->getPlaneTurns() == 0);
+           (airplane && airplane->isLanded() && airplane->getPlaneTurns() == 0);
 }
 
 void Unit::startTurn() {
     mState->actionPoints = getMaxActionPoints();
-    if (mAttackHandler) {
-        mAttackHandler->resetAttacksLeft();
+    if (getAttackHandler()) {
+        getAttackHandler()->resetAttacksLeft();
     }
     mUnloadsThisTurn = 0;
     sendSimpleTask(this, kUnitPlacedTask);
 }
 
-AbstractAttack* Unit::getAttackFor(const Unit* target) const {
-    if (!mAttackHandler || !mAttackHandler->isEnabled()) {
-        return nullptr;
-    }
-    AbstractAttack* current = mAttackHandler->getCurrentAttack();
-    if (current && (!target || current->getDamageFactor(target->getUnitCategory()) > 0.0f)) {
-        return current;
-    }
-    return mAttackHandler->getAttackForTarget(target, -1);
-}
-
-namespace {
-
-// The tiles the attack reaches from the unit (as the map's ring list); empty when it reaches none.
-std::vector<int> tilesInFireRange(const Unit* unit, const AbstractAttack* attack) {
-    if (attack->getMaxRange() <= 0 || unit->getColumn() == -1 || unit->getRow() == -1) {
-        return {};
-    }
-    std::vector<int> tiles =
-        getTileRing(unit->getColumn(), unit->getRow(), attack->getMaxRange(), attack->getMinRange());
-    if (attack->isDirectFire()) {
-        tiles =
-            getTilesInLineOfSight(unit, attack->getMaxRange(), static_cast<float>(unit->getColumn()),
-                                  static_cast<float>(unit->getRow()), tiles, false, attack->getMinRange());
-    }
-    return tiles;
-}
-
-template <typename Visit> bool anyTileOf(const std::vector<int>& tiles, HexMap* map, Visit&& visit) {
-    for (size_t i = 1; map && i + 1 < tiles.size(); i += 2) {
-        HexTile* tile = map->getTileAt(tiles[i], tiles[i + 1]);
-        if (tile && visit(tile)) {
-            return true;
-        }
-    }
-    return false;
-}
-
-} // namespace
-
-bool Unit::canFireAt(const Unit* target) const {
-    if (!target || target->getPlayer() == mPlayer) {
-        return false;
-    }
-    AbstractAttack* attack = getAttackFor(target);
-    if (!attack || mAttackHandler->getAmmo() <= 0) {
-        return false;
-    }
-    if (getColumn() == target->getColumn() && getRow() == target->getRow()) {
-        return false;
-    }
-    HexTile* own = getTile();
-    return anyTileOf(tilesInFireRange(this, attack), own ? own->getMap() : HexMap::currentMap,
-                     [&](HexTile* tile) {
-                         const std::vector<Unit*> units =
-                             tile->getFootprintUnits().empty() ? tile->getUnits() : tile->getFootprintUnits();
-                         for (const Unit* unit : units) {
-                             if (unit && unit->getLayer() == target->getLayer() &&
-                                 unit->getId() == target->getId() && unit->getPlayer() != mPlayer) {
-                                 return true;
-                             }
-                         }
-                         return false;
-                     });
-}
-
-bool Unit::hasEnemyInFireRange() const {
-    if (!mAttackHandler || mAttackHandler->getAmmo() < 2) {
-        return false;
-    }
-    AbstractAttack* attack = getAttackFor(nullptr);
-    if (!attack) {
-        return false;
-    }
-    HexTile* own = getTile();
-    return anyTileOf(tilesInFireRange(this, attack), own ? own->getMap() : HexMap::currentMap,
-                     [&](HexTile* tile) {
-                         const Unit* unit = tile->getUnit();
-                         return unit && unit != this && unit->getPlayer() != mPlayer;
-                     });
-}
+AbstractAttack* Unit::getAttackFor(const Unit* target) const { return UnitFireRange::attackFor(*this, target); }
+bool Unit::canFireAt(const Unit* target) const { return UnitFireRange::canFireAt(*this, target); }
+bool Unit::hasEnemyInFireRange() const { return UnitFireRange::hasEnemyInRange(*this); }
+bool Unit::canAttackFromHere() const { return UnitFireRange::canAttackFromHere(*this); }
 
 bool Unit::hasAdjacentUnit(bool sameOwner, bool skipFlyingAircraft, bool skipCapturable) const {
     HexTile* own = getTile();
@@ -874,7 +683,7 @@ bool Unit::hasAdjacentUnit(bool sameOwner, bool skipFlyingAircraft, bool skipCap
         if (!unit || unit == this) {
             continue;
         }
-        if (skipFlyingAircraft && unit->mAirplane && !unit->mAirplane->isLanded()) {
+        if (skipFlyingAircraft && unit->getAirplaneComponent() && !unit->getAirplaneComponent()->isLanded()) {
             continue;
         }
         if (skipCapturable && unit->isCapturable()) {
@@ -909,7 +718,7 @@ bool Unit::canBeTransported() const {
     }
     const UnitTemplate* unitTemplate = getTemplate();
     const bool canMove = unitTemplate && !unitTemplate->movements.empty();
-    if (mSupply && !canMove) {
+    if (getSupplyComponent() && !canMove) {
         return false;
     }
     return !canMove || !usesFuel() || mState->fuel > 0;
@@ -957,155 +766,11 @@ int32_t Unit::stepRow(int32_t row, int32_t direction) {
 }
 
 UnitSaveData Unit::getSaveData() const {
-    UnitSaveData record;
-    record.unitId = mState->id;
-    record.templateId = mState->templateId;
-    record.playerId = mPlayer ? mPlayer->getId() : -1;
-    record.health = mState->health;
-    record.fuel = mState->fuel;
-    record.supplyLoad = mSupply ? mSupply->getSupplyLoad() : 0;
-    record.fortified = mState->fortified ? 1 : 0;
-    record.camouflaged = mCamouflaged ? 1 : 0;
-    record.kills = mState->kills;
-    record.actionPoints = mState->actionPoints;
-    record.unloadsThisTurn = mUnloadsThisTurn;
-    record.savedValue = mSavedValue;
-    record.squadId = mSquadId;
-    record.rotation = mState->facing;
-    record.ownerIndex = mOwnerIndex;
-    if (mTransporter) {
-        record.transporterId = mTransporter->getId();
-        record.column = -1;
-        record.row = -1;
-    } else {
-        record.transporterId = -1;
-        record.column = getColumn();
-        record.row = getRow();
-    }
-    UnitCamouflage* camouflage = getCamouflageComponent();
-    if (camouflage && camouflage->getCamouflageType() == 1) {
-        record.discoveredByPlayerIds = mDiscoveredByPlayerIds;
-    }
-    record.excludedReinforcements = mExcludedReinforcements;
-    if (mSonar) {
-        record.sonarContactTurnsLeft = mSonar->getContactTurnsLeft();
-        for (const HexTile* tile : mSonar->getPingTiles()) {
-            record.sonarPingTiles.push_back(tile ? tile->getMapPositionX() : -1);
-            record.sonarPingTiles.push_back(tile ? tile->getMapPositionY() : -1);
-        }
-    }
-    record.mineRevealed = mMine && mMine->isRevealed() ? 1 : 0;
-    // The components add their own fields.
-    UnitSorageTaskData task(kWriteSaveDataTask, &record);
-    const_cast<Unit*>(this)->sendTask(&task);
-    return record;
+    return UnitSaveBinding::write(*this);
 }
 
 void Unit::applySaveData(const UnitSaveData& record) {
-    // The old owner's list may hold the only reference to a unit aboard a transporter.
-    const gannet::GNRetained<Unit> keep(this);
-    // The record states anew whether and where the unit is aboard, and whoever applies it loads it again; a
-    // record that leaves it to no side and no tile lets it go, and no hold may keep it then.
-    if (mTransporter) {
-        if (TransportComponent* hold = mTransporter->getTransportComponent()) {
-            hold->removeUnit(this);
-        }
-    }
-    Player* owner = nullptr;
-    if (record.playerId != -1) {
-        owner = getPlayerAtIndex(record.playerId);
-    }
-    if (owner != mPlayer) {
-        if (mPlayer) {
-            mPlayer->removeUnit(this);
-        }
-        if (owner) {
-            owner->addUnit(this);
-        }
-        if (auto* flag = dynamic_cast<FractionFlag*>(getComponentByName("fraction_flag"))) {
-            flag->setFaction(owner ? owner->getFaction() : -1);
-        }
-        setPlayer(owner);
-        if (auto* hud = dynamic_cast<HUDComponent*>(getComponentByName("hud"))) {
-            hud->updateFactionFlags();
-        }
-    }
-    setHealth(record.health);
-    setFuel(record.fuel);
-    mState->actionPoints = std::max(record.actionPoints, 0);
-    mUnloadsThisTurn = record.unloadsThisTurn;
-    setFacing(record.rotation);
-    mState->fortified = record.fortified != 0;
-    mCamouflaged = record.camouflaged != 0;
-    mState->kills = record.kills;
-    mSavedValue = record.savedValue;
-    mSquadId = record.squadId;
-    if (mCarrier) {
-        mCarrier->resetDeckPlanes();
-    }
-    if (mSupply) {
-        mSupply->setSupplyLoad(record.supplyLoad);
-    }
-    if (mTransport) {
-        for (Unit* loaded : mTransport->getLoadedUnits()) {
-            if (loaded) {
-                loaded->setHiddenByTransport(false, 0.0f);
-            }
-        }
-        mTransport->removeAllUnits();
-        if (auto* hold = dynamic_cast<UnitTransporter*>(getComponentByName("transporter"))) {
-            hold->removeCargoVisual(0.0f);
-        }
-    }
-    removeFootprint();
-    if (record.transporterId != -1) {
-        if (getParent()) {
-            removeFromParentAndCleanup(false);
-        }
-        setMapPosition(-1, -1);
-    } else {
-        HexMap* map = mMap ? mMap.get() : HexMap::currentMap;
-        setMapPosition(record.column, record.row);
-        HexTile* tile = getTile();
-        if (tile) {
-            setPosition(map->getTilePosition(record.column, record.row));
-        }
-        setHiddenByTransport(false, 0.0f);
-        if (tile) {
-            tile->addUnit(this);
-            if (!getParent()) {
-                map->addChildAtMapPosition(record.column, record.row, this, getLayer());
-                applyVisibleState(0.0f);
-            }
-        }
-        sendSimpleTask(this, kReorderTask);
-        mTransporter = nullptr;
-    }
-    addFootprint();
-    if (UnitCamouflage* camouflage = getCamouflageComponent();
-        camouflage && camouflage->getCamouflageType() == 1) {
-        mDiscoveredByPlayerIds = record.discoveredByPlayerIds;
-    }
-    mExcludedReinforcements = record.excludedReinforcements;
-    if (!record.sonarPingTiles.empty() && mSonar) {
-        mSonar->setContactTurnsLeft(record.sonarContactTurnsLeft);
-        std::vector<HexTile*> tiles;
-        HexMap* map = mMap ? mMap.get() : HexMap::currentMap;
-        for (size_t i = 0; map && i + 1 < record.sonarPingTiles.size(); i += 2) {
-            if (HexTile* tile = map->getTileAt(record.sonarPingTiles[i], record.sonarPingTiles[i + 1])) {
-                tiles.push_back(tile);
-            }
-        }
-        mSonar->setPingTiles(std::move(tiles));
-    }
-    if (mMine) {
-        mMine->setRevealed(record.mineRevealed == 1);
-    }
-    mOwnerIndex = record.ownerIndex;
-    UnitSaveData restored = record;
-    UnitSorageTaskData task(kApplySaveDataTask, &restored);
-    sendTask(&task);
-    sendSimpleTask(this, kUnitPlacedTask);
+    UnitSaveBinding::apply(*this, record);
 }
 
 bool Unit::isInvisible() const {
@@ -1197,8 +862,8 @@ void Unit::applyVisibleState(float fadeSeconds) {
 }
 
 void Unit::fadeIn(uint8_t opacity, float fadeSeconds) {
-    if (mCarrier) {
-        mCarrier->fadeInDeckPlanes(fadeSeconds);
+    if (getCarrierComponent()) {
+        getCarrierComponent()->fadeInDeckPlanes(fadeSeconds);
     }
     gannet::GNNodeRGBA* node = getDrawable() ? getDrawable()->getMainNode() : nullptr;
     if (!node) {
@@ -1217,8 +882,8 @@ void Unit::fadeIn(uint8_t opacity, float fadeSeconds) {
 }
 
 void Unit::fadeOut(float fadeSeconds) {
-    if (mCarrier) {
-        mCarrier->fadeOutDeckPlanes(fadeSeconds);
+    if (getCarrierComponent()) {
+        getCarrierComponent()->fadeOutDeckPlanes(fadeSeconds);
     }
     gannet::GNNodeRGBA* node = getDrawable() ? getDrawable()->getMainNode() : nullptr;
     if (!node) {

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace gannet {
@@ -318,49 +319,53 @@ public:
                       int32_t layer, float innerBorderShare);
     bool isHighlightShown() const { return mHighlightShown; }
 
-    // Component references; null while the unit has no such component.
-    AttackHandlerComponent* getAttackHandler() const { return mAttackHandler; }
-    void setAttackHandler(AttackHandlerComponent* component) { mAttackHandler = component; }
-    DealerComponent* getDealerComponent() const { return mDealer; }
-    void setDealerComponent(DealerComponent* component) { mDealer = component; }
-    SupplyComponent* getSupplyComponent() const { return mSupply; }
-    void setSupplyComponent(SupplyComponent* component) { mSupply = component; }
-    TransportComponent* getTransportComponent() const { return mTransport; }
-    void setTransportComponent(TransportComponent* component) { mTransport = component; }
-    UnitTransportable* getTransportableComponent() const { return mTransportable; }
-    void setTransportableComponent(UnitTransportable* component) { mTransportable = component; }
-    AirplaneComponent* getAirplaneComponent() const { return mAirplane; }
+    // Component references, one per class, found by their class; null while the unit has no such component.
+    template <typename Held> Held* getComponentRef() const { return std::get<Held*>(mComponentRefs); }
+    template <typename Held> void setComponentRef(Held* component) { std::get<Held*>(mComponentRefs) = component; }
+    AttackHandlerComponent* getAttackHandler() const { return getComponentRef<AttackHandlerComponent>(); }
+    void setAttackHandler(AttackHandlerComponent* component) { setComponentRef(component); }
+    DealerComponent* getDealerComponent() const { return getComponentRef<DealerComponent>(); }
+    void setDealerComponent(DealerComponent* component) { setComponentRef(component); }
+    SupplyComponent* getSupplyComponent() const { return getComponentRef<SupplyComponent>(); }
+    void setSupplyComponent(SupplyComponent* component) { setComponentRef(component); }
+    TransportComponent* getTransportComponent() const { return getComponentRef<TransportComponent>(); }
+    void setTransportComponent(TransportComponent* component) { setComponentRef(component); }
+    UnitTransportable* getTransportableComponent() const { return getComponentRef<UnitTransportable>(); }
+    void setTransportableComponent(UnitTransportable* component) { setComponentRef(component); }
+    AirplaneComponent* getAirplaneComponent() const { return getComponentRef<AirplaneComponent>(); }
     void setAirplaneComponent(AirplaneComponent* component);
-    ShipComponent* getShipComponent() const { return mShip; }
-    void setShipComponent(ShipComponent* component) { mShip = component; }
-    CarrierComponent* getCarrierComponent() const { return mCarrier; }
-    void setCarrierComponent(CarrierComponent* component) { mCarrier = component; }
-    SonarComponent* getSonarComponent() const { return mSonar; }
-    void setSonarComponent(SonarComponent* component) { mSonar = component; }
-    UnitMine* getMineComponent() const { return mMine; }
+    ShipComponent* getShipComponent() const { return getComponentRef<ShipComponent>(); }
+    void setShipComponent(ShipComponent* component) { setComponentRef(component); }
+    CarrierComponent* getCarrierComponent() const { return getComponentRef<CarrierComponent>(); }
+    void setCarrierComponent(CarrierComponent* component) { setComponentRef(component); }
+    SonarComponent* getSonarComponent() const { return getComponentRef<SonarComponent>(); }
+    void setSonarComponent(SonarComponent* component) { setComponentRef(component); }
+    UnitMine* getMineComponent() const { return getComponentRef<UnitMine>(); }
     void setMineComponent(UnitMine* component);
-    MinelayerComponent* getMinelayerComponent() const { return mMinelayer; }
-    void setMinelayerComponent(MinelayerComponent* component) { mMinelayer = component; }
-    DetectMineComponent* getDetectMineComponent() const { return mDetectMine; }
-    void setDetectMineComponent(DetectMineComponent* component) { mDetectMine = component; }
-    DisarmMineComponent* getDisarmMineComponent() const { return mDisarmMine; }
-    void setDisarmMineComponent(DisarmMineComponent* component) { mDisarmMine = component; }
-    SquadLeaderComponent* getSquadLeaderComponent() const { return mSquadLeader; }
-    void setSquadLeaderComponent(SquadLeaderComponent* component) { mSquadLeader = component; }
-    SquadMemberComponent* getSquadMemberComponent() const { return mSquadMember; }
-    void setSquadMemberComponent(SquadMemberComponent* component) { mSquadMember = component; }
-    SpineSocketComponent* getSpineSocketComponent() const { return mSpineSocket; }
-    void setSpineSocketComponent(SpineSocketComponent* component) { mSpineSocket = component; }
-    DeathAnimation* getDeathAnimation() const { return mDeathAnimation; }
-    void setDeathAnimation(DeathAnimation* component) { mDeathAnimation = component; }
-    UnitRotation* getRotationComponent() const { return mRotation; }
-    void setRotationComponent(UnitRotation* component) { mRotation = component; }
+    MinelayerComponent* getMinelayerComponent() const { return getComponentRef<MinelayerComponent>(); }
+    void setMinelayerComponent(MinelayerComponent* component) { setComponentRef(component); }
+    DetectMineComponent* getDetectMineComponent() const { return getComponentRef<DetectMineComponent>(); }
+    void setDetectMineComponent(DetectMineComponent* component) { setComponentRef(component); }
+    DisarmMineComponent* getDisarmMineComponent() const { return getComponentRef<DisarmMineComponent>(); }
+    void setDisarmMineComponent(DisarmMineComponent* component) { setComponentRef(component); }
+    SquadLeaderComponent* getSquadLeaderComponent() const { return getComponentRef<SquadLeaderComponent>(); }
+    void setSquadLeaderComponent(SquadLeaderComponent* component) { setComponentRef(component); }
+    SquadMemberComponent* getSquadMemberComponent() const { return getComponentRef<SquadMemberComponent>(); }
+    void setSquadMemberComponent(SquadMemberComponent* component) { setComponentRef(component); }
+    SpineSocketComponent* getSpineSocketComponent() const { return getComponentRef<SpineSocketComponent>(); }
+    void setSpineSocketComponent(SpineSocketComponent* component) { setComponentRef(component); }
+    DeathAnimation* getDeathAnimation() const { return getComponentRef<DeathAnimation>(); }
+    void setDeathAnimation(DeathAnimation* component) { setComponentRef(component); }
+    UnitRotation* getRotationComponent() const { return getComponentRef<UnitRotation>(); }
+    void setRotationComponent(UnitRotation* component) { setComponentRef(component); }
     // Found by the names "camouflage", "move" and "builder".
     UnitCamouflage* getCamouflageComponent() const;
     UnitMovement* getMovementComponent() const;
     BuilderComponent* getBuilderComponent() const;
 
 private:
+    // Moves the running values into and out of the save record.
+    friend class UnitSaveBinding;
     // The drawable and its two nodes that update copies between, read again when the drawable changes or
     // the overlay is put on the map: a drawable keeps its nodes for its life. Held, so that a new drawable
     // can never come at the same address.
@@ -380,6 +385,8 @@ protected:
 
 private:
     void releaseHeldState();
+    // Its plane turns full again and no landing owed.
+    void refillAirplane();
     void followDrawable(BaseVisualComponent* drawable);
     // The read of the unit's template, or the fallback outside the template table.
     template <typename Value, typename Read> Value fromTemplate(Value fallback, Read&& read) const;
@@ -403,24 +410,11 @@ private:
     bool mHasButtonTargets = false;
     bool mTargetMarked = false;
     // Owned by the component list.
-    AttackHandlerComponent* mAttackHandler = nullptr;
-    DealerComponent* mDealer = nullptr;
-    SupplyComponent* mSupply = nullptr;
-    TransportComponent* mTransport = nullptr;
-    UnitTransportable* mTransportable = nullptr;
-    AirplaneComponent* mAirplane = nullptr;
-    ShipComponent* mShip = nullptr;
-    CarrierComponent* mCarrier = nullptr;
-    SonarComponent* mSonar = nullptr;
-    UnitMine* mMine = nullptr;
-    MinelayerComponent* mMinelayer = nullptr;
-    DetectMineComponent* mDetectMine = nullptr;
-    DisarmMineComponent* mDisarmMine = nullptr;
-    SquadLeaderComponent* mSquadLeader = nullptr;
-    SquadMemberComponent* mSquadMember = nullptr;
-    SpineSocketComponent* mSpineSocket = nullptr;
-    DeathAnimation* mDeathAnimation = nullptr;
-    UnitRotation* mRotation = nullptr;
+    std::tuple<AttackHandlerComponent*, DealerComponent*, SupplyComponent*, TransportComponent*,
+               UnitTransportable*, AirplaneComponent*, ShipComponent*, CarrierComponent*, SonarComponent*,
+               UnitMine*, MinelayerComponent*, DetectMineComponent*, DisarmMineComponent*,
+               SquadLeaderComponent*, SquadMemberComponent*, SpineSocketComponent*, DeathAnimation*,
+               UnitRotation*> mComponentRefs{};
     std::vector<TransformComponent*> mTransforms;
     std::vector<gannet::GNPoint> mImpactPoints;
     bool mImpactPointsBuilt = false;

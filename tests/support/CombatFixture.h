@@ -15,6 +15,7 @@
 #include "src/object/CombatTaskData.h"
 #include "src/object/Float.h"
 #include "src/object/Integer.h"
+#include "src/players/ActionRecorder.h"
 #include "src/units/UnitMine.h"
 #include "support/RulesFixture.h"
 
@@ -238,11 +239,12 @@ protected:
         return unit->getAttackHandler()->getAttacks().at(index);
     }
 
-    // Sends task 51 from the attacker at the target (or, without one, at the tile).
+    // Sends task 51 from the attacker at the target (or, without one, at the tile); while a replay runs, as
+    // its playback would.
     static void attack(kestrelmoor::Unit* attacker, kestrelmoor::Unit* target, int32_t column = 0, int32_t row = 0,
                        bool counter = false) {
         kestrelmoor::CombatTaskData start(51, attacker, target, counter, false, column, row);
-        attacker->sendTask(&start);
+        attacker->sendTask(&start.setReplayed(kestrelmoor::ActionRecorder::isReplaying()));
     }
 
 private:

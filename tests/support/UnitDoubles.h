@@ -120,7 +120,10 @@ public:
         unit->setTransportComponent(transport);
         return transport;
     }
-    void load(kestrelmoor::Unit* unit) { mLoadedUnits.push_back(unit); }
+    void load(kestrelmoor::Unit* unit) {
+        mLoadedUnits.push_back(unit);
+        mState->cargo.push_back(unit ? unit->getId() : 0);
+    }
     void setShipTransport(bool ship) { mShipTransport = ship; }
 };
 
@@ -154,7 +157,7 @@ public:
     }
     kestrelmoor::AttackRecord& record() { return mOwnRecord; }
     // As if the attack had shown the unit as a target in range.
-    void markTarget(kestrelmoor::Unit* unit) { mMarkedTargets.emplace_back(unit); }
+    void markTarget(kestrelmoor::Unit* unit) { mTargeting.addMarked(unit); }
 
     void initAttackAnimation() override {}
     float getAttackDuration(kestrelmoor::Unit*, kestrelmoor::Unit*, bool) override { return 0.0f; }
@@ -178,7 +181,7 @@ public:
         auto* handler = attachComponent<TestAttackHandler>(unit, "attackHandler");
         handler->mCurrentAttack = attack;
         handler->mAttacksLeft = attacksLeft;
-        handler->mAmmo = ammo;
+        handler->mState->ammo = ammo;
         handler->enable();
         unit->setAttackHandler(handler);
         return handler;

@@ -383,6 +383,23 @@ TEST_F(CombatTest, ANeutralAreaAttackerEarnsNoGoldAndAMissingInitialAttackerMean
 }
 
 
+// The gold of a recorded combat is in the recording: whoever starts the combat says whether it is one.
+TEST_F(CombatTest, OnlyACombatThatIsNotPlayedAgainFromARecordingEarnsGold) {
+    for (const bool replayed : {false, true}) {
+        SCOPED_TRACE(replayed ? "played again" : "live");
+        makeCombatMap();
+        TestUnit* tank = armedUnit(kTankType, me, 3, 3);
+        TestUnit* depot = armedUnit(kDepotType, enemy, 4, 3);
+        depot->setHealth(1);
+        const int32_t gold = me->getGold();
+        kestrelmoor::CombatTaskData start(51, tank, depot, false, false);
+        tank->sendTask(&start.setReplayed(replayed));
+        runFor(0.2f);
+        ASSERT_TRUE(depot->isDead());
+        EXPECT_EQ(me->getGold() > gold, !replayed);
+    }
+}
+
 // What a destroyed unit reports to the achievements and the profile's gold statistics, by game mode.
 TEST_F(CombatTest, ADestructionReportsAchievementsAndEarnedGoldOnlyForTheSidesThatCount) {
     struct Case {

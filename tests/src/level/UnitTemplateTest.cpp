@@ -48,6 +48,59 @@ protected:
     static constexpr int kBoat = 4;
 };
 
+// What a unit reads of its type through the template: the first record of a kind, 0 or -1 without one.
+TEST_F(UnitTemplateTest, TheUnitSideLookupsReadTheFirstRecordOfAKind) {
+    UnitTemplate none;
+    UnitTemplate full;
+    full.footprintSize = 5;
+    full.healthLossWeight = 3;
+    full.animations.resize(2);
+    full.animations[0].animationValue1 = 7;
+    full.animations[0].animationValue2 = 8;
+    full.animations[1].animationValue1 = 99;
+    full.camouflages.resize(1);
+    full.transports.resize(1);
+    full.transports[0].isCarrier = true;
+    full.attacks.resize(2);
+    full.attacks[0].attackType = 2;
+    full.attacks[1].attackType = 5;
+    full.movements.resize(2);
+    full.movements[0].movementFloat = 1.5f;
+    full.movements[0].usesFuel = true;
+    full.movements[0].maxFuel = 40;
+    full.movements[0].fuelStep = 10;
+    full.movements[0].costTable = {2};
+    full.movements[1].maxFuel = 99;
+    const auto f = [](auto value) { return static_cast<float>(value); };
+    const struct {
+        const char* lookup;
+        float withoutRecords;
+        float withRecords;
+        float wantWithout;
+        float wantWith;
+    } cases[] = {
+        {"footprintRadius", f(none.footprintRadius()), f(full.footprintRadius()), 0, 2},
+        {"flagPositionX", f(none.flagPositionX()), f(full.flagPositionX()), 0, 7},
+        {"flagPositionY", f(none.flagPositionY()), f(full.flagPositionY()), 0, 8},
+        {"canCamouflage", f(none.canCamouflage()), f(full.canCamouflage()), 0, 1},
+        {"isCarrier", f(none.isCarrier()), f(full.isCarrier()), 0, 1},
+        {"moveSpeed", f(none.moveSpeed()), f(full.moveSpeed()), 0, 1.5f},
+        {"firstAttackType", f(none.firstAttackType()), f(full.firstAttackType()), 0, 2},
+        {"damageModifier", f(none.damageModifier()), f(full.damageModifier()), 0, 3},
+        {"usesFuel", f(none.usesFuel()), f(full.usesFuel()), 0, 1},
+        {"maxFuel", f(none.maxFuel()), f(full.maxFuel()), 0, 40},
+        {"fuelStep", f(none.fuelStep()), f(full.fuelStep()), 0, 10},
+        {"movementCost(0)", f(none.movementCost(0)), f(full.movementCost(0)), -1, 2},
+        {"movementCost(1)", f(none.movementCost(1)), f(full.movementCost(1)), -1, -1},
+        {"movementCost(-1)", f(none.movementCost(-1)), f(full.movementCost(-1)), -1, -1},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.lookup);
+        EXPECT_EQ(test.withoutRecords, test.wantWithout);
+        EXPECT_EQ(test.withRecords, test.wantWith);
+    }
+}
+
 TEST_F(UnitTemplateTest, FlagNamesSetExactlyTheirAbilities) {
     const struct {
         int templateId;

@@ -5,6 +5,7 @@
 #include "src/object/PlayerMessage.h"
 #include "src/players/ActionRecorder.h"
 #include "src/players/PlayerSaveRecord.h"
+#include "src/rules/BattleState.h"
 #include "src/scenes/GameScene.h"
 #include "src/units/Unit.h"
 #include "src/units/UnitFactory.h"
@@ -82,6 +83,18 @@ TEST_F(PlayerTest, MatchGoldIsSpentBeforeTheGoldBroughtIn) {
         EXPECT_EQ(player->getGoldSpent() - spentBefore, test.spent);
         EXPECT_EQ(log.entries, test.messages);
     }
+}
+
+TEST_F(PlayerTest, TheRulesReadTheSideFromTheRecordThePlayerKeepsInStep) {
+    kmtest::TestPlayer* computer = kmtest::TestPlayer::create(1, true);
+    kestrelmoor::BattleState state;
+    state.addSide(computer->getSideState());
+    computer->setGoldValue(250);
+    EXPECT_EQ(state.getSide(0)->gold, 250);
+    computer->addGold(-300);
+    EXPECT_EQ(state.getSide(0)->gold, computer->getGold());
+    EXPECT_EQ(state.getSide(0)->index, 1);
+    EXPECT_TRUE(state.getSide(0)->computer);
 }
 
 TEST_F(PlayerTest, ATurnStartShowsEachSideTheEnemiesInItsSight) {

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -197,6 +198,30 @@ TEST_F(UnitValuesTest, TransportRulesAndTheTotalValueOfACarrierWithItsCargo) {
     kmtest::TestSupply::addTo(depot, {});
     EXPECT_FALSE(depot->canBeTransported()) << "a stationary supplier";
     EXPECT_FALSE(unitOf(kFootprint0)->canBeTransported()) << "no health";
+}
+
+// The rules read a unit's cargo and ammunition from its record; the components keep it in step.
+TEST_F(UnitValuesTest, TheHoldsCargoAndTheHandlersAmmunitionLiveInTheUnitsRecord) {
+    kmtest::TestUnit* cruiser = unitOf(kCruiser);
+    kmtest::TestTransport* hold = kmtest::TestTransport::addTo(cruiser, 2, {kSoldier});
+    kmtest::TestUnit* first = unitOf(kSoldier);
+    kmtest::TestUnit* second = unitOf(kSoldier);
+    for (Unit* unit : {first, second, first}) {
+        hold->addUnit(unit);
+    }
+    EXPECT_EQ(cruiser->getState()->cargo, (std::vector<int32_t>{first->getId(), second->getId()}));
+    EXPECT_FALSE(hold->hasFreeSpace());
+    hold->removeUnit(first);
+    EXPECT_EQ(hold->getLoadedUnitIds(), std::vector<int32_t>{second->getId()});
+    EXPECT_EQ(hold->getLoadedUnits(), std::vector<Unit*>{second});
+    EXPECT_TRUE(hold->hasFreeSpace());
+    hold->removeAllUnits();
+    EXPECT_TRUE(cruiser->getState()->cargo.empty());
+
+    kestrelmoor::AttackHandlerComponent* handler = kmtest::TestAttackHandler::addTo(first, nullptr, 1, 3);
+    EXPECT_EQ(first->getState()->ammo, 3);
+    first->getState()->ammo = 1;
+    EXPECT_EQ(handler->getAmmo(), 1);
 }
 
 TEST_F(UnitValuesTest, RecordlessTemplateValuesAreZeroAndAComponentIndexBeyondTheListIsNull) {
