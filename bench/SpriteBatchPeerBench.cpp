@@ -5,7 +5,8 @@
 // process of its own, so that neither inherits the other's allocator or driver state, and the two sides of
 // a comparison take turns; a side reports the wall time of its frames, the last one waited for. Both
 // processes keep the same allocator settings (the engine's window raises glibc's thresholds, so the peer's
-// process gets the same) and sample their texture the same way (linear, the engine's default). The whole
+// process gets the same), sample their texture the same way (linear, the engine's default) and draw into
+// windows without a depth buffer (the peer's default; the engine's sprites do not test depth). The whole
 // program runs under a virtual X display (xvfb-run), and is skipped where there is none.
 #include "gannet/base/GNDirector.h"
 #include "gannet/base/GNPoolManager.h"
@@ -99,6 +100,8 @@ double runEngine(size_t count) {
     gannet::GNWindowOptions options;
     options.width = kWidth;
     options.height = kHeight;
+    // The peer's window has no depth buffer; with one, Mesa leaves its fast path for plain 2-D drawing.
+    options.depthBits = 0;
     std::string error;
     std::unique_ptr<gannet::GNPlatformWindow> window = gannet::GNPlatformWindow::create(options, &error);
     if (!window) {

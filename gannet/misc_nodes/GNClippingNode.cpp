@@ -178,12 +178,15 @@ void GNClippingNode::visit() {
     mxGLPushMatrix();
     transform();
     mStencil->visit();
+    // The stencil's quads are drawn while only the stencil is written.
+    GNQuadBatch::flushPending();
     mxGLPopMatrix();
     glDepthMask(depthWriteMask);
 
     glStencilFunc(GL_EQUAL, static_cast<GLint>(maskLessEqual), maskLessEqual);
     glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
     GNNode::visit();
+    GNQuadBatch::flushPending();
 
     saved.restore();
     --sLayer;

@@ -8,6 +8,7 @@
 #include "gannet/input/EGLTouchDelegate.h"
 #include "gannet/input/GNMouseDelegate.h"
 #include "gannet/input/GNTouch.h"
+#include "gannet/sprite_nodes/GNQuadBatch.h"
 
 #include <GLES2/gl2.h>
 
@@ -162,6 +163,8 @@ void GNEGLViewProtocol::setMouseDelegate(GNMouseDelegate* delegate) {
 }
 
 void GNEGLViewProtocol::setViewPortInPoints(float x, float y, float w, float h) {
+    // Waiting quads belong to the box they were visited in.
+    GNQuadBatch::flushPending();
     glViewport(truncateToGLint(x * mScaleX + mViewPortRect.origin.x),
                truncateToGLint(y * mScaleY + mViewPortRect.origin.y), truncateToGLint(w * mScaleX),
                truncateToGLint(h * mScaleY));
@@ -169,6 +172,7 @@ void GNEGLViewProtocol::setViewPortInPoints(float x, float y, float w, float h) 
 
 void GNEGLViewProtocol::setScissorInPoints(float x, float y, float w, float h) {
     // Unlike the viewport, the scissor box takes the content scale factor out.
+    GNQuadBatch::flushPending();
     const float contentScale = GNDirector::sharedDirector()->getContentScaleFactor();
     const float kx = mScaleX / contentScale;
     const float ky = mScaleY / contentScale;

@@ -12,6 +12,7 @@
 #include "gannet/base/GNDirector.h"
 #include "gannet/base/GNPointExtension.h"
 #include "gannet/label_nodes/GNLabelAtlas.h"
+#include "gannet/sprite_nodes/GNQuadBatch.h"
 #include "gannet/sprite_nodes/GNSprite.h"
 #include "gannet/sprite_nodes/GNSpriteFrame.h"
 #include "gannet/sprite_nodes/GNSpriteFrameCache.h"
@@ -351,6 +352,13 @@ void HexMap::update(float dt) {
     GNPoint position = getPosition();
     clampMapPosition(position, getScaleX());
     setPosition(position);
+}
+
+void HexMap::visit() {
+    gannet::GNQuadBatch* batch = gannet::GNQuadBatch::sharedBatch();
+    batch->open();
+    GameObject::visit();
+    batch->close();
 }
 
 gannet::GNSize HexMap::getMapSize() const {

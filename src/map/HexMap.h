@@ -51,6 +51,8 @@ public:
     void onGameEvent(Message* message) override;
     // Keeps the map inside the window.
     void update(float dt) override;
+    // Tiles, markers and units are many small quads over a few sheets: they are drawn through one batch.
+    void visit() override;
     // The map has no tiles afterwards.
     void removeAllChildrenWithCleanup(bool cleanup) override;
 

@@ -11,6 +11,7 @@
 #include "gannet/input/GNTouch.h"
 #include "gannet/input/GNTouchDispatcher.h"
 #include "gannet/platform/GNEGLView.h"
+#include "gannet/sprite_nodes/GNQuadBatch.h"
 
 #include <GLES2/gl2.h>
 
@@ -347,6 +348,8 @@ bool GNScrollLayer::beginClipping() {
     }
     // Without a view there is no box to set: the test stays off rather than clip to a stale box.
     if (gannet::GNEGLView* view = director->getOpenGLView()) {
+        // Quads an open batch holds were visited outside the box, the children's inside it.
+        gannet::GNQuadBatch::flushPending();
         glEnable(GL_SCISSOR_TEST);
         view->setScissorInPoints(std::max(x, 0.0f), std::max(y, 0.0f), w, h);
     }
@@ -356,6 +359,7 @@ bool GNScrollLayer::beginClipping() {
 void GNScrollLayer::endClipping() {
     gannet::GNDirector* director = gannet::GNDirector::sharedDirector();
     if (gannet::GNEGLView* view = director->getOpenGLView()) {
+        gannet::GNQuadBatch::flushPending();
         glDisable(GL_SCISSOR_TEST);
         const gannet::GNSize window = director->getWinSize();
         view->setScissorInPoints(0.0f, 0.0f, window.width, window.height);

@@ -2,6 +2,7 @@
 
 #include "gannet/base/GNDirector.h"
 #include "gannet/platform/GNEGLView.h"
+#include "gannet/sprite_nodes/GNQuadBatch.h"
 
 #include <GLES2/gl2.h>
 
@@ -43,6 +44,8 @@ void ClipNode::visit() {
         static_cast<float>(bottom) > window.height) {
         return;
     }
+    // Quads an open batch holds were visited outside the box, the children's inside it.
+    gannet::GNQuadBatch::flushPending();
     glEnable(GL_SCISSOR_TEST);
     gannet::GNEGLView* view = director->getOpenGLView();
     if (view) {
@@ -50,6 +53,7 @@ void ClipNode::visit() {
                                  static_cast<float>(height));
     }
     GNLayer::visit();
+    gannet::GNQuadBatch::flushPending();
     glDisable(GL_SCISSOR_TEST);
     if (view) {
         view->setScissorInPoints(0.0f, 0.0f, window.width, window.height);
