@@ -30,6 +30,7 @@
 #include "src/units/TransportComponent.h"
 #include "src/units/UnitCamouflage.h"
 #include "src/units/UnitFireRange.h"
+#include "src/units/UnitMine.h"
 #include "src/units/UnitMovement.h"
 #include "src/units/UnitSaveBinding.h"
 #include "src/units/UnitSaveData.h"

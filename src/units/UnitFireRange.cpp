@@ -5,7 +5,7 @@
 #include "src/combat/CombatSupport.h"
 #include "src/map/HexMap.h"
 #include "src/map/HexTile.h"
-#include "src/map/LineOfSight.h"
+#include "src/map/UnitLineOfSight.h"
 #include "src/units/Unit.h"
 
 #include <vector>
