@@ -4,6 +4,7 @@
 #include "gannet/layers_scenes/LayerDrawFixture.h"
 #include "gannet/shaders/GNGLProgram.h"
 #include "gannet/shaders/GNShaderCache.h"
+#include "gannet/sprite_nodes/GNQuadBatchNode.h"
 #include "gannet/sprite_nodes/GNSprite.h"
 #include "gannet/textures/GNTexture2D.h"
 #include "support/GLTestContext.h"
@@ -12,6 +13,7 @@
 #include <GLES2/gl2.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,7 +32,26 @@ public:
 };
 
 const Rgba kRed = {255, 0, 0, 255};
+const Rgba kGreen = {0, 255, 0, 255};
 const Rgba kBlue = {0, 0, 255, 255};
+
+// Draws its children inside a scissor box set through the view, the way the game's clipped panels do.
+class ScissorNode : public GNNode {
+public:
+    ScissorNode(GNEGLView* view, GNRect box) : mView(view), mBox(box) {}
+
+    void visit() override {
+        mView->setScissorInPoints(mBox.origin.x, mBox.origin.y, mBox.size.width, mBox.size.height);
+        glEnable(GL_SCISSOR_TEST);
+        GNNode::visit();
+        mView->setScissorInPoints(0, 0, 480, 320);
+        glDisable(GL_SCISSOR_TEST);
+    }
+
+private:
+    GNEGLView* mView;
+    GNRect mBox;
+};
 
 class GNClippingNodeTest : public kmtest::LayerDrawFixture {
 protected:
@@ -334,4 +355,55 @@ TEST_F(GNClippingNodeTest, StencilHearsEnterAfterTheNodeAndExitBeforeIt) {
                                              "stencil:enterDone", "stencil:exitStart", "child:exitStart",
                                              "stencil:exit", "child:exit"}));
     EXPECT_EQ(stencil->getParent(), nullptr) << "the stencil is not a child";
+}
+
+TEST_F(GNClippingNodeTest, QuadsQueuedInAnOpenBatchAreClippedByTheStencilOrScissorTheyWereVisitedIn) {
+    const unsigned char white[4] = {255, 255, 255, 255};
+    auto* texture = new GNTexture2D();
+    ASSERT_TRUE(texture->initWithData(white, kGNTexture2DPixelFormat_RGBA8888, 1, 1, GNSize(1, 1)));
+    // A sprite of the texture covering (x, y, width, height).
+    auto sprite = [texture](float x, float y, float width, float height, gnColor3B colour) {
+        GNSprite* made = GNSprite::createWithTexture(texture);
+        made->setScaleX(width);
+        made->setScaleY(height);
+        made->setPosition(x + width / 2, y + height / 2);
+        made->setColor(colour);
+        return made;
+    };
+    // Both clip to (100, 80, 200, 100) and hold a red sprite over the whole window.
+    struct Case {
+        const char* what;
+        std::function<GNNode*(GNNode* content)> clip;
+    } const cases[] = {
+        {"stencil",
+         [&](GNNode* content) -> GNNode* {
+             GNClippingNode* clipper = GNClippingNode::create(sprite(100, 80, 200, 100, {255, 255, 0}));
+             clipper->addChild(content);
+             return clipper;
+         }},
+        {"scissor",
+         [&](GNNode* content) -> GNNode* {
+             auto* scissor = new ScissorNode(view, GNRect(100, 80, 200, 100));
+             scissor->autorelease();
+             scissor->addChild(content);
+             return scissor;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GNQuadBatchNode* batch = GNQuadBatchNode::create();
+        // Queued before the clip: drawn unclipped.
+        batch->addChild(sprite(10, 10, 40, 40, {0, 255, 0}));
+        batch->addChild(c.clip(sprite(0, 0, 480, 320, {255, 0, 0})));
+        const auto pixels = visited(batch, "clipping_open_batch");
+        expectNear(pixelAt(pixels, 101, 81), kRed, 0, "inside, lower left");
+        expectNear(pixelAt(pixels, 298, 178), kRed, 0, "inside, upper right");
+        expectNear(pixelAt(pixels, 99, 120), kBlue, 0, "left of the clip");
+        expectNear(pixelAt(pixels, 200, 181), kBlue, 0, "above the clip");
+        expectNear(pixelAt(pixels, 470, 310), kBlue, 0, "window corner");
+        expectNear(pixelAt(pixels, 30, 30), kGreen, 0, "the sprite before the clip");
+        EXPECT_FALSE(glIsEnabled(GL_STENCIL_TEST));
+        EXPECT_FALSE(glIsEnabled(GL_SCISSOR_TEST));
+    }
+    texture->release();
 }
