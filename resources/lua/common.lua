@@ -8,8 +8,6 @@
 --   towns    = {[side] = {column =, row =}}
 --   units    = {[side] = {ids}}                 every unit the side starts with
 --   land     = {[side] = {ids}}                 the units that can take a town
---   landDecides = true                          a side left without land units loses: it can neither
---                                               take a town nor hold its own
 --   squads   = {[squad id] = {side =, goal =, column =, row =, radius =, targets =}}
 --              goal "town": attack towards the enemy's town, then walk in;
 --              "hunt": attack the enemy unit nearest to the squad (of targets while one of them lives);
@@ -23,7 +21,7 @@
 --              "keep": at least one unit of ids stays alive.
 --              lost: a subtitle said when the main mission fails, before the battle ends.
 -- A completed main mission wins the battle for its side, a failed one loses it; a side left without
--- units (or, with landDecides, without land units) loses. The winning side is stored as "winner".
+-- units loses. The winning side is stored as "winner".
 
 local common = {}
 
@@ -245,7 +243,7 @@ function onUnitDestroyed(unit)
         end
     end
     for side = common.FIRST, common.SECOND do
-        if ScriptManager:noUnitsLeft(side) or (level.landDecides and #unitsOf(level.land[side]) == 0) then
+        if ScriptManager:noUnitsLeft(side) then
             win(enemyOf(side))
         end
     end

@@ -20,7 +20,6 @@ common.setLevel({
     towns = {[us] = usTown, [jp] = jpTown},
     units = {[us] = {1, 2, 3, 4, 5, 6}, [jp] = {7, 8, 9, 10, 11, 12}},
     land = {[us] = usLand, [jp] = jpLand},
-    landDecides = true,
     squads = {
         [1] = {side = us, goal = "hunt", targets = jpLand},
         [2] = {side = us, goal = "hunt", targets = jpFighter},
