@@ -23,6 +23,8 @@ namespace {
 
 class FullscreenOverlayTest : public kmtest::BattleFixture {
 protected:
+    // The pause overlay is drawn over what it darkens.
+    bool needsGLContext() const override { return true; }
     FullscreenOverlay* overlayOnTheLayer(bool full) {
         auto tap = [this](gannet::GNTouch*, gannet::GNEvent*) { ++taps; };
         auto press = [this](gannet::GNTouch*, gannet::GNEvent*) { ++presses; };

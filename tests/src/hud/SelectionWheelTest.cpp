@@ -47,6 +47,8 @@ public:
 
 class SelectionWheelTest : public kmtest::RulesFixture {
 protected:
+    // The arms' buttons are drawn.
+    bool needsGLContext() const override { return true; }
     static constexpr int32_t kSurfaceLayer = 8;
     static constexpr int32_t kColumn = 3;
     static constexpr int32_t kRow = 2;

@@ -481,6 +481,8 @@ TEST_F(FogOfWarTest, AMapBeyondSixteenBitIndicesGetsFogTilesButNoMesh) {
 
 class FogOfWarPictureTest : public FogOfWarTest {
 protected:
+    // The fog is drawn from the start.
+    bool needsGLContext() const override { return true; }
     static constexpr int32_t kGroundMap = 9;
 
     void SetUp() override {

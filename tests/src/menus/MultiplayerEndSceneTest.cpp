@@ -51,6 +51,8 @@ int sharedVictories(const kmtest::AnalyticsHits& hits) {
 
 class MultiplayerEndSceneTest : public kmtest::BattleFixture {
 protected:
+    // The shared picture is rendered into a texture.
+    bool needsGLContext() const override { return true; }
     void addSceneFrames() override { kmtest::addEndSceneFrames(); }
 
     // An online battle whose second side is this device's, the local player having spent 30 gold.

@@ -21,7 +21,11 @@ using namespace kestrelmoor;
 
 namespace {
 
-class SupplyCargoPictureTest : public kmtest::BattleFixture {};
+class SupplyCargoPictureTest : public kmtest::BattleFixture {
+protected:
+    // The crates fly in frames drawn while the battle runs.
+    bool needsGLContext() const override { return true; }
+};
 
 TEST_F(SupplyCargoPictureTest, ALoadedTransporterShowsItsCargoAndCratesFlyOntoTheDamagedTank) {
     gannet::GNSpriteFrameCache* frames = gannet::GNSpriteFrameCache::sharedSpriteFrameCache();
