@@ -62,10 +62,9 @@ GNShaderCache::~GNShaderCache() {
 }
 
 GNShaderCache* GNShaderCache::sharedShaderCache() {
-    // The built-in programs are built when first asked for: a start compiles only those its first frame
-    // draws with.
     if (!sharedCache) {
         sharedCache = new GNShaderCache();
+        sharedCache->loadDefaultShaders();
     }
     return sharedCache;
 }
@@ -79,14 +78,16 @@ void GNShaderCache::purgeSharedShaderCache() {
 
 void GNShaderCache::loadDefaultShaders() {
     for (int type = 0; type < kBuiltinProgramCount; ++type) {
-        programForKey(kBuiltinPrograms[type].key);
+        auto* program = new GNGLProgram();
+        loadDefaultShader(program, type);
+        mPrograms->setObject(program, kBuiltinPrograms[type].key);
+        program->release();
     }
 }
 
 void GNShaderCache::reloadDefaultShaders() {
     for (int type = 0; type < kReloadedProgramCount; ++type) {
-        // One never asked for is built when it is.
-        auto* program = static_cast<GNGLProgram*>(mPrograms->objectForKey(kBuiltinPrograms[type].key));
+        GNGLProgram* program = programForKey(kBuiltinPrograms[type].key);
         if (!program) {
             continue;
         }
@@ -119,20 +120,8 @@ void GNShaderCache::loadDefaultShader(GNGLProgram* program, int type) {
     GN_CHECK_GL_ERROR();
 }
 
-GNGLProgram* GNShaderCache::programForKey(const std::string& key) {
-    if (auto* program = static_cast<GNGLProgram*>(mPrograms->objectForKey(key))) {
-        return program;
-    }
-    for (int type = 0; type < kBuiltinProgramCount; ++type) {
-        if (key == kBuiltinPrograms[type].key) {
-            auto* program = new GNGLProgram();
-            loadDefaultShader(program, type);
-            mPrograms->setObject(program, key);
-            program->release();
-            return program;
-        }
-    }
-    return nullptr;
+GNGLProgram* GNShaderCache::programForKey(const std::string& key) const {
+    return static_cast<GNGLProgram*>(mPrograms->objectForKey(key));
 }
 
 void GNShaderCache::addProgram(GNGLProgram* program, const std::string& key) {

@@ -29,15 +29,14 @@ public:
     static GNShaderCache* sharedShaderCache();
     static void purgeSharedShaderCache();
 
-    // Builds every built-in program not built yet.
     void loadDefaultShaders();
     // Rebuilds the built-in programs in place (after the GL context was lost), so holders stay valid.
     void reloadDefaultShaders();
     // Type is 0 to 8; any other type is logged and leaves the program untouched.
     void loadDefaultShader(GNGLProgram* program, int type);
 
-    // Not retained for the caller; null for an unknown key. A built-in program is built on the first ask.
-    GNGLProgram* programForKey(const std::string& key);
+    // Not retained for the caller; null for an unknown key.
+    GNGLProgram* programForKey(const std::string& key) const;
     // Retains the program; one stored under the same key before is released.
     void addProgram(GNGLProgram* program, const std::string& key);
 

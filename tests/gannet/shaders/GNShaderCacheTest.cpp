@@ -385,26 +385,6 @@ TEST_F(GNShaderCacheTest, ReloadRebuildsTheFirstEightInPlace) {
     }
 }
 
-TEST_F(GNShaderCacheTest, ABuiltinProgramIsBuiltWhenFirstAskedForAndAnAddedOneIsKept) {
-    GNShaderCache::purgeSharedShaderCache();
-    GNShaderCache* cache = GNShaderCache::sharedShaderCache();
-    // Program names only grow: one made now lies between the cache's making and the first ask.
-    const GLuint marker = glCreateProgram();
-    GNGLProgram* asked = cache->programForKey(kGNShader_PositionTexture);
-    ASSERT_NE(asked, nullptr);
-    EXPECT_GT(asked->getProgram(), marker);
-    EXPECT_EQ(cache->programForKey(kGNShader_PositionTexture), asked);
-    glDeleteProgram(marker);
-
-    auto* own = new GNGLProgram();
-    cache->loadDefaultShader(own, 2);
-    cache->addProgram(own, kGNShader_PositionColor);
-    cache->loadDefaultShaders();
-    EXPECT_EQ(cache->programForKey(kGNShader_PositionColor), own);
-    own->release();
-    GNShaderCache::purgeSharedShaderCache();
-}
-
 TEST_F(GNShaderCacheTest, PurgeKeepsProgramsThatSomeoneStillHolds) {
     GNGLProgram* held = GNShaderCache::sharedShaderCache()->programForKey(kGNShader_PositionTexture);
     held->retain();
