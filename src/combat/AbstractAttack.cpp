@@ -875,7 +875,11 @@ void AbstractAttack::finishNow() {
 }
 
 void AbstractAttack::playSound(const std::string& name) {
-    mSoundPlayer.reset();
+    // A sound still playing would otherwise call this attack back after it is gone.
+    if (mSoundPlayer) {
+        mSoundPlayer->setCompletionListener(nullptr, nullptr);
+        mSoundPlayer.reset();
+    }
     SoundSystem* sounds = SoundSystem::peekSharedInstance();
     mvutil::AudioPlayer* player = sounds ? sounds->getSound(name) : nullptr;
     if (!player) {
