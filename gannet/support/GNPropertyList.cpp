@@ -944,9 +944,18 @@ public:
         }
         GNObject* object = newObjectOnce(value);
         if (object) {
+            // Held here too: a repeated dictionary key lets the dictionary drop an object the file
+            // still refers to elsewhere.
+            object->retain();
             mMade[&value] = object;
         }
         return object;
+    }
+
+    ~ValueConverter() {
+        for (const auto& made : mMade) {
+            made.second->release();
+        }
     }
 
 private:
@@ -989,8 +998,6 @@ private:
         return nullptr;
     }
 
-    // Every object made stays held by the tree being built (or by the caller), so none is freed while
-    // listed here.
     std::unordered_map<const Value*, GNObject*> mMade;
 };
 
