@@ -70,6 +70,7 @@ int UnitTemplate::movementCost(int tileType) const {
         return -1;
     }
     const std::vector<int>& costs = movements.front().costTable;
+    // A table read before more tile types were loaded knows fewer of them.
     return static_cast<size_t>(tileType) < costs.size() ? costs[static_cast<size_t>(tileType)] : -1;
 }
 

@@ -149,12 +149,7 @@ bool MapState::isUnseen(const TileState& tile, int32_t column, int32_t row, cons
 
 int32_t MapState::getTemplateMovementCost(int32_t templateId, int32_t tileType) {
     const UnitTemplate* unitTemplate = UnitTemplate::getById(templateId);
-    if (!unitTemplate || unitTemplate->movements.empty() || tileType < 0 || tileType >= TileTemplate::getCount()) {
-        return -1;
-    }
-    const std::vector<int>& costs = unitTemplate->movements.front().costTable;
-    // A table read before more tile types were loaded knows fewer of them.
-    return static_cast<size_t>(tileType) < costs.size() ? costs[static_cast<size_t>(tileType)] : -1;
+    return unitTemplate ? unitTemplate->movementCost(tileType) : -1;
 }
 
 int32_t MapState::getFootprintSize(int32_t templateId) {
