@@ -5,21 +5,18 @@
 #include "src/combat/CombatRules.h"
 #include "src/combat/CombatSupport.h"
 #include "src/object/AoeCombatMessage.h"
+#include "src/object/AttackOutcomeMessage.h"
 #include "src/object/CombatTaskData.h"
 #include "src/object/Float.h"
 #include "src/object/MessageAndTaskIds.h"
 #include "src/object/UnitInteractionMessage.h"
-#include "src/profile/PlayerProfile.h"
 #include "src/rules/BattleState.h"
 #include "src/rules/ResolveHit.h"
-#include "src/script/QuestEvents.h"
 #include "src/script/ScriptManager.h"
-#include "src/services/AchievementReports.h"
 #include "src/units/GameQueries.h"
 #include "src/units/TransportComponent.h"
 #include "src/units/Unit.h"
 #include "src/units/UnitFactory.h"
-#include "src/util/AnalyticsEvents.h"
 
 #include <algorithm>
 
@@ -29,6 +26,11 @@ namespace {
 
 void dispatchInteraction(int32_t id, Unit* first, Unit* second, int32_t value) {
     UnitInteractionMessage message(id, first, second, value);
+    GameEventDispatcher::sharedInstance()->dispatchEvent(&message);
+}
+
+void dispatchOutcome(Unit* attacker, Unit* target, const AttackOutcome& outcome) {
+    AttackOutcomeMessage message(attacker, target, outcome);
     GameEventDispatcher::sharedInstance()->dispatchEvent(&message);
 }
 
@@ -46,22 +48,6 @@ Unit* contextUnit(const char* key) {
 bool isAreaAttackOf(const Unit* attacker, const Unit* target) {
     const AbstractAttack* attack = attacker ? attacker->getAttackFor(target) : nullptr;
     return attack && attack->isAreaAttack();
-}
-
-// Whether achievements count for what this unit's side did. Against the computer only a side whose turn
-// it is outside the tutorial counts (a computer side never when strict), online only the device's own side.
-bool countsForAchievements(const Unit* unit, bool strict) {
-    const Player* owner = unit ? unit->getPlayer() : nullptr;
-    Context* game = getGameContext();
-    switch (game->getInt("game.mode")) {
-    case kSinglePlayer:
-        return unit && unit->getContext() && unit->getContext()->getObject("active.player") && game->getInt("game.tutorial") != 1 &&
-               !(strict && owner && owner->isComputer());
-    case kOnlineMatch:
-        return owner && (!strict || getLocalPlayer() == owner);
-    default:
-        return false;
-    }
 }
 
 int32_t countDead(const std::vector<Unit*>& units) {
@@ -149,9 +135,10 @@ void AbstractAttackable::payGold(Unit* attacker, Unit* target, float gold, Unit*
     if (!mReplayed && owner) {
         const auto amount = static_cast<int32_t>(gold);
         owner->setGold(owner->getGold() + amount);
-        if (getGameContext()->getInt("game.mode") != kLocalMultiplayer && getLocalPlayer() == owner) {
-            PlayerProfile::sharedInstance()->reportGoldEarned(amount);
-        }
+        AttackOutcome paid;
+        paid.stage = AttackOutcome::Stage::kGoldPaid;
+        paid.gold = amount;
+        dispatchOutcome(attacker, destroyed, paid);
         dispatchUnitMessage(kUnitDestroyedEvent, destroyed, amount);
     }
     if (attacker && target && attacker->isOwnedByActivePlayer()) {
@@ -277,10 +264,12 @@ bool AbstractAttackable::applyDamage(Unit* attacker, Unit* target, bool counterA
     if (outcome.gold != 0) {
         payGold(attacker, target, static_cast<float>(outcome.gold), target);
     }
-    if (countsForAchievements(attacker, area)) {
-        reportAttackAchievements(attacker, target, counterAttack);
-    }
-    QuestEvents::reportAttack(attacker, target, counterAttack, mCounterPending, cargoDestroyed);
+    AttackOutcome settled;
+    settled.counterAttack = counterAttack;
+    settled.counterPending = mCounterPending;
+    settled.cargoDestroyed = cargoDestroyed;
+    settled.area = area;
+    dispatchOutcome(attacker, target, settled);
     const float delay = playback.getDelay();
     if (delay != 0.0f && playback.showsImpact() && (!area || !attack || !attack->isAreaAttack())) {
         startImpactAnimation(attacker, target, !outcome.killed);
@@ -442,12 +431,11 @@ void AbstractAttackable::resolveCombat() {
         }
         multiKill = countDead(plain(first)) > 1 || countDead(plain(second)) > 1;
     }
-    if (multiKill && countsForAchievements(x, true)) {
-        reportCollateralDamage();
-    }
-    if (first.size() > 1) {
-        QuestEvents::reportAreaAttack(x);
-    }
+    AttackOutcome over;
+    over.stage = AttackOutcome::Stage::kExchangeOver;
+    over.areaTargets = static_cast<int32_t>(first.size());
+    over.multiKill = multiKill;
+    dispatchOutcome(x, y, over);
     releaseCombatUnits();
     game->setObject("aoe.initial.attacker", nullptr);
     game->setObject("aoe.counter.unit", nullptr);

@@ -135,6 +135,7 @@ constexpr int32_t kTileDeselectedEvent = 117;
 constexpr int32_t kCargoHitEvent = 118;      // UnitInteractionMessage (attacker, transport)
 constexpr int32_t kCargoDestroyedEvent = 119;
 constexpr int32_t kMineTriggeredEvent = 127; // UnitInteractionMessage (mine, victim): attack now
+constexpr int32_t kAttackOutcomeEvent = 140; // AttackOutcomeMessage: gold paid, a hit or an exchange settled
 constexpr int32_t kBeforeSquadActsEvent = 126; // AiCallbackMessage (squad id, current order, orders)
 constexpr int32_t kAfterSquadActsEvent = 128;  // likewise, after the squad's step
 constexpr int32_t kDefendRetreatEvent = 129;   // (squad id, order id): a defending squad asks to retreat

@@ -52,6 +52,7 @@
 #include "src/services/AchievementReports.h"
 #include "src/util/AnalyticsEvents.h"
 #include "src/services/AdBannerManager.h"
+#include "src/services/BattleReports.h"
 #include "src/units/AirplaneComponent.h"
 #include "src/units/CarrierComponent.h"
 #include "src/units/TransportComponent.h"
@@ -131,6 +132,7 @@ GameScene::~GameScene() {
     mTurnHandler.reset();
     mNeutralHandler.reset();
     mCounterAttackHandler.reset();
+    mReports.reset();
     Context* context = getGameContext();
     context->setObject("active.selection", nullptr);
     context->setObject("active.player", nullptr);
@@ -344,6 +346,7 @@ void GameScene::createMapAndHandlers() {
     mTurnHandler = TurnHandler::create(this, mPlayers);
     mNeutralHandler = NeutralHandler::create();
     mCounterAttackHandler = CounterAttackHandler::create();
+    mReports = std::make_unique<BattleReports>();
 }
 
 bool GameScene::createHud() {

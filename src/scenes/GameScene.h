@@ -15,6 +15,7 @@
 #include "src/util/SaveFiles.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace gannet {
@@ -27,6 +28,7 @@ class TurnbasedMatch;
 
 namespace kestrelmoor {
 
+class BattleReports;
 class CounterAttackHandler;
 class DataInputStream;
 class DataOutputStream;
@@ -180,6 +182,7 @@ private:
     gannet::GNRetained<TurnHandler> mTurnHandler;
     gannet::GNRetained<CounterAttackHandler> mCounterAttackHandler;
     gannet::GNRetained<NeutralHandler> mNeutralHandler;
+    std::unique_ptr<BattleReports> mReports;
     float mGoldPot = 0.0f;
     int32_t mSaveSlot = 0;
     int32_t mSaveVersion = kSaveVersion;

@@ -24,7 +24,9 @@
 #include "src/players/ActionRecorder.h"
 #include "src/players/HumanPlayer.h"
 #include "src/players/Player.h"
+#include "src/rules/BattleState.h"
 #include "src/rules/HexGrid.h"
+#include "src/rules/TakeMoveStep.h"
 #include "src/script/QuestEvents.h"
 #include "src/units/GameQueries.h"
 #include "src/script/ScriptManager.h"
@@ -80,6 +82,20 @@ void dispatchUnitMessage(int32_t id, int32_t param1, int32_t param2, Unit* unit)
 
 bool belongsToAnotherPlayer(const Unit* unit, const Unit* other) {
     return other && other->getPlayer() != unit->getPlayer();
+}
+
+// The step's action points and fuel, paid on the unit's record.
+MoveStepOutcome payStep(Unit* unit, const HexTile* entered) {
+    MoveStep step;
+    step.unitId = unit->getId();
+    step.tileType = entered->getTileType();
+    step.burnsFuel = unit->usesFuel() && !unit->isScriptMoving();
+    step.maxFuel = unit->getMaxFuel();
+    const Player* owner = unit->getPlayer();
+    step.keepsTankFull = owner && owner->isComputer();
+    BattleState state;
+    state.addUnit(unit->getState());
+    return takeMoveStep(state, step);
 }
 
 } // namespace
@@ -581,12 +597,8 @@ void UnitMovement::onStepFinished() {
         mCurrentTile->addUnit(mUnit);
         mUnit->addFootprint();
     }
-    mUnit->setActionPoints(mUnit->getActionPoints() - std::max(mCurrentTile->getStepCost(mUnit), 0));
-    if (mUnit->usesFuel() && !mUnit->isScriptMoving()) {
-        mUnit->setFuel(mUnit->getFuel() - 1);
-        if (mUnit->getFuel() <= 0) {
-            dispatchUnitMessage(kOutOfFuelEvent, 0, 0, mUnit);
-        }
+    if (payStep(mUnit, mCurrentTile).outOfFuel) {
+        dispatchUnitMessage(kOutOfFuelEvent, 0, 0, mUnit);
     }
     sendTask(mUnit, kUnitPlacedTask);
     mMoveResult = -1;

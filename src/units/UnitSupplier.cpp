@@ -21,6 +21,9 @@
 #include "src/object/UnitInteractionTaskData.h"
 #include "src/object/UnitMessage.h"
 #include "src/players/ActionRecorder.h"
+#include "src/players/Player.h"
+#include "src/rules/BattleState.h"
+#include "src/rules/GiveSupply.h"
 #include "src/rules/HexGrid.h"
 #include "src/script/QuestEvents.h"
 #include "src/units/AirplaneComponent.h"
@@ -608,45 +611,44 @@ void UnitSupplier::applySupply() {
     }
     const int32_t templateId = target->getTemplateId();
     const UnitTemplate* targetTemplate = target->getTemplate();
-    bool applied = false;
-    if (target->getHealth() < target->getMaxHealth()) {
-        if (const int32_t steps = supply->getRepairSteps(templateId)) {
-            target->setHealth(target->getHealth() + steps * (targetTemplate ? targetTemplate->healStep : 0));
-            applied = true;
-        }
-    }
-    if (target->usesFuel()) {
-        if (const int32_t steps = supply->getFuelSteps(templateId)) {
-            target->setFuel(target->getFuel() + steps * target->getFuelResupplyStep());
-            applied = true;
-        }
-    }
-    if (AttackHandlerComponent* attacks = target->getAttackHandler()) {
-        if (const int32_t steps = supply->getAmmoSteps(templateId)) {
-            attacks->setAmmo(attacks->getAmmo() + steps * attacks->getAmmoResupplyStep());
-            applied = true;
-        }
-    }
+    Supply given;
+    given.targetId = target->getId();
+    given.repairSteps = supply->getRepairSteps(templateId);
+    given.fuelSteps = supply->getFuelSteps(templateId);
+    given.ammoSteps = supply->getAmmoSteps(templateId);
+    given.loadSteps = supply->getLoadSteps(templateId);
+    given.healStep = targetTemplate ? targetTemplate->healStep : 0;
+    given.maxHealth = target->getMaxHealth();
+    given.usesFuel = target->usesFuel();
+    given.fuelStep = target->getFuelResupplyStep();
+    given.maxFuel = target->getMaxFuel();
+    AttackHandlerComponent* attacks = target->getAttackHandler();
+    given.hasAttacks = attacks != nullptr;
+    given.ammoStep = attacks ? attacks->getAmmoResupplyStep() : 0;
+    given.maxAmmo = attacks ? attacks->getMaxAmmo() : 0;
+    const Player* owner = target->getPlayer();
+    given.computerTarget = owner && owner->isComputer();
+    AirplaneComponent* airplane = target->getAirplaneComponent();
+    given.aircraft = airplane != nullptr;
+    given.supplierLoad = supply->getSupplyLoad();
+    given.supplierMaxLoad = supply->getMaxSupplyLoad();
     SupplyComponent* targetLoad = target->getSupplyComponent();
-    if (AirplaneComponent* airplane = target->getAirplaneComponent()) {
+    given.targetCarriesLoad = targetLoad != nullptr;
+    given.targetLoad = targetLoad ? targetLoad->getSupplyLoad() : 0;
+    given.targetMaxLoad = targetLoad ? targetLoad->getMaxSupplyLoad() : 0;
+    given.targetLoadStep = target->getSupplyLoadResupplyStep();
+    given.handsLoadOver = mActor->isStationarySupplier() || mActor->isCarrier();
+    BattleState state;
+    state.addUnit(target->getState());
+    const SupplyOutcome outcome = giveSupply(state, given);
+    if (outcome.planeTurnsRefilled) {
         airplane->refillPlaneTurns();
-        supply->consumeSupplyLoad(1);
-    } else if (applied) {
-        supply->consumeSupplyLoad(1);
-    } else if (targetLoad && targetLoad->getSupplyLoad() < targetLoad->getMaxSupplyLoad()) {
-        const int32_t steps = supply->getLoadSteps(templateId);
-        if (steps >= 1) {
-            targetLoad->addSupplyLoad(steps * target->getSupplyLoadResupplyStep());
-            supply->consumeSupplyLoad(1);
-        }
     }
-    if ((mActor->isStationarySupplier() || mActor->isCarrier()) && targetLoad) {
-        const int32_t moved = std::min(supply->getSupplyLoad(),
-                                       targetLoad->getMaxSupplyLoad() - targetLoad->getSupplyLoad());
-        if (moved > 0) {
-            targetLoad->addSupplyLoad(moved);
-            supply->consumeSupplyLoad(moved);
-        }
+    if (outcome.supplierLoad != given.supplierLoad) {
+        supply->setSupplyLoad(outcome.supplierLoad);
+    }
+    if (targetLoad && outcome.targetLoad != given.targetLoad) {
+        targetLoad->setSupplyLoad(outcome.targetLoad);
     }
     sendTo(mActor.get(), kValuesChangedTask);
     sendTo(target, kValuesChangedTask);

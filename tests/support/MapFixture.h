@@ -11,6 +11,7 @@
 #include "src/map/FogOfWarTile.h"
 #include "src/map/HexMap.h"
 #include "src/map/HexTile.h"
+#include "src/services/BattleReports.h"
 #include "support/MapTables.h"
 #include "support/PlaceholderMapFrames.h"
 #include "support/UnitDoubles.h"
@@ -18,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 
 namespace kmtest {
 
@@ -42,6 +44,7 @@ protected:
             map->cleanup();
             map.reset();
         }
+        reports.reset();
         // Lets the map and its components go while the director they registered with still exists.
         gannet::GNPoolManager::sharedPoolManager()->pop();
         gannet::GNPoolManager::sharedPoolManager()->push();
@@ -49,8 +52,12 @@ protected:
         SceneReferenceFixture::TearDown();
     }
 
-    // The map of the level in a running scene; the test fails when it cannot be made.
+    // The map of the level in a running scene, reported on as a battle's; the test fails when it cannot be
+    // made.
     kestrelmoor::HexMap* makeMap(int32_t levelId = 1) {
+        if (!reports) {
+            reports = std::make_unique<kestrelmoor::BattleReports>();
+        }
         map = kestrelmoor::HexMap::create(levelId, kestrelmoor::getGameContext());
         EXPECT_NE(map.get(), nullptr);
         if (map) {
@@ -82,6 +89,7 @@ protected:
 
     gannet::GNRetained<kestrelmoor::HexMap> map;
     gannet::GNRetained<gannet::GNScene> scene;
+    std::unique_ptr<kestrelmoor::BattleReports> reports;
 };
 
 } // namespace kmtest

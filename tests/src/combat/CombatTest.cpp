@@ -2,6 +2,7 @@
 
 #include "src/combat/AbstractAttackable.h"
 #include "src/object/AoeCombatMessage.h"
+#include "src/object/AttackOutcomeMessage.h"
 #include "src/object/GameEventDispatcher.h"
 #include "src/object/UnitInteractionMessage.h"
 #include "src/players/ActionRecorder.h"
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 namespace {
@@ -37,6 +39,37 @@ public:
         }
     }
     std::vector<std::vector<kestrelmoor::Unit*>> targets;
+};
+
+// The attack's outcome messages and the destructions (28) as "stage gold", "destroyed" in order.
+class OutcomeLog : public kestrelmoor::IGameEventReceiver {
+public:
+    OutcomeLog() {
+        for (int32_t id : {kestrelmoor::kAttackOutcomeEvent, kestrelmoor::kUnitDestroyedEvent}) {
+            kestrelmoor::GameEventDispatcher::sharedInstance()->addReceiver(this, id, 1000);
+        }
+    }
+    ~OutcomeLog() override { kestrelmoor::GameEventDispatcher::sharedInstance()->removeReceiver(this); }
+    void onGameEvent(kestrelmoor::Message* message) override {
+        const auto* told = dynamic_cast<kestrelmoor::AttackOutcomeMessage*>(message);
+        if (!told) {
+            entries.emplace_back("destroyed");
+            return;
+        }
+        const kestrelmoor::AttackOutcome& outcome = told->getOutcome();
+        switch (outcome.stage) {
+        case kestrelmoor::AttackOutcome::Stage::kGoldPaid:
+            entries.push_back("gold " + std::to_string(outcome.gold));
+            break;
+        case kestrelmoor::AttackOutcome::Stage::kHit:
+            entries.push_back(std::string("hit") + (outcome.counterPending ? " countered" : ""));
+            break;
+        case kestrelmoor::AttackOutcome::Stage::kExchangeOver:
+            entries.push_back("over " + std::to_string(outcome.areaTargets));
+            break;
+        }
+    }
+    std::vector<std::string> entries;
 };
 
 class CombatTest : public kmtest::CombatFixture {
@@ -446,6 +479,53 @@ TEST_F(CombatTest, ADestructionReportsAchievementsAndEarnedGoldOnlyForTheSidesTh
         EXPECT_EQ(std::count(events.begin(), events.end(), "ACHIEVEMENT|" + kestrelmoor::ACHIEVEMENT_HIT_SUNK + "|1"),
                   c.achievement ? 1 : 0);
     }
+}
+
+// Each part of an attack is told as it is settled, the gold before the destruction it pays for; only the
+// battle's reports pass it on to the profile's gold and the achievements.
+TEST_F(CombatTest, AnAttacksOutcomeIsToldAsItIsSettledAndOnlyTheBattlesReportsPassItOn) {
+    kestrelmoor::getGameContext()->setInt("game.mode", 0);
+    setActivePlayer(me);
+    TestUnit* tank = armedUnit(kTankType, me, 3, 3);
+    TestUnit* second = armedUnit(kTankType, me, 6, 3);
+    for (TestUnit* unit : {tank, second}) {
+        unit->getContext()->setObject("active.player", me);
+    }
+    TestUnit* survivor = armedUnit(kTankType, enemy, 4, 3);
+    TestUnit* depot = armedUnit(kDepotType, enemy, 2, 3);
+    TestUnit* secondDepot = armedUnit(kDepotType, enemy, 7, 3);
+    TestUnit* ship = armedUnit(kDestroyerType, enemy, 5, 3);
+    for (TestUnit* unit : {depot, secondDepot, ship}) {
+        unit->setHealth(1);
+    }
+    {
+        OutcomeLog log;
+        attack(tank, survivor);
+        runFor(0.5f);
+        ASSERT_FALSE(survivor->isDead());
+        const int32_t gold = me->getGold();
+        attack(tank, depot);
+        runFor(0.2f);
+        ASSERT_TRUE(depot->isDead());
+        // The counter's hit belongs to the exchange the first hit opened: one end for both.
+        const std::vector<std::string> expected = {
+            "hit countered", "hit", "over 0", "gold " + std::to_string(me->getGold() - gold), "destroyed",
+            "hit", "over 0"};
+        EXPECT_EQ(log.entries, expected);
+    }
+    reports.reset();
+    kmtest::AchievementReportLog::start();
+    kmtest::ScopedGoldQuestEvents goldEvents;
+    const int32_t gold = me->getGold();
+    // Gold for the depot, an achievement for the sunk ship, were there reports.
+    for (TestUnit* target : {secondDepot, ship}) {
+        attack(second, target);
+        runFor(0.2f);
+        ASSERT_TRUE(target->isDead());
+    }
+    EXPECT_GT(me->getGold(), gold) << "the rules pay whoever reports";
+    EXPECT_EQ(kmtest::ScopedGoldQuestEvents::earned(), 0);
+    EXPECT_TRUE(kmtest::AchievementReportLog::take().empty());
 }
 
 TEST_F(CombatTest, AnAreaAttackThatDestroysTwoUnitsReportsAMultiKillButNotInAReplay) {
