@@ -20,7 +20,7 @@
 #include "src/rules/GameSetup.h"
 #include "src/scenes/GameScene.h"
 #include "src/scenes/TurnHandler.h"
-#include "src/script/MissionManager.h"
+#include "src/hud/MissionManager.h"
 #include "src/units/GameQueries.h"
 #include "src/util/FontTable.h"
 

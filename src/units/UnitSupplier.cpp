@@ -22,7 +22,7 @@
 #include "src/object/UnitMessage.h"
 #include "src/players/ActionRecorder.h"
 #include "src/rules/HexGrid.h"
-#include "src/script/QuestEvents.h"
+#include "src/units/QuestEvents.h"
 #include "src/units/AirplaneComponent.h"
 #include "src/units/SupplyComponent.h"
 

@@ -3,7 +3,7 @@
 #include "src/hud/InteractionButtonHandler.h"
 #include "src/hud/MenuButtonToggleSprite.h"
 #include "src/profile/PlayerProfile.h"
-#include "src/services/ServiceIdentifiers.h"
+#include "src/util/ServiceIdentifiers.h"
 #include "src/units/UnitCamouflage.h"
 #include "src/units/UnitFortify.h"
 #include "support/AchievementReportLog.h"
