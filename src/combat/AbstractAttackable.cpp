@@ -12,14 +12,14 @@
 #include "src/profile/PlayerProfile.h"
 #include "src/rules/BattleState.h"
 #include "src/rules/ResolveHit.h"
-#include "src/script/QuestEvents.h"
-#include "src/script/ScriptManager.h"
-#include "src/services/AchievementReports.h"
+#include "src/units/QuestEvents.h"
+#include "src/units/AchievementReports.h"
 #include "src/units/GameQueries.h"
 #include "src/units/TransportComponent.h"
 #include "src/units/Unit.h"
 #include "src/units/UnitFactory.h"
 #include "src/util/AnalyticsEvents.h"
+#include "src/util/IBattleScript.h"
 
 #include <algorithm>
 
@@ -533,7 +533,7 @@ void AbstractAttackable::onAttackTriggered(Unit* attacker, Unit* target) {
     if (!startTriggeredAttack(attacker)) {
         return;
     }
-    ScriptManager* scripts = ScriptManager::sharedInstance();
+    const IBattleScript* scripts = IBattleScript::current();
     const bool cutscene = getGameContext()->getInt("cutscene.mode") == 1 && scripts && scripts->isScriptRunning();
     const Player* owner = mUnit->getPlayer();
     if (cutscene || (owner && owner->isComputer() && mUnit->isOwnedByActivePlayer())) {

@@ -15,6 +15,7 @@
 #include "gannet/base/GNScheduler.h"
 #include "service/graphics/GNActionSuicide.h"
 #include "service/l10n/Language.h"
+#include "src/audio/AudioPause.h"
 #include "src/hud/CarrierWheel.h"
 #include "src/hud/ControlHandler.h"
 #include "src/hud/HudGoldPanels.h"
@@ -26,7 +27,7 @@
 #include "src/hud/SelectionWheelSlot.h"
 #include "src/hud/Subtitle.h"
 #include "src/hud/SpriteFrameComponent.h"
-#include "src/hud/TouchTimer.h"
+#include "src/map/TouchTimer.h"
 #include "src/hud/UnitActionBar.h"
 #include "src/map/BaseInputComponent.h"
 #include "src/map/HexMap.h"
@@ -46,10 +47,10 @@
 #include "src/profile/PlayerProfile.h"
 #include "src/units/GameQueries.h"
 #include "src/scenes/GameScene.h"
-#include "src/script/ScriptManager.h"
 #include "src/services/AdBannerManager.h"
 #include "src/services/LibraryDelegate.h"
 #include "src/units/Unit.h"
+#include "src/util/IBattleScript.h"
 #include "src/util/PauseCounters.h"
 
 #include <algorithm>
@@ -99,6 +100,10 @@ GlobalHud::~GlobalHud() {
     GameEventDispatcher::sharedInstance()->removeReceiver(this);
     // A slide still running would keep its button alive in the action manager.
     cleanup();
+}
+
+IBattleScene* GlobalHud::getBattle() const {
+    return mScene;
 }
 
 GlobalHud* GlobalHud::create(GameScene* scene, Context* parentContext, int32_t levelId) {
@@ -554,7 +559,7 @@ void GlobalHud::onSkipCutscenePressed(MenuButton* button) {
         disableButtons();
     }
     runSkipFlash(brisquell::LambdaAction::create([] {
-                     if (ScriptManager* scripts = ScriptManager::sharedInstance()) {
+                     if (IBattleScript* scripts = IBattleScript::current()) {
                          scripts->fastForward();
                      }
                  }),
@@ -948,7 +953,11 @@ void GlobalHud::onTurnStarts() {
 
 bool GlobalHud::isSelectionWheelOpen() {
     const GlobalHud* hud = GameScene::getGlobalHud();
-    return hud && hud->mSelectionWheel && hud->mSelectionWheel->isOpen();
+    return hud && hud->hasSelectionWheelOpen();
+}
+
+bool GlobalHud::hasSelectionWheelOpen() const {
+    return mSelectionWheel && mSelectionWheel->isOpen();
 }
 
 void GlobalHud::openSelectionWheel(int32_t column, int32_t row, Unit* unit) {

@@ -14,6 +14,7 @@
 #include "src/hud/TurnStartText.h"
 #include "src/hud/UnitActionBar.h"
 #include "src/object/GameObject.h"
+#include "src/util/IBattleHud.h"
 
 #include <cstdint>
 #include <set>
@@ -31,6 +32,7 @@ class CarrierWheel;
 class ControlHandler;
 class GameScene;
 class HexMap;
+class IBattleScene;
 class MenuButton;
 class MenuButtonSprite;
 class NumberLabel;
@@ -44,7 +46,7 @@ class UnitActionBar;
 // button at the left edge, the end-turn button and the two skip buttons at the right edge, the replay
 // and cut-scene look, the subtitle, the mission boxes and the selected unit's action bar, kept in step with
 // the game through its messages. Main thread only.
-class GlobalHud : public GameObject {
+class GlobalHud : public GameObject, public IBattleHud {
 public:
     static constexpr float kButtonTopMargin = 55.0f;
     static constexpr float kReplayIconTop = 70.0f;
@@ -66,6 +68,8 @@ public:
     void onGameEvent(Message* message) override;
 
     GameScene* getScene() const { return mScene; }
+    // The scene as the folders below it see it.
+    IBattleScene* getBattle() const;
     int32_t getLevelId() const { return mLevelId; }
     void setTutorial(bool tutorial) { mTutorial = tutorial; }
     bool isTutorial() const { return mTutorial; }
@@ -173,6 +177,7 @@ public:
     SelectionWheel* getSelectionWheel() const { return mSelectionWheel->getWheel(); }
     // Whether the battle's HUD shows an open selection wheel; false without a battle.
     static bool isSelectionWheelOpen();
+    bool hasSelectionWheelOpen() const override;
     // The shown carrier wheel, registered by itself; null while none shows.
     CarrierWheel* getCarrierWheel() const { return mActionBar->getCarrierWheel(); }
     // The wheel's scale and its offset from its tile for a map scale and an arc type.

@@ -12,6 +12,7 @@
 #include "service/input/InputDelegate.h"
 #include "src/object/IGameEventReceiver.h"
 #include "src/rules/GameSetup.h"
+#include "src/util/IBattleScene.h"
 #include "src/util/SaveFiles.h"
 
 #include <cstdint>
@@ -42,7 +43,8 @@ class TurnHandler;
 class GameScene : public gannet::GNScene,
                   public gannet::GNKeypadDelegate,
                   public IGameEventReceiver,
-                  public mvutil::InputDelegate {
+                  public mvutil::InputDelegate,
+                  public IBattleScene {
 public:
     // The marker of the controller cursor.
     static constexpr int32_t kControllerCursorMarker = 42;
@@ -75,12 +77,12 @@ public:
                      float previousValue) override;
     void keyBackClicked() override;
 
-    int32_t getGameMode() const { return mGameSetup.gameMode; }
+    int32_t getGameMode() const override { return mGameSetup.gameMode; }
     bool isSinglePlayer() const { return getGameMode() == GameSetup::kSinglePlayer; }
-    bool isMultiplayer() const {
+    bool isMultiplayer() const override {
         return getGameMode() == GameSetup::kLocalMultiplayer || getGameMode() == GameSetup::kOnlineMatch;
     }
-    int32_t getLevelId() const { return mLevelId; }
+    int32_t getLevelId() const override { return mLevelId; }
     mvutil::TurnbasedMatch* getMatch() const { return mMatch.get(); }
     const GameSetup* getGameSetup() const { return &mGameSetup; }
     bool isTutorial() const { return mTutorial; }
@@ -89,10 +91,10 @@ public:
     gannet::GNArray* getPlayers() const { return mPlayers.get(); }
     // An online match whose status says it has ended.
     bool isOnlineMatchEnded() const;
-    Player* getLocalPlayer() const;
+    Player* getLocalPlayer() const override;
     // The profile's gold and experience in game modes 0 and 2; 0 in local multiplayer.
     int32_t getMatchStartGold() const;
-    int32_t getProfileXp() const;
+    int32_t getProfileXp() const override;
     bool isPaused() const { return mPaused; }
     int32_t getSaveSlot() const { return mSaveSlot; }
     int32_t getSaveVersion() const { return mSaveVersion; }
@@ -123,7 +125,7 @@ public:
     bool isControllerConnected() const { return mControllerConnected; }
 
     // The pot grows by the amount; a growth is shown (message 91 with both figures rounded).
-    void addToGoldPot(float amount);
+    void addToGoldPot(float amount) override;
     float getGoldPot() const { return mGoldPot; }
     int32_t getXpTotal() const { return mXpTotal; }
     void addXp(int32_t xp) { mXpTotal += xp; }
