@@ -43,10 +43,8 @@
 #include "src/object/TaskData.h"
 #include "src/players/ActionRecorder.h"
 #include "src/players/Player.h"
-#include "src/scenes/TurnHandler.h"
 #include "src/profile/PlayerProfile.h"
 #include "src/units/GameQueries.h"
-#include "src/scenes/GameScene.h"
 #include "src/services/AdBannerManager.h"
 #include "src/services/LibraryDelegate.h"
 #include "src/units/Unit.h"
@@ -102,11 +100,7 @@ GlobalHud::~GlobalHud() {
     cleanup();
 }
 
-IBattleScene* GlobalHud::getBattle() const {
-    return mScene;
-}
-
-GlobalHud* GlobalHud::create(GameScene* scene, Context* parentContext, int32_t levelId) {
+GlobalHud* GlobalHud::create(IBattleScene* scene, Context* parentContext, int32_t levelId) {
     return gannet::gnCreateAutoreleased<GlobalHud>(
         [&](GlobalHud* hud) { return hud->initWithScene(scene, parentContext, levelId); });
 }
@@ -119,7 +113,7 @@ float GlobalHud::replayIconTopY(float windowHeight, float bannerHeight) {
     return windowHeight - std::max(kReplayIconTop, std::trunc(bannerHeight));
 }
 
-bool GlobalHud::initWithScene(GameScene* scene, Context* parentContext, int32_t levelId) {
+bool GlobalHud::initWithScene(IBattleScene* scene, Context* parentContext, int32_t levelId) {
     if (!initWithContext(parentContext)) {
         return false;
     }
@@ -519,8 +513,7 @@ void GlobalHud::onEndTurnPressed(MenuButton* button) {
         PlayerMessage endTurn(kEndTurnRequestedEvent, 0, 0, player);
         GameEventDispatcher::sharedInstance()->dispatchEvent(&endTurn);
     }
-    if (PlayerProfile::sharedInstance()->isAdsEnabled() && !mTutorial && mScene && mScene->getTurnHandler()) {
-        mScene->getTurnHandler()->clearPendingInterstitial();
+    if (PlayerProfile::sharedInstance()->isAdsEnabled() && !mTutorial && mScene && mScene->clearPendingInterstitial()) {
         LibraryDelegate::sharedInstance()->requestDefaultInterstitial();
     } else {
         dispatchMessageNow(kTurnMayProceedEvent);
@@ -698,8 +691,7 @@ void GlobalHud::onPermission(int32_t id) {
 }
 
 void GlobalHud::onBackground() {
-    TurnHandler* turns = mScene ? mScene->getTurnHandler() : nullptr;
-    if (!mScene || !mScene->isRunning() || (turns && turns->isShowingTurnScreen()) || PauseOverlay::isSuppressed()) {
+    if (!mScene || !mScene->isSceneRunning() || mScene->isShowingTurnScreen() || PauseOverlay::isSuppressed()) {
         return;
     }
     NotificationManager* notifications = NotificationManager::sharedInstance();
@@ -718,8 +710,7 @@ void GlobalHud::onBackground() {
 }
 
 void GlobalHud::onForeground() {
-    TurnHandler* turns = mScene ? mScene->getTurnHandler() : nullptr;
-    if (!mScene || !mScene->isRunning() || (turns && turns->isShowingTurnScreen())) {
+    if (!mScene || !mScene->isSceneRunning() || mScene->isShowingTurnScreen()) {
         return;
     }
     resumeAudio();
@@ -952,7 +943,7 @@ void GlobalHud::onTurnStarts() {
 // The selection wheel.
 
 bool GlobalHud::isSelectionWheelOpen() {
-    const GlobalHud* hud = GameScene::getGlobalHud();
+    const GlobalHud* hud = IBattleScene::getHud();
     return hud && hud->hasSelectionWheelOpen();
 }
 

@@ -15,6 +15,7 @@
 #include "src/hud/UnitActionBar.h"
 #include "src/object/GameObject.h"
 #include "src/util/IBattleHud.h"
+#include "src/util/IBattleScene.h"
 
 #include <cstdint>
 #include <set>
@@ -30,9 +31,7 @@ namespace kestrelmoor {
 
 class CarrierWheel;
 class ControlHandler;
-class GameScene;
 class HexMap;
-class IBattleScene;
 class MenuButton;
 class MenuButtonSprite;
 class NumberLabel;
@@ -63,13 +62,11 @@ public:
     ~GlobalHud() override;
 
     // Autoreleased, null when the initialisation fails; the scene is not retained (it holds the HUD).
-    static GlobalHud* create(GameScene* scene, Context* parentContext, int32_t levelId);
+    static GlobalHud* create(IBattleScene* scene, Context* parentContext, int32_t levelId);
 
     void onGameEvent(Message* message) override;
 
-    GameScene* getScene() const { return mScene; }
-    // The scene as the folders below it see it.
-    IBattleScene* getBattle() const;
+    IBattleScene* getScene() const { return mScene; }
     int32_t getLevelId() const { return mLevelId; }
     void setTutorial(bool tutorial) { mTutorial = tutorial; }
     bool isTutorial() const { return mTutorial; }
@@ -251,7 +248,7 @@ public:
     std::string getTurnStartText(Player* active) const { return turnStartText(active); }
 
 private:
-    bool initWithScene(GameScene* scene, Context* parentContext, int32_t levelId);
+    bool initWithScene(IBattleScene* scene, Context* parentContext, int32_t levelId);
     void registerForMessages();
     MenuButtonSprite* makeEdgeButton(bool right, const char* icon, float iconShift, void (GlobalHud::*callback)(MenuButton*));
     void buildPlayerPanel();
@@ -292,7 +289,7 @@ private:
     void onTurnStarts();
     void startCinematicModeLater(float delay);
 
-    GameScene* mScene = nullptr;
+    IBattleScene* mScene = nullptr;
     gannet::GNRetained<HexMap> mHexMap;
     gannet::GNRetained<ControlHandler> mControlHandler;
     int32_t mLevelId = 0;

@@ -478,6 +478,24 @@ int32_t GameScene::getProfileXp() const {
     return getGameMode() == GameSetup::kLocalMultiplayer ? 0 : PlayerProfile::sharedInstance()->getXp();
 }
 
+bool GameScene::isShowingTurnScreen() const {
+    return mTurnHandler && mTurnHandler->isShowingTurnScreen();
+}
+
+bool GameScene::clearPendingInterstitial() {
+    if (!mTurnHandler) {
+        return false;
+    }
+    mTurnHandler->clearPendingInterstitial();
+    return true;
+}
+
+void GameScene::submitTurnOnLeaving() {
+    if (mTurnHandler && getMatch()) {
+        mTurnHandler->submitTurn(false, getMatch()->getCurrentParticipantId());
+    }
+}
+
 namespace {
 
 // Local multiplayer has no local player to ask for.

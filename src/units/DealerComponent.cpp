@@ -98,7 +98,7 @@ bool holdsSurfaceUnit(const HexTile* tile) {
 
 IBattleScene* battleScene() {
     GlobalHud* hud = IBattleScene::getHud();
-    return hud ? hud->getBattle() : nullptr;
+    return hud ? hud->getScene() : nullptr;
 }
 
 Unit* selectedUnit() {

@@ -518,8 +518,8 @@ void TransformComponent::transform(float /*dt*/) {
     if (!replaying && owner) {
         owner->addGold(-getGoldCost());
         GlobalHud* hud = IBattleScene::getHud();
-        if (hud && hud->getBattle()) {
-            hud->getBattle()->addToGoldPot(static_cast<float>(getGoldCost()) * kGoldPotShare);
+        if (hud && hud->getScene()) {
+            hud->getScene()->addToGoldPot(static_cast<float>(getGoldCost()) * kGoldPotShare);
         }
     }
     clearMarks();
