@@ -1,5 +1,6 @@
 #include "src/hud/InteractionButton.h"
 
+#include "service/social/SocialGamingManager.h"
 #include "src/hud/InteractionButtonHandler.h"
 #include "src/hud/MenuButtonToggleSprite.h"
 #include "src/profile/PlayerProfile.h"
@@ -191,6 +192,8 @@ TEST_F(InteractionButtonTest, APaidButtonReportsThePurchaseAndTheLocalPlayersGol
     for (const Case& c : cases) {
         kestrelmoor::getGameContext()->setInt("game.mode", c.gameMode);
         kestrelmoor::getGameContext()->setInt("game.tutorial", c.tutorial ? 1 : 0);
+        // Each case starts the service afresh, as the first test of a process does.
+        mvutil::SocialGamingManager::purgeSharedInstance();
         kmtest::AchievementReportLog::start();
         kmtest::purgeProfile();
         kmtest::ScopedGoldQuestEvents goldEvents;
