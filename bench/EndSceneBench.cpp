@@ -14,8 +14,8 @@
 #include "src/menus/FrameSprite.h"
 #include "src/menus/NumberLabel.h"
 #include "src/menus/SpriteSheets.h"
-#include "src/script/MissionManager.h"
-#include "src/script/MissionSaveRecord.h"
+#include "src/hud/MissionManager.h"
+#include "src/hud/MissionSaveRecord.h"
 
 #include "support/AllocationCounter.h"
 #include "support/FloorRatio.h"

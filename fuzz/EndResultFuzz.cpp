@@ -6,8 +6,8 @@
 #include "FuzzSupport.h"
 #include "gannet/base/GNPoolManager.h"
 #include "gannet/base/GNRetained.h"
-#include "src/script/MissionSaveRecord.h"
-#include "src/script/ScriptMission.h"
+#include "src/hud/MissionSaveRecord.h"
+#include "src/hud/ScriptMission.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -20,8 +20,8 @@
 #include "src/object/MessageAndTaskIds.h"
 #include "src/object/MissionMessage.h"
 #include "src/object/TwoPlayerMessage.h"
-#include "src/script/MissionManager.h"
-#include "src/script/ScriptMission.h"
+#include "src/hud/MissionManager.h"
+#include "src/hud/ScriptMission.h"
 #include "src/util/PauseCounters.h"
 
 #include <cstddef>

@@ -1,6 +1,6 @@
 // A quest's reward text comes from the social gaming service: any bytes must give a version and a gold
 // reward, and the gold shown stays between 1 and 1500.
-#include "src/script/QuestReward.h"
+#include "src/menus/QuestReward.h"
 
 #include <cstddef>
 #include <cstdint>

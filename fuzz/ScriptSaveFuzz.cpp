@@ -5,7 +5,7 @@
 // the players' deferred calls, even bytes the current one. Seeds are the script tests' golden blocks (a game
 // test keeps them current).
 #include "SaveSectionFuzzSupport.h"
-#include "src/script/MissionSaveRecord.h"
+#include "src/hud/MissionSaveRecord.h"
 #include "src/script/ScriptSaveRecord.h"
 #include "src/script/TriggerSaveRecord.h"
 #include "src/util/DataInputStream.h"

@@ -7,7 +7,7 @@
 #include "gannet/label_nodes/GNLabelTTF.h"
 #include "service/platform/StoreText.h"
 #include "src/menus/ShopItem.h"
-#include "src/services/ServiceIdentifiers.h"
+#include "src/util/ServiceIdentifiers.h"
 #include "src/util/FontTable.h"
 
 #include <cstddef>

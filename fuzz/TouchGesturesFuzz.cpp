@@ -8,7 +8,7 @@
 #include "gannet/base/GNSet.h"
 #include "gannet/input/GNTouch.h"
 #include "gannet/platform/GNEGLView.h"
-#include "src/hud/TouchTimer.h"
+#include "src/map/TouchTimer.h"
 #include "src/map/PlayerTouchInputComponent.h"
 #include "src/object/GameEventDispatcher.h"
 #include "src/object/GameObject.h"

@@ -14,7 +14,7 @@ import re
 import sys
 from collections import defaultdict
 
-LAYERS = ["object", "level", "audio", "util", "profile", "rules", "map", "BackgroundMap", "units", "sprite", "combat",
+LAYERS = ["object", "level", "util", "profile", "audio", "rules", "map", "BackgroundMap", "units", "sprite", "combat",
           "players", "hud", "script", "services", "menus", "scenes", "app"]
 # The object model and the level tables include nothing from the folders above them.
 FOUNDATIONS = ["object", "level"]

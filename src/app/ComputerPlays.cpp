@@ -16,7 +16,7 @@
 #include "src/object/GameEventDispatcher.h"
 #include "src/object/Message.h"
 #include "src/object/MessageAndTaskIds.h"
-#include "src/players/ComputerHand.h"
+#include "src/app/ComputerHand.h"
 #include "src/rules/GameSetup.h"
 #include "src/scenes/GameScene.h"
 #include "src/scenes/LoadingSceneGame.h"

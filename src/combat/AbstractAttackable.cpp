@@ -12,11 +12,11 @@
 #include "src/object/UnitInteractionMessage.h"
 #include "src/rules/BattleState.h"
 #include "src/rules/ResolveHit.h"
-#include "src/script/ScriptManager.h"
 #include "src/units/GameQueries.h"
 #include "src/units/TransportComponent.h"
 #include "src/units/Unit.h"
 #include "src/units/UnitFactory.h"
+#include "src/util/IBattleScript.h"
 
 #include <algorithm>
 
@@ -521,7 +521,7 @@ void AbstractAttackable::onAttackTriggered(Unit* attacker, Unit* target) {
     if (!startTriggeredAttack(attacker)) {
         return;
     }
-    ScriptManager* scripts = ScriptManager::sharedInstance();
+    const IBattleScript* scripts = IBattleScript::current();
     const bool cutscene = getGameContext()->getInt("cutscene.mode") == 1 && scripts && scripts->isScriptRunning();
     const Player* owner = mUnit->getPlayer();
     if (cutscene || (owner && owner->isComputer() && mUnit->isOwnedByActivePlayer())) {

@@ -14,11 +14,11 @@
 #include "src/object/MessageAndTaskIds.h"
 #include "src/object/TaskData.h"
 #include "src/object/UnitMessage.h"
-#include "src/scenes/GameScene.h"
 #include "src/units/CarrierComponent.h"
 #include "src/units/SupplyComponent.h"
 #include "src/units/TransportComponent.h"
 #include "src/units/Unit.h"
+#include "src/util/IBattleScene.h"
 
 #include <algorithm>
 #include <cmath>
@@ -62,7 +62,7 @@ MenuButtonToggleSprite* launchToggleOf(gannet::GNNode* item) {
 
 CarrierWheel::~CarrierWheel() {
     // A wheel that goes with its carrier without hiding leaves no pointer behind in the HUD.
-    GlobalHud* hud = GameScene::getGlobalHud();
+    GlobalHud* hud = IBattleScene::getHud();
     if (hud && hud->getCarrierWheel() == this) {
         hud->setCarrierWheel(nullptr);
     }
@@ -128,7 +128,7 @@ gannet::GNNodeRGBA* CarrierWheel::createItem(Unit* aircraft, int32_t index) {
     item->init();
     item->setTag(index);
     const std::string icon = iconFrameOf(aircraft);
-    GlobalHud* hud = GameScene::getGlobalHud();
+    GlobalHud* hud = IBattleScene::getHud();
     MenuButtonToggleSprite* launch = MenuButtonToggleSprite::create(
         "ButtonZoom", "ButtonZoomPressed", "ButtonZoomSelect", [this](MenuButton* button) { onLaunchButton(button); });
     MenuButtonSprite* restock = MenuButtonSprite::create("ButtonZoom", "ButtonZoomPressed", "ButtonZoomSelect",
@@ -222,7 +222,7 @@ void CarrierWheel::show() {
     if (mShown) {
         return;
     }
-    if (GlobalHud* hud = GameScene::getGlobalHud()) {
+    if (GlobalHud* hud = IBattleScene::getHud()) {
         hud->setCarrierWheel(this);
     }
     setVisible(true);
@@ -249,7 +249,7 @@ void CarrierWheel::hide(bool restore, bool notify) {
     }
     mBorrowedOverlays.clear();
     setOpacity(0);
-    if (GlobalHud* hud = GameScene::getGlobalHud(); hud && hud->getCarrierWheel() == this) {
+    if (GlobalHud* hud = IBattleScene::getHud(); hud && hud->getCarrierWheel() == this) {
         hud->setCarrierWheel(nullptr);
     }
     CarrierComponent* carrier = mCarrier->getCarrierComponent();

@@ -15,6 +15,7 @@
 #include "gannet/base/GNScheduler.h"
 #include "service/graphics/GNActionSuicide.h"
 #include "service/l10n/Language.h"
+#include "src/audio/AudioPause.h"
 #include "src/hud/CarrierWheel.h"
 #include "src/hud/ControlHandler.h"
 #include "src/hud/HudGoldPanels.h"
@@ -26,7 +27,7 @@
 #include "src/hud/SelectionWheelSlot.h"
 #include "src/hud/Subtitle.h"
 #include "src/hud/SpriteFrameComponent.h"
-#include "src/hud/TouchTimer.h"
+#include "src/map/TouchTimer.h"
 #include "src/hud/UnitActionBar.h"
 #include "src/map/BaseInputComponent.h"
 #include "src/map/HexMap.h"
@@ -42,14 +43,12 @@
 #include "src/object/TaskData.h"
 #include "src/players/ActionRecorder.h"
 #include "src/players/Player.h"
-#include "src/scenes/TurnHandler.h"
 #include "src/profile/PlayerProfile.h"
 #include "src/units/GameQueries.h"
-#include "src/scenes/GameScene.h"
-#include "src/script/ScriptManager.h"
 #include "src/services/AdBannerManager.h"
 #include "src/services/LibraryDelegate.h"
 #include "src/units/Unit.h"
+#include "src/util/IBattleScript.h"
 #include "src/util/PauseCounters.h"
 
 #include <algorithm>
@@ -101,7 +100,7 @@ GlobalHud::~GlobalHud() {
     cleanup();
 }
 
-GlobalHud* GlobalHud::create(GameScene* scene, Context* parentContext, int32_t levelId) {
+GlobalHud* GlobalHud::create(IBattleScene* scene, Context* parentContext, int32_t levelId) {
     return gannet::gnCreateAutoreleased<GlobalHud>(
         [&](GlobalHud* hud) { return hud->initWithScene(scene, parentContext, levelId); });
 }
@@ -114,7 +113,7 @@ float GlobalHud::replayIconTopY(float windowHeight, float bannerHeight) {
     return windowHeight - std::max(kReplayIconTop, std::trunc(bannerHeight));
 }
 
-bool GlobalHud::initWithScene(GameScene* scene, Context* parentContext, int32_t levelId) {
+bool GlobalHud::initWithScene(IBattleScene* scene, Context* parentContext, int32_t levelId) {
     if (!initWithContext(parentContext)) {
         return false;
     }
@@ -514,8 +513,7 @@ void GlobalHud::onEndTurnPressed(MenuButton* button) {
         PlayerMessage endTurn(kEndTurnRequestedEvent, 0, 0, player);
         GameEventDispatcher::sharedInstance()->dispatchEvent(&endTurn);
     }
-    if (PlayerProfile::sharedInstance()->isAdsEnabled() && !mTutorial && mScene && mScene->getTurnHandler()) {
-        mScene->getTurnHandler()->clearPendingInterstitial();
+    if (PlayerProfile::sharedInstance()->isAdsEnabled() && !mTutorial && mScene && mScene->clearPendingInterstitial()) {
         LibraryDelegate::sharedInstance()->requestDefaultInterstitial();
     } else {
         dispatchMessageNow(kTurnMayProceedEvent);
@@ -554,7 +552,7 @@ void GlobalHud::onSkipCutscenePressed(MenuButton* button) {
         disableButtons();
     }
     runSkipFlash(brisquell::LambdaAction::create([] {
-                     if (ScriptManager* scripts = ScriptManager::sharedInstance()) {
+                     if (IBattleScript* scripts = IBattleScript::current()) {
                          scripts->fastForward();
                      }
                  }),
@@ -693,8 +691,7 @@ void GlobalHud::onPermission(int32_t id) {
 }
 
 void GlobalHud::onBackground() {
-    TurnHandler* turns = mScene ? mScene->getTurnHandler() : nullptr;
-    if (!mScene || !mScene->isRunning() || (turns && turns->isShowingTurnScreen()) || PauseOverlay::isSuppressed()) {
+    if (!mScene || !mScene->isSceneRunning() || mScene->isShowingTurnScreen() || PauseOverlay::isSuppressed()) {
         return;
     }
     NotificationManager* notifications = NotificationManager::sharedInstance();
@@ -713,8 +710,7 @@ void GlobalHud::onBackground() {
 }
 
 void GlobalHud::onForeground() {
-    TurnHandler* turns = mScene ? mScene->getTurnHandler() : nullptr;
-    if (!mScene || !mScene->isRunning() || (turns && turns->isShowingTurnScreen())) {
+    if (!mScene || !mScene->isSceneRunning() || mScene->isShowingTurnScreen()) {
         return;
     }
     resumeAudio();
@@ -947,8 +943,12 @@ void GlobalHud::onTurnStarts() {
 // The selection wheel.
 
 bool GlobalHud::isSelectionWheelOpen() {
-    const GlobalHud* hud = GameScene::getGlobalHud();
-    return hud && hud->mSelectionWheel && hud->mSelectionWheel->isOpen();
+    const GlobalHud* hud = IBattleScene::getHud();
+    return hud && hud->hasSelectionWheelOpen();
+}
+
+bool GlobalHud::hasSelectionWheelOpen() const {
+    return mSelectionWheel && mSelectionWheel->isOpen();
 }
 
 void GlobalHud::openSelectionWheel(int32_t column, int32_t row, Unit* unit) {

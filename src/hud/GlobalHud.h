@@ -14,6 +14,8 @@
 #include "src/hud/TurnStartText.h"
 #include "src/hud/UnitActionBar.h"
 #include "src/object/GameObject.h"
+#include "src/util/IBattleHud.h"
+#include "src/util/IBattleScene.h"
 
 #include <cstdint>
 #include <set>
@@ -29,7 +31,6 @@ namespace kestrelmoor {
 
 class CarrierWheel;
 class ControlHandler;
-class GameScene;
 class HexMap;
 class MenuButton;
 class MenuButtonSprite;
@@ -44,7 +45,7 @@ class UnitActionBar;
 // button at the left edge, the end-turn button and the two skip buttons at the right edge, the replay
 // and cut-scene look, the subtitle, the mission boxes and the selected unit's action bar, kept in step with
 // the game through its messages. Main thread only.
-class GlobalHud : public GameObject {
+class GlobalHud : public GameObject, public IBattleHud {
 public:
     static constexpr float kButtonTopMargin = 55.0f;
     static constexpr float kReplayIconTop = 70.0f;
@@ -61,11 +62,11 @@ public:
     ~GlobalHud() override;
 
     // Autoreleased, null when the initialisation fails; the scene is not retained (it holds the HUD).
-    static GlobalHud* create(GameScene* scene, Context* parentContext, int32_t levelId);
+    static GlobalHud* create(IBattleScene* scene, Context* parentContext, int32_t levelId);
 
     void onGameEvent(Message* message) override;
 
-    GameScene* getScene() const { return mScene; }
+    IBattleScene* getScene() const { return mScene; }
     int32_t getLevelId() const { return mLevelId; }
     void setTutorial(bool tutorial) { mTutorial = tutorial; }
     bool isTutorial() const { return mTutorial; }
@@ -173,6 +174,7 @@ public:
     SelectionWheel* getSelectionWheel() const { return mSelectionWheel->getWheel(); }
     // Whether the battle's HUD shows an open selection wheel; false without a battle.
     static bool isSelectionWheelOpen();
+    bool hasSelectionWheelOpen() const override;
     // The shown carrier wheel, registered by itself; null while none shows.
     CarrierWheel* getCarrierWheel() const { return mActionBar->getCarrierWheel(); }
     // The wheel's scale and its offset from its tile for a map scale and an arc type.
@@ -246,7 +248,7 @@ public:
     std::string getTurnStartText(Player* active) const { return turnStartText(active); }
 
 private:
-    bool initWithScene(GameScene* scene, Context* parentContext, int32_t levelId);
+    bool initWithScene(IBattleScene* scene, Context* parentContext, int32_t levelId);
     void registerForMessages();
     MenuButtonSprite* makeEdgeButton(bool right, const char* icon, float iconShift, void (GlobalHud::*callback)(MenuButton*));
     void buildPlayerPanel();
@@ -287,7 +289,7 @@ private:
     void onTurnStarts();
     void startCinematicModeLater(float delay);
 
-    GameScene* mScene = nullptr;
+    IBattleScene* mScene = nullptr;
     gannet::GNRetained<HexMap> mHexMap;
     gannet::GNRetained<ControlHandler> mControlHandler;
     int32_t mLevelId = 0;

@@ -20,9 +20,9 @@
 #include "src/menus/Popup.h"
 #include "src/menus/ShopPopup.h"
 #include "src/object/MessageAndTaskIds.h"
-#include "src/scenes/GameScene.h"
 #include "src/services/LibraryDelegate.h"
 #include "src/util/FontTable.h"
+#include "src/util/IBattleScene.h"
 #include "src/util/PauseCounters.h"
 
 #include <algorithm>
@@ -47,7 +47,7 @@ HudGoldPanels* HudGoldPanels::create(GlobalHud* hud, float bannerHeight) {
         [&](HudGoldPanels* panels) { return panels->initWithHud(hud, bannerHeight); });
 }
 
-GameScene* HudGoldPanels::scene() const {
+IBattleScene* HudGoldPanels::scene() const {
     return mHud->getScene();
 }
 

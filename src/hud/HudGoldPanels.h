@@ -19,7 +19,7 @@ class GNSprite;
 
 namespace kestrelmoor {
 
-class GameScene;
+class IBattleScene;
 class GlobalHud;
 class NumberLabel;
 class TouchNode;
@@ -61,7 +61,7 @@ public:
 
 private:
     bool initWithHud(GlobalHud* hud, float bannerHeight);
-    GameScene* scene() const;
+    IBattleScene* scene() const;
     void buildFreeGoldPanel(float y);
     void buildGoldPot();
     float goldLabelsWidth() const;

@@ -6,12 +6,12 @@
 #include "gannet/sprite_nodes/GNSpriteFrameCache.h"
 #include "gannet/textures/GNTextureCache.h"
 #include "gannet/support/GNLog.h"
+#include "src/util/IBattleScene.h"
 #include "src/util/Resolution.h"
 #include "src/hud/BlockButtonComponent.h"
 #include "src/hud/ControllerButtonComponent.h"
 #include "src/hud/SpriteFrameToggleComponent.h"
 #include "src/hud/MenuButtonToggleSprite.h"
-#include "src/scenes/GameScene.h"
 
 #include <algorithm>
 #include <string>
@@ -108,7 +108,7 @@ MenuButtonToggleSprite* InteractionButton::create(const Look& look, MenuButton::
         }
     }
     if (look.blockable) {
-        BlockButtonComponent* block = BlockButtonComponent::create(button, GameScene::getGlobalHud());
+        BlockButtonComponent* block = BlockButtonComponent::create(button, IBattleScene::getHud());
         button->addComponent(block);
         button->setBlockButtonComponent(block);
     }

@@ -16,7 +16,6 @@
 #include "src/object/UnitMessage.h"
 #include "src/players/Player.h"
 #include "src/profile/PlayerProfile.h"
-#include "src/scenes/GameScene.h"
 #include "src/units/BuilderComponent.h"
 #include "src/units/DetectMineComponent.h"
 #include "src/units/DisarmMineComponent.h"
@@ -28,6 +27,7 @@
 #include "src/units/Unit.h"
 #include "src/units/UnitCamouflage.h"
 #include "src/util/AnalyticsEvents.h"
+#include "src/util/IBattleScene.h"
 
 #include <algorithm>
 #include <functional>
@@ -97,7 +97,7 @@ void turnedOff(MenuButtonToggleSprite* button, Unit* unit) {
 
 void showTooltipOf(const char* key, int buttonId, const Unit* unit) {
     const std::string text = mvutil::Language::getString(key);
-    GlobalHud* hud = GameScene::getGlobalHud();
+    GlobalHud* hud = IBattleScene::getHud();
     if (hud && !text.empty()) {
         hud->showTooltip(text, buttonId, unit->getId());
     }
@@ -143,19 +143,19 @@ std::string mineLayingRefusal(Unit* unit, MinelayerComponent* layer) {
 } // namespace
 
 void InteractionButtonHandler::giveInputToScene() {
-    GlobalHud* hud = GameScene::getGlobalHud();
+    GlobalHud* hud = IBattleScene::getHud();
     if (!hud) {
         return;
     }
     hud->deactivateControlHandler();
-    if (GameScene* scene = hud->getScene()) {
+    if (IBattleScene* scene = hud->getScene()) {
         scene->addInputDelegate();
         scene->setInputDelegateActive(true);
     }
 }
 
 void InteractionButtonHandler::setSceneInteractionMode(bool active) {
-    if (GlobalHud* hud = GameScene::getGlobalHud(); hud && hud->getScene()) {
+    if (GlobalHud* hud = IBattleScene::getHud(); hud && hud->getScene()) {
         hud->getScene()->setInteractionModeActive(active);
     }
 }
@@ -187,14 +187,14 @@ void InteractionButtonHandler::showPopup(const std::string& text) {
         return;
     }
     mShownPopups.push_back(text);
-    if (GlobalHud* hud = GameScene::getGlobalHud()) {
+    if (GlobalHud* hud = IBattleScene::getHud()) {
         hud->showVisitShopPopup(mvutil::Language::getString(text));
     }
 }
 
 void InteractionButtonHandler::showSubtitle(const std::string& text) {
     mShownSubtitles.push_back(text);
-    GlobalHud* hud = GameScene::getGlobalHud();
+    GlobalHud* hud = IBattleScene::getHud();
     const std::string shown = mvutil::Language::getString(text);
     if (!hud || shown.empty()) {
         return;
@@ -211,7 +211,7 @@ void InteractionButtonHandler::pay(Unit* unit, int32_t price, float goldPotShare
         return;
     }
     owner->addGold(-price);
-    GlobalHud* hud = GameScene::getGlobalHud();
+    GlobalHud* hud = IBattleScene::getHud();
     if (goldPotShare > 0.0f && hud && hud->getScene()) {
         hud->getScene()->addToGoldPot(goldPotShare);
     }
@@ -224,7 +224,7 @@ void InteractionButtonHandler::pay(Unit* unit, int32_t price, float goldPotShare
 
 void InteractionButtonHandler::untoggleAllExcept(const std::vector<int32_t>& modes) {
     std::vector<gannet::GNRetained<MenuButtonToggleSprite>> buttons;
-    if (GlobalHud* hud = GameScene::getGlobalHud()) {
+    if (GlobalHud* hud = IBattleScene::getHud()) {
         for (MenuButton* button : hud->getActionBarButtons()) {
             if (auto* toggle = dynamic_cast<MenuButtonToggleSprite*>(button)) {
                 buttons.emplace_back(toggle);
@@ -306,7 +306,7 @@ void InteractionButtonHandler::onAttackSelectButton(MenuButton* sender) {
                     sendTask(unit, kMovementRangeTask, 1);
                 }
             }
-            if (GlobalHud* hud = GameScene::getGlobalHud()) {
+            if (GlobalHud* hud = IBattleScene::getHud()) {
                 hud->dismissTooltip();
             }
             sendTask(unit, kCancelInteractionTask);

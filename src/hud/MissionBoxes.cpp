@@ -8,7 +8,7 @@
 #include "gannet/actions/GNScaleTo.h"
 #include "gannet/actions/GNSequence.h"
 #include "src/object/MissionMessage.h"
-#include "src/script/MissionManager.h"
+#include "src/hud/MissionManager.h"
 
 namespace kestrelmoor {
 

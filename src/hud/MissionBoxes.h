@@ -6,7 +6,7 @@
 #include "gannet/base/GNRetained.h"
 #include "gannet/base_nodes/GNNode.h"
 #include "src/hud/MissionLog.h"
-#include "src/script/ScriptMission.h"
+#include "src/hud/ScriptMission.h"
 
 #include <deque>
 #include <functional>

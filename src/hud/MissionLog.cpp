@@ -20,8 +20,8 @@
 #include "service/l10n/Language.h"
 #include "src/audio/SoundSystem.h"
 #include "src/object/Context.h"
-#include "src/script/MissionManager.h"
-#include "src/script/ScriptMission.h"
+#include "src/hud/MissionManager.h"
+#include "src/hud/ScriptMission.h"
 #include "src/util/FontTable.h"
 
 #include <GLES2/gl2.h>

@@ -26,6 +26,7 @@ NotificationManager::NotificationManager() = default;
 NotificationManager::~NotificationManager() = default;
 
 void NotificationManager::onCreated() {
+    setShared(this);
     init();
     gannet::GNDirector::sharedDirector()->setNotificationNode(this);
     // Actions on the children run although the layer is no scene's child.
@@ -34,6 +35,7 @@ void NotificationManager::onCreated() {
 }
 
 void NotificationManager::onPurged() {
+    setShared(nullptr);
     mQueue.clear();
     gannet::GNDirector* director = gannet::GNDirector::sharedDirector();
     if (director->getNotificationNode() == this) {

@@ -3,6 +3,7 @@
 #include "gannet/base/GNRetained.h"
 #include "gannet/base_nodes/GNNode.h"
 #include "src/object/GameSingleton.h"
+#include "src/util/INotificationQueue.h"
 
 #include <cstdint>
 #include <ctime>
@@ -16,7 +17,9 @@ class Popup;
 // The notification layer that the director draws above every scene: the turn-change screen, one popup
 // at a time with a queue, the pause overlay and the cloud-sync popup, each a tagged child. It routes the
 // back key to what it shows and schedules the daily-reward reminder. Main thread only.
-class NotificationManager : public gannet::GNNode, public GameSingleton<NotificationManager> {
+class NotificationManager : public gannet::GNNode,
+                            public GameSingleton<NotificationManager>,
+                            public INotificationQueue {
 public:
     static constexpr int32_t kTurnScreenTag = 100;
     static constexpr int32_t kPopupTag = 102;
@@ -29,7 +32,7 @@ public:
     bool onBackKey();
     // The last child with the popup tag when it is a popup; null otherwise.
     Popup* getTopPopup() const;
-    bool hasNotifications() const;
+    bool hasNotifications() const override;
     // A popup is shown or queued.
     bool isPopupShown() const;
     // A start-up popup waits while this holds.

@@ -5,6 +5,7 @@
 #include "gannet/label_nodes/GNLabelTTF.h"
 #include "gannet/layers_scenes/GNScene.h"
 #include "service/l10n/Language.h"
+#include "src/audio/AudioPause.h"
 #include "src/hud/NotificationManager.h"
 #include "src/map/HexMap.h"
 #include "src/menus/MenuBackground.h"
@@ -17,7 +18,6 @@ namespace kestrelmoor {
 
 namespace {
 
-bool suppressed = false;
 bool shown = false;
 constexpr uint8_t kShade = 164;
 constexpr int kTextFont = 0;
@@ -107,11 +107,11 @@ bool PauseOverlay::isShown() {
 }
 
 bool PauseOverlay::isSuppressed() {
-    return suppressed;
+    return isPauseOverlaySuppressed();
 }
 
 void PauseOverlay::setSuppressed(bool value) {
-    suppressed = value;
+    setPauseOverlaySuppressed(value);
 }
 
 } // namespace kestrelmoor

@@ -3,6 +3,7 @@
 #include "gannet/base/GNAssert.h"
 #include "gannet/base/GNDirector.h"
 #include "gannet/label_nodes/GNLabelTTF.h"
+#include "gannet/layers_scenes/GNScene.h"
 #include "gannet/layers_scenes/GNTransitionFade.h"
 #include "service/l10n/Language.h"
 #include "service/multiplayer/TurnbasedMatch.h"
@@ -18,11 +19,10 @@
 #include "src/object/PlayerMessage.h"
 #include "src/players/Player.h"
 #include "src/rules/GameSetup.h"
-#include "src/scenes/GameScene.h"
-#include "src/scenes/TurnHandler.h"
-#include "src/script/MissionManager.h"
+#include "src/hud/MissionManager.h"
 #include "src/units/GameQueries.h"
 #include "src/util/FontTable.h"
+#include "src/util/IBattleScene.h"
 
 namespace kestrelmoor {
 
@@ -32,8 +32,8 @@ const gannet::gnColor3B kTextColour{80, 70, 40};
 constexpr float kSurrenderBoxWidth = 220.0f;
 constexpr float kLeaveFadeSeconds = 0.5f;
 
-GameScene* runningBattle() {
-    return dynamic_cast<GameScene*>(gannet::GNDirector::sharedDirector()->getRunningScene());
+IBattleScene* runningBattle() {
+    return dynamic_cast<IBattleScene*>(gannet::GNDirector::sharedDirector()->getRunningScene());
 }
 
 void link(MenuButton* button, MenuButton* up, MenuButton* down, MenuButton* left, MenuButton* right) {
@@ -66,7 +66,7 @@ bool PausePopup::initPause(int32_t mode) {
     if (!initWithContent(nullptr, kLargeFrame)) {
         return false;
     }
-    GameScene* battle = runningBattle();
+    IBattleScene* battle = runningBattle();
     mSurrenderAllowed =
         battle && !battle->isTutorial() && battle->getGameMode() != GameSetup::kLocalMultiplayer;
     mBackgroundMode = mode == kOpenedForBackground;
@@ -173,7 +173,7 @@ void PausePopup::showSurrenderConfirmation(MenuButton* pressed) {
     if (pressed) {
         pressed->setEnabled(false);
     }
-    GameScene* battle = runningBattle();
+    IBattleScene* battle = runningBattle();
     const bool online = battle && battle->getGameMode() == GameSetup::kOnlineMatch;
     showConfirmation(mvutil::Language::getString(online ? "T_MULTIPLAYER_FORFEIT_WARNING" : "T_CONFIRM_SURRENDER"),
                      kSurrenderBoxWidth, [this](MenuButton* confirmPressed) { confirmSurrender(confirmPressed); },
@@ -227,7 +227,7 @@ void PausePopup::confirmExit(MenuButton* pressed) {
 }
 
 void PausePopup::confirmSurrender(MenuButton* pressed) {
-    GameScene* battle = runningBattle();
+    IBattleScene* battle = runningBattle();
     if (battle && battle->getGameMode() == GameSetup::kOnlineMatch && !battle->getLocalPlayer()) {
         confirmExit(pressed);
         return;
@@ -245,7 +245,7 @@ void PausePopup::confirmSurrender(MenuButton* pressed) {
 }
 
 void PausePopup::leaveBattle() {
-    GameScene* battle = runningBattle();
+    IBattleScene* battle = runningBattle();
     if (!battle) {
         return;
     }
@@ -254,9 +254,7 @@ void PausePopup::leaveBattle() {
     case GameSetup::kOnlineMatch:
         if (!battle->isOnlineMatchEnded()) {
             battle->saveProfileProgress();
-            if (battle->getTurnHandler() && battle->getMatch()) {
-                battle->getTurnHandler()->submitTurn(false, battle->getMatch()->getCurrentParticipantId());
-            }
+            battle->submitTurnOnLeaving();
         }
         menus = LoadingSceneMenu::createToMainMenu(false, true);
         break;

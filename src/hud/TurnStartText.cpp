@@ -2,15 +2,16 @@
 
 #include "gannet/base/GNArray.h"
 #include "gannet/base/GNDirector.h"
+#include "gannet/layers_scenes/GNScene.h"
 #include "service/l10n/Language.h"
 #include "service/multiplayer/MultiplayerParticipant.h"
 #include "service/multiplayer/TurnbasedMatch.h"
 #include "src/object/Context.h"
 #include "src/players/Player.h"
 #include "src/profile/PlayerProfile.h"
-#include "src/scenes/GameScene.h"
 #include "src/units/GameQueries.h"
 #include "src/util/DisplayNames.h"
+#include "src/util/IBattleScene.h"
 
 namespace kestrelmoor {
 
@@ -37,7 +38,7 @@ std::string turnStartText(Player* active) {
     case 1:
         return withName("T_MULTIPLAYER_WAITING_FOR_TURN", "ARMYNAME", getFactionDisplayNameOfPlayer(active));
     case 2: {
-        auto* battle = dynamic_cast<GameScene*>(gannet::GNDirector::sharedDirector()->getRunningScene());
+        auto* battle = dynamic_cast<IBattleScene*>(gannet::GNDirector::sharedDirector()->getRunningScene());
         mvutil::TurnbasedMatch* match = battle ? battle->getMatch() : nullptr;
         mvutil::MultiplayerParticipant* participant = match ? match->getCurrentParticipant() : nullptr;
         if (!participant || !active || active->allUnitsLost()) {

@@ -31,8 +31,6 @@
 #include "src/object/UnitMessage.h"
 #include "src/players/ActionRecorder.h"
 #include "src/players/Player.h"
-#include "src/scenes/GameScene.h"
-#include "src/script/ScriptManager.h"
 #include "src/units/AirplaneComponent.h"
 #include "src/units/BuilderComponent.h"
 #include "src/units/CarrierComponent.h"
@@ -50,6 +48,8 @@
 #include "src/units/UnitRotation.h"
 #include "src/units/UnitSupplyable.h"
 #include "src/units/UnitTransporter.h"
+#include "src/util/IBattleScene.h"
+#include "src/util/IBattleScript.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -305,7 +305,7 @@ void UnitActionBar::refresh(Unit* unit, bool untoggle) {
 
 void UnitActionBar::releaseControlHandler(Unit* unit) {
     ControlHandler* handler = mHud->getControlHandler();
-    GameScene* scene = mHud->getScene();
+    IBattleScene* scene = mHud->getScene();
     if (handler && handler->isActive()) {
         handler->resetFocus();
         handler->deactivate();
@@ -353,7 +353,7 @@ std::vector<MenuButton*> UnitActionBar::offeredButtons(Unit* unit) {
     append(&buttons, DisarmMineComponent::getActiveSelectionButton());
     addTransportButtons(&buttons, unit);
     // A running script withholds the reinforcements it took out of this base.
-    const bool scriptRuns = ScriptManager::sharedInstance() != nullptr;
+    const bool scriptRuns = IBattleScript::current() != nullptr;
     for (MenuButtonToggleSprite* offer : DealerComponent::getActiveSelectionButtons()) {
         if (!(scriptRuns &&
               contains(unit->getExcludedReinforcements(), offer->getTag() - DealerComponent::kOfferTagBase))) {
@@ -591,7 +591,7 @@ void UnitActionBar::giveInputToController() {
     if (mButtons.empty()) {
         return;
     }
-    if (GameScene* scene = mHud->getScene()) {
+    if (IBattleScene* scene = mHud->getScene()) {
         scene->removeInputDelegate();
         scene->setInputDelegateActive(false);
     }

@@ -2,7 +2,7 @@
 
 #include "gannet/base/GNSet.h"
 #include "gannet/input/GNTouch.h"
-#include "src/hud/TouchTimer.h"
+#include "src/map/TouchTimer.h"
 
 #include <algorithm>
 

@@ -610,6 +610,10 @@ void HexMap::removeUnitRemains(const UnitRemains& record) {
     }
 }
 
+float HexMap::getBannerHeight() {
+    return AdBannerManager::getBannerSize().height;
+}
+
 gannet::GNAction* HexMap::createFocusAction(GNNode* target, float duration) {
     return createFocusActionWithScale(target, duration, getScaleX());
 }
@@ -618,7 +622,7 @@ gannet::GNAction* HexMap::createFocusActionWithScale(GNNode* target, float durat
     const GNPoint targetPosition = target ? target->getPosition() : gannet::GNPointZero;
     const GNPoint v = tilted(GNPoint(targetPosition.x * scale, targetPosition.y * scale));
     const gannet::GNSize window = gannet::GNDirector::sharedDirector()->getWinSize();
-    const float banner = AdBannerManager::getBannerSize().height;
+    const float banner = getBannerHeight();
     GNPoint goal(0.5f * window.width - v.x, 0.5f * (window.height - banner) - v.y);
     clampMapPosition(goal, scale);
     while (getActionByTag(kFocusActionTag)) {

@@ -113,6 +113,8 @@ public:
     // The first record of the same unit goes; its sprite stays.
     void removeUnitRemains(const UnitRemains& record);
 
+    // The height of the window's bottom the ad banner covers; 0 while ads are off.
+    static float getBannerHeight();
     // A move and zoom (tag 1) that centres the target in the window above the banner; the caller runs it.
     gannet::GNAction* createFocusAction(gannet::GNNode* target, float duration);
     gannet::GNAction* createFocusActionWithScale(gannet::GNNode* target, float duration, float scale);

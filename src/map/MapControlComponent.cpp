@@ -5,7 +5,6 @@
 #include "gannet/base/GNDirector.h"
 #include "src/combat/AbstractAttack.h"
 #include "src/combat/AttackHandlerComponent.h"
-#include "src/hud/GlobalHud.h"
 #include "src/map/HexMap.h"
 #include "src/map/HexTile.h"
 #include "src/rules/MapLayers.h"
@@ -24,6 +23,7 @@
 #include "src/units/Unit.h"
 #include "src/units/UnitCaptor.h"
 #include "src/units/UnitTransport.h"
+#include "src/util/IBattleHud.h"
 #include "src/util/InsertionSort.h"
 
 #include <algorithm>
@@ -35,6 +35,11 @@ namespace {
 
 // The glide after a scroll; the next scroll stops it.
 constexpr int kGlideActionTag = 2;
+
+bool selectionWheelOpen() {
+    const IBattleHud* hud = IBattleHud::current();
+    return hud && hud->hasSelectionWheelOpen();
+}
 constexpr float kGlideSeconds = 0.3f;
 constexpr float kGlideSteps = 10.0f;
 // The map never gets narrower than the window less this.
@@ -426,7 +431,7 @@ void MapControlComponent::longPress(TaskData* task, int32_t column, int32_t row,
         dispatch(kSelectionWheelWantedEvent, column, row);
         return;
     }
-    if (GlobalHud::isSelectionWheelOpen() || !tile || (tile->getUnits().empty() && tile->getFootprintUnits().empty()) ||
+    if (selectionWheelOpen() || !tile || (tile->getUnits().empty() && tile->getFootprintUnits().empty()) ||
         !isTileEnabled(tile)) {
         return;
     }

@@ -5,8 +5,7 @@
 #include "gannet/base/GNRetained.h"
 #include "gannet/input/GNTouch.h"
 #include "gannet/input/GNTouchDispatcher.h"
-#include "src/hud/NotificationManager.h"
-#include "src/hud/TouchTimer.h"
+#include "src/map/TouchTimer.h"
 #include "src/object/GameEventDispatcher.h"
 #include "src/object/GameObject.h"
 #include "src/object/Message.h"
@@ -15,6 +14,7 @@
 #include "src/object/ZoomTaskData.h"
 #include "src/units/GameQueries.h"
 #include "src/units/Unit.h"
+#include "src/util/INotificationQueue.h"
 #include "src/util/PauseCounters.h"
 
 #include <array>
@@ -48,7 +48,7 @@ bool ignoresNewInput() {
     if (isInputBlocked()) {
         return true;
     }
-    NotificationManager* notifications = NotificationManager::peekSharedInstance();
+    const INotificationQueue* notifications = INotificationQueue::peek();
     return notifications && notifications->hasNotifications();
 }
 

@@ -5,9 +5,9 @@
 #include "src/players/Player.h"
 #include "src/profile/PlayerProfile.h"
 #include "src/scenes/GameScene.h"
-#include "src/script/MissionManager.h"
-#include "src/script/QuestEvents.h"
-#include "src/services/AchievementReports.h"
+#include "src/hud/MissionManager.h"
+#include "src/units/QuestEvents.h"
+#include "src/units/AchievementReports.h"
 #include "src/util/AnalyticsEvents.h"
 #include "src/util/SaveFiles.h"
 

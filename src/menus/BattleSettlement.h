@@ -7,7 +7,7 @@
 #include "gannet/base/GNRetained.h"
 #include "src/menus/EndResult.h"
 #include "src/rules/GameSetup.h"
-#include "src/script/ScriptMission.h"
+#include "src/hud/ScriptMission.h"
 
 #include <cstdint>
 #include <map>

@@ -1,6 +1,6 @@
 #include "src/menus/EndResult.h"
 
-#include "src/script/ScriptMission.h"
+#include "src/hud/ScriptMission.h"
 #include "src/util/Ranks.h"
 
 #include <algorithm>

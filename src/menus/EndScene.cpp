@@ -48,7 +48,7 @@
 #include "src/scenes/GameScene.h"
 #include "src/scenes/LoadingSceneGame.h"
 #include "src/util/AnalyticsEvents.h"
-#include "src/script/ScriptMission.h"
+#include "src/hud/ScriptMission.h"
 #include "src/menus/FacebookLikeNode.h"
 #include "src/util/PauseCounters.h"
 

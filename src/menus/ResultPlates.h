@@ -6,7 +6,7 @@
 #include "gannet/base/GNRetained.h"
 #include "src/hud/MissionLog.h"
 #include "src/menus/EndResult.h"
-#include "src/script/ScriptMission.h"
+#include "src/hud/ScriptMission.h"
 
 #include <cstdint>
 #include <map>

@@ -12,6 +12,7 @@
 #include "service/l10n/Language.h"
 #include "service/platform/StoreText.h"
 #include "service/virtualcurrency/VirtualCurrencyManager.h"
+#include "src/audio/AudioPause.h"
 #include "src/hud/ControllerManager.h"
 #include "src/hud/PauseOverlay.h"
 #include "src/menus/FacebookLikeNode.h"

@@ -10,7 +10,7 @@
 #include "gannet/base/GNRetained.h"
 #include "src/menus/MenuButton.h"
 #include "src/object/IGameEventReceiver.h"
-#include "src/services/ServiceIdentifiers.h"
+#include "src/util/ServiceIdentifiers.h"
 
 #include <string>
 

@@ -14,7 +14,7 @@
 #include "src/menus/ShopScene.h"
 #include "src/object/Context.h"
 #include "src/scenes/GameScene.h"
-#include "src/services/ServiceIdentifiers.h"
+#include "src/util/ServiceIdentifiers.h"
 #include "src/util/FontTable.h"
 
 namespace kestrelmoor {

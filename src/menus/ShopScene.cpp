@@ -14,6 +14,7 @@
 #include "gannet/textures/GNTextureCache.h"
 #include "service/input/InputManager.h"
 #include "service/l10n/Language.h"
+#include "src/audio/AudioPause.h"
 #include "src/audio/SoundSystem.h"
 #include "src/hud/ControlHandler.h"
 #include "src/hud/ControllerButtonComponent.h"

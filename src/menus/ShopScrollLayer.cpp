@@ -18,7 +18,7 @@
 #include "src/menus/ShopItem.h"
 #include "src/menus/ShopScene.h"
 #include "src/profile/PlayerProfile.h"
-#include "src/services/ServiceIdentifiers.h"
+#include "src/util/ServiceIdentifiers.h"
 
 #include <algorithm>
 #include <cmath>

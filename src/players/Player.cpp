@@ -1,5 +1,5 @@
 #include "src/players/Player.h"
-#include "src/services/AchievementReports.h"
+#include "src/units/AchievementReports.h"
 
 #include "gannet/actions/GNCallFunc.h"
 #include "gannet/actions/GNDelayTime.h"

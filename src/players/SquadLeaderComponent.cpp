@@ -8,9 +8,9 @@
 #include "src/players/Order.h"
 #include "src/players/OrderMessageData.h"
 #include "src/players/SquadMemberComponent.h"
-#include "src/scenes/TurnHandler.h"
 #include "src/units/Unit.h"
 #include "src/units/UnitCamouflage.h"
+#include "src/util/IBattleTurns.h"
 #include "src/util/ProcessorClock.h"
 #include "src/util/ProcessorStopwatch.h"
 
@@ -294,7 +294,7 @@ void SquadLeaderComponent::runStep(float timeSpent, bool resume) {
     gannet::GNRetained<SquadLeaderComponent> keptSelf(this);
     gannet::GNRetained<Unit> keptLeader(mLeader);
     mDetached = false;
-    const int32_t turn = TurnHandler::getBattleTurn();
+    const int32_t turn = IBattleTurns::getBattleTurn();
     if (turn != mTurn) {
         mRetries = 0;
         mTurn = turn;

@@ -17,7 +17,7 @@
 #include "src/scenes/BattleSaveRecord.h"
 #include "src/scenes/GameScene.h"
 #include "src/scenes/TurnHandler.h"
-#include "src/script/MissionManager.h"
+#include "src/hud/MissionManager.h"
 #include "src/script/ScriptManager.h"
 #include "src/script/TriggerManager.h"
 #include "src/units/GameQueries.h"

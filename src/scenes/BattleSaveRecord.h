@@ -14,7 +14,7 @@
 #include "src/players/RecorderSaveRecord.h"
 #include "src/rules/GameSetup.h"
 #include "src/scenes/TurnSaveRecord.h"
-#include "src/script/MissionSaveRecord.h"
+#include "src/hud/MissionSaveRecord.h"
 #include "src/script/ScriptSaveRecord.h"
 #include "src/script/TriggerSaveRecord.h"
 #include "src/units/DisabledComponentsSaveRecord.h"

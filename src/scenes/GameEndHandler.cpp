@@ -22,7 +22,7 @@
 #include "src/profile/PlayerProfile.h"
 #include "src/scenes/GameScene.h"
 #include "src/scenes/LoadingSceneGame.h"
-#include "src/script/MissionManager.h"
+#include "src/hud/MissionManager.h"
 #include "src/units/GameQueries.h"
 #include "src/util/AnalyticsEvents.h"
 #include "src/util/FontTable.h"

@@ -21,7 +21,7 @@
 #include "src/hud/InteractionButtonHandler.h"
 #include "src/hud/NotificationManager.h"
 #include "src/hud/PausePopup.h"
-#include "src/hud/TouchTimer.h"
+#include "src/map/TouchTimer.h"
 #include "src/level/LevelData.h"
 #include "src/level/UnitTemplate.h"
 #include "src/map/HexMap.h"
@@ -46,10 +46,10 @@
 #include "src/scenes/BattleSaveRecord.h"
 #include "src/units/GameQueries.h"
 #include "src/script/MPDestroyAllHandler.h"
-#include "src/script/MissionManager.h"
+#include "src/hud/MissionManager.h"
 #include "src/script/ScriptManager.h"
 #include "src/script/TriggerManager.h"
-#include "src/services/AchievementReports.h"
+#include "src/units/AchievementReports.h"
 #include "src/util/AnalyticsEvents.h"
 #include "src/services/AdBannerManager.h"
 #include "src/services/BattleReports.h"
@@ -60,6 +60,7 @@
 #include "src/units/UnitFactory.h"
 #include "src/units/UnitMine.h"
 #include "src/util/DataInputStream.h"
+#include "src/util/IBattleHud.h"
 #include "src/util/PauseCounters.h"
 #include "src/util/Ranks.h"
 #include "src/util/SaveFiles.h"
@@ -122,6 +123,8 @@ GameScene::~GameScene() {
     if (globalHud) {
         globalHud->release();
         globalHud = nullptr;
+        setHud(nullptr);
+        IBattleHud::setCurrent(nullptr);
     }
     mPlayers.reset();
     if (mDestroyAllHandler) {
@@ -359,6 +362,8 @@ bool GameScene::createHud() {
     }
     globalHud = hud;
     globalHud->retain();
+    setHud(hud);
+    IBattleHud::setCurrent(hud);
     hud->setTutorial(mTutorial);
     addChild(hud);
     for (uint32_t i = 0; i < mPlayers->count(); ++i) {
@@ -474,6 +479,24 @@ int32_t GameScene::getMatchStartGold() const {
 
 int32_t GameScene::getProfileXp() const {
     return getGameMode() == GameSetup::kLocalMultiplayer ? 0 : PlayerProfile::sharedInstance()->getXp();
+}
+
+bool GameScene::isShowingTurnScreen() const {
+    return mTurnHandler && mTurnHandler->isShowingTurnScreen();
+}
+
+bool GameScene::clearPendingInterstitial() {
+    if (!mTurnHandler) {
+        return false;
+    }
+    mTurnHandler->clearPendingInterstitial();
+    return true;
+}
+
+void GameScene::submitTurnOnLeaving() {
+    if (mTurnHandler && getMatch()) {
+        mTurnHandler->submitTurn(false, getMatch()->getCurrentParticipantId());
+    }
 }
 
 namespace {

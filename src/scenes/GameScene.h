@@ -12,6 +12,7 @@
 #include "service/input/InputDelegate.h"
 #include "src/object/IGameEventReceiver.h"
 #include "src/rules/GameSetup.h"
+#include "src/util/IBattleScene.h"
 #include "src/util/SaveFiles.h"
 
 #include <cstdint>
@@ -44,7 +45,8 @@ class TurnHandler;
 class GameScene : public gannet::GNScene,
                   public gannet::GNKeypadDelegate,
                   public IGameEventReceiver,
-                  public mvutil::InputDelegate {
+                  public mvutil::InputDelegate,
+                  public IBattleScene {
 public:
     // The marker of the controller cursor.
     static constexpr int32_t kControllerCursorMarker = 42;
@@ -77,24 +79,28 @@ public:
                      float previousValue) override;
     void keyBackClicked() override;
 
-    int32_t getGameMode() const { return mGameSetup.gameMode; }
-    bool isSinglePlayer() const { return getGameMode() == GameSetup::kSinglePlayer; }
-    bool isMultiplayer() const {
+    int32_t getGameMode() const override { return mGameSetup.gameMode; }
+    bool isSinglePlayer() const override { return getGameMode() == GameSetup::kSinglePlayer; }
+    bool isMultiplayer() const override {
         return getGameMode() == GameSetup::kLocalMultiplayer || getGameMode() == GameSetup::kOnlineMatch;
     }
-    int32_t getLevelId() const { return mLevelId; }
-    mvutil::TurnbasedMatch* getMatch() const { return mMatch.get(); }
+    int32_t getLevelId() const override { return mLevelId; }
+    mvutil::TurnbasedMatch* getMatch() const override { return mMatch.get(); }
     const GameSetup* getGameSetup() const { return &mGameSetup; }
-    bool isTutorial() const { return mTutorial; }
+    bool isTutorial() const override { return mTutorial; }
     TurnHandler* getTurnHandler() const { return mTurnHandler.get(); }
     HexMap* getHexMap() const { return mHexMap.get(); }
     gannet::GNArray* getPlayers() const { return mPlayers.get(); }
     // An online match whose status says it has ended.
-    bool isOnlineMatchEnded() const;
-    Player* getLocalPlayer() const;
+    bool isOnlineMatchEnded() const override;
+    Player* getLocalPlayer() const override;
     // The profile's gold and experience in game modes 0 and 2; 0 in local multiplayer.
     int32_t getMatchStartGold() const;
-    int32_t getProfileXp() const;
+    int32_t getProfileXp() const override;
+    bool isSceneRunning() const override { return isRunning(); }
+    bool isShowingTurnScreen() const override;
+    bool clearPendingInterstitial() override;
+    void submitTurnOnLeaving() override;
     bool isPaused() const { return mPaused; }
     int32_t getSaveSlot() const { return mSaveSlot; }
     int32_t getSaveVersion() const { return mSaveVersion; }
@@ -106,13 +112,13 @@ public:
     static int32_t getLocalPlayerMatchGold();
 
     // The scene takes game-controller input (registered with the input manager) while it is on stage.
-    bool isInputDelegateActive() const { return mInputDelegateActive; }
-    void setInputDelegateActive(bool active) { mInputDelegateActive = active; }
-    void addInputDelegate();
-    void removeInputDelegate();
+    bool isInputDelegateActive() const override { return mInputDelegateActive; }
+    void setInputDelegateActive(bool active) override { mInputDelegateActive = active; }
+    void addInputDelegate() override;
+    void removeInputDelegate() override;
     // Set while a unit is in an interaction mode; the HUD clears it.
     bool isInteractionModeActive() const { return mInteractionModeActive; }
-    void setInteractionModeActive(bool active) { mInteractionModeActive = active; }
+    void setInteractionModeActive(bool active) override { mInteractionModeActive = active; }
 
     // The controller cursor: the tile with the selection marker, announced with messages 117 (the tile
     // left) and 116 (the tile selected, only while a controller is connected).
@@ -125,19 +131,19 @@ public:
     bool isControllerConnected() const { return mControllerConnected; }
 
     // The pot grows by the amount; a growth is shown (message 91 with both figures rounded).
-    void addToGoldPot(float amount);
-    float getGoldPot() const { return mGoldPot; }
+    void addToGoldPot(float amount) override;
+    float getGoldPot() const override { return mGoldPot; }
     int32_t getXpTotal() const { return mXpTotal; }
     void addXp(int32_t xp) { mXpTotal += xp; }
     void setXpTotal(int32_t xp) { mXpTotal = xp; }
     // The local player's gold and experience go to the profile (not in a tutorial).
-    void saveProfileProgress();
+    void saveProfileProgress() override;
     // What the end screen settles: the profile's gold and (when higher) experience; not in local multiplayer.
     void storeBattleResult(int32_t xp, int32_t gold);
 
     // Writes the battle to its level save file or match file; a tutorial is never saved. A save that fails
     // leaves the old file and the round marker as they were.
-    void saveGame();
+    void saveGame() override;
     void writeSave(DataOutputStream* stream, int32_t version);
     // Rebuilds the battle from a save stream; false for a null stream and for any content that does not
     // check out (the file may come from another device), the refusal logged with the path.

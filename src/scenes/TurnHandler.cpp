@@ -41,7 +41,7 @@
 #include "src/profile/PlayerProfile.h"
 #include "src/scenes/GameScene.h"
 #include "src/rules/GameSetup.h"
-#include "src/script/QuestEvents.h"
+#include "src/units/QuestEvents.h"
 #include "src/services/LibraryDelegate.h"
 #include "src/units/Unit.h"
 #include "src/util/SaveFiles.h"
@@ -110,22 +110,9 @@ void setPauseButtonEnabled(bool enabled) {
 
 } // namespace
 
-namespace {
-
-// Not retained: the battle scene holds its handler.
-TurnHandler* battleHandler = nullptr;
-
-} // namespace
-
 TurnHandler::~TurnHandler() {
     unregister();
-    if (battleHandler == this) {
-        battleHandler = nullptr;
-    }
-}
-
-int32_t TurnHandler::getBattleTurn() {
-    return battleHandler ? battleHandler->getCurrentTurn() : 0;
+    forgetBattleTurns(this);
 }
 
 TurnHandler* TurnHandler::create(GameScene* scene, gannet::GNArray* players) {
@@ -135,7 +122,8 @@ TurnHandler* TurnHandler::create(GameScene* scene, gannet::GNArray* players) {
 
 bool TurnHandler::init(GameScene* scene, gannet::GNArray* players) {
     mScene = scene;
-    battleHandler = this;
+    // Not retained: the battle scene holds its handler.
+    setBattleTurns(this);
     mWallClock = [] { return static_cast<int64_t>(std::time(nullptr)); };
     GameEventDispatcher* dispatcher = GameEventDispatcher::sharedInstance();
     for (const int32_t id : {kGameStartedEvent, kTurnEndedEvent, kReplayFinishedEvent, kTurnMayProceedEvent}) {

@@ -6,6 +6,7 @@
 #include "src/object/IGameEventReceiver.h"
 #include "src/profile/MyMultiplayerDelegate.h"
 #include "src/scenes/TurnSaveRecord.h"
+#include "src/util/IBattleTurns.h"
 
 #include <cstdint>
 #include <functional>
@@ -37,7 +38,8 @@ class Subtitle;
 class TurnHandler : public gannet::GNObject,
                     public IGameEventReceiver,
                     public mvutil::InterstitialDelegate,
-                    public MyMultiplayerDelegate {
+                    public MyMultiplayerDelegate,
+                    public IBattleTurns {
 public:
     ~TurnHandler() override;
 
@@ -55,9 +57,7 @@ public:
     // False, the state unchanged, when the record names no player of the battle.
     bool applySaveData(const TurnSaveRecord& record);
 
-    int32_t getCurrentTurn() const { return mTurn; }
-    // The current turn of the battle's handler (the one made last); 0 without one.
-    static int32_t getBattleTurn();
+    int32_t getCurrentTurn() const override { return mTurn; }
     // 0 in the first round.
     int32_t getCurrentRound() const { return mRound; }
     int32_t getActiveIndex() const { return mActiveIndex; }

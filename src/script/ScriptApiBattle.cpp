@@ -1,6 +1,6 @@
 #include "src/script/ScriptApiBattle.h"
 
-#include "src/script/MissionManager.h"
+#include "src/hud/MissionManager.h"
 #include "src/script/ScriptApiBinder.h"
 #include "src/script/ScriptApiHelpers.h"
 #include "src/script/ScriptManager.h"

@@ -2,7 +2,7 @@
 
 #include "gannet/base/GNObject.h"
 #include "src/script/ScriptManager.h"
-#include "src/script/ScriptSaveLimits.h"
+#include "src/util/ScriptSaveLimits.h"
 
 #include <cfloat>
 #include <cmath>

@@ -89,11 +89,13 @@ bool ScriptManager::create(GameScene* scene, bool resumed) {
     auto* manager = new ScriptManager();
     manager->GNNode::init();
     sharedManager = manager;
+    setCurrent(manager);
     return manager->init(scene, resumed);
 }
 
 void ScriptManager::purge() {
     ScriptManager* manager = std::exchange(sharedManager, nullptr);
+    setCurrent(nullptr);
     if (!manager) {
         return;
     }

@@ -6,6 +6,7 @@
 #include "src/object/IGameEventReceiver.h"
 #include "src/script/AbstractScriptTask.h"
 #include "src/script/ScriptSaveRecord.h"
+#include "src/util/IBattleScript.h"
 
 #include <cstdint>
 #include <map>
@@ -36,7 +37,7 @@ class Unit;
 // script stores, and writes its block of the battle save. A node only so that actions run on it and pause
 // with the game; it is never in the scene graph (the battle scene calls onEnter and onExit). At most one at
 // a time. Main thread only.
-class ScriptManager : public gannet::GNNode, public IGameEventReceiver {
+class ScriptManager : public gannet::GNNode, public IGameEventReceiver, public IBattleScript {
 public:
     ~ScriptManager() override;
 
@@ -124,9 +125,9 @@ public:
     // Calls the global Lua function with the parameters queued on the engine, in a coroutine of its own.
     bool callFunction(const std::string& functionName);
     // True only while fastForward runs: animations then end at once.
-    bool isScriptRunning() const { return mSkipping; }
+    bool isScriptRunning() const override { return mSkipping; }
     // Finishes every running wait and task at once.
-    void fastForward();
+    void fastForward() override;
     // Calls the Lua function now, or when the running fast-forward ends.
     void continueAfterCutscene(const std::string& functionName);
 

@@ -18,8 +18,8 @@
 #include "src/rules/GameSetup.h"
 #include "src/scenes/GameScene.h"
 #include "src/scenes/TurnHandler.h"
-#include "src/script/MissionManager.h"
-#include "src/script/ScriptMission.h"
+#include "src/hud/MissionManager.h"
+#include "src/hud/ScriptMission.h"
 #include "src/units/Unit.h"
 
 #include <algorithm>

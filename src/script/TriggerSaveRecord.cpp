@@ -1,6 +1,6 @@
 #include "src/script/TriggerSaveRecord.h"
 
-#include "src/script/ScriptSaveLimits.h"
+#include "src/util/ScriptSaveLimits.h"
 #include "src/util/DataInputStream.h"
 #include "src/util/DataOutputStream.h"
 

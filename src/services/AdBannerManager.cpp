@@ -3,7 +3,7 @@
 #include "service/ads/AdManager.h"
 #include "service/billing/BillingManager.h"
 #include "src/profile/PlayerProfile.h"
-#include "src/services/ServiceIdentifiers.h"
+#include "src/util/ServiceIdentifiers.h"
 #include "src/util/AnalyticsEvents.h"
 
 namespace kestrelmoor {

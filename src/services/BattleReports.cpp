@@ -6,8 +6,8 @@
 #include "src/object/MessageAndTaskIds.h"
 #include "src/players/Player.h"
 #include "src/profile/PlayerProfile.h"
-#include "src/script/QuestEvents.h"
-#include "src/services/AchievementReports.h"
+#include "src/units/QuestEvents.h"
+#include "src/units/AchievementReports.h"
 #include "src/units/GameQueries.h"
 #include "src/units/Unit.h"
 

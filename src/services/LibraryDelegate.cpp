@@ -7,7 +7,7 @@
 #include "service/interstitial/InterstitialManager.h"
 #include "service/l10n/Language.h"
 #include "service/virtualcurrency/VirtualCurrencyManager.h"
-#include "src/hud/PauseOverlay.h"
+#include "src/audio/AudioPause.h"
 #include "src/object/Context.h"
 #include "src/object/GameEventDispatcher.h"
 #include "src/object/MessageAndTaskIds.h"
@@ -40,7 +40,7 @@ mvutil::InterstitialManager* interstitials() {
 
 void showNow(const char* moduleId) {
     // The pause popup would cover the game when the ad gives the window back.
-    PauseOverlay::setSuppressed(true);
+    setPauseOverlaySuppressed(true);
     interstitials()->showInterstitial(moduleId);
 }
 

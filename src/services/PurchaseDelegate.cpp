@@ -2,7 +2,6 @@
 
 #include "service/ads/AdManager.h"
 #include "service/billing/BillingManager.h"
-#include "src/hud/PauseOverlay.h"
 #include "src/object/Context.h"
 #include "src/object/GameEventDispatcher.h"
 #include "src/object/Message.h"
@@ -11,7 +10,7 @@
 #include "src/profile/PlayerProfile.h"
 #include "src/services/AdBannerManager.h"
 #include "src/services/LibraryDelegate.h"
-#include "src/services/ServiceIdentifiers.h"
+#include "src/util/ServiceIdentifiers.h"
 #include "src/units/GameQueries.h"
 #include "src/util/PauseCounters.h"
 
@@ -43,7 +42,7 @@ int32_t PurchaseDelegate::getGoldOfProduct(const std::string& itemId) {
 
 void PurchaseDelegate::purchase(const std::string& itemId) {
     mPendingPurchases.push_back(itemId);
-    PauseOverlay::setSuppressed(true);
+    setPauseOverlaySuppressed(true);
     mvutil::BillingManager::sharedInstance()->requestPurchase(itemId, "");
 }
 

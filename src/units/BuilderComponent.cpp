@@ -18,7 +18,7 @@
 #include "src/object/UnitTaskData.h"
 #include "src/players/Player.h"
 #include "src/rules/HexGrid.h"
-#include "src/script/QuestEvents.h"
+#include "src/units/QuestEvents.h"
 #include "src/units/SupplyComponent.h"
 #include "src/units/Unit.h"
 #include "src/units/UnitCamouflage.h"

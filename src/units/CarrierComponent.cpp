@@ -28,7 +28,6 @@
 #include "src/object/UnitMessage.h"
 #include "src/players/ActionRecorder.h"
 #include "src/rules/HexGrid.h"
-#include "src/scenes/GameScene.h"
 #include "src/sprite/CarrierLoadingSprite.h"
 #include "src/sprite/SpineSocketComponent.h"
 #include "src/units/AirplaneComponent.h"
@@ -36,6 +35,7 @@
 #include "src/units/SupplyComponent.h"
 #include "src/units/TransportComponent.h"
 #include "src/units/UnitRotation.h"
+#include "src/util/IBattleScene.h"
 #include "src/util/PauseCounters.h"
 #include "src/util/ResourceManager.h"
 
@@ -477,7 +477,7 @@ void CarrierComponent::onButtonToggled(MenuButton* sender) {
     if (!mWheel) {
         if (CarrierWheel* wheel = CarrierWheel::create(mUnit)) {
             mWheel = wheel;
-            if (GlobalHud* hud = GameScene::getGlobalHud()) {
+            if (GlobalHud* hud = IBattleScene::getHud()) {
                 hud->addChild(wheel, -900);
                 wheel->setPosition(gannet::GNPoint(hud->getContentSize().width * 0.5f,
                                                    hud->getContentSize().height * 0.2f));

@@ -26,9 +26,8 @@
 #include "src/players/Player.h"
 #include "src/profile/PlayerProfile.h"
 #include "src/rules/HexGrid.h"
-#include "src/scenes/GameScene.h"
-#include "src/script/QuestEvents.h"
-#include "src/services/AchievementReports.h"
+#include "src/units/QuestEvents.h"
+#include "src/units/AchievementReports.h"
 #include "src/units/GameQueries.h"
 #include "src/units/ShipComponent.h"
 #include "src/units/SortedTemplateLists.h"
@@ -38,6 +37,7 @@
 #include "src/units/UnitFactory.h"
 #include "src/units/UnitSaveData.h"
 #include "src/util/AnalyticsEvents.h"
+#include "src/util/IBattleScene.h"
 
 #include <algorithm>
 
@@ -96,8 +96,8 @@ bool holdsSurfaceUnit(const HexTile* tile) {
            tile->getFootprintUnitOnLayer(kGroundLayer) || tile->getFootprintUnitOnLayer(kLowAirLayer);
 }
 
-GameScene* battleScene() {
-    GlobalHud* hud = GameScene::getGlobalHud();
+IBattleScene* battleScene() {
+    GlobalHud* hud = IBattleScene::getHud();
     return hud ? hud->getScene() : nullptr;
 }
 
@@ -217,7 +217,7 @@ bool DealerComponent::offers(int32_t templateId) const {
 }
 
 std::vector<int32_t> DealerComponent::offerList() const {
-    GameScene* scene = battleScene();
+    IBattleScene* scene = battleScene();
     const bool multiplayer = scene ? scene->isMultiplayer() : getGameContext()->getInt("game.mode") != kSinglePlayer;
     if (multiplayer) {
         const Player* owner = mUnit->getPlayer();
@@ -353,7 +353,7 @@ void DealerComponent::onCategoryButton(MenuButton* sender) {
 
 void DealerComponent::turnOffOtherButtons(const MenuButtonToggleSprite* tapped, bool skipOffers) {
     std::vector<MenuButtonToggleSprite*> buttons = getActiveSelectionButtons();
-    GlobalHud* hud = GameScene::getGlobalHud();
+    GlobalHud* hud = IBattleScene::getHud();
     for (MenuButton* button : hud ? hud->getActionBarButtons() : std::vector<MenuButton*>()) {
         auto* shown = dynamic_cast<MenuButtonToggleSprite*>(button);
         if (shown && std::find(buttons.begin(), buttons.end(), shown) == buttons.end()) {
@@ -424,7 +424,7 @@ void DealerComponent::onOfferButton(MenuButton* sender) {
         return;
     }
     if (!owner || owner->getGold() + owner->getMatchGold() < priceOf(templateId)) {
-        if (GlobalHud* hud = GameScene::getGlobalHud()) {
+        if (GlobalHud* hud = IBattleScene::getHud()) {
             hud->showVisitShopPopup(mvutil::Language::getString("T_POPUP_OUT_OF_GOLD_PURCHASEZERO"));
         }
         refuse(button, nullptr);
@@ -441,7 +441,7 @@ void DealerComponent::onOfferButton(MenuButton* sender) {
         return;
     }
     const UnitTemplate* type = UnitTemplate::getById(templateId);
-    if (GlobalHud* hud = GameScene::getGlobalHud()) {
+    if (GlobalHud* hud = IBattleScene::getHud()) {
         hud->showTooltip(mvutil::Language::getString(type ? type->displayNameKey : ""), tag, mUnit->getId());
     }
     InteractionButtonHandler::giveInputToScene();

@@ -28,12 +28,12 @@
 #include "src/object/UnitMessage.h"
 #include "src/players/ActionRecorder.h"
 #include "src/players/Player.h"
-#include "src/scenes/GameScene.h"
 #include "src/units/SortedTemplateLists.h"
 #include "src/units/TransportComponent.h"
 #include "src/units/Unit.h"
 #include "src/units/UnitFactory.h"
 #include "src/units/UnitMine.h"
+#include "src/util/IBattleScene.h"
 #include "src/util/PauseCounters.h"
 
 #include <algorithm>
@@ -517,7 +517,7 @@ void TransformComponent::transform(float /*dt*/) {
     const bool replaying = ActionRecorder::isReplaying();
     if (!replaying && owner) {
         owner->addGold(-getGoldCost());
-        GlobalHud* hud = GameScene::getGlobalHud();
+        GlobalHud* hud = IBattleScene::getHud();
         if (hud && hud->getScene()) {
             hud->getScene()->addToGoldPot(static_cast<float>(getGoldCost()) * kGoldPotShare);
         }

@@ -23,8 +23,8 @@
 #include "src/object/UnitMessage.h"
 #include "src/players/ActionRecorder.h"
 #include "src/players/Player.h"
-#include "src/script/QuestEvents.h"
-#include "src/services/AchievementReports.h"
+#include "src/units/QuestEvents.h"
+#include "src/units/AchievementReports.h"
 #include "src/units/GameQueries.h"
 #include "src/util/AnalyticsEvents.h"
 

@@ -17,7 +17,7 @@
 #include "src/object/TaskData.h"
 #include "src/object/UnitMessage.h"
 #include "src/object/UnitSorageTaskData.h"
-#include "src/script/QuestEvents.h"
+#include "src/units/QuestEvents.h"
 #include "src/units/Unit.h"
 #include "src/units/UnitSaveData.h"
 

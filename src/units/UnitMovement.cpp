@@ -27,11 +27,9 @@
 #include "src/rules/BattleState.h"
 #include "src/rules/HexGrid.h"
 #include "src/rules/TakeMoveStep.h"
-#include "src/script/QuestEvents.h"
+#include "src/units/QuestEvents.h"
 #include "src/units/GameQueries.h"
-#include "src/script/ScriptManager.h"
-#include "src/services/AdBannerManager.h"
-#include "src/services/AchievementReports.h"
+#include "src/units/AchievementReports.h"
 #include "src/util/AnalyticsEvents.h"
 #include "src/sprite/SpriteTileComponent.h"
 #include "src/units/AirplaneComponent.h"
@@ -39,6 +37,7 @@
 #include "src/units/Unit.h"
 #include "src/units/UnitCamouflage.h"
 #include "src/units/UnitRotation.h"
+#include "src/util/IBattleScript.h"
 
 #include <algorithm>
 #include <cmath>
@@ -424,7 +423,7 @@ bool UnitMovement::canStartMove() {
 }
 
 bool UnitMovement::isForcedMove() const {
-    ScriptManager* scripts = ScriptManager::sharedInstance();
+    IBattleScript* scripts = IBattleScript::current();
     return mInstant || ActionRecorder::isReplaying() || (scripts && scripts->isScriptRunning());
 }
 
@@ -535,7 +534,7 @@ void UnitMovement::followWithCamera(HexTile* tile, float duration, bool invisibl
     const gannet::GNPoint p = tile->convertToWorldSpace(gannet::GNPointZero);
     const gannet::GNSize tileSize = tile->getContentSize();
     const gannet::GNSize window = gannet::GNDirector::sharedDirector()->getWinSize();
-    const float banner = AdBannerManager::getBannerSize().height;
+    const float banner = HexMap::getBannerHeight();
     const float reach = static_cast<float>(static_cast<int32_t>(static_cast<float>(mUnit->getFootprintRadius()) *
                                                                 mMap->getScaleX()));
     const bool nearEdge = p.x < tileSize.width || p.y < 1.5f * tileSize.height || p.x > window.width - tileSize.width ||

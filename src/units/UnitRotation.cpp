@@ -22,7 +22,7 @@
 #include "src/players/ActionRecorder.h"
 #include "src/players/Player.h"
 #include "src/object/BaseVisualComponent.h"
-#include "src/services/AchievementReports.h"
+#include "src/units/AchievementReports.h"
 #include "src/util/AnalyticsEvents.h"
 #include "src/sprite/SpineSocketComponent.h"
 #include "src/units/Unit.h"

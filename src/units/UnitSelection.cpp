@@ -5,7 +5,7 @@
 #include "src/audio/SoundFadeAction.h"
 #include "src/audio/SoundSystem.h"
 #include "src/hud/GlobalHud.h"
-#include "src/hud/TouchTimer.h"
+#include "src/map/TouchTimer.h"
 #include "src/level/UnitTemplate.h"
 #include "src/map/HexTile.h"
 #include "src/map/Path.h"

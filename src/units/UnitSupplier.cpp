@@ -25,7 +25,7 @@
 #include "src/rules/BattleState.h"
 #include "src/rules/GiveSupply.h"
 #include "src/rules/HexGrid.h"
-#include "src/script/QuestEvents.h"
+#include "src/units/QuestEvents.h"
 #include "src/units/AirplaneComponent.h"
 #include "src/units/SupplyComponent.h"
 

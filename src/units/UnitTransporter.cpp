@@ -25,9 +25,9 @@
 #include "src/hud/InteractionButtonHandler.h"
 #include "src/rules/HexGrid.h"
 #include "src/units/GameQueries.h"
-#include "src/scenes/GameScene.h"
-#include "src/script/QuestEvents.h"
+#include "src/units/QuestEvents.h"
 #include "src/units/TransportComponent.h"
+#include "src/util/IBattleScene.h"
 
 #include <algorithm>
 
@@ -172,7 +172,7 @@ void UnitTransporter::onPlaceButtonToggled(MenuButton* sender) {
     }
     gannet::GNRetained<UnitTransporter> keepSelf(this);
     const int32_t mode = button->getTag();
-    GlobalHud* hud = GameScene::getGlobalHud();
+    GlobalHud* hud = IBattleScene::getHud();
     if (!button->isToggled()) {
         sendTo(mUnit, kButtonOffTask, mode, kButtonTaskFlag);
         mUnit->getContext()->setInt("unit.interactionmode", -1);

@@ -1,9 +1,6 @@
 #include "src/util/PauseCounters.h"
 
-#include "service/audio/SoundEngine.h"
 #include "service/input/InputManager.h"
-#include "src/audio/SoundSystem.h"
-#include "src/profile/PlayerProfile.h"
 
 #include <cstdint>
 
@@ -14,7 +11,7 @@ namespace {
 int32_t inputBlock = 0;
 int32_t stashedInputBlock = 0;
 int32_t inputManagerPauses = 0;
-int32_t audioPauses = 0;
+bool pauseOverlaySuppressed = false;
 
 } // namespace
 
@@ -72,33 +69,12 @@ bool isInputManagerPaused() {
     return inputManagerPauses > 0;
 }
 
-void pauseAudio() {
-    ++audioPauses;
-    if (SoundSystem::isInitialised()) {
-        mvutil::SoundEngine* engine = mvutil::SoundEngine::sharedInstance();
-        engine->setVolume(mvutil::kSoundChannelMusic, 0.0f);
-        engine->setVolume(mvutil::kSoundChannelEffects, 0.0f);
-    }
-    SoundSystem::pauseAll();
+void setPauseOverlaySuppressed(bool suppressed) {
+    pauseOverlaySuppressed = suppressed;
 }
 
-bool isAudioPaused() {
-    return audioPauses > 0;
-}
-
-void resumeAudio() {
-    const int32_t previous = audioPauses--;
-    if (previous > 1) {
-        return;
-    }
-    audioPauses = 0;
-    SoundSystem::resumeAll();
-    if (SoundSystem::isInitialised()) {
-        PlayerProfile* profile = PlayerProfile::sharedInstance();
-        mvutil::SoundEngine* engine = mvutil::SoundEngine::sharedInstance();
-        engine->setVolume(mvutil::kSoundChannelMusic, profile->getMusicVolume());
-        engine->setVolume(mvutil::kSoundChannelEffects, profile->getSoundVolume());
-    }
+bool isPauseOverlaySuppressed() {
+    return pauseOverlaySuppressed;
 }
 
 } // namespace kestrelmoor

@@ -1,8 +1,8 @@
 #pragma once
 
 // Process-wide nesting counters through which independent parts of the game (popups, animations,
-// cut-scenes, scripts, overlays, the application's background handling) block input or pause services
-// without knowing of each other: each takes the counter when it starts and gives it back when it ends, and
+// cut-scenes, scripts, overlays, the application's background handling) block input or pause the input
+// manager without knowing of each other (the sound's counter is in src/audio/AudioPause.h): each takes the counter when it starts and gives it back when it ends, and
 // the effect lasts while anyone holds it. Unbalanced calls are tolerated. Main thread only.
 
 namespace kestrelmoor {
@@ -26,10 +26,9 @@ void pauseInputManager();
 void resumeInputManager();
 bool isInputManagerPaused();
 
-// Mutes music and effects (once the sound system has started) and pauses every playing sound.
-void pauseAudio();
-// When the last pause ends the sounds resume and the profile's volumes come back.
-void resumeAudio();
-bool isAudioPaused();
+// Set while an advertisement, the store, a link or the multiplayer service's own screens have taken over:
+// the pause overlay is not shown then.
+void setPauseOverlaySuppressed(bool suppressed);
+bool isPauseOverlaySuppressed();
 
 } // namespace kestrelmoor

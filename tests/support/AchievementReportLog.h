@@ -22,6 +22,7 @@ public:
             profile->setAchievementCounter(counter, 0);
         }
         read() = SocialGamingRecorder::requests().size();
+        readClears() = SocialGamingRecorder::clears();
     }
 
     // The reports since the last start or take, oldest first. The recorder's log stays for the quest
@@ -29,9 +30,10 @@ public:
     static std::vector<std::string> take() {
         std::vector<std::string> reports;
         const std::vector<std::string> entries = SocialGamingRecorder::requests();
-        // A cleared log starts again from its beginning.
-        const size_t from = read() <= entries.size() ? read() : 0;
+        // A log cleared since the last read starts again from its beginning, whatever its length now.
+        const size_t from = readClears() == SocialGamingRecorder::clears() && read() <= entries.size() ? read() : 0;
         read() = entries.size();
+        readClears() = SocialGamingRecorder::clears();
         for (size_t index = from; index < entries.size(); ++index) {
             const std::string& entry = entries[index];
             const size_t space = entry.find(' ');
@@ -54,6 +56,10 @@ public:
 
 private:
     static size_t& read() {
+        static size_t count = 0;
+        return count;
+    }
+    static size_t& readClears() {
         static size_t count = 0;
         return count;
     }

@@ -16,7 +16,7 @@
 #include "src/hud/FullscreenOverlay.h"
 #include "src/hud/NotificationManager.h"
 #include "src/hud/PauseOverlay.h"
-#include "src/hud/TouchTimer.h"
+#include "src/map/TouchTimer.h"
 #include "src/level/LevelData.h"
 #include "src/object/GameEventDispatcher.h"
 #include "src/object/ITaskHandler.h"

@@ -5,7 +5,7 @@
 // records what it is sent.
 
 #include "service/framework/ServiceAccountSettings.h"
-#include "src/script/QuestEvents.h"
+#include "src/units/QuestEvents.h"
 #include "support/ScopedEnvironment.h"
 #include "support/SocialGamingRecorder.h"
 

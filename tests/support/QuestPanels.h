@@ -5,7 +5,7 @@
 
 #include "gannet/base/GNArray.h"
 #include "src/hud/NotificationManager.h"
-#include "src/script/QuestPopup.h"
+#include "src/menus/QuestPopup.h"
 #include "support/PlaceholderMapFrames.h"
 
 #include <vector>

@@ -131,6 +131,12 @@ public:
     static void clear() {
         mvinternal::PlatformMainQueue::drain();
         log().clear();
+        ++clears();
+    }
+    // How many times the log was cleared, so that a reader holding a place in it knows the place is gone.
+    static size_t& clears() {
+        static size_t count = 0;
+        return count;
     }
     // The requests of that name, with their arguments after the name.
     static std::vector<std::string> requestsNamed(const std::string& name) {

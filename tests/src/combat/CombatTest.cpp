@@ -7,7 +7,7 @@
 #include "src/object/UnitInteractionMessage.h"
 #include "src/players/ActionRecorder.h"
 #include "src/profile/PlayerProfile.h"
-#include "src/services/ServiceIdentifiers.h"
+#include "src/util/ServiceIdentifiers.h"
 #include "support/AchievementReportLog.h"
 #include "support/GoldQuestEvents.h"
 #include "support/CombatFixture.h"

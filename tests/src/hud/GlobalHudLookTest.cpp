@@ -16,8 +16,8 @@
 #include "src/profile/PlayerProfile.h"
 #include "src/rules/GameSetup.h"
 #include "src/scenes/GameScene.h"
-#include "src/script/MissionManager.h"
-#include "src/script/ScriptMission.h"
+#include "src/hud/MissionManager.h"
+#include "src/hud/ScriptMission.h"
 #include "support/BattleFixture.h"
 #include "support/OnlineMatch.h"
 

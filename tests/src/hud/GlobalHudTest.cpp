@@ -6,6 +6,7 @@
 #include "gannet/textures/GNTexture2D.h"
 #include "service/interstitial/InterstitialManager.h"
 #include "service/platform/InterstitialBackendAdColony.h"
+#include "src/audio/AudioPause.h"
 #include "src/hud/NotificationManager.h"
 #include "src/hud/PausePopup.h"
 #include "src/hud/TouchNode.h"

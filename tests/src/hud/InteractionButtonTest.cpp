@@ -1,9 +1,10 @@
 #include "src/hud/InteractionButton.h"
 
+#include "service/social/SocialGamingManager.h"
 #include "src/hud/InteractionButtonHandler.h"
 #include "src/hud/MenuButtonToggleSprite.h"
 #include "src/profile/PlayerProfile.h"
-#include "src/services/ServiceIdentifiers.h"
+#include "src/util/ServiceIdentifiers.h"
 #include "src/units/UnitCamouflage.h"
 #include "src/units/UnitFortify.h"
 #include "support/AchievementReportLog.h"
@@ -191,6 +192,8 @@ TEST_F(InteractionButtonTest, APaidButtonReportsThePurchaseAndTheLocalPlayersGol
     for (const Case& c : cases) {
         kestrelmoor::getGameContext()->setInt("game.mode", c.gameMode);
         kestrelmoor::getGameContext()->setInt("game.tutorial", c.tutorial ? 1 : 0);
+        // Each case starts the service afresh, as the first test of a process does.
+        mvutil::SocialGamingManager::purgeSharedInstance();
         kmtest::AchievementReportLog::start();
         kmtest::purgeProfile();
         kmtest::ScopedGoldQuestEvents goldEvents;

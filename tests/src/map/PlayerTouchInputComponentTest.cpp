@@ -3,7 +3,7 @@
 #include "gannet/base/GNDirector.h"
 #include "gannet/input/GNTouchDispatcher.h"
 #include "src/hud/NotificationManager.h"
-#include "src/hud/TouchTimer.h"
+#include "src/map/TouchTimer.h"
 #include "src/object/GameEventDispatcher.h"
 #include "src/object/GameObject.h"
 #include "src/object/ITaskHandler.h"

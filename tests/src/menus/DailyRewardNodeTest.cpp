@@ -1,6 +1,7 @@
 // The daily reward's panel drawn from the kit: the day of the streak it pays and lights, paying once (twice
 // the gold after the video), the video row's answers, among them a video closed before it finished, the
 // gold animation and the popup closing after it. Pictures hide text: fonts differ between machines.
+#include "src/audio/AudioPause.h"
 #include "src/menus/DailyRewardNode.h"
 
 #include "gannet/base/GNArray.h"

@@ -1,8 +1,8 @@
 #include "src/menus/EndResult.h"
 
 #include "gannet/base/GNRetained.h"
-#include "src/script/MissionSaveRecord.h"
-#include "src/script/ScriptMission.h"
+#include "src/hud/MissionSaveRecord.h"
+#include "src/hud/ScriptMission.h"
 #include "src/util/Ranks.h"
 
 #include <gtest/gtest.h>

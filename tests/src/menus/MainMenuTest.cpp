@@ -26,7 +26,7 @@
 #include "src/menus/RenamePlayerPopup.h"
 #include "src/profile/KestrelMoorCloudManager.h"
 #include "src/profile/PlayerProfile.h"
-#include "src/script/QuestHandler.h"
+#include "src/menus/QuestHandler.h"
 #include "src/util/AnalyticsEvents.h"
 #include "src/util/PauseCounters.h"
 #include "support/AnalyticsHits.h"
@@ -38,7 +38,7 @@
 #include "support/QuestEventNames.h"
 #include "support/QuestPanels.h"
 #include "support/ServiceTestSupport.h"
-#include "src/services/ServiceIdentifiers.h"
+#include "src/util/ServiceIdentifiers.h"
 #include "support/SocialGamingRecorder.h"
 
 #include <gtest/gtest.h>

@@ -3,6 +3,7 @@
 // whenever it was left.
 // Nothing crashes, no offer shows its waiting dots without a pending purchase, and once the answers are
 // in and the shop is left the controller is no longer paused.
+#include "src/audio/AudioPause.h"
 #include "src/menus/ShopScene.h"
 
 #include "gannet/base/GNDirector.h"

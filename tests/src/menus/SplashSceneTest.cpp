@@ -9,7 +9,7 @@
 #include "service/l10n/Language.h"
 #include "src/hud/ControllerManager.h"
 #include "src/profile/PlayerProfile.h"
-#include "src/script/QuestHandler.h"
+#include "src/menus/QuestHandler.h"
 #include "src/services/AdBannerManager.h"
 #include "src/util/Resolution.h"
 #include "support/AnalyticsHits.h"

@@ -19,7 +19,7 @@
 #include "src/players/Player.h"
 #include "src/profile/PlayerProfile.h"
 #include "src/scenes/GameScene.h"
-#include "src/script/MissionManager.h"
+#include "src/hud/MissionManager.h"
 #include "src/units/GameQueries.h"
 #include "src/util/AnalyticsEvents.h"
 #include "src/util/SaveFiles.h"

@@ -12,7 +12,7 @@
 #include "src/players/Order.h"
 #include "src/players/SquadLeaderComponent.h"
 #include "src/units/GameQueries.h"
-#include "src/script/MissionManager.h"
+#include "src/hud/MissionManager.h"
 #include "src/script/ScriptManager.h"
 #include "src/script/TriggerManager.h"
 #include "src/units/TransportComponent.h"

@@ -19,6 +19,10 @@
 #include "src/units/CarrierComponent.h"
 #include "src/units/TransportComponent.h"
 #include "src/units/Unit.h"
+#include "src/util/IBattleHud.h"
+#include "src/util/IBattleScene.h"
+#include "src/util/IBattleScript.h"
+#include "src/util/IBattleTurns.h"
 #include "support/BattleFixture.h"
 #include "support/GameAnalyticsHits.h"
 #include "support/LogCapture.h"
@@ -238,6 +242,11 @@ TEST_F(GameSceneSetupTest, ANewBattlePublishesItsStateAndStarts) {
     EXPECT_TRUE(ActionRecorder::sharedInstance()->isRecording());
     ASSERT_NE(ScriptManager::sharedInstance(), nullptr);
     EXPECT_EQ(evalScript("return begun"), "1") << "a new battle starts its script";
+    // The folders below the scenes reach the same HUD and script.
+    EXPECT_EQ(IBattleScene::getHud(), GameScene::getGlobalHud());
+    EXPECT_EQ(IBattleHud::current(), GameScene::getGlobalHud());
+    EXPECT_EQ(IBattleScript::current(), ScriptManager::sharedInstance());
+    EXPECT_EQ(GameScene::getGlobalHud()->getScene(), battle.get());
     EXPECT_EQ(hits.events(), std::vector<std::string>{"MAPS|MAPS_PLAYED|MAP_1"});
 
     // The players see the HUD's keys, the HUD the map's, the map the battle's.
@@ -372,7 +381,11 @@ TEST_F(GameSceneSetupTest, TheBattleLeavesCleanSingletonsBehind) {
     battle.reset();
     stepper.reset();
     EXPECT_EQ(GameScene::getGlobalHud(), nullptr);
+    EXPECT_EQ(IBattleScene::getHud(), nullptr);
+    EXPECT_EQ(IBattleHud::current(), nullptr);
     EXPECT_EQ(ScriptManager::sharedInstance(), nullptr);
+    EXPECT_EQ(IBattleScript::current(), nullptr);
+    EXPECT_EQ(IBattleTurns::getBattleTurn(), 0);
     EXPECT_EQ(ActionRecorder::peekSharedInstance(), nullptr);
     EXPECT_EQ(TriggerManager::peekSharedInstance(), nullptr);
     EXPECT_EQ(getGameContext()->getObject("player.list"), nullptr);

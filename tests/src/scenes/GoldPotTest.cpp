@@ -4,7 +4,7 @@
 #include "src/object/UnitMessage.h"
 #include "src/players/ActionRecorder.h"
 #include "src/units/Unit.h"
-#include "src/services/ServiceIdentifiers.h"
+#include "src/util/ServiceIdentifiers.h"
 #include "support/AchievementReportLog.h"
 #include "support/BattleFixture.h"
 

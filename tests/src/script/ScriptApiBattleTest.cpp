@@ -2,9 +2,9 @@
 
 #include "src/object/MessageAndTaskIds.h"
 #include "src/scenes/TurnHandler.h"
-#include "src/script/MissionManager.h"
+#include "src/hud/MissionManager.h"
 #include "src/script/ScriptManager.h"
-#include "src/script/ScriptMission.h"
+#include "src/hud/ScriptMission.h"
 #include "src/script/TriggerManager.h"
 #include "src/units/TransportComponent.h"
 #include "src/units/Unit.h"

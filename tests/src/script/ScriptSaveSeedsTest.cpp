@@ -1,4 +1,4 @@
-#include "src/script/MissionSaveRecord.h"
+#include "src/hud/MissionSaveRecord.h"
 #include "src/script/ScriptSaveRecord.h"
 #include "src/script/TriggerSaveRecord.h"
 #include "src/util/SaveFiles.h"

@@ -1,5 +1,6 @@
 // The service glue: its start-up, the pacing of the between-turns interstitial, the answers of the video
 // and offer-wall modules turned into messages and gold, and the dialog service built anew.
+#include "src/audio/AudioPause.h"
 #include "src/services/LibraryDelegate.h"
 
 #include "gannet/base/GNDirector.h"

@@ -14,7 +14,7 @@
 #include "src/profile/PlayerProfile.h"
 #include "src/services/AdBannerManager.h"
 #include "src/services/LibraryDelegate.h"
-#include "src/services/ServiceIdentifiers.h"
+#include "src/util/ServiceIdentifiers.h"
 #include "src/util/DataInputStream.h"
 #include "support/FreshProfile.h"
 #include "support/ResourceFolders.h"

@@ -10,7 +10,7 @@
 #include "service/platform/LocalStoreLedger.h"
 #include "src/profile/PlayerProfile.h"
 #include "src/services/PurchaseDelegate.h"
-#include "src/services/ServiceIdentifiers.h"
+#include "src/util/ServiceIdentifiers.h"
 #include "src/util/DataInputStream.h"
 #include "support/ResourceFolders.h"
 

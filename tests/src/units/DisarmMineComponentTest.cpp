@@ -1,5 +1,5 @@
 #include "src/units/DisarmMineComponent.h"
-#include "src/services/ServiceIdentifiers.h"
+#include "src/util/ServiceIdentifiers.h"
 
 #include "src/hud/InteractionButtonHandler.h"
 #include "src/hud/MenuButtonToggleSprite.h"

@@ -13,7 +13,7 @@
 #include "support/UnitEventLog.h"
 #include "support/QuestEventNames.h"
 
-#include "src/services/ServiceIdentifiers.h"
+#include "src/util/ServiceIdentifiers.h"
 
 #include <gtest/gtest.h>
 

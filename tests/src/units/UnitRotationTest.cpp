@@ -9,7 +9,7 @@
 
 #include "src/hud/MenuButtonToggleSprite.h"
 #include "src/object/MessageAndTaskIds.h"
-#include "src/services/ServiceIdentifiers.h"
+#include "src/util/ServiceIdentifiers.h"
 #include "src/util/AnalyticsEvents.h"
 #include "support/AchievementReportLog.h"
 #include "support/RulesFixture.h"

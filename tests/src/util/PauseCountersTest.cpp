@@ -2,9 +2,6 @@
 
 #include "service/input/InputManager.h"
 #include "support/InputPads.h"
-#include "src/audio/SoundSystemFixture.h"
-#include "src/profile/PlayerProfile.h"
-#include "support/FreshProfile.h"
 
 #include <gtest/gtest.h>
 
@@ -73,31 +70,6 @@ TEST_F(InputManagerPauseTest, TheLastResumeOfNestedPausesResetsTheDevices) {
     EXPECT_TRUE(mvutil::InputManager::sharedInstance()->isEnabled());
     EXPECT_FALSE(pad->isButtonPressed(6));
     EXPECT_EQ(pad->getAxisValue(1), 0.0f);
-}
-
-class AudioPauseTest : public kmtest::SoundSystemFixture {
-protected:
-    ~AudioPauseTest() override { kmtest::purgeProfile(); }
-};
-
-TEST_F(AudioPauseTest, NestedPausesKeepTheSoundMutedUntilTheLastResumeBringsTheProfileVolumes) {
-    addMusic({"atmo_sea"});
-    start();
-    PlayerProfile::sharedInstance()->setMusicVolume(0.25f);
-    PlayerProfile::sharedInstance()->setSoundVolume(0.5f);
-    mvutil::SoundEngine* engine = soundEngine();
-    pauseAudio();
-    pauseAudio();
-    resumeAudio();
-    EXPECT_EQ(engine->getVolume(mvutil::kSoundChannelMusic), 0.0f);
-    EXPECT_EQ(engine->getVolume(mvutil::kSoundChannelEffects), 0.0f);
-    resumeAudio();
-    EXPECT_EQ(engine->getVolume(mvutil::kSoundChannelMusic), 0.25f);
-    EXPECT_EQ(engine->getVolume(mvutil::kSoundChannelEffects), 0.5f);
-    // A resume without a pause resumes all the same.
-    engine->setVolume(mvutil::kSoundChannelMusic, 0.0f);
-    resumeAudio();
-    EXPECT_EQ(engine->getVolume(mvutil::kSoundChannelMusic), 0.25f);
 }
 
 } // namespace

@@ -3,8 +3,8 @@
 #include "gannet/base/GNObject.h"
 #include "gannet/base/GNRetained.h"
 #include "src/object/GameSingleton.h"
-#include "src/script/MissionSaveRecord.h"
-#include "src/script/ScriptMission.h"
+#include "src/hud/MissionSaveRecord.h"
+#include "src/hud/ScriptMission.h"
 
 #include <cstdint>
 #include <map>

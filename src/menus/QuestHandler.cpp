@@ -1,4 +1,4 @@
-#include "src/script/QuestHandler.h"
+#include "src/menus/QuestHandler.h"
 
 #include "gannet/actions/GNCallFunc.h"
 #include "gannet/actions/GNDelayTime.h"
@@ -6,7 +6,7 @@
 #include "gannet/base/GNDirector.h"
 #include "service/social/SocialGamingManager.h"
 #include "src/menus/MainMenu.h"
-#include "src/script/QuestPopup.h"
+#include "src/menus/QuestPopup.h"
 
 namespace kestrelmoor {
 

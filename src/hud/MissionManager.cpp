@@ -1,4 +1,4 @@
-#include "src/script/MissionManager.h"
+#include "src/hud/MissionManager.h"
 
 #include "src/util/SaveRecordStream.h"
 

@@ -1,4 +1,4 @@
-#include "src/players/ComputerHand.h"
+#include "src/app/ComputerHand.h"
 
 #include "gannet/base/GNDirector.h"
 #include "src/combat/CombatRules.h"

@@ -8,7 +8,7 @@
 
 namespace kestrelmoor {
 
-class GameScene;
+class IBattleScene;
 class Player;
 class Unit;
 
@@ -34,7 +34,7 @@ void reportRankAchievement(int32_t xp);
 void submitXpScore(int32_t xp);
 // A single-player battle's end: the score, the campaign of its last level, a perfect victory and the two
 // scripted missions' achievements.
-void reportBattleWonAchievements(const GameScene* scene, bool won);
+void reportBattleWonAchievements(const IBattleScene* scene, bool won);
 void reportSubmarineMove(const Unit* unit);
 void reportAttackAchievements(const Unit* attacker, const Unit* target, bool counterAttack);
 void reportCaptureAchievement(const Unit* captor, const Unit* captured);

@@ -1,4 +1,4 @@
-#include "src/script/ScriptMission.h"
+#include "src/hud/ScriptMission.h"
 
 #include "gannet/base/GNRetained.h"
 #include "service/l10n/Language.h"
@@ -6,8 +6,8 @@
 #include "src/object/GameEventDispatcher.h"
 #include "src/object/MessageAndTaskIds.h"
 #include "src/object/MissionMessage.h"
-#include "src/script/MissionManager.h"
-#include "src/script/MissionSaveRecord.h"
+#include "src/hud/MissionManager.h"
+#include "src/hud/MissionSaveRecord.h"
 
 #include <algorithm>
 #include <limits>

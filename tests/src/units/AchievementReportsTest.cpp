@@ -1,8 +1,8 @@
-#include "src/services/AchievementReports.h"
+#include "src/units/AchievementReports.h"
 
 #include "src/object/Context.h"
 #include "src/profile/PlayerProfile.h"
-#include "src/services/ServiceIdentifiers.h"
+#include "src/util/ServiceIdentifiers.h"
 #include "support/CombatFixture.h"
 #include "support/LogCapture.h"
 #include "support/SocialGamingRecorder.h"

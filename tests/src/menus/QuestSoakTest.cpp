@@ -1,7 +1,7 @@
 // Random answers of the social gaming service (quest lists, failures, completions, claims) with taps
 // and scene changes in between: one panel at a time, and no panel or quest lives
 // past the end of its chain.
-#include "src/script/QuestHandler.h"
+#include "src/menus/QuestHandler.h"
 
 #include "gannet/base/GNArray.h"
 #include "gannet/base/GNDirector.h"
@@ -11,7 +11,7 @@
 #include "service/social/SocialGamingQuest.h"
 #include "src/hud/NotificationManager.h"
 #include "src/profile/PlayerProfile.h"
-#include "src/script/QuestPopup.h"
+#include "src/menus/QuestPopup.h"
 #include "support/BattleFixture.h"
 #include "support/FreshProfile.h"
 #include "support/QuestEventNames.h"

@@ -1,4 +1,4 @@
-#include "src/services/GameServiceOverlay.h"
+#include "src/hud/GameServiceOverlay.h"
 
 #include "gannet/base/GNDirector.h"
 #include "gannet/label_nodes/GNLabelTTF.h"

@@ -1,4 +1,4 @@
-#include "src/script/QuestEvents.h"
+#include "src/units/QuestEvents.h"
 
 #include "gannet/base/GNAssert.h"
 #include "service/framework/ServiceAccountSettings.h"

@@ -1,4 +1,4 @@
-#include "src/script/QuestReward.h"
+#include "src/menus/QuestReward.h"
 
 #include <cctype>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "src/script/QuestPopup.h"
+#include "src/menus/QuestPopup.h"
 
 #include "gannet/actions/GNCallFunc.h"
 #include "gannet/actions/GNDelayTime.h"
@@ -17,8 +17,8 @@
 #include "src/players/Player.h"
 #include "src/profile/PlayerProfile.h"
 #include "src/scenes/GameScene.h"
-#include "src/script/QuestHandler.h"
-#include "src/script/QuestReward.h"
+#include "src/menus/QuestHandler.h"
+#include "src/menus/QuestReward.h"
 #include "src/units/GameQueries.h"
 #include "src/util/DisplayNames.h"
 #include "src/util/FontTable.h"

@@ -1,7 +1,7 @@
 // The quests of the social gaming service as the handler takes them: the list fetched, retried and
 // refreshed, offered quests accepted and announced, completed quests claimed and paid, and the chains of
 // panels one after another, each gone at a tap. The service is scripted: its answers are delegate calls.
-#include "src/script/QuestHandler.h"
+#include "src/menus/QuestHandler.h"
 
 #include "gannet/base/GNDirector.h"
 #include "gannet/input/GNTouchDispatcher.h"
@@ -13,7 +13,7 @@
 #include "service/util/StringUtils.h"
 #include "src/hud/NotificationManager.h"
 #include "src/profile/PlayerProfile.h"
-#include "src/script/QuestPopup.h"
+#include "src/menus/QuestPopup.h"
 #include "support/BattleFixture.h"
 #include "support/FreshProfile.h"
 #include "support/QuestEventNames.h"

@@ -1,4 +1,4 @@
-#include "src/hud/TouchTimer.h"
+#include "src/map/TouchTimer.h"
 
 #include "src/map/PlayerTouchInputComponent.h"
 #include "src/object/GameObject.h"

@@ -1,4 +1,4 @@
-#include "src/services/ServiceIdentifiers.h"
+#include "src/util/ServiceIdentifiers.h"
 
 #include <gtest/gtest.h>
 

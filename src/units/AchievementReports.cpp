@@ -1,4 +1,4 @@
-#include "src/services/AchievementReports.h"
+#include "src/units/AchievementReports.h"
 
 #include "gannet/support/GNLog.h"
 #include "service/social/SocialGamingManager.h"
@@ -9,11 +9,11 @@
 #include "src/players/ActionRecorder.h"
 #include "src/players/Player.h"
 #include "src/profile/PlayerProfile.h"
-#include "src/scenes/GameScene.h"
-#include "src/script/MissionManager.h"
-#include "src/script/ScriptMission.h"
-#include "src/services/ServiceIdentifiers.h"
+#include "src/hud/MissionManager.h"
+#include "src/hud/ScriptMission.h"
+#include "src/util/ServiceIdentifiers.h"
 #include "src/units/Unit.h"
+#include "src/util/IBattleScene.h"
 #include "src/util/Ranks.h"
 
 #include <limits>
@@ -104,7 +104,7 @@ void submitXpScore(int32_t xp) {
     social()->sendScore(LEADERBOARD_XP, xp, "");
 }
 
-void reportBattleWonAchievements(const GameScene* scene, bool won) {
+void reportBattleWonAchievements(const IBattleScene* scene, bool won) {
     if (!won || !scene) {
         return;
     }

@@ -1,4 +1,4 @@
-#include "src/script/MissionManager.h"
+#include "src/hud/MissionManager.h"
 
 #include "service/l10n/Language.h"
 #include "src/audio/SoundSystem.h"

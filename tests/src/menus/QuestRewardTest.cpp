@@ -1,5 +1,5 @@
 // The reward text of a quest, as the service sends it: what the panel shows and whether it pays.
-#include "src/script/QuestReward.h"
+#include "src/menus/QuestReward.h"
 
 #include <gtest/gtest.h>
 

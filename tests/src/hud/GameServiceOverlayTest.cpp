@@ -1,7 +1,7 @@
 // The data folder's game service behind the game's social gaming module, as the program runs it: a won
 // battle's end scene submits the experience, and the leaderboard the menu asks for lists it on the kit's
 // plates (text hidden: fonts differ between machines).
-#include "src/services/GameServiceOverlay.h"
+#include "src/hud/GameServiceOverlay.h"
 
 #include "gannet/base/GNArray.h"
 #include "gannet/label_nodes/GNLabelTTF.h"
@@ -18,9 +18,9 @@
 #include "src/hud/NotificationManager.h"
 #include "src/menus/EndScene.h"
 #include "src/profile/PlayerProfile.h"
-#include "src/script/MissionManager.h"
-#include "src/script/MissionSaveRecord.h"
-#include "src/services/ServiceIdentifiers.h"
+#include "src/hud/MissionManager.h"
+#include "src/hud/MissionSaveRecord.h"
+#include "src/util/ServiceIdentifiers.h"
 #include "src/util/ResourceManager.h"
 #include "support/BattleFixture.h"
 #include "support/DrawnOnBlack.h"
@@ -66,6 +66,8 @@ protected:
             gannet::GNFileUtils::sharedFileUtils()->getWritablePath() + "/game-service", "Ada");
         service->setViewPresenter(&GameServiceOverlay::present);
         servedService() = service;
+        // The module list comes from the framework's start, which an earlier test may not have made.
+        mvutil::Framework::startOnce();
         mvutil::SocialGamingManager::purgeSharedInstance();
         mvutil::SocialGamingManager::sharedInstance()->initModules();
         settle();

@@ -1,7 +1,7 @@
 // The quest events gameplay sends: which operation sends what, in which order, for which side, and the
 // rule that keeps local multiplayer, tutorials, cutscenes and replays silent. Identifiers come from the
 // account settings; an event without one is not sent.
-#include "src/script/QuestEvents.h"
+#include "src/units/QuestEvents.h"
 
 #include "src/object/Context.h"
 #include "src/object/GameEventDispatcher.h"

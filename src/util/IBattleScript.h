@@ -1,0 +1,23 @@
+#pragma once
+
+// What the folders below the scripts ask of the battle's mission script, which answers it, so that they
+// need not include it. Main thread only.
+
+namespace kestrelmoor {
+
+class IBattleScript {
+public:
+    // True only while a fast-forward runs: animations then end at once.
+    virtual bool isScriptRunning() const = 0;
+    // Finishes every running wait and task at once.
+    virtual void fastForward() = 0;
+
+    // The battle's script; null while none runs.
+    static IBattleScript* current();
+    static void setCurrent(IBattleScript* script);
+
+protected:
+    ~IBattleScript() = default;
+};
+
+} // namespace kestrelmoor
