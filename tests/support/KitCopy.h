@@ -13,7 +13,8 @@ namespace kmtest {
 // The built kit under folder/resources, linked file by file, with the named files left out.
 inline std::filesystem::path kitWithout(const std::filesystem::path& folder, const std::vector<std::string>& leftOut) {
     namespace fs = std::filesystem;
-    const fs::path kit = KM_RESOURCE_KIT_DIR;
+    // Absolute: the links are read from another folder than the tests' own.
+    const fs::path kit = fs::absolute(KM_RESOURCE_KIT_DIR);
     const fs::path copy = folder / "resources";
     // A file may come before every folder in the walk.
     fs::create_directories(copy);
