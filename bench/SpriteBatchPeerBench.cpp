@@ -3,7 +3,9 @@
 // presenting the window. The engine draws them from batch nodes of up to 16,000 sprites under its director;
 // the peer (SFML, Debian's libsfml-dev) from one vertex array, and sprite by sprite. Each side runs in a
 // process of its own, so that neither inherits the other's allocator or driver state, and the two sides of
-// a comparison take turns; a side reports the wall time of its frames, the last one waited for. Both
+// a comparison take turns; a side reports the wall time of its frames, the last one waited for, and the CPU
+// time its process spent on them (its own thread and the rasteriser's). The ratio compares CPU time: the
+// wall time of a two-thread rasteriser on a shared machine swings more than the gap it should show. Both
 // processes keep the same allocator settings (the engine's window raises glibc's thresholds, so the peer's
 // process gets the same), sample their texture the same way (linear, the engine's default) and draw into
 // windows without a depth buffer (the peer's default; the engine's sprites do not test depth). The whole
@@ -24,6 +26,7 @@
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <GLES2/gl2.h>
@@ -82,21 +85,35 @@ float spriteY(size_t i) {
     return static_cast<float>((i * 53) % (kHeight - kSpriteSide));
 }
 
-// The seconds of the timed frames after the warm-up, the last one waited for; frame(n) draws frame n.
-template <typename Frame> double timeFrames(const Frame& frame) {
+// What a side's timed frames took; negative seconds when the side could not draw.
+struct FrameTimes {
+    double wallSeconds = -1;
+    double cpuSeconds = -1;
+};
+
+double processCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+// The timed frames after the warm-up, the last one waited for; frame(n) draws frame n.
+template <typename Frame> FrameTimes timeFrames(const Frame& frame) {
     for (int number = 0; number < kWarmUpFrames; ++number) {
         frame(number);
     }
     glFinish();
+    const double cpuStart = processCpuSeconds();
     const auto start = std::chrono::steady_clock::now();
     for (int number = 0; number < kFrames; ++number) {
         frame(number);
     }
     glFinish();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return {std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
+            processCpuSeconds() - cpuStart};
 }
 
-double runEngine(size_t count) {
+FrameTimes runEngine(size_t count) {
     gannet::GNWindowOptions options;
     options.width = kWidth;
     options.height = kHeight;
@@ -106,7 +123,7 @@ double runEngine(size_t count) {
     std::unique_ptr<gannet::GNPlatformWindow> window = gannet::GNPlatformWindow::create(options, &error);
     if (!window) {
         std::fprintf(stderr, "no window: %s\n", error.c_str());
-        return -1;
+        return {};
     }
     gannet::GNPoolManager::sharedPoolManager()->push();
     gannet::GNDirector* director = gannet::GNDirector::sharedDirector();
@@ -143,13 +160,13 @@ double runEngine(size_t count) {
     return timeFrames(frame);
 }
 
-double runPeer(size_t count, Side side) {
+FrameTimes runPeer(size_t count, Side side) {
     sf::RenderWindow window(sf::VideoMode(kWidth, kHeight), "peer");
     window.setVerticalSyncEnabled(false);
     const std::vector<uint8_t> pixels = spritePixels();
     sf::Texture texture;
     if (!texture.create(kSpriteSide, kSpriteSide)) {
-        return -1;
+        return {};
     }
     texture.update(pixels.data());
     texture.setSmooth(true);
@@ -184,43 +201,45 @@ double runPeer(size_t count, Side side) {
     return timeFrames(frame);
 }
 
-// Runs one side in a child process; the seconds of its timed frames, or a negative number when it failed.
-double runSideInChild(Side side, size_t count) {
+// Runs one side in a child process; what its timed frames took (negative seconds when it failed).
+FrameTimes runSideInChild(Side side, size_t count) {
     int result[2];
     if (pipe(result) != 0) {
-        return -1;
+        return {};
     }
     const pid_t child = fork();
     if (child == 0) {
         close(result[0]);
         mallopt(M_MMAP_THRESHOLD, kLargestHeapBlock);
         mallopt(M_TRIM_THRESHOLD, kHeapKeptFree);
-        const double seconds = side == Side::Engine ? runEngine(count) : runPeer(count, side);
-        const ssize_t written = write(result[1], &seconds, sizeof seconds);
-        _exit(written == static_cast<ssize_t>(sizeof seconds) ? 0 : 1);
+        const FrameTimes times = side == Side::Engine ? runEngine(count) : runPeer(count, side);
+        const ssize_t written = write(result[1], &times, sizeof times);
+        _exit(written == static_cast<ssize_t>(sizeof times) ? 0 : 1);
     }
     close(result[1]);
-    double seconds = -1;
-    if (child < 0 || read(result[0], &seconds, sizeof seconds) != static_cast<ssize_t>(sizeof seconds)) {
-        seconds = -1;
+    FrameTimes times;
+    if (child < 0 || read(result[0], &times, sizeof times) != static_cast<ssize_t>(sizeof times)) {
+        times = {};
     }
     close(result[0]);
     int status = 0;
     if (child > 0) {
         waitpid(child, &status, 0);
     }
-    return seconds;
+    return times;
 }
 
 // Each iteration runs both sides once, the engine first in every other one; the counters carry the
-// nanoseconds a frame of each side.
+// nanoseconds of CPU a frame of each side (the ratio) and of the wall clock.
 void runAgainst(benchmark::State& state, Side peer) {
     const auto count = static_cast<size_t>(state.range(0));
     kmbench::SideBySideTimes times;
+    double engineWall = 0;
+    double floorWall = 0;
     bool engineFirst = true;
     for (auto _ : state) {
-        double engine = -1;
-        double floor = -1;
+        FrameTimes engine;
+        FrameTimes floor;
         if (engineFirst) {
             engine = runSideInChild(Side::Engine, count);
             floor = runSideInChild(peer, count);
@@ -228,16 +247,22 @@ void runAgainst(benchmark::State& state, Side peer) {
             floor = runSideInChild(peer, count);
             engine = runSideInChild(Side::Engine, count);
         }
-        if (engine < 0 || floor < 0) {
+        if (engine.wallSeconds < 0 || floor.wallSeconds < 0) {
             state.SkipWithError("a side could not draw");
             return;
         }
-        times.engineNanoseconds += static_cast<int64_t>(engine * 1e9 / kFrames);
-        times.floorNanoseconds += static_cast<int64_t>(floor * 1e9 / kFrames);
-        state.SetIterationTime(engine / kFrames);
+        times.engineNanoseconds += static_cast<int64_t>(engine.cpuSeconds * 1e9 / kFrames);
+        times.floorNanoseconds += static_cast<int64_t>(floor.cpuSeconds * 1e9 / kFrames);
+        engineWall += engine.wallSeconds;
+        floorWall += floor.wallSeconds;
+        state.SetIterationTime(engine.wallSeconds / kFrames);
         engineFirst = !engineFirst;
     }
     kmbench::reportSideBySide(state, state.range(0), times);
+    const auto steps = static_cast<double>(state.iterations());
+    state.counters["engine_wall_ns"] = engineWall * 1e9 / kFrames / steps;
+    state.counters["floor_wall_ns"] = floorWall * 1e9 / kFrames / steps;
+    state.counters["wall_ratio"] = floorWall > 0 ? engineWall / floorWall : 0.0;
 }
 
 void BM_BatchAgainstPeerVertexArray(benchmark::State& state) {
@@ -249,12 +274,13 @@ void BM_BatchAgainstPeerSprites(benchmark::State& state) {
 
 } // namespace
 
+// Two turns of each side a repetition and seven repetitions in a random order, compared by their medians.
 BENCHMARK(BM_BatchAgainstPeerVertexArray)
     ->Arg(1000)
     ->Arg(10000)
     ->Arg(50000)
-    ->Iterations(1)
-    ->Repetitions(3)
+    ->Iterations(2)
+    ->Repetitions(7)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BatchAgainstPeerSprites)

@@ -7,7 +7,7 @@ attribute vec2 a_texCoord;
 uniform vec4 u_shift;
 uniform float u_scale;
 
-varying lowp vec4 v_fog;
+varying highp vec4 v_fog;
 varying mediump vec2 v_noiseNear;
 varying mediump vec2 v_noiseFar;
 
