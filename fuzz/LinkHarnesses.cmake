@@ -1,15 +1,21 @@
-# Makes build/test/fuzz/<Name>Fuzz a link to the fuzzing program for each harness in NAMES, and removes the
-# names of harnesses that are gone, so that the fuzz step runs exactly the harnesses of fuzz/.
+# Makes build/test/fuzz/<Name>Fuzz a link to PROGRAM for each harness in NAMES, and removes every name that
+# is no harness of ALL (those of every fuzzing program), so that the fuzz step runs exactly the harnesses of
+# fuzz/.
 cmake_policy(SET CMP0057 NEW)
 file(GLOB existing ${FOLDER}/*Fuzz)
 foreach(path ${existing})
   get_filename_component(name ${path} NAME)
-  if(NOT IS_SYMLINK ${path} OR NOT name IN_LIST NAMES)
+  if(NOT IS_SYMLINK ${path} OR NOT name IN_LIST ALL)
     file(REMOVE ${path})
   endif()
 endforeach()
 foreach(name ${NAMES})
-  if(NOT IS_SYMLINK ${FOLDER}/${name})
-    file(CREATE_LINK km_fuzz ${FOLDER}/${name} SYMBOLIC)
+  set(target)
+  if(IS_SYMLINK ${FOLDER}/${name})
+    file(READ_SYMLINK ${FOLDER}/${name} target)
+  endif()
+  if(NOT target STREQUAL PROGRAM)
+    file(REMOVE ${FOLDER}/${name})
+    file(CREATE_LINK ${PROGRAM} ${FOLDER}/${name} SYMBOLIC)
   endif()
 endforeach()

@@ -45,11 +45,6 @@ constexpr int kAttackTooltipStyle = 3;
 const char* const kOutOfGold = "T_POPUP_OUT_OF_GOLD";
 const char* const kOutOfGoldForResupply = "T_POPUP_OUT_OF_GOLD_RESUPPLY";
 
-void sendTask(Unit* unit, int32_t id, int32_t param1 = 0, int32_t param2 = 0) {
-    TaskData task(id, param1, param2);
-    unit->sendTask(&task);
-}
-
 void dispatchUnitMessage(int32_t id, int32_t param1, Unit* unit) {
     UnitMessage message(id, param1, 0, unit);
     GameEventDispatcher::sharedInstance()->dispatchEvent(&message);
@@ -74,7 +69,7 @@ int32_t totalGold(const Unit* unit) {
 
 void enterMode(Unit* unit, int32_t mode) {
     const auto [first, second] = taskParamsOf(mode);
-    sendTask(unit, kButtonOnTask, first, second);
+    TaskData::send(unit, kButtonOnTask, first, second);
     setMode(unit, mode);
     InteractionButtonHandler::setSceneInteractionMode(true);
     dispatchUnitMessage(kInteractionModeEnteredEvent, mode, unit);
@@ -90,7 +85,7 @@ void turnedOn(MenuButtonToggleSprite* button, Unit* unit) {
 void turnedOff(MenuButtonToggleSprite* button, Unit* unit) {
     const int32_t mode = button->getTag();
     const auto [first, second] = taskParamsOf(mode);
-    sendTask(unit, kButtonOffTask, first, second);
+    TaskData::send(unit, kButtonOffTask, first, second);
     setMode(unit, -1);
     dispatchUnitMessage(kInteractionModeLeftEvent, mode, unit);
 }
@@ -249,7 +244,7 @@ void InteractionButtonHandler::announcedOneShot(MenuButtonToggleSprite* button, 
     if (totalGold(unit) >= price) {
         pay(unit, price, 0.0f, purchaseType);
         paid();
-        sendTask(unit, kButtonOnTask, mode);
+        TaskData::send(unit, kButtonOnTask, mode);
         setMode(unit, mode);
     } else {
         showPopup(kOutOfGold);
@@ -260,7 +255,7 @@ void InteractionButtonHandler::announcedOneShot(MenuButtonToggleSprite* button, 
 
 void InteractionButtonHandler::onFortifyButton(MenuButton* sender) {
     dispatchPress(sender, [this](MenuButtonToggleSprite* button, Unit* unit) {
-        announcedOneShot(button, unit, kFortifyPrice, kPurchaseFortify, [unit] { sendTask(unit, kFortifyTask); });
+        announcedOneShot(button, unit, kFortifyPrice, kPurchaseFortify, [unit] { TaskData::send(unit, kFortifyTask); });
     });
 }
 
@@ -291,7 +286,7 @@ void InteractionButtonHandler::onAttackSelectButton(MenuButton* sender) {
                 handler->setAttackMode(true);
             }
             if (ownedByActivePlayerAndSelected(unit)) {
-                sendTask(unit, kMovementRangeTask, 0);
+                TaskData::send(unit, kMovementRangeTask, 0);
             }
             turnedOn(button, unit);
         },
@@ -303,13 +298,13 @@ void InteractionButtonHandler::onAttackSelectButton(MenuButton* sender) {
             if (handler && handler->isAttackMode()) {
                 handler->setAttackMode(false);
                 if (ownedByActivePlayerAndSelected(unit)) {
-                    sendTask(unit, kMovementRangeTask, 1);
+                    TaskData::send(unit, kMovementRangeTask, 1);
                 }
             }
             if (GlobalHud* hud = IBattleScene::getHud()) {
                 hud->dismissTooltip();
             }
-            sendTask(unit, kCancelInteractionTask);
+            TaskData::send(unit, kCancelInteractionTask);
             turnedOff(button, unit);
         });
 }
@@ -319,14 +314,14 @@ void InteractionButtonHandler::onRotateButton(MenuButton* sender) {
         sender,
         [this](MenuButtonToggleSprite* button, Unit* unit) {
             untoggleOthers(button->getTag());
-            sendTask(unit, kMovementRangeTask, 0);
+            TaskData::send(unit, kMovementRangeTask, 0);
             giveInputToScene();
             // The mode is in place before the components hear of it.
             setMode(unit, button->getTag());
             enterMode(unit, button->getTag());
         },
         [](MenuButtonToggleSprite* button, Unit* unit) {
-            sendTask(unit, kMovementRangeTask, 1);
+            TaskData::send(unit, kMovementRangeTask, 1);
             turnedOff(button, unit);
         });
 }
@@ -359,11 +354,11 @@ void InteractionButtonHandler::resupply(MenuButton* sender, bool full) {
             }
             UnitInteractionTaskData effect(kResuppliedTask, unit, nullptr);
             unit->sendTask(&effect);
-            sendTask(unit, kUnitPlacedTask);
-            sendTask(unit, kMovementRangeTask, -1);
+            TaskData::send(unit, kUnitPlacedTask);
+            TaskData::send(unit, kMovementRangeTask, -1);
             pay(unit, price, static_cast<float>(price) * kResupplyGoldPotShare,
                 full ? kPurchaseInstantSupplyFull : kPurchaseInstantSupplySingle);
-            sendTask(unit, kButtonOnTask, mode);
+            TaskData::send(unit, kButtonOnTask, mode);
             dispatchUnitMessage(kPaidResupplyEvent, full ? 1 : 0, unit);
             if (!full) {
                 dispatchUnitMessage(kInteractionModeEnteredEvent, mode, unit);
@@ -421,9 +416,9 @@ void InteractionButtonHandler::onSilentRunButton(MenuButton* sender) {
         }
         AttackHandlerComponent* handler = unit->getAttackHandler();
         if (!(handler && handler->isAttackMode())) {
-            sendTask(unit, kMovementRangeTask, -1);
+            TaskData::send(unit, kMovementRangeTask, -1);
         }
-        sendTask(unit, kSilentRunToggledTask, camouflage && camouflage->isCamouflageModeActive() ? 1 : 0);
+        TaskData::send(unit, kSilentRunToggledTask, camouflage && camouflage->isCamouflageModeActive() ? 1 : 0);
     };
     dispatchPress(sender, press, press);
 }
@@ -446,14 +441,14 @@ void InteractionButtonHandler::onPaidSilentRunButton(MenuButton* sender) {
                 GameEventDispatcher::sharedInstance()->dispatchEvent(&bought);
             }
             pay(unit, kSilentRunPrice, kGoldPotShare, kPurchaseHideFromSonar);
-            sendTask(unit, kButtonOnTask, mode);
+            TaskData::send(unit, kButtonOnTask, mode);
             dispatchUnitMessage(kUnitButtonsChangedEvent, mode, unit);
             dispatchUnitMessage(kInteractionModeEnteredEvent, mode, unit);
         },
         [](MenuButtonToggleSprite* button, Unit* unit) {
             // The bought silent run stays: the mode is left as it is.
             dispatchUnitMessage(kInteractionModeLeftEvent, button->getTag(), unit);
-            sendTask(unit, kButtonOffTask, button->getTag());
+            TaskData::send(unit, kButtonOffTask, button->getTag());
         });
 }
 
@@ -508,7 +503,7 @@ void InteractionButtonHandler::onTransformButton(MenuButton* sender) {
         },
         [](MenuButtonToggleSprite* button, Unit* unit) {
             // A target chosen on the way is dropped first.
-            sendTask(unit, kCancelInteractionTask);
+            TaskData::send(unit, kCancelInteractionTask);
             turnedOff(button, unit);
         });
 }

@@ -448,14 +448,7 @@ void CampaignBox::openRestartConfirmation(int levelId) {
     if (!popup) {
         return;
     }
-    MenuButton* confirm = popup->addConfirmButton([this] { onRestartConfirmed(); });
-    MenuButton* cancel = popup->addCancelButton([this] { onRestartCancelled(); });
-    confirm->setLeftNeighbor(cancel);
-    confirm->setRightNeighbor(cancel);
-    cancel->setLeftNeighbor(confirm);
-    cancel->setRightNeighbor(confirm);
-    popup->getControlHandler()->selectButton(confirm);
-    popup->setBackCancels(true);
+    popup->addQuestionButtons([this] { onRestartConfirmed(); }, [this] { onRestartCancelled(); });
     mLevelPopup->setButtonsEnabled(false);
     if (mScene) {
         mScene->setButtonsEnabled(false);

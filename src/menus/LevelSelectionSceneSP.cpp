@@ -152,25 +152,20 @@ void LevelSelectionSceneSP::askTutorialQuestion() {
         switchToCampaigns(mFactionChoice, mFactionChoice == kChoiceFirstFaction ? 1 : 3);
         return;
     }
-    MenuButton* confirm = popup->addConfirmButton([this] {
-        mTutorialQuestion = nullptr;
-        mOpenFirstPopup = true;
-        onTutorialSelected();
-    });
-    MenuButton* cancel = popup->addCancelButton([this] {
-        mTutorialQuestion = nullptr;
-        if (mFactionChoice == kChoiceSecondFaction) {
-            onSecondFactionSelected();
-        } else {
-            onFirstFactionSelected();
-        }
-    });
-    confirm->setLeftNeighbor(cancel);
-    confirm->setRightNeighbor(cancel);
-    cancel->setLeftNeighbor(confirm);
-    cancel->setRightNeighbor(confirm);
-    popup->getControlHandler()->selectButton(confirm);
-    popup->setBackCancels(true);
+    popup->addQuestionButtons(
+        [this] {
+            mTutorialQuestion = nullptr;
+            mOpenFirstPopup = true;
+            onTutorialSelected();
+        },
+        [this] {
+            mTutorialQuestion = nullptr;
+            if (mFactionChoice == kChoiceSecondFaction) {
+                onSecondFactionSelected();
+            } else {
+                onFirstFactionSelected();
+            }
+        });
     mTutorialQuestion = popup;
     popup->open();
 }

@@ -568,6 +568,17 @@ MenuButton* Popup::addCancelButton(Action action) {
     return addLeftButton([this](MenuButton* button) { cancel(button); }, "IconCancel");
 }
 
+void Popup::addQuestionButtons(Action confirmAction, Action cancelAction) {
+    MenuButton* confirm = addConfirmButton(std::move(confirmAction));
+    MenuButton* cancel = addCancelButton(std::move(cancelAction));
+    confirm->setLeftNeighbor(cancel);
+    confirm->setRightNeighbor(cancel);
+    cancel->setLeftNeighbor(confirm);
+    cancel->setRightNeighbor(confirm);
+    getControlHandler()->selectButton(confirm);
+    setBackCancels(true);
+}
+
 void Popup::removeButton(MenuButton* button) {
     if (!button) {
         return;

@@ -65,6 +65,9 @@ public:
     MenuButton* addConfirmButton(Action action);
     // "IconCancel" on the left: runs the action (may be empty), then closes.
     MenuButton* addCancelButton(Action action);
+    // A question's two buttons, each the other's neighbour both ways: confirm is selected and the back key
+    // cancels.
+    void addQuestionButtons(Action confirmAction, Action cancelAction);
     void removeButton(MenuButton* button);
     // Replaces the shown buttons by those added since the last run; nothing while a run is under way.
     void animateButtonsIn();

@@ -8,12 +8,17 @@
 
 namespace kestrelmoor {
 
+class GameObject;
+
 class TaskData {
 public:
     // Some senders carry float bit patterns in the two parameters.
     explicit TaskData(int32_t id, int32_t param1 = 0, int32_t param2 = 0)
         : mId(id), mParam1(param1), mParam2(param2) {}
     virtual ~TaskData() = default;
+
+    // A plain task of the id and parameters to the object's components; nothing without an object.
+    static void send(GameObject* to, int32_t id, int32_t param1 = 0, int32_t param2 = 0);
 
     int32_t getId() const { return mId; }
     int32_t getParam1() const { return mParam1; }

@@ -98,16 +98,20 @@ Player* playerAt(GNArray* players, uint32_t index) {
 
 } // namespace
 
-GameScene::GameScene() = default;
-
-GameScene::~GameScene() {
-    GameEventDispatcher* dispatcher = GameEventDispatcher::sharedInstance();
-    dispatcher->removeReceiver(this);
+void GameScene::purgeBattleSingletons() {
     ScriptManager::purge();
     MissionManager::purge();
     TriggerManager::purge();
     ActionRecorder::purgeSharedInstance();
     InteractionButtonHandler::purge();
+}
+
+GameScene::GameScene() = default;
+
+GameScene::~GameScene() {
+    GameEventDispatcher* dispatcher = GameEventDispatcher::sharedInstance();
+    dispatcher->removeReceiver(this);
+    purgeBattleSingletons();
     if (mTurnHandler) {
         mTurnHandler->detach();
     }

@@ -110,6 +110,9 @@ public:
     // Of the local player; 0 without one.
     static int32_t getLocalPlayerUnitsKilled();
     static int32_t getLocalPlayerMatchGold();
+    // Purges what a battle leaves when it goes: the script, mission and trigger managers, the recorder and
+    // the interaction buttons' handler.
+    static void purgeBattleSingletons();
 
     // The scene takes game-controller input (registered with the input manager) while it is on stage.
     bool isInputDelegateActive() const override { return mInputDelegateActive; }

@@ -53,11 +53,6 @@ const std::vector<int>& tileTypesOf(const BuildOption& option) {
     return option.optionTemplateIds;
 }
 
-void sendTask(Unit* unit, int32_t id, int32_t param1 = 0, int32_t param2 = 0) {
-    TaskData task(id, param1, param2);
-    unit->sendTask(&task);
-}
-
 void dispatchUnit(int32_t id, Unit* unit) {
     UnitMessage message(id, 0, 0, unit);
     GameEventDispatcher::sharedInstance()->dispatchEvent(&message);
@@ -237,7 +232,7 @@ void BuilderComponent::handleTask(TaskData* task) {
         break;
     case kButtonOnTask:
         if (task->getParam1() == kModeBase) {
-            sendTask(mUnit, kMovementRangeTask, 0);
+            TaskData::send(mUnit, kMovementRangeTask, 0);
             clearBuildTiles();
             mSelectedTemplate = task->getParam2();
             prepareBuildTiles(mSelectedTemplate);
@@ -248,7 +243,7 @@ void BuilderComponent::handleTask(TaskData* task) {
     case kButtonOffTask:
         hideMarkersAndStopWaiting();
         if (task->getParam1() != kDetectMinesMode) {
-            sendTask(mUnit, kMovementRangeTask, 1);
+            TaskData::send(mUnit, kMovementRangeTask, 1);
         }
         break;
     default:
@@ -290,7 +285,7 @@ void BuilderComponent::build(int32_t templateId, HexTile* tile) {
     if (SupplyComponent* supply = mUnit->getSupplyComponent()) {
         supply->consumeSupplyLoad(cost);
     }
-    sendTask(mUnit, kUnitPlacedTask);
+    TaskData::send(mUnit, kUnitPlacedTask);
     UnitCamouflage* camouflage = built->getCamouflageComponent();
     if (camouflage && camouflage->getCamouflageType() == kBuiltCamouflageType) {
         Player* opponent = owner ? owner->getOpponent() : nullptr;
@@ -299,7 +294,7 @@ void BuilderComponent::build(int32_t templateId, HexTile* tile) {
             built->addDiscoveredBy(opponent);
         } else {
             built->setCamouflaged(true);
-            sendTask(built, kCamouflageTask);
+            TaskData::send(built, kCamouflageTask);
         }
     }
     built->setOwnerIndex(ownerIndex);
@@ -309,7 +304,7 @@ void BuilderComponent::build(int32_t templateId, HexTile* tile) {
     if (SoundSystem* sounds = SoundSystem::peekSharedInstance()) {
         sounds->playSound("sfx_kaching");
     }
-    sendTask(built, kUnitPlacedTask);
+    TaskData::send(built, kUnitPlacedTask);
     const std::vector<gannet::GNRetained<MenuButtonToggleSprite>> buttons = mBuildButtons;
     for (const auto& button : buttons) {
         if (button->getTag() == kModeBase + templateId && button->isToggled()) {

@@ -51,13 +51,6 @@ constexpr float kPlaneTimeScale = 0.6f;
 constexpr float kTakeOffFadeSeconds = 1.0f;
 constexpr float kLandingFadeSeconds = 0.1f;
 
-void sendTo(GameObject* object, int32_t id, int32_t param1 = 0, int32_t param2 = 0) {
-    if (object) {
-        TaskData task(id, param1, param2);
-        object->sendTask(&task);
-    }
-}
-
 void dispatchUnitMessage(int32_t id, int32_t param1, Unit* unit) {
     UnitMessage message(id, param1, 0, unit);
     GameEventDispatcher::sharedInstance()->dispatchEvent(&message);
@@ -471,8 +464,8 @@ void CarrierComponent::onButtonToggled(MenuButton* sender) {
     Context* context = mUnit->getContext();
     if (auto* path = dynamic_cast<Path*>(context->getObject("unit.path"))) {
         path->hideMarkers();
-        sendTo(mUnit, kMoveTargetChosenTask, -1, -1);
-        sendTo(mUnit, kMovementRangeTask, -1);
+        TaskData::send(mUnit, kMoveTargetChosenTask, -1, -1);
+        TaskData::send(mUnit, kMovementRangeTask, -1);
     }
     if (!mWheel) {
         if (CarrierWheel* wheel = CarrierWheel::create(mUnit)) {
@@ -552,8 +545,8 @@ void CarrierComponent::resupplyAirplane(Unit* aircraft) {
     if (supply) {
         supply->consumeSupplyLoad(1);
     }
-    sendTo(mUnit, kUnitPlacedTask);
-    sendTo(aircraft, kUnitPlacedTask);
+    TaskData::send(mUnit, kUnitPlacedTask);
+    TaskData::send(aircraft, kUnitPlacedTask);
     if (!needsResupply(aircraft)) {
         eraseFromQueue(aircraft);
     }

@@ -31,26 +31,18 @@ namespace kestrelmoor {
 namespace {
 
 constexpr int32_t kAreaMarker = 9;
-constexpr int32_t kRangeMarker = 44;
 constexpr int32_t kFinishTag = 357;
 constexpr int32_t kWaveTag = 366;
 constexpr float kFadeSeconds = 0.3f;
 constexpr float kDetectionSeconds = 2.0f;
 // Red 250, green 25, blue 0 at opacity 150, red in the lowest byte.
-constexpr uint32_t kAreaColour = 0x960019FA;
-constexpr uint32_t kAreaInnerColour = 0xFFFFFF;
-constexpr float kAreaWidth = 15.0f;
+constexpr AreaSearchComponent::Outline kAreaOutline{0x960019FA, 0xFFFFFF, 15.0f};
 const gannet::gnColor3B kWaveColour{255, 0, 0};
 constexpr float kWaveOpacity = 0.3f;
 
 const DetectMineRecord* recordOf(const Unit* unit) {
     const UnitTemplate* type = unit ? unit->getTemplate() : nullptr;
     return type && !type->mineDetectors.empty() ? &type->mineDetectors.front() : nullptr;
-}
-
-void sendTask(Unit* unit, int32_t id, int32_t param1 = 0, int32_t param2 = 0) {
-    TaskData task(id, param1, param2);
-    unit->sendTask(&task);
 }
 
 void runTagged(gannet::GNNode* node, gannet::GNAction* action, int32_t tag) {
@@ -60,7 +52,7 @@ void runTagged(gannet::GNNode* node, gannet::GNAction* action, int32_t tag) {
 
 } // namespace
 
-DetectMineComponent::DetectMineComponent() {
+DetectMineComponent::DetectMineComponent() : AreaSearchComponent(kMode, kDetectMinesTask, kFinishTag) {
     mTypeId = kDetectMineTypeId;
 }
 
@@ -131,49 +123,14 @@ MenuButtonToggleSprite* DetectMineComponent::getActiveSelectionButton() {
     return detector && detector->getDetectRadius() > 0 ? detector->mButton.get() : nullptr;
 }
 
-void DetectMineComponent::handleTask(TaskData* task) {
-    Component::handleTask(task);
-    if (!mUnit) {
-        return;
-    }
-    switch (task->getId()) {
-    case kButtonOnTask:
-        if (task->getParam1() == kMode) {
-            sendTask(mUnit, kDetectMinesTask);
-        }
-        break;
-    case kDetectMinesTask:
-        // A search that comes while one runs ends the running one first, so that each is finished once.
-        if (mRunning) {
-            mUnit->stopActionByTag(kFinishTag);
-            finishDetection();
-        }
-        startDetection();
-        break;
-    case kFinishNowTask:
-        if (mRunning) {
-            mUnit->stopActionByTag(kFinishTag);
-            finishDetection();
-        }
-        break;
-    default:
-        break;
-    }
-}
-
-void DetectMineComponent::startDetection() {
+void DetectMineComponent::start(int32_t /*param1*/) {
     if (!ActionRecorder::isReplaying()) {
         mTilesInRange.clear();
     }
     mRunning = true;
     HexTile* own = mUnit->getTile();
     const int32_t radius = getDetectRadius();
-    if (mMap) {
-        mMap->removeMarkerFromAllTiles(kAreaMarker);
-        if (radius > 0 && own) {
-            mTilesInRange = mMap->getTilesInRange(own, radius, true);
-        }
-    }
+    gatherTiles(own, radius);
     if (own) {
         own->addMarker(kAreaMarker);
     }
@@ -193,31 +150,20 @@ void DetectMineComponent::startDetection() {
         tile->addMarker(kAreaMarker);
         area->addObject(tile);
     }
-    mAreaMesh = HexTileMesh::createOutline(area, kAreaColour, kAreaInnerColour, kAreaWidth);
-    for (uint32_t i = 0; i < area->count(); ++i) {
-        static_cast<HexTile*>(area->objectAtIndex(i))->removeMarker(kAreaMarker);
-    }
+    outlineArea(area, kAreaOutline);
     if (!mAreaMesh || !mMap) {
         // Nothing to show: the search still ends as every search does, on the next frame.
-        runTagged(mUnit, gannet::GNCallFunc::create(this, gannet::gnCallFuncSelector(&DetectMineComponent::finishDetection)),
+        runTagged(mUnit, gannet::GNCallFunc::create(this, gannet::gnCallFuncSelector(&DetectMineComponent::finish)),
                   kFinishTag);
         return;
     }
-    mAreaMesh->removeFromParentAndCleanup(false);
-    blockInput();
-    mAreaMesh->setOpacity(0);
-    mAreaMesh->runAction(HexTileMesh::createFadeIn(mAreaMesh.get(), kFadeSeconds));
-    mMap->addChild(mAreaMesh.get(), 0);
-    mAreaMesh->setPosition(gannet::GNPoint(0.0f, 0.0f));
+    showArea();
     runTagged(mUnit,
               gannet::GNSequence::createWithTwoActions(
                   gannet::GNDelayTime::create(kDetectionSeconds),
-                  gannet::GNCallFunc::create(this, gannet::gnCallFuncSelector(&DetectMineComponent::finishDetection))),
+                  gannet::GNCallFunc::create(this, gannet::gnCallFuncSelector(&DetectMineComponent::finish))),
               kFinishTag);
-    for (HexTile* tile : mTilesInRange) {
-        tile->addMarker(kRangeMarker);
-    }
-    sendTask(mUnit, kMovementRangeTask, 0, 0);
+    markRange();
     runTagged(mUnit,
               gannet::GNRepeatForever::create(gannet::GNSequence::createWithTwoActions(
                   gannet::GNDelayTime::create(1.0f / static_cast<float>(radius + 1)),
@@ -257,7 +203,7 @@ void DetectMineComponent::waveStep() {
     }
 }
 
-void DetectMineComponent::finishDetection() {
+void DetectMineComponent::finish() {
     if (!mUnit) {
         return;
     }
@@ -272,15 +218,12 @@ void DetectMineComponent::finishDetection() {
         unblockInput();
     }
     mUnit->stopActionByTag(kWaveTag);
-    for (HexTile* tile : mTilesInRange) {
-        tile->hideColouredArea();
-        tile->removeMarker(kRangeMarker);
-    }
+    unmarkRange();
     mWaveTiles.clear();
     mWaveActive = false;
     if (mUnit->isOwnedByActivePlayer() && !ActionRecorder::isReplaying() &&
         mUnit->getContext()->getInt("cutscene.mode") == 0) {
-        sendTask(mUnit, kMovementRangeTask, 1, 0);
+        TaskData::send(mUnit, kMovementRangeTask, 1, 0);
     }
     mSound.stop();
     mRunning = false;

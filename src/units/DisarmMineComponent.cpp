@@ -44,11 +44,6 @@ const DisarmMineRecord* recordOf(const Unit* unit) {
     return type && !type->mineClearers.empty() ? &type->mineClearers.front() : nullptr;
 }
 
-void sendTask(Unit* unit, int32_t id, int32_t param1 = 0, int32_t param2 = 0) {
-    TaskData task(id, param1, param2);
-    unit->sendTask(&task);
-}
-
 void dispatchTile(int32_t id, const Unit* mine) {
     Message message(id, mine->getColumn(), mine->getRow());
     GameEventDispatcher::sharedInstance()->dispatchEvent(&message);
@@ -185,7 +180,7 @@ bool DisarmMineComponent::markMines(bool checkOnly) {
     }
     if (!checkOnly) {
         for (const auto& mine : mMarkedMines) {
-            sendTask(mine.get(), kHideMineMarkerTask);
+            TaskData::send(mine.get(), kHideMineMarkerTask);
         }
         mMarkedMines.clear();
     }
@@ -206,7 +201,7 @@ bool DisarmMineComponent::markMines(bool checkOnly) {
         if (std::none_of(mMarkedMines.begin(), mMarkedMines.end(),
                          [mine](const gannet::GNRetained<Unit>& held) { return held.get() == mine; })) {
             mMarkedMines.emplace_back(mine);
-            sendTask(mine, kShowMineMarkerTask);
+            TaskData::send(mine, kShowMineMarkerTask);
         }
         found = true;
     }
@@ -231,7 +226,7 @@ void DisarmMineComponent::selectTarget(int32_t column, int32_t row) {
             mAcceptsNextTap = false;
         } else if (mPath && mPath->isFound()) {
             mUnit->getContext()->setObject("unit.path", mPath.get());
-            sendTask(mUnit, kMoveTask, -1, 1);
+            TaskData::send(mUnit, kMoveTask, -1, 1);
             mAcceptsNextTap = false;
         }
     } else {
@@ -280,7 +275,7 @@ void DisarmMineComponent::finishApproachStep(float /*dt*/) {
 void DisarmMineComponent::reset(bool full, bool keepOffered) {
     if (!keepOffered) {
         for (const auto& mine : mMarkedMines) {
-            sendTask(mine.get(), kHideMineMarkerTask);
+            TaskData::send(mine.get(), kHideMineMarkerTask);
         }
         mMarkedMines.clear();
     }
@@ -305,7 +300,7 @@ void DisarmMineComponent::disarm(Unit* mine) {
     gannet::GNRetained<Unit> held(mine);
     gannet::GNRetained<Unit> self(mUnit);
     if (mine->isSelected()) {
-        sendTask(mine, kDeselectTask);
+        TaskData::send(mine, kDeselectTask);
     }
     reset(true, false);
     const int32_t price = getDisarmCost();
@@ -314,7 +309,7 @@ void DisarmMineComponent::disarm(Unit* mine) {
         owner->addGold(-price);
     }
     if (mine->getTile()) {
-        sendTask(mine, kDestroyedTask);
+        TaskData::send(mine, kDestroyedTask);
         CombatTaskData destroyed(kCombatDeathTask, mUnit, mine, false, false);
         mine->sendTask(&destroyed);
     }

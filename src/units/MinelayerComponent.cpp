@@ -44,11 +44,6 @@ const MineRecord* mineRecordOf(int32_t templateId) {
     return type && !type->mines.empty() ? &type->mines.front() : nullptr;
 }
 
-void sendTask(Unit* unit, int32_t id, int32_t param1 = 0, int32_t param2 = 0) {
-    TaskData task(id, param1, param2);
-    unit->sendTask(&task);
-}
-
 Unit* firstOnLayer(const HexTile* tile, int32_t layer) {
     Unit* unit = tile->getUnitOnLayer(layer);
     return unit ? unit : tile->getFootprintUnitOnLayer(layer);
@@ -229,7 +224,7 @@ void MinelayerComponent::layMine(HexTile* tile) {
     if (mineRecord && sounds && !mineRecord->mineText2.empty()) {
         sounds->playSound(mineRecord->mineText2);
     }
-    sendTask(mUnit, kUnitPlacedTask);
+    TaskData::send(mUnit, kUnitPlacedTask);
     clearCandidates();
     if (mButton) {
         // Through the button, so that the handler turns the mode off as for a tap.
@@ -282,7 +277,7 @@ void MinelayerComponent::handleTask(TaskData* task) {
         mTargeting = false;
         clearCandidates();
         if (task->getParam1() != kDetectMinesMode) {
-            sendTask(mUnit, kMovementRangeTask, 1, 0);
+            TaskData::send(mUnit, kMovementRangeTask, 1, 0);
         }
         break;
     default:

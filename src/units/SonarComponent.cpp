@@ -37,14 +37,11 @@ namespace {
 constexpr int32_t kAreaMarker = 9;
 constexpr int32_t kContactMarker = 40;
 constexpr int32_t kContactAtOnceMarker = 41;
-constexpr int32_t kRangeMarker = 44;
 constexpr int32_t kFinishTag = 356;
 constexpr int32_t kSweepTag = 366;
 constexpr float kFadeSeconds = 0.3f;
 // Red 255, green 25, blue 0 at opacity 150, red in the lowest byte.
-constexpr uint32_t kAreaColour = 0x960019FF;
-constexpr uint32_t kAreaInnerColour = 0xFFFFFF;
-constexpr float kAreaWidth = 25.0f;
+constexpr AreaSearchComponent::Outline kAreaOutline{0x960019FF, 0xFFFFFF, 25.0f};
 const gannet::gnColor3B kSweepColour{255, 25, 0};
 const gannet::gnColor3B kFadeColour{255, 0, 0};
 constexpr float kSweepOpacity = 0.3f;
@@ -56,11 +53,6 @@ InteractionButton::Shared sharedButton;
 const SonarRecord* recordOf(const Unit* unit) {
     const UnitTemplate* type = unit ? unit->getTemplate() : nullptr;
     return type && !type->sonars.empty() ? &type->sonars.front() : nullptr;
-}
-
-void sendTask(Unit* unit, int32_t id, int32_t param1 = 0, int32_t param2 = 0) {
-    TaskData task(id, param1, param2);
-    unit->sendTask(&task);
 }
 
 void runTagged(gannet::GNNode* node, gannet::GNAction* action, int32_t tag) {
@@ -81,6 +73,8 @@ bool contains(const std::vector<HexTile*>& tiles, const HexTile* tile) {
 }
 
 } // namespace
+
+SonarComponent::SonarComponent() : AreaSearchComponent(kMode, kSonarTask, kFinishTag) {}
 
 SonarComponent::~SonarComponent() {
     SonarComponent::cleanup();
@@ -171,38 +165,6 @@ MenuButtonToggleSprite* SonarComponent::getActiveSelectionButton() {
     return sonar && sonar->getSonarRadius() > 0 ? sharedButton.button : nullptr;
 }
 
-void SonarComponent::handleTask(TaskData* task) {
-    Component::handleTask(task);
-    if (!mUnit) {
-        return;
-    }
-    switch (task->getId()) {
-    case kButtonOnTask:
-        if (task->getParam1() == kMode) {
-            sendTask(mUnit, kSonarTask);
-        }
-        break;
-    case kSonarTask:
-        // A ping that comes while one runs ends the running one first, so that each is finished once.
-        if (mRunning) {
-            mUnit->stopActionByTag(kFinishTag);
-            mSweepActive = false;
-            finish();
-        }
-        ping(task->getParam1());
-        break;
-    case kFinishNowTask:
-        if (mRunning) {
-            mUnit->stopActionByTag(kFinishTag);
-            mSweepActive = false;
-            finish();
-        }
-        break;
-    default:
-        break;
-    }
-}
-
 void SonarComponent::clearContacts() {
     for (HexTile* tile : mPingTiles) {
         tile->removeMarker(kContactAtOnceMarker);
@@ -211,7 +173,7 @@ void SonarComponent::clearContacts() {
     mTilesInRange.clear();
 }
 
-void SonarComponent::ping(int32_t firstInt) {
+void SonarComponent::start(int32_t firstInt) {
     mRunning = true;
     const bool replay = ActionRecorder::isReplaying();
     if (!replay) {
@@ -224,12 +186,7 @@ void SonarComponent::ping(int32_t firstInt) {
     }
     HexTile* own = mUnit->getTile();
     const int32_t radius = getSonarRadius();
-    if (mMap) {
-        mMap->removeMarkerFromAllTiles(kAreaMarker);
-        if (radius > 0 && own) {
-            mTilesInRange = mMap->getTilesInRange(own, radius, true);
-        }
-    }
+    gatherTiles(own, radius);
     if (firstInt == 0) {
         Unit* first = nullptr;
         for (HexTile* tile : mTilesInRange) {
@@ -245,13 +202,8 @@ void SonarComponent::ping(int32_t firstInt) {
     }
     scan(own);
     if (mAreaMesh && mMap) {
-        mAreaMesh->removeFromParentAndCleanup(false);
-        blockInput();
+        showArea();
         mInputBlocked = true;
-        mAreaMesh->setOpacity(0);
-        mAreaMesh->runAction(HexTileMesh::createFadeIn(mAreaMesh.get(), kFadeSeconds));
-        mMap->addChild(mAreaMesh.get(), 0);
-        mAreaMesh->setPosition(gannet::GNPoint(0.0f, 0.0f));
         const SonarRecord* record = recordOf(mUnit);
         if (record) {
             mSound.play(record->sonarText);
@@ -259,10 +211,7 @@ void SonarComponent::ping(int32_t firstInt) {
         mSweepActive = true;
         mSweepDone = false;
         mSweepAngle = 0.0f;
-        for (HexTile* tile : mTilesInRange) {
-            tile->addMarker(kRangeMarker);
-        }
-        sendTask(mUnit, kMovementRangeTask, 0, 0);
+        markRange();
         const float speed = getGameContext()->getFloat("animation.speed");
         runTagged(mUnit,
                   gannet::GNRepeatForever::create(gannet::GNSequence::createWithTwoActions(
@@ -283,7 +232,7 @@ void SonarComponent::ping(int32_t firstInt) {
     }
     Player* owner = mUnit->getPlayer();
     if (owner && owner->isComputer() && mUnit->isOwnedByActivePlayer()) {
-        sendTask(mUnit, kFinishNowTask);
+        TaskData::send(mUnit, kFinishNowTask);
     }
 }
 
@@ -325,9 +274,9 @@ void SonarComponent::scan(HexTile* own) {
                 }
             };
             if (camouflage && inSight && (!unit->isOwnedByActivePlayer() || replay)) {
-                sendTask(unit, kRevealTask);
+                TaskData::send(unit, kRevealTask);
                 if (sonarOwner && sonarOwner->isComputer()) {
-                    sendTask(unit, kFinishNowTask);
+                    TaskData::send(unit, kFinishNowTask);
                 }
                 if (!unit->isOwnedByActivePlayer()) {
                     if (camouflage->getCamouflageType() == 1) {
@@ -347,10 +296,7 @@ void SonarComponent::scan(HexTile* own) {
         area->addObject(tile);
         tile->addMarker(kAreaMarker);
     }
-    mAreaMesh = HexTileMesh::createOutline(area, kAreaColour, kAreaInnerColour, kAreaWidth);
-    for (uint32_t i = 0; i < area->count(); ++i) {
-        static_cast<HexTile*>(area->objectAtIndex(i))->removeMarker(kAreaMarker);
-    }
+    outlineArea(area, kAreaOutline);
     if (own) {
         own->removeMarker(kAreaMarker);
     }
@@ -411,14 +357,11 @@ void SonarComponent::finish() {
     if (!mUnit) {
         return;
     }
+    mSweepActive = false;
     gannet::GNRetained<Unit> self(mUnit);
     dropArea();
     mUnit->stopActionByTag(kSweepTag);
-    mSweepActive = false;
-    for (HexTile* tile : mTilesInRange) {
-        tile->hideColouredArea();
-        tile->removeMarker(kRangeMarker);
-    }
+    unmarkRange();
     mSweptTiles.clear();
     mLastSweptTile = nullptr;
     if (mInputBlocked) {
@@ -433,7 +376,7 @@ void SonarComponent::finish() {
     }
     mSound.stop();
     if (mUnit->isOwnedByActivePlayer()) {
-        sendTask(mUnit, kMovementRangeTask, 1, 0);
+        TaskData::send(mUnit, kMovementRangeTask, 1, 0);
     }
     if (mStartMessageSent) {
         mStartMessageSent = false;

@@ -1,10 +1,9 @@
 #pragma once
 
-#include "gannet/base/GNRetained.h"
 #include "src/audio/TrackedSound.h"
 #include "src/object/IGameEventReceiver.h"
 #include "src/object/MessageAndTaskIds.h"
-#include "src/units/UnitAbilityComponent.h"
+#include "src/units/AreaSearchComponent.h"
 
 #include <cstdint>
 #include <map>
@@ -13,19 +12,17 @@
 
 namespace kestrelmoor {
 
-class HexMap;
 class HexTile;
-class HexTileMesh;
 class MenuButtonToggleSprite;
-class Unit;
 
 // A ship's sonar: a paid one-shot ping (interaction mode 8) sweeps a line once around the unit; enemy ships
 // it finds in the owner's sight lose their camouflage, those on tiles the viewer cannot see become contacts
 // whose tiles stay marked for some of the owner's turns. The factory adds it as "sonar". Main thread only.
-class SonarComponent : public UnitAbilityComponent, public IGameEventReceiver {
+class SonarComponent : public AreaSearchComponent, public IGameEventReceiver {
 public:
     static constexpr int32_t kMode = ::kestrelmoor::kSonarMode;
 
+    SonarComponent();
     ~SonarComponent() override;
 
     // Autoreleased; null without a unit as owner.
@@ -33,7 +30,6 @@ public:
     bool init(GameObject* owner, int32_t priority, const char* name);
     bool init(GameObject* owner, int32_t priority, const char* name, int32_t id) override;
     void cleanup() override;
-    void handleTask(TaskData* task) override;
     void onGameEvent(Message* message) override;
 
     int32_t getSonarCost() const;
@@ -41,8 +37,6 @@ public:
     // Whole degrees the sweep line turns per step; at least 1.
     int32_t getSweepStep() const { return sweepStepFor(getSonarRadius()); }
     static int32_t sweepStepFor(int32_t radius);
-    bool isRunning() const { return mRunning; }
-    HexTileMesh* getAreaMesh() const { return mAreaMesh.get(); }
 
     int32_t getContactTurnsLeft() const { return mContactTurnsLeft; }
     void setContactTurnsLeft(int32_t turns) { mContactTurnsLeft = turns; }
@@ -55,22 +49,19 @@ public:
     static MenuButtonToggleSprite* getSharedButton();
 
 private:
-    void ping(int32_t firstInt);
+    void start(int32_t firstInt) override;
     void scan(HexTile* own);
     void sweepStep();
-    void finish();
+    void finish() override;
     void clearContacts();
     void showContacts(bool refresh);
     void dropArea();
 
-    std::vector<HexTile*> mTilesInRange;
     std::vector<HexTile*> mPingTiles;
-    gannet::GNRetained<HexTileMesh> mAreaMesh;
     int32_t mContactTurnsLeft = 0;
     bool mStartMessageSent = false;
     bool mReplayMarker = false;
     bool mTurnEnded = false;
-    bool mRunning = false;
     bool mSweepActive = false;
     bool mSweepDone = false;
     float mSweepAngle = 0.0f;

@@ -49,11 +49,6 @@ constexpr float kGoldPotShare = 0.9f;
 const gannet::gnColor3B kGreyedOut = {100, 100, 100};
 const gannet::gnColor3B kWhite = {255, 255, 255};
 
-void sendTask(Unit* unit, int32_t id, int32_t param1 = 0, int32_t param2 = 0) {
-    TaskData task(id, param1, param2);
-    unit->sendTask(&task);
-}
-
 void dispatch(Message* message) {
     GameEventDispatcher::sharedInstance()->dispatchEvent(message);
 }
@@ -336,7 +331,7 @@ void TransformComponent::handleTask(TaskData* task) {
             gannet::GNRetained<Unit> made(mNewUnit);
             mAwaitingBoarding = false;
             if (made) {
-                sendTask(made.get(), kFinishNowTask);
+                TaskData::send(made.get(), kFinishNowTask);
             }
             mNewUnit = nullptr;
             releaseInputBlock();
@@ -361,7 +356,7 @@ void TransformComponent::handleTask(TaskData* task) {
         clearMarks();
         cancelTarget();
         if (task->getParam1() != kDetectMinesMode && mUnit->isSelected()) {
-            sendTask(mUnit, kMovementRangeTask, 1, 0);
+            TaskData::send(mUnit, kMovementRangeTask, 1, 0);
         }
         break;
     case kTransformTask:
@@ -418,14 +413,14 @@ void TransformComponent::tapTile(HexTile* tile) {
             } else {
                 if (mUnit->isOwnedByActivePlayer() && mUnit->getContext()->getInt("cutscene.mode") != 1 &&
                     !mUnit->isSelected()) {
-                    sendTask(mUnit, kDeselectTask, -1, -1);
+                    TaskData::send(mUnit, kDeselectTask, -1, -1);
                 }
                 mMovingToTarget = true;
                 mUnit->getContext()->setObject("unit.path", path);
-                sendTask(mUnit, kMoveTask, -1, -1);
+                TaskData::send(mUnit, kMoveTask, -1, -1);
             }
         } else {
-            sendTask(mUnit, kCancelInteractionTask);
+            TaskData::send(mUnit, kCancelInteractionTask);
             cancelTarget();
             mTargetTile = tile;
             mTargetPath = path;
@@ -485,13 +480,13 @@ void TransformComponent::transform(float /*dt*/) {
         }
     } else {
         if (old->isSelected()) {
-            sendTask(old, kDeselectTask, 0, 0);
+            TaskData::send(old, kDeselectTask, 0, 0);
         }
         Unit::unregisterUnit(newId);
         if (oldTile) {
             oldTile->removeUnit(old);
         }
-        sendTask(old, kUnitRemovedTask);
+        TaskData::send(old, kUnitRemovedTask);
         UnitMessage left(kUnitKilledEvent, 1, 0, old);
         dispatch(&left);
     }
@@ -526,7 +521,7 @@ void TransformComponent::transform(float /*dt*/) {
     made->setHiddenByFog(true, 0.0f);
     made->setHiddenByFog(false, kFadeInSeconds);
     if (old->isSelected()) {
-        sendTask(old, kDeselectTask, 0, 0);
+        TaskData::send(old, kDeselectTask, 0, 0);
     }
     UnitMessage changed(kUnitButtonsChangedEvent, 0, 0, old);
     dispatch(&changed);
@@ -555,7 +550,7 @@ void TransformComponent::transform(float /*dt*/) {
             const bool quietReplay =
                 recorder && recorder->isReplayMode() && (!recorder->isCurrentActionVisible() || recorder->isPlayingBack());
             if (mAwaitingBoarding && (computerTurn || quietReplay)) {
-                sendTask(made, kFinishNowTask);
+                TaskData::send(made, kFinishNowTask);
             }
         } else {
             // Nothing boards, so nothing would end the transformation later.
@@ -563,13 +558,13 @@ void TransformComponent::transform(float /*dt*/) {
             dispatch(&done);
         }
     } else {
-        sendTask(made, kTransformationDoneTask);
-        sendTask(old, kTransformationDoneTask);
+        TaskData::send(made, kTransformationDoneTask);
+        TaskData::send(old, kTransformationDoneTask);
         UnitMessage done(kTransformedEvent, getId(), mOldUnitId, made);
         dispatch(&done);
     }
     if (!replaying) {
-        sendTask(made, kUnitPlacedTask);
+        TaskData::send(made, kUnitPlacedTask);
         old->getContext()->setObject("selection.handled", Integer::create(1));
     }
     cancelTarget();

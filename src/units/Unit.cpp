@@ -63,11 +63,6 @@ int32_t stepsToFill(int32_t missing, int32_t step) {
     return static_cast<int32_t>(std::ceil(static_cast<float>(missing) / static_cast<float>(step)));
 }
 
-void sendSimpleTask(Unit* unit, int32_t taskId, int32_t param1 = 0, int32_t param2 = 0) {
-    TaskData task(taskId, param1, param2);
-    unit->sendTask(&task);
-}
-
 } // namespace
 
 gannet::GNObject* getUnitObject(Unit* unit) { return unit; }
@@ -135,13 +130,13 @@ void Unit::onGameEvent(Message* message) {
         }
         const bool loaded = message->getParam1() == 1;
         if ((loaded && mCamouflaged) || (!loaded && camouflage->getCamouflageType() >= 1)) {
-            sendSimpleTask(this, kCamouflageTask, 1, 0);
+            TaskData::send(this, kCamouflageTask, 1, 0);
         }
         break;
     }
     case kSequenceStartsEvent:
         if (isSelected()) {
-            sendSimpleTask(this, kDeselectTask, 0, 0);
+            TaskData::send(this, kDeselectTask, 0, 0);
         }
         break;
     case kTurnBeginsEvent: {
@@ -163,9 +158,9 @@ void Unit::onGameEvent(Message* message) {
     }
     case kTurnEndedEvent:
         if (isSelected()) {
-            sendSimpleTask(this, kDeselectTask, 1, 0);
+            TaskData::send(this, kDeselectTask, 1, 0);
         }
-        sendSimpleTask(this, kHideWarningTask);
+        TaskData::send(this, kHideWarningTask);
         break;
     case kUnitDeselectedEvent:
     case kMoveEndsEvent:
@@ -666,7 +661,7 @@ void Unit::startTurn() {
         getAttackHandler()->resetAttacksLeft();
     }
     mUnloadsThisTurn = 0;
-    sendSimpleTask(this, kUnitPlacedTask);
+    TaskData::send(this, kUnitPlacedTask);
 }
 
 AbstractAttack* Unit::getAttackFor(const Unit* target) const { return UnitFireRange::attackFor(*this, target); }

@@ -74,11 +74,6 @@ Player* activePlayer() {
     return dynamic_cast<Player*>(getGameContext()->getObject("active.player"));
 }
 
-void sendTask(Unit* unit, int32_t id, int32_t param1 = 0, int32_t param2 = 0) {
-    TaskData task(id, param1, param2);
-    unit->sendTask(&task);
-}
-
 // The unit's tile and the footprint tiles of a multi-tile unit.
 std::vector<HexTile*> footprintTiles(const Unit* unit, HexMap* map) {
     HexTile* tile = unit->getTile();
@@ -257,7 +252,7 @@ void UnitCamouflage::handleTask(TaskData* task) {
         if (combat && combat->getUnit() == mUnit) {
             mSilentRunAvailable = false;
             if (mUnit->isCamouflaged() && mUnit->getHealth() > 0) {
-                sendTask(mUnit, kRevealTask, 1);
+                TaskData::send(mUnit, kRevealTask, 1);
             }
         }
         break;
@@ -314,7 +309,7 @@ void UnitCamouflage::handleTask(TaskData* task) {
         break;
     case kButtonOnTask:
         if (task->getParam1() == kCamouflageMode) {
-            sendTask(mUnit, kCamouflageTask, 1, 0);
+            TaskData::send(mUnit, kCamouflageTask, 1, 0);
             reportCamouflageAchievement(mUnit);
         }
         break;
@@ -477,7 +472,7 @@ void UnitCamouflage::updateVisibility() {
     if (mUnit->isOwnedByActivePlayer() || (mCamouflageType == 1 && active && active->getId() == mUnit->getOwnerIndex())) {
         mUnit->setHiddenByCamouflage(false, kFadeSeconds);
         if (isDetected()) {
-            sendTask(mUnit, kRevealTask, 1);
+            TaskData::send(mUnit, kRevealTask, 1);
         }
         return;
     }
@@ -487,9 +482,9 @@ void UnitCamouflage::updateVisibility() {
     }
     mModeActive = false;
     gannet::GNRetained<Unit> keepUnit(mUnit);
-    sendTask(mUnit, kRevealTask, 1);
+    TaskData::send(mUnit, kRevealTask, 1);
     if (active && active->isComputer()) {
-        sendTask(mUnit, kFinishNowTask);
+        TaskData::send(mUnit, kFinishNowTask);
     }
 }
 
@@ -589,7 +584,7 @@ void UnitCamouflage::startCamouflage(bool quiet, bool withSound) {
     if (mMode != 0 && mMode != 3) {
         mModeActive = true;
         if (isSelected()) {
-            sendTask(mUnit, kMovementRangeTask, -1);
+            TaskData::send(mUnit, kMovementRangeTask, -1);
         }
     }
     updateVisibility();
@@ -620,7 +615,7 @@ void UnitCamouflage::endCamouflage(bool quiet) {
     if (mMode >= 1) {
         mModeActive = false;
         if (isSelected() && mUnit->getTile()) {
-            sendTask(mUnit, kMovementRangeTask, -1);
+            TaskData::send(mUnit, kMovementRangeTask, -1);
         }
     }
     showFrame(false);

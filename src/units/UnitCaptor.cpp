@@ -42,13 +42,6 @@ const int32_t kSubscribedTasks[] = {kFinishNowTask,  kCaptureTask,     kUnitTapp
                                     kMoveEndedTask,  kMoveStartedTask, kSelectedTask,   kUnselectedTask,
                                     kButtonOnTask,   kButtonOffTask,   kCancelInteractionTask};
 
-void sendTo(GameObject* object, int32_t id, int32_t param1 = 0, int32_t param2 = 0) {
-    if (object) {
-        TaskData task(id, param1, param2);
-        object->sendTask(&task);
-    }
-}
-
 void dispatchNow(Message* message) {
     GameEventDispatcher::sharedInstance()->dispatchEvent(message);
 }
@@ -160,7 +153,7 @@ bool UnitCaptor::findTargets() {
             continue;
         }
         mTargets.emplace_back(candidate);
-        sendTo(candidate, kMarkInteractionTargetTask, 0, 0);
+        TaskData::send(candidate, kMarkInteractionTargetTask, 0, 0);
         marked = true;
     }
     return marked;
@@ -172,7 +165,7 @@ void UnitCaptor::dropChosenTarget(int32_t unmarkFlag) {
     }
     gannet::GNRetained<Unit> dropped(mChosenTarget.get());
     mChosenTarget.reset();
-    sendTo(dropped.get(), kUnmarkInteractionTargetTask, unmarkFlag, 0);
+    TaskData::send(dropped.get(), kUnmarkInteractionTargetTask, unmarkFlag, 0);
     UnitMessage message(kTargetDroppedEvent, 0, 0, dropped.get());
     dispatchNow(&message);
 }
@@ -183,7 +176,7 @@ void UnitCaptor::clearTargets() {
     std::vector<gannet::GNRetained<Unit>> targets;
     targets.swap(mTargets);
     for (const auto& target : targets) {
-        sendTo(target.get(), kUnmarkInteractionTargetTask, 0, 0);
+        TaskData::send(target.get(), kUnmarkInteractionTargetTask, 0, 0);
     }
 }
 
@@ -198,7 +191,7 @@ void UnitCaptor::chooseTarget(Unit* unit) {
         mUnit->sendTask(&start);
     } else {
         if (mChosenTarget) {
-            sendTo(mChosenTarget.get(), kUnmarkInteractionTargetTask, 1, 0);
+            TaskData::send(mChosenTarget.get(), kUnmarkInteractionTargetTask, 1, 0);
             mChosenTarget.reset();
         }
         mChosenPath.reset();
@@ -207,7 +200,7 @@ void UnitCaptor::chooseTarget(Unit* unit) {
             mChosenTarget = unit;
             mChosenPath = path;
             mUnit->getContext()->setObject("unit.path", path);
-            sendTo(unit, kMarkInteractionTargetTask, 1, 0);
+            TaskData::send(unit, kMarkInteractionTargetTask, 1, 0);
             path->showMarkers();
             UnitMessage message(kTargetChosenEvent, 0, 0, unit);
             dispatchNow(&message);
@@ -230,7 +223,7 @@ void UnitCaptor::startCapture() {
     }
     captor->getContext()->setObject("unit.path", path);
     mMovingToTarget = true;
-    sendTo(captor, kMoveTask, -1, 0);
+    TaskData::send(captor, kMoveTask, -1, 0);
 }
 
 void UnitCaptor::onMoveFinished(bool arrived) {
@@ -267,7 +260,7 @@ void UnitCaptor::beginCaptureAnimation(float /*dt*/) {
 void UnitCaptor::playCaptureAnimation() {
     Unit* captor = mCaptor.get();
     captor->setActionPoints(0);
-    sendTo(captor, kValuesChangedTask);
+    TaskData::send(captor, kValuesChangedTask);
     const bool bothInvisible = captor->isInvisible() && mTarget->isInvisible();
     const float speed = animationSpeed();
     const float delay = bothInvisible ? 0.0f : speed * 0.5f;

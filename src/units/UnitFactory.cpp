@@ -97,11 +97,6 @@ template <typename Made> Made* attachMade(Unit* unit, Made* component) {
     return component;
 }
 
-void sendTask(Unit* unit, int32_t taskId, int32_t param1 = 0, int32_t param2 = 0) {
-    TaskData task(taskId, param1, param2);
-    unit->sendTask(&task);
-}
-
 void dispatch(Message* message) {
     GameEventDispatcher::sharedInstance()->dispatchEvent(message);
 }
@@ -362,7 +357,7 @@ Unit* UnitFactory::createUnit(int32_t unitId, int32_t templateId, int32_t player
     attachVisualParts(unit);
     unit->setOwnerIndex(ownerIndex);
     attachMade(unit, ReorderComponent::create(unit));
-    sendTask(unit, kUnitCreatedTask, start ? 1 : 0, 0);
+    TaskData::send(unit, kUnitCreatedTask, start ? 1 : 0, 0);
     return unit;
 }
 
@@ -458,7 +453,7 @@ Unit* UnitFactory::spawnUnitWithCargo(const std::vector<int32_t>& cargo, int32_t
     }
     for (Unit* loaded : made) {
         loadInto(unit, loaded);
-        sendTask(loaded, kUnitPlacedTask);
+        TaskData::send(loaded, kUnitPlacedTask);
     }
     UnitsMessage placed(kUnitsPlacedEvent, unit, made, column, row);
     dispatch(&placed);
@@ -595,11 +590,11 @@ std::vector<Unit*> UnitFactory::spawnUnitsFreeTileSearch(int32_t count, int32_t 
         if (!tile->isUnseen(unit) || unit->isOwnedByActivePlayer()) {
             unit->setHiddenByFog(false, 0.5f);
         }
-        sendTask(unit, kUnitPlacedTask);
-        sendTask(unit, kLoadedIntoTransporterTask);
+        TaskData::send(unit, kUnitPlacedTask);
+        TaskData::send(unit, kLoadedIntoTransporterTask);
         if (facing >= 0) {
             unit->setFacing(facing);
-            sendTask(unit, kRotationChangedTask);
+            TaskData::send(unit, kRotationChangedTask);
         }
         units.push_back(unit);
     }
@@ -612,7 +607,7 @@ void UnitFactory::destroyUnit(Unit* unit) {
     }
     const gannet::GNRetained<Unit> keep(unit);
     Unit::unregisterUnit(unit->getId());
-    sendTask(unit, kUnitRemovedTask);
+    TaskData::send(unit, kUnitRemovedTask);
     UnitMessage destroyed(kUnitKilledEvent, 0, 0, unit);
     dispatch(&destroyed);
     cutTransportLinks(unit);
@@ -628,7 +623,7 @@ void UnitFactory::removeUnit(Unit* unit) {
     if (HexTile* tile = unit->getTile()) {
         tile->removeUnit(unit);
     }
-    sendTask(unit, kUnitRemovedTask);
+    TaskData::send(unit, kUnitRemovedTask);
     UnitMessage removed(kUnitRemovedEvent, 0, 0, unit);
     dispatch(&removed);
     cutTransportLinks(unit);

@@ -49,11 +49,6 @@ MenuButtonToggleSprite* buildButton() {
     });
 }
 
-void sendTask(Unit* unit, int32_t id, int32_t param1 = 0, int32_t param2 = 0) {
-    TaskData task(id, param1, param2);
-    unit->sendTask(&task);
-}
-
 } // namespace
 
 UnitFortify::UnitFortify() {
@@ -202,7 +197,7 @@ void UnitFortify::handleTask(TaskData* task) {
         break;
     case kMoveStartedTask:
         if (mUnit->isFortified()) {
-            sendTask(mUnit, kUnfortifyNowTask);
+            TaskData::send(mUnit, kUnfortifyNowTask);
         }
         break;
     case kFinishNowTask:
@@ -218,7 +213,7 @@ void UnitFortify::handleTask(TaskData* task) {
         break;
     case kFortifyTask:
         dispatch(kFortifyStartsEvent);
-        sendTask(mUnit, kFortifyNowTask);
+        TaskData::send(mUnit, kFortifyNowTask);
         break;
     case kFortifyNowTask:
         mFortifying = true;
@@ -238,7 +233,7 @@ void UnitFortify::handleTask(TaskData* task) {
         if (task->getParam1() == 0) {
             dispatch(kUnfortifyStartsEvent);
         }
-        sendTask(mUnit, kUnfortifyNowTask, task->getParam1());
+        TaskData::send(mUnit, kUnfortifyNowTask, task->getParam1());
         break;
     case kUnfortifyNowTask:
         mLeaving = true;
@@ -280,12 +275,12 @@ void UnitFortify::handleTask(TaskData* task) {
 }
 
 void UnitFortify::fortifyDone() {
-    sendTask(mUnit, kFortifyDoneTask);
+    TaskData::send(mUnit, kFortifyDoneTask);
     QuestEvents::reportFortify(mUnit);
 }
 
 void UnitFortify::leaveDone() {
-    sendTask(mUnit, kUnfortifyDoneTask, mSilentLeave ? 1 : 0);
+    TaskData::send(mUnit, kUnfortifyDoneTask, mSilentLeave ? 1 : 0);
 }
 
 void UnitFortify::playSound() {

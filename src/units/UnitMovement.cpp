@@ -69,11 +69,6 @@ bool isAircraft(const Unit* unit) {
     return unit->getAirplaneComponent() != nullptr;
 }
 
-void sendTask(Unit* unit, int32_t id, int32_t param1 = 0, int32_t param2 = 0) {
-    TaskData task(id, param1, param2);
-    unit->sendTask(&task);
-}
-
 void dispatchUnitMessage(int32_t id, int32_t param1, int32_t param2, Unit* unit) {
     UnitMessage message(id, param1, param2, unit);
     GameEventDispatcher::sharedInstance()->dispatchEvent(&message);
@@ -165,7 +160,7 @@ void UnitMovement::handleTask(TaskData* task) {
         if (selection == mUnit && mUnit->isOwnedByActivePlayer()) {
             showMovementRange();
         } else if (selection && selection != mUnit && task->getParam2() != 5) {
-            sendTask(selection, kSelectedTask);
+            TaskData::send(selection, kSelectedTask);
         }
         break;
     }
@@ -178,7 +173,7 @@ void UnitMovement::handleTask(TaskData* task) {
             releaseMoveSound(mMoveSound.get());
             startMove(param1 == -1, task->getParam2() == 0);
         } else {
-            sendTask(mUnit, kCancelInteractionTask);
+            TaskData::send(mUnit, kCancelInteractionTask);
         }
         break;
     case kStopMoveTask:
@@ -213,7 +208,7 @@ void UnitMovement::handleTask(TaskData* task) {
         if (std::find(std::begin(kHidingModes), std::end(kHidingModes), param1) != std::end(kHidingModes)) {
             hideMovementRange();
         }
-        sendTask(mUnit, kCancelInteractionTask);
+        TaskData::send(mUnit, kCancelInteractionTask);
         break;
     }
     case kButtonOffTask:
@@ -359,7 +354,7 @@ void UnitMovement::selectLandingTile() {
     }
     mUnit->stopActionByTag(kSelectLandingActionTag);
     mUnit->getContext()->setObject("selection.handled", nullptr);
-    sendTask(mUnit, kTileTappedTask, mLandingColumn, mLandingRow);
+    TaskData::send(mUnit, kTileTappedTask, mLandingColumn, mLandingRow);
 }
 
 void UnitMovement::hideMovementRange() {
@@ -378,7 +373,7 @@ void UnitMovement::revealHiddenUnitsOn(const std::vector<HexTile*>& tiles) {
     for (HexTile* tile : tiles) {
         for (Unit* unit : tile->getUnits()) {
             if (belongsToAnotherPlayer(mUnit, unit) && unit->isInvisible()) {
-                sendTask(unit, kRevealTask);
+                TaskData::send(unit, kRevealTask);
             }
         }
     }
@@ -418,7 +413,7 @@ bool UnitMovement::canStartMove() {
     if (anyEmpty || destination->getUnitOnLayer(kSubmergedLayer)) {
         return true;
     }
-    sendTask(standing, kRevealTask);
+    TaskData::send(standing, kRevealTask);
     return false;
 }
 
@@ -439,11 +434,11 @@ bool UnitMovement::turnTowards(HexTile* next, bool forced) {
     const bool computerTurn = owner && owner->isComputer() && mUnit->isOwnedByActivePlayer();
     if (forced || computerTurn || mUnit->isInvisible()) {
         mUnit->setFacing(facing);
-        sendTask(mUnit, kRotationChangedTask);
+        TaskData::send(mUnit, kRotationChangedTask);
         return false;
     }
     mWaitingForRotation = true;
-    sendTask(mUnit, kTurnTask, 0, facing);
+    TaskData::send(mUnit, kTurnTask, 0, facing);
     return true;
 }
 
@@ -461,7 +456,7 @@ void UnitMovement::startMove(bool interactAtGoal, bool stopChecks) {
     mStopNow = false;
     mWaitingForRotation = false;
     mResumePending = false;
-    sendTask(mUnit, kMoveStartedTask);
+    TaskData::send(mUnit, kMoveStartedTask);
     dispatchUnitMessage(kMoveStartsEvent, mUnit->getColumn(), mUnit->getRow(), mUnit);
     hideMovementRange();
     if (!mPath) {
@@ -599,10 +594,10 @@ void UnitMovement::onStepFinished() {
     if (payStep(mUnit, mCurrentTile).outOfFuel) {
         dispatchUnitMessage(kOutOfFuelEvent, 0, 0, mUnit);
     }
-    sendTask(mUnit, kUnitPlacedTask);
+    TaskData::send(mUnit, kUnitPlacedTask);
     mMoveResult = -1;
     reportSilentRunTile();
-    sendTask(mUnit, kEnteredTileTask, oldColumn, oldRow);
+    TaskData::send(mUnit, kEnteredTileTask, oldColumn, oldRow);
     dispatchUnitMessage(kMoveStepEvent, oldColumn, oldRow, mUnit);
 
     HexTile* next = mPath ? mPath->getCurrentTile() : nullptr;
@@ -707,13 +702,13 @@ void UnitMovement::finishMove() {
     }
     updateZOrder(0);
     if (mUnit->isOwnedByActivePlayer() && getGameContext()->getObject("active.selection") == mUnit) {
-        sendTask(mUnit, kMovementRangeTask, 1);
+        TaskData::send(mUnit, kMovementRangeTask, 1);
     }
     stopMoveSound();
     mPath.reset();
     mWaitingForRotation = false;
     mResumePending = false;
-    sendTask(mUnit, kMoveEndedTask, mMoveResult);
+    TaskData::send(mUnit, kMoveEndedTask, mMoveResult);
     dispatchUnitMessage(kMoveEndsEvent, mUnit->getColumn(), mUnit->getRow(), mUnit);
 }
 
@@ -767,7 +762,7 @@ void UnitMovement::updateZOrder(int32_t offset) {
     }
     const int32_t z = mMap->getZOrderAtMapPosition(mCurrentTile->getMapPositionX(), mCurrentTile->getMapPositionY(),
                                                    mUnit->getLayer() + offset);
-    sendTask(mUnit, kReorderTask, 1, mUnit->getLayer() + z);
+    TaskData::send(mUnit, kReorderTask, 1, mUnit->getLayer() + z);
 }
 
 void UnitMovement::startMoveSound() {

@@ -77,11 +77,6 @@ int32_t arrowMarker(int32_t firstMarker, int32_t rotation) {
     return firstMarker + kOffsets[rotation];
 }
 
-void sendTask(Unit* unit, int32_t id, int32_t param1 = 0, int32_t param2 = 0) {
-    TaskData task(id, param1, param2);
-    unit->sendTask(&task);
-}
-
 } // namespace
 
 UnitRotation::UnitRotation() {
@@ -337,7 +332,7 @@ void UnitRotation::countSpin() {
 }
 
 void UnitRotation::flipShown() {
-    sendTask(mUnit, kRotationChangedTask);
+    TaskData::send(mUnit, kRotationChangedTask);
     if (isTileSeen()) {
         mUnit->setHiddenByFog(false, kFadeSeconds);
     }
@@ -430,7 +425,7 @@ void UnitRotation::removeRotationNode() {
 }
 
 void UnitRotation::endStep() {
-    sendTask(mUnit, kRotationChangedTask);
+    TaskData::send(mUnit, kRotationChangedTask);
     if (std::abs(mRotationSteps) <= 2) {
         if (isTileSeen()) {
             mUnit->setHiddenByFog(false, 0.0f);
@@ -451,7 +446,7 @@ void UnitRotation::finishTurn() {
     mRotationBefore = -1;
     mRotationTarget = -1;
     gannet::GNRetained<UnitRotation> keepSelf(this);
-    sendTask(mUnit, kTurnFinishedTask, steps, mUnit->getFacing());
+    TaskData::send(mUnit, kTurnFinishedTask, steps, mUnit->getFacing());
     UnitMessage ended(kTurnedEvent, steps, mUnit->getFacing(), mUnit);
     GameEventDispatcher::sharedInstance()->dispatchEvent(&ended);
 }
@@ -463,7 +458,7 @@ void UnitRotation::finishAtOnce() {
     mUnit->stopAllActions();
     removeRotationNode();
     setFacing(mRotationTarget);
-    sendTask(mUnit, kRotationChangedTask);
+    TaskData::send(mUnit, kRotationChangedTask);
     if (isTileSeen()) {
         mUnit->setHiddenByFog(false, 0.0f);
     }

@@ -30,11 +30,6 @@ int32_t voiceCooldown = 0;
 const int32_t kSubscribedTasks[] = {kDeselectTask,       kLongPressTask, kLongPressReleasedTask, kMapTileTappedTask,
                                     kCarrierChangedTask, kButtonOnTask,  kButtonOffTask,         kMoveTask};
 
-void sendTask(GameObject* object, int32_t id, int32_t param1 = 0, int32_t param2 = 0) {
-    TaskData task(id, param1, param2);
-    object->sendTask(&task);
-}
-
 void dispatchUnitMessage(int32_t id, int32_t param1, Unit* unit) {
     UnitMessage message(id, param1, 0, unit);
     GameEventDispatcher::sharedInstance()->dispatchEvent(&message);
@@ -101,7 +96,7 @@ void UnitSelection::handleTask(TaskData* task) {
             handleTask(&select);
         }
         if (mSelected) {
-            sendTask(mUnit, kSelectedTouchBeganTask);
+            TaskData::send(mUnit, kSelectedTouchBeganTask);
         }
         if (TouchTimer* timer = TouchTimer::peekSharedInstance()) {
             timer->setTarget(mUnit);
@@ -110,13 +105,13 @@ void UnitSelection::handleTask(TaskData* task) {
     }
     case kLongPressReleasedTask:
         if (mSelected) {
-            sendTask(mUnit, kSelectedTouchEndedTask);
+            TaskData::send(mUnit, kSelectedTouchEndedTask);
         }
         break;
     case kMapTileTappedTask:
         if (mSelected) {
             mUnit->getContext()->setObject("selection.handled", nullptr);
-            sendTask(mUnit, kTileTappedTask, task->getParam1(), task->getParam2());
+            TaskData::send(mUnit, kTileTappedTask, task->getParam1(), task->getParam2());
         }
         break;
     case kMoveTask:
@@ -128,7 +123,7 @@ void UnitSelection::handleTask(TaskData* task) {
         break;
     case kCarrierChangedTask:
         if (mUnit->isOwnedByActivePlayer() && getGameContext()->getInt("cutscene.mode") != 1 && !mSelected) {
-            sendTask(mUnit, kDeselectTask);
+            TaskData::send(mUnit, kDeselectTask);
         }
         break;
     case kButtonOnTask:
@@ -150,7 +145,7 @@ void UnitSelection::tapped() {
         ObjectTaskData tap(kUnitTappedTask, mUnit);
         previous->sendTask(&tap);
         if (!previous->getContext()->getObject("selection.handled")) {
-            sendTask(previous, kDeselectTask);
+            TaskData::send(previous, kDeselectTask);
         }
     }
     if (dynamic_cast<GameObject*>(mUnit->getContext()->getObject("active.selection"))) {
@@ -180,7 +175,7 @@ void UnitSelection::select() {
         }
     }
     gannet::GNRetained<Unit> keepUnit(mUnit);
-    sendTask(mUnit, kSelectedTask);
+    TaskData::send(mUnit, kSelectedTask);
     dispatchUnitMessage(kUnitSelectedEvent, 0, mUnit);
     dispatchUnitMessage(kSelectionChangedEvent, 0, mUnit);
 }
@@ -189,7 +184,7 @@ void UnitSelection::deselect(bool flag) {
     mSelected = false;
     mUnit->getContext()->updateObject("active.selection", nullptr);
     gannet::GNRetained<Unit> keepUnit(mUnit);
-    sendTask(mUnit, kUnselectedTask);
+    TaskData::send(mUnit, kUnselectedTask);
     dispatchUnitMessage(kUnitDeselectedEvent, 0, mUnit);
     dispatchUnitMessage(kSelectionChangedEvent, flag ? 1 : 0, nullptr);
 }

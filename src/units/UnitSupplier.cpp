@@ -43,13 +43,6 @@ const int32_t kSubscribedTasks[] = {kFinishNowTask,   kSupplyTask,     kUnitTapp
                                     kMoveStartedTask, kSelectedTask,   kUnselectedTask, kButtonOnTask,
                                     kButtonOffTask,   kCancelInteractionTask, kValuesChangedTask};
 
-void sendTo(GameObject* object, int32_t id, int32_t param1 = 0, int32_t param2 = 0) {
-    if (object) {
-        TaskData task(id, param1, param2);
-        object->sendTask(&task);
-    }
-}
-
 void dispatchNow(Message* message) {
     GameEventDispatcher::sharedInstance()->dispatchEvent(message);
 }
@@ -223,7 +216,7 @@ void UnitSupplier::handleTask(TaskData* task) {
         if (task->getParam1() == kSupplyMode) {
             mSupplyMode = true;
             if (mUnit->isOwnedByActivePlayer()) {
-                sendTo(mUnit, kMovementRangeTask, 0);
+                TaskData::send(mUnit, kMovementRangeTask, 0);
                 collectTargets(false, true);
             }
         }
@@ -231,7 +224,7 @@ void UnitSupplier::handleTask(TaskData* task) {
     case kButtonOffTask:
         if (task->getParam1() == kSupplyMode) {
             mSupplyMode = false;
-            sendTo(mUnit, kMovementRangeTask, -1);
+            TaskData::send(mUnit, kMovementRangeTask, -1);
             collectTargets(true, false);
             UnitMessage message(kPlaceModeOffEvent, kSupplyMode, 0, mUnit);
             dispatchNow(&message);
@@ -258,7 +251,7 @@ void UnitSupplier::dropSelectedTarget() {
     }
     gannet::GNRetained<Unit> target(mSelectedTarget.get());
     mSelectedTarget.reset();
-    sendTo(target.get(), kUnmarkSupplyTargetTask, 1, 0);
+    TaskData::send(target.get(), kUnmarkSupplyTargetTask, 1, 0);
     UnitMessage message(kTargetDroppedEvent, 0, 0, target.get());
     dispatchNow(&message);
 }
@@ -267,7 +260,7 @@ void UnitSupplier::clearTargets(int32_t flag) {
     if (mSelectedTarget) {
         gannet::GNRetained<Unit> target(mSelectedTarget.get());
         mSelectedTarget.reset();
-        sendTo(target.get(), kUnmarkSupplyTargetTask, flag);
+        TaskData::send(target.get(), kUnmarkSupplyTargetTask, flag);
         UnitMessage message(kTargetDroppedEvent, 0, 0, target.get());
         dispatchNow(&message);
     }
@@ -275,7 +268,7 @@ void UnitSupplier::clearTargets(int32_t flag) {
     std::vector<gannet::GNRetained<Unit>> targets;
     targets.swap(mTargets);
     for (const auto& target : targets) {
-        sendTo(target.get(), kUnmarkSupplyTargetTask, 0);
+        TaskData::send(target.get(), kUnmarkSupplyTargetTask, 0);
     }
     if (SupplyComponent* supply = mUnit->getSupplyComponent()) {
         supply->setOtherLayerTargets(false);
@@ -323,7 +316,7 @@ void UnitSupplier::registerTarget(Unit* unit, HexTile* tile) {
     }
     if (!registered(unit)) {
         mTargets.emplace_back(unit);
-        sendTo(unit, kMarkSupplyTargetTask, 0);
+        TaskData::send(unit, kMarkSupplyTargetTask, 0);
     }
 }
 
@@ -453,7 +446,7 @@ void UnitSupplier::onUnitTapped(Unit* unit) {
         return;
     }
     if (mSelectedTarget) {
-        sendTo(mSelectedTarget.get(), kUnmarkSupplyTargetTask, 1);
+        TaskData::send(mSelectedTarget.get(), kUnmarkSupplyTargetTask, 1);
         mSelectedTarget.reset();
     }
     mSelectedPath.reset();
@@ -497,7 +490,7 @@ void UnitSupplier::onUnitTapped(Unit* unit) {
         mSelectedPath = path;
         mSelectedTarget = unit;
         context->setObject("unit.path", path);
-        sendTo(unit, kMarkSupplyTargetTask, 1);
+        TaskData::send(unit, kMarkSupplyTargetTask, 1);
         path->showMarkers();
         context->setObject("game.clicked.tile", nullptr);
         UnitMessage message(kTargetChosenEvent, 0, 0, unit);
@@ -505,7 +498,7 @@ void UnitSupplier::onUnitTapped(Unit* unit) {
     } else if ((mUnit->isStationarySupplier() || mUnit->isCarrier()) &&
                (unit->getAirplaneComponent() || !moves || mUnit->isCarrier())) {
         mSelectedTarget = unit;
-        sendTo(unit, kMarkSupplyTargetTask, 1);
+        TaskData::send(unit, kMarkSupplyTargetTask, 1);
         context->setObject("game.clicked.tile", nullptr);
         UnitMessage message(kTargetChosenEvent, 0, 0, unit);
         dispatchNow(&message);
@@ -548,7 +541,7 @@ void UnitSupplier::startSupply() {
             context->setObject("unit.path", path);
         }
         mApproaching = true;
-        sendTo(actor, kMoveTask, -1, 0);
+        TaskData::send(actor, kMoveTask, -1, 0);
     } else {
         abortSupply();
     }
@@ -650,8 +643,8 @@ void UnitSupplier::applySupply() {
     if (targetLoad && outcome.targetLoad != given.targetLoad) {
         targetLoad->setSupplyLoad(outcome.targetLoad);
     }
-    sendTo(mActor.get(), kValuesChangedTask);
-    sendTo(target, kValuesChangedTask);
+    TaskData::send(mActor.get(), kValuesChangedTask);
+    TaskData::send(target, kValuesChangedTask);
 }
 
 void UnitSupplier::finishSupply() {
@@ -684,7 +677,7 @@ void UnitSupplier::afterSupply() {
     }
     SupplyComponent* supply = mUnit->getSupplyComponent();
     if (supply && supply->getSupplyLoad() == 0) {
-        sendTo(mUnit, kButtonOffTask, kSupplyMode);
+        TaskData::send(mUnit, kButtonOffTask, kSupplyMode);
     }
     QuestEvents::reportSupply(mActor.get());
     GameEventDispatcher::sharedInstance()->queueEvent(

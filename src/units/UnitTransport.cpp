@@ -46,13 +46,6 @@ const int32_t kSubscribedTasks[] = {
     kBecameVisibleTask, kBecameHiddenTask, kCombatOverTask, kSupplyFinishedTask, kCombatBeginsTask,
     kCombatDeathTask,   kTurnTask,         kTurnFinishedTask, kUnitBuiltNextTask};
 
-void sendTo(GameObject* object, int32_t id, int32_t param1 = 0, int32_t param2 = 0) {
-    if (object) {
-        TaskData task(id, param1, param2);
-        object->sendTask(&task);
-    }
-}
-
 void dispatchNow(Message* message) {
     GameEventDispatcher::sharedInstance()->dispatchEvent(message);
 }
@@ -91,15 +84,8 @@ bool UnitTransport::init(GameObject* owner, int32_t priority, const char* name, 
 
 void UnitTransport::cleanup() {
     clearSelection();
-    if (mLoadScheduled) {
-        mLoadScheduled = false;
-        gannet::GNDirector::sharedDirector()->getScheduler()->unscheduleSelector(
-            gannet::gnScheduleSelector(&UnitTransport::onLoadFrame), this);
-    }
-    if (mInputBlocked) {
-        mInputBlocked = false;
-        unblockInput();
-    }
+    cancelLoadFrame();
+    releaseInput();
     mTransporterUnit.reset();
     mCargoUnit.reset();
     mUnloadTile.reset();
@@ -198,14 +184,8 @@ void UnitTransport::handleTask(TaskData* task) {
     }
     case kFinishNowTask:
         if (mLoading) {
-            if (mLoadScheduled) {
-                mLoadScheduled = false;
-                gannet::GNDirector::sharedDirector()->getScheduler()->unscheduleSelector(
-                    gannet::gnScheduleSelector(&UnitTransport::onLoadFrame), this);
-                if (mInputBlocked) {
-                    mInputBlocked = false;
-                    unblockInput();
-                }
+            if (cancelLoadFrame()) {
+                releaseInput();
             }
             stopSteps();
             if (!mLoadAnimationStarted && mTransporterUnit && mCargoUnit) {
@@ -219,13 +199,13 @@ void UnitTransport::handleTask(TaskData* task) {
             mMoveFirst = false;
             gannet::GNRetained<Unit> cargo(mCargoUnit.get());
             finishLoad();
-            sendTo(cargo.get(), kFinishNowTask, 1);
+            TaskData::send(cargo.get(), kFinishNowTask, 1);
         }
         if (mUnloading) {
             stopSteps();
             gannet::GNRetained<Unit> cargo(mCargoUnit.get());
             finishUnload();
-            sendTo(cargo.get(), kFinishNowTask, 1);
+            TaskData::send(cargo.get(), kFinishNowTask, 1);
         }
         break;
     case kButtonOnTask: {
@@ -269,7 +249,7 @@ void UnitTransport::load(Unit* actor, Unit* target) {
     if (!mMoveFirst) {
         startLoadAnimation();
     } else {
-        sendTo(mUnit, kMoveTask, -1, -1);
+        TaskData::send(mUnit, kMoveTask, -1, -1);
     }
 }
 
@@ -328,26 +308,36 @@ bool UnitTransport::prepareLoad() {
     return true;
 }
 
+bool UnitTransport::cancelLoadFrame() {
+    if (!mLoadScheduled) {
+        return false;
+    }
+    mLoadScheduled = false;
+    gannet::GNDirector::sharedDirector()->getScheduler()->unscheduleSelector(
+        gannet::gnScheduleSelector(&UnitTransport::onLoadFrame), this);
+    return true;
+}
+
+void UnitTransport::releaseInput() {
+    if (mInputBlocked) {
+        mInputBlocked = false;
+        unblockInput();
+    }
+}
+
 void UnitTransport::onLoadFrame(float /*dt*/) {
     startLoadAnimation();
 }
 
 void UnitTransport::startLoadAnimation() {
-    if (mLoadScheduled) {
-        mLoadScheduled = false;
-        gannet::GNDirector::sharedDirector()->getScheduler()->unscheduleSelector(
-            gannet::gnScheduleSelector(&UnitTransport::onLoadFrame), this);
-    }
+    cancelLoadFrame();
     gannet::GNRetained<Unit> transporter(mTransporterUnit.get());
     gannet::GNRetained<Unit> cargo(mCargoUnit.get());
-    sendTo(transporter.get(), kTransporterLoadStartsTask);
-    sendTo(cargo.get(), kLoadStartsTask);
+    TaskData::send(transporter.get(), kTransporterLoadStartsTask);
+    TaskData::send(cargo.get(), kLoadStartsTask);
     UnitInteractionMessage started(kLoadingStartsEvent, transporter.get(), cargo.get(), 1);
     dispatchNow(&started);
-    if (mInputBlocked) {
-        mInputBlocked = false;
-        unblockInput();
-    }
+    releaseInput();
     if (!transporter || !cargo) {
         return;
     }
@@ -381,8 +371,8 @@ void UnitTransport::finishLoad() {
     if (cargoSide) {
         cargoSide->afterLoaded();
     }
-    sendTo(transporter.get(), kCarrierChangedTask);
-    sendTo(cargo.get(), kCargoLoadEndedTask);
+    TaskData::send(transporter.get(), kCarrierChangedTask);
+    TaskData::send(cargo.get(), kCargoLoadEndedTask);
     mLoading = false;
     UnitInteractionMessage ended(kLoadingEndsEvent, transporter.get(), cargo.get(), 1);
     dispatchNow(&ended);
@@ -406,8 +396,8 @@ void UnitTransport::startUnload() {
     if (!transporter || !cargo || !tile) {
         return;
     }
-    sendTo(transporter.get(), kTransporterUnloadStartsTask);
-    sendTo(cargo.get(), kCargoUnloadStartsTask);
+    TaskData::send(transporter.get(), kTransporterUnloadStartsTask);
+    TaskData::send(cargo.get(), kCargoUnloadStartsTask);
     TargetedUnitInteractionMessage started(kUnloadingStartsEvent, transporter.get(), cargo.get(),
                                            tile->getMapPositionX(), tile->getMapPositionY(), 1);
     dispatchNow(&started);
@@ -440,8 +430,8 @@ void UnitTransport::finishUnload() {
             cargoSide->afterUnloaded();
         }
     }
-    sendTo(transporter.get(), kTransportChangedTask);
-    sendTo(cargo.get(), kCargoUnloadEndedTask);
+    TaskData::send(transporter.get(), kTransportChangedTask);
+    TaskData::send(cargo.get(), kCargoUnloadEndedTask);
     mTransporterUnit.reset();
     mCargoUnit.reset();
     mUnloadTile.reset();
@@ -456,7 +446,7 @@ void UnitTransport::finishUnload() {
     }
     gannet::GNRetained<Unit> owner(mUnit);
     if (owner->isSelected()) {
-        sendTo(owner.get(), kDeselectTask);
+        TaskData::send(owner.get(), kDeselectTask);
     }
     owner->stopAllActions();
     if (HexTile* ownTile = owner->getTile()) {
@@ -493,7 +483,7 @@ void UnitTransport::dropPair() {
 void UnitTransport::dropSelectedTarget(int32_t markParam) {
     gannet::GNRetained<Unit> target(mSelectedTarget.get());
     mSelectedTarget.reset();
-    sendTo(target.get(), kUnmarkLoadTargetTask, markParam);
+    TaskData::send(target.get(), kUnmarkLoadTargetTask, markParam);
     UnitMessage message(kTargetDroppedEvent, 0, 0, target.get());
     dispatchNow(&message);
 }
@@ -549,7 +539,7 @@ void UnitTransport::selectLoadTarget(Unit* tapped, const std::vector<Unit*>& can
             mPath = path;
             mSelectedTarget = tapped;
             mUnit->getContext()->setObject("unit.path", path);
-            sendTo(tapped, kMarkLoadTargetTask, 1);
+            TaskData::send(tapped, kMarkLoadTargetTask, 1);
             path->showMarkers();
             UnitMessage message(kTargetChosenEvent, 0, 0, tapped);
             dispatchNow(&message);

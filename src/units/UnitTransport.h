@@ -62,6 +62,10 @@ protected:
 private:
     bool takenByTransporter() const;
     void onLoadFrame(float dt);
+    // Unschedules the load's next frame; false when none was scheduled.
+    bool cancelLoadFrame();
+    // Lets the input go when the load blocked it.
+    void releaseInput();
     void dropPair();
     void stopSteps();
     void runStep(float seconds, void (UnitTransport::*step)());

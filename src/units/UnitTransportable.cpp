@@ -34,13 +34,6 @@ constexpr int32_t kBoardedEvent = 109;
 constexpr int32_t kLeftEvent = 108;
 constexpr float kGlideShare = 0.3f;
 
-void sendTo(GameObject* object, int32_t id, int32_t param1 = 0, int32_t param2 = 0) {
-    if (object) {
-        TaskData task(id, param1, param2);
-        object->sendTask(&task);
-    }
-}
-
 // A battle-wide setting: unit contexts hold no copy.
 float animationSpeed() {
     return getGameContext()->getFloat("animation.speed");
@@ -224,7 +217,7 @@ bool UnitTransportable::findTransporters(bool countOnly) {
         targetTiles()[candidate].push_back(tile);
         mTransporterCandidates.emplace_back(candidate);
         if (unit->isSelected()) {
-            sendTo(candidate, kMarkLoadTargetTask);
+            TaskData::send(candidate, kMarkLoadTargetTask);
         }
         found = true;
     }
@@ -234,7 +227,7 @@ bool UnitTransportable::findTransporters(bool countOnly) {
 void UnitTransportable::clearSelection() {
     for (const auto& candidate : mTransporterCandidates) {
         if (candidate.get() != getSelectedTarget()) {
-            sendTo(candidate.get(), kUnmarkLoadTargetTask);
+            TaskData::send(candidate.get(), kUnmarkLoadTargetTask);
         }
     }
     mTransporterCandidates.clear();
@@ -260,12 +253,12 @@ float UnitTransportable::onLoaded(bool animate, Unit* transporter) {
     unit->setMapPosition(-1, -1);
     unit->setTransporter(transporter);
     if (unit->isFortified()) {
-        sendTo(unit, kUnfortifyTask, 1);
+        TaskData::send(unit, kUnfortifyTask, 1);
     }
     if (unit->isCamouflaged()) {
-        sendTo(unit, kRevealTask, 1);
+        TaskData::send(unit, kRevealTask, 1);
     }
-    sendTo(unit, kValuesChangedTask);
+    TaskData::send(unit, kValuesChangedTask);
     float seconds = 0.0f;
     if (animate) {
         const float speed = animationSpeed();
@@ -279,7 +272,7 @@ float UnitTransportable::onLoaded(bool animate, Unit* transporter) {
         unit->runAction(gannet::GNEaseSineInOut::create(gannet::GNMoveTo::create(seconds, mMoveTarget)));
         UnitMessage boarded(kBoardedEvent, -1, -1, unit);
         GameEventDispatcher::sharedInstance()->dispatchEvent(&boarded);
-        sendTo(unit, kCargoLoadEndedTask);
+        TaskData::send(unit, kCargoLoadEndedTask);
     }
     if (left) {
         left->hideOccupiedSprite();
@@ -308,12 +301,12 @@ float UnitTransportable::onUnloaded(bool animate, Unit* transporter, HexTile* ti
     unit->setPosition(tile->getPosition());
     const int32_t layer = unit->getLayer();
     if (getHexMap()) {
-        sendTo(unit, kReorderTask, 1,
+        TaskData::send(unit, kReorderTask, 1,
                layer + getHexMap()->getZOrderAtMapPosition(tile->getMapPositionX(), tile->getMapPositionY(),
                                                            layer + 1));
     }
     if (unit->getAirplaneComponent()) {
-        sendTo(unit, kTakeOffTask);
+        TaskData::send(unit, kTakeOffTask);
     }
     unit->setTransporter(nullptr);
     if (BaseVisualComponent* drawable = unit->getDrawable()) {
@@ -337,7 +330,7 @@ float UnitTransportable::onUnloaded(bool animate, Unit* transporter, HexTile* ti
         }
         unit->incrementUnloadsThisTurn();
     }
-    sendTo(unit, kValuesChangedTask);
+    TaskData::send(unit, kValuesChangedTask);
     const float seconds = kGlideShare * animationSpeed();
     unit->setHiddenByTransport(false, seconds);
     unit->setHiddenByFog(tile->isUnseen(unit), seconds);
@@ -371,7 +364,7 @@ void UnitTransportable::afterUnloaded() {
     }
     const int32_t layer = unit->getLayer();
     if (getHexMap()) {
-        sendTo(unit, kReorderTask, 1,
+        TaskData::send(unit, kReorderTask, 1,
                layer + getHexMap()->getZOrderAtMapPosition(unit->getColumn(), unit->getRow(), layer));
     }
 }

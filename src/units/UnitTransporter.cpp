@@ -42,13 +42,6 @@ constexpr int32_t kFadeOutTag = 1;
 constexpr int32_t kFadeInTag = 2;
 constexpr size_t kStateSuffixLength = 6; // "Active"
 
-void sendTo(GameObject* object, int32_t id, int32_t param1 = 0, int32_t param2 = 0) {
-    if (object) {
-        TaskData task(id, param1, param2);
-        object->sendTask(&task);
-    }
-}
-
 const TransportRecord* recordOf(const Unit* unit) {
     const UnitTemplate* unitTemplate = UnitTemplate::getById(unit->getTemplateId());
     return unitTemplate && !unitTemplate->transports.empty() ? &unitTemplate->transports.front() : nullptr;
@@ -174,7 +167,7 @@ void UnitTransporter::onPlaceButtonToggled(MenuButton* sender) {
     const int32_t mode = button->getTag();
     GlobalHud* hud = IBattleScene::getHud();
     if (!button->isToggled()) {
-        sendTo(mUnit, kButtonOffTask, mode, kButtonTaskFlag);
+        TaskData::send(mUnit, kButtonOffTask, mode, kButtonTaskFlag);
         mUnit->getContext()->setInt("unit.interactionmode", -1);
         UnitMessage left(kInteractionModeLeftEvent, mode, 0, mUnit);
         GameEventDispatcher::sharedInstance()->dispatchEvent(&left);
@@ -186,7 +179,7 @@ void UnitTransporter::onPlaceButtonToggled(MenuButton* sender) {
     }
     // Task 111 turns the other buttons off, which take their tooltip and the scene's flag with them: this
     // button's come after it.
-    sendTo(mUnit, kButtonOnTask, mode, kButtonTaskFlag);
+    TaskData::send(mUnit, kButtonOnTask, mode, kButtonTaskFlag);
     const std::string tooltip = mvutil::Language::getString("T_INTERACTIVE_BUTTON_PLACE_UNIT");
     if (hud && !tooltip.empty()) {
         hud->showTooltip(tooltip, mode, mUnit->getId());
@@ -418,7 +411,7 @@ bool UnitTransporter::findLoadableUnits(bool onlyInLoadingMode, bool countOnly) 
                 mLoadCandidates.emplace_back(candidate);
                 targetTiles()[candidate].push_back(tile);
             }
-            sendTo(candidate, 44);
+            TaskData::send(candidate, 44);
         } else {
             break;
         }
@@ -484,7 +477,7 @@ bool UnitTransporter::findUnloadTiles(bool countOnly) {
 void UnitTransporter::dropCandidates() {
     for (auto& unit : mLoadCandidates) {
         if (unit.get() != getSelectedTarget()) {
-            sendTo(unit.get(), 45);
+            TaskData::send(unit.get(), 45);
         }
     }
     mLoadCandidates.clear();
@@ -519,7 +512,7 @@ float UnitTransporter::onLoaded(bool animate, Unit* cargo) {
             bunkerAttacks->setAttacksLeft(cargoAttacks->getAttacksLeft());
         }
     }
-    sendTo(mUnit, 22);
+    TaskData::send(mUnit, 22);
     if (animate && mUnit->isOccupyable()) {
         playOccupySound();
     }
@@ -531,7 +524,7 @@ void UnitTransporter::afterLoaded() {
     if (!mUnit->isOwnedByActivePlayer()) {
         return;
     }
-    sendTo(mUnit, 27, 1);
+    TaskData::send(mUnit, 27, 1);
     UnitMessage message(kSelectionChangedEvent, 0, 0, mUnit);
     GameEventDispatcher::sharedInstance()->dispatchEvent(&message);
     clearSelection();
@@ -543,10 +536,10 @@ float UnitTransporter::onUnloaded(bool /*animate*/, Unit* cargo, HexTile* /*tile
     mPlaceIndex = 0;
     if (mUnit->isOccupyable()) {
         mUnit->setPlayer(nullptr);
-        sendTo(mUnit, 22);
+        TaskData::send(mUnit, 22);
         playOccupySound();
     } else {
-        sendTo(mUnit, 22);
+        TaskData::send(mUnit, 22);
     }
     if (!mUnit->getCarrierComponent()) {
         removeCargoVisual(1.0f);
@@ -559,10 +552,10 @@ void UnitTransporter::afterUnloaded() {
         return;
     }
     if (!mUnit->isSelected()) {
-        sendTo(mUnit, 6);
+        TaskData::send(mUnit, 6);
     }
     if (!mUnit->getCarrierComponent()) {
-        sendTo(mUnit, 27, -1);
+        TaskData::send(mUnit, 27, -1);
     }
     UnitMessage message(kSelectionChangedEvent, 0, 0, mUnit);
     GameEventDispatcher::sharedInstance()->dispatchEvent(&message);

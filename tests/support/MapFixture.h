@@ -12,6 +12,7 @@
 #include "src/map/HexMap.h"
 #include "src/map/HexTile.h"
 #include "src/services/BattleReports.h"
+#include "src/scenes/GameScene.h"
 #include "support/MapTables.h"
 #include "support/PlaceholderMapFrames.h"
 #include "support/UnitDoubles.h"
@@ -48,6 +49,8 @@ protected:
         // Lets the map and its components go while the director they registered with still exists.
         gannet::GNPoolManager::sharedPoolManager()->pop();
         gannet::GNPoolManager::sharedPoolManager()->push();
+        // These maps run without a battle scene, which would purge these when it goes.
+        kestrelmoor::GameScene::purgeBattleSingletons();
         resetGame();
         SceneReferenceFixture::TearDown();
     }

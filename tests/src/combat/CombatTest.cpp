@@ -158,7 +158,6 @@ TEST_F(CombatTest, AnInvisibleExchangeDrawsNothingAndIsOverAtOnce) {
     EXPECT_EQ(attackOf(tank, 0)->getAttackDuration(tank, other, false), 0.0f);
     runFor(2.0f / 60.0f);
     EXPECT_EQ(log.count('T', 55), 1u);
-    kestrelmoor::ActionRecorder::purgeSharedInstance();
 }
 
 TEST_F(CombatTest, AReplayRefusesCombatsTheRulesCouldNeverAllow) {
@@ -187,7 +186,6 @@ TEST_F(CombatTest, AReplayRefusesCombatsTheRulesCouldNeverAllow) {
     EXPECT_EQ(log.count('M', 37), 0u);
     EXPECT_EQ(handlerOf(tank)->getAmmo(), 4);
     carried->setTransporter(nullptr);
-    kestrelmoor::ActionRecorder::purgeSharedInstance();
 }
 
 TEST_F(CombatTest, AUnitAboardATransporterStartsNoCombatAndGoesWithoutALeftOverExchange) {
@@ -250,7 +248,6 @@ TEST_F(CombatTest, AReplayedStartWhileTheAttackStillFightsIsRefusedAndTheRunning
     EXPECT_EQ(attackOf(mortar, 0)->getTargetTile(), tile(4, 4)) << "the running aim stays";
     runFor(0.3f);
     EXPECT_EQ(handlerOf(mortar)->getAmmo(), 4) << "one area round only";
-    kestrelmoor::ActionRecorder::purgeSharedInstance();
 }
 
 TEST_F(CombatTest, AReplayedAttackDuringAnAreaExchangeIsRefusedAndTheExchangeEnds) {
@@ -267,7 +264,6 @@ TEST_F(CombatTest, AReplayedAttackDuringAnAreaExchangeIsRefusedAndTheExchangeEnd
     EXPECT_EQ(attackOf(mortar, 0)->getAttacker(), nullptr);
     EXPECT_EQ(kestrelmoor::getGameContext()->getInt("aoe.combat"), -1);
     EXPECT_EQ(kestrelmoor::getGameContext()->getObject("aoe.initial.attacker"), nullptr);
-    kestrelmoor::ActionRecorder::purgeSharedInstance();
 }
 
 TEST_F(CombatTest, AReplayedAreaAttackOnAUnitStillInAnExchangeIsRefusedAndTheUnitTakesOneExchange) {
@@ -284,7 +280,6 @@ TEST_F(CombatTest, AReplayedAreaAttackOnAUnitStillInAnExchangeIsRefusedAndTheUni
     runFor(3.0f);
     EXPECT_EQ(attackOf(tank, 0)->getAttacker(), nullptr);
     EXPECT_EQ(kestrelmoor::getGameContext()->getObject("aoe.initial.attacker"), nullptr);
-    kestrelmoor::ActionRecorder::purgeSharedInstance();
 }
 
 TEST_F(CombatTest, AnAreaAttackOnAnEmptyTileSpendsARoundAndEndsWithNoTargets) {

@@ -194,7 +194,6 @@ TEST_F(CounterAttackHandlerTest, NoneAfterAnAttackOnAMineOrInAReplay) {
     kestrelmoor::GameEventDispatcher::sharedInstance()->dispatchEvent(&replayed);
     EXPECT_FALSE(handler->isActive());
     EXPECT_TRUE(shooters(log).empty());
-    kestrelmoor::ActionRecorder::purgeSharedInstance();
 }
 
 TEST_F(CounterAttackHandlerTest, InAComputerTurnEachShotIsFinishedAtOnce) {

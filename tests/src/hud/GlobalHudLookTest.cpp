@@ -46,10 +46,6 @@ protected:
         kmtest::addSizedFrame("MissionFrameGoldBottom2", 120.0f, 12.0f);
         kmtest::addSizedFrame("MissionProgress", 16.0f, 16.0f);
     }
-    void TearDown() override {
-        MissionManager::purge();
-        BattleFixture::TearDown();
-    }
     // One tank a side.
     static kmtest::BattleLevel twoTanks(bool tutorial = false) {
         kmtest::BattleLevel level;

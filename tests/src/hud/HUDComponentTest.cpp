@@ -93,10 +93,6 @@ protected:
         makeMap();
     }
 
-    void TearDown() override {
-        kestrelmoor::ActionRecorder::purgeSharedInstance();
-        MapFixture::TearDown();
-    }
 
     Unit* spawnFor(kestrelmoor::Player* owner, int32_t templateId, int32_t column = 2, int32_t row = 2) {
         const int32_t index = owner == me ? 0 : 1;

@@ -37,7 +37,6 @@ protected:
     }
     void TearDown() override {
         kestrelmoor::getGameContext()->setObject("active.selection", nullptr);
-        InteractionButtonHandler::purge();
         RulesFixture::TearDown();
     }
     // My unit, selected, its context below the game's.

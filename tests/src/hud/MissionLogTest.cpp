@@ -49,10 +49,6 @@ protected:
         kmtest::addSizedFrame("Medal", 30.0f, 40.0f);
         kmtest::addSizedFrame("GlowEffect", 40.0f, 40.0f);
     }
-    void TearDown() override {
-        MissionManager::purge();
-        BattleFixture::TearDown();
-    }
     static ScriptMission* addMission(int32_t id, bool primary, const std::string& text, int32_t status) {
         // As a save brings it back: the text as it is, the status without a message.
         ScriptMissionSaveRecord saved;

@@ -33,10 +33,6 @@ protected:
         BattleFixture::SetUp();
         MissionManager::purge();
     }
-    void TearDown() override {
-        MissionManager::purge();
-        BattleFixture::TearDown();
-    }
     void startBattle(int32_t gameMode, bool tutorial = false, const char* firstFaction = "US") {
         kmtest::BattleLevel level;
         level.extra = tutorial ? "\"tags\": [0], " : "";

@@ -34,7 +34,6 @@ protected:
         ASSERT_NE(ScriptManager::sharedInstance(), nullptr);
     }
     void TearDown() override {
-        ScriptManager::purge();
         kestrelmoor::getGameContext()->setObject("active.player", nullptr);
         BuildTransformFixture::TearDown();
     }

@@ -53,10 +53,6 @@ protected:
         ship = carrierAt(me, 3, 2);
         plane = planeAboard(ship, me, 3);
     }
-    void TearDown() override {
-        kestrelmoor::ActionRecorder::purgeSharedInstance();
-        CarrierFixture::TearDown();
-    }
     static std::string playing(spine::GNSpineSkeletonNode* node) {
         const mvskeleton::TrackEntry* entry =
             node ? node->getAnimationState()->getCurrent(CarrierComponent::kTakeOffTrack) : nullptr;

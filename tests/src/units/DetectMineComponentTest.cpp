@@ -1,7 +1,6 @@
 #include "src/units/DetectMineComponent.h"
 
 #include "src/BackgroundMap/HexTileMesh.h"
-#include "src/hud/InteractionButtonHandler.h"
 #include "src/hud/MenuButtonToggleSprite.h"
 #include "src/map/HexTile.h"
 #include "src/units/UnitMine.h"
@@ -23,7 +22,6 @@ class DetectMineComponentTest : public kmtest::CombatFixture {
 protected:
     void TearDown() override {
         kestrelmoor::getGameContext()->setObject("active.selection", nullptr);
-        kestrelmoor::InteractionButtonHandler::purge();
         CombatFixture::TearDown();
     }
 

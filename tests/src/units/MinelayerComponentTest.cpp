@@ -47,7 +47,6 @@ protected:
     }
     void TearDown() override {
         kestrelmoor::getGameContext()->setObject("active.selection", nullptr);
-        kestrelmoor::InteractionButtonHandler::purge();
         CombatFixture::TearDown();
     }
 

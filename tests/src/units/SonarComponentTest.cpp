@@ -1,7 +1,6 @@
 #include "src/units/SonarComponent.h"
 
 #include "src/BackgroundMap/HexTileMesh.h"
-#include "src/hud/InteractionButtonHandler.h"
 #include "src/map/HexTile.h"
 #include "src/hud/MenuButtonToggleSprite.h"
 #include "src/object/PlayerMessage.h"
@@ -36,7 +35,6 @@ protected:
     }
     void TearDown() override {
         kestrelmoor::getGameContext()->setObject("active.selection", nullptr);
-        kestrelmoor::InteractionButtonHandler::purge();
         CombatFixture::TearDown();
     }
 

@@ -331,7 +331,6 @@ TEST_F(TransformComponentTest, NobodyPaysDuringAReplay) {
     request(truck, 4, 3, kLorryAside, -1);
     ASSERT_NE(tile(4, 3)->getUnit(), nullptr);
     EXPECT_EQ(me->getGold(), 500);
-    kestrelmoor::ActionRecorder::purgeSharedInstance();
 }
 
 TEST_F(TransformComponentTest, ATransporterWithCargoShowsItsButtonGreyedAndDisabled) {

@@ -138,7 +138,6 @@ TEST_F(UnitMineTest, NoMineReactsDuringAReplay) {
     UnitEventLog log({127});
     dispatch(46, victim);
     EXPECT_EQ(log.count('M', 127), 0u);
-    kestrelmoor::ActionRecorder::purgeSharedInstance();
 }
 
 TEST_F(UnitMineTest, AnUnrevealedMineIsSeenByItsOwnerInTheOwnersTurnOnlyARevealedOneByAll) {

@@ -5,7 +5,6 @@
 #include "src/object/TargetedUnitInteractionTaskData.h"
 #include "src/object/TaskData.h"
 #include "src/object/UnitInteractionTaskData.h"
-#include "src/players/ActionRecorder.h"
 #include "support/RulesFixture.h"
 #include "support/UnitEventLog.h"
 
@@ -52,10 +51,6 @@ protected:
         hold = kmtest::TestTransport::addTo(truck, 2, {kTank});
         transporter = kmtest::attachComponent<TestSide>(truck, "transporter");
         truck->setActionPoints(5);
-    }
-    void TearDown() override {
-        kestrelmoor::ActionRecorder::purgeSharedInstance();
-        RulesFixture::TearDown();
     }
     TestSide* cargoSide(TestUnit* unit) {
         auto* side = kmtest::attachComponent<TestSide>(unit, "transportable");
