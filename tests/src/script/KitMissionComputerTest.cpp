@@ -1,7 +1,7 @@
 // The computer plays both sides of the kit's level 101 under the level's own mission script, which gives
 // every squad its orders and ends the battle: no battle may be decided too fast or drag on, both sides
 // fight, both win some battles, and the winner's last turn must replay as it was played. The first
-// six seeds take some 20 s of a sanitized build's time each under load, so CI plays those (both sides win
+// six seeds take some 30 s each in a sanitized build on a loaded machine, so CI plays those (both sides win
 // some of them); KM_MISSION_SEEDS=24 plays the full check.
 #include "src/script/ScriptManager.h"
 
