@@ -8,12 +8,16 @@
 --   towns    = {[side] = {column =, row =}}
 --   units    = {[side] = {ids}}                 every unit the side starts with
 --   land     = {[side] = {ids}}                 the units that can take a town
---   squads   = {[squad id] = {side =, goal =, column =, row =, radius =, targets =}}
+--   landDecides = true                          a side left without land units loses: it can neither
+--                                               take a town nor hold its own
+--   squads   = {[squad id] = {side =, goal =, column =, row =, radius =, targets =, from =, after =}}
 --              goal "town": attack towards the enemy's town, then walk in;
 --              "hunt": attack the enemy unit nearest to the squad (of targets while one of them lives);
 --              "area": attack what comes within the radius of the tile;
 --              "guard": the squad's leader stands on the tile and fires at what comes within reach;
---              "hold": defend the radius around the tile.
+--              "hold": defend the radius around the tile;
+--              from: the round the squad sets out (it waits without orders before);
+--              after: ids of the side's own units; once they are all gone the squad takes the goal "town".
 --   missions = {{id =, main =, text =, kind =, side =, ids =, lost =}, ...} in the order shown
 --              kind "take": a land unit of the side enters the enemy's town;
 --              "hold": no land unit of the enemy enters the side's town;
@@ -21,7 +25,7 @@
 --              "keep": at least one unit of ids stays alive.
 --              lost: a subtitle said when the main mission fails, before the battle ends.
 -- A completed main mission wins the battle for its side, a failed one loses it; a side left without
--- units loses. The winning side is stored as "winner".
+-- units (or, with landDecides, without land units) loses. The winning side is stored as "winner".
 
 local common = {}
 
@@ -180,8 +184,12 @@ function onSquadActs(squad, order, objects)
     if not plan or ScriptManager:getSquadOrderCount(squad) ~= 0 then
         return
     end
+    if ScriptManager:getCurrentRound() < (plan.from or 0) then
+        return
+    end
     local enemy = enemyOf(plan.side)
-    if plan.goal == "town" then
+    local goal = (plan.after and #unitsOf(plan.after) == 0) and "town" or plan.goal
+    if goal == "town" then
         local town = level.towns[enemy]
         local enemyNear = false
         -- Only land units hold a town.
@@ -191,7 +199,7 @@ function onSquadActs(squad, order, objects)
         -- With the town's defenders gone, the squad walks in.
         local kind = enemyNear and kAttackOrder or kMoveOrder
         engage(ScriptManager:addOrder(squad, town.column, town.row, -1, enemyNear and kOrderRadius or 0, kind))
-    elseif plan.goal == "hunt" then
+    elseif goal == "hunt" then
         for _, id in ipairs(level.units[plan.side]) do
             local unit = Unit:getUnitById(id)
             if unit and unit:getHealth() > 0 and unit:getSquadId() == squad then
@@ -204,11 +212,11 @@ function onSquadActs(squad, order, objects)
                 return
             end
         end
-    elseif plan.goal == "area" then
+    elseif goal == "area" then
         engage(ScriptManager:addOrder(squad, plan.column, plan.row, -1, plan.radius or kOrderRadius, kAttackOrder))
-    elseif plan.goal == "guard" then
+    elseif goal == "guard" then
         engage(ScriptManager:addOrder(squad, plan.column, plan.row, -1, 0, kMoveOrder))
-    elseif plan.goal == "hold" then
+    elseif goal == "hold" then
         ScriptManager:addOrder(squad, plan.column, plan.row, -1, plan.radius or kOrderRadius, kDefendOrder)
     end
 end
@@ -243,7 +251,7 @@ function onUnitDestroyed(unit)
         end
     end
     for side = common.FIRST, common.SECOND do
-        if ScriptManager:noUnitsLeft(side) then
+        if ScriptManager:noUnitsLeft(side) or (level.landDecides and #unitsOf(level.land[side]) == 0) then
             win(enemyOf(side))
         end
     end

@@ -1,20 +1,25 @@
 // The computer plays both sides of the kit's level 101 under the level's own mission script, which gives
 // every squad its orders and ends the battle: no battle may be decided too fast or drag on, both sides
-// fight, both win some battles, and the winner's last turn must replay as it was played. Disabled: both
-// sides win some of the first six seeds, but half of those battles are decided in seven rounds.
+// fight, both win some battles, and the winner's last turn must replay as it was played. The first
+// six seeds take some 30 s each in a sanitized build on a loaded machine, so CI plays those (both sides win
+// some of them); KM_MISSION_SEEDS=24 plays the full check.
 #include "src/script/ScriptManager.h"
 
 #include "gannet/base/GNArray.h"
 #include "src/object/Context.h"
+#include "src/object/PlayerMessage.h"
 #include "src/players/Player.h"
 #include "src/scenes/TurnHandler.h"
+#include "src/units/Unit.h"
 #include "support/LogCapture.h"
 #include "support/SampleBattle.h"
 #include "support/SoakTurns.h"
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
+#include <utility>
 
 using namespace kestrelmoor;
 
@@ -22,6 +27,8 @@ namespace {
 
 // CI plays the first seeds; KM_MISSION_SEEDS sets more (24 for the full check by hand).
 constexpr int32_t kShortRunSeeds = 6;
+// Seeds of a player who only ends turns; KM_PASSIVE_SEEDS sets more.
+constexpr int32_t kPassiveSeeds = 2;
 constexpr int32_t kFewestRounds = 8;
 constexpr int32_t kMostRounds = 30;
 // Frames for the last walk of the winning turn to end.
@@ -44,9 +51,39 @@ protected:
     Player* player(uint32_t index) const {
         return dynamic_cast<Player*>(battle->getPlayers()->objectAtIndex(index));
     }
+
+    // The player on the device ends its turn as the end-turn button does and the computer's turn, its
+    // replay and the turn screens play through, until the player's next turn or the script names a winner.
+    void endTurnUntilDecided() {
+        Player* ending = activePlayer();
+        ASSERT_FALSE(ending->isComputer());
+        kmtest::MessageLog started({kTurnBeginsEvent});
+        PlayerMessage request(8, 0, 0, ending);
+        GameEventDispatcher::sharedInstance()->dispatchEvent(&request);
+        dispatchMessageNow(kTurnMayProceedEvent);
+        TurnHandler* turns = battle->getTurnHandler();
+        ScriptManager* script = ScriptManager::sharedInstance();
+        for (int frame = 0; frame < 60 * 60; ++frame) {
+            runFrames(1);
+            if (script->getValue("winner") >= 0) {
+                return;
+            }
+            ActionRecorder* recorder = ActionRecorder::peekSharedInstance();
+            if (recorder && recorder->isReplayMode() && !recorder->isPlayingBack()) {
+                recorder->startPlayback();
+            }
+            if (turns->isPlayButtonShown()) {
+                turns->getOverlay()->performTap();
+            }
+            if (started.entries.size() >= 2 && activePlayer() == ending && !turns->isShowingTurnScreen()) {
+                return;
+            }
+        }
+        ADD_FAILURE() << "the player's next turn did not begin";
+    }
 };
 
-TEST_F(KitMissionComputerTest, DISABLED_BothSidesWinSomeBattlesOfTheLevelsOwnMissionInABoundedNumberOfRounds) {
+TEST_F(KitMissionComputerTest, BothSidesWinSomeBattlesOfTheLevelsOwnMissionInABoundedNumberOfRounds) {
     const auto seeds = static_cast<uint64_t>(kmtest::soakTurns("KM_MISSION_SEEDS", kShortRunSeeds));
     int32_t wins[2] = {0, 0};
     for (uint64_t seed = 1; seed <= seeds && !HasFatalFailure(); ++seed) {
@@ -116,6 +153,51 @@ TEST_F(KitMissionComputerTest, DISABLED_BothSidesWinSomeBattlesOfTheLevelsOwnMis
     }
     EXPECT_GT(wins[0], 0);
     EXPECT_GT(wins[1], 0);
+}
+
+// A player who only ends turns loses: the computer's squads cross, fire and, once its land squad has
+// fallen, its garrison sets out and finishes what is left within the bounded number of rounds.
+TEST_F(KitMissionComputerTest, APlayerWhoOnlyEndsTurnsLosesWithinABoundedNumberOfRounds) {
+    const auto seeds = static_cast<uint64_t>(kmtest::soakTurns("KM_PASSIVE_SEEDS", kPassiveSeeds));
+    for (uint64_t seed = 1; seed <= seeds && !HasFatalFailure(); ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        if (seed > 1) {
+            nextBattle();
+            loadKit();
+        }
+        kmtest::LogCapture log;
+        ASSERT_NE(newBattle(kmtest::kSampleLevelId, setupOf(GameSetup::kSinglePlayer)), nullptr);
+        mvutil::setRandomSeed(mvutil::defaultRandom(), seed);
+        runBattle();
+        // The opening's camera and subtitle.
+        runFrames(80);
+        ASSERT_FALSE(activePlayer()->isComputer());
+        std::map<int32_t, std::pair<int32_t, int32_t>> starts;
+        for (const auto& [id, unit] : Unit::getUnitRegistry()) {
+            if (unit) {
+                starts[id] = {unit->getColumn(), unit->getRow()};
+            }
+        }
+        ScriptManager* script = ScriptManager::sharedInstance();
+        TurnHandler* turns = battle->getTurnHandler();
+        int32_t moved = 0;
+        while (script->getValue("winner") < 0 && turns->getCurrentRound() < kMostRounds && !HasFatalFailure()) {
+            endTurnUntilDecided();
+            for (const auto& [id, unit] : Unit::getUnitRegistry()) {
+                const auto start = starts.find(id);
+                moved += unit && unit->getPlayer() == player(1) && !unit->isDead() && start != starts.end() &&
+                         start->second != std::make_pair(unit->getColumn(), unit->getRow());
+            }
+        }
+        ASSERT_EQ(script->getValue("winner"), 1) << "no win for the computer within " << kMostRounds << " rounds";
+        EXPECT_GT(moved, 0) << "the computer's units set out";
+        EXPECT_GT(player(0)->getUnitsLost(), 0) << "the computer's units fired";
+        const std::string lines = log.take();
+        for (const char* failure : {"Error executing function", "Lua Error on resuming thread", "[LUA ERROR]"}) {
+            EXPECT_EQ(lines.find(failure), std::string::npos) << lines;
+        }
+        RecordProperty("passive_rounds_seed_" + std::to_string(seed), turns->getCurrentRound() + 1);
+    }
 }
 
 // The player's fighter fires on the computer's destroyer, which answers: the fighter comes away hurt or
