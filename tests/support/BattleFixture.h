@@ -243,8 +243,10 @@ protected:
         }
         kestrelmoor::dispatchMessageNow(100);
         kestrelmoor::TurnHandler* turns = battle ? battle->getTurnHandler() : nullptr;
-        // Generous: a replay in fast playback and the screen's fades take a few seconds of frames at most.
-        for (int frame = 0; frame < 60 * 30 && turns; ++frame) {
+        // Generous: a replay in fast playback and the screen's fades take a few seconds of frames at most,
+        // but the computer's squads act within a processor-time budget a frame, so on a loaded machine its
+        // turn spreads over many more frames.
+        for (int frame = 0; frame < 60 * 120 && turns; ++frame) {
             runFrames(1);
             kestrelmoor::ActionRecorder* recorder = kestrelmoor::ActionRecorder::peekSharedInstance();
             if (recorder && recorder->isReplayMode() && !recorder->isPlayingBack()) {
