@@ -18,7 +18,6 @@
 #include "src/units/SupplyComponent.h"
 #include "src/units/TransportComponent.h"
 #include "src/units/Unit.h"
-#include "src/util/IBattleScene.h"
 
 #include <algorithm>
 #include <cmath>
@@ -62,7 +61,7 @@ MenuButtonToggleSprite* launchToggleOf(gannet::GNNode* item) {
 
 CarrierWheel::~CarrierWheel() {
     // A wheel that goes with its carrier without hiding leaves no pointer behind in the HUD.
-    GlobalHud* hud = IBattleScene::getHud();
+    GlobalHud* hud = GlobalHud::current();
     if (hud && hud->getCarrierWheel() == this) {
         hud->setCarrierWheel(nullptr);
     }
@@ -128,7 +127,7 @@ gannet::GNNodeRGBA* CarrierWheel::createItem(Unit* aircraft, int32_t index) {
     item->init();
     item->setTag(index);
     const std::string icon = iconFrameOf(aircraft);
-    GlobalHud* hud = IBattleScene::getHud();
+    GlobalHud* hud = GlobalHud::current();
     MenuButtonToggleSprite* launch = MenuButtonToggleSprite::create(
         "ButtonZoom", "ButtonZoomPressed", "ButtonZoomSelect", [this](MenuButton* button) { onLaunchButton(button); });
     MenuButtonSprite* restock = MenuButtonSprite::create("ButtonZoom", "ButtonZoomPressed", "ButtonZoomSelect",
@@ -222,7 +221,7 @@ void CarrierWheel::show() {
     if (mShown) {
         return;
     }
-    if (GlobalHud* hud = IBattleScene::getHud()) {
+    if (GlobalHud* hud = GlobalHud::current()) {
         hud->setCarrierWheel(this);
     }
     setVisible(true);
@@ -249,7 +248,7 @@ void CarrierWheel::hide(bool restore, bool notify) {
     }
     mBorrowedOverlays.clear();
     setOpacity(0);
-    if (GlobalHud* hud = IBattleScene::getHud(); hud && hud->getCarrierWheel() == this) {
+    if (GlobalHud* hud = GlobalHud::current(); hud && hud->getCarrierWheel() == this) {
         hud->setCarrierWheel(nullptr);
     }
     CarrierComponent* carrier = mCarrier->getCarrierComponent();

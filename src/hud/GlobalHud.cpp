@@ -943,7 +943,7 @@ void GlobalHud::onTurnStarts() {
 // The selection wheel.
 
 bool GlobalHud::isSelectionWheelOpen() {
-    const GlobalHud* hud = IBattleScene::getHud();
+    const GlobalHud* hud = GlobalHud::current();
     return hud && hud->hasSelectionWheelOpen();
 }
 

@@ -172,6 +172,8 @@ public:
     // The wheel lets go of itself when it closes.
     void releaseSelectionWheel() { mSelectionWheel->releaseWheel(); }
     SelectionWheel* getSelectionWheel() const { return mSelectionWheel->getWheel(); }
+    // The battle's HUD, which the battle scene keeps from its set-up to its teardown; null between battles.
+    static GlobalHud* current() { return static_cast<GlobalHud*>(IBattleHud::current()); }
     // Whether the battle's HUD shows an open selection wheel; false without a battle.
     static bool isSelectionWheelOpen();
     bool hasSelectionWheelOpen() const override;

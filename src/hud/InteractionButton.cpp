@@ -6,7 +6,7 @@
 #include "gannet/sprite_nodes/GNSpriteFrameCache.h"
 #include "gannet/textures/GNTextureCache.h"
 #include "gannet/support/GNLog.h"
-#include "src/util/IBattleScene.h"
+#include "src/hud/GlobalHud.h"
 #include "src/util/Resolution.h"
 #include "src/hud/BlockButtonComponent.h"
 #include "src/hud/ControllerButtonComponent.h"
@@ -108,7 +108,7 @@ MenuButtonToggleSprite* InteractionButton::create(const Look& look, MenuButton::
         }
     }
     if (look.blockable) {
-        BlockButtonComponent* block = BlockButtonComponent::create(button, IBattleScene::getHud());
+        BlockButtonComponent* block = BlockButtonComponent::create(button, GlobalHud::current());
         button->addComponent(block);
         button->setBlockButtonComponent(block);
     }

@@ -92,7 +92,7 @@ void turnedOff(MenuButtonToggleSprite* button, Unit* unit) {
 
 void showTooltipOf(const char* key, int buttonId, const Unit* unit) {
     const std::string text = mvutil::Language::getString(key);
-    GlobalHud* hud = IBattleScene::getHud();
+    GlobalHud* hud = GlobalHud::current();
     if (hud && !text.empty()) {
         hud->showTooltip(text, buttonId, unit->getId());
     }
@@ -138,7 +138,7 @@ std::string mineLayingRefusal(Unit* unit, MinelayerComponent* layer) {
 } // namespace
 
 void InteractionButtonHandler::giveInputToScene() {
-    GlobalHud* hud = IBattleScene::getHud();
+    GlobalHud* hud = GlobalHud::current();
     if (!hud) {
         return;
     }
@@ -150,7 +150,7 @@ void InteractionButtonHandler::giveInputToScene() {
 }
 
 void InteractionButtonHandler::setSceneInteractionMode(bool active) {
-    if (GlobalHud* hud = IBattleScene::getHud(); hud && hud->getScene()) {
+    if (GlobalHud* hud = GlobalHud::current(); hud && hud->getScene()) {
         hud->getScene()->setInteractionModeActive(active);
     }
 }
@@ -182,14 +182,14 @@ void InteractionButtonHandler::showPopup(const std::string& text) {
         return;
     }
     mShownPopups.push_back(text);
-    if (GlobalHud* hud = IBattleScene::getHud()) {
+    if (GlobalHud* hud = GlobalHud::current()) {
         hud->showVisitShopPopup(mvutil::Language::getString(text));
     }
 }
 
 void InteractionButtonHandler::showSubtitle(const std::string& text) {
     mShownSubtitles.push_back(text);
-    GlobalHud* hud = IBattleScene::getHud();
+    GlobalHud* hud = GlobalHud::current();
     const std::string shown = mvutil::Language::getString(text);
     if (!hud || shown.empty()) {
         return;
@@ -206,7 +206,7 @@ void InteractionButtonHandler::pay(Unit* unit, int32_t price, float goldPotShare
         return;
     }
     owner->addGold(-price);
-    GlobalHud* hud = IBattleScene::getHud();
+    GlobalHud* hud = GlobalHud::current();
     if (goldPotShare > 0.0f && hud && hud->getScene()) {
         hud->getScene()->addToGoldPot(goldPotShare);
     }
@@ -219,7 +219,7 @@ void InteractionButtonHandler::pay(Unit* unit, int32_t price, float goldPotShare
 
 void InteractionButtonHandler::untoggleAllExcept(const std::vector<int32_t>& modes) {
     std::vector<gannet::GNRetained<MenuButtonToggleSprite>> buttons;
-    if (GlobalHud* hud = IBattleScene::getHud()) {
+    if (GlobalHud* hud = GlobalHud::current()) {
         for (MenuButton* button : hud->getActionBarButtons()) {
             if (auto* toggle = dynamic_cast<MenuButtonToggleSprite*>(button)) {
                 buttons.emplace_back(toggle);
@@ -301,7 +301,7 @@ void InteractionButtonHandler::onAttackSelectButton(MenuButton* sender) {
                     TaskData::send(unit, kMovementRangeTask, 1);
                 }
             }
-            if (GlobalHud* hud = IBattleScene::getHud()) {
+            if (GlobalHud* hud = GlobalHud::current()) {
                 hud->dismissTooltip();
             }
             TaskData::send(unit, kCancelInteractionTask);

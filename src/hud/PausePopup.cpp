@@ -32,10 +32,6 @@ const gannet::gnColor3B kTextColour{80, 70, 40};
 constexpr float kSurrenderBoxWidth = 220.0f;
 constexpr float kLeaveFadeSeconds = 0.5f;
 
-IBattleScene* runningBattle() {
-    return dynamic_cast<IBattleScene*>(gannet::GNDirector::sharedDirector()->getRunningScene());
-}
-
 void link(MenuButton* button, MenuButton* up, MenuButton* down, MenuButton* left, MenuButton* right) {
     button->setUpNeighbor(up);
     button->setDownNeighbor(down);
@@ -66,7 +62,7 @@ bool PausePopup::initPause(int32_t mode) {
     if (!initWithContent(nullptr, kLargeFrame)) {
         return false;
     }
-    IBattleScene* battle = runningBattle();
+    IBattleScene* battle = IBattleScene::running();
     mSurrenderAllowed =
         battle && !battle->isTutorial() && battle->getGameMode() != GameSetup::kLocalMultiplayer;
     mBackgroundMode = mode == kOpenedForBackground;
@@ -173,7 +169,7 @@ void PausePopup::showSurrenderConfirmation(MenuButton* pressed) {
     if (pressed) {
         pressed->setEnabled(false);
     }
-    IBattleScene* battle = runningBattle();
+    IBattleScene* battle = IBattleScene::running();
     const bool online = battle && battle->getGameMode() == GameSetup::kOnlineMatch;
     showConfirmation(mvutil::Language::getString(online ? "T_MULTIPLAYER_FORFEIT_WARNING" : "T_CONFIRM_SURRENDER"),
                      kSurrenderBoxWidth, [this](MenuButton* confirmPressed) { confirmSurrender(confirmPressed); },
@@ -227,7 +223,7 @@ void PausePopup::confirmExit(MenuButton* pressed) {
 }
 
 void PausePopup::confirmSurrender(MenuButton* pressed) {
-    IBattleScene* battle = runningBattle();
+    IBattleScene* battle = IBattleScene::running();
     if (battle && battle->getGameMode() == GameSetup::kOnlineMatch && !battle->getLocalPlayer()) {
         confirmExit(pressed);
         return;
@@ -245,7 +241,7 @@ void PausePopup::confirmSurrender(MenuButton* pressed) {
 }
 
 void PausePopup::leaveBattle() {
-    IBattleScene* battle = runningBattle();
+    IBattleScene* battle = IBattleScene::running();
     if (!battle) {
         return;
     }

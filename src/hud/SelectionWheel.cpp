@@ -31,7 +31,6 @@
 #include "src/players/Player.h"
 #include "src/units/SupplyComponent.h"
 #include "src/units/Unit.h"
-#include "src/util/IBattleScene.h"
 
 #include <algorithm>
 
@@ -163,7 +162,7 @@ gannet::GNNodeRGBA* SelectionWheel::createArm(int32_t slot) {
         button->setTag(kButtonTagBase + slot);
         button->addComponent(ControllerButtonComponent::create(button, 'a', false, false, 0.0f, 0.0f, 1.0f));
         button->removeSoundComponents();
-        button->setBlockButtonComponent(BlockButtonComponent::create(button, IBattleScene::getHud()));
+        button->setBlockButtonComponent(BlockButtonComponent::create(button, GlobalHud::current()));
         arm->addChild(button, index++);
         mButtonsBySlot[slot].push_back(button);
     }
@@ -361,7 +360,7 @@ void SelectionWheel::close() {
         restoreOverlays();
     }
     dispatchMessageNow(kWheelClosedEvent, 0, 0);
-    if (GlobalHud* hud = IBattleScene::getHud()) {
+    if (GlobalHud* hud = GlobalHud::current()) {
         hud->releaseSelectionWheel();
     }
 }

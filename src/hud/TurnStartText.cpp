@@ -38,7 +38,7 @@ std::string turnStartText(Player* active) {
     case 1:
         return withName("T_MULTIPLAYER_WAITING_FOR_TURN", "ARMYNAME", getFactionDisplayNameOfPlayer(active));
     case 2: {
-        auto* battle = dynamic_cast<IBattleScene*>(gannet::GNDirector::sharedDirector()->getRunningScene());
+        auto* battle = IBattleScene::running();
         mvutil::TurnbasedMatch* match = battle ? battle->getMatch() : nullptr;
         mvutil::MultiplayerParticipant* participant = match ? match->getCurrentParticipant() : nullptr;
         if (!participant || !active || active->allUnitsLost()) {

@@ -16,12 +16,12 @@
 #include "src/object/PlayerMessage.h"
 #include "src/players/Player.h"
 #include "src/profile/PlayerProfile.h"
-#include "src/scenes/GameScene.h"
 #include "src/menus/QuestHandler.h"
 #include "src/menus/QuestReward.h"
 #include "src/units/GameQueries.h"
 #include "src/util/DisplayNames.h"
 #include "src/util/FontTable.h"
+#include "src/util/IBattleScene.h"
 
 #include <algorithm>
 
@@ -206,7 +206,7 @@ void QuestPopup::layOutComplete(const std::string& text, float columnX, float co
 }
 
 void QuestPopup::payReward(int32_t reward) {
-    if (dynamic_cast<GameScene*>(gannet::GNDirector::sharedDirector()->getRunningScene())) {
+    if (IBattleScene::running()) {
         if (Player* local = getLocalPlayer()) {
             const int32_t oldGold = local->getGold();
             PlayerMessage gold(kGoldSetEvent, oldGold + reward, oldGold, local);

@@ -13,9 +13,9 @@
 #include "src/menus/ShopItem.h"
 #include "src/menus/ShopScene.h"
 #include "src/object/Context.h"
-#include "src/scenes/GameScene.h"
 #include "src/util/ServiceIdentifiers.h"
 #include "src/util/FontTable.h"
+#include "src/util/IBattleScene.h"
 
 namespace kestrelmoor {
 
@@ -111,7 +111,7 @@ bool ShopPopup::initWithMessage(const std::string& message, const gannet::GNSize
 
 void ShopPopup::onVisitShop() {
     gannet::GNDirector* director = gannet::GNDirector::sharedDirector();
-    auto* battle = dynamic_cast<GameScene*>(director->getRunningScene());
+    IBattleScene* battle = IBattleScene::running();
     const int mode = battle ? battle->getGameMode() : getGameContext()->getInt("game.mode");
     ShopScene* shop = ShopScene::create(mode, 1);
     if (!shop) {

@@ -127,7 +127,6 @@ GameScene::~GameScene() {
     if (globalHud) {
         globalHud->release();
         globalHud = nullptr;
-        setHud(nullptr);
         IBattleHud::setCurrent(nullptr);
     }
     mPlayers.reset();
@@ -366,7 +365,6 @@ bool GameScene::createHud() {
     }
     globalHud = hud;
     globalHud->retain();
-    setHud(hud);
     IBattleHud::setCurrent(hud);
     hud->setTutorial(mTutorial);
     addChild(hud);

@@ -35,7 +35,6 @@
 #include "src/units/SupplyComponent.h"
 #include "src/units/TransportComponent.h"
 #include "src/units/UnitRotation.h"
-#include "src/util/IBattleScene.h"
 #include "src/util/PauseCounters.h"
 #include "src/util/ResourceManager.h"
 
@@ -470,7 +469,7 @@ void CarrierComponent::onButtonToggled(MenuButton* sender) {
     if (!mWheel) {
         if (CarrierWheel* wheel = CarrierWheel::create(mUnit)) {
             mWheel = wheel;
-            if (GlobalHud* hud = IBattleScene::getHud()) {
+            if (GlobalHud* hud = GlobalHud::current()) {
                 hud->addChild(wheel, -900);
                 wheel->setPosition(gannet::GNPoint(hud->getContentSize().width * 0.5f,
                                                    hud->getContentSize().height * 0.2f));

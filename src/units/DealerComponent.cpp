@@ -97,7 +97,7 @@ bool holdsSurfaceUnit(const HexTile* tile) {
 }
 
 IBattleScene* battleScene() {
-    GlobalHud* hud = IBattleScene::getHud();
+    GlobalHud* hud = GlobalHud::current();
     return hud ? hud->getScene() : nullptr;
 }
 
@@ -353,7 +353,7 @@ void DealerComponent::onCategoryButton(MenuButton* sender) {
 
 void DealerComponent::turnOffOtherButtons(const MenuButtonToggleSprite* tapped, bool skipOffers) {
     std::vector<MenuButtonToggleSprite*> buttons = getActiveSelectionButtons();
-    GlobalHud* hud = IBattleScene::getHud();
+    GlobalHud* hud = GlobalHud::current();
     for (MenuButton* button : hud ? hud->getActionBarButtons() : std::vector<MenuButton*>()) {
         auto* shown = dynamic_cast<MenuButtonToggleSprite*>(button);
         if (shown && std::find(buttons.begin(), buttons.end(), shown) == buttons.end()) {
@@ -424,7 +424,7 @@ void DealerComponent::onOfferButton(MenuButton* sender) {
         return;
     }
     if (!owner || owner->getGold() + owner->getMatchGold() < priceOf(templateId)) {
-        if (GlobalHud* hud = IBattleScene::getHud()) {
+        if (GlobalHud* hud = GlobalHud::current()) {
             hud->showVisitShopPopup(mvutil::Language::getString("T_POPUP_OUT_OF_GOLD_PURCHASEZERO"));
         }
         refuse(button, nullptr);
@@ -441,7 +441,7 @@ void DealerComponent::onOfferButton(MenuButton* sender) {
         return;
     }
     const UnitTemplate* type = UnitTemplate::getById(templateId);
-    if (GlobalHud* hud = IBattleScene::getHud()) {
+    if (GlobalHud* hud = GlobalHud::current()) {
         hud->showTooltip(mvutil::Language::getString(type ? type->displayNameKey : ""), tag, mUnit->getId());
     }
     InteractionButtonHandler::giveInputToScene();

@@ -33,7 +33,6 @@
 #include "src/units/Unit.h"
 #include "src/units/UnitFactory.h"
 #include "src/units/UnitMine.h"
-#include "src/util/IBattleScene.h"
 #include "src/util/PauseCounters.h"
 
 #include <algorithm>
@@ -512,7 +511,7 @@ void TransformComponent::transform(float /*dt*/) {
     const bool replaying = ActionRecorder::isReplaying();
     if (!replaying && owner) {
         owner->addGold(-getGoldCost());
-        GlobalHud* hud = IBattleScene::getHud();
+        GlobalHud* hud = GlobalHud::current();
         if (hud && hud->getScene()) {
             hud->getScene()->addToGoldPot(static_cast<float>(getGoldCost()) * kGoldPotShare);
         }

@@ -27,7 +27,6 @@
 #include "src/units/GameQueries.h"
 #include "src/units/QuestEvents.h"
 #include "src/units/TransportComponent.h"
-#include "src/util/IBattleScene.h"
 
 #include <algorithm>
 
@@ -165,7 +164,7 @@ void UnitTransporter::onPlaceButtonToggled(MenuButton* sender) {
     }
     gannet::GNRetained<UnitTransporter> keepSelf(this);
     const int32_t mode = button->getTag();
-    GlobalHud* hud = IBattleScene::getHud();
+    GlobalHud* hud = GlobalHud::current();
     if (!button->isToggled()) {
         TaskData::send(mUnit, kButtonOffTask, mode, kButtonTaskFlag);
         mUnit->getContext()->setInt("unit.interactionmode", -1);

@@ -1,19 +1,12 @@
 #include "src/util/IBattleScene.h"
 
+#include "gannet/base/GNDirector.h"
+#include "gannet/layers_scenes/GNScene.h"
+
 namespace kestrelmoor {
 
-namespace {
-
-GlobalHud* battleHud = nullptr;
-
-} // namespace
-
-GlobalHud* IBattleScene::getHud() {
-    return battleHud;
-}
-
-void IBattleScene::setHud(GlobalHud* hud) {
-    battleHud = hud;
+IBattleScene* IBattleScene::running() {
+    return dynamic_cast<IBattleScene*>(gannet::GNDirector::sharedDirector()->getRunningScene());
 }
 
 } // namespace kestrelmoor

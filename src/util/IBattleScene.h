@@ -11,7 +11,6 @@ class TurnbasedMatch;
 
 namespace kestrelmoor {
 
-class GlobalHud;
 class Player;
 
 class IBattleScene {
@@ -48,9 +47,8 @@ public:
     // An online battle left from the pause menu hands the turn to the match's current participant.
     virtual void submitTurnOnLeaving() = 0;
 
-    // The battle's HUD, which the battle scene keeps from its set-up to its teardown; null between battles.
-    static GlobalHud* getHud();
-    static void setHud(GlobalHud* hud);
+    // The running scene when it is a battle scene; null otherwise.
+    static IBattleScene* running();
 
 protected:
     ~IBattleScene() = default;

@@ -20,7 +20,6 @@
 #include "src/units/TransportComponent.h"
 #include "src/units/Unit.h"
 #include "src/util/IBattleHud.h"
-#include "src/util/IBattleScene.h"
 #include "src/util/IBattleScript.h"
 #include "src/util/IBattleTurns.h"
 #include "support/BattleFixture.h"
@@ -243,7 +242,7 @@ TEST_F(GameSceneSetupTest, ANewBattlePublishesItsStateAndStarts) {
     ASSERT_NE(ScriptManager::sharedInstance(), nullptr);
     EXPECT_EQ(evalScript("return begun"), "1") << "a new battle starts its script";
     // The folders below the scenes reach the same HUD and script.
-    EXPECT_EQ(IBattleScene::getHud(), GameScene::getGlobalHud());
+    EXPECT_EQ(GlobalHud::current(), GameScene::getGlobalHud());
     EXPECT_EQ(IBattleHud::current(), GameScene::getGlobalHud());
     EXPECT_EQ(IBattleScript::current(), ScriptManager::sharedInstance());
     EXPECT_EQ(GameScene::getGlobalHud()->getScene(), battle.get());
@@ -381,7 +380,7 @@ TEST_F(GameSceneSetupTest, TheBattleLeavesCleanSingletonsBehind) {
     battle.reset();
     stepper.reset();
     EXPECT_EQ(GameScene::getGlobalHud(), nullptr);
-    EXPECT_EQ(IBattleScene::getHud(), nullptr);
+    EXPECT_EQ(GlobalHud::current(), nullptr);
     EXPECT_EQ(IBattleHud::current(), nullptr);
     EXPECT_EQ(ScriptManager::sharedInstance(), nullptr);
     EXPECT_EQ(IBattleScript::current(), nullptr);
