@@ -261,7 +261,12 @@ protected:
                 return;
             }
         }
-        ADD_FAILURE() << "the next turn did not begin";
+        // A battle the computer won or lost in its turn (state 2) may end without a next turn.
+        if (kestrelmoor::getGameContext()->getInt("game.state") == 2) {
+            return;
+        }
+        ADD_FAILURE() << "the next turn did not begin (game state "
+                      << kestrelmoor::getGameContext()->getInt("game.state") << ")";
     }
 
     // A replay for the viewer that lasts: its one record, a sonar ping of a unit without a sonar (shown, as
