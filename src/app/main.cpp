@@ -7,6 +7,7 @@
 #include "src/app/AppDelegate.h"
 #include "src/app/LaunchOptions.h"
 #include "src/services/OnlineMatches.h"
+#include "src/util/ProcessorClock.h"
 
 #include <cstdio>
 #include <string>
@@ -41,6 +42,10 @@ int main(int argc, char** argv) {
         }
     }
 
+    if (options.fixedDeltaTime > 0.0) {
+        // The computer's time budget then counts work, not time: a busy machine plays the same battle.
+        kestrelmoor::setCountsReadings(true);
+    }
     if (options.hasRandomSeed) {
         mvutil::setRandomSeed(mvutil::defaultRandom(), options.randomSeed);
     }

@@ -32,6 +32,10 @@ int64_t coarseTickMicroseconds() {
     return tick;
 }
 
+// Readings counted instead of a clock; the next reading adds one step.
+bool countsReadings = false;
+int64_t countedMicroseconds = 0;
+
 // Per thread: each reading is of its own thread's clock.
 thread_local ProcessorReading lastReading;
 thread_local bool haveReading = false;
@@ -39,6 +43,10 @@ thread_local bool haveReading = false;
 } // namespace
 
 int64_t processorClockMicroseconds() {
+    if (countsReadings) {
+        countedMicroseconds += kCountedReadingMicroseconds;
+        return countedMicroseconds;
+    }
     if (const auto& clock = replacedClock()) {
         return clock();
     }
@@ -54,6 +62,10 @@ int64_t processorClockMicroseconds() {
 }
 
 ProcessorReading recentProcessorReading() {
+    if (countsReadings) {
+        const int64_t now = processorClockMicroseconds();
+        return ProcessorReading{now, now};
+    }
     if (replacedClock()) {
         const int64_t now = replacedClock()();
         return ProcessorReading{now, now};
@@ -65,6 +77,10 @@ ProcessorReading recentProcessorReading() {
 }
 
 int64_t passedClockMicroseconds() {
+    if (countsReadings) {
+        // What the next reading will say: never less than the work counted by then.
+        return countedMicroseconds + kCountedReadingMicroseconds;
+    }
     if (const auto& clock = replacedClock()) {
         return clock();
     }
@@ -72,7 +88,13 @@ int64_t passedClockMicroseconds() {
 }
 
 int64_t passedClockLagMicroseconds() {
-    return replacedClock() ? 0 : coarseTickMicroseconds() + kRoundingMicroseconds;
+    return replacedClock() || countsReadings ? 0 : coarseTickMicroseconds() + kRoundingMicroseconds;
+}
+
+void setCountsReadings(bool counts) {
+    countsReadings = counts;
+    countedMicroseconds = 0;
+    haveReading = false;
 }
 
 void setProcessorClock(std::function<int64_t()> clock) {

@@ -27,4 +27,10 @@ int64_t passedClockLagMicroseconds();
 // Tests put a clock of their own in its place; an empty function brings the thread's clock back.
 void setProcessorClock(std::function<int64_t()> clock);
 
+// For runs that must repeat exactly (a fixed frame time): on, every reading counts as this much work instead
+// of reading a clock, the thread's or a replaced one, so that a budget cuts the same work at the same place
+// on any machine under any load; off brings the clock back.
+constexpr int64_t kCountedReadingMicroseconds = 20000;
+void setCountsReadings(bool counts);
+
 } // namespace kestrelmoor

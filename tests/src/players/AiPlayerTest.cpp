@@ -65,6 +65,7 @@ protected:
         setActivePlayer(computer.get());
     }
     void TearDown() override {
+        setCountsReadings(false);
         setProcessorClock(nullptr);
         computer.reset();
         AiFixture::TearDown();
@@ -216,6 +217,43 @@ TEST_F(AiPlayerTest, AFirstSquadCutOffByTheBudgetGoesOnWhereItStoppedInsteadOfSt
     }
     EXPECT_EQ(runs, expected) << "every unit runs once";
     EXPECT_EQ(sent.of(kEndTurnRequestedEvent).size(), 1u);
+}
+
+// A loaded machine spends more processor time on the same work. With the readings counted, the budget cuts
+// the turn where the work says, so the same units run in the same frames however slow each run is.
+TEST_F(AiPlayerTest, WithReadingsCountedTheBudgetSplitsATurnTheSameWayUnderAnyLoad) {
+    int64_t ticks = 0;
+    setProcessorClock([&ticks] { return ticks; });
+    for (const int32_t column : {1, 2, 3, 4}) {
+        squadUnit(1, column, 1);
+    }
+    squadUnit(2, 6, 1);
+    int frame = 0;
+    int64_t load = 0;
+    std::vector<int> framesOfRuns;
+    for (const int32_t squadId : {1, 2}) {
+        giveOrder(squadId, "order")->onExecute = [&](Unit*) {
+            ticks += load;
+            framesOfRuns.push_back(frame);
+        };
+    }
+    const auto framesUnder = [&](bool counted, int64_t microsecondsPerRun) {
+        setCountsReadings(counted);
+        load = microsecondsPerRun;
+        framesOfRuns.clear();
+        PlayerMessage begins(kTurnBeginsEvent, 0, 0, computer.get());
+        GameEventDispatcher::sharedInstance()->dispatchEvent(&begins);
+        gannet::GNScheduler* scheduler = gannet::GNDirector::sharedDirector()->getScheduler();
+        for (frame = 0; frame < 30; ++frame) {
+            scheduler->update(1.0f / 60.0f);
+        }
+        return framesOfRuns;
+    };
+    const std::vector<int> quiet = framesUnder(true, 0);
+    ASSERT_EQ(quiet.size(), 5u);
+    EXPECT_EQ(framesUnder(true, 6000000), quiet);
+    // The thread's clock: six seconds a run cut the turn after every second run.
+    EXPECT_NE(framesUnder(false, 6000000), quiet);
 }
 
 TEST_F(AiPlayerTest, ATurnEndedByOtherMeansLeavesNoStepBehind) {
