@@ -11,11 +11,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -23,9 +28,9 @@ namespace {
 
 // The end-turn button rests at the right edge, 75 points below the top; the turn screen that follows takes
 // a tap anywhere. From frame 120, when the battle's opening is over, it is pressed every eight frames.
-std::string endingEveryTurn(int lastFrame) {
+std::string endingEveryTurn(int lastFrame, int lastTap = 1 << 30) {
     std::string play = "60 key back\n";
-    for (int frame = 120; frame < lastFrame; frame += 8) {
+    for (int frame = 120; frame < std::min(lastFrame, lastTap); frame += 8) {
         play += std::to_string(frame) + " down 0 456 75\n" + std::to_string(frame + 1) + " up 0 456 75\n";
     }
     return play;
@@ -110,6 +115,109 @@ TEST(HarbourBattleProgramTest, APlayerWhoOnlyEndsTurnsSeesTheComputerCrossAndFir
     fs::remove_all(folder);
 }
 
+namespace {
+
+// Keeps the test machine's processors busy while it lives: a run beside it gets less of them.
+class ArtificialLoad {
+public:
+    ArtificialLoad() {
+        for (unsigned i = 0; i < std::max(2u, std::thread::hardware_concurrency()); ++i) {
+            mThreads.emplace_back([this] {
+                volatile uint64_t counter = 0;
+                while (!mStop) {
+                    counter = counter + 1;
+                }
+            });
+        }
+    }
+    ~ArtificialLoad() {
+        mStop = true;
+        for (std::thread& thread : mThreads) {
+            thread.join();
+        }
+    }
+
+private:
+    std::atomic<bool> mStop{false};
+    std::vector<std::thread> mThreads;
+};
+
+// Level 101 played headless with the taps given, quickly (only the last frames drawn), seeded; the data
+// folder is left for the caller to read.
+kmtest::ProgramRun playLevel101(const fs::path& folder, const std::string& play, int frames, uint64_t seed,
+                                const std::string& screenshot = "") {
+    const fs::path input = folder / "play.txt";
+    std::ofstream(input) << play;
+    return kmtest::runProgram("--headless --draw-shots-only --battle 101 --seed " + std::to_string(seed) +
+                              " --frames " + std::to_string(frames) + " --fixed-dt 0.25 --input '" + input.string() +
+                              "' --data-dir '" + (folder / "data").string() + "'" +
+                              (screenshot.empty() ? "" : " --screenshot '" + (folder / screenshot).string() + "'"));
+}
+
+bool hasSave(const fs::path& data) {
+    for (const auto& entry : fs::directory_iterator(data)) {
+        if (entry.path().filename().string().rfind("level101-", 0) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string bytesOf(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+} // namespace
+
+// A player who only ends turns loses level 101 in about ten rounds (seed 1: the end scene comes at some
+// frame 490): the computer crosses, fires and takes the player's units one by one. A finished battle
+// deletes its save, so a run stopped at frame 420 shows the last round's units. Each pair of runs is played
+// twice, the second time on a machine kept busy: the same save and the same end scene. Some 60 s in a
+// sanitized build.
+TEST(HarbourBattleProgramTest, APlayerWhoOnlyEndsTurnsLosesInTenRoundsTheSameWayUnderAnyLoad) {
+    constexpr int kBeforeTheEnd = 420;
+    constexpr int kEndScene = 560;
+    // No tap after the battle's end: the end scene's buttons lie under the end-turn button.
+    const std::string play = endingEveryTurn(kEndScene, 490);
+    kestrelmoor::BattleSaveRecord saves[2];
+    std::string endScenes[2];
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass == 0 ? "quiet" : "loaded");
+        std::unique_ptr<ArtificialLoad> load(pass == 1 ? new ArtificialLoad() : nullptr);
+        const fs::path before = kmtest::scratchFolder("harbour-before-" + std::to_string(pass));
+        const fs::path end = kmtest::scratchFolder("harbour-end-" + std::to_string(pass));
+        const kmtest::ProgramRun stopped = playLevel101(before, play, kBeforeTheEnd, 1);
+        ASSERT_EQ(stopped.exitCode, 0) << stopped.output;
+        ASSERT_TRUE(newestSave(before / "data", &saves[pass]));
+        const kmtest::ProgramRun played = playLevel101(end, play, kEndScene, 1, "end.png");
+        ASSERT_EQ(played.exitCode, 0) << played.output;
+        EXPECT_FALSE(hasSave(end / "data")) << "the battle is over";
+        endScenes[pass] = bytesOf(end / "end.png");
+        EXPECT_FALSE(endScenes[pass].empty());
+        fs::remove_all(before);
+        fs::remove_all(end);
+    }
+    const kestrelmoor::BattleSaveRecord& last = saves[0];
+    EXPECT_GE(last.turns.round, 8);
+    EXPECT_LE(last.turns.round, 14);
+    int32_t playerLeft = 0;
+    int32_t computerMoved = 0;
+    for (const kestrelmoor::UnitSaveData& unit : last.units) {
+        const Start& start = kStarts.at(unit.unitId);
+        if (unit.unitId < 7) {
+            playerLeft += unit.health > 0;
+        } else {
+            computerMoved += unit.health > 0 && (unit.column != start.column || unit.row != start.row);
+        }
+    }
+    EXPECT_LE(playerLeft, 2) << "the computer's fire took the player's units";
+    EXPECT_GE(computerMoved, 1) << "the computer's units crossed towards the player";
+    EXPECT_EQ(saves[1].turns.round, last.turns.round);
+    EXPECT_EQ(unitsOf(saves[1]), unitsOf(last));
+    EXPECT_TRUE(endScenes[0] == endScenes[1]) << "the end scene differs under load";
+}
+
 // With --seed the damage rolls follow the seed, not the clock: two runs of the same taps, started in
 // different seconds, leave the same battle behind.
 TEST(HarbourBattleProgramTest, TwoRunsOfTheSameTapsAndSeedPlayTheSameBattle) {
@@ -134,3 +242,4 @@ TEST(HarbourBattleProgramTest, TwoRunsOfTheSameTapsAndSeedPlayTheSameBattle) {
     EXPECT_EQ(unitsOf(saves[0]), unitsOf(saves[1]));
     EXPECT_EQ(saves[0].randomSeed, saves[1].randomSeed);
 }
+
