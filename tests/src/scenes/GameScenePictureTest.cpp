@@ -278,7 +278,8 @@ void hideTexts(gannet::GNNode* node) {
 
 // Level 101 with its mission: after the opening the camera is back where the battle began and the finger
 // points at the US tank (the mission boxes came and went during the opening); after the first computer
-// turn, in which the JP squads moved on their orders, the next turn's subtitle plate.
+// turn, in which the JP squads moved on their orders, the plate of the player's start-of-turn line ("Your
+// turn, ..."), which stays until a unit or tile is chosen; its text is hidden with the others.
 TEST_F(GameScenePictureTest, Level101WithItsMissionLooksAsStoredAfterTheOpeningAndTheFirstComputerTurn) {
     withoutLevelScript = false;
     startDirector(0.1);
