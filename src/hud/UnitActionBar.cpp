@@ -149,6 +149,13 @@ void pressAttackButtonOff() {
     }
 }
 
+void pressSupplyButtonOff() {
+    MenuButtonToggleSprite* supply = SupplyComponent::getActiveSelectionButton();
+    if (supply && supply->isToggled()) {
+        supply->activate();
+    }
+}
+
 void addCamouflageButtons(std::vector<MenuButton*>* buttons, Unit* unit, const HexTile* tile) {
     UnitCamouflage* camouflage = unit->getCamouflageComponent();
     if (!camouflage) {
@@ -336,8 +343,14 @@ std::vector<MenuButton*> UnitActionBar::offeredButtons(Unit* unit) {
     const SupplyComponent* supply = unit->getSupplyComponent();
     if (supply && supply->getSupplyLoad() > 0 && unit->getContext()->getInt("unit.supplyable.targets") == 1) {
         append(&buttons, SupplyComponent::getActiveSelectionButton());
-    } else if (mHud->getTooltipButtonId() == kSupplyMode) {
-        mHud->dismissTooltip();
+    } else {
+        // Supplying is no longer possible: its mode ends too, or the next tap would still try to supply.
+        if (unit->getContext()->getInt("unit.interactionmode") == kSupplyMode) {
+            pressSupplyButtonOff();
+        }
+        if (mHud->getTooltipButtonId() == kSupplyMode) {
+            mHud->dismissTooltip();
+        }
     }
     AttackHandlerComponent* handler = unit->getAttackHandler();
     if (handler && !handler->isAttackMode()) {

@@ -125,4 +125,23 @@ TEST_F(ActionBarBattleTest, SupplySelectShowsItsTooltipWhenSwitchedOnAndWhenSwit
     }
 }
 
+// A truck whose load ran out while its supply button was on leaves the supply mode: nothing would answer a
+// tap on a target.
+TEST_F(ActionBarBattleTest, ASupplierThatCanNoLongerSupplyLeavesTheSupplyMode) {
+    Unit* truck = select(kTruckId);
+    ASSERT_NE(truck, nullptr);
+    MenuButtonToggleSprite* button = SupplyComponent::getActiveSelectionButton();
+    ASSERT_NE(button, nullptr);
+    button->activate();
+    ASSERT_EQ(truck->getContext()->getInt("unit.interactionmode"), 5);
+    truck->getSupplyComponent()->setSupplyLoad(0);
+    hud->getActionBar()->refresh(truck, false);
+    EXPECT_FALSE(button->isToggled());
+    EXPECT_EQ(truck->getContext()->getInt("unit.interactionmode"), -1);
+    // The tooltip fades out.
+    runFrames(60);
+    EXPECT_NE(hud->getTooltipButtonId(), 5);
+    EXPECT_EQ(barButton(5), nullptr);
+}
+
 } // namespace
