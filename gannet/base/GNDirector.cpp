@@ -492,6 +492,15 @@ void GNDirector::drawScene() {
         }
     }
 
+    if (!mDrawsFrames) {
+        if (mNextScene) {
+            setNextScene();
+        }
+        mTotalFrames++;
+        mDrewLastFrame = false;
+        return;
+    }
+
     if (mOpenGLView) {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
@@ -500,6 +509,22 @@ void GNDirector::drawScene() {
         setNextScene();
     }
 
+    presentScene();
+    mTotalFrames++;
+
+    if (mDisplayStats) {
+        calculateMPF();
+    }
+}
+
+void GNDirector::redrawScene() {
+    if (mOpenGLView) {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+    presentScene();
+}
+
+void GNDirector::presentScene() {
     mxGLPushMatrix();
     if (mRunningScene) {
         mRunningScene->visit();
@@ -513,15 +538,10 @@ void GNDirector::drawScene() {
     }
     mxGLPopMatrix();
 
-    mTotalFrames++;
-
     if (mOpenGLView) {
         mOpenGLView->swapBuffers();
     }
-
-    if (mDisplayStats) {
-        calculateMPF();
-    }
+    mDrewLastFrame = true;
 }
 
 void GNDirector::releaseStatsLabels() {

@@ -148,6 +148,14 @@ public:
 
     // One frame; also called directly when a frame is needed at once.
     void drawScene();
+    // Off: frames still run the clock, the main-thread tasks, the scheduler and scene switches, but neither
+    // visit the scene graph nor present, for headless runs that keep only the frames they save.
+    void setDrawsFrames(bool draws) { mDrawsFrames = draws; }
+    bool drawsFrames() const { return mDrawsFrames; }
+    // Whether the last frame was drawn and presented.
+    bool drewLastFrame() const { return mDrewLastFrame; }
+    // Draws and presents the scene as it stands, without running the clock or the scheduler.
+    void redrawScene();
     // The seconds per frame the statistics show: from the frame's start to now (after the buffer swap).
     void calculateMPF();
 
@@ -158,6 +166,8 @@ public:
 
 protected:
     void setNextScene();
+    // The scene graph, the notification node and the statistics, then the buffer swap.
+    void presentScene();
     void calculateDeltaTime();
     // Frames per second, seconds per frame and draw calls, in the lower left corner.
     void createStatsLabel();
@@ -182,6 +192,8 @@ protected:
     float mFrameRate = 0.0f;
     bool mPaused = false;
     uint32_t mTotalFrames = 0;
+    bool mDrawsFrames = true;
+    bool mDrewLastFrame = false;
     uint32_t mFrames = 0;
     float mSecondsPerFrame = 0.0f;
     GNRetained<GNScene> mRunningScene;

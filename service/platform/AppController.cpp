@@ -260,7 +260,14 @@ int AppController::run(const AppRunOptions& options) {
     } else {
         gannet::GNPlatformWindow& view = *mWindow;
         view.setCapturesFrames(!options.screenshotPath.empty());
-        runLoop.setEventSource([&view, &replay](uint64_t framesFired) {
+        // The loop's count goes on from earlier runs.
+        const uint64_t lastFrame = runLoop.getFramesFired() + options.frames;
+        runLoop.setEventSource([&view, &replay, &options, lastFrame](uint64_t framesFired) {
+            if (options.drawShotsOnly) {
+                // The frame before the last too: what a frame shows may be settled by the one before.
+                gannet::GNDirector::sharedDirector()->setDrawsFrames(options.frames > 0 &&
+                                                                     framesFired + 2 >= lastFrame);
+            }
             const bool open = view.pollEvents();
             replay.deliver(framesFired, view);
             return open && !gannet::gnStopRequested();
@@ -272,6 +279,11 @@ int AppController::run(const AppRunOptions& options) {
             // Asked to stop between two frames: what the player set is kept.
             gannet::GNUserDefault::sharedUserDefault()->flush();
             report(std::string("stopped by ") + (gannet::gnStopSignal() == SIGINT ? "SIGINT" : "SIGTERM"));
+        }
+        gannet::GNDirector* director = gannet::GNDirector::sharedDirector();
+        if (options.drawShotsOnly && !options.screenshotPath.empty() && status == 0 && !director->drewLastFrame()) {
+            // A run that stopped before its last frames still leaves the screen it ended on.
+            director->redrawScene();
         }
         const std::string reason =
             options.screenshotPath.empty() || status != 0 ? "" : saveScreenshot(view, options.screenshotPath);

@@ -42,6 +42,9 @@ struct AppRunOptions {
     // The last frame is saved there as a PNG (".png") or a JPEG (".jpg", ".jpeg"), whatever the case of
     // the extension; empty: no screenshot.
     std::string screenshotPath;
+    // Only the last two frames are drawn (and a run that stops earlier is drawn once at its end, for the
+    // screenshot); the others run the game without drawing.
+    bool drawShotsOnly = false;
     // Touches and keys replayed from this file (GNInputReplay); empty: none.
     std::string inputPath;
     // Empty: the platform's default folders.

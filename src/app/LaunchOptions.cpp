@@ -123,6 +123,10 @@ bool LaunchOptions::parse(int argc, const char* const* argv, LaunchOptions* opti
             options->headless = true;
             continue;
         }
+        if (option == "--draw-shots-only") {
+            options->drawShotsOnly = true;
+            continue;
+        }
         if (option == "--computer-plays") {
             options->computerPlays = true;
             continue;
@@ -196,6 +200,9 @@ bool LaunchOptions::parse(int argc, const char* const* argv, LaunchOptions* opti
     if (options->computerPlays && options->matchDir.empty() && options->matchUrl.empty()) {
         return fail("--computer-plays needs the place of the matches: --match-dir or --match-url");
     }
+    if (options->drawShotsOnly && !options->headless) {
+        return fail("--draw-shots-only needs --headless: a window shows every frame");
+    }
     if (options->onlineLevelId >= 0 && options->battleLevelId >= 0) {
         return fail("--battle and --online open two battles: give one");
     }
@@ -209,6 +216,8 @@ const char* LaunchOptions::usage() {
     return "usage: kestrelmoor [options]\n"
            "  --help                 print these options and quit\n"
            "  --headless             draw off screen, without a window or a sound device\n"
+           "  --draw-shots-only      (with --headless) draw only the frames a screenshot keeps: the last\n"
+           "                         two; every other frame runs the game without drawing it\n"
            "  --frames N             quit after N frames\n"
            "  --fixed-dt SECONDS     every frame advances the clock by exactly SECONDS, without waiting\n"
            "  --seed N               (for tests) the game's random state, which rolls the damage, starts\n"

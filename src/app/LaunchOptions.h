@@ -9,6 +9,8 @@
 struct LaunchOptions {
     bool help = false;
     bool headless = false;
+    // Headless only: frames no screenshot keeps run everything but the drawing.
+    bool drawShotsOnly = false;
     // Quit after this many frames; 0 runs until the window is closed.
     uint64_t frames = 0;
     // Seconds every frame advances the clock, without waiting; 0 runs on the wall clock.

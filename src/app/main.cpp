@@ -53,6 +53,7 @@ int main(int argc, char** argv) {
     run.frames = options.frames;
     run.fixedFrameTime = options.fixedDeltaTime;
     run.screenshotPath = options.screenshotPath;
+    run.drawShotsOnly = options.drawShotsOnly;
     run.inputPath = options.inputPath;
     run.resourcesPath = options.resourcesDir;
     run.writablePath = options.dataDir;

@@ -1,6 +1,7 @@
 #include "service/platform/AppController.h"
 
 #include "gannet/base/GNDirector.h"
+#include "gannet/base_nodes/GNNode.h"
 #include "gannet/layers_scenes/GNScene.h"
 #include "gannet/platform/GNApplication.h"
 #include "gannet/platform/GNDirectorCaller.h"
@@ -59,6 +60,38 @@ public:
     void applicationDidEnterBackground() override {}
     void applicationWillEnterForeground() override {}
     void applicationWillTerminate() override {}
+};
+
+// Counts the frames that ran the scheduler and the frames that drew it; can end the run at a frame.
+class CountingNode : public gannet::GNNode {
+public:
+    void update(float /*dt*/) override {
+        ++ticks;
+        if (ticks == stopAtTick) {
+            AppController::sharedInstance()->endHeadlessRun(0, "done");
+        }
+    }
+    void draw() override { ++draws; }
+
+    static int ticks;
+    static int draws;
+    static int stopAtTick;
+};
+int CountingNode::ticks = 0;
+int CountingNode::draws = 0;
+int CountingNode::stopAtTick = 0;
+
+class CountingApplication : public SceneApplication {
+public:
+    bool applicationDidFinishLaunching() override {
+        SceneApplication::applicationDidFinishLaunching();
+        auto* node = new CountingNode();
+        node->init();
+        node->scheduleUpdate();
+        gannet::GNDirector::sharedDirector()->getNextScene()->addChild(node);
+        node->release();
+        return true;
+    }
 };
 
 class FakePaymentQueue : public PaymentQueue {
@@ -279,6 +312,44 @@ TEST(AppControllerRunTest, RunsTheFramesSavesTheLastOneAndTakesTheEngineDown) {
     EXPECT_EQ(gannet::GNDirector::sharedDirector()->getTotalFrames(), 0u);
     gannet::GNApplication::setServiceLibraryStart(nullptr);
     gannet::GNUserDefault::purgeSharedUserDefault();
+}
+
+// Frames left undrawn still run the game; the screenshot's frame, and the one before it, are drawn, and a
+// run ended early is drawn once more, as it ended, for its screenshot.
+TEST(AppControllerRunTest, DrawingOnlyTheShotsRunsEveryFrameButDrawsTheLastTwo) {
+    struct Case {
+        int stopAtTick;
+        bool screenshot;
+        int ticks;
+        int draws;
+    };
+    const Case cases[] = {{0, true, 8, 2}, {0, false, 8, 2}, {4, true, 4, 1}, {4, false, 4, 0}};
+    for (const Case& c : cases) {
+        kmtest::ResourceFolders folders;
+        gannet::GNUserDefault::purgeSharedUserDefault();
+        CountingNode::ticks = 0;
+        CountingNode::draws = 0;
+        CountingNode::stopAtTick = c.stopAtTick;
+        mvinternal::AppRunOptions options;
+        options.launch.window.headless = true;
+        options.launch.window.width = 64;
+        options.launch.window.height = 48;
+        options.frames = 8;
+        options.fixedFrameTime = 0.5;
+        options.drawShotsOnly = true;
+        options.screenshotPath = c.screenshot ? folders.writablePath("last.png") : "";
+        {
+            AppController controller([] { return new CountingApplication(); });
+            testing::internal::CaptureStderr();
+            EXPECT_EQ(controller.run(options), 0);
+            testing::internal::GetCapturedStderr();
+        }
+        EXPECT_EQ(CountingNode::ticks, c.ticks) << c.stopAtTick;
+        EXPECT_EQ(CountingNode::draws, c.draws) << c.stopAtTick << " " << c.screenshot;
+        EXPECT_EQ(std::filesystem::exists(folders.writablePath("last.png")), c.screenshot);
+        gannet::GNApplication::setServiceLibraryStart(nullptr);
+        gannet::GNUserDefault::purgeSharedUserDefault();
+    }
 }
 
 TEST(AppControllerRunTest, AnUnreadableInputFileEndsTheRunBeforeTheLaunch) {

@@ -20,12 +20,13 @@ TEST(LaunchOptionsTest, ReadsEveryOption) {
     LaunchOptions options;
     std::string error;
     ASSERT_TRUE(
-        parse({"--headless", "--frames", "3", "--fixed-dt", "0.02", "--seed", "18446744073709551615", "--screenshot", "out.png", "--size",
+        parse({"--headless", "--draw-shots-only", "--frames", "3", "--fixed-dt", "0.02", "--seed", "18446744073709551615", "--screenshot", "out.png", "--size",
                "960x640", "--resources", "res", "--data-dir", "data", "--input", "play.txt", "--battle", "101",
                "--cloud-dir", "shared", "--match-dir", "matches", "--match-url", "https://example.org/dav/"},
               &options, &error))
         << error;
     EXPECT_TRUE(options.headless);
+    EXPECT_TRUE(options.drawShotsOnly);
     EXPECT_FALSE(options.help);
     EXPECT_EQ(options.frames, 3u);
     EXPECT_DOUBLE_EQ(options.fixedDeltaTime, 0.02);
@@ -47,6 +48,7 @@ TEST(LaunchOptionsTest, DefaultsRunAPhoneSizedWindowOnTheWallClockUntilClosed) {
     LaunchOptions options;
     ASSERT_TRUE(parse({}, &options, nullptr));
     EXPECT_FALSE(options.headless);
+    EXPECT_FALSE(options.drawShotsOnly);
     EXPECT_EQ(options.frames, 0u);
     EXPECT_EQ(options.fixedDeltaTime, 0.0);
     EXPECT_FALSE(options.hasRandomSeed);
@@ -124,6 +126,7 @@ TEST(LaunchOptionsTest, RefusesMalformedValuesWithTheOptionNamed) {
         {{"--match-dir", "m", "--online", "7", "--battle", "101"}, "give one"},
         {{"--computer-plays", "--online", "7"}, "needs the place of the matches"},
         {{"--computer-plays"}, "--computer-plays needs the place of the matches"},
+        {{"--draw-shots-only", "--frames", "9"}, "--draw-shots-only needs --headless"},
     };
     for (const Case& c : cases) {
         LaunchOptions options;
