@@ -45,7 +45,8 @@ build_test() {
   GLIBC_TUNABLES=${GLIBC_TUNABLES:+$GLIBC_TUNABLES:}glibc.malloc.hugetlb=1 cmake --build build/test -j "$jobs" "$@"
 }
 
-# One harness over its scratch corpus; leaves <name>.ok beside its log when it found nothing.
+# One harness over its scratch corpus; leaves <name>.ok beside its log when it found nothing, and
+# <name>.done when it has ended either way.
 fuzz_one() {  # harness, name, scratch folder
   local harness=$1 name=$2 scratch=$3 limit=()
   # Every input of these costs a file and large buffers; smaller inputs give them as many runs in their
@@ -62,37 +63,80 @@ fuzz_one() {  # harness, name, scratch folder
       -artifact_prefix="build/test/findings/$name-" "$scratch/$name" >"$scratch/$name.log" 2>&1; then
     touch "$scratch/$name.ok"
   fi
+  touch "$scratch/$name.done"
+}
+
+# The tests a CTest run runs now (it starts each as a child of its own); "ended" once it has ended.
+running_tests() {  # process id
+  local state children
+  state=$(cut -d' ' -f3 "/proc/$1/stat" 2>/dev/null) || state=Z
+  if [ "$state" = Z ]; then
+    echo ended
+    return
+  fi
+  children=$(cat "/proc/$1/task/$1/children" 2>/dev/null) || children=
+  set -- $children
+  echo $#
 }
 
 # Runs each libFuzzer harness of build/test for a few seconds over a scratch copy of its seeds
 # (fuzz/<Name>Fuzz.cpp takes fuzz/corpus/<name>/). Fails when a harness finds a crash, a leak, undefined
 # behaviour, a hang or an input that takes too much memory; the input that did it is kept under
 # build/test/findings/.
-fuzz() {
+# Given the process id of a CTest run, the harnesses take only the jobs its tests leave free, so that
+# they fill the cores the run's last long tests leave idle; their lines come after the run has ended, and
+# the run's failure fails this too.
+fuzz() {  # [CTest's process id]
+  local tests=${1:-} status=0
   if [ "$(cat build/test/.compiler 2>/dev/null)" != clang ]; then
     echo "fuzz: clang not found, fuzz harnesses skipped"
-    return 0
+    if [ -n "$tests" ]; then wait "$tests" || status=1; fi
+    return $status
   fi
-  local scratch harness name corpus running=0 failed=0
+  local scratch harness name corpus started=0 ended running free alone tests_seen=
+  [ -z "$tests" ] && tests_seen=1
   local names=()
   scratch=$(mktemp -d)
   mkdir -p build/test/findings
-  # The harnesses run side by side, as many at a time as there are build jobs; their lines are printed in
-  # a fixed order once all have ended.
+  # The harnesses run side by side, as many at a time as there are build jobs (less the tests running);
+  # their lines are printed in a fixed order once all have ended.
   for harness in build/test/fuzz/*Fuzz; do
     [ -x "$harness" ] || continue
     name=$(basename "$harness" Fuzz)
+    # Beside a CTest run, a job counts as free once the run has started its tests and the job was free
+    # at two looks in a row (between two tests CTest has one child less for a moment).
+    free=0
+    while :; do
+      ended=$(find "$scratch" -maxdepth 1 -name '*.done' | wc -l)
+      running=0 alone=1
+      [ -n "$tests" ] && running=$(running_tests "$tests")
+      if [ "$running" = ended ]; then
+        tests_seen=1
+        running=0
+      elif [ -n "$tests" ]; then
+        alone=
+      fi
+      if [ "$running" -gt 0 ]; then
+        tests_seen=1
+      fi
+      if [ -n "$tests_seen" ] && [ $((started - ended + running)) -lt "$jobs" ]; then
+        free=$((free + 1))
+      else
+        free=0
+      fi
+      if [ "$free" -ge 2 ] || { [ "$free" -ge 1 ] && [ -n "$alone" ]; }; then
+        break
+      fi
+      sleep 0.2
+    done
     names+=("$name")
     corpus=fuzz/corpus/${name,,}
     mkdir -p "$scratch/$name"
     [ -d "$corpus" ] && cp -R "$corpus"/. "$scratch/$name"/
     fuzz_one "$harness" "$name" "$scratch" &
-    running=$((running + 1))
-    if [ "$running" -ge "$jobs" ]; then
-      wait -n || true
-      running=$((running - 1))
-    fi
+    started=$((started + 1))
   done
+  if [ -n "$tests" ]; then wait "$tests" || status=1; fi
   wait || true
   for name in "${names[@]}"; do
     if [ -f "$scratch/$name.ok" ]; then
@@ -100,11 +144,11 @@ fuzz() {
     else
       echo "fuzz: $name FAILED"
       tail -n 60 "$scratch/$name.log"
-      failed=1
+      status=1
     fi
   done
   rm -rf "$scratch"
-  return $failed
+  return $status
 }
 
 # Only the platform layer sees the platform layer: a file outside a platform/linux folder that includes a
@@ -143,8 +187,9 @@ case "${1:-run}" in
     build_test
     export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
     export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
-    ctest --test-dir build/test --output-on-failure -j "$jobs"
-    fuzz
+    # The fuzz step shares the cores with the tests' tail.
+    ctest --test-dir build/test --output-on-failure -j "$jobs" &
+    fuzz $!
     ;;
   fuzz)
     tools/setup.sh

@@ -76,7 +76,7 @@ void GNPlatformWindow::swapBuffers() {
         return;
     }
     if (mCapturesFrames) {
-        mCapturedFrame = readPixels();
+        readPixelsInto(mCapturedFrame);
     }
     presentRenderbuffer();
     checkGLError("swapBuffers", __LINE__);

@@ -93,6 +93,9 @@ public:
     virtual void* nativeWindow() const = 0;
     // RGBA pixels of the bound framebuffer, top row first.
     std::vector<uint8_t> readPixels() const;
+    // The same into the vector, whose storage is kept when it has the size already: a capture of every
+    // frame then costs no fresh memory a frame.
+    void readPixelsInto(std::vector<uint8_t>& pixels) const;
 
     // Keep a copy of every frame just before it is presented (the screenshot of the last frame).
     void setCapturesFrames(bool captures) { mCapturesFrames = captures; }

@@ -471,11 +471,17 @@ std::unique_ptr<GNPlatformWindow> GNPlatformWindow::create(const GNWindowOptions
 }
 
 std::vector<uint8_t> GNPlatformWindow::readPixels() const {
+    std::vector<uint8_t> pixels;
+    readPixelsInto(pixels);
+    return pixels;
+}
+
+void GNPlatformWindow::readPixelsInto(std::vector<uint8_t>& pixels) const {
     const int width = getWidth();
     const int height = getHeight();
-    std::vector<uint8_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+    pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
     if (pixels.empty()) {
-        return pixels;
+        return;
     }
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
@@ -489,7 +495,6 @@ std::vector<uint8_t> GNPlatformWindow::readPixels() const {
         std::copy(bottom, bottom + rowBytes, top);
         std::copy(row.data(), row.data() + rowBytes, bottom);
     }
-    return pixels;
 }
 
 } // namespace gannet

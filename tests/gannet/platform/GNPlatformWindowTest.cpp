@@ -120,15 +120,22 @@ TEST(GNPlatformWindowTest, ImpossibleWindowFailsWithAReason) {
 TEST(GNPlatformWindowTest, CapturedFrameIsTheFrameJustBeforePresenting) {
     auto& window = kmtest::GLTestContext::current();
     window.setCapturesFrames(true);
-    glClearColor(0, 1, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
-    window.swapBuffers();
+    // Each frame replaces the last one's pixels in the same storage.
+    const uint8_t* storage = nullptr;
+    for (const bool green : {true, false}) {
+        SCOPED_TRACE(green ? "green frame" : "red frame");
+        glClearColor(green ? 0 : 1, green ? 1 : 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        window.swapBuffers();
+        const std::vector<uint8_t>& frame = window.getCapturedFrame();
+        ASSERT_EQ(frame.size(), 480u * 320u * 4u);
+        EXPECT_EQ(frame[0], green ? 0 : 255);
+        EXPECT_EQ(frame[1], green ? 255 : 0);
+        EXPECT_EQ(frame[frame.size() - 3], green ? 255 : 0);
+        EXPECT_TRUE(storage == nullptr || storage == frame.data());
+        storage = frame.data();
+    }
     window.setCapturesFrames(false);
-    const std::vector<uint8_t>& frame = window.getCapturedFrame();
-    ASSERT_EQ(frame.size(), 480u * 320u * 4u);
-    EXPECT_EQ(frame[0], 0);
-    EXPECT_EQ(frame[1], 255);
-    EXPECT_EQ(frame[frame.size() - 3], 255);
 }
 
 TEST(GNPlatformWindowTest, PresentingReportsAPendingGLError) {

@@ -37,7 +37,7 @@ constexpr int kGoldShownFrame = 93;
 kmtest::ProgramRun runMenuFor(const fs::path& folder, const std::string& play, int frames, const fs::path& picture) {
     const fs::path input = folder / "play.txt";
     std::ofstream(input) << play;
-    return kmtest::runProgram("--headless --frames " + std::to_string(frames) + " --fixed-dt 0.1 --input '" +
+    return kmtest::runProgram("--draw-shots-only --headless --frames " + std::to_string(frames) + " --fixed-dt 0.1 --input '" +
                                   input.string() + "' --data-dir '" + (folder / "data").string() +
                                   "' --screenshot '" + picture.string() + "'",
                               kFixedZoneWithoutVideo);

@@ -42,7 +42,7 @@ Picture lastFrame(const fs::path& folder, const std::string& play, int frames) {
     std::ofstream(input) << play;
     fs::remove_all(folder / "data");
     const kmtest::ProgramRun run =
-        kmtest::runProgram("--headless --frames " + std::to_string(frames) + " --fixed-dt 0.1 --input '" +
+        kmtest::runProgram("--draw-shots-only --headless --frames " + std::to_string(frames) + " --fixed-dt 0.1 --input '" +
                            input.string() + "' --data-dir '" + (folder / "data").string() + "' --screenshot '" +
                            shot.string() + "'");
     EXPECT_EQ(run.exitCode, 0) << run.output;

@@ -56,6 +56,11 @@ std::string movedOn(const std::string& play, int afterFrame, int frames) {
     return moved;
 }
 
+// Runs of the menus that check only their last frame draw only the frames that settle it: most of a
+// run's time is drawing in software. The battle keeps drawing every frame: its fog follows sight only
+// when the map is drawn.
+const char* const kDrawShotsOnly = "--draw-shots-only ";
+
 // The sample level's battle, headless, with the given play as its --input and its last frame saved.
 ProgramRun runBattle(const fs::path& folder, const std::string& play, const fs::path& picture,
                      int frames = kAfterOpeningFrame + 10, const std::string& options = "") {
@@ -677,7 +682,8 @@ std::vector<uint8_t> campaignFrame(const fs::path& folder, int frames, std::vect
     if (freshData) {
         fs::remove_all(folder / "data");
     }
-    const ProgramRun run = runProgram(options + "--headless --frames " + std::to_string(frames) + " --fixed-dt 0.1 --input '" +
+    const ProgramRun run = runProgram(options + kDrawShotsOnly + "--headless --frames " + std::to_string(frames) +
+                                      " --fixed-dt 0.1 --input '" +
                                       input.string() + "' --data-dir '" + (folder / "data").string() +
                                       "' --screenshot '" + picture.string() + "'");
     EXPECT_EQ(run.exitCode, 0) << run.output;
@@ -1048,14 +1054,15 @@ TEST(KestrelmoorProgramTest, APadsBInTheLevelSelectionLeadsBackToTheMainMenu) {
     fs::remove_all(folder);
 }
 
-TEST(KestrelmoorProgramTest, AtTwiceTheDesignSizeTheScreensDrawTheHighResolutionKit) {
-    // 960 x 640 is the design size at content scale 2: the screens lay out as at 480 x 320 and draw the
-    // x2 kit. Texts are left out where fonts differ between machines.
-    constexpr int kFactor = 2;
-    const fs::path folder = scratchFolder("double-size");
-    const std::string size = "--size 960x640 ";
+// 960 x 640 is the design size at content scale 2: the screens lay out as at 480 x 320 and draw the x2 kit.
+// Texts are left out where fonts differ between machines.
+constexpr int kDoubleFactor = 2;
+const char* const kDoubleSize = "--size 960x640 ";
+
+TEST(KestrelmoorProgramTest, AtTwiceTheDesignSizeTheMenusDrawTheHighResolutionKit) {
+    const fs::path folder = scratchFolder("double-size-menus");
     const Blank rank{170, 0, 310, 45};
-    const std::string campaign = scaledPlay(kCampaignPlay, kFactor);
+    const std::string campaign = scaledPlay(kCampaignPlay, kDoubleFactor);
     const struct {
         const char* name;
         int frames;
@@ -1068,13 +1075,18 @@ TEST(KestrelmoorProgramTest, AtTwiceTheDesignSizeTheScreensDrawTheHighResolution
     };
     for (const auto& picture : menus) {
         SCOPED_TRACE(picture.name);
-        const std::vector<uint8_t> pixels =
-            campaignFrame(folder, picture.frames, scaledBlanks(picture.blanks, kFactor), campaign.c_str(), size);
+        const std::vector<uint8_t> pixels = campaignFrame(folder, picture.frames, scaledBlanks(picture.blanks, kDoubleFactor),
+                                                          campaign.c_str(), kDoubleSize);
         ASSERT_EQ(pixels.size(), 960u * 640u * 4u);
         EXPECT_TRUE(kmtest::matchesReference(picture.name, pixels, 960, 640, 2));
     }
+    fs::remove_all(folder);
+}
+
+TEST(KestrelmoorProgramTest, AtTwiceTheDesignSizeTheBattleDrawsTheHighResolutionKit) {
     // The battle with the infantry's action bar open, the pause popup's settings page, and the end scene
     // of the battle given up.
+    const fs::path folder = scratchFolder("double-size-battle");
     const struct {
         const char* name;
         std::string play;
@@ -1090,10 +1102,10 @@ TEST(KestrelmoorProgramTest, AtTwiceTheDesignSizeTheScreensDrawTheHighResolution
         SCOPED_TRACE(picture.name);
         const fs::path shot = folder / "battle.png";
         fs::remove_all(folder / "data");
-        const ProgramRun run = runBattle(folder, movedOn(scaledPlay(picture.play, kFactor), 60, kOpeningFrames), shot,
-                                         picture.frames + kOpeningFrames, size);
+        const ProgramRun run = runBattle(folder, movedOn(scaledPlay(picture.play, kDoubleFactor), 60, kOpeningFrames), shot,
+                                         picture.frames + kOpeningFrames, kDoubleSize);
         ASSERT_EQ(run.exitCode, 0) << run.output;
-        const std::vector<uint8_t> pixels = pixelsWithBlanks(shot, scaledBlanks(picture.blanks, kFactor));
+        const std::vector<uint8_t> pixels = pixelsWithBlanks(shot, scaledBlanks(picture.blanks, kDoubleFactor));
         ASSERT_EQ(pixels.size(), 960u * 640u * 4u);
         EXPECT_TRUE(kmtest::matchesReference(picture.name, pixels, 960, 640, 2));
     }
@@ -1115,6 +1127,8 @@ struct WideScreen {
     }
     int pixelY(int y) const { return static_cast<int>(y * scale); }
 };
+
+void PrintTo(const WideScreen& screen, std::ostream* out) { *out << screen.size; }
 
 std::string placedPlay(const std::string& play, const WideScreen& screen, bool centred = true) {
     std::istringstream lines(play);
@@ -1154,66 +1168,77 @@ std::vector<Blank> placedBlanks(const std::vector<Blank>& blanks, const WideScre
 
 } // namespace
 
-TEST(KestrelmoorProgramTest, OnWiderScreensEveryControlStaysOnScreenAndReachable) {
-    // At fixed height a wider screen widens the layout: the same plays, moved with the centred controls,
-    // reach the same screens, and the stored pictures show every control whole. Texts are left out where
-    // fonts differ between machines.
-    const fs::path folder = scratchFolder("wide-screens");
-    const WideScreen screens[] = {{"1136x640", 568, 2.0}, {"1280x800", 512, 2.5}};
+// At fixed height a wider screen widens the layout: the same plays, moved with the centred controls, reach
+// the same screens, and the stored pictures show every control whole. Texts are left out where fonts
+// differ between machines. Each size's menus and battle are tests of their own: every picture is a run of
+// the sanitized game.
+class KestrelmoorWideScreenTest : public testing::TestWithParam<WideScreen> {
+protected:
+    int pixelWidth() const { return static_cast<int>(GetParam().width * GetParam().scale); }
+    int pixelHeight() const { return static_cast<int>(320 * GetParam().scale); }
+    std::string sizeOption() const { return std::string("--size ") + GetParam().size + " "; }
+
+    void expectReference(const std::string& name, const std::vector<uint8_t>& pixels) const {
+        ASSERT_EQ(pixels.size(), static_cast<size_t>(pixelWidth()) * static_cast<size_t>(pixelHeight()) * 4u);
+        EXPECT_TRUE(kmtest::matchesReference(name, pixels, pixelWidth(), pixelHeight(), 2));
+    }
+};
+
+TEST_P(KestrelmoorWideScreenTest, EveryControlOfTheMenusStaysOnScreenAndReachable) {
+    const WideScreen& screen = GetParam();
+    const fs::path folder = scratchFolder(std::string("wide-menus-") + screen.size);
     const Blank rank{170, 0, 310, 45};
-    const std::vector<Blank> captions = {{190, 190, 350, 232}, {190, 243, 350, 285}};
-    for (const WideScreen& screen : screens) {
-        SCOPED_TRACE(screen.size);
-        const std::string size = std::string("--size ") + screen.size + " ";
-        const int pixelWidth = static_cast<int>(screen.width * screen.scale);
-        const int pixelHeight = static_cast<int>(320 * screen.scale);
-        const size_t pixelCount = static_cast<size_t>(pixelWidth) * pixelHeight * 4u;
-        const std::string campaign = placedPlay(kCampaignPlay, screen);
-        const struct {
-            const char* name;
-            int frames;
-            std::vector<Blank> blanks;
-        } menus[] = {
-            {"main_menu_consent", 58, kConsentBlanks},
-            {"main_menu", 75, captions},
-            {"level_selection_factions", 100, {rank, {150, 86, 330, 114}, {0, 260, 480, 292}}},
-            {"level_selection_plate", 145, {rank, {90, 78, 390, 112}, {160, 118, 330, 192}}},
-        };
-        for (const auto& picture : menus) {
-            const std::string name = std::string(picture.name) + "_" + screen.size;
-            SCOPED_TRACE(name);
-            const std::vector<uint8_t> pixels =
-                campaignFrame(folder, picture.frames, placedBlanks(picture.blanks, screen), campaign.c_str(), size);
-            ASSERT_EQ(pixels.size(), pixelCount);
-            EXPECT_TRUE(kmtest::matchesReference(name, pixels, pixelWidth, pixelHeight, 2));
-        }
-        const struct {
-            const char* name;
-            std::string play;
-            bool onMap;
-            int frames;
-            std::vector<Blank> blanks;
-        } battles[] = {
-            {"battle_action_bar", "60 key back\n70 down 0 167 128\n71 up 0 167 128\n", true, 82, {}},
-            {"battle_pause_settings", "60 key back\n70 down 0 24 75\n71 up 0 24 75\n80 down 0 42 160\n81 up 0 42 160\n",
-             false, 95, {}},
-            {"end_scene", std::string(kSurrenderPlay) + "113 key back\n", false, 118, {{140, 236, 340, 268}}},
-        };
-        for (const auto& picture : battles) {
-            const std::string name = std::string(picture.name) + "_" + screen.size;
-            SCOPED_TRACE(name);
-            const fs::path shot = folder / "battle.png";
-            fs::remove_all(folder / "data");
-            const ProgramRun run = runBattle(folder, movedOn(placedPlay(picture.play, screen, !picture.onMap), 60, kOpeningFrames),
-                                             shot, picture.frames + kOpeningFrames, size);
-            ASSERT_EQ(run.exitCode, 0) << run.output;
-            const std::vector<uint8_t> pixels = pixelsWithBlanks(shot, placedBlanks(picture.blanks, screen));
-            ASSERT_EQ(pixels.size(), pixelCount);
-            EXPECT_TRUE(kmtest::matchesReference(name, pixels, pixelWidth, pixelHeight, 2));
-        }
+    const std::string campaign = placedPlay(kCampaignPlay, screen);
+    const struct {
+        const char* name;
+        int frames;
+        std::vector<Blank> blanks;
+    } menus[] = {
+        {"main_menu_consent", 58, kConsentBlanks},
+        {"main_menu", 75, {{190, 190, 350, 232}, {190, 243, 350, 285}}},
+        {"level_selection_factions", 100, {rank, {150, 86, 330, 114}, {0, 260, 480, 292}}},
+        {"level_selection_plate", 145, {rank, {90, 78, 390, 112}, {160, 118, 330, 192}}},
+    };
+    for (const auto& picture : menus) {
+        const std::string name = std::string(picture.name) + "_" + screen.size;
+        SCOPED_TRACE(name);
+        expectReference(name, campaignFrame(folder, picture.frames, placedBlanks(picture.blanks, screen), campaign.c_str(),
+                                            sizeOption()));
     }
     fs::remove_all(folder);
 }
+
+TEST_P(KestrelmoorWideScreenTest, EveryControlOfTheBattleStaysOnScreenAndReachable) {
+    const WideScreen& screen = GetParam();
+    const fs::path folder = scratchFolder(std::string("wide-battle-") + screen.size);
+    const struct {
+        const char* name;
+        std::string play;
+        bool onMap;
+        int frames;
+        std::vector<Blank> blanks;
+    } battles[] = {
+        {"battle_action_bar", "60 key back\n70 down 0 167 128\n71 up 0 167 128\n", true, 82, {}},
+        {"battle_pause_settings", "60 key back\n70 down 0 24 75\n71 up 0 24 75\n80 down 0 42 160\n81 up 0 42 160\n",
+         false, 95, {}},
+        {"end_scene", std::string(kSurrenderPlay) + "113 key back\n", false, 118, {{140, 236, 340, 268}}},
+    };
+    for (const auto& picture : battles) {
+        const std::string name = std::string(picture.name) + "_" + screen.size;
+        SCOPED_TRACE(name);
+        const fs::path shot = folder / "battle.png";
+        fs::remove_all(folder / "data");
+        const ProgramRun run = runBattle(folder, movedOn(placedPlay(picture.play, screen, !picture.onMap), 60, kOpeningFrames),
+                                         shot, picture.frames + kOpeningFrames, sizeOption());
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        expectReference(name, pixelsWithBlanks(shot, placedBlanks(picture.blanks, screen)));
+    }
+    fs::remove_all(folder);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, KestrelmoorWideScreenTest,
+                         testing::Values(WideScreen{"1136x640", 568, 2.0}, WideScreen{"1280x800", 512, 2.5}),
+                         [](const testing::TestParamInfo<WideScreen>& info) { return std::string(info.param.size); });
 
 TEST(KestrelmoorProgramTest, TheMainMenusInfoButtonLogsTheInformationAlertAndItsAnswer) {
     const fs::path folder = scratchFolder("info-dialog");

@@ -43,7 +43,7 @@ kmtest::ProgramRun run(const fs::path& folder, const std::string& name, const st
                        const std::string& options) {
     const fs::path file = folder / (name + ".txt");
     std::ofstream(file) << input;
-    return kmtest::runProgram("--headless --fixed-dt 0.1 --input '" + file.string() + "' --screenshot '" +
+    return kmtest::runProgram("--draw-shots-only --headless --fixed-dt 0.1 --input '" + file.string() + "' --screenshot '" +
                               (folder / (name + ".png")).string() + "' " + options);
 }
 

@@ -64,7 +64,7 @@ std::string ledgerStates(const fs::path& data) {
 kmtest::ProgramRun runIntoSelection(const fs::path& folder, const fs::path& picture) {
     const fs::path input = folder / "play.txt";
     std::ofstream(input) << "61 down 0 162 214\n62 up 0 162 214\n71 down 0 240 211\n72 up 0 240 211\n";
-    return kmtest::runProgram("--headless --frames 101 --fixed-dt 0.1 --input '" + input.string() +
+    return kmtest::runProgram("--draw-shots-only --headless --frames 101 --fixed-dt 0.1 --input '" + input.string() +
                               "' --data-dir '" + (folder / "data").string() + "' --screenshot '" +
                               picture.string() + "'");
 }
