@@ -76,7 +76,7 @@ std::vector<int32_t> purchasableTemplates(const Unit* unit, const HexMap* map) {
 
 bool holdsCargo(const Unit* unit) {
     const TransportComponent* hold = unit->getTransportComponent();
-    return hold && !hold->getLoadedUnits().empty();
+    return hold && !hold->isEmpty();
 }
 
 } // namespace
