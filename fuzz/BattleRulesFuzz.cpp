@@ -7,11 +7,14 @@
 // again; taking every unit off leaves no unit, footprint or mine on any tile.
 #include "FuzzSupport.h"
 #include "src/rules/BattleState.h"
+#include "src/rules/FindBuildPlaces.h"
+#include "src/rules/FindTransformPlaces.h"
 #include "src/rules/HexGeometry.h"
 #include "src/rules/HexGrid.h"
 #include "src/rules/LineOfSight.h"
 #include "src/rules/MapState.h"
 #include "src/rules/PathSearch.h"
+#include "src/rules/TransportCargo.h"
 #include "tests/support/LevelDescription.h"
 
 #include <algorithm>
@@ -224,6 +227,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         kmfuzz::require(isTileList(map, sight));
         kmfuzz::require(getTilesInSight(battle, seesPast, range2, column, row, ring, (how & 0x08) != 0, inner,
                                         &memo) == sight);
+
+        // Build and transformation places are free places on the map, never the unit's own.
+        const auto mineAt = [how](int32_t atColumn, int32_t atRow) { return ((atColumn + atRow + how) & 3) == 0; };
+        BuildSite site;
+        site.column = unit.column;
+        site.row = unit.row;
+        site.tileTypes = {static_cast<int32_t>(how % kTileTypes), 0};
+        TransformSite change;
+        change.column = unit.column;
+        change.row = unit.row;
+        change.targetTemplateId = unit.templateId;
+        change.reachable = reachable;
+        for (const std::vector<TilePlace>& places :
+             {findBuildPlaces(battle, site, mineAt), findTransformPlaces(battle, change, mineAt)}) {
+            kmfuzz::require(placesAreDistinctOnMap(map, places));
+            for (const TilePlace& place : places) {
+                kmfuzz::require(place != TilePlace(unit.column, unit.row) && !mineAt(place.first, place.second) &&
+                                !map.getTile(place.first, place.second)->isOccupied(battle));
+            }
+        }
     }
 
     for (UnitState* unit : placed) {
@@ -232,6 +255,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int32_t row = 0; row < height; ++row) {
         for (int32_t column = 0; column < width; ++column) {
             kmfuzz::require(map.getTile(column, row)->isBare());
+        }
+    }
+
+    // Boarding, unloading and losing cargo in any order keep every hold a list of other units, each once.
+    const int32_t transportCount = placed.empty() ? 0 : in.byte() % 16;
+    for (int32_t t = 0; t < transportCount; ++t) {
+        const uint8_t what = in.byte();
+        const int32_t first = static_cast<int32_t>(in.byte() % (placed.size() + 1));
+        const int32_t second = static_cast<int32_t>(in.byte() % (placed.size() + 1));
+        if (what % 3 == 0) {
+            Boarding boarding{first, second, what >> 4, (what & 0x04) != 0, (what & 0x08) != 0};
+            const BoardingCheck check = checkBoarding(battle, boarding);
+            const BoardingOutcome outcome = boardTransport(battle, boarding);
+            kmfuzz::require(check != BoardingCheck::Allowed || outcome.boarded ||
+                            outcome.check == BoardingCheck::AboardAlready);
+        } else if (what % 3 == 1) {
+            const UnloadingOutcome outcome = unloadCargo(battle, {first, second, 1, 2, (what & 0x04) != 0, false});
+            kmfuzz::require(!outcome.unloaded || battle.getUnit(second)->column == 1);
+        } else {
+            const UnitState* carrier = battle.getUnit(first);
+            const std::vector<int32_t> aboard = carrier ? carrier->cargo : std::vector<int32_t>();
+            kmfuzz::require(loseCargo(battle, {first, (what & 0x04) != 0}, nullptr) == aboard);
+        }
+        for (const UnitState* unit : placed) {
+            std::set<int32_t> seen(unit->cargo.begin(), unit->cargo.end());
+            kmfuzz::require(seen.size() == unit->cargo.size() && seen.count(unit->id) == 0);
         }
     }
     return 0;

@@ -181,7 +181,7 @@ bool canAttackUnit(Unit* attacker, const Unit* target, bool checkRange, bool all
         return false;
     }
     const TransportComponent* bunker = attacker->getTransportComponent();
-    if (bunker && categoryNameOf(attacker) == kBunkerCategory && bunker->getLoadedUnits().empty()) {
+    if (bunker && categoryNameOf(attacker) == kBunkerCategory && bunker->isEmpty()) {
         return false;
     }
     if (!attack) {

@@ -86,7 +86,7 @@ bool CarrierWheel::init(Unit* carrier) {
     addChild(rightHalf);
     const gannet::GNSize arcSize = mArc->getContentSize();
     setContentSize(gannet::GNSize(arcSize.width * 2.0f, arcSize.height));
-    const std::vector<Unit*>& aboard = loadedAircraft();
+    const std::vector<Unit*> aboard = loadedAircraft();
     for (size_t i = 0; i < aboard.size(); ++i) {
         gannet::GNNodeRGBA* item = createItem(aboard[i], static_cast<int32_t>(i));
         addChild(item);
@@ -97,10 +97,9 @@ bool CarrierWheel::init(Unit* carrier) {
     return true;
 }
 
-const std::vector<Unit*>& CarrierWheel::loadedAircraft() const {
-    static const std::vector<Unit*> kNone;
+std::vector<Unit*> CarrierWheel::loadedAircraft() const {
     const TransportComponent* hold = mCarrier->getTransportComponent();
-    return hold ? hold->getLoadedUnits() : kNone;
+    return hold ? hold->getLoadedUnits() : std::vector<Unit*>();
 }
 
 // Whole degrees per step, spread evenly about straight up.
@@ -294,7 +293,7 @@ void CarrierWheel::onLaunchButton(MenuButton* button) {
 
 void CarrierWheel::onRestockButton(MenuButton* button) {
     const int32_t index = button->getTag() - kRestockTagBase;
-    const std::vector<Unit*>& aboard = loadedAircraft();
+    const std::vector<Unit*> aboard = loadedAircraft();
     CarrierComponent* carrier = mCarrier->getCarrierComponent();
     if (index < 0 || static_cast<size_t>(index) >= aboard.size() || !carrier) {
         return;

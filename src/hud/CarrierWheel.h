@@ -66,7 +66,7 @@ private:
     void layOutItems();
     bool canRestock(Unit* aircraft) const;
     void placeOverlayAbove(gannet::GNNode* item, gannet::GNNode* button);
-    const std::vector<Unit*>& loadedAircraft() const;
+    std::vector<Unit*> loadedAircraft() const;
 
     gannet::GNRetained<gannet::GNSprite> mArc;
     Unit* mCarrier = nullptr;

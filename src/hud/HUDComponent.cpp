@@ -843,7 +843,7 @@ void HUDComponent::refreshStatus() {
                    supply->getSupplyLoad() <= 1);
     } else if (kinds.slots) {
         const TransportComponent* transport = mUnit->getTransportComponent();
-        const auto loaded = static_cast<int32_t>(transport->getLoadedUnits().size());
+        const auto loaded = static_cast<int32_t>(transport->getLoadedCount());
         for (int32_t i = 0; i < static_cast<int32_t>(mSlotIcons.size()); ++i) {
             if (mSlotIcons[i]) {
                 mSlotIcons[i]->setColor(i < loaded ? kPale : kBlack);

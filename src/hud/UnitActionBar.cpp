@@ -213,7 +213,7 @@ bool offersAttack(Unit* unit) {
 
 void addTransportButtons(std::vector<MenuButton*>* buttons, Unit* unit) {
     TransportComponent* hold = unit->getTransportComponent();
-    if (!hold || hold->getLoadedUnits().empty() || unit->getHealth() <= 0 ||
+    if (!hold || hold->isEmpty() || unit->getHealth() <= 0 ||
         !dynamic_cast<UnitTransporter*>(unit->getComponentByName("transporter"))) {
         return;
     }
@@ -229,7 +229,7 @@ void addTransportButtons(std::vector<MenuButton*>* buttons, Unit* unit) {
         return;
     }
     const std::vector<MenuButtonToggleSprite*> places = UnitTransporter::getActiveSelectionPlaceButtons();
-    const size_t count = std::min(places.size(), hold->getLoadedUnits().size());
+    const size_t count = std::min(places.size(), hold->getLoadedCount());
     buttons->insert(buttons->end(), places.begin(), places.begin() + static_cast<std::ptrdiff_t>(count));
 }
 

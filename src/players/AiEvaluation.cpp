@@ -465,10 +465,10 @@ bool isPathEndBlocked(const Path* path, const Unit* unit) {
 
 bool canUnloadNear(const Unit* transporter, const HexTile* tile) {
     const TransportComponent* transport = transporter ? transporter->getTransportComponent() : nullptr;
-    if (!transport || transport->getLoadedUnits().empty()) {
+    const Unit* cargo = transport ? transport->getLoadedUnit(0) : nullptr;
+    if (!cargo) {
         return true;
     }
-    const Unit* cargo = transport->getLoadedUnits().front();
     for (int32_t direction = 0; tile && direction < 6; ++direction) {
         const HexTile* next = tile->getNeighbor(direction);
         if (next && next->isPassableFor(cargo, cargo->getFacing(), false, false, nullptr, false, false)) {

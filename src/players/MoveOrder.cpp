@@ -312,10 +312,10 @@ bool MoveOrder::engagesOnTheWay(Unit* unit, const std::vector<Unit*>& squad) {
 void MoveOrder::unloadFirstCargo(Unit* transporter) const {
     const TransportComponent* hold = transporter->getTransportComponent();
     const HexTile* at = transporter->getTile();
-    if (!hold || hold->getLoadedUnits().empty() || !at) {
+    Unit* cargo = hold ? hold->getLoadedUnit(0) : nullptr;
+    if (!cargo || !at) {
         return;
     }
-    Unit* cargo = hold->getLoadedUnits().front();
     for (int32_t direction = 0; direction < 6; ++direction) {
         const HexTile* next = at->getNeighbor(direction);
         if (next && next->isPassableFor(cargo, cargo->getFacing(), false, false, nullptr, false, false)) {
@@ -358,7 +358,7 @@ void MoveOrder::checkCompletion(Unit* unit, const std::vector<Unit*>& squad) {
         }
         for (Unit* transporter : squad) {
             const TransportComponent* hold = transporter->getTransportComponent();
-            if (hold && !hold->getLoadedUnits().empty() && transporter->getTile() &&
+            if (hold && !hold->isEmpty() && transporter->getTile() &&
                 getHexDistance(transporter->getColumn(), transporter->getRow(), getTargetTile()->getMapPositionX(),
                                getTargetTile()->getMapPositionY()) <= getRadius()) {
                 unloadFirstCargo(transporter);

@@ -20,6 +20,8 @@ struct UnitState {
     int32_t ammo = 0;
     // The ids of the units carried, in boarding order.
     std::vector<int32_t> cargo;
+    // Times the unit was put down from a transporter this turn.
+    int32_t unloadsThisTurn = 0;
     bool fortified = false;
     bool attackable = true;
 

@@ -147,10 +147,7 @@ int getUnitIdFromTransporterByIndex(lua_State* L) {
     const int32_t index = readInt(L, 3);
     Unit* unit = Unit::getUnitById(readInt(L, 2));
     const TransportComponent* hold = unit ? unit->getTransportComponent() : nullptr;
-    if (!hold || index < 0 || static_cast<size_t>(index) >= hold->getLoadedUnits().size()) {
-        return returnNumber(L, -1);
-    }
-    const Unit* loaded = hold->getLoadedUnits()[static_cast<size_t>(index)];
+    const Unit* loaded = hold && index >= 0 ? hold->getLoadedUnit(static_cast<size_t>(index)) : nullptr;
     return returnNumber(L, loaded ? loaded->getId() : -1);
 }
 

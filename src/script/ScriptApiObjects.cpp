@@ -224,10 +224,7 @@ int getLoadedUnitAt(lua_State* L) {
     Unit* unit = unitOfNumberCall(L, unitMethodName(L));
     const int32_t index = readInt(L, 2);
     const TransportComponent* transport = unit->getTransportComponent();
-    Unit* loaded = nullptr;
-    if (transport && index >= 0 && static_cast<size_t>(index) < transport->getLoadedUnits().size()) {
-        loaded = transport->getLoadedUnits()[static_cast<size_t>(index)];
-    }
+    Unit* loaded = transport && index >= 0 ? transport->getLoadedUnit(static_cast<size_t>(index)) : nullptr;
     return returnObject(L, loaded, "Unit");
 }
 

@@ -76,14 +76,12 @@ void ScriptRemoveUnit::finishNow() {
         tile->hideOccupiedSprite();
     }
     UnitFactory* factory = UnitFactory::sharedInstance();
-    if (const TransportComponent* hold = unit->getTransportComponent()) {
-        // Destroying a passenger takes it off the transporter's list.
-        const std::vector<gannet::GNRetained<Unit>> passengers(hold->getLoadedUnits().begin(),
-                                                               hold->getLoadedUnits().end());
-        for (const gannet::GNRetained<Unit>& passenger : passengers) {
-            passenger->setHealth(0);
-            factory->destroyUnit(passenger.get());
-        }
+    if (TransportComponent* hold = unit->getTransportComponent()) {
+        std::vector<gannet::GNRetained<Unit>> passengers;
+        hold->loseCargo(true, [&](Unit* passenger) {
+            passengers.emplace_back(passenger);
+            factory->destroyUnit(passenger);
+        });
     }
     factory->removeUnit(unit);
     if (mHexMap) {

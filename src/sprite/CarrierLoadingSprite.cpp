@@ -69,7 +69,7 @@ bool CarrierLoadingSprite::planesShow() const {
 
 int32_t CarrierLoadingSprite::loadedCount() const {
     const TransportComponent* hold = mCarrier ? mCarrier->getTransportComponent() : nullptr;
-    return hold ? static_cast<int32_t>(hold->getLoadedUnits().size()) : 0;
+    return hold ? static_cast<int32_t>(hold->getLoadedCount()) : 0;
 }
 
 void CarrierLoadingSprite::attachPlane(spine::GNSpineSkeletonNode* plane, size_t slot, int zOrder) {

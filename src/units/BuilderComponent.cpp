@@ -7,6 +7,7 @@
 #include "src/level/UnitTemplate.h"
 #include "src/map/HexMap.h"
 #include "src/map/HexTile.h"
+#include "src/map/PlayedBattle.h"
 #include "src/object/BuildMessage.h"
 #include "src/object/ComponentTypeIds.h"
 #include "src/object/Context.h"
@@ -17,7 +18,7 @@
 #include "src/object/UnitMessage.h"
 #include "src/object/UnitTaskData.h"
 #include "src/players/Player.h"
-#include "src/rules/HexGrid.h"
+#include "src/rules/FindBuildPlaces.h"
 #include "src/units/QuestEvents.h"
 #include "src/units/SupplyComponent.h"
 #include "src/units/Unit.h"
@@ -156,35 +157,26 @@ bool BuilderComponent::canBuild(int32_t templateId) {
     return !mBuildTiles.empty();
 }
 
-void BuilderComponent::collectBuildTiles() {
+void BuilderComponent::prepareBuildTiles(int32_t templateId) {
+    clearBuildTiles();
     HexTile* base = mUnit ? mUnit->getTile() : nullptr;
     if (!base || !mMap) {
         return;
     }
-    // The first element is the count.
-    const std::vector<int> ring = getTileRing(base->getMapPositionX(), base->getMapPositionY(), 1, 0);
-    for (size_t i = 1; i + 1 < ring.size(); i += 2) {
-        HexTile* tile = mMap->getTileAt(ring[i], ring[i + 1]);
-        if (!tile || tile == base || tile->isOccupied() || tile->getUnitOnLayer(kGroundLayer) ||
-            tile->getUnitOnLayer(kLowAirLayer) || UnitMine::isKnownMineOn(tile)) {
-            continue;
-        }
-        mBuildTiles.emplace_back(tile);
+    BuildSite site;
+    site.column = base->getMapPositionX();
+    site.row = base->getMapPositionY();
+    if (const BuildOption* option = getBuildOption(templateId)) {
+        site.tileTypes = tileTypesOf(*option);
     }
-}
-
-void BuilderComponent::prepareBuildTiles(int32_t templateId) {
-    clearBuildTiles();
-    collectBuildTiles();
-    const BuildOption* option = getBuildOption(templateId);
-    static const std::vector<int> kNone;
-    const std::vector<int>& allowed = option ? tileTypesOf(*option) : kNone;
-    mBuildTiles.erase(std::remove_if(mBuildTiles.begin(), mBuildTiles.end(),
-                                     [&allowed](const gannet::GNRetained<HexTile>& tile) {
-                                         return std::find(allowed.begin(), allowed.end(), tile->getTileType()) ==
-                                                allowed.end();
-                                     }),
-                      mBuildTiles.end());
+    const auto knownMineAt = [this](int32_t column, int32_t row) {
+        return UnitMine::isKnownMineOn(mMap->getTileAt(column, row));
+    };
+    for (const TilePlace& place : findBuildPlaces(getPlayedBattle(), site, knownMineAt)) {
+        if (HexTile* tile = mMap->getTileAt(place.first, place.second)) {
+            mBuildTiles.emplace_back(tile);
+        }
+    }
 }
 
 void BuilderComponent::markBuildTiles() {

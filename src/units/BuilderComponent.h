@@ -53,7 +53,6 @@ public:
 private:
     void createButtons() override;
     void releaseButtons() override;
-    void collectBuildTiles();
     void prepareBuildTiles(int32_t templateId);
     void markBuildTiles();
     void clearBuildTiles();

@@ -57,8 +57,7 @@ void dispatchUnitMessage(int32_t id, int32_t param1, Unit* unit) {
 
 bool isAboard(const Unit* carrier, const Unit* aircraft) {
     const TransportComponent* hold = carrier->getTransportComponent();
-    return hold && std::find(hold->getLoadedUnits().begin(), hold->getLoadedUnits().end(), aircraft) !=
-                       hold->getLoadedUnits().end();
+    return hold && hold->holds(aircraft);
 }
 
 CarrierComponent* carrierOfSelection() {
@@ -248,12 +247,13 @@ bool CarrierComponent::findLoadableUnits(bool /*onlyInLoadingMode*/, bool /*coun
 }
 
 bool CarrierComponent::findUnloadTiles(bool countOnly) {
-    const std::vector<Unit*>& loaded = mUnit->getTransportComponent()->getLoadedUnits();
     HexTile* own = mUnit->getTile();
-    if (getPlaceIndex() >= static_cast<int32_t>(loaded.size()) || !getHexMap() || !own) {
+    Unit* aircraft = getPlaceIndex() >= 0 ? mUnit->getTransportComponent()->getLoadedUnit(
+                                                static_cast<size_t>(getPlaceIndex()))
+                                          : nullptr;
+    if (!aircraft || !getHexMap() || !own) {
         return false;
     }
-    Unit* aircraft = loaded[static_cast<size_t>(getPlaceIndex())];
     const std::vector<HexTile*> starts =
         mUnit->getFootprintSize() == 1
             ? std::vector<HexTile*>{own}
@@ -346,7 +346,7 @@ float CarrierComponent::onUnloaded(bool animate, Unit* aircraft, HexTile* tile) 
 
 void CarrierComponent::afterUnloaded() {
     UnitTransporter::afterUnloaded();
-    if (mUnit->getTransportComponent()->getLoadedUnits().empty()) {
+    if (mUnit->getTransportComponent()->isEmpty()) {
         if (mWheel) {
             mWheel->hide(true, true);
             dropWheel();

@@ -218,7 +218,7 @@ void QuestEvents::reportMove(const Unit* unit) {
     }
     sendQuestEvent("QUEST_EVENT_MOVE_UNITS");
     const TransportComponent* transport = unit->getTransportComponent();
-    if (hasCategory(unit, "UNIT_CAT_TRUCK") && transport && !transport->getLoadedUnits().empty()) {
+    if (hasCategory(unit, "UNIT_CAT_TRUCK") && transport && !transport->isEmpty()) {
         sendQuestEvent("QUEST_EVENT_MOVE_UNITS_WITH_TRANSPORTER");
     } else if (hasCategory(unit, "UNIT_CAT_INFANTRY") && unit->isCamouflaged()) {
         sendQuestEvent("QUEST_EVENT_MOVE_INFANTRY_WHILE_CAMOUFLAGED");
@@ -292,7 +292,7 @@ void QuestEvents::reportPurchase(const Unit* bought) {
         sendQuestEvent("QUEST_EVENT_BUY_INFANTRY");
     } else if (hasCategory(bought, "UNIT_CAT_SHIP")) {
         const TransportComponent* transport = bought->getTransportComponent();
-        const bool carriesUnits = !bought->isCarrier() && transport && !transport->getLoadedUnits().empty();
+        const bool carriesUnits = !bought->isCarrier() && transport && !transport->isEmpty();
         sendQuestEvent(carriesUnits ? "QUEST_EVENT_BUY_UNITS_IN_LCT" : "QUEST_EVENT_BUY_SHIPS");
     }
 }

@@ -15,6 +15,7 @@
 #include "src/map/HexMap.h"
 #include "src/map/HexTile.h"
 #include "src/map/Path.h"
+#include "src/map/PlayedBattle.h"
 #include "src/map/UnitPathSearch.h"
 #include "src/object/ComponentTypeIds.h"
 #include "src/object/Context.h"
@@ -28,6 +29,7 @@
 #include "src/object/UnitMessage.h"
 #include "src/players/ActionRecorder.h"
 #include "src/players/Player.h"
+#include "src/rules/FindTransformPlaces.h"
 #include "src/units/SortedTemplateLists.h"
 #include "src/units/TransportComponent.h"
 #include "src/units/Unit.h"
@@ -76,7 +78,7 @@ std::vector<int32_t> purchasableTemplates(const Unit* unit, const HexMap* map) {
 
 bool holdsCargo(const Unit* unit) {
     const TransportComponent* hold = unit->getTransportComponent();
-    return hold && !hold->getLoadedUnits().empty();
+    return hold && !hold->isEmpty();
 }
 
 } // namespace
@@ -194,10 +196,23 @@ bool TransformComponent::canTransform(bool queryOnly) {
         return true;
     }
     const std::vector<int32_t> excluded(record->transformTemplateIds.begin(), record->transformTemplateIds.end());
+    if (!mMap) {
+        return false;
+    }
+    TransformSite site;
+    if (base) {
+        site.column = base->getMapPositionX();
+        site.row = base->getMapPositionY();
+    }
+    site.targetTemplateId = getTargetTemplateId();
+    site.reachable = getReachablePlaces(mUnit, getRange(), excluded);
+    const auto knownMineAt = [this](int32_t column, int32_t row) {
+        return UnitMine::isKnownMineOn(mMap->getTileAt(column, row));
+    };
     bool found = false;
-    for (HexTile* tile : getReachableTiles(mUnit, getRange(), excluded)) {
-        if (tile == base || tile->isOccupied() || !tile->getFootprintUnits().empty() ||
-            tile->getMovementCost(getTargetTemplateId()) < 0 || UnitMine::isKnownMineOn(tile)) {
+    for (const TilePlace& place : findTransformPlaces(getPlayedBattle(), site, knownMineAt)) {
+        HexTile* tile = mMap->getTileAt(place.first, place.second);
+        if (!tile) {
             continue;
         }
         if (queryOnly) {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -35,22 +36,30 @@ public:
     }
     bool takesAboard(int32_t templateId) const override { return canTransport(templateId); }
 
-    // Not retained.
-    const std::vector<Unit*>& getLoadedUnits() const { return mLoadedUnits; }
+    // The units inside that the registry still knows, in boarding order. A copy: the hold may change while
+    // the caller walks it, and a unit the registry has forgotten is not handed out.
+    std::vector<Unit*> getLoadedUnits() const;
+    // The unit at the place in boarding order; null past the end or when the registry has forgotten it.
+    Unit* getLoadedUnit(size_t index) const;
+    size_t getLoadedCount() const { return mState->cargo.size(); }
+    bool isEmpty() const { return mState->cargo.empty(); }
+    // By id: a unit the registry has just forgotten is aboard until it is taken out.
+    bool holds(const Unit* unit) const;
     // The ids of the units inside, in boarding order, as the unit's record keeps them.
     const std::vector<int32_t>& getLoadedUnitIds() const { return mState->cargo; }
     // The loads are rebuilt by whoever empties the hold.
     void removeAllUnits();
     // Appends the unit unless it is inside already.
-    void addUnit(Unit* unit);
+    void addUnit(const Unit* unit);
     // Takes the unit out; nothing when it is not inside.
-    void removeUnit(Unit* unit);
+    void removeUnit(const Unit* unit);
+    // The cargo goes with its carrier: `lose` is handed each unit still aboard in boarding order, after its
+    // health when the carrier is removed outright.
+    void loseCargo(bool healthLost, const std::function<void(Unit*)>& lose);
 
 protected:
     int32_t mCapacity = 0;
     bool mShipTransport = false;
-    // The nodes of the record's cargo, index for index.
-    std::vector<Unit*> mLoadedUnits;
     // The owner's record once the hold has an owner.
     std::shared_ptr<UnitState> mState = std::make_shared<UnitState>();
     std::vector<int32_t> mTransportableTemplateIds;

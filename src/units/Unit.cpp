@@ -660,7 +660,7 @@ void Unit::startTurn() {
     if (getAttackHandler()) {
         getAttackHandler()->resetAttacksLeft();
     }
-    mUnloadsThisTurn = 0;
+    mState->unloadsThisTurn = 0;
     TaskData::send(this, kUnitPlacedTask);
 }
 

@@ -232,10 +232,10 @@ public:
     void setFuel(int32_t fuel);
     void useFuel(int32_t amount) { setFuel(mState->fuel - amount); }
     void resetFuel();
-    int32_t getUnloadsThisTurn() const { return mUnloadsThisTurn; }
-    void setUnloadsThisTurn(int32_t count) { mUnloadsThisTurn = count; }
-    void incrementUnloadsThisTurn() { ++mUnloadsThisTurn; }
-    bool hasNoUnloadsThisTurn() const { return mUnloadsThisTurn == 0; }
+    int32_t getUnloadsThisTurn() const { return mState->unloadsThisTurn; }
+    void setUnloadsThisTurn(int32_t count) { mState->unloadsThisTurn = count; }
+    void incrementUnloadsThisTurn() { ++mState->unloadsThisTurn; }
+    bool hasNoUnloadsThisTurn() const { return mState->unloadsThisTurn == 0; }
     int32_t getSupplyLoadResupplyStep() const;
     // The template's sight range, times 2.5 for an aircraft in the air.
     int32_t getSightRange() const;
@@ -399,7 +399,6 @@ private:
     int32_t mSavedValue = -1;
     Player* mPlayer = nullptr;
     Player* mPreviousPlayer = nullptr;
-    int32_t mUnloadsThisTurn = 0;
     int32_t mPreviousFacing = 0;
     bool mKnownWhenHidden = true;
     bool mCanBeCapturedFlag = true;

@@ -23,6 +23,7 @@
 #include "src/object/UnitMessage.h"
 #include "src/players/ActionRecorder.h"
 #include "src/players/Player.h"
+#include "src/rules/CaptureUnit.h"
 #include "src/units/QuestEvents.h"
 #include "src/units/AchievementReports.h"
 #include "src/units/GameQueries.h"
@@ -59,6 +60,14 @@ bool isTutorialLevel() {
     const HexMap* map = HexMap::currentMap;
     const LevelData* level = map ? LevelData::getLevelById(map->getLevelId()) : nullptr;
     return level && level->isTutorial();
+}
+
+// The records of the two units: a capture changes nothing else.
+BattleState pairState(const Unit* captor, const Unit* target) {
+    BattleState state;
+    state.addUnit(captor->getState());
+    state.addUnit(target->getState());
+    return state;
 }
 
 bool capturesCountAsAchievement(const Unit* captor) {
@@ -126,19 +135,21 @@ Path* UnitCaptor::pathTowards(Unit* from, Unit* to) {
 }
 
 bool UnitCaptor::canTake(Unit* candidate) const {
-    if (candidate->getPlayer() == mUnit->getPlayer() || !candidate->isAttackable() || !candidate->canBeCaptured() ||
-        candidate->isInvisible()) {
-        return false;
-    }
-    const Path* path = pathTowards(mUnit, candidate);
-    if (!path || !path->isFound() || path->getCost() > mUnit->getActionPoints()) {
-        return false;
-    }
-    if (mUnit->usesFuel() && path->getRemainingLength() > mUnit->getFuel()) {
-        return false;
-    }
-    // A guard: a ground unit, or a landed aircraft, of the target's own side that is not capturable itself.
-    return !candidate->hasAdjacentUnit(true, true, true);
+    const BattleState state = pairState(mUnit, candidate);
+    const auto reach = [this, candidate] {
+        CaptureReach way;
+        if (const Path* path = pathTowards(mUnit, candidate)) {
+            way.found = path->isFound();
+            way.cost = path->getCost();
+            way.length = path->getRemainingLength();
+        }
+        way.usesFuel = mUnit->usesFuel();
+        // A guard: a ground unit, or a landed aircraft, of the target's own side that is not capturable itself.
+        way.guarded = candidate->hasAdjacentUnit(true, true, true);
+        return way;
+    };
+    return checkCapture(state, {mUnit->getId(), candidate->getId()}, candidate->canBeCaptured(), reach) ==
+           CaptureCheck::Allowed;
 }
 
 bool UnitCaptor::findTargets() {
@@ -259,7 +270,8 @@ void UnitCaptor::beginCaptureAnimation(float /*dt*/) {
 
 void UnitCaptor::playCaptureAnimation() {
     Unit* captor = mCaptor.get();
-    captor->setActionPoints(0);
+    BattleState state = pairState(captor, mTarget.get());
+    beginCapture(state, {captor->getId(), mTarget->getId()});
     TaskData::send(captor, kValuesChangedTask);
     const bool bothInvisible = captor->isInvisible() && mTarget->isInvisible();
     const float speed = animationSpeed();
@@ -291,6 +303,9 @@ void UnitCaptor::completeCapture() {
     if (!captor || !target) {
         return;
     }
+    BattleState state = pairState(captor.get(), target.get());
+    captureUnit(state, {captor->getId(), target->getId()});
+    // The node keeps its side as a player, which the record names.
     Player* previous = target->getPlayer();
     target->setPlayer(captor->getPlayer());
     target->setPreviousPlayer(previous);

@@ -167,10 +167,7 @@ void UnitDeath::finishTimedDeath() {
     deselectIfSelected();
     leaveTile();
     if (TransportComponent* transport = mUnit->getTransportComponent()) {
-        const std::vector<Unit*> cargo = transport->getLoadedUnits();
-        for (Unit* loaded : cargo) {
-            UnitFactory::sharedInstance()->destroyUnit(loaded);
-        }
+        transport->loseCargo(false, [](Unit* loaded) { UnitFactory::sharedInstance()->destroyUnit(loaded); });
     }
     mDeathRunning = false;
     if (deathAnimationRunning()) {
@@ -194,11 +191,7 @@ void UnitDeath::finishAtOnce() {
 
 void UnitDeath::removeNow() {
     if (TransportComponent* transport = mUnit->getTransportComponent()) {
-        const std::vector<Unit*> cargo = transport->getLoadedUnits();
-        for (Unit* loaded : cargo) {
-            loaded->setHealth(0);
-            UnitFactory::sharedInstance()->destroyUnit(loaded);
-        }
+        transport->loseCargo(true, [](Unit* loaded) { UnitFactory::sharedInstance()->destroyUnit(loaded); });
     }
     leaveTile();
     UnitFactory::sharedInstance()->destroyUnit(mUnit);

@@ -51,7 +51,7 @@ UnitSaveData UnitSaveBinding::write(const Unit& unit) {
     record.camouflaged = unit.mCamouflaged ? 1 : 0;
     record.kills = state.kills;
     record.actionPoints = state.actionPoints;
-    record.unloadsThisTurn = unit.mUnloadsThisTurn;
+    record.unloadsThisTurn = unit.getUnloadsThisTurn();
     record.savedValue = unit.mSavedValue;
     record.squadId = unit.mSquadId;
     record.rotation = state.facing;
@@ -94,7 +94,7 @@ void UnitSaveBinding::apply(Unit& unit, const UnitSaveData& record) {
     unit.setFuel(record.fuel);
     UnitState& state = *unit.mState;
     state.actionPoints = std::max(record.actionPoints, 0);
-    unit.mUnloadsThisTurn = record.unloadsThisTurn;
+    unit.setUnloadsThisTurn(record.unloadsThisTurn);
     unit.setFacing(record.rotation);
     state.fortified = record.fortified != 0;
     unit.mCamouflaged = record.camouflaged != 0;

@@ -24,6 +24,7 @@
 #include "src/object/UnitMessage.h"
 #include "src/players/ActionRecorder.h"
 #include "src/rules/HexGrid.h"
+#include "src/rules/TransportCargo.h"
 #include "src/units/TransportComponent.h"
 #include "src/units/Unit.h"
 #include "src/units/UnitFactory.h"
@@ -170,9 +171,7 @@ void UnitTransport::handleTask(TaskData* task) {
         auto* cargo = data->getTargetUnit();
         // A replayed unload names its cargo: one that is not aboard is refused.
         TransportComponent* hold = transporter ? transporter->getTransportComponent() : nullptr;
-        const bool aboard = hold && cargo &&
-                            std::find(hold->getLoadedUnits().begin(), hold->getLoadedUnits().end(), cargo) !=
-                                hold->getLoadedUnits().end();
+        const bool aboard = hold && hold->holds(cargo);
         if (!aboard || !mMap || !mMap->getTileAt(data->getColumn(), data->getRow())) {
             gannet::gnLogError("Refused unload: the cargo is not aboard or the tile is off the map");
             break;
@@ -257,12 +256,19 @@ bool UnitTransport::replayedLoadAllowed() const {
     Unit* transporter = mTransporterUnit.get();
     Unit* cargo = mCargoUnit.get();
     TransportComponent* hold = transporter ? transporter->getTransportComponent() : nullptr;
-    if (!hold || !cargo || !hold->canTransport(cargo->getTemplateId()) || !hold->hasFreeSpace()) {
+    if (!hold || !cargo) {
         return false;
     }
-    // Across players only into a neutral bunker.
-    return transporter->getPlayer() == cargo->getPlayer() ||
-           (!transporter->getPlayer() && transporter->isOccupyable());
+    Boarding boarding;
+    boarding.transporterId = transporter->getId();
+    boarding.cargoId = cargo->getId();
+    boarding.capacity = hold->getCapacity();
+    boarding.takesCargoType = hold->canTransport(cargo->getTemplateId());
+    boarding.occupyable = transporter->isOccupyable();
+    BattleState state;
+    state.addUnit(transporter->getState());
+    state.addUnit(cargo->getState());
+    return checkBoarding(state, boarding) == BoardingCheck::Allowed;
 }
 
 bool UnitTransport::prepareLoad() {

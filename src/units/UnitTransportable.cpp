@@ -314,6 +314,7 @@ float UnitTransportable::onUnloaded(bool animate, Unit* transporter, HexTile* ti
             node->setOpacity(0);
         }
     }
+    // The transporter's side has put the cargo down in the records, its action points and unloads included.
     TransportComponent* hold = transporter->getTransportComponent();
     if (!hold || !hold->isShipTransport()) {
         AttackHandlerComponent* attacks = unit->getAttackHandler();
@@ -324,11 +325,9 @@ float UnitTransportable::onUnloaded(bool animate, Unit* transporter, HexTile* ti
                 attacks->setAttacksLeft(0);
             }
         }
-        unit->setActionPoints(0);
         if (attacks) {
             attacks->setAttacksLeft(0);
         }
-        unit->incrementUnloadsThisTurn();
     }
     TaskData::send(unit, kValuesChangedTask);
     const float seconds = kGlideShare * animationSpeed();

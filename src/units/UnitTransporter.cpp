@@ -24,6 +24,7 @@
 #include "src/hud/InteractionButton.h"
 #include "src/hud/InteractionButtonHandler.h"
 #include "src/rules/HexGrid.h"
+#include "src/rules/TransportCargo.h"
 #include "src/units/GameQueries.h"
 #include "src/units/QuestEvents.h"
 #include "src/units/TransportComponent.h"
@@ -128,7 +129,7 @@ std::vector<MenuButtonToggleSprite*> UnitTransporter::getActiveSelectionPlaceBut
 }
 
 void UnitTransporter::addCargoIcons() {
-    const std::vector<Unit*>& loaded = mUnit->getTransportComponent()->getLoadedUnits();
+    const std::vector<Unit*> loaded = mUnit->getTransportComponent()->getLoadedUnits();
     for (size_t i = mCargoIcons.size(); i < loaded.size() && i < mPlaceButtons.size(); ++i) {
         const UnitTemplate* cargoTemplate = UnitTemplate::getById(loaded[i]->getTemplateId());
         const std::string active = cargoTemplate ? cargoTemplate->unloadSpriteName : std::string();
@@ -218,7 +219,7 @@ void UnitTransporter::addCargoVisual(Unit* cargo, float /*fadeSeconds*/) {
 }
 
 void UnitTransporter::removeCargoVisual(float /*fadeSeconds*/) {
-    if (mUnit->getTransportComponent()->getLoadedUnits().empty()) {
+    if (mUnit->getTransportComponent()->isEmpty()) {
         dropCargoSprite();
     }
 }
@@ -318,10 +319,10 @@ void UnitTransporter::handleTask(TaskData* task) {
         break;
     case 33: {
         TransportComponent* hold = mUnit->getTransportComponent();
-        if (mPlacing && !context->getObject("selection.handled") &&
-            mPlaceIndex < static_cast<int32_t>(hold->getLoadedUnits().size()) && getHexMap()) {
-            selectUnloadTile(hold->getLoadedUnits()[static_cast<size_t>(mPlaceIndex)],
-                             getHexMap()->getTileAt(task->getParam1(), task->getParam2()), getUnloadCandidates());
+        Unit* cargo = mPlaceIndex >= 0 ? hold->getLoadedUnit(static_cast<size_t>(mPlaceIndex)) : nullptr;
+        if (mPlacing && !context->getObject("selection.handled") && cargo && getHexMap()) {
+            selectUnloadTile(cargo, getHexMap()->getTileAt(task->getParam1(), task->getParam2()),
+                             getUnloadCandidates());
         }
         break;
     }
@@ -355,7 +356,7 @@ void UnitTransporter::handleTask(TaskData* task) {
             clearSelection();
             mPlacing = true;
             mPlaceIndex = mode - kFirstUnloadMode;
-            if (!mUnit->getTransportComponent()->getLoadedUnits().empty()) {
+            if (!mUnit->getTransportComponent()->isEmpty()) {
                 gannet::GNDirector::sharedDirector()->getScheduler()->scheduleSelector(
                     gannet::gnScheduleSelector(&UnitTransporter::onUnloadTilesFrame), this, 0.0f, false);
             }
@@ -420,7 +421,8 @@ bool UnitTransporter::findLoadableUnits(bool onlyInLoadingMode, bool countOnly) 
 
 bool UnitTransporter::findUnloadTiles(bool countOnly) {
     TransportComponent* hold = mUnit->getTransportComponent();
-    if (mPlaceIndex >= static_cast<int32_t>(hold->getLoadedUnits().size()) || !getHexMap()) {
+    Unit* cargo = mPlaceIndex >= 0 ? hold->getLoadedUnit(static_cast<size_t>(mPlaceIndex)) : nullptr;
+    if (!cargo || !getHexMap()) {
         return false;
     }
     const TransportRecord* record = recordOf(mUnit);
@@ -429,7 +431,6 @@ bool UnitTransporter::findUnloadTiles(bool countOnly) {
         (!own || !listed(record->unloadFromTileTypes, own->getTileType()))) {
         return false;
     }
-    Unit* cargo = hold->getLoadedUnits()[static_cast<size_t>(mPlaceIndex)];
     const int32_t points = mUnit->getActionPoints();
     // The search may end on the transporter's own tile at no cost, so spent points are checked here.
     if (points <= 0) {
@@ -499,9 +500,16 @@ void UnitTransporter::clearSelection() {
 }
 
 float UnitTransporter::onLoaded(bool animate, Unit* cargo) {
-    mUnit->getTransportComponent()->addUnit(cargo);
+    Boarding boarding;
+    boarding.transporterId = mUnit->getId();
+    boarding.cargoId = cargo->getId();
+    boarding.occupyable = mUnit->isOccupyable();
+    BattleState state;
+    state.addUnit(mUnit->getState());
+    state.addUnit(cargo->getState());
+    const BoardingOutcome outcome = boardTransport(state, boarding);
     addCargoVisual(cargo, 1.0f);
-    if (mUnit->isOccupyable()) {
+    if (outcome.bunkerTaken) {
         mUnit->setPlayer(cargo->getPlayer());
         mUnit->setOwnerIndex(cargo->getPlayer() ? cargo->getPlayer()->getId() : -1);
         mUnit->setPreviousPlayer(nullptr);
@@ -530,10 +538,20 @@ void UnitTransporter::afterLoaded() {
     findLoadableUnits(false, false);
 }
 
-float UnitTransporter::onUnloaded(bool /*animate*/, Unit* cargo, HexTile* /*tile*/) {
-    mUnit->getTransportComponent()->removeUnit(cargo);
+float UnitTransporter::onUnloaded(bool /*animate*/, Unit* cargo, HexTile* tile) {
+    Unloading unloading;
+    unloading.transporterId = mUnit->getId();
+    unloading.cargoId = cargo->getId();
+    unloading.column = tile->getMapPositionX();
+    unloading.row = tile->getMapPositionY();
+    unloading.shipTransport = mUnit->getTransportComponent()->isShipTransport();
+    unloading.occupyable = mUnit->isOccupyable();
+    BattleState state;
+    state.addUnit(mUnit->getState());
+    state.addUnit(cargo->getState());
+    const UnloadingOutcome outcome = unloadCargo(state, unloading);
     mPlaceIndex = 0;
-    if (mUnit->isOccupyable()) {
+    if (outcome.bunkerFreed) {
         mUnit->setPlayer(nullptr);
         TaskData::send(mUnit, 22);
         playOccupySound();

@@ -120,10 +120,8 @@ public:
         unit->setTransportComponent(transport);
         return transport;
     }
-    void load(kestrelmoor::Unit* unit) {
-        mLoadedUnits.push_back(unit);
-        mState->cargo.push_back(unit ? unit->getId() : 0);
-    }
+    // Past the checks a hold makes: a unit twice, or the carrier itself.
+    void load(kestrelmoor::Unit* unit) { mState->cargo.push_back(unit ? unit->getId() : 0); }
     void setShipTransport(bool ship) { mShipTransport = ship; }
 };
 

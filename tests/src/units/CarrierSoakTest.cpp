@@ -85,9 +85,9 @@ protected:
                 if (!hold) {
                     continue;
                 }
-                EXPECT_LE(static_cast<int32_t>(hold->getLoadedUnits().size()), hold->getCapacity());
-                holds += static_cast<int32_t>(
-                    std::count(hold->getLoadedUnits().begin(), hold->getLoadedUnits().end(), unit));
+                const std::vector<Unit*> aboard = hold->getLoadedUnits();
+                EXPECT_LE(static_cast<int32_t>(aboard.size()), hold->getCapacity());
+                holds += static_cast<int32_t>(std::count(aboard.begin(), aboard.end(), unit));
             }
             bool onATile = false;
             for (int32_t column = 0; column < map->getWidth(); ++column) {

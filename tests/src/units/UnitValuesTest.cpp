@@ -224,6 +224,33 @@ TEST_F(UnitValuesTest, TheHoldsCargoAndTheHandlersAmmunitionLiveInTheUnitsRecord
     EXPECT_EQ(handler->getAmmo(), 1);
 }
 
+// The hold keeps ids: what it hands out is a copy, looked up in the registry, so a unit the registry has
+// forgotten stays aboard until it is taken out but is never handed to a caller.
+TEST_F(UnitValuesTest, AHoldHandsOutACopyOfTheUnitsTheRegistryStillKnows) {
+    kmtest::TestUnit* cruiser = unitOf(kCruiser);
+    kmtest::TestTransport* hold = kmtest::TestTransport::addTo(cruiser, 2, {kSoldier});
+    kmtest::TestUnit* first = unitOf(kSoldier);
+    kmtest::TestUnit* second = unitOf(kSoldier);
+    hold->addUnit(first);
+    hold->addUnit(second);
+    const std::vector<Unit*> walked = hold->getLoadedUnits();
+    hold->removeUnit(first);
+    EXPECT_EQ(walked, (std::vector<Unit*>{first, second}));
+
+    hold->addUnit(first);
+    Unit::unregisterUnit(second->getId());
+    EXPECT_TRUE(hold->holds(second));
+    EXPECT_EQ(hold->getLoadedCount(), 2u);
+    EXPECT_FALSE(hold->hasFreeSpace());
+    EXPECT_EQ(hold->getLoadedUnits(), std::vector<Unit*>{first});
+    EXPECT_EQ(hold->getLoadedUnit(0), nullptr);
+    EXPECT_EQ(hold->getLoadedUnit(1), first);
+    EXPECT_EQ(hold->getLoadedUnit(2), nullptr);
+    hold->removeUnit(second);
+    EXPECT_FALSE(hold->holds(second));
+    EXPECT_EQ(hold->getLoadedUnitIds(), std::vector<int32_t>{first->getId()});
+}
+
 TEST_F(UnitValuesTest, RecordlessTemplateValuesAreZeroAndAComponentIndexBeyondTheListIsNull) {
     kmtest::TestUnit* unit = unitOf(kFootprint0);
     EXPECT_EQ(unit->getAttackType(), 0);
