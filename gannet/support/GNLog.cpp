@@ -33,9 +33,15 @@ void writeLine(const char* prefix, const char* format, va_list args, bool urgent
     char buffer[kGNMaxLogLength + 1];
     buffer[0] = '\0';
     vsnprintf(buffer, kGNMaxLogLength, format, args);
-    // Names and texts out of data files are part of many lines; none may steer the terminal.
-    const std::string text = gnEscapedLogText(buffer);
-    GNLogSink::shared().writeLine({"Gannet: ", prefix, text.c_str()}, urgent);
+    // Names and texts out of data files are part of many lines; none may steer the terminal. Most lines are
+    // plain and go to the sink without a copy.
+    const std::string_view formatted(buffer);
+    if (gnIsPlainLogText(formatted)) {
+        GNLogSink::shared().writeLine({"Gannet: ", prefix, formatted}, urgent);
+        return;
+    }
+    const std::string text = gnEscapedLogText(formatted);
+    GNLogSink::shared().writeLine({"Gannet: ", prefix, text}, urgent);
 }
 
 } // namespace

@@ -43,6 +43,15 @@ std::string gnLogEscapeOf(uint32_t codePoint) {
     return std::string();
 }
 
+bool gnIsPlainLogText(std::string_view text) {
+    for (const char byte : text) {
+        if (!isPlainByte(static_cast<unsigned char>(byte))) {
+            return false;
+        }
+    }
+    return true;
+}
+
 std::string gnEscapedLogText(std::string_view text) {
     size_t plain = 0;
     while (plain < text.size() && isPlainByte(static_cast<unsigned char>(text[plain]))) {

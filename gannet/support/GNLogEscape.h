@@ -19,5 +19,8 @@ std::string gnLogEscapeOf(uint32_t codePoint);
 // stays one), and every byte that is not part of well-formed UTF-8 as \xff. Text that needs no escape
 // comes back unchanged.
 std::string gnEscapedLogText(std::string_view text);
+// True when every byte is printable ASCII, a tab or a line feed: gnEscapedLogText gives such text back as
+// it is, so a caller may use it without the copy.
+bool gnIsPlainLogText(std::string_view text);
 
 } // namespace gannet

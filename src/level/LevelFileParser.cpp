@@ -172,9 +172,9 @@ void LevelFileParser::readUnits() {
     for (const TileTemplate& tile : TileTemplate::table()) {
         baseCosts.push_back(tile.baseCost);
     }
-    std::vector<std::unique_ptr<UnitTemplate>> unitTypes;
+    std::vector<UnitTemplate> unitTypes;
     mStream.readListInto(unitTypes, kSmallestUnitRecord,
-                         [&](int) { unitTypes.push_back(UnitTemplateReader::read(mStream, baseCosts)); });
+                         [&](int) { UnitTemplateReader::read(mStream, baseCosts, unitTypes.emplace_back()); });
     UnitTemplate::table() = std::move(unitTypes);
 }
 

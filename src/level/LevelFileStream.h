@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kestrelmoor {
@@ -48,16 +49,18 @@ public:
 
     // An int byte count, then that many bytes; the text ends at the first zero byte. A negative count
     // reads as "", and bytes missing at the end count as zero bytes.
-    std::string readLengthString() {
+    std::string readLengthString() { return std::string(readLengthText()); }
+    // readLengthString as a view of the stream's bytes, for a text that is only looked at.
+    std::string_view readLengthText() {
         const int32_t count = readBigEndianInt();
         if (count <= 0) {
-            return std::string();
+            return std::string_view();
         }
         size_t available = 0;
         const unsigned char* at = takeUpTo(size_t(count), &available);
         const void* zero = std::memchr(at, 0, available);
         const size_t textLength = zero ? size_t(static_cast<const unsigned char*>(zero) - at) : available;
-        return std::string(reinterpret_cast<const char*>(at), textLength);
+        return std::string_view(reinterpret_cast<const char*>(at), textLength);
     }
     void skipLengthString() {
         const int32_t count = readBigEndianInt();

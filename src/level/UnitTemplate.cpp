@@ -74,8 +74,8 @@ int UnitTemplate::movementCost(int tileType) const {
     return static_cast<size_t>(tileType) < costs.size() ? costs[static_cast<size_t>(tileType)] : -1;
 }
 
-std::vector<std::unique_ptr<UnitTemplate>>& UnitTemplate::table() {
-    static std::vector<std::unique_ptr<UnitTemplate>> templates;
+std::vector<UnitTemplate>& UnitTemplate::table() {
+    static std::vector<UnitTemplate> templates;
     return templates;
 }
 
@@ -87,11 +87,11 @@ const UnitTemplate* UnitTemplate::getById(int templateId) {
     if (templateId < 0 || templateId >= getCount()) {
         return nullptr;
     }
-    return table()[static_cast<size_t>(templateId)].get();
+    return &table()[static_cast<size_t>(templateId)];
 }
 
 void UnitTemplate::purgeAll() {
-    std::vector<std::unique_ptr<UnitTemplate>>().swap(table());
+    std::vector<UnitTemplate>().swap(table());
 }
 
 } // namespace kestrelmoor

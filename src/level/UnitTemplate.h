@@ -294,7 +294,8 @@ public:
 
 private:
     friend class LevelFileParser;
-    static std::vector<std::unique_ptr<UnitTemplate>>& table();
+    // The records side by side in one block, filled once by the reader.
+    static std::vector<UnitTemplate>& table();
 };
 
 } // namespace kestrelmoor

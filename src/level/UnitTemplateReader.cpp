@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 using gannet::GNLog;
@@ -58,7 +59,7 @@ const char* announcement(int kind) {
     return kind == kLeaderUnit ? "Load LeaderUnit Component" : nullptr;
 }
 
-void setAbilityFlag(UnitTemplate& unit, const std::string& name) {
+void setAbilityFlag(UnitTemplate& unit, std::string_view name) {
     struct Ability {
         const char* name;
         bool UnitTemplate::*flag;
@@ -80,8 +81,7 @@ void setAbilityFlag(UnitTemplate& unit, const std::string& name) {
     }
 }
 
-AttackRecord readAttack(LevelFileStream& in) {
-    AttackRecord attack;
+void readAttack(LevelFileStream& in, AttackRecord& attack) {
     attack.attackId = in.readBigEndianInt();
     attack.attackSound = in.readLengthString();
     attack.attackType = in.readBigEndianInt();
@@ -122,11 +122,9 @@ AttackRecord readAttack(LevelFileStream& in) {
     attack.attackValue10 = in.readBigEndianInt();
     attack.attackValue11 = in.readBigEndianInt();
     in.skipInt();
-    return attack;
 }
 
-MovementRecord readMovement(LevelFileStream& in, const std::vector<int>& baseCosts) {
-    MovementRecord movement;
+void readMovement(LevelFileStream& in, const std::vector<int>& baseCosts, MovementRecord& movement) {
     movement.movementValue1 = in.readBigEndianInt();
     movement.movementSound = in.readLengthString();
     movement.movementEndSound = in.readLengthString();
@@ -144,11 +142,9 @@ MovementRecord readMovement(LevelFileStream& in, const std::vector<int>& baseCos
         }
     });
     movement.movementValue2 = in.readBigEndianInt();
-    return movement;
 }
 
-AnimationRecord readAnimation(LevelFileStream& in) {
-    AnimationRecord animation;
+void readAnimation(LevelFileStream& in, AnimationRecord& animation) {
     animation.animationName = in.readLengthString();
     animation.animationValue1 = in.readBigEndianInt();
     animation.animationValue2 = in.readBigEndianInt();
@@ -159,11 +155,9 @@ AnimationRecord readAnimation(LevelFileStream& in) {
     });
     // Callers walk the frame arrays by this count.
     animation.frameCount = static_cast<int>(animation.frameNames.size());
-    return animation;
 }
 
-TransportRecord readTransport(LevelFileStream& in) {
-    TransportRecord transport;
+void readTransport(LevelFileStream& in, TransportRecord& transport) {
     transport.capacity = in.readBigEndianInt();
     transport.removeAfterUnload = in.readFlagIsOne();
     in.skipInt();
@@ -173,11 +167,9 @@ TransportRecord readTransport(LevelFileStream& in) {
     transport.transportableTemplateIds = in.readIntList();
     transport.unloadTileTypes = in.readIntList();
     transport.unloadFromTileTypes = in.readIntList();
-    return transport;
 }
 
-DealerRecord readDealer(LevelFileStream& in) {
-    DealerRecord dealer;
+void readDealer(LevelFileStream& in, DealerRecord& dealer) {
     dealer.dealerFlag1 = in.readFlagIsOne();
     dealer.dealerFlag2 = in.readFlagIsOne();
     dealer.dealerFlag3 = in.readFlagIsOne();
@@ -189,11 +181,9 @@ DealerRecord readDealer(LevelFileStream& in) {
         }
     });
     dealer.dealerValue = in.readBigEndianInt();
-    return dealer;
 }
 
-SupplyRecord readSupply(LevelFileStream& in) {
-    SupplyRecord supply;
+void readSupply(LevelFileStream& in, SupplyRecord& supply) {
     supply.isAirfield = in.readFlagIsOne();
     supply.maxSupplyLoad = readAmount(in);
     supply.supplySteps = readAmount(in, kMostSupplySteps);
@@ -204,22 +194,18 @@ SupplyRecord readSupply(LevelFileStream& in) {
     supply.givesSupplyLoad = in.readFlagIsOne();
     in.skipInt();
     supply.suppliedTemplateIds = in.readIntList();
-    return supply;
 }
 
-AirplaneRecord readAirplane(LevelFileStream& in) {
-    AirplaneRecord airplane;
+void readAirplane(LevelFileStream& in, AirplaneRecord& airplane) {
     airplane.airplaneValue1 = in.readBigEndianInt();
     airplane.airplaneValue2 = in.readBigEndianInt();
     in.skipInt();
     airplane.airplaneText1 = in.readLengthString();
     airplane.airplaneText2 = in.readLengthString();
     airplane.landedUnitCategory = in.readBigEndianInt();
-    return airplane;
 }
 
-CamouflageRecord readCamouflage(LevelFileStream& in) {
-    CamouflageRecord camouflage;
+void readCamouflage(LevelFileStream& in, CamouflageRecord& camouflage) {
     camouflage.camouflageType = in.readBigEndianInt();
     camouflage.camouflageMode = in.readBigEndianInt();
     camouflage.camouflageFactor = in.readBigEndianFloat();
@@ -227,11 +213,9 @@ CamouflageRecord readCamouflage(LevelFileStream& in) {
         camouflage.camouflageFactor = 0.5f;
     }
     camouflage.camouflageFlag = in.readFlagIsOne();
-    return camouflage;
 }
 
-BuilderRecord readBuilder(LevelFileStream& in) {
-    BuilderRecord builder;
+void readBuilder(LevelFileStream& in, BuilderRecord& builder) {
     in.readList([&](int) {
         BuildOption option;
         option.optionValue2 = in.readBigEndianInt();
@@ -242,38 +226,30 @@ BuilderRecord readBuilder(LevelFileStream& in) {
         option.optionTemplateIds = in.readIntList();
         builder.buildOptions.push_back(std::move(option));
     });
-    return builder;
 }
 
-SonarRecord readSonar(LevelFileStream& in) {
-    SonarRecord sonar;
+void readSonar(LevelFileStream& in, SonarRecord& sonar) {
     sonar.sonarValue1 = in.readBigEndianInt();
     sonar.sonarValue2 = in.readBigEndianInt();
     sonar.sonarValue3 = in.readBigEndianInt();
     sonar.sonarText = in.readLengthString();
-    return sonar;
 }
 
-MineRecord readMine(LevelFileStream& in) {
-    MineRecord mine;
+void readMine(LevelFileStream& in, MineRecord& mine) {
     mine.mineFlag = in.readFlagIsZero();
     mine.mineText1 = in.readLengthString();
     mine.mineText2 = in.readLengthString();
     mine.mineTemplateIds = in.readIntList();
-    return mine;
 }
 
-MinelayerRecord readMinelayer(LevelFileStream& in) {
-    MinelayerRecord minelayer;
+void readMinelayer(LevelFileStream& in, MinelayerRecord& minelayer) {
     minelayer.minelayerValue = in.readBigEndianInt();
     minelayer.minelayerFlag = in.readFlagIsOne();
     minelayer.minelayerText1 = in.readLengthString();
     minelayer.minelayerText2 = in.readLengthString();
-    return minelayer;
 }
 
-DetectMineRecord readDetectMine(LevelFileStream& in) {
-    DetectMineRecord detector;
+void readDetectMine(LevelFileStream& in, DetectMineRecord& detector) {
     detector.detectValue1 = in.readBigEndianInt();
     detector.detectValue2 = in.readBigEndianInt();
     detector.detectText1 = in.readLengthString();
@@ -281,22 +257,18 @@ DetectMineRecord readDetectMine(LevelFileStream& in) {
     detector.detectText3 = in.readLengthString();
     detector.detectTemplateIds = in.readIntList();
     detector.detectCount = static_cast<int>(detector.detectTemplateIds.size());
-    return detector;
 }
 
-DisarmMineRecord readDisarmMine(LevelFileStream& in) {
-    DisarmMineRecord clearer;
+void readDisarmMine(LevelFileStream& in, DisarmMineRecord& clearer) {
     clearer.disarmValue = in.readBigEndianInt();
     in.skipInt();
     clearer.disarmText1 = in.readLengthString();
     clearer.disarmText2 = in.readLengthString();
     clearer.disarmTemplateIds = in.readIntList();
     clearer.disarmCount = static_cast<int>(clearer.disarmTemplateIds.size());
-    return clearer;
 }
 
-TransformRecord readTransform(LevelFileStream& in) {
-    TransformRecord transform;
+void readTransform(LevelFileStream& in, TransformRecord& transform) {
     transform.transformValue1 = in.readBigEndianInt();
     transform.transformValue2 = in.readBigEndianInt();
     transform.transformValue3 = in.readBigEndianInt();
@@ -306,18 +278,15 @@ TransformRecord readTransform(LevelFileStream& in) {
     transform.transformFlag2 = in.readFlagIsOne();
     transform.transformText3 = in.readLengthString();
     transform.transformTemplateIds = in.readIntList();
-    return transform;
 }
 
-SpriteTileRecord readSpriteTile(LevelFileStream& in) {
-    SpriteTileRecord spriteTile;
+void readSpriteTile(LevelFileStream& in, SpriteTileRecord& spriteTile) {
     in.readList([&](int) {
         const int key = in.readBigEndianInt();
         spriteTile.framesById[key] = in.readLengthString();
     });
     spriteTile.spriteTileFlag1 = in.readFlagIsOne();
     spriteTile.spriteTileFlag2 = in.readFlagIsOne();
-    return spriteTile;
 }
 
 // Kinds that leave nothing in the template: their bodies are read and dropped.
@@ -358,52 +327,52 @@ void readComponent(LevelFileStream& in, UnitTemplate& unit, const std::vector<in
     }
     switch (kind) {
     case kAttack:
-        unit.attacks.push_back(readAttack(in));
+        readAttack(in, unit.attacks.emplace_back());
         break;
     case kMovement:
-        unit.movements.push_back(readMovement(in, baseCosts));
+        readMovement(in, baseCosts, unit.movements.emplace_back());
         break;
     case kAnimation:
-        unit.animations.push_back(readAnimation(in));
+        readAnimation(in, unit.animations.emplace_back());
         break;
     case kTransport:
-        unit.transports.push_back(readTransport(in));
+        readTransport(in, unit.transports.emplace_back());
         break;
     case kDealer:
-        unit.dealers.push_back(readDealer(in));
+        readDealer(in, unit.dealers.emplace_back());
         break;
     case kSupply:
-        unit.supplies.push_back(readSupply(in));
+        readSupply(in, unit.supplies.emplace_back());
         break;
     case kAirplane:
-        unit.airplanes.push_back(readAirplane(in));
+        readAirplane(in, unit.airplanes.emplace_back());
         break;
     case kCamouflage:
-        unit.camouflages.push_back(readCamouflage(in));
+        readCamouflage(in, unit.camouflages.emplace_back());
         break;
     case kBuilder:
-        unit.builders.push_back(readBuilder(in));
+        readBuilder(in, unit.builders.emplace_back());
         break;
     case kSonar:
-        unit.sonars.push_back(readSonar(in));
+        readSonar(in, unit.sonars.emplace_back());
         break;
     case kMine:
-        unit.mines.push_back(readMine(in));
+        readMine(in, unit.mines.emplace_back());
         break;
     case kMinelayer:
-        unit.minelayers.push_back(readMinelayer(in));
+        readMinelayer(in, unit.minelayers.emplace_back());
         break;
     case kDetectMine:
-        unit.mineDetectors.push_back(readDetectMine(in));
+        readDetectMine(in, unit.mineDetectors.emplace_back());
         break;
     case kDisarmMine:
-        unit.mineClearers.push_back(readDisarmMine(in));
+        readDisarmMine(in, unit.mineClearers.emplace_back());
         break;
     case kTransform:
-        unit.transforms.push_back(readTransform(in));
+        readTransform(in, unit.transforms.emplace_back());
         break;
     case kSpriteTile:
-        unit.spriteTiles.push_back(readSpriteTile(in));
+        readSpriteTile(in, unit.spriteTiles.emplace_back());
         break;
     default:
         skipBody(in, kind);
@@ -413,58 +382,56 @@ void readComponent(LevelFileStream& in, UnitTemplate& unit, const std::vector<in
 
 } // namespace
 
-std::unique_ptr<UnitTemplate> UnitTemplateReader::read(LevelFileStream& in, const std::vector<int>& baseCosts) {
-    auto unit = std::make_unique<UnitTemplate>();
-    unit->defaultName = in.readLengthString();
-    unit->displayNameKey = in.readLengthString();
-    unit->analyticsName = in.readLengthString();
-    unit->spriteName = in.readLengthString();
+void UnitTemplateReader::read(LevelFileStream& in, const std::vector<int>& baseCosts, UnitTemplate& unit) {
+    unit.defaultName = in.readLengthString();
+    unit.displayNameKey = in.readLengthString();
+    unit.analyticsName = in.readLengthString();
+    unit.spriteName = in.readLengthString();
     in.skipInt();
-    unit->spineSkeletonName = in.readLengthString();
-    unit->price = in.readBigEndianInt();
-    unit->healStep = readAmount(in);
-    unit->supplyStep = readAmount(in);
-    unit->actionPoints = in.readBigEndianInt();
-    unit->maxHealth = readAmount(in);
-    unit->healthLossWeight = in.readBigEndianInt();
-    unit->sightRange = in.readBigEndianInt();
-    unit->layoutValue14 = in.readBigEndianInt();
-    unit->templateFlag2 = in.readFlagIsOne();
+    unit.spineSkeletonName = in.readLengthString();
+    unit.price = in.readBigEndianInt();
+    unit.healStep = readAmount(in);
+    unit.supplyStep = readAmount(in);
+    unit.actionPoints = in.readBigEndianInt();
+    unit.maxHealth = readAmount(in);
+    unit.healthLossWeight = in.readBigEndianInt();
+    unit.sightRange = in.readBigEndianInt();
+    unit.layoutValue14 = in.readBigEndianInt();
+    unit.templateFlag2 = in.readFlagIsOne();
     in.skipInt();
     const int componentCount = in.readBigEndianInt();
-    in.readList([&](int) { setAbilityFlag(*unit, in.readLengthString()); });
-    unit->selectionName = in.readLengthString();
-    in.readList([&](int) { unit->nameList.push_back(in.readLengthString()); });
-    unit->templateFlag1 = in.readFlagIsOne();
-    unit->unloadSpriteName = in.readLengthString();
-    unit->templateValue = in.readBigEndianInt();
-    unit->unitCategory = in.readBigEndianInt();
-    unit->layoutValue26 = in.readBigEndianInt();
-    unit->layoutValue27 = in.readBigEndianInt();
-    unit->deathSound = in.readLengthString();
-    unit->fortifyValue1 = in.readBigEndianInt();
-    unit->fortifyValue2 = in.readBigEndianInt();
+    in.readList([&](int) { setAbilityFlag(unit, in.readLengthText()); });
+    unit.selectionName = in.readLengthString();
+    in.readList([&](int) { unit.nameList.push_back(in.readLengthString()); });
+    unit.templateFlag1 = in.readFlagIsOne();
+    unit.unloadSpriteName = in.readLengthString();
+    unit.templateValue = in.readBigEndianInt();
+    unit.unitCategory = in.readBigEndianInt();
+    unit.layoutValue26 = in.readBigEndianInt();
+    unit.layoutValue27 = in.readBigEndianInt();
+    unit.deathSound = in.readLengthString();
+    unit.fortifyValue1 = in.readBigEndianInt();
+    unit.fortifyValue2 = in.readBigEndianInt();
     in.skipInts(4);
     in.skipLengthString();
-    unit->groundSpriteName = in.readLengthString();
-    unit->groundSpriteOffsetX = in.readBigEndianInt();
-    unit->groundSpriteOffsetY = in.readBigEndianInt();
-    unit->groundSpriteOnDeath = in.readFlagNotZero();
-    unit->footprintSize = in.readBigEndianInt();
+    unit.groundSpriteName = in.readLengthString();
+    unit.groundSpriteOffsetX = in.readBigEndianInt();
+    unit.groundSpriteOffsetY = in.readBigEndianInt();
+    unit.groundSpriteOnDeath = in.readFlagNotZero();
+    unit.footprintSize = in.readBigEndianInt();
     in.skipInt();
-    unit->rotationSkeletonName = in.readLengthString();
-    unit->secondSpriteName = in.readLengthString();
+    unit.rotationSkeletonName = in.readLengthString();
+    unit.secondSpriteName = in.readLengthString();
     in.skipLengthString();
     in.readList([&](int) {
         const int x = in.readBigEndianInt();
         const int y = in.readBigEndianInt();
-        unit->points.emplace_back(static_cast<float>(x), static_cast<float>(y));
+        unit.points.emplace_back(static_cast<float>(x), static_cast<float>(y));
     });
-    unit->pointCount = static_cast<int>(unit->points.size());
+    unit.pointCount = static_cast<int>(unit.points.size());
     for (int i = 0; i < componentCount && !in.isExhausted(); ++i) {
-        readComponent(in, *unit, baseCosts);
+        readComponent(in, unit, baseCosts);
     }
-    return unit;
 }
 
 } // namespace kestrelmoor

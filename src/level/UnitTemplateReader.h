@@ -6,15 +6,15 @@
 #include "src/level/LevelFileStream.h"
 #include "src/level/UnitTemplate.h"
 
-#include <memory>
 #include <vector>
 
 namespace kestrelmoor {
 
 class UnitTemplateReader {
 public:
-    // The cost tables of movement records start from baseCosts, the base cost of each tile type loaded.
-    static std::unique_ptr<UnitTemplate> read(LevelFileStream& stream, const std::vector<int>& baseCosts);
+    // Fills unit, a new record. The cost tables of movement records start from baseCosts, the base cost of
+    // each tile type loaded.
+    static void read(LevelFileStream& stream, const std::vector<int>& baseCosts, UnitTemplate& unit);
 };
 
 } // namespace kestrelmoor

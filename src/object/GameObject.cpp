@@ -11,7 +11,6 @@
 #include "src/object/TaskData.h"
 
 #include <algorithm>
-#include <iterator>
 #include <utility>
 
 using gannet::GNRetained;
@@ -25,31 +24,40 @@ constexpr size_t kHandlersCopiedInPlace = 32;
 // The second sprite is drawn turned this much against the main one.
 constexpr float kSecondSpriteTurn = -10.0f;
 
-// Top-down merge sort by ascending priority in which an element counts as belonging before another when
-// its priority is not greater: with equal priorities the order of insertion is not kept, and tasks reach
-// handlers of equal priority in exactly the order this gives.
+// Top-down merge sort of count elements by ascending priority in which an element counts as belonging
+// before another when its priority is not greater: with equal priorities the order of insertion is not kept,
+// and tasks reach handlers of equal priority in exactly the order this gives.
+template <typename Element, typename PriorityOf>
+void sortRangeByPriority(Element* list, size_t count, Element* scratch, PriorityOf& priorityOf) {
+    if (count < 2) {
+        return;
+    }
+    const size_t half = count / 2;
+    sortRangeByPriority(list, half, scratch, priorityOf);
+    sortRangeByPriority(list + half, count - half, scratch, priorityOf);
+    size_t out = 0;
+    size_t next = half;
+    for (size_t i = 0; i < half; ++i) {
+        const int32_t priority = priorityOf(list[i]);
+        while (next < count && priorityOf(list[next]) <= priority) {
+            scratch[out++] = std::move(list[next++]);
+        }
+        scratch[out++] = std::move(list[i]);
+    }
+    while (next < count) {
+        scratch[out++] = std::move(list[next++]);
+    }
+    std::move(scratch, scratch + count, list);
+}
+
+// One scratch list for the whole sort, instead of two new halves at every level.
 template <typename Element, typename PriorityOf>
 void sortByPriority(std::vector<Element>& list, PriorityOf priorityOf) {
     if (list.size() < 2) {
         return;
     }
-    const auto middle = list.begin() + static_cast<std::ptrdiff_t>(list.size() / 2);
-    std::vector<Element> first(std::make_move_iterator(list.begin()), std::make_move_iterator(middle));
-    std::vector<Element> second(std::make_move_iterator(middle), std::make_move_iterator(list.end()));
-    sortByPriority(first, priorityOf);
-    sortByPriority(second, priorityOf);
-    list.clear();
-    size_t next = 0;
-    for (Element& element : first) {
-        const int32_t priority = priorityOf(element);
-        while (next < second.size() && priorityOf(second[next]) <= priority) {
-            list.push_back(std::move(second[next++]));
-        }
-        list.push_back(std::move(element));
-    }
-    while (next < second.size()) {
-        list.push_back(std::move(second[next++]));
-    }
+    std::vector<Element> scratch(list.size());
+    sortRangeByPriority(list.data(), list.size(), scratch.data(), priorityOf);
 }
 
 // Moves the node by half its size, so that from (0, 0) it sits on the owner's centre.
@@ -151,17 +159,23 @@ void GameObject::subscribeTask(int32_t taskId, ITaskHandler* handler) {
     if (!handler) {
         return;
     }
-    std::vector<HandlerEntry>& handlers = mTaskHandlers[taskId];
+    const auto place = std::lower_bound(mTaskIds.begin(), mTaskIds.end(), taskId);
+    const auto index = place - mTaskIds.begin();
+    if (place == mTaskIds.end() || *place != taskId) {
+        mTaskIds.insert(place, taskId);
+        mTaskHandlers.emplace(mTaskHandlers.begin() + index);
+    }
+    std::vector<HandlerEntry>& handlers = mTaskHandlers[static_cast<size_t>(index)];
     handlers.push_back(HandlerEntry{handler, dynamic_cast<gannet::GNObject*>(handler)});
     sortByPriority(handlers, [](const HandlerEntry& entry) { return entry.handler->getPriority(); });
 }
 
 void GameObject::removeTaskHandlerForId(ITaskHandler* handler, int32_t taskId) {
-    const auto list = mTaskHandlers.find(taskId);
-    if (list == mTaskHandlers.end()) {
+    std::vector<HandlerEntry>* list = handlersFor(taskId);
+    if (!list) {
         return;
     }
-    std::vector<HandlerEntry>& handlers = list->second;
+    std::vector<HandlerEntry>& handlers = *list;
     const auto found = std::find_if(handlers.begin(), handlers.end(), [handler](const HandlerEntry& entry) {
         return entry.handler == handler;
     });
@@ -175,23 +189,32 @@ void GameObject::removeTaskHandlerForId(ITaskHandler* handler, int32_t taskId) {
 }
 
 void GameObject::removeTaskHandler(ITaskHandler* handler) {
-    std::vector<int32_t> taskIds;
-    taskIds.reserve(mTaskHandlers.size());
-    for (const auto& list : mTaskHandlers) {
-        taskIds.push_back(list.first);
-    }
+    // A copy: what the releases run may subscribe again.
+    const std::vector<int32_t> taskIds = mTaskIds;
     for (const int32_t taskId : taskIds) {
         removeTaskHandlerForId(handler, taskId);
     }
 }
 
 bool GameObject::hasTaskHandler(const ITaskHandler* handler, int32_t taskId) const {
-    const auto list = mTaskHandlers.find(taskId);
-    if (list == mTaskHandlers.end()) {
+    const std::vector<HandlerEntry>* list = handlersFor(taskId);
+    if (!list) {
         return false;
     }
-    return std::any_of(list->second.begin(), list->second.end(),
+    return std::any_of(list->begin(), list->end(),
                        [handler](const HandlerEntry& entry) { return entry.handler == handler; });
+}
+
+std::vector<GameObject::HandlerEntry>* GameObject::handlersFor(int32_t taskId) {
+    return const_cast<std::vector<HandlerEntry>*>(static_cast<const GameObject*>(this)->handlersFor(taskId));
+}
+
+const std::vector<GameObject::HandlerEntry>* GameObject::handlersFor(int32_t taskId) const {
+    const auto place = std::lower_bound(mTaskIds.begin(), mTaskIds.end(), taskId);
+    if (place == mTaskIds.end() || *place != taskId) {
+        return nullptr;
+    }
+    return &mTaskHandlers[static_cast<size_t>(place - mTaskIds.begin())];
 }
 
 template <typename Object> void GameObject::releaseAfterTaskWalks(GNRetained<Object>& reference) {
@@ -205,18 +228,18 @@ void GameObject::sendTask(TaskData* task) {
     if (!task) {
         return;
     }
-    const auto list = mTaskHandlers.find(task->getId());
-    if (list == mTaskHandlers.end() || list->second.empty()) {
+    const std::vector<HandlerEntry>* list = handlersFor(task->getId());
+    if (!list || list->empty()) {
         return;
     }
     const GNRetained<GameObject> keepAlive(this);
     // Handlers added or removed during the walk do not change it.
-    const size_t count = list->second.size();
+    const size_t count = list->size();
     ITaskHandler* inPlace[kHandlersCopiedInPlace];
     std::vector<ITaskHandler*> allocated(count > kHandlersCopiedInPlace ? count : 0);
     ITaskHandler** handlers = allocated.empty() ? inPlace : allocated.data();
     for (size_t i = 0; i < count; ++i) {
-        handlers[i] = list->second[i].handler;
+        handlers[i] = (*list)[i].handler;
     }
     ++mTaskWalkDepth;
     for (size_t i = 0; i < count; ++i) {
@@ -243,10 +266,11 @@ void GameObject::tearDown() {
     mComponentsByName.clear();
     mDrawable = nullptr;
 
-    std::map<int32_t, std::vector<HandlerEntry>> handlers;
+    std::vector<std::vector<HandlerEntry>> handlers;
     handlers.swap(mTaskHandlers);
-    for (auto& list : handlers) {
-        for (HandlerEntry& entry : list.second) {
+    mTaskIds.clear();
+    for (std::vector<HandlerEntry>& list : handlers) {
+        for (HandlerEntry& entry : list) {
             releaseAfterTaskWalks(entry.object);
         }
     }

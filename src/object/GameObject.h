@@ -104,6 +104,9 @@ private:
         // The handler as an engine object (null when it is none): one reference per subscription.
         gannet::GNRetained<gannet::GNObject> object;
     };
+    // The handlers subscribed for the id, or null when none ever were.
+    std::vector<HandlerEntry>* handlersFor(int32_t taskId);
+    const std::vector<HandlerEntry>* handlersFor(int32_t taskId) const;
 
     void tearDown();
     // Gives up the reference; while a task walk runs it is kept until the outermost walk ends, so that no
@@ -117,7 +120,10 @@ private:
     std::vector<gannet::GNRetained<Component>> mComponents;
     BaseVisualComponent* mDrawable = nullptr;
     std::map<std::string, Component*, std::less<>> mComponentsByName;
-    std::map<int32_t, std::vector<HandlerEntry>> mTaskHandlers;
+    // The task ids subscribed, ascending, and each one's handlers at the same index: a send looks its id up
+    // in one short array of ids.
+    std::vector<int32_t> mTaskIds;
+    std::vector<std::vector<HandlerEntry>> mTaskHandlers;
     // Task walks now running on this object, and the references given up meanwhile.
     int32_t mTaskWalkDepth = 0;
     std::vector<gannet::GNRetained<gannet::GNObject>> mKeptForTaskWalks;

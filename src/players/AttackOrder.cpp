@@ -83,6 +83,37 @@ std::vector<HexTile*> fireRangeOf(Unit* unit, const AbstractAttack* attack) {
     return tiles;
 }
 
+// The fire range last computed in one walk over the targets. Neither the unit nor the map changes during
+// the walk, so a run of targets that one attack aims at shares one computation; another attack computes
+// anew, so the range the unit holds afterwards is the one it held before this was shared.
+struct FireRangeMemo {
+    const AbstractAttack* attack = nullptr;
+    std::vector<HexTile*> tiles;
+};
+
+bool isInFireRange(Unit* attacker, Unit* target, FireRangeMemo& memo) {
+    const AbstractAttack* attack = attacker->getAttackFor(target);
+    if (!attack) {
+        return true;
+    }
+    if (memo.attack != attack) {
+        memo.tiles = fireRangeOf(attacker, attack);
+        memo.attack = attack;
+    }
+    const std::vector<HexTile*>& range = memo.tiles;
+    HexTile* at = target->getTile();
+    if (!at) {
+        return false;
+    }
+    std::vector<HexTile*> covered{at};
+    if (target->getFootprintSize() >= 2 && at->getMap()) {
+        covered = at->getMap()->getLineTiles(at, target->getFootprintRadius(), target->getFacing(), true);
+    }
+    return std::any_of(covered.begin(), covered.end(), [&range](const HexTile* tile) {
+        return std::find(range.begin(), range.end(), tile) != range.end();
+    });
+}
+
 std::vector<Unit*> unitsOn(const HexTile* tile) {
     std::vector<Unit*> units = tile->getUnits();
     const std::vector<Unit*> footprints = tile->getFootprintUnits();
@@ -178,22 +209,8 @@ bool isAcceptableTarget(Unit* attacker, Unit* target, bool fogAllowed) {
 }
 
 bool isInFireRange(Unit* attacker, Unit* target) {
-    const AbstractAttack* attack = attacker->getAttackFor(target);
-    if (!attack) {
-        return true;
-    }
-    const std::vector<HexTile*> range = fireRangeOf(attacker, attack);
-    HexTile* at = target->getTile();
-    if (!at) {
-        return false;
-    }
-    std::vector<HexTile*> covered{at};
-    if (target->getFootprintSize() >= 2 && at->getMap()) {
-        covered = at->getMap()->getLineTiles(at, target->getFootprintRadius(), target->getFacing(), true);
-    }
-    return std::any_of(covered.begin(), covered.end(), [&range](const HexTile* tile) {
-        return std::find(range.begin(), range.end(), tile) != range.end();
-    });
+    FireRangeMemo memo;
+    return isInFireRange(attacker, target, memo);
 }
 
 int32_t squadReach(const std::vector<Unit*>& units) {
@@ -308,8 +325,9 @@ void AttackOrder::sortTargets(Unit* attacker) {
 }
 
 Unit* AttackOrder::targetInFireRange(Unit* unit, bool fogAllowed) {
+    FireRangeMemo memo;
     for (const auto& target : mTargets) {
-        if (isAcceptableTarget(unit, target.get(), fogAllowed) && isInFireRange(unit, target.get())) {
+        if (isAcceptableTarget(unit, target.get(), fogAllowed) && isInFireRange(unit, target.get(), memo)) {
             return target.get();
         }
     }

@@ -38,7 +38,13 @@ TEST(GNLogEscapeTest, TextFromFilesCannotSteerTheTerminalOrTurnTheLineRound) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(gnEscapedLogText(c.text), c.shown) << c.name;
+        // Text taken as plain skips the escape.
+        if (gnIsPlainLogText(c.text)) {
+            EXPECT_EQ(c.text, c.shown) << c.name;
+        }
     }
+    EXPECT_TRUE(gnIsPlainLogText("Load Attack Component"));
+    EXPECT_TRUE(gnIsPlainLogText("log:\n\tline 2"));
 }
 
 TEST(GNLogEscapeTest, EveryLogLineGoesThroughTheEscape) {

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace kestrelmoor;
@@ -98,6 +99,34 @@ TEST_F(GameObjectTest, AHandlerSubscribedTwiceRunsTwiceAndIsRemovedOneSubscripti
     owner->sendTask(&unheard);
     owner->sendTask(nullptr);
     EXPECT_TRUE(log.empty());
+}
+
+TEST_F(GameObjectTest, EachTaskReachesOnlyTheHandlersOfItsOwnIdWhateverOrderTheIdsCameIn) {
+    RecordingObject* owner = RecordingObject::create(&log, "owner");
+    RecordingComponent* first = RecordingComponent::create(&log, "first", owner, 0);
+    RecordingComponent* second = RecordingComponent::create(&log, "second", owner, 1);
+    const std::pair<int32_t, RecordingComponent*> subscriptions[] = {
+        {60, first}, {-5, second}, {2000000, first}, {7, second}, {60, second}, {-5, first}, {30, first}};
+    for (const auto& [taskId, handler] : subscriptions) {
+        owner->subscribeTask(taskId, handler);
+    }
+    owner->removeTaskHandlerForId(second, 7);
+    const struct {
+        int32_t taskId;
+        Log expected;
+    } cases[] = {
+        {-5, {"first:-5", "second:-5"}}, {7, {}}, {30, {"first:30"}}, {31, {}},
+        {60, {"first:60", "second:60"}}, {2000000, {"first:2000000"}},
+    };
+    for (const auto& c : cases) {
+        log.clear();
+        TaskData task(c.taskId);
+        owner->sendTask(&task);
+        EXPECT_EQ(log, c.expected) << c.taskId;
+    }
+    EXPECT_FALSE(owner->hasTaskHandler(second, 7));
+    EXPECT_TRUE(owner->hasTaskHandler(second, 60));
+    EXPECT_FALSE(owner->hasTaskHandler(second, 30));
 }
 
 TEST_F(GameObjectTest, AddingAComponentKeepsTheFirstOfANameAndSendsTask121WithIt) {
