@@ -11,6 +11,7 @@
 #include "src/object/Context.h"
 #include "src/object/GameEventDispatcher.h"
 #include "src/object/MessageAndTaskIds.h"
+#include "src/object/MoveTaskData.h"
 #include "src/object/PlayerMessage.h"
 #include "src/object/TaskData.h"
 #include "src/players/ActionRecorder.h"
@@ -190,8 +191,7 @@ void ComputerHand::act() {
                                       true, false, 1, false));
         await(kMoveEndsEvent);
         mStarted = false;
-        TaskData move(kMoveTask, 0, 0);
-        unit->sendTask(&move);
+        MoveTaskData::send(unit, 0, 0, false);
         if (!mStarted) {
             // Refused: nothing to wait for.
             mAwaited = -1;

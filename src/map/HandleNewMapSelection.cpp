@@ -11,6 +11,7 @@
 #include "src/object/Integer.h"
 #include "src/object/Message.h"
 #include "src/object/MessageAndTaskIds.h"
+#include "src/object/MoveTaskData.h"
 #include "src/object/TaskData.h"
 #include "src/players/Player.h"
 #include "src/units/Unit.h"
@@ -223,7 +224,7 @@ void HandleNewMapSelection::tapped(int32_t column, int32_t row) {
             }
             reset();
         } else if (mState == kPathShown) {
-            sendToUnit(kMoveTask);
+            MoveTaskData::send(mUnit, 0, 0, false);
         }
     } else if (mState == kRotationPreviewed && tile && tile->hasRotationArrows() &&
                rotationStepsTo(tile) == rotationStepsTo(mMap->getTileAt(mLastColumn, mLastRow))) {

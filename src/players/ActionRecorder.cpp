@@ -10,6 +10,7 @@
 #include "src/object/Context.h"
 #include "src/object/GameEventDispatcher.h"
 #include "src/object/MessageAndTaskIds.h"
+#include "src/object/MoveTaskData.h"
 #include "src/object/PlayerMessage.h"
 #include "src/object/TargetedUnitInteractionMessage.h"
 #include "src/object/TransformMessage.h"
@@ -845,8 +846,8 @@ void ActionRecorder::playMove(const RecordedAction& action, Unit* unit) {
         }
     }
     unit->getContext()->setObject("unit.path", path);
-    TaskData move(kMoveTask, 0, 1);
-    unit->sendTask(&move);
+    MoveTaskData move(0, 1);
+    unit->sendTask(&move.setReplayed(mReplayMode));
 }
 
 ActionRecorder::Continuation ActionRecorder::play(const RecordedAction& action, Unit* unit, Unit* other) {

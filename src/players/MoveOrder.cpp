@@ -8,6 +8,7 @@
 #include "src/map/Path.h"
 #include "src/object/Context.h"
 #include "src/object/MessageAndTaskIds.h"
+#include "src/object/MoveTaskData.h"
 #include "src/object/TargetedUnitInteractionTaskData.h"
 #include "src/object/TaskData.h"
 #include "src/players/AiData.h"
@@ -80,7 +81,7 @@ void walk(Unit* unit, Path* path) {
         }
     }
     unit->getContext()->setObject("unit.path", path);
-    send(unit, kMoveTask, 0, 1);
+    MoveTaskData::send(unit, 0, 1, false);
     send(unit, kFinishNowTask);
 }
 

@@ -19,6 +19,7 @@
 #include "src/object/Context.h"
 #include "src/object/GameEventDispatcher.h"
 #include "src/object/MessageAndTaskIds.h"
+#include "src/object/MoveTaskData.h"
 #include "src/object/TaskData.h"
 #include "src/object/UnitMessage.h"
 #include "src/object/UnitSorageTaskData.h"
@@ -778,7 +779,7 @@ void DealerComponent::purchaseReinforcement(int32_t templateId) {
     }
     sendTo(unit, kLoadedIntoTransporterTask);
     unit->getContext()->setObject("unit.path", path);
-    sendTo(unit, kMoveTask, 0, 1);
+    MoveTaskData::send(unit, 0, 1, ActionRecorder::isReplaying());
     GameEventDispatcher::sharedInstance()->addReceiver(this, kMoveEndsEvent, 0);
 }
 

@@ -16,6 +16,7 @@
 #include "src/object/GameEventDispatcher.h"
 #include "src/object/Integer.h"
 #include "src/object/MessageAndTaskIds.h"
+#include "src/object/MoveTaskData.h"
 #include "src/object/ObjectTaskData.h"
 #include "src/object/TaskData.h"
 #include "src/object/UnitInteractionMessage.h"
@@ -226,7 +227,7 @@ void DisarmMineComponent::selectTarget(int32_t column, int32_t row) {
             mAcceptsNextTap = false;
         } else if (mPath && mPath->isFound()) {
             mUnit->getContext()->setObject("unit.path", mPath.get());
-            TaskData::send(mUnit, kMoveTask, -1, 1);
+            MoveTaskData::send(mUnit, -1, 1, false);
             mAcceptsNextTap = false;
         }
     } else {

@@ -21,6 +21,7 @@
 #include "src/object/GameEventDispatcher.h"
 #include "src/object/Integer.h"
 #include "src/object/MessageAndTaskIds.h"
+#include "src/object/MoveTaskData.h"
 #include "src/object/TaskData.h"
 #include "src/object/TaskData4.h"
 #include "src/object/TransformMessage.h"
@@ -416,7 +417,7 @@ void TransformComponent::tapTile(HexTile* tile) {
                 }
                 mMovingToTarget = true;
                 mUnit->getContext()->setObject("unit.path", path);
-                TaskData::send(mUnit, kMoveTask, -1, -1);
+                MoveTaskData::send(mUnit, -1, -1, ActionRecorder::isReplaying());
             }
         } else {
             TaskData::send(mUnit, kCancelInteractionTask);

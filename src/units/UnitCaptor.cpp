@@ -16,6 +16,7 @@
 #include "src/object/GameEventDispatcher.h"
 #include "src/object/Integer.h"
 #include "src/object/MessageAndTaskIds.h"
+#include "src/object/MoveTaskData.h"
 #include "src/object/ObjectTaskData.h"
 #include "src/object/TaskData.h"
 #include "src/object/UnitInteractionMessage.h"
@@ -223,7 +224,7 @@ void UnitCaptor::startCapture() {
     }
     captor->getContext()->setObject("unit.path", path);
     mMovingToTarget = true;
-    TaskData::send(captor, kMoveTask, -1, 0);
+    MoveTaskData::send(captor, -1, 0, ActionRecorder::isReplaying());
 }
 
 void UnitCaptor::onMoveFinished(bool arrived) {

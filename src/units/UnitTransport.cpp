@@ -16,6 +16,7 @@
 #include "src/object/Integer.h"
 #include "src/object/Message.h"
 #include "src/object/MessageAndTaskIds.h"
+#include "src/object/MoveTaskData.h"
 #include "src/object/TargetedUnitInteractionMessage.h"
 #include "src/object/TargetedUnitInteractionTaskData.h"
 #include "src/object/TaskData.h"
@@ -249,7 +250,7 @@ void UnitTransport::load(Unit* actor, Unit* target) {
     if (!mMoveFirst) {
         startLoadAnimation();
     } else {
-        TaskData::send(mUnit, kMoveTask, -1, -1);
+        MoveTaskData::send(mUnit, -1, -1, ActionRecorder::isReplaying());
     }
 }
 
