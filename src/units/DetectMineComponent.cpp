@@ -12,6 +12,7 @@
 #include "src/level/UnitTemplate.h"
 #include "src/map/HexMap.h"
 #include "src/map/HexTile.h"
+#include "src/map/PlayedBattle.h"
 #include "src/object/ComponentTypeIds.h"
 #include "src/object/Context.h"
 #include "src/object/GameEventDispatcher.h"
@@ -19,12 +20,12 @@
 #include "src/object/TaskData.h"
 #include "src/object/UnitMessage.h"
 #include "src/players/ActionRecorder.h"
+#include "src/rules/DetectMines.h"
 #include "src/rules/HexGrid.h"
 #include "src/units/Unit.h"
 #include "src/units/UnitMine.h"
 #include "src/util/PauseCounters.h"
 
-#include <algorithm>
 
 namespace kestrelmoor {
 
@@ -134,18 +135,22 @@ void DetectMineComponent::start(int32_t /*param1*/) {
     if (own) {
         own->addMarker(kAreaMarker);
     }
+    MineSearch search;
+    search.detectorId = mUnit->getId();
+    search.radius = radius;
+    search.detectableTemplateIds = mDetectableTemplateIds;
+    BattleState& battle = getPlayedBattle();
+    for (int32_t mineId : detectMines(battle, search)) {
+        Unit* mine = getUnitOf(battle.getUnit(mineId));
+        if (UnitMine* component = mine ? mine->getMineComponent() : nullptr) {
+            component->reveal();
+            mRevealedMines.emplace_back(mine);
+        }
+    }
     gannet::GNArray* area = gannet::GNArray::create();
     for (HexTile* tile : mTilesInRange) {
         if (tile == own) {
             continue;
-        }
-        Unit* mine = tile->getMine();
-        UnitMine* component = mine ? mine->getMineComponent() : nullptr;
-        if (component && mine->getPlayer() != mUnit->getPlayer() && !component->isRevealed() &&
-            std::find(mDetectableTemplateIds.begin(), mDetectableTemplateIds.end(), mine->getTemplateId()) !=
-                mDetectableTemplateIds.end()) {
-            component->reveal();
-            mRevealedMines.emplace_back(mine);
         }
         tile->addMarker(kAreaMarker);
         area->addObject(tile);
