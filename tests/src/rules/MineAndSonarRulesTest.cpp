@@ -1,5 +1,5 @@
-// Laying, springing, clearing and detecting mines on a battle state built here from unit records: no node,
-// no GL, no played battle.
+// Laying, springing, clearing and detecting mines, and a sonar's ping, on a battle state built here from
+// unit records: no node, no GL, no played battle.
 #include "src/rules/BattleState.h"
 #include "src/rules/ClearMine.h"
 #include "src/rules/DetectMines.h"
@@ -7,6 +7,7 @@
 #include "src/rules/HexGrid.h"
 #include "src/rules/LayMine.h"
 #include "src/rules/MapState.h"
+#include "src/rules/SonarPing.h"
 #include "src/rules/SpringMine.h"
 #include "support/MapTables.h"
 
@@ -33,7 +34,7 @@ constexpr int32_t kMineType = 7;
 constexpr int32_t kOtherMineType = 8;
 constexpr int32_t kMineLayer = 5;
 
-class MineRulesTest : public testing::Test, public kmtest::MapTables {
+class MineAndSonarRulesTest : public testing::Test, public kmtest::MapTables {
 public:
     void SetUp() override {
         resetGame();
@@ -93,40 +94,40 @@ public:
     int32_t lastId = 0;
 };
 
-TEST_F(MineRulesTest, AMineMayGoOnANeighbourOfItsTypeThatNothingTheLayersSideSeesHolds) {
+TEST_F(MineAndSonarRulesTest, AMineMayGoOnANeighbourOfItsTypeThatNothingTheLayersSideSeesHolds) {
     struct Case {
         const char* name;
-        void (*fill)(MineRulesTest&, const TilePlace&);
+        void (*fill)(MineAndSonarRulesTest&, const TilePlace&);
         bool site;
     };
     const Case cases[] = {
-        {"bare grass", [](MineRulesTest&, const TilePlace&) {}, true},
+        {"bare grass", [](MineAndSonarRulesTest&, const TilePlace&) {}, true},
         {"water the mine may not lie on",
-         [](MineRulesTest& t, const TilePlace& p) { t.map().getTile(p.first, p.second)->type = kWater; }, false},
-        {"a living tank", [](MineRulesTest& t, const TilePlace& p) { t.place(kTank, kTheirs, p.first, p.second); },
+         [](MineAndSonarRulesTest& t, const TilePlace& p) { t.map().getTile(p.first, p.second)->type = kWater; }, false},
+        {"a living tank", [](MineAndSonarRulesTest& t, const TilePlace& p) { t.place(kTank, kTheirs, p.first, p.second); },
          false},
         {"a wreck",
-         [](MineRulesTest& t, const TilePlace& p) { t.place(kTank, kTheirs, p.first, p.second).health = 0; }, true},
+         [](MineAndSonarRulesTest& t, const TilePlace& p) { t.place(kTank, kTheirs, p.first, p.second).health = 0; }, true},
         {"a landed plane",
-         [](MineRulesTest& t, const TilePlace& p) { t.place(kPlane, kOurs, p.first, p.second, kLowAirLayer); },
+         [](MineAndSonarRulesTest& t, const TilePlace& p) { t.place(kPlane, kOurs, p.first, p.second, kLowAirLayer); },
          false},
-        {"the layer's own mine", [](MineRulesTest& t, const TilePlace& p) { t.placeMine(kOurs, p.first, p.second); },
+        {"the layer's own mine", [](MineAndSonarRulesTest& t, const TilePlace& p) { t.placeMine(kOurs, p.first, p.second); },
          false},
         {"a hidden enemy mine, which a lay then finds",
-         [](MineRulesTest& t, const TilePlace& p) { t.placeMine(kTheirs, p.first, p.second); }, true},
+         [](MineAndSonarRulesTest& t, const TilePlace& p) { t.placeMine(kTheirs, p.first, p.second); }, true},
         {"a revealed enemy mine",
-         [](MineRulesTest& t, const TilePlace& p) { t.placeMine(kTheirs, p.first, p.second).mineRevealed = true; },
+         [](MineAndSonarRulesTest& t, const TilePlace& p) { t.placeMine(kTheirs, p.first, p.second).mineRevealed = true; },
          false},
         {"an invisible enemy submarine",
-         [](MineRulesTest& t, const TilePlace& p) {
+         [](MineAndSonarRulesTest& t, const TilePlace& p) {
              t.place(kTank, kTheirs, p.first, p.second, kSubmergedLayer).hiddenByCamouflage = true;
          },
          true},
         {"a seen enemy submarine",
-         [](MineRulesTest& t, const TilePlace& p) { t.place(kTank, kTheirs, p.first, p.second, kSubmergedLayer); },
+         [](MineAndSonarRulesTest& t, const TilePlace& p) { t.place(kTank, kTheirs, p.first, p.second, kSubmergedLayer); },
          false},
         {"an invisible own submarine",
-         [](MineRulesTest& t, const TilePlace& p) {
+         [](MineAndSonarRulesTest& t, const TilePlace& p) {
              t.place(kTank, kOurs, p.first, p.second, kSubmergedLayer).hiddenByCamouflage = true;
          },
          false},
@@ -144,7 +145,7 @@ TEST_F(MineRulesTest, AMineMayGoOnANeighbourOfItsTypeThatNothingTheLayersSideSee
     }
 }
 
-TEST_F(MineRulesTest, OnlyNeighboursOnTheMapAreSitesAndALayerOffItHasNone) {
+TEST_F(MineAndSonarRulesTest, OnlyNeighboursOnTheMapAreSitesAndALayerOffItHasNone) {
     const UnitState& corner = place(kTank, kOurs, 0, 0);
     const std::vector<TilePlace> sites = kestrelmoor::findMineSites(battle, corner.id, {kGrass});
     EXPECT_EQ(sites, map().getPlacesInRange(0, 0, 1, false));
@@ -154,7 +155,7 @@ TEST_F(MineRulesTest, OnlyNeighboursOnTheMapAreSitesAndALayerOffItHasNone) {
     EXPECT_TRUE(kestrelmoor::findMineSites(battle, 99, {kGrass}).empty());
 }
 
-TEST_F(MineRulesTest, ALayFindsTheHiddenMineOfItsPlace) {
+TEST_F(MineAndSonarRulesTest, ALayFindsTheHiddenMineOfItsPlace) {
     UnitState& hidden = placeMine(kTheirs, 2, 2);
     EXPECT_EQ(kestrelmoor::revealMineAt(battle, 2, 2), hidden.id);
     EXPECT_TRUE(hidden.mineRevealed);
@@ -162,7 +163,7 @@ TEST_F(MineRulesTest, ALayFindsTheHiddenMineOfItsPlace) {
     EXPECT_EQ(kestrelmoor::revealMineAt(battle, -1, 2), TileState::kNoUnit);
 }
 
-TEST_F(MineRulesTest, AMineIsPaidWithAmmunitionOrTheSupplyLoad) {
+TEST_F(MineAndSonarRulesTest, AMineIsPaidWithAmmunitionOrTheSupplyLoad) {
     struct Case {
         const char* name;
         bool paysWithAmmo;
@@ -201,7 +202,7 @@ TEST_F(MineRulesTest, AMineIsPaidWithAmmunitionOrTheSupplyLoad) {
     }
 }
 
-TEST_F(MineRulesTest, AMineSpringsOnAnEnemyItCanHarmThatStandsOnIt) {
+TEST_F(MineAndSonarRulesTest, AMineSpringsOnAnEnemyItCanHarmThatStandsOnIt) {
     struct Case {
         const char* name;
         int32_t templateId;
@@ -244,7 +245,7 @@ TEST_F(MineRulesTest, AMineSpringsOnAnEnemyItCanHarmThatStandsOnIt) {
     }
 }
 
-TEST_F(MineRulesTest, NeitherAUnitWithoutSideNorTheMineItselfSetsOffAMineWithoutSide) {
+TEST_F(MineAndSonarRulesTest, NeitherAUnitWithoutSideNorTheMineItselfSetsOffAMineWithoutSide) {
     const UnitState& mine = placeMine(kNobody, 2, 2);
     const UnitState& neutral = place(kTank, kNobody, 2, 2);
     for (int32_t unitId : {neutral.id, mine.id, 99}) {
@@ -256,7 +257,7 @@ TEST_F(MineRulesTest, NeitherAUnitWithoutSideNorTheMineItselfSetsOffAMineWithout
     }
 }
 
-TEST_F(MineRulesTest, AClearerPicksTheEnemyMinesItSeesAndClearsThoseNextToIt) {
+TEST_F(MineAndSonarRulesTest, AClearerPicksTheEnemyMinesItSeesAndClearsThoseNextToIt) {
     const UnitState& clearer = place(kTank, kOurs, 3, 3);
     UnitState& seen = placeMine(kTheirs, 1, 1);
     seen.hiddenAsMine = false;
@@ -304,7 +305,7 @@ TEST_F(MineRulesTest, AClearerPicksTheEnemyMinesItSeesAndClearsThoseNextToIt) {
     EXPECT_FALSE(kestrelmoor::clearMine(battle, notAMine).cleared);
 }
 
-TEST_F(MineRulesTest, ADetectorRevealsTheEnemyMinesOfItsKindsWithinItsRadiusOnce) {
+TEST_F(MineAndSonarRulesTest, ADetectorRevealsTheEnemyMinesOfItsKindsWithinItsRadiusOnce) {
     const UnitState& detector = place(kShip, kOurs, 3, 3);
     const UnitState& near = placeMine(kTheirs, neighbour(3, 3, 0).first, neighbour(3, 3, 0).second);
     const TilePlace two = neighbour(neighbour(3, 3, 3).first, neighbour(3, 3, 3).second, 3);
@@ -330,6 +331,126 @@ TEST_F(MineRulesTest, ADetectorRevealsTheEnemyMinesOfItsKindsWithinItsRadiusOnce
 
     search.radius = 0;
     EXPECT_TRUE(kestrelmoor::detectMines(battle, search).empty());
+}
+
+TEST_F(MineAndSonarRulesTest, APingRevealsCamouflagedShipsInSightAndMarksThoseInTheFog) {
+    struct Case {
+        const char* name;
+        void (*change)(kestrelmoor::SonarTarget&, UnitState&, kestrelmoor::SonarPing&);
+        bool seen;
+        bool found;
+        bool revealed;
+        bool discovered;
+        bool revealReport;
+        bool unseenReport;
+        int32_t detections;
+        bool marks;
+    };
+    using Target = kestrelmoor::SonarTarget;
+    using Ping = kestrelmoor::SonarPing;
+    const Case cases[] = {
+        {"a ship in the fog", [](Target&, UnitState&, Ping&) {}, false, true, false, false, false, true, 1, true},
+        {"a ship on a seen tile", [](Target&, UnitState&, Ping&) {}, true, true, false, false, false, false, 0,
+         false},
+        {"no ship", [](Target& t, UnitState&, Ping&) { t.ship = false; }, false, false, false, false, false, false,
+         0, false},
+        {"the sonar's own side's", [](Target&, UnitState& u, Ping&) { u.owner = kOurs; }, false, false, false,
+         false, false, false, 0, false},
+        {"paid silent running",
+         [](Target& t, UnitState&, Ping&) {
+             t.hasCamouflage = true;
+             t.silentRunPaid = true;
+         },
+         false, false, false, false, false, false, 0, false},
+        {"camouflage of kind 1 in sight",
+         [](Target& t, UnitState&, Ping&) {
+             t.hasCamouflage = true;
+             t.camouflageType = 1;
+             t.inOpponentSight = true;
+         },
+         true, true, true, true, true, false, 1, true},
+        {"camouflage of kind 2 in sight",
+         [](Target& t, UnitState&, Ping&) {
+             t.hasCamouflage = true;
+             t.camouflageType = 2;
+             t.inOpponentSight = true;
+         },
+         true, true, true, false, true, false, 0, true},
+        {"camouflage out of sight", [](Target& t, UnitState&, Ping&) { t.hasCamouflage = true; }, true, true,
+         false, false, false, false, 0, false},
+        {"the active player's camouflaged ship",
+         [](Target& t, UnitState&, Ping&) {
+             t.hasCamouflage = true;
+             t.inOpponentSight = true;
+             t.ownedByActivePlayer = true;
+         },
+         true, true, false, false, false, false, 0, false},
+        {"the same played again",
+         [](Target& t, UnitState&, Ping& p) {
+             t.hasCamouflage = true;
+             t.inOpponentSight = true;
+             t.ownedByActivePlayer = true;
+             p.replayed = true;
+         },
+         true, true, true, false, false, false, 0, false},
+        {"a camouflaged ship in the fog played again",
+         [](Target& t, UnitState&, Ping& p) {
+             t.hasCamouflage = true;
+             p.replayed = true;
+         },
+         false, true, false, false, false, false, 0, false},
+        {"a place marked before",
+         [](Target&, UnitState& u, Ping& p) { p.contactPlaces.emplace_back(u.column, u.row); }, false, true,
+         false, false, false, true, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        makeMap(7, 7);
+        const UnitState& sonar = place(kShip, kOurs, 3, 3);
+        const TilePlace at = neighbour(3, 3, 0);
+        UnitState& ship = place(kTank, kTheirs, at.first, at.second);
+        map().getTile(at.first, at.second)->viewerCount = c.seen ? 1 : 0;
+        Ping ping;
+        ping.sonarId = sonar.id;
+        ping.places = map().getPlacesInRange(3, 3, 2, true);
+        Target target;
+        target.ship = true;
+        c.change(target, ship, ping);
+        ping.targets[ship.id] = target;
+        const kestrelmoor::SonarPingOutcome outcome = kestrelmoor::pingSonar(battle, ping);
+        ASSERT_EQ(outcome.findings.size(), c.found ? 1u : 0u);
+        if (!c.found) {
+            continue;
+        }
+        const kestrelmoor::SonarFinding& finding = outcome.findings.front();
+        EXPECT_EQ(finding.unitId, ship.id);
+        EXPECT_EQ(finding.revealed, c.revealed);
+        EXPECT_EQ(finding.discovered, c.discovered);
+        EXPECT_EQ(finding.revealReport.made, c.revealReport);
+        EXPECT_EQ(finding.unseenReport.made, c.unseenReport);
+        EXPECT_EQ(finding.detections, c.detections);
+        const bool marks = finding.revealReport.marksPlace || finding.unseenReport.marksPlace;
+        EXPECT_EQ(marks, c.marks);
+        const bool listed = c.marks || !ping.contactPlaces.empty();
+        EXPECT_EQ(std::count(outcome.contactPlaces.begin(), outcome.contactPlaces.end(), at), listed ? 1 : 0);
+    }
+}
+
+TEST_F(MineAndSonarRulesTest, AShipCoveringSeveralSweptPlacesIsMetUntilAContactMarksItsPlace) {
+    const UnitState& sonar = place(kTank, kOurs, 0, 0);
+    // A ship of footprint 3 on (3, 3) facing 0 covers the neighbours in directions 1 and 4.
+    const UnitState& ship = place(kShip, kTheirs, 3, 3);
+    kestrelmoor::SonarPing ping;
+    ping.sonarId = sonar.id;
+    ping.places = {neighbour(3, 3, 1), {3, 3}, neighbour(3, 3, 4)};
+    ping.targets[ship.id].ship = true;
+    ping.contactPlaces = {neighbour(3, 3, 1)};
+    const kestrelmoor::SonarPingOutcome outcome = kestrelmoor::pingSonar(battle, ping);
+    ASSERT_EQ(outcome.findings.size(), 2u) << "met on the marked place, then marked on its own";
+    EXPECT_FALSE(outcome.findings[0].unseenReport.marksPlace);
+    EXPECT_TRUE(outcome.findings[1].unseenReport.marksPlace);
+    EXPECT_EQ(outcome.contactPlaces, (std::vector<TilePlace>{neighbour(3, 3, 1), {3, 3}}));
+    EXPECT_TRUE(kestrelmoor::pingSonar(battle, kestrelmoor::SonarPing()).findings.empty()) << "no sonar record";
 }
 
 } // namespace
