@@ -334,10 +334,22 @@ TEST_F(MineAndSonarRulesTest, ADetectorRevealsTheEnemyMinesOfItsKindsWithinItsRa
 }
 
 TEST_F(MineAndSonarRulesTest, APingRevealsCamouflagedShipsInSightAndMarksThoseInTheFog) {
+    // What the case changes of an enemy ship on a fogged neighbour of the sonar.
+    enum : uint32_t {
+        kSeen = 1,
+        kNoShip = 2,
+        kOursToo = 4,
+        kCamouflage = 8,
+        kKindOne = 16,
+        kSilentRun = 32,
+        kInSight = 64,
+        kActiveOwns = 128,
+        kReplayed = 256,
+        kMarkedBefore = 512,
+    };
     struct Case {
         const char* name;
-        void (*change)(kestrelmoor::SonarTarget&, UnitState&, kestrelmoor::SonarPing&);
-        bool seen;
+        uint32_t facts;
         bool found;
         bool revealed;
         bool discovered;
@@ -346,62 +358,23 @@ TEST_F(MineAndSonarRulesTest, APingRevealsCamouflagedShipsInSightAndMarksThoseIn
         int32_t detections;
         bool marks;
     };
-    using Target = kestrelmoor::SonarTarget;
-    using Ping = kestrelmoor::SonarPing;
     const Case cases[] = {
-        {"a ship in the fog", [](Target&, UnitState&, Ping&) {}, false, true, false, false, false, true, 1, true},
-        {"a ship on a seen tile", [](Target&, UnitState&, Ping&) {}, true, true, false, false, false, false, 0,
+        {"a ship in the fog", 0, true, false, false, false, true, 1, true},
+        {"a ship on a seen tile", kSeen, true, false, false, false, false, 0, false},
+        {"no ship", kNoShip, false, false, false, false, false, 0, false},
+        {"the sonar's own side's", kOursToo, false, false, false, false, false, 0, false},
+        {"paid silent running", kCamouflage | kSilentRun, false, false, false, false, false, 0, false},
+        {"camouflage of kind 1 in sight", kSeen | kCamouflage | kKindOne | kInSight, true, true, true, true, false, 1,
+         true},
+        {"camouflage of kind 2 in sight", kSeen | kCamouflage | kInSight, true, true, false, true, false, 0, true},
+        {"camouflage out of sight", kSeen | kCamouflage, true, false, false, false, false, 0, false},
+        {"the active player's camouflaged ship", kSeen | kCamouflage | kInSight | kActiveOwns, true, false, false,
+         false, false, 0, false},
+        {"the same played again", kSeen | kCamouflage | kInSight | kActiveOwns | kReplayed, true, true, false, false,
+         false, 0, false},
+        {"a camouflaged ship in the fog played again", kCamouflage | kReplayed, true, false, false, false, false, 0,
          false},
-        {"no ship", [](Target& t, UnitState&, Ping&) { t.ship = false; }, false, false, false, false, false, false,
-         0, false},
-        {"the sonar's own side's", [](Target&, UnitState& u, Ping&) { u.owner = kOurs; }, false, false, false,
-         false, false, false, 0, false},
-        {"paid silent running",
-         [](Target& t, UnitState&, Ping&) {
-             t.hasCamouflage = true;
-             t.silentRunPaid = true;
-         },
-         false, false, false, false, false, false, 0, false},
-        {"camouflage of kind 1 in sight",
-         [](Target& t, UnitState&, Ping&) {
-             t.hasCamouflage = true;
-             t.camouflageType = 1;
-             t.inOpponentSight = true;
-         },
-         true, true, true, true, true, false, 1, true},
-        {"camouflage of kind 2 in sight",
-         [](Target& t, UnitState&, Ping&) {
-             t.hasCamouflage = true;
-             t.camouflageType = 2;
-             t.inOpponentSight = true;
-         },
-         true, true, true, false, true, false, 0, true},
-        {"camouflage out of sight", [](Target& t, UnitState&, Ping&) { t.hasCamouflage = true; }, true, true,
-         false, false, false, false, 0, false},
-        {"the active player's camouflaged ship",
-         [](Target& t, UnitState&, Ping&) {
-             t.hasCamouflage = true;
-             t.inOpponentSight = true;
-             t.ownedByActivePlayer = true;
-         },
-         true, true, false, false, false, false, 0, false},
-        {"the same played again",
-         [](Target& t, UnitState&, Ping& p) {
-             t.hasCamouflage = true;
-             t.inOpponentSight = true;
-             t.ownedByActivePlayer = true;
-             p.replayed = true;
-         },
-         true, true, true, false, false, false, 0, false},
-        {"a camouflaged ship in the fog played again",
-         [](Target& t, UnitState&, Ping& p) {
-             t.hasCamouflage = true;
-             p.replayed = true;
-         },
-         false, true, false, false, false, false, 0, false},
-        {"a place marked before",
-         [](Target&, UnitState& u, Ping& p) { p.contactPlaces.emplace_back(u.column, u.row); }, false, true,
-         false, false, false, true, 1, false},
+        {"a place marked before", kMarkedBefore, true, false, false, false, true, 1, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -409,14 +382,24 @@ TEST_F(MineAndSonarRulesTest, APingRevealsCamouflagedShipsInSightAndMarksThoseIn
         const UnitState& sonar = place(kShip, kOurs, 3, 3);
         const TilePlace at = neighbour(3, 3, 0);
         UnitState& ship = place(kTank, kTheirs, at.first, at.second);
-        map().getTile(at.first, at.second)->viewerCount = c.seen ? 1 : 0;
-        Ping ping;
+        map().getTile(at.first, at.second)->viewerCount = (c.facts & kSeen) ? 1 : 0;
+        if (c.facts & kOursToo) {
+            ship.owner = kOurs;
+        }
+        kestrelmoor::SonarPing ping;
         ping.sonarId = sonar.id;
         ping.places = map().getPlacesInRange(3, 3, 2, true);
-        Target target;
-        target.ship = true;
-        c.change(target, ship, ping);
-        ping.targets[ship.id] = target;
+        ping.replayed = (c.facts & kReplayed) != 0;
+        if (c.facts & kMarkedBefore) {
+            ping.contactPlaces.push_back(at);
+        }
+        kestrelmoor::SonarTarget& target = ping.targets[ship.id];
+        target.ship = !(c.facts & kNoShip);
+        target.hasCamouflage = (c.facts & kCamouflage) != 0;
+        target.camouflageType = (c.facts & kKindOne) ? 1 : 2;
+        target.silentRunPaid = (c.facts & kSilentRun) != 0;
+        target.inOpponentSight = (c.facts & kInSight) != 0;
+        target.ownedByActivePlayer = (c.facts & kActiveOwns) != 0;
         const kestrelmoor::SonarPingOutcome outcome = kestrelmoor::pingSonar(battle, ping);
         ASSERT_EQ(outcome.findings.size(), c.found ? 1u : 0u);
         if (!c.found) {
