@@ -7,11 +7,11 @@
 #include "src/map/HexMap.h"
 #include "src/map/HexTile.h"
 #include "src/map/Path.h"
+#include "src/object/ActionTaskData.h"
 #include "src/object/CombatTaskData.h"
 #include "src/object/Context.h"
 #include "src/object/GameEventDispatcher.h"
 #include "src/object/MessageAndTaskIds.h"
-#include "src/object/MoveTaskData.h"
 #include "src/object/PlayerMessage.h"
 #include "src/object/TaskData.h"
 #include "src/players/ActionRecorder.h"
@@ -191,7 +191,7 @@ void ComputerHand::act() {
                                       true, false, 1, false));
         await(kMoveEndsEvent);
         mStarted = false;
-        MoveTaskData::send(unit, 0, 0, false);
+        ActionTaskData::send(unit, kMoveTask, 0, 0, false);
         if (!mStarted) {
             // Refused: nothing to wait for.
             mAwaited = -1;

@@ -5,13 +5,13 @@
 #include "src/map/HexMap.h"
 #include "src/map/HexTile.h"
 #include "src/map/Path.h"
+#include "src/object/ActionTaskData.h"
 #include "src/object/Context.h"
 #include "src/object/GameEventDispatcher.h"
 #include "src/object/ITapOffer.h"
 #include "src/object/Integer.h"
 #include "src/object/Message.h"
 #include "src/object/MessageAndTaskIds.h"
-#include "src/object/MoveTaskData.h"
 #include "src/object/TaskData.h"
 #include "src/players/Player.h"
 #include "src/units/Unit.h"
@@ -224,7 +224,7 @@ void HandleNewMapSelection::tapped(int32_t column, int32_t row) {
             }
             reset();
         } else if (mState == kPathShown) {
-            MoveTaskData::send(mUnit, 0, 0, false);
+            ActionTaskData::send(mUnit, kMoveTask, 0, 0, false);
         }
     } else if (mState == kRotationPreviewed && tile && tile->hasRotationArrows() &&
                rotationStepsTo(tile) == rotationStepsTo(mMap->getTileAt(mLastColumn, mLastRow))) {

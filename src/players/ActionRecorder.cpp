@@ -5,12 +5,12 @@
 #include "src/combat/AbstractAttack.h"
 #include "src/combat/AttackHandlerComponent.h"
 #include "src/map/HexTile.h"
+#include "src/object/ActionTaskData.h"
 #include "src/object/AoeCombatMessage.h"
 #include "src/object/BuildMessage.h"
 #include "src/object/Context.h"
 #include "src/object/GameEventDispatcher.h"
 #include "src/object/MessageAndTaskIds.h"
-#include "src/object/MoveTaskData.h"
 #include "src/object/PlayerMessage.h"
 #include "src/object/TargetedUnitInteractionMessage.h"
 #include "src/object/TransformMessage.h"
@@ -846,7 +846,7 @@ void ActionRecorder::playMove(const RecordedAction& action, Unit* unit) {
         }
     }
     unit->getContext()->setObject("unit.path", path);
-    MoveTaskData move(0, 1);
+    ActionTaskData move(kMoveTask, 0, 1);
     unit->sendTask(&move.setReplayed(mReplayMode));
 }
 
@@ -969,7 +969,7 @@ ActionRecorder::Continuation ActionRecorder::play(const RecordedAction& action, 
         }
         return {};
     case kSonar:
-        return send(TaskData(kSonarTask, 0, 0), kSonarPingEndsEvent);
+        return send(ActionTaskData(kSonarTask, 0, 0).setReplayed(mReplayMode), kSonarPingEndsEvent);
     case kMineRevealed:
         if (UnitMine* mine = unit->getMineComponent()) {
             mine->reveal();

@@ -6,9 +6,9 @@
 #include "src/map/HexMap.h"
 #include "src/map/HexTile.h"
 #include "src/map/Path.h"
+#include "src/object/ActionTaskData.h"
 #include "src/object/Context.h"
 #include "src/object/MessageAndTaskIds.h"
-#include "src/object/MoveTaskData.h"
 #include "src/object/TargetedUnitInteractionTaskData.h"
 #include "src/object/TaskData.h"
 #include "src/players/AiData.h"
@@ -81,7 +81,7 @@ void walk(Unit* unit, Path* path) {
         }
     }
     unit->getContext()->setObject("unit.path", path);
-    MoveTaskData::send(unit, 0, 1, false);
+    ActionTaskData::send(unit, kMoveTask, 0, 1, false);
     send(unit, kFinishNowTask);
 }
 

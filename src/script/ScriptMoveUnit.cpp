@@ -2,9 +2,9 @@
 
 #include "src/map/HexMap.h"
 #include "src/map/Path.h"
+#include "src/object/ActionTaskData.h"
 #include "src/object/Context.h"
 #include "src/object/MessageAndTaskIds.h"
-#include "src/object/MoveTaskData.h"
 #include "src/object/UnitMessage.h"
 #include "src/players/ActionRecorder.h"
 #include "src/units/Unit.h"
@@ -45,7 +45,7 @@ bool ScriptMoveUnit::init(int32_t unitId, int32_t column, int32_t row) {
     listenFor(kMoveEndsEvent);
     mUnit->getContext()->setObject("unit.path", path);
     mUnit->setScriptMoving(true);
-    MoveTaskData::send(mUnit, 0, 1, ActionRecorder::isReplaying());
+    ActionTaskData::send(mUnit, kMoveTask, 0, 1, ActionRecorder::isReplaying());
     return true;
 }
 

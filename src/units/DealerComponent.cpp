@@ -16,10 +16,10 @@
 #include "src/level/UnitCategories.h"
 #include "src/level/UnitTemplate.h"
 #include "src/map/Path.h"
+#include "src/object/ActionTaskData.h"
 #include "src/object/Context.h"
 #include "src/object/GameEventDispatcher.h"
 #include "src/object/MessageAndTaskIds.h"
-#include "src/object/MoveTaskData.h"
 #include "src/object/TaskData.h"
 #include "src/object/UnitMessage.h"
 #include "src/object/UnitSorageTaskData.h"
@@ -779,7 +779,7 @@ void DealerComponent::purchaseReinforcement(int32_t templateId) {
     }
     sendTo(unit, kLoadedIntoTransporterTask);
     unit->getContext()->setObject("unit.path", path);
-    MoveTaskData::send(unit, 0, 1, ActionRecorder::isReplaying());
+    ActionTaskData::send(unit, kMoveTask, 0, 1, ActionRecorder::isReplaying());
     GameEventDispatcher::sharedInstance()->addReceiver(this, kMoveEndsEvent, 0);
 }
 

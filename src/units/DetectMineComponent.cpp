@@ -19,7 +19,6 @@
 #include "src/object/MessageAndTaskIds.h"
 #include "src/object/TaskData.h"
 #include "src/object/UnitMessage.h"
-#include "src/players/ActionRecorder.h"
 #include "src/rules/DetectMines.h"
 #include "src/rules/HexGrid.h"
 #include "src/units/Unit.h"
@@ -125,7 +124,7 @@ MenuButtonToggleSprite* DetectMineComponent::getActiveSelectionButton() {
 }
 
 void DetectMineComponent::start(int32_t /*param1*/) {
-    if (!ActionRecorder::isReplaying()) {
+    if (!mReplayed) {
         mTilesInRange.clear();
     }
     mRunning = true;
@@ -214,7 +213,7 @@ void DetectMineComponent::finish() {
     }
     gannet::GNRetained<Unit> self(mUnit);
     if (mAreaMesh) {
-        if (mUnit->isOwnedByActivePlayer() || ActionRecorder::isReplaying()) {
+        if (mUnit->isOwnedByActivePlayer() || mReplayed) {
             mAreaMesh->runAction(HexTileMesh::createFadeOutAndRemove(mAreaMesh.get(), kFadeSeconds));
         } else {
             mAreaMesh->removeFromParentAndCleanup(true);
@@ -226,7 +225,7 @@ void DetectMineComponent::finish() {
     unmarkRange();
     mWaveTiles.clear();
     mWaveActive = false;
-    if (mUnit->isOwnedByActivePlayer() && !ActionRecorder::isReplaying() &&
+    if (mUnit->isOwnedByActivePlayer() && !mReplayed &&
         mUnit->getContext()->getInt("cutscene.mode") == 0) {
         TaskData::send(mUnit, kMovementRangeTask, 1, 0);
     }

@@ -11,13 +11,13 @@
 #include "src/map/PlayedBattle.h"
 #include "src/map/Path.h"
 #include "src/map/UnitPathSearch.h"
+#include "src/object/ActionTaskData.h"
 #include "src/object/CombatTaskData.h"
 #include "src/object/ComponentTypeIds.h"
 #include "src/object/Context.h"
 #include "src/object/GameEventDispatcher.h"
 #include "src/object/Integer.h"
 #include "src/object/MessageAndTaskIds.h"
-#include "src/object/MoveTaskData.h"
 #include "src/object/ObjectTaskData.h"
 #include "src/object/TaskData.h"
 #include "src/object/UnitInteractionMessage.h"
@@ -234,7 +234,7 @@ void DisarmMineComponent::selectTarget(int32_t column, int32_t row) {
             mAcceptsNextTap = false;
         } else if (mPath && mPath->isFound()) {
             mUnit->getContext()->setObject("unit.path", mPath.get());
-            MoveTaskData::send(mUnit, -1, 1, false);
+            ActionTaskData::send(mUnit, kMoveTask, -1, 1, false);
             mAcceptsNextTap = false;
         }
     } else {

@@ -19,7 +19,6 @@
 #include "src/object/TaskData.h"
 #include "src/object/UnitInteractionMessage.h"
 #include "src/object/UnitMessage.h"
-#include "src/players/ActionRecorder.h"
 #include "src/players/Player.h"
 #include "src/rules/SonarPing.h"
 #include "src/units/QuestEvents.h"
@@ -177,7 +176,7 @@ void SonarComponent::clearContacts() {
 
 void SonarComponent::start(int32_t firstInt) {
     mRunning = true;
-    const bool replay = ActionRecorder::isReplaying();
+    const bool replay = mReplayed;
     if (!replay) {
         clearContacts();
     } else if (mUnit->isHiddenByFog()) {
@@ -245,7 +244,7 @@ void SonarComponent::scan(HexTile* own) {
     Player* sonarOwner = mUnit->getPlayer();
     SonarPing ping;
     ping.sonarId = mUnit->getId();
-    ping.replayed = ActionRecorder::isReplaying();
+    ping.replayed = mReplayed;
     for (HexTile* tile : mTilesInRange) {
         ping.places.emplace_back(tile->getMapPositionX(), tile->getMapPositionY());
         for (Unit* unit : unitsOn(tile)) {

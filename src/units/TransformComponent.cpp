@@ -16,12 +16,12 @@
 #include "src/map/HexTile.h"
 #include "src/map/Path.h"
 #include "src/map/UnitPathSearch.h"
+#include "src/object/ActionTaskData.h"
 #include "src/object/ComponentTypeIds.h"
 #include "src/object/Context.h"
 #include "src/object/GameEventDispatcher.h"
 #include "src/object/Integer.h"
 #include "src/object/MessageAndTaskIds.h"
-#include "src/object/MoveTaskData.h"
 #include "src/object/TaskData.h"
 #include "src/object/TaskData4.h"
 #include "src/object/TransformMessage.h"
@@ -417,7 +417,7 @@ void TransformComponent::tapTile(HexTile* tile) {
                 }
                 mMovingToTarget = true;
                 mUnit->getContext()->setObject("unit.path", path);
-                MoveTaskData::send(mUnit, -1, -1, ActionRecorder::isReplaying());
+                ActionTaskData::send(mUnit, kMoveTask, -1, -1, ActionRecorder::isReplaying());
             }
         } else {
             TaskData::send(mUnit, kCancelInteractionTask);

@@ -11,12 +11,12 @@
 #include "src/level/LevelData.h"
 #include "src/level/UnitTemplate.h"
 #include "src/map/HexTile.h"
+#include "src/object/ActionTaskData.h"
 #include "src/object/BaseVisualComponent.h"
 #include "src/object/Context.h"
 #include "src/object/GameEventDispatcher.h"
 #include "src/object/Integer.h"
 #include "src/object/MessageAndTaskIds.h"
-#include "src/object/MoveTaskData.h"
 #include "src/object/ObjectTaskData.h"
 #include "src/object/TaskData.h"
 #include "src/object/UnitInteractionMessage.h"
@@ -224,7 +224,7 @@ void UnitCaptor::startCapture() {
     }
     captor->getContext()->setObject("unit.path", path);
     mMovingToTarget = true;
-    MoveTaskData::send(captor, -1, 0, ActionRecorder::isReplaying());
+    ActionTaskData::send(captor, kMoveTask, -1, 0, ActionRecorder::isReplaying());
 }
 
 void UnitCaptor::onMoveFinished(bool arrived) {

@@ -17,9 +17,9 @@
 #include "src/map/HexTile.h"
 #include "src/map/Path.h"
 #include "src/map/UnitPathSearch.h"
+#include "src/object/ActionTaskData.h"
 #include "src/object/GameEventDispatcher.h"
 #include "src/object/MessageAndTaskIds.h"
-#include "src/object/MoveTaskData.h"
 #include "src/object/UnitInteractionTaskData.h"
 #include "src/object/UnitMessage.h"
 #include "src/players/HumanPlayer.h"
@@ -171,8 +171,7 @@ void UnitMovement::handleTask(TaskData* task) {
     case kMoveTask:
         if (canStartMove()) {
             releaseMoveSound(mMoveSound.get());
-            auto* move = dynamic_cast<MoveTaskData*>(task);
-            startMove(param1 == -1, task->getParam2() == 0, move && move->isReplayed());
+            startMove(param1 == -1, task->getParam2() == 0, ActionTaskData::isReplayed(task));
         } else {
             TaskData::send(mUnit, kCancelInteractionTask);
         }

@@ -56,7 +56,7 @@ private:
     void showAircraftRange();
     bool shouldPickLandingTile(HexTile* home) const;
     void selectLandingTile();
-    // replayed: a recorded walk played again (see MoveTaskData::isReplayed).
+    // replayed: a recorded walk played again (see ActionTaskData::isReplayed).
     void startMove(bool interactAtGoal, bool stopChecks, bool replayed);
     void moveToTile(HexTile* tile, bool firstStep);
     // Action target: the arrival on currentTile.

@@ -11,12 +11,12 @@
 #include "src/map/HexMap.h"
 #include "src/map/HexTile.h"
 #include "src/map/Path.h"
+#include "src/object/ActionTaskData.h"
 #include "src/object/Context.h"
 #include "src/object/GameEventDispatcher.h"
 #include "src/object/Integer.h"
 #include "src/object/Message.h"
 #include "src/object/MessageAndTaskIds.h"
-#include "src/object/MoveTaskData.h"
 #include "src/object/TargetedUnitInteractionMessage.h"
 #include "src/object/TargetedUnitInteractionTaskData.h"
 #include "src/object/TaskData.h"
@@ -250,7 +250,7 @@ void UnitTransport::load(Unit* actor, Unit* target) {
     if (!mMoveFirst) {
         startLoadAnimation();
     } else {
-        MoveTaskData::send(mUnit, -1, -1, ActionRecorder::isReplaying());
+        ActionTaskData::send(mUnit, kMoveTask, -1, -1, ActionRecorder::isReplaying());
     }
 }
 

@@ -3,8 +3,8 @@
 #include "gannet/base/GNArray.h"
 #include "gannet/sprite_nodes/GNSprite.h"
 #include "src/map/Path.h"
+#include "src/object/ActionTaskData.h"
 #include "src/object/MessageAndTaskIds.h"
-#include "src/object/MoveTaskData.h"
 #include "src/object/UnitInteractionTaskData.h"
 #include "src/units/AirplaneComponent.h"
 #include "support/BattleFixture.h"
@@ -301,7 +301,7 @@ TEST_F(UnitMovementTest, AWalkPlayedAgainFromARecordingTurnsAtOnceAndHasTheMapFo
         Path* path = Path::createEmpty(unit);
         path->appendTile(column, 2);
         unit->getContext()->setObject("unit.path", path);
-        kestrelmoor::MoveTaskData::send(unit, 0, c.checks, c.replayed);
+        kestrelmoor::ActionTaskData::send(unit, kestrelmoor::kMoveTask, 0, c.checks, c.replayed);
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
