@@ -4,16 +4,23 @@
 // ranges, reachable places, passability and fire and sight lines from any tiles. Nothing crashes; a path
 // found steps from neighbour to neighbour on the map in the directions it gives and ends on the goal; the
 // lists hold each place of the map once, the range its start first; a memo of a tracing gives the tracing
-// again; taking every unit off leaves no unit, footprint or mine on any tile.
+// again; taking every unit off leaves no unit, footprint or mine on any tile. The mine and sonar rules run
+// from the same units: sites are neighbours, a mine springs only on an enemy covering it, a clearing only
+// next to the clearer, a detection reveals each mine once, and a ping marks places of the map.
 #include "FuzzSupport.h"
 #include "src/rules/BattleState.h"
+#include "src/rules/ClearMine.h"
+#include "src/rules/DetectMines.h"
 #include "src/rules/FindBuildPlaces.h"
 #include "src/rules/FindTransformPlaces.h"
 #include "src/rules/HexGeometry.h"
 #include "src/rules/HexGrid.h"
+#include "src/rules/LayMine.h"
 #include "src/rules/LineOfSight.h"
 #include "src/rules/MapState.h"
 #include "src/rules/PathSearch.h"
+#include "src/rules/SonarPing.h"
+#include "src/rules/SpringMine.h"
 #include "src/rules/TransportCargo.h"
 #include "tests/support/LevelDescription.h"
 
@@ -106,6 +113,67 @@ void checkPath(const MapState& map, const PathSearchResult& found, int32_t fromC
         row = nextRow;
     }
     kmfuzz::require(column == toColumn && row == toRow);
+}
+
+void checkMinesAndSonar(BattleState& battle, const UnitState& unit, const UnitState& other, int32_t radius,
+                        uint8_t how) {
+    const MapState& map = *battle.getMap();
+    const std::vector<TilePlace> sites = findMineSites(battle, unit.id, {static_cast<int32_t>(how % kTileTypes)});
+    kmfuzz::require(placesAreDistinctOnMap(map, sites));
+    for (const TilePlace& site : sites) {
+        kmfuzz::require(getHexDistance(unit.column, unit.row, site.first, site.second) == 1);
+    }
+
+    MineSpring spring;
+    spring.mineId = other.id;
+    spring.unitId = unit.id;
+    spring.canDamage = (how & 0x01) != 0;
+    spring.unitCamouflaged = (how & 0x02) != 0;
+    const MineSpringOutcome sprung = springMine(battle, spring);
+    kmfuzz::require(!sprung.springs || (unit.owner != other.owner && coversMinePlace(battle, unit, other)));
+    kmfuzz::require(sprung.springs || !sprung.waitsForReveal);
+
+    MineClearing clearing;
+    clearing.clearerId = unit.id;
+    clearing.mineId = other.id;
+    clearing.price = how % 5;
+    clearing.replayed = (how & 0x04) != 0;
+    const MineClearingOutcome cleared = clearMine(battle, clearing);
+    const int32_t apart = getHexDistance(unit.column, unit.row, other.column, other.row);
+    kmfuzz::require(!cleared.cleared || (other.mine && apart == 1));
+    kmfuzz::require(cleared.goldPaid == 0 || (cleared.cleared && !clearing.replayed));
+
+    MineSearch search;
+    search.detectorId = unit.id;
+    search.radius = radius;
+    search.detectableTemplateIds = {0, 1, 2, 3, 4, 5};
+    for (int32_t id : detectMines(battle, search)) {
+        const UnitState* mine = battle.getUnit(id);
+        kmfuzz::require(mine && mine->mine && mine->mineRevealed && mine->owner != unit.owner);
+    }
+    kmfuzz::require(detectMines(battle, search).empty());
+
+    SonarPing ping;
+    ping.sonarId = unit.id;
+    ping.places = map.getPlacesInRange(unit.column, unit.row, radius, true);
+    ping.replayed = (how & 0x08) != 0;
+    for (const auto& [id, record] : battle.getUnits()) {
+        SonarTarget& target = ping.targets[id];
+        target.ship = (id + how) % 3 != 0;
+        target.hasCamouflage = record->hiddenByCamouflage;
+        target.camouflageType = 1 + id % 2;
+        target.inOpponentSight = (id & how & 0x10) != 0;
+        target.ownedByActivePlayer = record->owner == 1;
+    }
+    const SonarPingOutcome pinged = pingSonar(battle, ping);
+    // A place may be marked twice: a ship met on a covered place marks its own place even when a unit
+    // standing there marked it already.
+    for (const TilePlace& place : pinged.contactPlaces) {
+        kmfuzz::require(map.isOnMap(place.first, place.second));
+    }
+    for (const SonarFinding& finding : pinged.findings) {
+        kmfuzz::require(battle.getUnit(finding.unitId)->owner != unit.owner);
+    }
 }
 
 } // namespace
@@ -247,6 +315,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                 !map.getTile(place.first, place.second)->isOccupied(battle));
             }
         }
+        checkMinesAndSonar(battle, unit, *placed[in.byte() % placed.size()], range2, how);
     }
 
     for (UnitState* unit : placed) {

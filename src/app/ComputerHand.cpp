@@ -7,6 +7,7 @@
 #include "src/map/HexMap.h"
 #include "src/map/HexTile.h"
 #include "src/map/Path.h"
+#include "src/object/ActionTaskData.h"
 #include "src/object/CombatTaskData.h"
 #include "src/object/Context.h"
 #include "src/object/GameEventDispatcher.h"
@@ -190,8 +191,7 @@ void ComputerHand::act() {
                                       true, false, 1, false));
         await(kMoveEndsEvent);
         mStarted = false;
-        TaskData move(kMoveTask, 0, 0);
-        unit->sendTask(&move);
+        ActionTaskData::send(unit, kMoveTask, 0, 0, false);
         if (!mStarted) {
             // Refused: nothing to wait for.
             mAwaited = -1;

@@ -5,6 +5,7 @@
 #include "src/map/HexMap.h"
 #include "src/map/HexTile.h"
 #include "src/map/Path.h"
+#include "src/object/ActionTaskData.h"
 #include "src/object/Context.h"
 #include "src/object/GameEventDispatcher.h"
 #include "src/object/ITapOffer.h"
@@ -223,7 +224,7 @@ void HandleNewMapSelection::tapped(int32_t column, int32_t row) {
             }
             reset();
         } else if (mState == kPathShown) {
-            sendToUnit(kMoveTask);
+            ActionTaskData::send(mUnit, kMoveTask, 0, 0, false);
         }
     } else if (mState == kRotationPreviewed && tile && tile->hasRotationArrows() &&
                rotationStepsTo(tile) == rotationStepsTo(mMap->getTileAt(mLastColumn, mLastRow))) {

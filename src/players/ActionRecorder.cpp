@@ -5,6 +5,7 @@
 #include "src/combat/AbstractAttack.h"
 #include "src/combat/AttackHandlerComponent.h"
 #include "src/map/HexTile.h"
+#include "src/object/ActionTaskData.h"
 #include "src/object/AoeCombatMessage.h"
 #include "src/object/BuildMessage.h"
 #include "src/object/Context.h"
@@ -845,8 +846,8 @@ void ActionRecorder::playMove(const RecordedAction& action, Unit* unit) {
         }
     }
     unit->getContext()->setObject("unit.path", path);
-    TaskData move(kMoveTask, 0, 1);
-    unit->sendTask(&move);
+    ActionTaskData move(kMoveTask, 0, 1);
+    unit->sendTask(&move.setReplayed(mReplayMode));
 }
 
 ActionRecorder::Continuation ActionRecorder::play(const RecordedAction& action, Unit* unit, Unit* other) {
@@ -968,7 +969,7 @@ ActionRecorder::Continuation ActionRecorder::play(const RecordedAction& action, 
         }
         return {};
     case kSonar:
-        return send(TaskData(kSonarTask, 0, 0), kSonarPingEndsEvent);
+        return send(ActionTaskData(kSonarTask, 0, 0).setReplayed(mReplayMode), kSonarPingEndsEvent);
     case kMineRevealed:
         if (UnitMine* mine = unit->getMineComponent()) {
             mine->reveal();

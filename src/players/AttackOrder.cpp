@@ -19,13 +19,14 @@
 #include "src/players/SquadLeaderComponent.h"
 #include "src/players/SquadMemberComponent.h"
 #include "src/rules/HexGrid.h"
+#include "src/rules/RankTargets.h"
 #include "src/units/AirplaneComponent.h"
 #include "src/units/Unit.h"
-#include "src/util/InsertionSort.h"
 
 #include <algorithm>
 #include <cmath>
 #include <climits>
+#include <map>
 
 namespace kestrelmoor {
 
@@ -311,17 +312,26 @@ void AttackOrder::prepareStep() {
 void AttackOrder::sortTargets(Unit* attacker) {
     const Unit* aimed = getUnit();
     const AbstractAttack* attack = attacker ? attacker->getAttackFor(nullptr) : nullptr;
-    insertionSort(mTargets.begin(), mTargets.end(),
-                  [aimed, attack](const gannet::GNRetained<Unit>& a, const gannet::GNRetained<Unit>& b) {
-                      if (b.get() == aimed || getSortKey(a.get()) < getSortKey(b.get())) {
-                          return false;
-                      }
-                      if (a->getHealth() >= b->getHealth()) {
-                          return false;
-                      }
-                      return !attack || attack->getDamageFactor(a->getUnitCategory()) >=
-                                            attack->getDamageFactor(b->getUnitCategory());
-                  });
+    TargetRanking ranking;
+    ranking.aimedId = aimed ? aimed->getId() : TileState::kNoUnit;
+    ranking.attackerHasAttack = attack != nullptr;
+    BattleState targets;
+    std::vector<int32_t> ids;
+    std::map<int32_t, gannet::GNRetained<Unit>> byId;
+    for (const auto& target : mTargets) {
+        const int32_t id = target->getId();
+        ids.push_back(id);
+        byId.emplace(id, target);
+        targets.addUnit(target->getState());
+        ranking.sortKeys[id] = getSortKey(target.get());
+        if (attack) {
+            ranking.damageFactors[id] = attack->getDamageFactor(target->getUnitCategory());
+        }
+    }
+    rankTargets(targets, ranking, ids);
+    for (size_t i = 0; i < ids.size(); ++i) {
+        mTargets[i] = byId[ids[i]];
+    }
 }
 
 Unit* AttackOrder::targetInFireRange(Unit* unit, bool fogAllowed) {
@@ -436,7 +446,8 @@ void AttackOrder::attack(Unit* unit, Unit* target) {
         send(unit, kTakeOffTask);
     }
     CombatTaskData fire(kStartCombatTask, unit, target, false, false);
-    unit->sendTask(&fire);
+    // The computer plays its own turn, never a recording.
+    unit->sendTask(&fire.setReplayed(false));
     send(unit, kFinishNowTask);
 }
 

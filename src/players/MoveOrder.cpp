@@ -6,6 +6,7 @@
 #include "src/map/HexMap.h"
 #include "src/map/HexTile.h"
 #include "src/map/Path.h"
+#include "src/object/ActionTaskData.h"
 #include "src/object/Context.h"
 #include "src/object/MessageAndTaskIds.h"
 #include "src/object/TargetedUnitInteractionTaskData.h"
@@ -80,7 +81,7 @@ void walk(Unit* unit, Path* path) {
         }
     }
     unit->getContext()->setObject("unit.path", path);
-    send(unit, kMoveTask, 0, 1);
+    ActionTaskData::send(unit, kMoveTask, 0, 1, false);
     send(unit, kFinishNowTask);
 }
 

@@ -4,6 +4,7 @@
 #include "src/script/ScriptManager.h"
 
 #include "gannet/script_support/lua/GNLuaEngine.h"
+#include "src/object/ActionTaskData.h"
 #include "src/object/CombatTaskData.h"
 #include "src/object/Context.h"
 #include "src/object/MessageAndTaskIds.h"
@@ -238,9 +239,9 @@ void ScriptManager::fortifyUnit(int32_t unitId) {
 }
 
 void ScriptManager::detectMines(int32_t unitId) {
-    const Unit* unit = Unit::getUnitById(unitId);
+    Unit* unit = Unit::getUnitById(unitId);
     if (unit && unit->getDetectMineComponent()) {
-        sendUnitTask(unitId, kDetectMinesTask, 0, 0);
+        ActionTaskData::send(unit, kDetectMinesTask, 0, 0, ActionRecorder::isReplaying());
     }
 }
 

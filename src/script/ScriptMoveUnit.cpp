@@ -2,9 +2,11 @@
 
 #include "src/map/HexMap.h"
 #include "src/map/Path.h"
+#include "src/object/ActionTaskData.h"
 #include "src/object/Context.h"
 #include "src/object/MessageAndTaskIds.h"
 #include "src/object/UnitMessage.h"
+#include "src/players/ActionRecorder.h"
 #include "src/units/Unit.h"
 
 namespace kestrelmoor {
@@ -43,7 +45,7 @@ bool ScriptMoveUnit::init(int32_t unitId, int32_t column, int32_t row) {
     listenFor(kMoveEndsEvent);
     mUnit->getContext()->setObject("unit.path", path);
     mUnit->setScriptMoving(true);
-    sendTask(mUnit, kMoveTask, 0, 1);
+    ActionTaskData::send(mUnit, kMoveTask, 0, 1, ActionRecorder::isReplaying());
     return true;
 }
 

@@ -1,9 +1,11 @@
 #include "src/script/ScriptSonar.h"
 
 #include "src/map/HexMap.h"
+#include "src/object/ActionTaskData.h"
 #include "src/object/InteractingUnits.h"
 #include "src/object/Message.h"
 #include "src/object/MessageAndTaskIds.h"
+#include "src/players/ActionRecorder.h"
 #include "src/units/Unit.h"
 
 namespace kestrelmoor {
@@ -23,7 +25,7 @@ bool ScriptSonar::init(int32_t unitId) {
         return false;
     }
     listenFor(kSonarPingEndsEvent);
-    sendTask(mUnit, kSonarTask);
+    ActionTaskData::send(mUnit, kSonarTask, 0, 0, ActionRecorder::isReplaying());
     return true;
 }
 

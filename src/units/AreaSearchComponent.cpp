@@ -5,6 +5,7 @@
 #include "src/BackgroundMap/HexTileMesh.h"
 #include "src/map/HexMap.h"
 #include "src/map/HexTile.h"
+#include "src/object/ActionTaskData.h"
 #include "src/object/MessageAndTaskIds.h"
 #include "src/object/TaskData.h"
 #include "src/units/Unit.h"
@@ -44,6 +45,7 @@ void AreaSearchComponent::handleTask(TaskData* task) {
         finish();
     }
     if (id == mStartTask) {
+        mReplayed = ActionTaskData::isReplayed(task);
         start(task->getParam1());
     }
 }

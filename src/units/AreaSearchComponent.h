@@ -34,6 +34,7 @@ protected:
     // The button's interaction mode, the task that starts a search and the tag of its finishing action.
     AreaSearchComponent(int32_t mode, int32_t startTask, int32_t finishTag);
 
+    // mReplayed tells whether the search is played again from a recording.
     virtual void start(int32_t param1) = 0;
     virtual void finish() = 0;
 
@@ -52,6 +53,8 @@ protected:
     std::vector<HexTile*> mTilesInRange;
     gannet::GNRetained<HexTileMesh> mAreaMesh;
     bool mRunning = false;
+    // The running or last search was played again from a recording (see ActionTaskData::isReplayed).
+    bool mReplayed = false;
 
 private:
     int32_t mMode;

@@ -16,6 +16,7 @@
 #include "src/level/UnitCategories.h"
 #include "src/level/UnitTemplate.h"
 #include "src/map/Path.h"
+#include "src/object/ActionTaskData.h"
 #include "src/object/Context.h"
 #include "src/object/GameEventDispatcher.h"
 #include "src/object/MessageAndTaskIds.h"
@@ -778,7 +779,7 @@ void DealerComponent::purchaseReinforcement(int32_t templateId) {
     }
     sendTo(unit, kLoadedIntoTransporterTask);
     unit->getContext()->setObject("unit.path", path);
-    sendTo(unit, kMoveTask, 0, 1);
+    ActionTaskData::send(unit, kMoveTask, 0, 1, ActionRecorder::isReplaying());
     GameEventDispatcher::sharedInstance()->addReceiver(this, kMoveEndsEvent, 0);
 }
 

@@ -12,19 +12,19 @@
 #include "src/level/UnitTemplate.h"
 #include "src/map/HexMap.h"
 #include "src/map/HexTile.h"
+#include "src/map/PlayedBattle.h"
 #include "src/object/ComponentTypeIds.h"
 #include "src/object/Context.h"
 #include "src/object/GameEventDispatcher.h"
 #include "src/object/MessageAndTaskIds.h"
 #include "src/object/TaskData.h"
 #include "src/object/UnitMessage.h"
-#include "src/players/ActionRecorder.h"
+#include "src/rules/DetectMines.h"
 #include "src/rules/HexGrid.h"
 #include "src/units/Unit.h"
 #include "src/units/UnitMine.h"
 #include "src/util/PauseCounters.h"
 
-#include <algorithm>
 
 namespace kestrelmoor {
 
@@ -124,7 +124,7 @@ MenuButtonToggleSprite* DetectMineComponent::getActiveSelectionButton() {
 }
 
 void DetectMineComponent::start(int32_t /*param1*/) {
-    if (!ActionRecorder::isReplaying()) {
+    if (!mReplayed) {
         mTilesInRange.clear();
     }
     mRunning = true;
@@ -134,18 +134,22 @@ void DetectMineComponent::start(int32_t /*param1*/) {
     if (own) {
         own->addMarker(kAreaMarker);
     }
+    MineSearch search;
+    search.detectorId = mUnit->getId();
+    search.radius = radius;
+    search.detectableTemplateIds = mDetectableTemplateIds;
+    BattleState& battle = getPlayedBattle();
+    for (int32_t mineId : detectMines(battle, search)) {
+        Unit* mine = getUnitOf(battle.getUnit(mineId));
+        if (UnitMine* component = mine ? mine->getMineComponent() : nullptr) {
+            component->reveal();
+            mRevealedMines.emplace_back(mine);
+        }
+    }
     gannet::GNArray* area = gannet::GNArray::create();
     for (HexTile* tile : mTilesInRange) {
         if (tile == own) {
             continue;
-        }
-        Unit* mine = tile->getMine();
-        UnitMine* component = mine ? mine->getMineComponent() : nullptr;
-        if (component && mine->getPlayer() != mUnit->getPlayer() && !component->isRevealed() &&
-            std::find(mDetectableTemplateIds.begin(), mDetectableTemplateIds.end(), mine->getTemplateId()) !=
-                mDetectableTemplateIds.end()) {
-            component->reveal();
-            mRevealedMines.emplace_back(mine);
         }
         tile->addMarker(kAreaMarker);
         area->addObject(tile);
@@ -209,7 +213,7 @@ void DetectMineComponent::finish() {
     }
     gannet::GNRetained<Unit> self(mUnit);
     if (mAreaMesh) {
-        if (mUnit->isOwnedByActivePlayer() || ActionRecorder::isReplaying()) {
+        if (mUnit->isOwnedByActivePlayer() || mReplayed) {
             mAreaMesh->runAction(HexTileMesh::createFadeOutAndRemove(mAreaMesh.get(), kFadeSeconds));
         } else {
             mAreaMesh->removeFromParentAndCleanup(true);
@@ -221,7 +225,7 @@ void DetectMineComponent::finish() {
     unmarkRange();
     mWaveTiles.clear();
     mWaveActive = false;
-    if (mUnit->isOwnedByActivePlayer() && !ActionRecorder::isReplaying() &&
+    if (mUnit->isOwnedByActivePlayer() && !mReplayed &&
         mUnit->getContext()->getInt("cutscene.mode") == 0) {
         TaskData::send(mUnit, kMovementRangeTask, 1, 0);
     }

@@ -8,8 +8,10 @@
 #include "src/level/UnitTemplate.h"
 #include "src/map/HexMap.h"
 #include "src/map/HexTile.h"
+#include "src/map/PlayedBattle.h"
 #include "src/map/Path.h"
 #include "src/map/UnitPathSearch.h"
+#include "src/object/ActionTaskData.h"
 #include "src/object/CombatTaskData.h"
 #include "src/object/ComponentTypeIds.h"
 #include "src/object/Context.h"
@@ -24,6 +26,7 @@
 #include "src/players/ActionRecorder.h"
 #include "src/players/Player.h"
 #include "src/profile/PlayerProfile.h"
+#include "src/rules/ClearMine.h"
 #include "src/rules/HexGrid.h"
 #include "src/units/QuestEvents.h"
 #include "src/units/AchievementReports.h"
@@ -189,10 +192,15 @@ bool DisarmMineComponent::markMines(bool checkOnly) {
         MinesBlock blocking;
         reach = getReachableTiles(mUnit, 1, {});
     }
+    std::vector<TilePlace> places;
+    places.reserve(reach.size());
+    for (const HexTile* tile : reach) {
+        places.emplace_back(tile->getMapPositionX(), tile->getMapPositionY());
+    }
     bool found = false;
-    for (HexTile* tile : reach) {
-        Unit* mine = tile->getMine();
-        if (!mine || mine->isHiddenAsMine() || mine->getPlayer() == mUnit->getPlayer()) {
+    for (int32_t mineId : findClearableMines(getPlayedBattle(), mUnit->getId(), places)) {
+        Unit* mine = getUnitOf(getPlayedBattle().getUnit(mineId));
+        if (!mine) {
             continue;
         }
         if (checkOnly) {
@@ -226,7 +234,7 @@ void DisarmMineComponent::selectTarget(int32_t column, int32_t row) {
             mAcceptsNextTap = false;
         } else if (mPath && mPath->isFound()) {
             mUnit->getContext()->setObject("unit.path", mPath.get());
-            TaskData::send(mUnit, kMoveTask, -1, 1);
+            ActionTaskData::send(mUnit, kMoveTask, -1, 1, false);
             mAcceptsNextTap = false;
         }
     } else {
@@ -297,16 +305,28 @@ void DisarmMineComponent::reset(bool full, bool keepOffered) {
 }
 
 void DisarmMineComponent::disarm(Unit* mine) {
+    const int32_t price = getDisarmCost();
+    MineClearing clearing;
+    clearing.clearerId = mUnit->getId();
+    clearing.mineId = mine->getId();
+    clearing.price = price;
+    clearing.replayed = ActionRecorder::isReplaying();
+    BattleState pair;
+    pair.addUnit(mUnit->getState());
+    pair.addUnit(mine->getState());
+    const MineClearingOutcome outcome = clearMine(pair, clearing);
+    if (!outcome.cleared) {
+        return;
+    }
     gannet::GNRetained<Unit> held(mine);
     gannet::GNRetained<Unit> self(mUnit);
     if (mine->isSelected()) {
         TaskData::send(mine, kDeselectTask);
     }
     reset(true, false);
-    const int32_t price = getDisarmCost();
     Player* owner = mUnit->getPlayer();
-    if (!ActionRecorder::isReplaying() && owner && price > 0) {
-        owner->addGold(-price);
+    if (owner && outcome.goldPaid > 0) {
+        owner->addGold(-outcome.goldPaid);
     }
     if (mine->getTile()) {
         TaskData::send(mine, kDestroyedTask);

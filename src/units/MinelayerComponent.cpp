@@ -9,6 +9,7 @@
 #include "src/level/UnitTemplate.h"
 #include "src/map/HexMap.h"
 #include "src/map/HexTile.h"
+#include "src/map/PlayedBattle.h"
 #include "src/object/BuildMessage.h"
 #include "src/object/ComponentTypeIds.h"
 #include "src/object/Context.h"
@@ -18,7 +19,7 @@
 #include "src/object/TaskData.h"
 #include "src/object/UnitMessage.h"
 #include "src/players/Player.h"
-#include "src/rules/HexGrid.h"
+#include "src/rules/LayMine.h"
 #include "src/units/QuestEvents.h"
 #include "src/units/SupplyComponent.h"
 #include "src/units/Unit.h"
@@ -42,11 +43,6 @@ const MinelayerRecord* minelayerRecordOf(const Unit* unit) {
 const MineRecord* mineRecordOf(int32_t templateId) {
     const UnitTemplate* type = UnitTemplate::getById(templateId);
     return type && !type->mines.empty() ? &type->mines.front() : nullptr;
-}
-
-Unit* firstOnLayer(const HexTile* tile, int32_t layer) {
-    Unit* unit = tile->getUnitOnLayer(layer);
-    return unit ? unit : tile->getFootprintUnitOnLayer(layer);
 }
 
 } // namespace
@@ -131,31 +127,14 @@ void MinelayerComponent::clearCandidates() {
 
 void MinelayerComponent::findCandidates() {
     clearCandidates();
-    HexTile* base = mUnit ? mUnit->getTile() : nullptr;
-    if (!base || !mMap) {
+    if (!mUnit || !mUnit->getTile() || !mMap) {
         return;
     }
+    static const std::vector<int> kNoTypes;
     const MineRecord* mineRecord = mineRecordOf(mMineTemplateId);
-    const std::vector<int> ring = getTileRing(base->getMapPositionX(), base->getMapPositionY(), 1, 0);
-    for (size_t i = 1; i + 1 < ring.size(); i += 2) {
-        HexTile* tile = mMap->getTileAt(ring[i], ring[i + 1]);
-        if (!tile || tile == base) {
-            continue;
-        }
-        Unit* ground = firstOnLayer(tile, kGroundLayer);
-        Unit* landed = firstOnLayer(tile, kLowAirLayer);
-        bool blocked = (ground && !ground->isDead()) || (landed && !landed->isDead());
-        Unit* mine = tile->getMine();
-        UnitMine* mineComponent = mine ? mine->getMineComponent() : nullptr;
-        const bool knownMine =
-            mine && ((mineComponent && mineComponent->isRevealed()) || mine->getPlayer() == mUnit->getPlayer());
-        // An invisible enemy submarine must not give itself away by blocking.
-        if (Unit* submarine = firstOnLayer(tile, kSubmergedLayer)) {
-            blocked = blocked || !(submarine->getPlayer() != mUnit->getPlayer() && submarine->isInvisible());
-        }
-        const std::vector<int>& allowed = mineRecord ? mineRecord->mineTemplateIds : std::vector<int>();
-        if (!blocked && !knownMine &&
-            std::find(allowed.begin(), allowed.end(), tile->getTileType()) != allowed.end()) {
+    for (const TilePlace& place :
+         findMineSites(getPlayedBattle(), mUnit->getId(), mineRecord ? mineRecord->mineTemplateIds : kNoTypes)) {
+        if (HexTile* tile = mMap->getTileAt(place.first, place.second)) {
             mCandidateTiles.emplace_back(tile);
         }
     }
@@ -187,7 +166,8 @@ void MinelayerComponent::layMine(HexTile* tile) {
     }
     gannet::GNRetained<Unit> self(mUnit);
     GameEventDispatcher* dispatcher = GameEventDispatcher::sharedInstance();
-    if (Unit* hidden = tile->getMine()) {
+    Unit* hidden = tile->getMine();
+    if (hidden && revealMineAt(getPlayedBattle(), tile->getMapPositionX(), tile->getMapPositionY()) == hidden->getId()) {
         if (UnitMine* mine = hidden->getMineComponent()) {
             mine->reveal();
         }
@@ -214,10 +194,20 @@ void MinelayerComponent::layMine(HexTile* tile) {
     }
     trackPurchaseEvent(price, kPurchaseUnit, getGameContext()->getInt("game.mode"), mMineTemplateId);
     QuestEvents::reportMinesLaid(mUnit);
-    if (paysWithAmmo() && mUnit->getAttackHandler()) {
-        mUnit->getAttackHandler()->useAmmo(price);
-    } else if (SupplyComponent* supply = mUnit->getSupplyComponent()) {
-        supply->setSupplyLoad(supply->getSupplyLoad() - price);
+    AttackHandlerComponent* handler = mUnit->getAttackHandler();
+    SupplyComponent* supply = mUnit->getSupplyComponent();
+    MinePayment payment;
+    payment.layerId = mUnit->getId();
+    payment.price = price;
+    payment.paysWithAmmo = paysWithAmmo() && handler;
+    payment.maxAmmo = handler ? handler->getMaxAmmo() : 0;
+    payment.computerOwner = owner && owner->isComputer();
+    payment.carriesLoad = supply != nullptr;
+    payment.supplyLoad = supply ? supply->getSupplyLoad() : 0;
+    BattleState layerOnly;
+    layerOnly.addUnit(mUnit->getState());
+    if (const MinePaymentOutcome paid = payForMine(layerOnly, payment); paid.paidWithLoad) {
+        supply->setSupplyLoad(paid.supplyLoad);
     }
     const MineRecord* mineRecord = mineRecordOf(mMineTemplateId);
     SoundSystem* sounds = SoundSystem::peekSharedInstance();

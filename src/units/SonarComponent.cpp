@@ -12,14 +12,15 @@
 #include "src/level/UnitTemplate.h"
 #include "src/map/HexMap.h"
 #include "src/map/HexTile.h"
+#include "src/map/PlayedBattle.h"
 #include "src/object/Context.h"
 #include "src/object/GameEventDispatcher.h"
 #include "src/object/MessageAndTaskIds.h"
 #include "src/object/TaskData.h"
 #include "src/object/UnitInteractionMessage.h"
 #include "src/object/UnitMessage.h"
-#include "src/players/ActionRecorder.h"
 #include "src/players/Player.h"
+#include "src/rules/SonarPing.h"
 #include "src/units/QuestEvents.h"
 #include "src/units/AchievementReports.h"
 #include "src/units/Unit.h"
@@ -175,7 +176,7 @@ void SonarComponent::clearContacts() {
 
 void SonarComponent::start(int32_t firstInt) {
     mRunning = true;
-    const bool replay = ActionRecorder::isReplaying();
+    const bool replay = mReplayed;
     if (!replay) {
         clearContacts();
     } else if (mUnit->isHiddenByFog()) {
@@ -240,59 +241,55 @@ void SonarComponent::scan(HexTile* own) {
     if (own) {
         own->addMarker(kAreaMarker);
     }
-    const bool replay = ActionRecorder::isReplaying();
     Player* sonarOwner = mUnit->getPlayer();
+    SonarPing ping;
+    ping.sonarId = mUnit->getId();
+    ping.replayed = mReplayed;
+    for (HexTile* tile : mTilesInRange) {
+        ping.places.emplace_back(tile->getMapPositionX(), tile->getMapPositionY());
+        for (Unit* unit : unitsOn(tile)) {
+            ping.targets.emplace(unit->getId(), targetOf(unit));
+        }
+    }
+    for (const HexTile* tile : mPingTiles) {
+        ping.contactPlaces.emplace_back(tile->getMapPositionX(), tile->getMapPositionY());
+    }
+    BattleState& battle = getPlayedBattle();
     GameEventDispatcher* dispatcher = GameEventDispatcher::sharedInstance();
-    std::vector<Unit*> handled;
+    for (const SonarFinding& finding : pingSonar(battle, ping).findings) {
+        Unit* unit = getUnitOf(battle.getUnit(finding.unitId));
+        if (!unit) {
+            continue;
+        }
+        const auto report = [&](const SonarReport& made) {
+            UnitMessage found(kSonarContactEvent, mUnit->getId(), 0, unit);
+            dispatcher->dispatchEvent(&found);
+            if (made.marksPlace && mMap) {
+                if (HexTile* marked = mMap->getTileAt(made.place.first, made.place.second)) {
+                    mPingTiles.push_back(marked);
+                }
+            }
+        };
+        if (finding.revealed) {
+            TaskData::send(unit, kRevealTask);
+            if (sonarOwner && sonarOwner->isComputer()) {
+                TaskData::send(unit, kFinishNowTask);
+            }
+            if (finding.discovered) {
+                unit->addDiscoveredBy(sonarOwner);
+            }
+            if (finding.revealReport.made) {
+                report(finding.revealReport);
+            }
+        }
+        if (finding.unseenReport.made) {
+            report(finding.unseenReport);
+            QuestEvents::reportSonarContact(mUnit, unit);
+        }
+        reportSonarDetections(mUnit, finding.detections);
+    }
     gannet::GNArray* area = gannet::GNArray::create();
     for (HexTile* tile : mTilesInRange) {
-        for (Unit* unit : unitsOn(tile)) {
-            if (unit->getPlayer() == sonarOwner || !unit->getShipComponent() ||
-                std::find(handled.begin(), handled.end(), unit) != handled.end()) {
-                continue;
-            }
-            UnitCamouflage* camouflage = unit->getCamouflageComponent();
-            if (camouflage && camouflage->isSilentRunPaid()) {
-                continue;
-            }
-            Player* owner = unit->getPlayer();
-            Player* opponent = owner ? owner->getOpponent() : nullptr;
-            int32_t found = 0;
-            bool inSight = false;
-            if (opponent && mMap && unit->getTile()) {
-                for (HexTile* covered :
-                     mMap->getLineTiles(unit->getTile(), unit->getFootprintRadius(), unit->getFacing(), true)) {
-                    inSight = inSight || opponent->seesTile(covered->getMapPositionX(), covered->getMapPositionY());
-                }
-            }
-            const auto report = [&]() {
-                UnitMessage found(kSonarContactEvent, mUnit->getId(), 0, unit);
-                dispatcher->dispatchEvent(&found);
-                if (!contains(mPingTiles, tile) && unit->getTile()) {
-                    mPingTiles.push_back(unit->getTile());
-                    handled.push_back(unit);
-                }
-            };
-            if (camouflage && inSight && (!unit->isOwnedByActivePlayer() || replay)) {
-                TaskData::send(unit, kRevealTask);
-                if (sonarOwner && sonarOwner->isComputer()) {
-                    TaskData::send(unit, kFinishNowTask);
-                }
-                if (!unit->isOwnedByActivePlayer()) {
-                    if (camouflage->getCamouflageType() == 1) {
-                        unit->addDiscoveredBy(sonarOwner);
-                        found = 1;
-                    }
-                    report();
-                }
-            }
-            if (tile->isUnseen(unit) && (!camouflage || !replay)) {
-                report();
-                QuestEvents::reportSonarContact(mUnit, unit);
-                ++found;
-            }
-            reportSonarDetections(mUnit, found);
-        }
         area->addObject(tile);
         tile->addMarker(kAreaMarker);
     }
@@ -300,6 +297,27 @@ void SonarComponent::scan(HexTile* own) {
     if (own) {
         own->removeMarker(kAreaMarker);
     }
+}
+
+SonarTarget SonarComponent::targetOf(const Unit* unit) const {
+    SonarTarget target;
+    target.ship = unit->getShipComponent() != nullptr;
+    target.ownedByActivePlayer = unit->isOwnedByActivePlayer();
+    if (const UnitCamouflage* camouflage = unit->getCamouflageComponent()) {
+        target.hasCamouflage = true;
+        target.camouflageType = camouflage->getCamouflageType();
+        target.silentRunPaid = camouflage->isSilentRunPaid();
+    }
+    Player* owner = unit->getPlayer();
+    Player* opponent = owner ? owner->getOpponent() : nullptr;
+    if (opponent && mMap && unit->getTile()) {
+        for (HexTile* covered :
+             mMap->getLineTiles(unit->getTile(), unit->getFootprintRadius(), unit->getFacing(), true)) {
+            target.inOpponentSight =
+                target.inOpponentSight || opponent->seesTile(covered->getMapPositionX(), covered->getMapPositionY());
+        }
+    }
+    return target;
 }
 
 void SonarComponent::sweepStep() {

@@ -3,6 +3,7 @@
 #include "src/audio/TrackedSound.h"
 #include "src/object/IGameEventReceiver.h"
 #include "src/object/MessageAndTaskIds.h"
+#include "src/rules/SonarPing.h"
 #include "src/units/AreaSearchComponent.h"
 
 #include <cstdint>
@@ -51,6 +52,8 @@ public:
 private:
     void start(int32_t firstInt) override;
     void scan(HexTile* own);
+    // What the ping's rule needs to know of a unit besides its record.
+    SonarTarget targetOf(const Unit* unit) const;
     void sweepStep();
     void finish() override;
     void clearContacts();

@@ -17,6 +17,7 @@
 #include "src/map/Path.h"
 #include "src/map/PlayedBattle.h"
 #include "src/map/UnitPathSearch.h"
+#include "src/object/ActionTaskData.h"
 #include "src/object/ComponentTypeIds.h"
 #include "src/object/Context.h"
 #include "src/object/GameEventDispatcher.h"
@@ -431,7 +432,7 @@ void TransformComponent::tapTile(HexTile* tile) {
                 }
                 mMovingToTarget = true;
                 mUnit->getContext()->setObject("unit.path", path);
-                TaskData::send(mUnit, kMoveTask, -1, -1);
+                ActionTaskData::send(mUnit, kMoveTask, -1, -1, ActionRecorder::isReplaying());
             }
         } else {
             TaskData::send(mUnit, kCancelInteractionTask);

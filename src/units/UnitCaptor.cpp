@@ -11,6 +11,7 @@
 #include "src/level/LevelData.h"
 #include "src/level/UnitTemplate.h"
 #include "src/map/HexTile.h"
+#include "src/object/ActionTaskData.h"
 #include "src/object/BaseVisualComponent.h"
 #include "src/object/Context.h"
 #include "src/object/GameEventDispatcher.h"
@@ -234,7 +235,7 @@ void UnitCaptor::startCapture() {
     }
     captor->getContext()->setObject("unit.path", path);
     mMovingToTarget = true;
-    TaskData::send(captor, kMoveTask, -1, 0);
+    ActionTaskData::send(captor, kMoveTask, -1, 0, ActionRecorder::isReplaying());
 }
 
 void UnitCaptor::onMoveFinished(bool arrived) {

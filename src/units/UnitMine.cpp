@@ -13,6 +13,7 @@
 #include "src/level/UnitTemplate.h"
 #include "src/map/HexMap.h"
 #include "src/map/HexTile.h"
+#include "src/map/PlayedBattle.h"
 #include "src/object/CombatTaskData.h"
 #include "src/object/InteractingUnits.h"
 #include "src/object/MessageAndTaskIds.h"
@@ -183,38 +184,30 @@ void UnitMine::hideMarker() {
         gannet::GNSequence::createWithTwoActions(gannet::GNFadeTo::create(kFadeSeconds, 0), gannet::GNHide::create()));
 }
 
-bool UnitMine::isEnemy(const Unit* unit) const {
-    // Without an owner a unit belongs to nobody: a neutral unit never sets off a neutral mine.
-    return unit && unit != mUnit && unit->getPlayer() != mUnit->getPlayer();
-}
-
-bool UnitMine::standsOnMine(const Unit* unit) const {
-    HexTile* tile = unit ? unit->getTile() : nullptr;
-    if (!tile) {
-        return false;
+MineSpringOutcome UnitMine::springOn(const Unit* unit) const {
+    if (!unit) {
+        return {};
     }
-    if (unit->getFootprintRadius() < 1) {
-        return tile->getMapPositionX() == mUnit->getColumn() && tile->getMapPositionY() == mUnit->getRow();
-    }
-    HexMap* map = unit->getMap();
-    if (!map) {
-        return false;
-    }
-    for (HexTile* covered : map->getLineTiles(tile, unit->getFootprintRadius(), unit->getFacing(), true)) {
-        if (covered && covered->getMapPositionX() == mUnit->getColumn() && covered->getMapPositionY() == mUnit->getRow()) {
-            return true;
-        }
-    }
-    return false;
+    BattleState& battle = getPlayedBattle();
+    MineSpring spring;
+    spring.mineId = mUnit->getId();
+    spring.unitId = unit->getId();
+    spring.canDamage = canDamageUnit(mUnit, unit, nullptr);
+    spring.unitCamouflaged = unit->isCamouflaged();
+    return springMine(battle, spring);
 }
 
 void UnitMine::checkVictim(Unit* unit, bool immediate) {
-    if (!isEnemy(unit) || !standsOnMine(unit) || !canDamageUnit(mUnit, unit, nullptr) || mPendingVictim) {
+    if (mPendingVictim) {
+        return;
+    }
+    const MineSpringOutcome outcome = springOn(unit);
+    if (!outcome.springs) {
         return;
     }
     mTriggered = true;
     sendTaskTo(unit, kStopMoveTask, 1);
-    if (unit->isCamouflaged()) {
+    if (outcome.waitsForReveal) {
         mWaitingForUncamouflage = true;
         mPendingVictim = unit;
         sendTaskTo(unit, kRevealTask);
@@ -235,8 +228,9 @@ void UnitMine::triggerOnPlacement() {
     std::vector<Unit*> units = tile->getUnits();
     const std::vector<Unit*> footprint = tile->getFootprintUnits();
     units.insert(units.end(), footprint.begin(), footprint.end());
+    // Every unit listed on the mine's tile stands on it.
     for (Unit* unit : units) {
-        if (isEnemy(unit) && canDamageUnit(mUnit, unit, nullptr)) {
+        if (springOn(unit).springs) {
             sendTaskTo(unit, kStopMoveTask, 1);
             dispatchMineHit(mUnit, unit, true);
             return;
@@ -299,7 +293,7 @@ void UnitMine::onGameEvent(Message* message) {
     case kMoveStepEvent:
         if (auto* step = dynamic_cast<UnitMessage*>(message)) {
             Unit* unit = step->getUnit();
-            if (isEnemy(unit) && standsOnMine(unit) && canDamageUnit(mUnit, unit, nullptr) && !mPendingVictim) {
+            if (!mPendingVictim && springOn(unit).springs) {
                 sendTaskTo(unit, kStopMoveTask, 1);
             }
         }

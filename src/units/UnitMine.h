@@ -3,6 +3,7 @@
 #include "gannet/base/GNRetained.h"
 #include "gannet/sprite_nodes/GNSprite.h"
 #include "src/object/IGameEventReceiver.h"
+#include "src/rules/SpringMine.h"
 #include "src/units/UnitAbilityComponent.h"
 
 #include <cstdint>
@@ -43,8 +44,8 @@ protected:
     bool mRevealed = false;
 
 private:
-    bool standsOnMine(const Unit* unit) const;
-    bool isEnemy(const Unit* unit) const;
+    // What the mine does to the unit as it stands now.
+    MineSpringOutcome springOn(const Unit* unit) const;
     void checkVictim(Unit* unit, bool immediate);
     void triggerOnPlacement();
     void afterCombat(TaskData* task);

@@ -17,11 +17,11 @@
 #include "src/map/HexTile.h"
 #include "src/map/Path.h"
 #include "src/map/UnitPathSearch.h"
+#include "src/object/ActionTaskData.h"
 #include "src/object/GameEventDispatcher.h"
 #include "src/object/MessageAndTaskIds.h"
 #include "src/object/UnitInteractionTaskData.h"
 #include "src/object/UnitMessage.h"
-#include "src/players/ActionRecorder.h"
 #include "src/players/HumanPlayer.h"
 #include "src/players/Player.h"
 #include "src/rules/BattleState.h"
@@ -171,7 +171,7 @@ void UnitMovement::handleTask(TaskData* task) {
     case kMoveTask:
         if (canStartMove()) {
             releaseMoveSound(mMoveSound.get());
-            startMove(param1 == -1, task->getParam2() == 0);
+            startMove(param1 == -1, task->getParam2() == 0, ActionTaskData::isReplayed(task));
         } else {
             TaskData::send(mUnit, kCancelInteractionTask);
         }
@@ -419,7 +419,7 @@ bool UnitMovement::canStartMove() {
 
 bool UnitMovement::isForcedMove() const {
     IBattleScript* scripts = IBattleScript::current();
-    return mInstant || ActionRecorder::isReplaying() || (scripts && scripts->isScriptRunning());
+    return mInstant || mReplayed || (scripts && scripts->isScriptRunning());
 }
 
 bool UnitMovement::turnTowards(HexTile* next, bool forced) {
@@ -442,9 +442,10 @@ bool UnitMovement::turnTowards(HexTile* next, bool forced) {
     return true;
 }
 
-void UnitMovement::startMove(bool interactAtGoal, bool stopChecks) {
+void UnitMovement::startMove(bool interactAtGoal, bool stopChecks, bool replayed) {
     mInteractAtGoal = interactAtGoal;
     mStopChecks = stopChecks;
+    mReplayed = replayed;
     mPath = dynamic_cast<Path*>(mUnit->getContext()->getObject("unit.path"));
     mCameraFollowing = false;
     mCurrentTile = mUnit->getTile();
@@ -523,7 +524,7 @@ void UnitMovement::moveToTile(HexTile* tile, bool firstStep) {
 }
 
 void UnitMovement::followWithCamera(HexTile* tile, float duration, bool invisibleBefore) {
-    if (!mMap || (invisibleBefore && mUnit->isInvisible()) || (!mStopChecks && !ActionRecorder::isReplaying())) {
+    if (!mMap || (invisibleBefore && mUnit->isInvisible()) || (!mStopChecks && !mReplayed)) {
         return;
     }
     const gannet::GNPoint p = tile->convertToWorldSpace(gannet::GNPointZero);
@@ -565,7 +566,7 @@ void UnitMovement::reportSilentRunTile() const {
         return;
     }
     const Player* owner = mUnit->getPlayer();
-    const bool replayedCutscene = getGameContext()->getInt("cutscene.mode") == 1 && ActionRecorder::isReplaying();
+    const bool replayedCutscene = getGameContext()->getInt("cutscene.mode") == 1 && mReplayed;
     if (!(replayedCutscene && owner && owner->isComputer())) {
         trackSilentRunMove();
     }

@@ -56,7 +56,8 @@ private:
     void showAircraftRange();
     bool shouldPickLandingTile(HexTile* home) const;
     void selectLandingTile();
-    void startMove(bool interactAtGoal, bool stopChecks);
+    // replayed: a recorded walk played again (see ActionTaskData::isReplayed).
+    void startMove(bool interactAtGoal, bool stopChecks, bool replayed);
     void moveToTile(HexTile* tile, bool firstStep);
     // Action target: the arrival on currentTile.
     void onStepFinished();
@@ -89,6 +90,7 @@ private:
     int32_t mMoveResult = 0;
     bool mInteractAtGoal = false;
     bool mStopChecks = false;
+    bool mReplayed = false;
     bool mStopAtNextFreeTile = false;
     bool mStopNow = false;
     bool mCameraFollowing = false;

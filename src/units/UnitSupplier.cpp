@@ -9,6 +9,7 @@
 #include "src/combat/AttackHandlerComponent.h"
 #include "src/hud/MenuButtonToggleSprite.h"
 #include "src/level/UnitTemplate.h"
+#include "src/object/ActionTaskData.h"
 #include "src/rules/MapLayers.h"
 #include "src/map/UnitPathSearch.h"
 #include "src/object/Context.h"
@@ -541,7 +542,7 @@ void UnitSupplier::startSupply() {
             context->setObject("unit.path", path);
         }
         mApproaching = true;
-        TaskData::send(actor, kMoveTask, -1, 0);
+        ActionTaskData::send(actor, kMoveTask, -1, 0, ActionRecorder::isReplaying());
     } else {
         abortSupply();
     }

@@ -11,6 +11,7 @@
 #include "src/map/HexMap.h"
 #include "src/map/HexTile.h"
 #include "src/map/Path.h"
+#include "src/object/ActionTaskData.h"
 #include "src/object/Context.h"
 #include "src/object/GameEventDispatcher.h"
 #include "src/object/Integer.h"
@@ -248,7 +249,7 @@ void UnitTransport::load(Unit* actor, Unit* target) {
     if (!mMoveFirst) {
         startLoadAnimation();
     } else {
-        TaskData::send(mUnit, kMoveTask, -1, -1);
+        ActionTaskData::send(mUnit, kMoveTask, -1, -1, ActionRecorder::isReplaying());
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "src/BackgroundMap/HexTileMesh.h"
 #include "src/map/HexTile.h"
+#include "src/object/ActionTaskData.h"
 #include "src/hud/MenuButtonToggleSprite.h"
 #include "src/object/PlayerMessage.h"
 #include "src/units/ShipComponent.h"
@@ -195,6 +196,20 @@ TEST_F(SonarComponentTest, ContactsLastTwoPassesOfTheTurnAndGoAtTheNextTurnStart
         broadcastTurn(6, me);
         EXPECT_EQ(component->getPingTiles().empty(), pass == 2);
     }
+}
+
+TEST_F(SonarComponentTest, APingPlayedAgainFromARecordingKeepsTheContactsAndTheirTurnsLeft) {
+    TestUnit* sonar = sonarAt(kSonarShipType, 4, 4);
+    TestUnit* ship = shipAt(enemy, 5, 4, false, false);
+    ping(sonar);
+    SonarComponent* component = sonar->getSonarComponent();
+    broadcastTurn(9, me);
+    ASSERT_EQ(component->getContactTurnsLeft(), 1);
+    kestrelmoor::ActionTaskData::send(sonar, kestrelmoor::kSonarTask, 0, 0, true);
+    EXPECT_EQ(component->getContactTurnsLeft(), 1);
+    EXPECT_EQ(component->getPingTiles(), std::vector<kestrelmoor::HexTile*>{ship->getTile()});
+    ping(sonar);
+    EXPECT_EQ(component->getContactTurnsLeft(), 2) << "a ping played now starts its contacts afresh";
 }
 
 TEST_F(SonarComponentTest, ThePingSweepsOnceAroundAndEndsWithItsMessage) {

@@ -3,6 +3,7 @@
 #include "gannet/base/GNArray.h"
 #include "gannet/sprite_nodes/GNSprite.h"
 #include "src/map/Path.h"
+#include "src/object/ActionTaskData.h"
 #include "src/object/MessageAndTaskIds.h"
 #include "src/object/UnitInteractionTaskData.h"
 #include "src/units/AirplaneComponent.h"
@@ -280,6 +281,45 @@ TEST_F(UnitMovementTest, TheMapFollowsAWalkNearTheWindowsEdgeOnlyUnderTheStopRul
         EXPECT_EQ(map->getActionByTag(1) != nullptr, c.follows) << c.name;
         runFor(1.5f);
         EXPECT_TRUE(standsOn(tank, 0, 2)) << c.name;
+    }
+}
+
+TEST_F(UnitMovementTest, AWalkPlayedAgainFromARecordingTurnsAtOnceAndHasTheMapFollowIt) {
+    struct Case {
+        const char* name;
+        int32_t checks;
+        bool replayed;
+        bool follows;
+        bool waitsForTurn;
+    };
+    const Case cases[] = {
+        {"played now under the stop rules", 0, false, true, true},
+        {"played now without them", 1, false, false, true},
+        {"played again without them", 1, true, true, false},
+    };
+    const auto walkTo = [](TestUnit* unit, int32_t column, const Case& c) {
+        Path* path = Path::createEmpty(unit);
+        path->appendTile(column, 2);
+        unit->getContext()->setObject("unit.path", path);
+        kestrelmoor::ActionTaskData::send(unit, kestrelmoor::kMoveTask, 0, c.checks, c.replayed);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        makeRulesMap(uniformRows(8, 5, 1));
+        kestrelmoor::getGameContext()->setFloat("animation.speed", 1.0f);
+        TestUnit* plane = mover(kPlane, me, 1, 2);
+        walkTo(plane, 0, c);
+        EXPECT_EQ(map->getActionByTag(1) != nullptr, c.follows);
+        runFor(1.5f);
+        EXPECT_TRUE(standsOn(plane, 0, 2));
+
+        // Rotation 0 points along direction 4: a step east needs a turn.
+        TestUnit* ship = mover(kShip, me, 5, 2, 10);
+        kmtest::TestRotation::addTo(ship);
+        UnitEventLog log(kMoveMessages);
+        log.watch(ship, {70});
+        walkTo(ship, 6, c);
+        EXPECT_EQ(log.count('T', 70), c.waitsForTurn ? 1u : 0u);
     }
 }
 
