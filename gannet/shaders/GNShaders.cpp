@@ -7,7 +7,7 @@ attribute vec4 a_position;
 attribute vec2 a_texCoord;
 attribute vec4 a_color;
 
-varying lowp vec4 v_fragmentColor;
+varying highp vec4 v_fragmentColor;
 varying mediump vec2 v_texCoord;
 
 void main()
@@ -18,14 +18,18 @@ void main()
 }
 )";
 
+// Full precision where the platform has it: a software rasteriser works lower precision in single
+// precision and converts round every step, over every sprite's pixels.
 const char* const gnPositionTextureColor_frag = R"(
-#ifdef GL_ES
-precision lowp float;
+#ifdef GL_FRAGMENT_PRECISION_HIGH
+#define PRECISE highp
+#else
+#define PRECISE mediump
 #endif
 
-varying lowp vec4 v_fragmentColor;
+varying PRECISE vec4 v_fragmentColor;
 varying mediump vec2 v_texCoord;
-uniform sampler2D GN_Texture0;
+uniform PRECISE sampler2D GN_Texture0;
 
 void main()
 {
@@ -106,14 +110,17 @@ void main()
 }
 )";
 
+// In the sprites' precision: a batch draws these quads with the sprites' program, to the same pixels.
 const char* const gnPositionTexture_uColor_frag = R"(
-#ifdef GL_ES
-precision lowp float;
+#ifdef GL_FRAGMENT_PRECISION_HIGH
+#define PRECISE highp
+#else
+#define PRECISE mediump
 #endif
 
-uniform vec4 u_color;
+uniform PRECISE vec4 u_color;
 varying mediump vec2 v_texCoord;
-uniform sampler2D GN_Texture0;
+uniform PRECISE sampler2D GN_Texture0;
 
 void main()
 {
