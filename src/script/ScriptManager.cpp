@@ -231,13 +231,13 @@ int32_t ScriptManager::getValue(const std::string& key) const {
     return entry == mStoredValues.end() ? -1 : entry->second;
 }
 
-void ScriptManager::save(DataOutputStream* stream) const {
-    writeSaveRecord<ScriptSaveRecord>(*this, stream, kSaveVersion);
+void ScriptManager::save(const SaveWriteContext& context) const {
+    writeSaveRecord<ScriptSaveRecord>(*this, context);
 }
 
-bool ScriptManager::load(DataInputStream* stream, int32_t version) {
+bool ScriptManager::load(const SaveReadContext& context) {
     ScriptSaveRecord record;
-    if (!record.read(stream, version)) {
+    if (!record.read(context)) {
         return false;
     }
     applySaveData(record);
