@@ -21,7 +21,6 @@
 #include "src/players/SquadMemberComponent.h"
 #include "src/profile/PlayerProfile.h"
 #include "src/units/Unit.h"
-#include "src/util/DataInputStream.h"
 #include "src/util/ProcessorClock.h"
 #include "src/util/SaveReadContext.h"
 #include "src/util/SaveWriteContext.h"

@@ -27,7 +27,6 @@
 #include "src/script/ScriptApi.h"
 #include "src/script/TriggerManager.h"
 #include "src/script/TutorialController.h"
-#include "src/util/DataInputStream.h"
 #include "src/util/PauseCounters.h"
 #include "src/util/SaveFiles.h"
 #include "src/util/SaveRecordStream.h"
