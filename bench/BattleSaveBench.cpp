@@ -137,7 +137,7 @@ UnitBattle& unitBattle() {
     }
     kept.sectionPath = kmbench::writablePath("units.bin");
     kestrelmoor::DataOutputStream* out = kestrelmoor::DataOutputStream::create(kept.sectionPath);
-    kestrelmoor::writeUnitSection(out, kestrelmoor::kSaveVersion, Unit::getUnitIdCounter(), kept.records);
+    kestrelmoor::writeUnitSection({out, kestrelmoor::kSaveVersion}, Unit::getUnitIdCounter(), kept.records);
     out->close();
     return kept;
 }
@@ -173,7 +173,7 @@ void BM_LoadUnits(benchmark::State& state) {
         kestrelmoor::DataInputStream* in = kestrelmoor::DataInputStream::create(kept.sectionPath);
         int32_t counter = 0;
         std::vector<UnitSaveData> records;
-        kestrelmoor::readUnitSection(in, kestrelmoor::kSaveVersion, kColumns, kRows, &counter, &records);
+        kestrelmoor::readUnitSection({in, kestrelmoor::kSaveVersion, kColumns, kRows}, &counter, &records);
         benchmark::DoNotOptimize(kestrelmoor::BattleSave::loadUnits(records, counter));
         state.PauseTiming();
         clearUnits();

@@ -83,7 +83,7 @@ RecordedBattle& recordedBattle() {
     recorder->applySaveData(kept.turn);
     kept.blockPath = kmbench::writablePath("recorder.bin");
     kestrelmoor::DataOutputStream* out = kestrelmoor::DataOutputStream::create(kept.blockPath);
-    recorder->save(out, kestrelmoor::kSaveVersion);
+    recorder->save({out, kestrelmoor::kSaveVersion});
     out->close();
     return kept;
 }
@@ -112,7 +112,7 @@ void BM_SaveRecorder(benchmark::State& state) {
         state, kRecords,
         [&] {
             kestrelmoor::DataOutputStream* out = kestrelmoor::DataOutputStream::create(saved);
-            ActionRecorder::sharedInstance()->save(out, kestrelmoor::kSaveVersion);
+            ActionRecorder::sharedInstance()->save({out, kestrelmoor::kSaveVersion});
             out->close();
             drainPool();
         },
@@ -138,7 +138,7 @@ void BM_LoadRecorder(benchmark::State& state) {
         state, kRecords,
         [&] {
             kestrelmoor::DataInputStream* in = kestrelmoor::DataInputStream::create(kept.blockPath);
-            loaded = ActionRecorder::sharedInstance()->load(in, kestrelmoor::kSaveVersion) && loaded;
+            loaded = ActionRecorder::sharedInstance()->load({in, kestrelmoor::kSaveVersion, kColumns, kRows}) && loaded;
             drainPool();
         },
         [&] { read = blockBytes(kept).size(); });

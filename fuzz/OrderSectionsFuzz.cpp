@@ -29,13 +29,13 @@ struct Sections {
 bool readSections(const std::string& path, int32_t version, Sections* sections) {
     kestrelmoor::DataInputStream* stream = kestrelmoor::DataInputStream::create(path);
     kmfuzz::require(stream != nullptr);
-    return sections->orders.read(stream, version, kWidth, kHeight) && sections->squads.read(stream, version);
+    return sections->orders.read({stream, version, kWidth, kHeight}) && sections->squads.read({stream, version});
 }
 
 std::string bytesOf(const kmfuzz::ScratchFile& output, int32_t version, const Sections& sections) {
     return kmfuzz::writtenBytes(output.path(), [&](kestrelmoor::DataOutputStream* stream) {
-        sections.orders.write(stream, version);
-        sections.squads.write(stream, version);
+        sections.orders.write({stream, version});
+        sections.squads.write({stream, version});
     });
 }
 

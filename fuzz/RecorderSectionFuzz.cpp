@@ -14,10 +14,14 @@ using kestrelmoor::RecorderSaveRecord;
 
 namespace {
 
+// Snapshot units stand on a map of this size.
+constexpr int32_t kMapColumns = 64;
+constexpr int32_t kMapRows = 64;
+
 bool readRecord(const std::string& path, int32_t version, RecorderSaveRecord* record) {
     kestrelmoor::DataInputStream* stream = kestrelmoor::DataInputStream::create(path);
     kmfuzz::require(stream != nullptr);
-    return record->read(stream, version);
+    return record->read({stream, version, kMapColumns, kMapRows});
 }
 
 } // namespace
@@ -28,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     kmfuzz::checkVersionedRoundTrip<RecorderSaveRecord>(
         data, size, input, output, readRecord,
         [](kestrelmoor::DataOutputStream* stream, int32_t version, const RecorderSaveRecord& record) {
-            record.write(stream, version);
+            record.write({stream, version});
         },
         [](const RecorderSaveRecord&, const RecorderSaveRecord&) { return true; });
     return 0;

@@ -26,14 +26,14 @@ struct ScriptSections {
 bool readSections(const std::string& path, int32_t version, ScriptSections* sections) {
     kestrelmoor::DataInputStream* stream = kestrelmoor::DataInputStream::create(path);
     kmfuzz::require(stream != nullptr);
-    return sections->missions.read(stream, version) && sections->triggers.read(stream, version) &&
-           sections->script.read(stream, version);
+    return sections->missions.read({stream, version}) && sections->triggers.read({stream, version}) &&
+           sections->script.read({stream, version});
 }
 
 void writeSections(kestrelmoor::DataOutputStream* stream, int32_t version, const ScriptSections& sections) {
-    sections.missions.write(stream, version);
-    sections.triggers.write(stream, version);
-    sections.script.write(stream, version);
+    sections.missions.write({stream, version});
+    sections.triggers.write({stream, version});
+    sections.script.write({stream, version});
 }
 
 } // namespace

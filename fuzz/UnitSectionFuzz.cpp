@@ -26,8 +26,7 @@ struct Section {
 bool readSection(const std::string& path, int32_t version, Section* section) {
     kestrelmoor::DataInputStream* stream = kestrelmoor::DataInputStream::create(path);
     kmfuzz::require(stream != nullptr);
-    return kestrelmoor::readUnitSection(stream, version, kMapWidth, kMapHeight, &section->counter,
-                                        &section->records);
+    return kestrelmoor::readUnitSection({stream, version, kMapWidth, kMapHeight}, &section->counter, &section->records);
 }
 
 } // namespace
@@ -38,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     kmfuzz::checkVersionedRoundTrip<Section>(
         data, size, input, output, readSection,
         [](kestrelmoor::DataOutputStream* stream, int32_t version, const Section& section) {
-            kestrelmoor::writeUnitSection(stream, version, section.counter, section.records);
+            kestrelmoor::writeUnitSection({stream, version}, section.counter, section.records);
         },
         [](const Section& first, const Section& second) {
             return second.counter == first.counter && second.records.size() == first.records.size();

@@ -152,11 +152,11 @@ void spawnSaveRestoreDestroy(int32_t templateId, int32_t count, const std::strin
     }
     DataOutputStream* out = DataOutputStream::create(path);
     kmfuzz::require(out != nullptr);
-    writeUnitSaveData(out, unit->getSaveData(), kSaveVersion);
+    writeUnitSaveData({out, kSaveVersion}, unit->getSaveData());
     out->close();
     UnitSaveData record;
     DataInputStream* in = DataInputStream::create(path);
-    kmfuzz::require(in != nullptr && readUnitSaveData(in, kSaveVersion, &record));
+    kmfuzz::require(in != nullptr && readUnitSaveData({in, kSaveVersion}, &record));
     if (Unit* restored = factory->spawnUnit(Unit::nextUnitId(), templateId, -1, 0, 0, 0, nullptr)) {
         restored->applySaveData(record);
         resetInputBlock();

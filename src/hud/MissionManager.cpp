@@ -56,12 +56,12 @@ int32_t MissionManager::countStartedMissions() const {
     return count;
 }
 
-void MissionManager::save(DataOutputStream* stream, int32_t version) const {
-    writeSaveRecord<MissionSaveRecord>(*this, stream, version);
+void MissionManager::save(const SaveWriteContext& context) const {
+    writeSaveRecord<MissionSaveRecord>(*this, context);
 }
 
-bool MissionManager::load(DataInputStream* stream, int32_t version) {
-    return readSaveRecord<MissionSaveRecord>(*this, stream, version);
+bool MissionManager::load(const SaveReadContext& context) {
+    return readSaveRecord<MissionSaveRecord>(*this, context);
 }
 
 void MissionManager::getSaveData(MissionSaveRecord* record) const {

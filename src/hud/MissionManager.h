@@ -2,18 +2,17 @@
 
 #include "gannet/base/GNObject.h"
 #include "gannet/base/GNRetained.h"
-#include "src/object/GameSingleton.h"
 #include "src/hud/MissionSaveRecord.h"
 #include "src/hud/ScriptMission.h"
+#include "src/object/GameSingleton.h"
+#include "src/util/SaveReadContext.h"
+#include "src/util/SaveWriteContext.h"
 
 #include <cstdint>
 #include <map>
 #include <string>
 
 namespace kestrelmoor {
-
-class DataInputStream;
-class DataOutputStream;
 
 // The battle's scripted objectives by id, the text parameters for the next mission texts and the medal
 // reward the script may set. Main thread only.
@@ -41,9 +40,9 @@ public:
     int32_t getMedalReward() const { return mMedalReward; }
     void setMedalReward(int32_t reward) { mMedalReward = reward; }
 
-    void save(DataOutputStream* stream, int32_t version) const;
+    void save(const SaveWriteContext& context) const;
     // False, with no mission, when the block does not check out.
-    bool load(DataInputStream* stream, int32_t version);
+    bool load(const SaveReadContext& context);
     void getSaveData(MissionSaveRecord* record) const;
     // The missions become the record's (a repeated id keeps the first); the text parameters stay.
     void applySaveData(const MissionSaveRecord& record);

@@ -3,6 +3,8 @@
 #include "src/util/ScriptSaveLimits.h"
 #include "src/util/DataInputStream.h"
 #include "src/util/DataOutputStream.h"
+#include "src/util/SaveReadContext.h"
+#include "src/util/SaveWriteContext.h"
 
 #include <algorithm>
 #include <limits>
@@ -21,8 +23,8 @@ int clampTo16(int32_t value) {
 
 } // namespace
 
-void ScriptMissionSaveRecord::write(DataOutputStream* stream, int32_t version) const {
-    (void)version;
+void ScriptMissionSaveRecord::write(const SaveWriteContext& context) const {
+    DataOutputStream* stream = context.stream();
     stream->writeInt(id);
     stream->writeByte(std::clamp<int32_t>(status, std::numeric_limits<int8_t>::min(), std::numeric_limits<int8_t>::max()));
     stream->writeShort(clampTo16(progress));
@@ -42,8 +44,8 @@ void ScriptMissionSaveRecord::write(DataOutputStream* stream, int32_t version) c
     }
 }
 
-bool ScriptMissionSaveRecord::read(DataInputStream* stream, int32_t version) {
-    (void)version;
+bool ScriptMissionSaveRecord::read(const SaveReadContext& context) {
+    DataInputStream* stream = context.stream();
     id = stream->readInt();
     status = stream->readByte();
     progress = stream->readShort();
@@ -62,22 +64,24 @@ bool ScriptMissionSaveRecord::read(DataInputStream* stream, int32_t version) {
     return count >= 0 && !stream->hasFailed();
 }
 
-void MissionSaveRecord::write(DataOutputStream* stream, int32_t version) const {
+void MissionSaveRecord::write(const SaveWriteContext& context) const {
+    DataOutputStream* stream = context.stream();
     stream->writeInt(medalReward);
     stream->writeInt(static_cast<int32_t>(missions.size()));
     for (const ScriptMissionSaveRecord& mission : missions) {
-        mission.write(stream, version);
+        mission.write(context);
     }
 }
 
-bool MissionSaveRecord::read(DataInputStream* stream, int32_t version) {
+bool MissionSaveRecord::read(const SaveReadContext& context) {
+    DataInputStream* stream = context.stream();
     missions.clear();
     medalReward = stream->readInt();
     const int32_t count = stream->readCount(kSmallestMissionBytes, kMostMissions);
     bool checksOut = count >= 0;
     for (int32_t i = 0; i < count && checksOut; ++i) {
         missions.emplace_back();
-        checksOut = missions.back().read(stream, version);
+        checksOut = missions.back().read(context);
     }
     if (!checksOut || stream->hasFailed()) {
         medalReward = -1;

@@ -1,14 +1,14 @@
 #pragma once
 
+#include "src/util/SaveReadContext.h"
+#include "src/util/SaveWriteContext.h"
+
 #include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
 
 namespace kestrelmoor {
-
-class DataInputStream;
-class DataOutputStream;
 
 // One mission as the battle save holds it.
 struct ScriptMissionSaveRecord {
@@ -28,10 +28,10 @@ struct ScriptMissionSaveRecord {
 
     // Status, progress and maximum are held to the widths of their fields (no wrapping), the parameters to
     // the first kMostTextParameters in key order.
-    void write(DataOutputStream* stream, int32_t version) const;
+    void write(const SaveWriteContext& context) const;
     // False when the stream fails or a count or text does not check out; a repeated parameter key keeps
     // its first value.
-    bool read(DataInputStream* stream, int32_t version);
+    bool read(const SaveReadContext& context);
 };
 
 // The mission manager's block of the battle save, as plain data: the medal reward and the missions in
@@ -40,9 +40,9 @@ struct MissionSaveRecord {
     int32_t medalReward = -1;
     std::vector<ScriptMissionSaveRecord> missions;
 
-    void write(DataOutputStream* stream, int32_t version) const;
+    void write(const SaveWriteContext& context) const;
     // False, the record empty, when the stream fails or a mission does not check out.
-    bool read(DataInputStream* stream, int32_t version);
+    bool read(const SaveReadContext& context);
 };
 
 } // namespace kestrelmoor

@@ -8,6 +8,8 @@
 #include "src/object/MissionMessage.h"
 #include "src/hud/MissionManager.h"
 #include "src/hud/MissionSaveRecord.h"
+#include "src/util/SaveReadContext.h"
+#include "src/util/SaveWriteContext.h"
 
 #include <algorithm>
 #include <limits>
@@ -30,15 +32,15 @@ bool ScriptMission::init(int32_t id, bool primary, const std::string& textKey,
     return true;
 }
 
-void ScriptMission::save(DataOutputStream* stream, int32_t version) const {
+void ScriptMission::save(const SaveWriteContext& context) const {
     ScriptMissionSaveRecord record;
     getSaveData(&record);
-    record.write(stream, version);
+    record.write(context);
 }
 
-bool ScriptMission::load(DataInputStream* stream, int32_t version) {
+bool ScriptMission::load(const SaveReadContext& context) {
     ScriptMissionSaveRecord record;
-    if (!record.read(stream, version)) {
+    if (!record.read(context)) {
         return false;
     }
     applySaveData(record);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "gannet/base/GNObject.h"
+#include "src/util/SaveReadContext.h"
+#include "src/util/SaveWriteContext.h"
 
 #include <cstdint>
 #include <map>
@@ -8,8 +10,6 @@
 
 namespace kestrelmoor {
 
-class DataInputStream;
-class DataOutputStream;
 struct ScriptMissionSaveRecord;
 
 // One objective of the battle's mission script: its localised text, primary or secondary rank, status,
@@ -28,9 +28,9 @@ public:
               const std::map<std::string, std::string>& parameters);
 
     virtual std::string getText() const { return mText; }
-    virtual void save(DataOutputStream* stream, int32_t version) const;
+    virtual void save(const SaveWriteContext& context) const;
     // False when the stream does not check out.
-    virtual bool load(DataInputStream* stream, int32_t version);
+    virtual bool load(const SaveReadContext& context);
     void getSaveData(ScriptMissionSaveRecord* record) const;
     void applySaveData(const ScriptMissionSaveRecord& record);
 

@@ -2,11 +2,13 @@
 
 #include "src/util/DataInputStream.h"
 #include "src/util/DataOutputStream.h"
+#include "src/util/SaveReadContext.h"
+#include "src/util/SaveWriteContext.h"
 
 namespace kestrelmoor {
 
-void UnitRemains::write(DataOutputStream* stream, int32_t version) const {
-    (void)version;
+void UnitRemains::write(const SaveWriteContext& context) const {
+    DataOutputStream* stream = context.stream();
     stream->writeByte(direction);
     stream->writeString(frameName);
     stream->writeFloat(x);
@@ -16,8 +18,8 @@ void UnitRemains::write(DataOutputStream* stream, int32_t version) const {
     stream->writeShort(templateId);
 }
 
-bool UnitRemains::read(DataInputStream* stream, int32_t version) {
-    (void)version;
+bool UnitRemains::read(const SaveReadContext& context) {
+    DataInputStream* stream = context.stream();
     direction = stream->readByte();
     frameName = stream->readString();
     x = stream->readFloat();

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "src/util/SaveReadContext.h"
+#include "src/util/SaveWriteContext.h"
+
 #include <cstdint>
 #include <string>
 
@@ -8,9 +11,6 @@ class GNNode;
 }
 
 namespace kestrelmoor {
-
-class DataInputStream;
-class DataOutputStream;
 
 // A sprite a unit left on the ground, as the battle save keeps it.
 struct UnitRemains {
@@ -28,9 +28,9 @@ struct UnitRemains {
     // Not retained; the remains layer holds it. Not saved.
     gannet::GNNode* sprite = nullptr;
 
-    void write(DataOutputStream* stream, int32_t version) const;
+    void write(const SaveWriteContext& context) const;
     // False when the stream fails.
-    bool read(DataInputStream* stream, int32_t version);
+    bool read(const SaveReadContext& context);
 };
 
 } // namespace kestrelmoor

@@ -443,14 +443,14 @@ void ActionRecorder::compactRotations() {
     mActions.assign(actions.begin(), actions.end());
 }
 
-void ActionRecorder::save(DataOutputStream* stream, int32_t version) {
+void ActionRecorder::save(const SaveWriteContext& context) {
     compactRotations();
-    writeSaveRecord<RecorderSaveRecord>(*this, stream, version);
+    writeSaveRecord<RecorderSaveRecord>(*this, context);
 }
 
-bool ActionRecorder::load(DataInputStream* stream, int32_t version) {
+bool ActionRecorder::load(const SaveReadContext& context) {
     RecorderSaveRecord record;
-    if (!record.read(stream, version)) {
+    if (!record.read(context)) {
         return false;
     }
     applySaveData(record);

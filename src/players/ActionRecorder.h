@@ -8,6 +8,8 @@
 #include "src/players/RecordedTransform.h"
 #include "src/players/RecorderSaveRecord.h"
 #include "src/units/UnitSaveData.h"
+#include "src/util/SaveReadContext.h"
+#include "src/util/SaveWriteContext.h"
 
 #include <cstdint>
 #include <deque>
@@ -16,8 +18,6 @@
 
 namespace kestrelmoor {
 
-class DataInputStream;
-class DataOutputStream;
 class Message;
 class Player;
 class Unit;
@@ -54,9 +54,9 @@ public:
 
     // Of every run of consecutive rotations of one unit only the last is kept; the save does this first.
     void compactRotations();
-    void save(DataOutputStream* stream, int32_t version);
+    void save(const SaveWriteContext& context);
     // False, the recorder left as it was, when the block does not read.
-    bool load(DataInputStream* stream, int32_t version);
+    bool load(const SaveReadContext& context);
     void getSaveData(RecorderSaveRecord* record) const;
     // The recording player is looked up by id in "player.list"; without a match it stays as it was.
     void applySaveData(const RecorderSaveRecord& record);

@@ -2,6 +2,8 @@
 
 #include "src/util/DataInputStream.h"
 #include "src/util/DataOutputStream.h"
+#include "src/util/SaveReadContext.h"
+#include "src/util/SaveWriteContext.h"
 
 namespace kestrelmoor {
 
@@ -22,10 +24,6 @@ int32_t lastByteField(int32_t version) {
                                                                      : kLastOldByteField;
 }
 
-bool liesOnMap(int32_t column, int32_t row, int32_t width, int32_t height) {
-    return column >= 0 && row >= 0 && column < width && row < height;
-}
-
 void writeTable(DataOutputStream* stream, const std::map<int32_t, int32_t>& table) {
     stream->writeInt(static_cast<int32_t>(table.size()));
     for (const auto& [key, value] : table) {
@@ -44,7 +42,9 @@ bool readTable(DataInputStream* stream, std::map<int32_t, int32_t>* table) {
     return count >= 0 && !stream->hasFailed();
 }
 
-bool readOrder(DataInputStream* stream, int32_t version, int32_t width, int32_t height, OrderRecord* order) {
+bool readOrder(const SaveReadContext& context, OrderRecord* order) {
+    DataInputStream* stream = context.stream();
+    const int32_t version = context.version();
     auto& fields = order->fields;
     fields[OrderRecord::kOrderId] = stream->readShort();
     fields[OrderRecord::kColumn] = stream->readByte();
@@ -68,12 +68,11 @@ bool readOrder(DataInputStream* stream, int32_t version, int32_t width, int32_t 
     if (stream->hasFailed()) {
         return false;
     }
-    const bool withoutTile = fields[OrderRecord::kColumn] == -1 && fields[OrderRecord::kRow] == -1;
-    if (!withoutTile && !liesOnMap(fields[OrderRecord::kColumn], fields[OrderRecord::kRow], width, height)) {
+    if (!context.isOnMapOrNone(fields[OrderRecord::kColumn], fields[OrderRecord::kRow])) {
         return false;
     }
     for (size_t i = 0; i < order->claimedTiles.size(); i += 2) {
-        if (!liesOnMap(order->claimedTiles[i], order->claimedTiles[i + 1], width, height)) {
+        if (!context.isOnMap(order->claimedTiles[i], order->claimedTiles[i + 1])) {
             return false;
         }
     }
@@ -82,7 +81,9 @@ bool readOrder(DataInputStream* stream, int32_t version, int32_t width, int32_t 
 
 } // namespace
 
-void AiOrdersSaveRecord::write(DataOutputStream* stream, int32_t version) const {
+void AiOrdersSaveRecord::write(const SaveWriteContext& context) const {
+    DataOutputStream* stream = context.stream();
+    const int32_t version = context.version();
     stream->writeInt(static_cast<int32_t>(orders.size()));
     stream->writeInt(orderIdCounter);
     for (const OrderRecord& order : orders) {
@@ -108,7 +109,8 @@ void AiOrdersSaveRecord::write(DataOutputStream* stream, int32_t version) const 
     writeTable(stream, defendPriorities);
 }
 
-bool AiOrdersSaveRecord::read(DataInputStream* stream, int32_t version, int32_t mapWidth, int32_t mapHeight) {
+bool AiOrdersSaveRecord::read(const SaveReadContext& context) {
+    DataInputStream* stream = context.stream();
     *this = AiOrdersSaveRecord();
     const int32_t count = stream->readCount(kSmallestOrderBytes, kMostOrders);
     orderIdCounter = stream->readInt();
@@ -117,7 +119,7 @@ bool AiOrdersSaveRecord::read(DataInputStream* stream, int32_t version, int32_t 
     }
     orders.resize(static_cast<size_t>(count));
     for (OrderRecord& order : orders) {
-        if (!readOrder(stream, version, mapWidth, mapHeight, &order)) {
+        if (!readOrder(context, &order)) {
             orders.clear();
             return false;
         }

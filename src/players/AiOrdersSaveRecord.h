@@ -1,15 +1,14 @@
 #pragma once
 
 #include "src/players/OrderRecord.h"
+#include "src/util/SaveReadContext.h"
+#include "src/util/SaveWriteContext.h"
 
 #include <cstdint>
 #include <map>
 #include <vector>
 
 namespace kestrelmoor {
-
-class DataInputStream;
-class DataOutputStream;
 
 // The computer player's order section of the battle save, as plain data: the squads' open top-level
 // orders, the order-id counter and the three target priority tables the mission script and the defend
@@ -25,10 +24,10 @@ struct AiOrdersSaveRecord {
     std::map<int32_t, int32_t> unitPriorities;
     std::map<int32_t, int32_t> defendPriorities;
 
-    void write(DataOutputStream* stream, int32_t version) const;
+    void write(const SaveWriteContext& context) const;
     // False when the stream fails, a count or a list is longer than the bytes left, or a tile lies off the
-    // map of the size given.
-    bool read(DataInputStream* stream, int32_t version, int32_t mapWidth, int32_t mapHeight);
+    // context's map.
+    bool read(const SaveReadContext& context);
 };
 
 } // namespace kestrelmoor

@@ -21,8 +21,9 @@
 #include "src/players/SquadMemberComponent.h"
 #include "src/profile/PlayerProfile.h"
 #include "src/units/Unit.h"
-#include "src/util/DataInputStream.h"
 #include "src/util/ProcessorClock.h"
+#include "src/util/SaveReadContext.h"
+#include "src/util/SaveWriteContext.h"
 
 #include <limits>
 
@@ -110,8 +111,8 @@ AiPlayer* AiPlayer::create(int32_t faction, int32_t playerId, int32_t gold, int3
     return createSide<AiPlayer>(faction, playerId, gold, mapX, mapY, levelFlag);
 }
 
-AiPlayer* AiPlayer::createFromStream(DataInputStream* stream, int32_t version) {
-    return createSideFromStream<AiPlayer>(stream, version);
+AiPlayer* AiPlayer::createFromStream(const SaveReadContext& context) {
+    return createSideFromStream<AiPlayer>(context);
 }
 
 AiPlayer* AiPlayer::createFromSaveData(const PlayerSaveRecord& record) {
@@ -129,8 +130,8 @@ bool AiPlayer::init(int32_t faction, int32_t playerId, int32_t gold, int32_t map
     return Player::init(faction, playerId, gold, mapX, mapY, levelFlag) && setUpComputer();
 }
 
-bool AiPlayer::initFromStream(DataInputStream* stream, int32_t version) {
-    return Player::initFromStream(stream, version) && setUpComputer();
+bool AiPlayer::initFromStream(const SaveReadContext& context) {
+    return Player::initFromStream(context) && setUpComputer();
 }
 
 bool AiPlayer::initFromSaveData(const PlayerSaveRecord& record) {
@@ -479,31 +480,30 @@ void AiPlayer::endingStep(float /*dt*/) {
     dispatchNow(&ended);
 }
 
-void AiPlayer::saveOrders(DataOutputStream* stream, int32_t version) const {
+void AiPlayer::saveOrders(const SaveWriteContext& context) const {
     AiOrdersSaveRecord record;
     getSaveData(&record);
-    record.write(stream, version);
+    record.write(context);
 }
 
-void AiPlayer::saveSquadCounts(DataOutputStream* stream, int32_t version) const {
+void AiPlayer::saveSquadCounts(const SaveWriteContext& context) const {
     AiSquadsSaveRecord record;
     getSaveData(&record);
-    record.write(stream, version);
+    record.write(context);
 }
 
-bool AiPlayer::loadOrders(DataInputStream* stream, int32_t version) {
-    HexMap* map = HexMap::currentMap;
+bool AiPlayer::loadOrders(const SaveReadContext& context) {
     AiOrdersSaveRecord record;
-    if (!map || !record.read(stream, version, map->getWidth(), map->getHeight())) {
+    if (!record.read(context)) {
         return false;
     }
     applySaveData(record);
     return true;
 }
 
-bool AiPlayer::loadSquadCounts(DataInputStream* stream, int32_t version) {
+bool AiPlayer::loadSquadCounts(const SaveReadContext& context) {
     AiSquadsSaveRecord record;
-    if (!record.read(stream, version)) {
+    if (!record.read(context)) {
         return false;
     }
     applySaveData(record);

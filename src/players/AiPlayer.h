@@ -24,13 +24,13 @@ public:
     static AiPlayer* create(int32_t faction, int32_t playerId, int32_t gold, int32_t mapX, int32_t mapY,
                             bool levelFlag);
     // From the player block of a battle save; null when the block cannot be read.
-    static AiPlayer* createFromStream(DataInputStream* stream, int32_t version);
+    static AiPlayer* createFromStream(const SaveReadContext& context);
     // From its record of a battle save; null on failure.
     static AiPlayer* createFromSaveData(const PlayerSaveRecord& record);
     ~AiPlayer() override;
 
     bool init(int32_t faction, int32_t playerId, int32_t gold, int32_t mapX, int32_t mapY, bool levelFlag);
-    bool initFromStream(DataInputStream* stream, int32_t version);
+    bool initFromStream(const SaveReadContext& context);
     bool initFromSaveData(const PlayerSaveRecord& record);
 
     bool isComputer() const override { return true; }
@@ -46,11 +46,11 @@ public:
 
     // The order and squad sections of the battle save; the squads themselves are rebuilt as the saved
     // units are placed, before the sections are read.
-    void saveOrders(DataOutputStream* stream, int32_t version) const;
-    void saveSquadCounts(DataOutputStream* stream, int32_t version) const;
+    void saveOrders(const SaveWriteContext& context) const;
+    void saveSquadCounts(const SaveWriteContext& context) const;
     // False when the section does not check out; nothing is applied then.
-    bool loadOrders(DataInputStream* stream, int32_t version);
-    bool loadSquadCounts(DataInputStream* stream, int32_t version);
+    bool loadOrders(const SaveReadContext& context);
+    bool loadSquadCounts(const SaveReadContext& context);
     using Player::getSaveData;
     void getSaveData(AiOrdersSaveRecord* record) const;
     void getSaveData(AiSquadsSaveRecord* record) const;

@@ -2,6 +2,8 @@
 
 #include "src/util/DataInputStream.h"
 #include "src/util/DataOutputStream.h"
+#include "src/util/SaveReadContext.h"
+#include "src/util/SaveWriteContext.h"
 
 namespace kestrelmoor {
 
@@ -11,7 +13,9 @@ constexpr int32_t kSquadEntryBytes = 6;
 
 } // namespace
 
-void AiSquadsSaveRecord::write(DataOutputStream* stream, int32_t version) const {
+void AiSquadsSaveRecord::write(const SaveWriteContext& context) const {
+    DataOutputStream* stream = context.stream();
+    const int32_t version = context.version();
     if (version < kFirstVersionWithSquads) {
         return;
     }
@@ -23,7 +27,9 @@ void AiSquadsSaveRecord::write(DataOutputStream* stream, int32_t version) const 
     }
 }
 
-bool AiSquadsSaveRecord::read(DataInputStream* stream, int32_t version) {
+bool AiSquadsSaveRecord::read(const SaveReadContext& context) {
+    DataInputStream* stream = context.stream();
+    const int32_t version = context.version();
     squads.clear();
     if (version < kFirstVersionWithSquads) {
         return true;

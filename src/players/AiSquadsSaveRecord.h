@@ -1,12 +1,12 @@
 #pragma once
 
+#include "src/util/SaveReadContext.h"
+#include "src/util/SaveWriteContext.h"
+
 #include <cstdint>
 #include <vector>
 
 namespace kestrelmoor {
-
-class DataInputStream;
-class DataOutputStream;
 
 // The computer player's squad section of the battle save, as plain data: each squad's wanted numbers of
 // camouflaged and fortified units. Saves before format version 7 have no such section.
@@ -21,10 +21,10 @@ struct AiSquadsSaveRecord {
     std::vector<Squad> squads;
 
     // Nothing for a version before 7.
-    void write(DataOutputStream* stream, int32_t version) const;
+    void write(const SaveWriteContext& context) const;
     // False when the stream fails or states more squads than it holds; no squads and nothing read for a
     // version before 7.
-    bool read(DataInputStream* stream, int32_t version);
+    bool read(const SaveReadContext& context);
 };
 
 } // namespace kestrelmoor

@@ -6,6 +6,7 @@
 #include "src/object/PlayerMessage.h"
 #include "src/profile/PlayerProfile.h"
 #include "src/units/Unit.h"
+#include "src/util/SaveReadContext.h"
 
 namespace kestrelmoor {
 
@@ -14,8 +15,8 @@ HumanPlayer* HumanPlayer::create(int32_t faction, int32_t playerId, int32_t gold
     return createSide<HumanPlayer>(faction, playerId, gold, mapX, mapY, levelFlag);
 }
 
-HumanPlayer* HumanPlayer::createFromStream(DataInputStream* stream, int32_t version) {
-    return createSideFromStream<HumanPlayer>(stream, version);
+HumanPlayer* HumanPlayer::createFromStream(const SaveReadContext& context) {
+    return createSideFromStream<HumanPlayer>(context);
 }
 
 HumanPlayer* HumanPlayer::createFromSaveData(const PlayerSaveRecord& record) {

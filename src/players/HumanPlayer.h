@@ -12,7 +12,7 @@ public:
     static HumanPlayer* create(int32_t faction, int32_t playerId, int32_t gold, int32_t mapX, int32_t mapY,
                                bool levelFlag);
     // From the player block of a battle save; null when the block cannot be read.
-    static HumanPlayer* createFromStream(DataInputStream* stream, int32_t version);
+    static HumanPlayer* createFromStream(const SaveReadContext& context);
     // From its record of a battle save; null on failure.
     static HumanPlayer* createFromSaveData(const PlayerSaveRecord& record);
 

@@ -128,9 +128,9 @@ bool Player::init(int32_t faction, int32_t playerId, int32_t gold, int32_t mapX,
     return true;
 }
 
-bool Player::initFromStream(DataInputStream* stream, int32_t version) {
+bool Player::initFromStream(const SaveReadContext& context) {
     PlayerSaveRecord record;
-    return record.read(stream, version) && initFromSaveData(record);
+    return record.read(context) && initFromSaveData(record);
 }
 
 bool Player::initFromSaveData(const PlayerSaveRecord& record) {
@@ -158,8 +158,8 @@ bool Player::initFromSaveData(const PlayerSaveRecord& record) {
     return true;
 }
 
-void Player::save(DataOutputStream* stream, int32_t version) const {
-    writeSaveRecord<PlayerSaveRecord>(*this, stream, version);
+void Player::save(const SaveWriteContext& context) const {
+    writeSaveRecord<PlayerSaveRecord>(*this, context);
 }
 
 void Player::getSaveData(PlayerSaveRecord* record) const {

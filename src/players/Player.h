@@ -5,6 +5,8 @@
 #include "src/object/GameObject.h"
 #include "src/players/PlayerSaveRecord.h"
 #include "src/rules/SideState.h"
+#include "src/util/SaveReadContext.h"
+#include "src/util/SaveWriteContext.h"
 
 #include <cstdint>
 #include <functional>
@@ -14,8 +16,6 @@
 
 namespace kestrelmoor {
 
-class DataInputStream;
-class DataOutputStream;
 class HexMap;
 class HexTile;
 class Unit;
@@ -33,10 +33,10 @@ public:
     // level's flag for it.
     bool init(int32_t faction, int32_t playerId, int32_t gold, int32_t mapX, int32_t mapY, bool levelFlag);
     // Reads the player block of a battle save and sets the side up from it; false when the stream fails.
-    bool initFromStream(DataInputStream* stream, int32_t version);
+    bool initFromStream(const SaveReadContext& context);
     // Sets the side up from its record of a battle save.
     bool initFromSaveData(const PlayerSaveRecord& record);
-    void save(DataOutputStream* stream, int32_t version) const;
+    void save(const SaveWriteContext& context) const;
     void getSaveData(PlayerSaveRecord* record) const;
 
     // The player's index in the battle's player list.
@@ -161,9 +161,9 @@ protected:
         return gannet::gnCreateAutoreleased<Side>(
             [&](Side* player) { return player->init(faction, playerId, gold, mapX, mapY, levelFlag); });
     }
-    template <class Side> static Side* createSideFromStream(DataInputStream* stream, int32_t version) {
+    template <class Side> static Side* createSideFromStream(const SaveReadContext& context) {
         return gannet::gnCreateAutoreleased<Side>(
-            [&](Side* player) { return player->initFromStream(stream, version); });
+            [&](Side* player) { return player->initFromStream(context); });
     }
     template <class Side> static Side* createSideFromSaveData(const PlayerSaveRecord& record) {
         return gannet::gnCreateAutoreleased<Side>(

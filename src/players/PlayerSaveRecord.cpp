@@ -2,13 +2,15 @@
 
 #include "src/util/DataInputStream.h"
 #include "src/util/DataOutputStream.h"
+#include "src/util/SaveReadContext.h"
+#include "src/util/SaveWriteContext.h"
 
 #include <cstdint>
 
 namespace kestrelmoor {
 
-void PlayerSaveRecord::write(DataOutputStream* stream, int32_t version) const {
-    (void)version;
+void PlayerSaveRecord::write(const SaveWriteContext& context) const {
+    DataOutputStream* stream = context.stream();
     stream->writeByte(playerId);
     stream->writeString(name);
     stream->writeInt(gold);
@@ -31,8 +33,8 @@ void PlayerSaveRecord::write(DataOutputStream* stream, int32_t version) const {
     stream->writeString(participantId);
 }
 
-bool PlayerSaveRecord::read(DataInputStream* stream, int32_t version) {
-    (void)version;
+bool PlayerSaveRecord::read(const SaveReadContext& context) {
+    DataInputStream* stream = context.stream();
     playerId = stream->readByte();
     name = stream->readString();
     gold = stream->readInt();

@@ -1,13 +1,13 @@
 #pragma once
 
+#include "src/util/SaveReadContext.h"
+#include "src/util/SaveWriteContext.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace kestrelmoor {
-
-class DataInputStream;
-class DataOutputStream;
 
 // A player's block of the battle save, as plain data.
 struct PlayerSaveRecord {
@@ -30,9 +30,9 @@ struct PlayerSaveRecord {
     int32_t buildingsCaptured = 0;
     std::string participantId;
 
-    void write(DataOutputStream* stream, int32_t version) const;
+    void write(const SaveWriteContext& context) const;
     // False when the stream fails or states more messages than it holds.
-    bool read(DataInputStream* stream, int32_t version);
+    bool read(const SaveReadContext& context);
 };
 
 } // namespace kestrelmoor

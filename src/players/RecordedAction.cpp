@@ -2,6 +2,8 @@
 
 #include "src/util/DataInputStream.h"
 #include "src/util/DataOutputStream.h"
+#include "src/util/SaveReadContext.h"
+#include "src/util/SaveWriteContext.h"
 
 #include <tuple>
 
@@ -17,7 +19,8 @@ auto fieldsOf(const RecordedAction& action) {
 
 } // namespace
 
-void RecordedAction::write(DataOutputStream* stream) const {
+void RecordedAction::write(const SaveWriteContext& context) const {
+    DataOutputStream* stream = context.stream();
     stream->writeInt(type);
     stream->writeInt(unitId);
     stream->writeInt(templateId);
@@ -35,7 +38,8 @@ void RecordedAction::write(DataOutputStream* stream) const {
     stream->writeIntList(values);
 }
 
-bool RecordedAction::read(DataInputStream* stream) {
+bool RecordedAction::read(const SaveReadContext& context) {
+    DataInputStream* stream = context.stream();
     type = stream->readInt();
     unitId = stream->readInt();
     templateId = stream->readInt();

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "src/util/SaveReadContext.h"
+#include "src/util/SaveWriteContext.h"
+
 #include <cstdint>
 #include <vector>
 
 namespace kestrelmoor {
-
-class DataInputStream;
-class DataOutputStream;
 
 // One unit action of a recorded turn, as the replay plays it again. Main thread only.
 struct RecordedAction {
@@ -39,9 +39,9 @@ struct RecordedAction {
     // Spawn-with-cargo records: unit id and template id of each loaded unit, in load order.
     std::vector<int32_t> values;
 
-    void write(DataOutputStream* stream) const;
+    void write(const SaveWriteContext& context) const;
     // False when the stream fails or the list is longer than the file.
-    bool read(DataInputStream* stream);
+    bool read(const SaveReadContext& context);
 
     bool operator==(const RecordedAction& other) const;
 };

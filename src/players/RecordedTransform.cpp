@@ -2,12 +2,15 @@
 
 #include "src/util/DataInputStream.h"
 #include "src/util/DataOutputStream.h"
+#include "src/util/SaveReadContext.h"
+#include "src/util/SaveWriteContext.h"
 
 #include <tuple>
 
 namespace kestrelmoor {
 
-void RecordedTransform::write(DataOutputStream* stream) const {
+void RecordedTransform::write(const SaveWriteContext& context) const {
+    DataOutputStream* stream = context.stream();
     stream->writeInt(unitId);
     stream->writeShort(oldTemplateId);
     stream->writeShort(newTemplateId);
@@ -16,7 +19,8 @@ void RecordedTransform::write(DataOutputStream* stream) const {
     stream->writeByte(needsTargetTile ? 1 : 0);
 }
 
-bool RecordedTransform::read(DataInputStream* stream) {
+bool RecordedTransform::read(const SaveReadContext& context) {
+    DataInputStream* stream = context.stream();
     unitId = stream->readInt();
     oldTemplateId = stream->readShort();
     newTemplateId = stream->readShort();

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "src/util/SaveReadContext.h"
+#include "src/util/SaveWriteContext.h"
+
 #include <cstdint>
 
 namespace kestrelmoor {
-
-class DataInputStream;
-class DataOutputStream;
 
 // One unit transformation started in a recorded turn. Main thread only.
 struct RecordedTransform {
@@ -22,9 +22,9 @@ struct RecordedTransform {
     // The transformation places the resulting unit on another tile.
     bool needsTargetTile = false;
 
-    void write(DataOutputStream* stream) const;
+    void write(const SaveWriteContext& context) const;
     // False when the stream fails.
-    bool read(DataInputStream* stream);
+    bool read(const SaveReadContext& context);
 
     bool operator==(const RecordedTransform& other) const;
 };

@@ -2,6 +2,8 @@
 
 #include "src/util/DataInputStream.h"
 #include "src/util/DataOutputStream.h"
+#include "src/util/SaveReadContext.h"
+#include "src/util/SaveWriteContext.h"
 
 namespace kestrelmoor {
 
@@ -10,21 +12,23 @@ namespace {
 constexpr int32_t kRotationType = 1;
 
 template <class Record>
-void writeCounted(DataOutputStream* stream, const std::vector<Record>& records) {
-    stream->writeInt(static_cast<int32_t>(records.size()));
+void writeCounted(const SaveWriteContext& context, const std::vector<Record>& records) {
+    context.stream()->writeInt(static_cast<int32_t>(records.size()));
     for (const Record& record : records) {
-        record.write(stream);
+        record.write(context);
     }
 }
 
 // A stated count sizes nothing before the bytes for it are known to be there.
 template <class Record>
-bool readCounted(DataInputStream* stream, int32_t smallestSize, int32_t maximum, std::vector<Record>* records) {
+bool readCounted(const SaveReadContext& context, int32_t smallestSize, int32_t maximum,
+                 std::vector<Record>* records) {
+    DataInputStream* stream = context.stream();
     records->clear();
     const int32_t count = stream->readCount(smallestSize, maximum);
     for (int32_t i = 0; i < count; ++i) {
         records->emplace_back();
-        if (!records->back().read(stream)) {
+        if (!records->back().read(context)) {
             return false;
         }
     }
@@ -47,37 +51,41 @@ void RecorderSaveRecord::compactRotations(std::vector<RecordedAction>* actions) 
     actions->swap(kept);
 }
 
-void RecorderSaveRecord::write(DataOutputStream* stream, int32_t version) const {
+void RecorderSaveRecord::write(const SaveWriteContext& context) const {
+    DataOutputStream* stream = context.stream();
+    const int32_t version = context.version();
     stream->writeInt(recordingPlayerId);
-    writeCounted(stream, actions);
+    writeCounted(context, actions);
     stream->writeLong(static_cast<int64_t>(randomState));
     stream->writeInt(spawnCount);
     if (version >= kFirstVersionWithTransforms) {
-        writeCounted(stream, transforms);
+        writeCounted(context, transforms);
     }
     stream->writeInt(static_cast<int32_t>(snapshot.size()));
     for (const UnitSaveData& unit : snapshot) {
-        writeUnitSaveData(stream, unit, version);
+        writeUnitSaveData(context, unit);
     }
 }
 
-bool RecorderSaveRecord::read(DataInputStream* stream, int32_t version) {
+bool RecorderSaveRecord::read(const SaveReadContext& context) {
+    DataInputStream* stream = context.stream();
+    const int32_t version = context.version();
     recordingPlayerId = stream->readInt();
-    if (!readCounted(stream, RecordedAction::kSmallestSize, kMostActions, &actions)) {
+    if (!readCounted(context, RecordedAction::kSmallestSize, kMostActions, &actions)) {
         return false;
     }
     randomState = static_cast<uint64_t>(stream->readLong());
     spawnCount = stream->readInt();
     transforms.clear();
     if (version >= kFirstVersionWithTransforms &&
-        !readCounted(stream, RecordedTransform::kSize, kMostTransforms, &transforms)) {
+        !readCounted(context, RecordedTransform::kSize, kMostTransforms, &transforms)) {
         return false;
     }
     snapshot.clear();
     const int32_t count = stream->readCount(UnitSaveData::kSmallestSize, kMostSnapshotEntries);
     for (int32_t i = 0; i < count; ++i) {
         snapshot.emplace_back();
-        if (!readUnitSaveData(stream, version, &snapshot.back())) {
+        if (!readUnitSaveData(context, &snapshot.back()) || !snapshot.back().namesTilesOnMap(context)) {
             return false;
         }
     }

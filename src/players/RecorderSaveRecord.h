@@ -3,14 +3,13 @@
 #include "src/players/RecordedAction.h"
 #include "src/players/RecordedTransform.h"
 #include "src/units/UnitSaveData.h"
+#include "src/util/SaveReadContext.h"
+#include "src/util/SaveWriteContext.h"
 
 #include <cstdint>
 #include <vector>
 
 namespace kestrelmoor {
-
-class DataInputStream;
-class DataOutputStream;
 
 // The action recorder's block of the battle save and of a match file, as plain data: the recording player,
 // the turn's actions, the random state and spawn count of its start, its transformations and the snapshot
@@ -34,10 +33,10 @@ struct RecorderSaveRecord {
     // Of every run of consecutive rotations of one unit only the last is kept.
     static void compactRotations(std::vector<RecordedAction>* actions);
 
-    void write(DataOutputStream* stream, int32_t version) const;
+    void write(const SaveWriteContext& context) const;
     // False, the record not to be used, when the file is shorter than its fields or states a count the rest
     // of it cannot hold: the file comes from another device.
-    bool read(DataInputStream* stream, int32_t version);
+    bool read(const SaveReadContext& context);
 };
 
 } // namespace kestrelmoor

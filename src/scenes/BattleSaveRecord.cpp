@@ -5,6 +5,8 @@
 #include "src/level/UnitTemplate.h"
 #include "src/util/DataInputStream.h"
 #include "src/util/DataOutputStream.h"
+#include "src/util/SaveReadContext.h"
+#include "src/util/SaveWriteContext.h"
 
 #include <algorithm>
 #include <cmath>
@@ -28,22 +30,22 @@ bool isKnownFaction(int32_t factionId) {
 }
 
 template <class Record>
-void writeRecords(DataOutputStream* stream, int32_t version, const std::vector<Record>& records) {
-    stream->writeInt(static_cast<int32_t>(records.size()));
+void writeRecords(const SaveWriteContext& context, const std::vector<Record>& records) {
+    context.stream()->writeInt(static_cast<int32_t>(records.size()));
     for (const Record& record : records) {
-        record.write(stream, version);
+        record.write(context);
     }
 }
 
 // A count, then that many records; false when the count or a record does not check out.
 template <class Record>
-bool readRecords(DataInputStream* stream, int32_t version, int32_t smallestSize, int32_t maximum,
+bool readRecords(const SaveReadContext& context, int32_t smallestSize, int32_t maximum,
                  std::vector<Record>* records) {
-    const int32_t count = stream->readCount(smallestSize, maximum);
+    const int32_t count = context.stream()->readCount(smallestSize, maximum);
     records->clear();
     for (int32_t i = 0; i < count; ++i) {
         records->emplace_back();
-        if (!records->back().read(stream, version)) {
+        if (!records->back().read(context)) {
             return false;
         }
     }
@@ -69,22 +71,23 @@ void BattleSaveRecord::write(DataOutputStream* stream) const {
     }
     stream->writeFloat(goldPot);
     stream->writeShort(resultShown ? 1 : 0);
-    writeRecords(stream, version, players);
-    turns.write(stream, version);
-    writeUnitSection(stream, version, unitIdCounter, units);
+    const SaveWriteContext context(stream, version);
+    writeRecords(context, players);
+    turns.write(context);
+    writeUnitSection(context, unitIdCounter, units);
     if (hasComputerPlayer) {
-        aiOrders.write(stream, version);
-        aiSquads.write(stream, version);
+        aiOrders.write(context);
+        aiSquads.write(context);
     }
-    missions.write(stream, version);
-    triggers.write(stream, version);
+    missions.write(context);
+    triggers.write(context);
     if (hasScript) {
-        script.write(stream, version);
+        script.write(context);
     }
-    recorder.write(stream, version);
-    writeRecords(stream, version, disabledComponents);
+    recorder.write(context);
+    writeRecords(context, disabledComponents);
     if (version >= kFirstVersionWithRemains) {
-        writeRecords(stream, version, remains);
+        writeRecords(context, remains);
     }
     stream->writeInt(xpTotal);
     stream->writeLong(randomSeed);
@@ -140,17 +143,19 @@ bool BattleSaveRecord::read(DataInputStream* stream) {
         return refuse("gold pot");
     }
 
-    if (!readRecords(stream, version, kPlayerEntryBytes, kMostPlayers, &players) ||
+    // Every block from here on reads through the context, every tile it names checked against the level's map.
+    const SaveReadContext context(stream, version, level->getWidth(), level->getHeight());
+    if (!readRecords(context, kPlayerEntryBytes, kMostPlayers, &players) ||
         std::any_of(players.begin(), players.end(),
                     [](const PlayerSaveRecord& player) { return !isKnownFaction(player.faction); })) {
         return refuse("players");
     }
-    if (!turns.read(stream, version) || static_cast<size_t>(turns.activeIndex) >= players.size()) {
+    if (!turns.read(context) || static_cast<size_t>(turns.activeIndex) >= players.size()) {
         return refuse("turns");
     }
 
     // An owner the player list lacks leaves the unit neutral; an unknown type cannot be built.
-    if (!readUnitSection(stream, version, level->getWidth(), level->getHeight(), &unitIdCounter, &units) ||
+    if (!readUnitSection(context, &unitIdCounter, &units) ||
         std::any_of(units.begin(), units.end(), [](const UnitSaveData& unit) {
             return !unit.isGone() && !UnitTemplate::getById(unit.templateId);
         })) {
@@ -158,31 +163,31 @@ bool BattleSaveRecord::read(DataInputStream* stream) {
     }
 
     hasComputerPlayer = gameSetup.gameMode == GameSetup::kSinglePlayer && players.size() > 1;
-    if (hasComputerPlayer && !aiOrders.read(stream, version, level->getWidth(), level->getHeight())) {
+    if (hasComputerPlayer && !aiOrders.read(context)) {
         return refuse("computer orders");
     }
-    if (hasComputerPlayer && !aiSquads.read(stream, version)) {
+    if (hasComputerPlayer && !aiSquads.read(context)) {
         return refuse("computer squads");
     }
-    if (!missions.read(stream, version)) {
+    if (!missions.read(context)) {
         return refuse("missions");
     }
-    if (!triggers.read(stream, version)) {
+    if (!triggers.read(context)) {
         return refuse("triggers");
     }
     hasScript = !level->getScriptName().empty();
-    if (hasScript && !script.read(stream, version)) {
+    if (hasScript && !script.read(context)) {
         return refuse("script values");
     }
-    if (!recorder.read(stream, version)) {
+    if (!recorder.read(context)) {
         return refuse("recorded actions");
     }
-    if (!readRecords(stream, version, DisabledComponentsSaveRecord::kSmallestSize, kMostRegistryEntries,
+    if (!readRecords(context, DisabledComponentsSaveRecord::kSmallestSize, kMostRegistryEntries,
                      &disabledComponents)) {
         return refuse("disabled components");
     }
     if (version >= kFirstVersionWithRemains &&
-        !readRecords(stream, version, UnitRemains::kSmallestSize, kMostRemains, &remains)) {
+        !readRecords(context, UnitRemains::kSmallestSize, kMostRemains, &remains)) {
         return refuse("unit remains");
     }
     xpTotal = stream->readInt();

@@ -494,13 +494,13 @@ void TurnHandler::onPresentInterstitial(const std::string& /*moduleId*/) {
     LibraryDelegate::sharedInstance()->scheduleInterstitialTimeout(kInterstitialUpSeconds);
 }
 
-void TurnHandler::save(DataOutputStream* stream) const {
-    writeSaveRecord<TurnSaveRecord>(*this, stream, kSaveVersion);
+void TurnHandler::save(const SaveWriteContext& context) const {
+    writeSaveRecord<TurnSaveRecord>(*this, context);
 }
 
-bool TurnHandler::load(DataInputStream* stream) {
+bool TurnHandler::load(const SaveReadContext& context) {
     TurnSaveRecord record;
-    return record.read(stream, kSaveVersion) && applySaveData(record);
+    return record.read(context) && applySaveData(record);
 }
 
 void TurnHandler::getSaveData(TurnSaveRecord* record) const {

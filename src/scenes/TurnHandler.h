@@ -7,6 +7,8 @@
 #include "src/profile/MyMultiplayerDelegate.h"
 #include "src/scenes/TurnSaveRecord.h"
 #include "src/util/IBattleTurns.h"
+#include "src/util/SaveReadContext.h"
+#include "src/util/SaveWriteContext.h"
 
 #include <cstdint>
 #include <functional>
@@ -23,8 +25,6 @@ class TurnbasedMatch;
 
 namespace kestrelmoor {
 
-class DataInputStream;
-class DataOutputStream;
 class FullscreenOverlay;
 class GameScene;
 class MenuButtonSprite;
@@ -50,9 +50,9 @@ public:
     void onGameEvent(Message* message) override;
 
     // The active player's position, the turns played and the round.
-    void save(DataOutputStream* stream) const;
+    void save(const SaveWriteContext& context) const;
     // False, the state unchanged, when the stream fails or the state names no player of the battle.
-    bool load(DataInputStream* stream);
+    bool load(const SaveReadContext& context);
     void getSaveData(TurnSaveRecord* record) const;
     // False, the state unchanged, when the record names no player of the battle.
     bool applySaveData(const TurnSaveRecord& record);

@@ -2,18 +2,20 @@
 
 #include "src/util/DataInputStream.h"
 #include "src/util/DataOutputStream.h"
+#include "src/util/SaveReadContext.h"
+#include "src/util/SaveWriteContext.h"
 
 namespace kestrelmoor {
 
-void TurnSaveRecord::write(DataOutputStream* stream, int32_t version) const {
-    (void)version;
+void TurnSaveRecord::write(const SaveWriteContext& context) const {
+    DataOutputStream* stream = context.stream();
     stream->writeInt(activeIndex);
     stream->writeInt(turn);
     stream->writeInt(round);
 }
 
-bool TurnSaveRecord::read(DataInputStream* stream, int32_t version) {
-    (void)version;
+bool TurnSaveRecord::read(const SaveReadContext& context) {
+    DataInputStream* stream = context.stream();
     activeIndex = stream->readInt();
     turn = stream->readInt();
     round = stream->readInt();

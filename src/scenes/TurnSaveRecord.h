@@ -1,11 +1,11 @@
 #pragma once
 
+#include "src/util/SaveReadContext.h"
+#include "src/util/SaveWriteContext.h"
+
 #include <cstdint>
 
 namespace kestrelmoor {
-
-class DataInputStream;
-class DataOutputStream;
 
 // The turn handler's block of the battle save, as plain data: the active player's position in the player
 // list, the turns played and the round.
@@ -14,9 +14,9 @@ struct TurnSaveRecord {
     int32_t turn = 0;
     int32_t round = 0;
 
-    void write(DataOutputStream* stream, int32_t version) const;
+    void write(const SaveWriteContext& context) const;
     // False when the stream fails or a value is negative.
-    bool read(DataInputStream* stream, int32_t version);
+    bool read(const SaveReadContext& context);
 };
 
 } // namespace kestrelmoor

@@ -27,7 +27,6 @@
 #include "src/script/ScriptApi.h"
 #include "src/script/TriggerManager.h"
 #include "src/script/TutorialController.h"
-#include "src/util/DataInputStream.h"
 #include "src/util/PauseCounters.h"
 #include "src/util/SaveFiles.h"
 #include "src/util/SaveRecordStream.h"
@@ -231,13 +230,13 @@ int32_t ScriptManager::getValue(const std::string& key) const {
     return entry == mStoredValues.end() ? -1 : entry->second;
 }
 
-void ScriptManager::save(DataOutputStream* stream) const {
-    writeSaveRecord<ScriptSaveRecord>(*this, stream, kSaveVersion);
+void ScriptManager::save(const SaveWriteContext& context) const {
+    writeSaveRecord<ScriptSaveRecord>(*this, context);
 }
 
-bool ScriptManager::load(DataInputStream* stream, int32_t version) {
+bool ScriptManager::load(const SaveReadContext& context) {
     ScriptSaveRecord record;
-    if (!record.read(stream, version)) {
+    if (!record.read(context)) {
         return false;
     }
     applySaveData(record);

@@ -7,6 +7,8 @@
 #include "src/script/AbstractScriptTask.h"
 #include "src/script/ScriptSaveRecord.h"
 #include "src/util/IBattleScript.h"
+#include "src/util/SaveReadContext.h"
+#include "src/util/SaveWriteContext.h"
 
 #include <cstdint>
 #include <map>
@@ -21,8 +23,6 @@ class GNLuaEngine;
 
 namespace kestrelmoor {
 
-class DataInputStream;
-class DataOutputStream;
 class GameScene;
 class HexMap;
 class HexTile;
@@ -193,9 +193,9 @@ public:
     void deleteValue(const std::string& key) { mStoredValues.erase(key); }
     const std::map<std::string, int32_t>& getStoredValues() const { return mStoredValues; }
 
-    void save(DataOutputStream* stream) const;
+    void save(const SaveWriteContext& context) const;
     // False, nothing changed, when the block does not check out.
-    bool load(DataInputStream* stream, int32_t version);
+    bool load(const SaveReadContext& context);
     void getSaveData(ScriptSaveRecord* record) const;
     // The stored values become the record's; older saves' deferred calls go to their players (a call for an
     // index outside "player.list" is dropped).

@@ -3,6 +3,8 @@
 #include "src/util/ScriptSaveLimits.h"
 #include "src/util/DataInputStream.h"
 #include "src/util/DataOutputStream.h"
+#include "src/util/SaveReadContext.h"
+#include "src/util/SaveWriteContext.h"
 
 namespace kestrelmoor {
 
@@ -15,7 +17,9 @@ constexpr int32_t kMostDeferredCalls = 100000;
 
 } // namespace
 
-void ScriptSaveRecord::write(DataOutputStream* stream, int32_t version) const {
+void ScriptSaveRecord::write(const SaveWriteContext& context) const {
+    DataOutputStream* stream = context.stream();
+    const int32_t version = context.version();
     stream->writeInt(static_cast<int32_t>(storedValues.size()));
     for (const auto& [key, value] : storedValues) {
         stream->writeString(key);
@@ -30,7 +34,9 @@ void ScriptSaveRecord::write(DataOutputStream* stream, int32_t version) const {
     }
 }
 
-bool ScriptSaveRecord::read(DataInputStream* stream, int32_t version) {
+bool ScriptSaveRecord::read(const SaveReadContext& context) {
+    DataInputStream* stream = context.stream();
+    const int32_t version = context.version();
     storedValues.clear();
     deferredCalls.clear();
     const int32_t values = stream->readCount(kSmallestEntryBytes, kMostStoredValues);

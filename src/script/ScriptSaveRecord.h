@@ -1,5 +1,8 @@
 #pragma once
 
+#include "src/util/SaveReadContext.h"
+#include "src/util/SaveWriteContext.h"
+
 #include <cstdint>
 #include <map>
 #include <string>
@@ -7,9 +10,6 @@
 #include <vector>
 
 namespace kestrelmoor {
-
-class DataInputStream;
-class DataOutputStream;
 
 // The mission script's block of the battle save, as plain data: the values the script stored and, in
 // saves before version 3, the players' deferred calls.
@@ -22,10 +22,10 @@ struct ScriptSaveRecord {
     // (Lua function, index in "player.list"), in file order; older versions only.
     std::vector<std::pair<std::string, int32_t>> deferredCalls;
 
-    void write(DataOutputStream* stream, int32_t version) const;
+    void write(const SaveWriteContext& context) const;
     // False, the record empty, when the stream fails or an entry does not check out (a key too long, a
     // function name that is no identifier, more entries than the file holds).
-    bool read(DataInputStream* stream, int32_t version);
+    bool read(const SaveReadContext& context);
 };
 
 } // namespace kestrelmoor

@@ -99,12 +99,12 @@ void TriggerManager::endMatching() {
                     mTriggers.end());
 }
 
-void TriggerManager::save(DataOutputStream* stream) const {
-    writeSaveRecord<TriggerSaveRecord>(*this, stream, 0);
+void TriggerManager::save(const SaveWriteContext& context) const {
+    writeSaveRecord<TriggerSaveRecord>(*this, context);
 }
 
-bool TriggerManager::load(DataInputStream* stream, int32_t version) {
-    return readSaveRecord<TriggerSaveRecord>(*this, stream, version);
+bool TriggerManager::load(const SaveReadContext& context) {
+    return readSaveRecord<TriggerSaveRecord>(*this, context);
 }
 
 void TriggerManager::getSaveData(TriggerSaveRecord* record) const {

@@ -4,6 +4,8 @@
 #include "src/level/TriggerData.h"
 #include "src/object/GameSingleton.h"
 #include "src/script/TriggerSaveRecord.h"
+#include "src/util/SaveReadContext.h"
+#include "src/util/SaveWriteContext.h"
 
 #include <cstdint>
 #include <memory>
@@ -11,9 +13,6 @@
 #include <vector>
 
 namespace kestrelmoor {
-
-class DataInputStream;
-class DataOutputStream;
 
 // The trigger types of the mission scripts, by their code.
 enum TriggerType : int {
@@ -86,9 +85,9 @@ public:
     void endMatching();
     int32_t getLevelId() const { return mLevelId; }
 
-    void save(DataOutputStream* stream) const;
+    void save(const SaveWriteContext& context) const;
     // False, the list empty, when the block does not check out.
-    bool load(DataInputStream* stream, int32_t version);
+    bool load(const SaveReadContext& context);
     void getSaveData(TriggerSaveRecord* record) const;
     // The list becomes the record's (removals pending in a pass are left as they are).
     void applySaveData(const TriggerSaveRecord& record);

@@ -3,6 +3,8 @@
 #include "src/util/ScriptSaveLimits.h"
 #include "src/util/DataInputStream.h"
 #include "src/util/DataOutputStream.h"
+#include "src/util/SaveReadContext.h"
+#include "src/util/SaveWriteContext.h"
 
 #include <utility>
 
@@ -17,8 +19,8 @@ constexpr int32_t kMostTriggers = 200000;
 
 } // namespace
 
-void TriggerSaveRecord::write(DataOutputStream* stream, int32_t version) const {
-    (void)version;
+void TriggerSaveRecord::write(const SaveWriteContext& context) const {
+    DataOutputStream* stream = context.stream();
     stream->writeInt(static_cast<int32_t>(triggers.size()));
     for (const TriggerData& trigger : triggers) {
         stream->writeInt(trigger.type);
@@ -31,8 +33,8 @@ void TriggerSaveRecord::write(DataOutputStream* stream, int32_t version) const {
     }
 }
 
-bool TriggerSaveRecord::read(DataInputStream* stream, int32_t version) {
-    (void)version;
+bool TriggerSaveRecord::read(const SaveReadContext& context) {
+    DataInputStream* stream = context.stream();
     triggers.clear();
     const int32_t count = stream->readCount(kSmallestTriggerBytes, kMostTriggers);
     for (int32_t i = 0; i < count && !stream->hasFailed(); ++i) {

@@ -1,14 +1,13 @@
 #pragma once
 
 #include "src/level/TriggerData.h"
+#include "src/util/SaveReadContext.h"
+#include "src/util/SaveWriteContext.h"
 
 #include <cstdint>
 #include <vector>
 
 namespace kestrelmoor {
-
-class DataInputStream;
-class DataOutputStream;
 
 // The trigger list's block of the battle save, as plain data: the records in list order, none removed.
 struct TriggerSaveRecord {
@@ -17,10 +16,10 @@ struct TriggerSaveRecord {
 
     std::vector<TriggerData> triggers;
 
-    void write(DataOutputStream* stream, int32_t version) const;
+    void write(const SaveWriteContext& context) const;
     // False, the list empty, when the stream fails or a record does not check out (a type outside the
     // codes, a callback name that is no identifier, a text too long, more records than the file holds).
-    bool read(DataInputStream* stream, int32_t version);
+    bool read(const SaveReadContext& context);
 };
 
 } // namespace kestrelmoor

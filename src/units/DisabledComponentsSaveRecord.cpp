@@ -2,6 +2,8 @@
 
 #include "src/util/DataInputStream.h"
 #include "src/util/DataOutputStream.h"
+#include "src/util/SaveReadContext.h"
+#include "src/util/SaveWriteContext.h"
 
 namespace kestrelmoor {
 
@@ -13,8 +15,8 @@ constexpr int32_t kComponentBytes = 4;
 
 } // namespace
 
-void DisabledComponentsSaveRecord::write(DataOutputStream* stream, int32_t version) const {
-    (void)version;
+void DisabledComponentsSaveRecord::write(const SaveWriteContext& context) const {
+    DataOutputStream* stream = context.stream();
     stream->writeInt(unitId);
     stream->writeInt(static_cast<int32_t>(components.size()));
     for (const auto& [typeId, id] : components) {
@@ -23,8 +25,8 @@ void DisabledComponentsSaveRecord::write(DataOutputStream* stream, int32_t versi
     }
 }
 
-bool DisabledComponentsSaveRecord::read(DataInputStream* stream, int32_t version) {
-    (void)version;
+bool DisabledComponentsSaveRecord::read(const SaveReadContext& context) {
+    DataInputStream* stream = context.stream();
     unitId = stream->readInt();
     const int32_t count = stream->readCount(kComponentBytes, kMostComponents);
     components.clear();

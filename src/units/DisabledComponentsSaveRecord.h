@@ -1,13 +1,13 @@
 #pragma once
 
+#include "src/util/SaveReadContext.h"
+#include "src/util/SaveWriteContext.h"
+
 #include <cstdint>
 #include <utility>
 #include <vector>
 
 namespace kestrelmoor {
-
-class DataInputStream;
-class DataOutputStream;
 
 // One unit's disabled components in the battle save: the unit's id and, in the unit's component order,
 // the (type id, id) of each disabled component that has a type id.
@@ -18,9 +18,9 @@ struct DisabledComponentsSaveRecord {
     int32_t unitId = -1;
     std::vector<std::pair<int32_t, int32_t>> components;
 
-    void write(DataOutputStream* stream, int32_t version) const;
+    void write(const SaveWriteContext& context) const;
     // False when the stream fails or states more components than it holds.
-    bool read(DataInputStream* stream, int32_t version);
+    bool read(const SaveReadContext& context);
 };
 
 } // namespace kestrelmoor

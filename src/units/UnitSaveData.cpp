@@ -3,6 +3,8 @@
 #include "gannet/support/GNLog.h"
 #include "src/util/DataInputStream.h"
 #include "src/util/DataOutputStream.h"
+#include "src/util/SaveReadContext.h"
+#include "src/util/SaveWriteContext.h"
 
 #include <algorithm>
 #include <set>
@@ -35,7 +37,29 @@ bool readByteList(DataInputStream* stream, std::vector<int32_t>* values) {
 
 } // namespace
 
-void writeUnitSaveData(DataOutputStream* stream, const UnitSaveData& record, int32_t version) {
+bool UnitSaveData::standsOnMap(const SaveReadContext& context) const {
+    return isGone() || transporterId != -1 || context.isOnMap(column, row);
+}
+
+bool UnitSaveData::namesTilesOnMap(const SaveReadContext& context) const {
+    if (isGone()) {
+        return true;
+    }
+    if (!standsOnMap(context)) {
+        return false;
+    }
+    for (size_t i = 0; i + 1 < sonarPingTiles.size(); i += 2) {
+        if (!context.isOnMapOrNone(sonarPingTiles[i], sonarPingTiles[i + 1])) {
+            return false;
+        }
+    }
+    return context.isOnMapOrNone(reinforcementStartColumn, reinforcementStartRow) &&
+           context.isOnMapOrNone(reinforcementTargetColumn, reinforcementTargetRow);
+}
+
+void writeUnitSaveData(const SaveWriteContext& context, const UnitSaveData& record) {
+    DataOutputStream* stream = context.stream();
+    const int32_t version = context.version();
     stream->writeInt(record.unitId);
     stream->writeByte(record.templateId);
     stream->writeByte(record.playerId);
@@ -85,7 +109,9 @@ void writeUnitSaveData(DataOutputStream* stream, const UnitSaveData& record, int
     }
 }
 
-bool readUnitSaveData(DataInputStream* stream, int32_t version, UnitSaveData* record) {
+bool readUnitSaveData(const SaveReadContext& context, UnitSaveData* record) {
+    DataInputStream* stream = context.stream();
+    const int32_t version = context.version();
     *record = UnitSaveData();
     record->unitId = stream->readInt();
     record->templateId = stream->readByte();
@@ -146,17 +172,17 @@ bool readUnitSaveData(DataInputStream* stream, int32_t version, UnitSaveData* re
     return !stream->hasFailed();
 }
 
-void writeUnitSection(DataOutputStream* stream, int32_t version, int32_t unitIdCounter,
+void writeUnitSection(const SaveWriteContext& context, int32_t unitIdCounter,
                       const std::vector<UnitSaveData>& records) {
-    stream->writeInt(static_cast<int32_t>(records.size()));
-    stream->writeInt(unitIdCounter);
+    context.stream()->writeInt(static_cast<int32_t>(records.size()));
+    context.stream()->writeInt(unitIdCounter);
     for (const UnitSaveData& record : records) {
-        writeUnitSaveData(stream, record, version);
+        writeUnitSaveData(context, record);
     }
 }
 
-bool readUnitSection(DataInputStream* stream, int32_t version, int32_t mapWidth, int32_t mapHeight,
-                     int32_t* unitIdCounter, std::vector<UnitSaveData>* records) {
+bool readUnitSection(const SaveReadContext& context, int32_t* unitIdCounter, std::vector<UnitSaveData>* records) {
+    DataInputStream* stream = context.stream();
     records->clear();
     const int32_t count = stream->readCount(UnitSaveData::kSmallestSize, kMostRegistryEntries);
     int32_t counter = stream->readInt();
@@ -168,7 +194,7 @@ bool readUnitSection(DataInputStream* stream, int32_t version, int32_t mapWidth,
     records->resize(static_cast<size_t>(count));
     for (int32_t i = 0; i < count; ++i) {
         UnitSaveData& record = (*records)[static_cast<size_t>(i)];
-        if (!readUnitSaveData(stream, version, &record)) {
+        if (!readUnitSaveData(context, &record)) {
             gannet::gnLogError("UnitSaveData: record %d of %d does not read", i, count);
             return false;
         }
@@ -176,11 +202,14 @@ bool readUnitSection(DataInputStream* stream, int32_t version, int32_t mapWidth,
             gannet::gnLogError("UnitSaveData: record %d repeats unit id %d", i, record.unitId);
             return false;
         }
-        const bool offMap =
-            record.column < 0 || record.row < 0 || record.column >= mapWidth || record.row >= mapHeight;
-        if (!record.isGone() && record.transporterId == -1 && offMap) {
+        if (!record.standsOnMap(context)) {
             gannet::gnLogError("UnitSaveData: record %d (unit %d) stands off the map at (%d, %d)", i,
                                record.unitId, record.column, record.row);
+            return false;
+        }
+        if (!record.namesTilesOnMap(context)) {
+            gannet::gnLogError("UnitSaveData: record %d (unit %d) names a sonar or reinforcement tile off the map",
+                               i, record.unitId);
             return false;
         }
         // A new unit must not take an id that a record holds.

@@ -3,13 +3,13 @@
 // One unit's whole state as the battle save and the action recorder keep it, its stream form, and the unit
 // section of a save (every registry entry and the id counter). Main thread only.
 
+#include "src/util/SaveReadContext.h"
+#include "src/util/SaveWriteContext.h"
+
 #include <cstdint>
 #include <vector>
 
 namespace kestrelmoor {
-
-class DataInputStream;
-class DataOutputStream;
 
 struct UnitSaveData {
     // Saves of this version and later carry the drawable's values, of the next one the camouflage's flag.
@@ -66,18 +66,23 @@ struct UnitSaveData {
     bool attackedThisTurn = false;
 
     bool isGone() const { return health == kGoneHealth; }
+    // The unit's tile lies on the context's map; a gone or loaded unit stands nowhere.
+    bool standsOnMap(const SaveReadContext& context) const;
+    // standsOnMap, and the sonar's contacts and the reinforcement's start and target lie on the map or
+    // name no tile.
+    bool namesTilesOnMap(const SaveReadContext& context) const;
 };
 
-void writeUnitSaveData(DataOutputStream* stream, const UnitSaveData& record, int32_t version);
-// False when the stream ends or states a negative list count; an odd sonar list drops its last int.
-bool readUnitSaveData(DataInputStream* stream, int32_t version, UnitSaveData* record);
+void writeUnitSaveData(const SaveWriteContext& context, const UnitSaveData& record);
+// False when the stream ends or states a negative list count; an odd sonar list drops its last int. The
+// tiles it names are not checked: see namesTilesOnMap.
+bool readUnitSaveData(const SaveReadContext& context, UnitSaveData* record);
 
 // The unit section: the entry count, the id counter, then one record per registry entry by ascending id.
-void writeUnitSection(DataOutputStream* stream, int32_t version, int32_t unitIdCounter,
+void writeUnitSection(const SaveWriteContext& context, int32_t unitIdCounter,
                       const std::vector<UnitSaveData>& records);
-// False, with a log line naming the record, when a record does not read, repeats an id, or puts a unit
-// that is not loaded off the map of the given size. The counter comes back at least as high as every id.
-bool readUnitSection(DataInputStream* stream, int32_t version, int32_t mapWidth, int32_t mapHeight,
-                     int32_t* unitIdCounter, std::vector<UnitSaveData>* records);
+// False, with a log line naming the record, when a record does not read, repeats an id, or names a tile
+// off the context's map. The counter comes back at least as high as every id.
+bool readUnitSection(const SaveReadContext& context, int32_t* unitIdCounter, std::vector<UnitSaveData>* records);
 
 } // namespace kestrelmoor

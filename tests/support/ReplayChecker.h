@@ -55,7 +55,7 @@ inline TurnOutcome outcomeOf(kestrelmoor::GameScene* battle, const std::string& 
     for (kestrelmoor::UnitSaveData& unit : record.units) {
         clearSightFields(&unit);
         kestrelmoor::DataOutputStream* stream = kestrelmoor::DataOutputStream::create(scratchPath);
-        kestrelmoor::writeUnitSaveData(stream, unit, kestrelmoor::kSaveVersion);
+        kestrelmoor::writeUnitSaveData({stream, kestrelmoor::kSaveVersion}, unit);
         stream->close();
         std::ifstream file(scratchPath, std::ios::binary);
         outcome.units.emplace_back(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());

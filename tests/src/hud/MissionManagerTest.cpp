@@ -144,22 +144,21 @@ kmtest::Bytes goldenMissions() {
 }
 
 TEST_F(MissionManagerTest, TheSectionHoldsTheMissionsInIdOrderWithNarrowFields) {
-    ASSERT_TRUE(missions()->load(files.streamOf(goldenMissions()), kSaveVersion));
+    ASSERT_TRUE(missions()->load({files.streamOf(goldenMissions()), kSaveVersion}));
     EXPECT_EQ(missions()->getMedalReward(), 12);
     ASSERT_EQ(missions()->getMissions().size(), 2u);
     EXPECT_EQ(missions()->getMission(4)->getText(), "T_HOLD") << "a key without translation is its text";
     EXPECT_EQ(missions()->getMission(9)->getText(), "Scout the strait");
     EXPECT_EQ(missions()->getMission(9)->getStatus(), 3);
-    EXPECT_EQ(files.written([](DataOutputStream* out) { missions()->save(out, kSaveVersion); }), goldenMissions());
+    EXPECT_EQ(files.written([](DataOutputStream* out) { missions()->save({out, kSaveVersion}); }), goldenMissions());
 
     // Values beyond the fields' widths are held to them, never wrapped.
     missions()->getMission(4)->setProgress(70000);
     missions()->getMission(4)->setMaxProgress(40000);
     missions()->getMission(9)->setProgress(-40000);
-    ASSERT_TRUE(missions()->load(files.streamOf(files.written([](DataOutputStream* out) {
-                                     missions()->save(out, kSaveVersion);
-                                 })),
-                                 kSaveVersion));
+    ASSERT_TRUE(missions()->load({files.streamOf(files.written([](DataOutputStream* out) {
+                                     missions()->save({out, kSaveVersion});
+                                 })), kSaveVersion}));
     EXPECT_EQ(missions()->getMission(4)->getProgress(), 32767);
     EXPECT_EQ(missions()->getMission(4)->getMaxProgress(), 32767) << "a measure stays a measure";
     EXPECT_EQ(missions()->getMission(9)->getProgress(), -32768);
@@ -172,8 +171,8 @@ TEST_F(MissionManagerTest, TheSectionHoldsTheMissionsInIdOrderWithNarrowFields) 
         loud.textParameters.emplace("p" + std::to_string(1000 + i), "v");
     }
     ScriptMissionSaveRecord back;
-    ASSERT_TRUE(back.read(files.streamOf(files.written([&](DataOutputStream* out) { loud.write(out, kSaveVersion); })),
-                          kSaveVersion));
+    ASSERT_TRUE(back.read(
+        {files.streamOf(files.written([&](DataOutputStream* out) { loud.write({out, kSaveVersion}); })), kSaveVersion}));
     EXPECT_EQ(back.status, 127);
     EXPECT_EQ(back.textParameters.size(), 127u);
 }
@@ -206,10 +205,10 @@ TEST_F(MissionManagerTest, ASectionThatDoesNotCheckOutLoadsNoMission) {
         missions()->addMission(77, true, "old");
         kmtest::BigEndian bytes;
         test.build(bytes);
-        EXPECT_EQ(missions()->load(files.streamOf(bytes.bytes), kSaveVersion), test.loads);
+        EXPECT_EQ(missions()->load({files.streamOf(bytes.bytes), kSaveVersion}), test.loads);
         EXPECT_EQ(missions()->getMissions().size(), test.missions);
     }
-    ASSERT_TRUE(missions()->load(files.streamOf(kmtest::BigEndian().i32(-1).i32(1).i32(5).i8(1).i16(0).i16(-1).i32(0).i8(1).text("K").i8(2).text("a").text("1").text("a").text("2").bytes), kSaveVersion));
+    ASSERT_TRUE(missions()->load({files.streamOf(kmtest::BigEndian().i32(-1).i32(1).i32(5).i8(1).i16(0).i16(-1).i32(0).i8(1).text("K").i8(2).text("a").text("1").text("a").text("2").bytes), kSaveVersion}));
     EXPECT_EQ(missions()->getMission(5)->getTextParameters(), (std::map<std::string, std::string>{{"a", "1"}}));
 }
 

@@ -60,10 +60,10 @@ TEST_F(AiOrdersSaveRecordTest, EachVersionReadsBackWhatItWroteAndOlderOnesLackTh
     const AiOrdersSaveRecord saved = sample();
     for (const int32_t version : {6, 7, 8, 10, 11}) {
         SCOPED_TRACE(version);
-        const Bytes bytes = written([&](DataOutputStream* stream) { saved.write(stream, version); });
+        const Bytes bytes = written([&](DataOutputStream* stream) { saved.write({stream, version}); });
         AiOrdersSaveRecord read;
-        ASSERT_TRUE(read.read(reading(bytes), version, kWidth, kHeight));
-        EXPECT_EQ(written([&](DataOutputStream* stream) { read.write(stream, version); }), bytes);
+        ASSERT_TRUE(read.read({reading(bytes), version, kWidth, kHeight}));
+        EXPECT_EQ(written([&](DataOutputStream* stream) { read.write({stream, version}); }), bytes);
         ASSERT_EQ(read.orders.size(), 2u);
         EXPECT_EQ(read.orderIdCounter, 40);
         EXPECT_EQ(read.orders[0].claimedTiles, saved.orders[0].claimedTiles);
@@ -100,15 +100,15 @@ TEST_F(AiOrdersSaveRecordTest, ASectionWhoseCountsTilesOrTablesDoNotCheckOutFail
         {"cut inside the last table", [](Bytes& bytes) { bytes.resize(bytes.size() - 3); }},
         {"cut inside an order", [](Bytes& bytes) { bytes.resize(20); }},
     };
-    const Bytes good = written([&](DataOutputStream* stream) { sample().write(stream, version); });
+    const Bytes good = written([&](DataOutputStream* stream) { sample().write({stream, version}); });
     AiOrdersSaveRecord check;
-    ASSERT_TRUE(check.read(reading(good), version, kWidth, kHeight));
+    ASSERT_TRUE(check.read({reading(good), version, kWidth, kHeight}));
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);
         Bytes bytes = good;
         test.spoil(bytes);
         AiOrdersSaveRecord read;
-        EXPECT_FALSE(read.read(reading(bytes), version, kWidth, kHeight));
+        EXPECT_FALSE(read.read({reading(bytes), version, kWidth, kHeight}));
     }
 }
 
@@ -116,18 +116,18 @@ TEST_F(AiOrdersSaveRecordTest, TheSquadSectionStartsWithVersionSevenAndChecksIts
     AiSquadsSaveRecord saved;
     saved.squads = {{1, 2, -1}, {4, 0, 3}};
     for (const int32_t version : {6, 7, 11}) {
-        const Bytes bytes = written([&](DataOutputStream* stream) { saved.write(stream, version); });
+        const Bytes bytes = written([&](DataOutputStream* stream) { saved.write({stream, version}); });
         EXPECT_EQ(bytes.size(), version >= 7 ? 14u : 0u);
         AiSquadsSaveRecord read;
-        ASSERT_TRUE(read.read(reading(bytes), version));
+        ASSERT_TRUE(read.read({reading(bytes), version}));
         EXPECT_EQ(read.squads.size(), version >= 7 ? 2u : 0u);
     }
-    Bytes longer = written([&](DataOutputStream* stream) { saved.write(stream, 11); });
+    Bytes longer = written([&](DataOutputStream* stream) { saved.write({stream, 11}); });
     longer[1] = 3;
     AiSquadsSaveRecord read;
-    EXPECT_FALSE(read.read(reading(longer), 11));
+    EXPECT_FALSE(read.read({reading(longer), 11}));
     longer[0] = 0xff;
-    EXPECT_FALSE(read.read(reading(longer), 11));
+    EXPECT_FALSE(read.read({reading(longer), 11}));
 }
 
 TEST_F(AiOrdersSaveRecordTest, TheFuzzSeedsAreTheSampleSectionsInVersionsSixToEleven) {
@@ -139,8 +139,8 @@ TEST_F(AiOrdersSaveRecordTest, TheFuzzSeedsAreTheSampleSectionsInVersionsSixToEl
         // The harness's first byte picks the version (6 + byte % 6).
         Bytes seedBytes = {static_cast<unsigned char>(version - 6)};
         const Bytes sections = written([&](DataOutputStream* stream) {
-            sample().write(stream, version);
-            squads.write(stream, version);
+            sample().write({stream, version});
+            squads.write({stream, version});
         });
         seedBytes.insert(seedBytes.end(), sections.begin(), sections.end());
         const std::filesystem::path seed = seeds / ("sample-v" + std::to_string(version) + ".bin");

@@ -189,14 +189,14 @@ TEST(PlayerSaveRecordTest, WritesBackByteForByteAndReadsOnlyByteOneAsCalculation
     record.buildingsCaptured = 3;
     record.participantId = "p-1";
     kestrelmoor::DataOutputStream* out = kestrelmoor::DataOutputStream::create(folder.path("player"));
-    record.write(out, 11);
+    record.write({out, 11});
     out->close();
     std::vector<unsigned char> bytes = folder.read("player");
 
     kestrelmoor::PlayerSaveRecord read;
-    ASSERT_TRUE(read.read(kestrelmoor::DataInputStream::create(folder.write("in", bytes)), 11));
+    ASSERT_TRUE(read.read({kestrelmoor::DataInputStream::create(folder.write("in", bytes)), 11}));
     kestrelmoor::DataOutputStream* again = kestrelmoor::DataOutputStream::create(folder.path("again"));
-    read.write(again, 11);
+    read.write({again, 11});
     again->close();
     EXPECT_EQ(folder.read("again"), bytes);
     EXPECT_EQ(read.pendingMessages, record.pendingMessages);
@@ -205,12 +205,12 @@ TEST(PlayerSaveRecordTest, WritesBackByteForByteAndReadsOnlyByteOneAsCalculation
     // Index, name, gold, match gold, experience, kills, faction and the camera come first.
     constexpr size_t kCalculationByte = 1 + 5 + 4 + 4 + 4 + 2 + 4 + 4 + 4 + 4;
     bytes[kCalculationByte] = 2;
-    ASSERT_TRUE(read.read(kestrelmoor::DataInputStream::create(folder.write("two", bytes)), 11));
+    ASSERT_TRUE(read.read({kestrelmoor::DataInputStream::create(folder.write("two", bytes)), 11}));
     EXPECT_FALSE(read.calculationEnabled);
 
     // A message count the rest of the file cannot hold fails the read.
     bytes[kCalculationByte + 3] = 0x7f;
-    EXPECT_FALSE(read.read(kestrelmoor::DataInputStream::create(folder.write("count", bytes)), 11));
+    EXPECT_FALSE(read.read({kestrelmoor::DataInputStream::create(folder.write("count", bytes)), 11}));
 }
 
 } // namespace

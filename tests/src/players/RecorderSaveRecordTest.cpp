@@ -21,6 +21,10 @@ namespace {
 
 using Bytes = std::vector<unsigned char>;
 
+// The map the sample turn's places lie on.
+constexpr int32_t kMapColumns = 16;
+constexpr int32_t kMapRows = 12;
+
 RecordedAction action(int32_t type, int32_t unitId) {
     RecordedAction made;
     made.type = type;
@@ -90,13 +94,13 @@ protected:
 
     Bytes written(const RecorderSaveRecord& record, int32_t version) {
         DataOutputStream* stream = DataOutputStream::create(folder.path("out.bin"));
-        record.write(stream, version);
+        record.write({stream, version});
         stream->close();
         EXPECT_FALSE(stream->hasFailed());
         return folder.read("out.bin");
     }
     bool read(const Bytes& bytes, int32_t version, RecorderSaveRecord* record) {
-        return record->read(DataInputStream::create(folder.write("in.bin", bytes)), version);
+        return record->read({DataInputStream::create(folder.write("in.bin", bytes)), version, kMapColumns, kMapRows});
     }
 
     kmtest::TemporaryFolder folder;

@@ -334,6 +334,19 @@ TEST_F(BattleSaveRecordTest, ARefusedSaveNamesTheSectionAndTheReason) {
          [](BattleSaveRecord& r) { r.script.storedValues = {{std::string(4097, 'k'), 1}}; }, nullptr,
          "script values: the file ends inside it or a size in it is too large"},
         {"negative experience", [](BattleSaveRecord& r) { r.xpTotal = -1; }, nullptr, "tail: a value does not check out"},
+        // A tile off the level's map, wherever a block names one.
+        {"a unit beyond the map", [](BattleSaveRecord& r) { r.units[0].row = 100; }, nullptr,
+         "units: a value does not check out"},
+        {"a sonar contact beyond the map", [](BattleSaveRecord& r) { r.units[0].sonarPingTiles = {100, 0}; },
+         nullptr, "units: a value does not check out"},
+        {"a computer order beyond the map", [](BattleSaveRecord& r) { r.aiOrders.orders[0].claimedTiles = {0, 100}; },
+         nullptr, "computer orders: a value does not check out"},
+        {"a unit of the turn's start beyond the map",
+         [](BattleSaveRecord& r) {
+             r.recorder.snapshot = {r.units[0]};
+             r.recorder.snapshot[0].column = 100;
+         },
+         nullptr, "recorded actions: a value does not check out"},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);

@@ -149,7 +149,7 @@ TEST_F(ScriptManagerTest, TheSectionHoldsTheValuesByKeyAndOlderSavesTheDeferredC
     script()->storeValue("a", -3);
     kmtest::BigEndian golden;
     golden.i32(2).text("a").i32(-3).text("b").i32(2);
-    EXPECT_EQ(files.written([](DataOutputStream* out) { script()->save(out); }), golden.bytes);
+    EXPECT_EQ(files.written([](DataOutputStream* out) { script()->save({out, kSaveVersion}); }), golden.bytes);
 
     const struct {
         const char* name;
@@ -188,7 +188,7 @@ TEST_F(ScriptManagerTest, TheSectionHoldsTheValuesByKeyAndOlderSavesTheDeferredC
         script()->storeValue("old", 1);
         player(0)->clearPendingMessages();
         player(1)->clearPendingMessages();
-        EXPECT_EQ(script()->load(files.streamOf(test.bytes), test.version), test.loads);
+        EXPECT_EQ(script()->load({files.streamOf(test.bytes), test.version}), test.loads);
         EXPECT_EQ(script()->getStoredValues(), test.values);
         EXPECT_EQ(player(0)->getPendingMessages(), test.firstPlayerCalls);
         EXPECT_EQ(player(1)->getPendingMessages(), test.secondPlayerCalls);

@@ -39,9 +39,9 @@ kmtest::Bytes seedOf(int32_t version, unsigned char versionByte) {
     kmtest::SaveSectionBytes files;
     kmtest::Bytes seed{versionByte};
     kmtest::appendBytes(seed, files.written([&](DataOutputStream* stream) {
-        missions.write(stream, version);
-        triggers.write(stream, version);
-        script.write(stream, version);
+        missions.write({stream, version});
+        triggers.write({stream, version});
+        script.write({stream, version});
     }));
     return seed;
 }

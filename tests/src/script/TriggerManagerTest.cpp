@@ -188,18 +188,18 @@ TEST_F(TriggerManagerTest, TheSectionHoldsEveryRecordInListOrderWithoutTheRemove
     triggers()->push(new TriggerData(0, 3, 5, -1, -1, 7, -1, "onEnter", "gate", true));
     triggers()->beginMatching();
     triggers()->removeTrigger("gate");
-    EXPECT_EQ(files.written([this](DataOutputStream* out) { triggers()->save(out); }), goldenTriggers());
+    EXPECT_EQ(files.written([this](DataOutputStream* out) { triggers()->save({out, 11}); }), goldenTriggers());
     triggers()->endMatching();
 
-    ASSERT_TRUE(triggers()->load(files.streamOf(goldenTriggers()), 11));
+    ASSERT_TRUE(triggers()->load({files.streamOf(goldenTriggers()), 11}));
     ASSERT_EQ(triggers()->getTriggers().size(), 2u);
     EXPECT_FALSE(triggers()->getTriggers()[1]->removed);
     EXPECT_TRUE(triggers()->getTriggers()[1]->stopsUnit);
-    EXPECT_EQ(files.written([this](DataOutputStream* out) { triggers()->save(out); }), goldenTriggers());
+    EXPECT_EQ(files.written([this](DataOutputStream* out) { triggers()->save({out, 11}); }), goldenTriggers());
 
     kmtest::BigEndian empty;
     triggers()->removeAllTriggers();
-    EXPECT_EQ(files.written([this](DataOutputStream* out) { triggers()->save(out); }), empty.i32(0).bytes);
+    EXPECT_EQ(files.written([this](DataOutputStream* out) { triggers()->save({out, 11}); }), empty.i32(0).bytes);
 }
 
 TEST_F(TriggerManagerTest, ASectionThatDoesNotCheckOutFailsWholeAndLeavesNoRecord) {
@@ -237,7 +237,7 @@ TEST_F(TriggerManagerTest, ASectionThatDoesNotCheckOutFailsWholeAndLeavesNoRecor
         triggers()->push(trigger(1, "before"));
         kmtest::BigEndian bytes;
         test.build(bytes);
-        EXPECT_EQ(triggers()->load(files.streamOf(bytes.bytes), 11), test.loads);
+        EXPECT_EQ(triggers()->load({files.streamOf(bytes.bytes), 11}), test.loads);
         ASSERT_EQ(triggers()->getTriggers().size(), test.loads ? 1u : 0u);
         if (test.loads) {
             EXPECT_EQ(triggers()->getTriggers()[0]->stopsUnit, test.stops);

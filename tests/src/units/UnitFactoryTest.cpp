@@ -402,7 +402,7 @@ TEST_F(UnitFactoryTest, ASectionReadBackOverTheLiveUnitsRestoresFlagsAndShowsThe
         saved.push_back(unit->getSaveData());
     }
     kestrelmoor::DataOutputStream* out = kestrelmoor::DataOutputStream::create(folders->writablePath("units"));
-    kestrelmoor::writeUnitSection(out, 11, Unit::getUnitIdCounter(), saved);
+    kestrelmoor::writeUnitSection({out, 11}, Unit::getUnitIdCounter(), saved);
     out->close();
 
     // Since the save: the depot was captured, the tank drove into the transporter and faded out with it.
@@ -424,7 +424,7 @@ TEST_F(UnitFactoryTest, ASectionReadBackOverTheLiveUnitsRestoresFlagsAndShowsThe
     int32_t counter = 0;
     std::vector<UnitSaveData> records;
     kestrelmoor::DataInputStream* in = kestrelmoor::DataInputStream::create(folders->writablePath("units"));
-    ASSERT_TRUE(kestrelmoor::readUnitSection(in, 11, map->getWidth(), map->getHeight(), &counter, &records));
+    ASSERT_TRUE(kestrelmoor::readUnitSection({in, 11, map->getWidth(), map->getHeight()}, &counter, &records));
     kmtest::TaskLog shown;
     cargo->subscribeTask(kestrelmoor::kBecameVisibleTask, &shown);
     cargo->subscribeTask(kestrelmoor::kLoadedIntoTransporterTask, &shown);

@@ -84,7 +84,7 @@ protected:
 
     Bytes writtenSection(int32_t version, int32_t counter, const std::vector<UnitSaveData>& records) {
         kestrelmoor::DataOutputStream* stream = kestrelmoor::DataOutputStream::create(folder.path("out.bin"));
-        kestrelmoor::writeUnitSection(stream, version, counter, records);
+        kestrelmoor::writeUnitSection({stream, version}, counter, records);
         stream->close();
         EXPECT_FALSE(stream->hasFailed());
         return folder.read("out.bin");
@@ -93,7 +93,7 @@ protected:
                      std::vector<UnitSaveData>* records) {
         kestrelmoor::DataInputStream* stream =
             kestrelmoor::DataInputStream::create(folder.write("in.bin", bytes));
-        return kestrelmoor::readUnitSection(stream, version, kMapWidth, kMapHeight, counter, records);
+        return kestrelmoor::readUnitSection({stream, version, kMapWidth, kMapHeight}, counter, records);
     }
 
     kmtest::TemporaryFolder folder;
@@ -177,6 +177,15 @@ TEST_F(UnitSaveDataTest, RecordsThatDoNotCheckOutFailTheSectionWithALineNamingTh
          "record 0 (unit 2) stands off the map"},
         {"a unit below the map", [](std::vector<UnitSaveData>& r) { r[0].row = kMapHeight; },
          "record 0 (unit 2) stands off the map"},
+        {"a sonar contact right of the map",
+         [](std::vector<UnitSaveData>& r) { r[0].sonarPingTiles = {1, 2, kMapWidth, 0}; },
+         "record 0 (unit 2) names a sonar or reinforcement tile off the map"},
+        {"a loaded unit's reinforcement target above the map",
+         [](std::vector<UnitSaveData>& r) { r[1].reinforcementTargetRow = -1; },
+         "record 1 (unit 4) names a sonar or reinforcement tile off the map"},
+        {"a reinforcement start with only its column unset",
+         [](std::vector<UnitSaveData>& r) { r[0].reinforcementStartColumn = -1; },
+         "record 0 (unit 2) names a sonar or reinforcement tile off the map"},
         {"a negative discovered count",
          [](std::vector<UnitSaveData>& r) { r[0].discoveredByPlayerIds.resize(200); },
          "record 0 of 3 does not read"},
@@ -192,10 +201,14 @@ TEST_F(UnitSaveDataTest, RecordsThatDoNotCheckOutFailTheSectionWithALineNamingTh
         EXPECT_FALSE(readSection(bytes, 11, &counter, &read));
         EXPECT_NE(log.take().find(test.report), std::string::npos);
     }
-    // A loaded unit and a gone entry stand nowhere on the map.
+    // A loaded unit and a gone entry stand nowhere on the map; (-1, -1) names no sonar or reinforcement tile.
     int32_t counter = 0;
-    std::vector<UnitSaveData> records;
-    EXPECT_TRUE(readSection(writtenSection(11, 6, sectionRecords()), 11, &counter, &records));
+    std::vector<UnitSaveData> records = sectionRecords();
+    records[0].sonarPingTiles = {-1, -1, 7, 5};
+    records[0].reinforcementStartColumn = records[0].reinforcementStartRow = -1;
+    records[0].reinforcementTargetColumn = records[0].reinforcementTargetRow = -1;
+    std::vector<UnitSaveData> read;
+    EXPECT_TRUE(readSection(writtenSection(11, 6, records), 11, &counter, &read));
 }
 
 TEST_F(UnitSaveDataTest, EveryTruncationOfASectionFailsTheRead) {
