@@ -135,6 +135,8 @@ struct MapTables {
 
     // The sheet list and a ground layer (for loadLevels) that draws Grass1 for tile type 0 and Water1 for
     // type 1 of the rows.
+    static constexpr int32_t kGrass = 0;
+    static constexpr int32_t kWater = 1;
     static constexpr const char* kGroundSheets = R"([{"sheet": "gfx/tileset", "frames": ["Grass1", "Water1"]}])";
     static std::string groundLayer(const std::vector<std::string>& rows) {
         std::string ground;

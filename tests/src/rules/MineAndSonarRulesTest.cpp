@@ -28,8 +28,6 @@ namespace {
 constexpr uintptr_t kOurs = 1;
 constexpr uintptr_t kTheirs = 2;
 constexpr uintptr_t kNobody = 0;
-constexpr int32_t kGrass = 0;
-constexpr int32_t kWater = 1;
 constexpr int32_t kMineType = 7;
 constexpr int32_t kOtherMineType = 8;
 constexpr int32_t kMineLayer = 5;

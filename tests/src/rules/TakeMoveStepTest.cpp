@@ -11,8 +11,6 @@ using kestrelmoor::MoveStep;
 using kestrelmoor::MoveStepOutcome;
 
 constexpr int32_t kTank = 0;
-constexpr int32_t kGrass = 0;
-constexpr int32_t kWater = 1;
 constexpr int32_t kHill = 3;
 
 class TakeMoveStepTest : public testing::Test, public kmtest::MapTables {
