@@ -17,12 +17,15 @@ bool coversMinePlace(const BattleState& state, const UnitState& unit, const Unit
     });
 }
 
+bool mineLiesUnder(const BattleState& state, int32_t mineId, int32_t unitId) {
+    const UnitState* mine = state.getUnit(mineId);
+    const UnitState* unit = state.getUnit(unitId);
+    return mine && unit && unit != mine && unit->owner != mine->owner && coversMinePlace(state, *unit, *mine);
+}
+
 MineSpringOutcome springMine(const BattleState& state, const MineSpring& spring) {
     MineSpringOutcome outcome;
-    const UnitState* mine = state.getUnit(spring.mineId);
-    const UnitState* unit = state.getUnit(spring.unitId);
-    if (!mine || !unit || unit == mine || unit->owner == mine->owner || !coversMinePlace(state, *unit, *mine) ||
-        !spring.canDamage) {
+    if (!spring.canDamage || !mineLiesUnder(state, spring.mineId, spring.unitId)) {
         return outcome;
     }
     outcome.springs = true;

@@ -15,6 +15,10 @@ namespace kestrelmoor {
 // a unit off the map.
 bool coversMinePlace(const BattleState& state, const UnitState& unit, const UnitState& mine);
 
+// An enemy of the mine's side (a unit without side is no enemy of a mine without one) standing on the mine:
+// the only unit whose harm the mine's attack is asked about.
+bool mineLiesUnder(const BattleState& state, int32_t mineId, int32_t unitId);
+
 struct MineSpring {
     int32_t mineId = 0;
     int32_t unitId = 0;
@@ -24,8 +28,7 @@ struct MineSpring {
 };
 
 struct MineSpringOutcome {
-    // An enemy of the mine's side (a unit without side is no enemy of a mine without one) that stands on
-    // the mine and that it can harm.
+    // A unit the mine lies under that it can harm.
     bool springs = false;
     // The mine strikes once the unit's camouflage is gone.
     bool waitsForReveal = false;

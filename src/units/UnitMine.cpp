@@ -192,6 +192,11 @@ MineSpringOutcome UnitMine::springOn(const Unit* unit) const {
     MineSpring spring;
     spring.mineId = mUnit->getId();
     spring.unitId = unit->getId();
+    // The harm is asked of the mine's attack only for a unit it lies under: a mine still being built hears
+    // of its own placement before it has an attack.
+    if (!mineLiesUnder(battle, spring.mineId, spring.unitId)) {
+        return {};
+    }
     spring.canDamage = canDamageUnit(mUnit, unit, nullptr);
     spring.unitCamouflaged = unit->isCamouflaged();
     return springMine(battle, spring);

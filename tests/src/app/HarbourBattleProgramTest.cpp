@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <array>
+#include <sched.h>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
@@ -117,29 +118,38 @@ TEST(HarbourBattleProgramTest, APlayerWhoOnlyEndsTurnsSeesTheComputerCrossAndFir
 
 namespace {
 
-// Keeps the test machine's processors busy while it lives: a run beside it gets less of them.
-class ArtificialLoad {
+// While it lives, this thread, the programs it starts and a busy loop share one processor: a run then gets
+// half a processor, as on a busy machine, without taking the other processors from the tests beside it.
+class OneBusyProcessor {
 public:
-    ArtificialLoad() {
-        for (unsigned i = 0; i < std::max(2u, std::thread::hardware_concurrency()); ++i) {
-            mThreads.emplace_back([this] {
-                volatile uint64_t counter = 0;
-                while (!mStop) {
-                    counter = counter + 1;
-                }
-            });
+    OneBusyProcessor() {
+        CPU_ZERO(&mSaved);
+        sched_getaffinity(0, sizeof(mSaved), &mSaved);
+        int cpu = sched_getcpu();
+        for (int i = 0; (cpu < 0 || !CPU_ISSET(cpu, &mSaved)) && i < CPU_SETSIZE; ++i) {
+            cpu = i;
         }
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(cpu, &one);
+        sched_setaffinity(0, sizeof(one), &one);
+        mBusy = std::thread([this] {
+            volatile uint64_t counter = 0;
+            while (!mStop) {
+                counter = counter + 1;
+            }
+        });
     }
-    ~ArtificialLoad() {
+    ~OneBusyProcessor() {
         mStop = true;
-        for (std::thread& thread : mThreads) {
-            thread.join();
-        }
+        mBusy.join();
+        sched_setaffinity(0, sizeof(mSaved), &mSaved);
     }
 
 private:
+    cpu_set_t mSaved;
     std::atomic<bool> mStop{false};
-    std::vector<std::thread> mThreads;
+    std::thread mBusy;
 };
 
 // Level 101 played headless with the taps given, quickly (only the last frames drawn), seeded; the data
@@ -173,7 +183,7 @@ std::string bytesOf(const fs::path& path) {
 // A player who only ends turns loses level 101 in about ten rounds (seed 1: the end scene comes at some
 // frame 490): the computer crosses, fires and takes the player's units one by one. A finished battle
 // deletes its save, so a run stopped at frame 420 shows the last round's units. Each pair of runs is played
-// twice, the second time on a machine kept busy: the same save and the same end scene. Some 60 s in a
+// twice, the second time on a processor shared with a busy loop: the same save and the same end scene. Some 60 s in a
 // sanitized build.
 TEST(HarbourBattleProgramTest, APlayerWhoOnlyEndsTurnsLosesInTenRoundsTheSameWayUnderAnyLoad) {
     constexpr int kBeforeTheEnd = 420;
@@ -184,7 +194,7 @@ TEST(HarbourBattleProgramTest, APlayerWhoOnlyEndsTurnsLosesInTenRoundsTheSameWay
     std::string endScenes[2];
     for (int pass = 0; pass < 2; ++pass) {
         SCOPED_TRACE(pass == 0 ? "quiet" : "loaded");
-        std::unique_ptr<ArtificialLoad> load(pass == 1 ? new ArtificialLoad() : nullptr);
+        std::unique_ptr<OneBusyProcessor> load(pass == 1 ? new OneBusyProcessor() : nullptr);
         const fs::path before = kmtest::scratchFolder("harbour-before-" + std::to_string(pass));
         const fs::path end = kmtest::scratchFolder("harbour-end-" + std::to_string(pass));
         const kmtest::ProgramRun stopped = playLevel101(before, play, kBeforeTheEnd, 1);
