@@ -9,6 +9,8 @@
 #include "src/level/LevelData.h"
 #include "src/object/Context.h"
 #include "src/players/Player.h"
+#include "src/rules/BattleState.h"
+#include "src/rules/MapState.h"
 #include "support/LevelDescription.h"
 #include "support/UnitDoubles.h"
 
@@ -135,6 +137,27 @@ struct MapTables {
 
     // The sheet list and a ground layer (for loadLevels) that draws Grass1 for tile type 0 and Water1 for
     // type 1 of the rows.
+    // A unit record with the id and the template on (column, row), facing as given, 10 health, listed on its
+    // tile (as the tile's mine for a mine) when the place is on the battle's map.
+    static kestrelmoor::UnitState& placeRecord(kestrelmoor::BattleState& battle, int32_t id, int32_t templateId,
+                                               uintptr_t owner, int32_t column, int32_t row, int32_t layer,
+                                               int32_t facing = 0, bool mine = false) {
+        kestrelmoor::UnitState& unit = battle.addUnit(id);
+        unit.templateId = templateId;
+        unit.owner = owner;
+        unit.column = column;
+        unit.row = row;
+        unit.layer = layer;
+        unit.facing = facing;
+        unit.health = 10;
+        unit.mine = mine;
+        kestrelmoor::MapState* map = battle.getMap();
+        if (map && map->isOnMap(column, row)) {
+            map->addUnit(*map->getTile(column, row), column, row, unit);
+        }
+        return unit;
+    }
+
     static constexpr int32_t kGrass = 0;
     static constexpr int32_t kWater = 1;
     static constexpr const char* kGroundSheets = R"([{"sheet": "gfx/tileset", "frames": ["Grass1", "Water1"]}])";

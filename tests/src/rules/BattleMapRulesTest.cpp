@@ -67,18 +67,10 @@ protected:
     // A unit record of the template on (column, row), listed on its tile.
     UnitState& place(int32_t templateId, uintptr_t owner, int32_t column, int32_t row, int32_t layer = kGroundLayer,
                      int32_t actionPoints = 0) {
-        UnitState& unit = battle.addUnit(++lastId);
-        unit.templateId = templateId;
-        unit.owner = owner;
-        unit.column = column;
-        unit.row = row;
-        unit.layer = layer;
-        unit.health = 10;
+        UnitState& unit = placeRecord(battle, ++lastId, templateId, owner, column, row, layer, 0, layer == kTileMine);
         unit.actionPoints = actionPoints;
         unit.aircraft = templateId == kPlane;
         unit.landed = layer != kAircraftLayer;
-        unit.mine = layer == kTileMine;
-        map().addUnit(*map().getTile(column, row), column, row, unit);
         return unit;
     }
 

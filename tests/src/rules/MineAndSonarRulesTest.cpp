@@ -53,31 +53,12 @@ public:
 
     UnitState& place(int32_t templateId, uintptr_t owner, int32_t column, int32_t row, int32_t layer = kGroundLayer,
                      int32_t facing = 0) {
-        UnitState& unit = battle.addUnit(++lastId);
-        unit.templateId = templateId;
-        unit.owner = owner;
-        unit.column = column;
-        unit.row = row;
-        unit.layer = layer;
-        unit.facing = facing;
-        unit.health = 10;
-        if (map().isOnMap(column, row)) {
-            map().addUnit(*map().getTile(column, row), column, row, unit);
-        }
-        return unit;
+        return placeRecord(battle, ++lastId, templateId, owner, column, row, layer, facing);
     }
 
     UnitState& placeMine(uintptr_t owner, int32_t column, int32_t row, int32_t templateId = kMineType) {
-        UnitState& mine = battle.addUnit(++lastId);
-        mine.templateId = templateId;
-        mine.owner = owner;
-        mine.column = column;
-        mine.row = row;
-        mine.layer = kMineLayer;
-        mine.health = 10;
-        mine.mine = true;
+        UnitState& mine = placeRecord(battle, ++lastId, templateId, owner, column, row, kMineLayer, 0, true);
         mine.hiddenAsMine = owner != kOurs;
-        map().addUnit(*map().getTile(column, row), column, row, mine);
         return mine;
     }
 
