@@ -394,9 +394,19 @@ void MultiplayerBackendLocal::poll() {
     if (mSettings.store->listChanges(mCursor, ids, why) != MatchStore::kOk) {
         return;
     }
+    for (const std::string& id : mUnread) {
+        if (std::find(ids.begin(), ids.end(), id) == ids.end()) {
+            ids.push_back(id);
+        }
+    }
+    mUnread.clear();
     for (const std::string& id : ids) {
         Known match;
         const MatchStore::Result read = mSettings.store->readMatch(id, match.record, match.data, why);
+        if (read == MatchStore::kFailed) {
+            mUnread.insert(id);
+            continue;
+        }
         if (read == MatchStore::kRefused) {
             Known known;
             if (knownMatch(id, known)) {

@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -113,6 +114,8 @@ private:
     std::mutex mKnownLock;
     std::map<std::string, Known> mKnown;
     std::string mCursor;
+    // Changes the cursor has passed whose read failed: read again by the next poll. Worker thread only.
+    std::set<std::string> mUnread;
     struct Kept {
         MatchRecord next;
         std::vector<unsigned char> data;

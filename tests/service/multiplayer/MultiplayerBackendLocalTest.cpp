@@ -51,7 +51,16 @@ public:
         }
         return MemoryMatchStore::commitMatch(record, data, why);
     }
+    Result readMatch(const std::string& matchId, MatchRecord& record, Bytes& data, std::string& why) override {
+        if (readsToFail > 0) {
+            --readsToFail;
+            why = "the server cannot be reached";
+            return kFailed;
+        }
+        return MemoryMatchStore::readMatch(matchId, record, data, why);
+    }
     bool down = false;
+    int readsToFail = 0;
 };
 
 class HeardAnswers : public mvutil::MultiplayerDelegate {
@@ -340,6 +349,16 @@ TEST_F(MultiplayerBackendLocalTest, ATurnTheStoreCouldNotTakeIsKeptAndSentAgain)
     ASSERT_EQ(store->readMatch(id, stored, data, why), MatchStore::kOk);
     EXPECT_EQ(data, (Bytes{7, 7}));
     EXPECT_EQ(stored.currentIndex, 1);
+}
+
+TEST_F(MultiplayerBackendLocalTest, AChangeWhoseReadFailedIsReadAgainByTheNextPoll) {
+    const std::string id = annOpens();
+    bobJoins(id, 0);
+    store->readsToFail = 1;
+    step();
+    EXPECT_TRUE(heard.take().empty()) << "the read failed";
+    step();
+    EXPECT_EQ(heard.take(), Lines{"received 4"}) << "the change is not lost with the cursor";
 }
 
 TEST_F(MultiplayerBackendLocalTest, AKeptTurnIsSentAgainByTheNextRunOfTheDataFolder) {
