@@ -59,7 +59,7 @@ public:
     WebDavResponse put(const std::string& path, const void* data, std::size_t size,
                        const std::string& ifMatch = {}, bool ifNoneMatchStar = false);
     WebDavResponse remove(const std::string& path, const std::string& ifMatch = {});
-    // MKCOL; 405 when it exists.
+    // MKCOL; 405 when it exists, also when another client made it at the same moment.
     WebDavResponse makeCollection(const std::string& path);
     // PROPFIND Depth 1; the collection itself left out; names are decoded last segments. An empty path
     // lists the base collection. A listing that does not parse answers status 0 and no entries.

@@ -235,7 +235,10 @@ WebDavResponse WebDavClient::makeCollection(const std::string& path) {
     if (!isSafePath(collection)) {
         return refused("not a plain path: " + path);
     }
-    return perform(Request{"MKCOL", collection + "/"});
+    const WebDavResponse made = perform(Request{"MKCOL", collection + "/"});
+    // Apache answers 403 when another client made the collection between its check and its own attempt:
+    // asked again, it says whether the collection is there now.
+    return made.status == 403 ? perform(Request{"MKCOL", collection + "/"}) : made;
 }
 
 WebDavResponse WebDavClient::list(const std::string& path, std::vector<WebDavEntry>& entries) {

@@ -15,6 +15,7 @@
 #include "support/TemporaryFolder.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -262,9 +263,31 @@ void playBothSides(const std::string& place) {
         }
         children.push_back(child);
     }
+    // A side that failed leaves the other waiting for a turn that never comes: it is ended at once, so
+    // that the failure shows in seconds and the first failed side is the one to read.
+    std::vector<int> statuses(children.size(), 0);
+    std::vector<bool> ended(children.size(), false);
+    bool failed = false;
+    for (size_t left = children.size(); left > 0;) {
+        for (size_t i = 0; i < children.size(); ++i) {
+            if (ended[i] || waitpid(children[i], &statuses[i], WNOHANG) != children[i]) {
+                continue;
+            }
+            ended[i] = true;
+            --left;
+            if (!failed && !(WIFEXITED(statuses[i]) && WEXITSTATUS(statuses[i]) == 0)) {
+                failed = true;
+                for (size_t other = 0; other < children.size(); ++other) {
+                    if (!ended[other]) {
+                        kill(children[other], SIGKILL);
+                    }
+                }
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
     for (size_t i = 0; i < children.size(); ++i) {
-        int status = 0;
-        waitpid(children[i], &status, 0);
+        const int status = statuses[i];
         std::string output;
         if (std::FILE* file = std::fopen(logs[i].c_str(), "r")) {
             char buffer[4096];
@@ -274,8 +297,13 @@ void playBothSides(const std::string& place) {
             }
             std::fclose(file);
         }
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << logs[i] << ":\n" << output;
-        EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << "the side ran: " << output;
+        const bool passed = WIFEXITED(status) && WEXITSTATUS(status) == 0 &&
+                            output.find("[  PASSED  ] 1 test") != std::string::npos;
+        if (failed && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) {
+            ADD_FAILURE() << "the " << (i == 0 ? "first" : "second") << " side was ended after the other failed";
+            continue;
+        }
+        EXPECT_TRUE(passed) << "the " << (i == 0 ? "first" : "second") << " side:\n" << output;
     }
 }
 

@@ -176,6 +176,27 @@ TEST_F(WebDavApacheTest, OfWritersRacingOnOneTagOrOneNewNameOneWins) {
     }
 }
 
+TEST_F(WebDavApacheTest, OfClientsMakingOneCollectionAtOnceOneMakesItAndTheOthersFindIt) {
+    const size_t makerCount = 6;
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        const std::string name = "shared" + std::to_string(round);
+        std::vector<int> statuses(makerCount, -1);
+        std::vector<std::thread> makers;
+        for (size_t i = 0; i < makerCount; ++i) {
+            makers.emplace_back([&, i] {
+                WebDavClient client(davSettings(mDav.url()));
+                statuses[i] = client.makeCollection(name).status;
+            });
+        }
+        for (std::thread& maker : makers) {
+            maker.join();
+        }
+        EXPECT_EQ(1, std::count(statuses.begin(), statuses.end(), 201));
+        EXPECT_EQ(makerCount - 1, static_cast<size_t>(std::count(statuses.begin(), statuses.end(), 405)));
+    }
+}
+
 TEST_F(WebDavApacheTest, ListingNamesSizesAndTagsOfTheMembersOnly) {
     WebDavClient client(davSettings(mDav.url()));
     EXPECT_EQ(201, client.makeCollection("matches").status);
