@@ -4,6 +4,7 @@
 #include "gannet/platform/GNFileFolders.h"
 #include "gannet/support/GNFileUtils.h"
 #include "src/level/LevelData.h"
+#include "src/profile/PlayerProfile.h"
 #include "src/scenes/BattleSaveRecord.h"
 #include "src/units/UnitSaveData.h"
 #include "src/util/DataInputStream.h"
@@ -253,3 +254,69 @@ TEST(HarbourBattleProgramTest, TwoRunsOfTheSameTapsAndSeedPlayTheSameBattle) {
     EXPECT_EQ(saves[0].randomSeed, saves[1].randomSeed);
 }
 
+
+
+namespace {
+
+// Whether the player's file in the data folder holds a result for level 101, read as the next start would.
+bool recordsTheHarbourAsFinished(const fs::path& data) {
+    kestrelmoor::PlayerProfile::purgeSharedInstance();
+    kestrelmoor::PlayerProfile* profile = kestrelmoor::PlayerProfile::sharedInstance();
+    const bool finished = profile->load(kestrelmoor::DataInputStream::create((data / "user.sav").string())) &&
+                          profile->hasLevelResult(101);
+    kestrelmoor::PlayerProfile::purgeSharedInstance();
+    return finished;
+}
+
+} // namespace
+
+// The checked-in taps (tools/harbour_taps.py writes them) win level 101 with seed 1: the player's ships,
+// plane, artillery and tank meet the computer's hunters as they come ashore, then its garrison as it sets
+// out, and its last land unit falls in the computer's turn of the ninth round. A run stopped two rounds
+// earlier leaves the battle's save: the computer's units have set out and their fire has hurt the
+// player's. Each run is played twice: the same save, the same end scene. Some 35 s in a sanitized build.
+TEST(HarbourBattleProgramTest, TheCheckedInTapsWinInNineRoundsTheSameWayEachRun) {
+    constexpr int kTwoRoundsBefore = 1175;
+    constexpr int kEndScene = 1600;
+    const std::string play = bytesOf(fs::path(KM_TEST_SOURCE_DIR) / "fixtures" / "input" / "harbour-win.txt");
+    ASSERT_FALSE(play.empty());
+    std::string saves[2];
+    kestrelmoor::BattleSaveRecord before;
+    std::string endScenes[2];
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE("pass " + std::to_string(pass));
+        const fs::path stoppedFolder = kmtest::scratchFolder("harbour-win-before-" + std::to_string(pass));
+        const fs::path endFolder = kmtest::scratchFolder("harbour-win-end-" + std::to_string(pass));
+        const kmtest::ProgramRun stopped = playLevel101(stoppedFolder, play, kTwoRoundsBefore, 1);
+        ASSERT_EQ(stopped.exitCode, 0) << stopped.output;
+        ASSERT_TRUE(newestSave(stoppedFolder / "data", &before));
+        saves[pass] = bytesOf(stoppedFolder / "data" / "level101-0.sav");
+        const kmtest::ProgramRun played = playLevel101(endFolder, play, kEndScene, 1, "end.png");
+        ASSERT_EQ(played.exitCode, 0) << played.output;
+        for (const char* failure : {"[LUA ERROR]", "Error executing function", "Lua Error on resuming thread"}) {
+            EXPECT_EQ(played.output.find(failure), std::string::npos) << failure << "\n" << played.output;
+        }
+        EXPECT_FALSE(hasSave(endFolder / "data")) << "the battle is over";
+        EXPECT_TRUE(recordsTheHarbourAsFinished(endFolder / "data")) << "the level counts as won";
+        endScenes[pass] = bytesOf(endFolder / "end.png");
+        EXPECT_FALSE(endScenes[pass].empty());
+        fs::remove_all(stoppedFolder);
+        fs::remove_all(endFolder);
+    }
+    EXPECT_EQ(before.turns.round, 6);
+    int32_t computerMoved = 0;
+    int32_t playerHurt = 0;
+    for (const kestrelmoor::UnitSaveData& unit : before.units) {
+        const Start& start = kStarts.at(unit.unitId);
+        if (unit.unitId >= 7) {
+            computerMoved += unit.health > 0 && (unit.column != start.column || unit.row != start.row);
+        } else {
+            playerHurt += unit.health < start.health;
+        }
+    }
+    EXPECT_GE(computerMoved, 2) << "the computer's garrison set out";
+    EXPECT_GE(playerHurt, 2) << "the computer's units fired";
+    EXPECT_FALSE(saves[0].empty());
+    EXPECT_TRUE(saves[0] == saves[1]) << "the save differs between runs";
+    EXPECT_TRUE(endScenes[0] == endScenes[1]) << "the end scene differs between runs";
+}
