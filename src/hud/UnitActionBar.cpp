@@ -341,11 +341,15 @@ std::vector<MenuButton*> UnitActionBar::offeredButtons(Unit* unit) {
     addCamouflageButtons(&buttons, unit, tile);
     addResupplyButtons(&buttons, unit);
     const SupplyComponent* supply = unit->getSupplyComponent();
-    if (supply && supply->getSupplyLoad() > 0 && unit->getContext()->getInt("unit.supplyable.targets") == 1) {
+    // A mobile supplier reaches units of its own layer by taps alone: the button is for stationary
+    // suppliers and for targets on another layer, and stays while its own mode is on.
+    const bool supplyModeOn = unit->getContext()->getInt("unit.interactionmode") == kSupplyMode;
+    if (supply && supply->getSupplyLoad() > 0 && unit->getContext()->getInt("unit.supplyable.targets") == 1 &&
+        (unit->isStationarySupplier() || supply->hasOtherLayerTargets() || supplyModeOn)) {
         append(&buttons, SupplyComponent::getActiveSelectionButton());
     } else {
         // Supplying is no longer possible: its mode ends too, or the next tap would still try to supply.
-        if (unit->getContext()->getInt("unit.interactionmode") == kSupplyMode) {
+        if (supplyModeOn) {
             pressSupplyButtonOff();
         }
         if (mHud->getTooltipButtonId() == kSupplyMode) {

@@ -144,4 +144,33 @@ TEST_F(ActionBarBattleTest, ASupplierThatCanNoLongerSupplyLeavesTheSupplyMode) {
     EXPECT_EQ(barButton(5), nullptr);
 }
 
+// A truck supplies units of its own layer by tapping them: its bar offers the supply button only for targets
+// on another layer, and keeps it while the supply mode is on.
+TEST_F(ActionBarBattleTest, ATruckOffersTheSupplyButtonOnlyForTargetsOnAnotherLayerOrInItsMode) {
+    Unit* truck = select(kTruckId);
+    ASSERT_NE(truck, nullptr);
+    ASSERT_FALSE(truck->isStationarySupplier());
+    SupplyComponent* supply = truck->getSupplyComponent();
+    ASSERT_NE(supply, nullptr);
+    ASSERT_GT(supply->getSupplyLoad(), 0);
+    const struct {
+        const char* name;
+        bool otherLayerTargets;
+        int32_t mode;
+        bool offered;
+    } cases[] = {
+        {"targets on its own layer only", false, -1, false},
+        {"a target on another layer", true, -1, true},
+        {"its mode on", false, 5, true},
+    };
+    for (const auto& c : cases) {
+        truck->getContext()->setInt("unit.supplyable.targets", 1);
+        truck->getContext()->setInt("unit.interactionmode", c.mode);
+        supply->setOtherLayerTargets(c.otherLayerTargets);
+        hud->getActionBar()->refresh(truck, false);
+        EXPECT_EQ(barButton(5) != nullptr, c.offered) << c.name;
+    }
+    truck->getContext()->setInt("unit.interactionmode", -1);
+}
+
 } // namespace

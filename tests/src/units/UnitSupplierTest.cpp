@@ -225,24 +225,28 @@ TEST_F(UnitSupplierTest, TheSearchMarksOwnUnitsInNeedNextToReachableTilesOnly) {
     EXPECT_TRUE(supplier->getTargets().empty());
 }
 
+// In the supply mode and outside it alike: a truck needs no button to supply a unit of its own layer.
 TEST_F(UnitSupplierTest, AFirstTapSelectsAndTheSecondSupplies) {
-    TestUnit* truck = unitAt(kTruck, me, 2, 2);
-    UnitSupplier* supplier = supplierOf(truck);
-    TestUnit* tank = unitAt(kTank, me, 3, 2);
-    tank->setHealth(10);
-    kestrelmoor::getGameContext()->setObject("active.selection", truck);
-    ASSERT_TRUE(supplier->collectTargets(false, true));
-    kestrelmoor::ObjectTaskData tap(kestrelmoor::kUnitTappedTask, tank);
-    truck->sendTask(&tap);
-    EXPECT_EQ(supplier->getSelectedTarget(), tank);
-    EXPECT_NE(truck->getContext()->getObject("selection.handled"), nullptr);
-    EXPECT_EQ(tank->getHealth(), 10);
+    for (const bool supplyMode : {true, false}) {
+        SCOPED_TRACE(supplyMode ? "in the supply mode" : "outside it");
+        TestUnit* truck = unitAt(kTruck, me, 2, 2 + (supplyMode ? 0 : 2));
+        UnitSupplier* supplier = supplierOf(truck);
+        TestUnit* tank = unitAt(kTank, me, 3, 2 + (supplyMode ? 0 : 2));
+        tank->setHealth(10);
+        kestrelmoor::getGameContext()->setObject("active.selection", truck);
+        ASSERT_TRUE(supplier->collectTargets(false, supplyMode));
+        kestrelmoor::ObjectTaskData tap(kestrelmoor::kUnitTappedTask, tank);
+        truck->sendTask(&tap);
+        EXPECT_EQ(supplier->getSelectedTarget(), tank);
+        EXPECT_NE(truck->getContext()->getObject("selection.handled"), nullptr);
+        EXPECT_EQ(tank->getHealth(), 10);
 
-    truck->getContext()->setObject("selection.handled", nullptr);
-    truck->sendTask(&tap);
-    runFor(0.5f);
-    EXPECT_EQ(tank->getHealth(), 20);
-    kestrelmoor::getGameContext()->setObject("active.selection", nullptr);
+        truck->getContext()->setObject("selection.handled", nullptr);
+        truck->sendTask(&tap);
+        runFor(0.5f);
+        EXPECT_EQ(tank->getHealth(), 20);
+        kestrelmoor::getGameContext()->setObject("active.selection", nullptr);
+    }
 }
 
 } // namespace
