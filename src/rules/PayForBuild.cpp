@@ -11,14 +11,17 @@ BuildPaymentOutcome payForBuild(BattleState& state, const BuildPayment& payment)
         return outcome;
     }
     if (payment.paysWithAmmo) {
-        builder->ammo = payment.computerOwner ? payment.maxAmmo
-                                              : std::clamp(builder->ammo - payment.cost, 0, std::max(payment.maxAmmo, 0));
+        spendAmmo(*builder, payment.cost, payment.maxAmmo, payment.computerOwner);
         outcome.paidWithAmmo = true;
     } else if (payment.carriesLoad) {
         builder->supplyLoad = std::clamp(builder->supplyLoad - payment.cost, 0, std::max(payment.maxSupplyLoad, 0));
         outcome.paidWithLoad = true;
     }
     return outcome;
+}
+
+void spendAmmo(UnitState& unit, int32_t cost, int32_t maxAmmo, bool computerOwner) {
+    unit.ammo = computerOwner ? maxAmmo : std::clamp(unit.ammo - cost, 0, std::max(maxAmmo, 0));
 }
 
 } // namespace kestrelmoor

@@ -31,4 +31,7 @@ struct BuildPaymentOutcome {
 // Both stay between nothing and the most the builder holds. Nothing without the builder's record.
 BuildPaymentOutcome payForBuild(BattleState& state, const BuildPayment& payment);
 
+// Takes the cost from the unit's ammunition, between nothing and the magazine; a computer's stays full.
+void spendAmmo(UnitState& unit, int32_t cost, int32_t maxAmmo, bool computerOwner);
+
 } // namespace kestrelmoor
