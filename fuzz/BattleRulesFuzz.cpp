@@ -9,6 +9,7 @@
 // next to the clearer, a detection reveals each mine once, and a ping marks places of the map.
 #include "FuzzSupport.h"
 #include "src/rules/BattleState.h"
+#include "src/rules/CarryOverTransform.h"
 #include "src/rules/ClearMine.h"
 #include "src/rules/DetectMines.h"
 #include "src/rules/FindBuildPlaces.h"
@@ -19,6 +20,7 @@
 #include "src/rules/LineOfSight.h"
 #include "src/rules/MapState.h"
 #include "src/rules/PathSearch.h"
+#include "src/rules/PayForBuild.h"
 #include "src/rules/SonarPing.h"
 #include "src/rules/SpringMine.h"
 #include "src/rules/TransportCargo.h"
@@ -350,6 +352,44 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (const UnitState* unit : placed) {
             std::set<int32_t> seen(unit->cargo.begin(), unit->cargo.end());
             kmfuzz::require(seen.size() == unit->cargo.size() && seen.count(unit->id) == 0);
+        }
+    }
+
+    // A build's payment and a transformation's carry-over leave each value within what the unit holds.
+    const int32_t paymentCount = placed.empty() ? 0 : in.byte() % 8;
+    for (int32_t p = 0; p < paymentCount; ++p) {
+        const uint8_t what = in.byte();
+        const int32_t first = static_cast<int32_t>(in.byte() % (placed.size() + 1));
+        const int32_t second = static_cast<int32_t>(in.byte() % (placed.size() + 1));
+        const int32_t amount = in.byte() % 12 - 2;
+        if ((what & 0x01) != 0) {
+            BuildPayment payment;
+            payment.builderId = first;
+            payment.cost = amount;
+            payment.paysWithAmmo = (what & 0x02) != 0;
+            payment.maxAmmo = (what >> 4) - 2;
+            payment.computerOwner = (what & 0x04) != 0;
+            payment.carriesLoad = (what & 0x08) != 0;
+            payment.maxSupplyLoad = (what >> 5) - 1;
+            const BuildPaymentOutcome paid = payForBuild(battle, payment);
+            const UnitState* builder = battle.getUnit(first);
+            kmfuzz::require(!paid.paidWithAmmo || payment.computerOwner ||
+                            (builder->ammo >= 0 && builder->ammo <= std::max(payment.maxAmmo, 0)));
+            kmfuzz::require(!paid.paidWithLoad ||
+                            (builder->supplyLoad >= 0 && builder->supplyLoad <= std::max(payment.maxSupplyLoad, 0)));
+        } else {
+            TransformCarryOver carry;
+            carry.oldId = first;
+            carry.madeId = second;
+            carry.madeMaxActionPoints = amount;
+            carry.bothAttack = (what & 0x02) != 0;
+            carry.oldAttacksLeft = what >> 5;
+            carry.madeAttacksLeft = (what >> 2) & 0x07;
+            carry.additional = (what & 0x10) != 0;
+            const TransformCarryOverOutcome kept = carryOverTransform(battle, carry);
+            const UnitState* made = battle.getUnit(second);
+            kmfuzz::require(!kept.carried || (made->actionPoints >= 0 && made->actionPoints <= std::max(amount, 0)));
+            kmfuzz::require(!kept.attacksSet || kept.attacksLeft <= carry.oldAttacksLeft);
         }
     }
     return 0;

@@ -827,7 +827,7 @@ void AbstractAttack::finishAreaCombat() {
     }
     if (mAreaTargets.empty() && !mAreaCombatReported) {
         AoeCombatMessage over(kAreaAttackEndsEvent, mAttacker, {}, mAreaCounterUnit);
-        GameEventDispatcher::sharedInstance()->dispatchEvent(&over);
+        GameEventDispatcher::sharedInstance()->dispatchEvent(&over.setReplayed(mReplayed));
         mAreaCombatReported = true;
         // No target side is left to close the exchange and let go of its units.
         Context* game = getGameContext();

@@ -24,9 +24,9 @@ namespace kestrelmoor {
 
 namespace {
 
-void dispatchInteraction(int32_t id, Unit* first, Unit* second, int32_t value) {
+void dispatchInteraction(int32_t id, Unit* first, Unit* second, int32_t value, bool replayed = false) {
     UnitInteractionMessage message(id, first, second, value);
-    GameEventDispatcher::sharedInstance()->dispatchEvent(&message);
+    GameEventDispatcher::sharedInstance()->dispatchEvent(&message.setReplayed(replayed));
 }
 
 void dispatchOutcome(Unit* attacker, Unit* target, const AttackOutcome& outcome) {
@@ -125,7 +125,7 @@ void AbstractAttackable::onGameEvent(Message* message) {
         return;
     }
     if (auto* triggered = dynamic_cast<UnitInteractionMessage*>(message)) {
-        onAttackTriggered(triggered->getUnit(), triggered->getTargetUnit());
+        onAttackTriggered(triggered->getUnit(), triggered->getTargetUnit(), triggered->isReplayed());
     }
 }
 
@@ -441,9 +441,9 @@ void AbstractAttackable::resolveCombat() {
     game->setObject("aoe.counter.unit", nullptr);
 
     if (!mAreaExchange) {
-        dispatchInteraction(kAttackEndsEvent, x, y, 1);
+        dispatchInteraction(kAttackEndsEvent, x, y, 1, mReplayed);
     } else if (xAttack && (xAttack->isAreaCombatReported() || !xAttack->isAreaAttack())) {
-        dispatchInteraction(kAttackEndsEvent, x, y, 1);
+        dispatchInteraction(kAttackEndsEvent, x, y, 1, mReplayed);
         xAttack->setAreaCombatReported(true);
     } else {
         game->setObject("aoe.combat", Integer::create(-1));
@@ -451,7 +451,7 @@ void AbstractAttackable::resolveCombat() {
         AbstractAttack* current = x ? x->getAttackFor(nullptr) : nullptr;
         AoeCombatMessage over(kAreaAttackEndsEvent, x, hit,
                               current ? current->getAreaCounterUnit() : nullptr);
-        GameEventDispatcher::sharedInstance()->dispatchEvent(&over);
+        GameEventDispatcher::sharedInstance()->dispatchEvent(&over.setReplayed(mReplayed));
         if (xAttack) {
             xAttack->setAreaCombatReported(true);
         }
@@ -483,19 +483,19 @@ void AbstractAttackable::resolveCombat() {
 
     mTriggeredAttackRunning = false;
     while (!mQueuedAttackers.empty() && mUnit && !mUnit->isDead()) {
-        gannet::GNRetained<Unit> next = mQueuedAttackers.front();
+        const QueuedAttacker next = mQueuedAttackers.front();
         mQueuedAttackers.erase(mQueuedAttackers.begin());
-        if (startTriggeredAttack(next)) {
+        if (startTriggeredAttack(next.attacker.get(), next.replayed)) {
             break;
         }
     }
 }
 
-bool AbstractAttackable::startTriggeredAttack(Unit* attacker) {
+bool AbstractAttackable::startTriggeredAttack(Unit* attacker, bool replayed) {
     mTriggeredAttackRunning = true;
     // A mine springs under a move; a move played again from a recording springs it as recorded.
     CombatTaskData start(kStartCombatTask, attacker, mUnit, false, false);
-    attacker->sendTask(&start.setReplayed(ActionRecorder::isReplaying()));
+    attacker->sendTask(&start.setReplayed(replayed));
     // A start the rules or a replay refuse leaves no exchange behind; waiting for its end would hold every
     // later triggered attack on this unit for good.
     if (!AbstractAttack::isAnyExchangeRunning()) {
@@ -504,13 +504,13 @@ bool AbstractAttackable::startTriggeredAttack(Unit* attacker) {
     return mTriggeredAttackRunning;
 }
 
-void AbstractAttackable::onAttackTriggered(Unit* attacker, Unit* target) {
+void AbstractAttackable::onAttackTriggered(Unit* attacker, Unit* target, bool replayed) {
     if (!mUnit || target != mUnit) {
         return;
     }
     if (mTriggeredAttackRunning) {
         if (attacker) {
-            mQueuedAttackers.emplace_back(attacker);
+            mQueuedAttackers.push_back({gannet::GNRetained<Unit>(attacker), replayed});
         }
         return;
     }
@@ -518,7 +518,7 @@ void AbstractAttackable::onAttackTriggered(Unit* attacker, Unit* target) {
         return;
     }
     gannet::GNRetained<Unit> held(attacker);
-    if (!startTriggeredAttack(attacker)) {
+    if (!startTriggeredAttack(attacker, replayed)) {
         return;
     }
     const IBattleScript* scripts = IBattleScript::current();

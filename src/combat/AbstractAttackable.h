@@ -55,9 +55,10 @@ protected:
     bool resolvesExchange(Unit* attacker, Unit* target) const;
     void scheduleResolution(float delay);
     void finishNow();
-    void onAttackTriggered(Unit* attacker, Unit* target);
+    // replayed: the trigger belongs to a recorded turn played again, and so does the attack it starts.
+    void onAttackTriggered(Unit* attacker, Unit* target, bool replayed);
     // Sends the attacker's start; false when no exchange came of it.
-    bool startTriggeredAttack(Unit* attacker);
+    bool startTriggeredAttack(Unit* attacker, bool replayed);
 
     Unit* mUnit = nullptr;
     gannet::GNRetained<Unit> mAttacker;
@@ -68,7 +69,11 @@ protected:
     bool mReplayed = false;
     bool mCounterPending = false;
     float mImpactTimeScale = 0.5f;
-    std::vector<gannet::GNRetained<Unit>> mQueuedAttackers;
+    struct QueuedAttacker {
+        gannet::GNRetained<Unit> attacker;
+        bool replayed = false;
+    };
+    std::vector<QueuedAttacker> mQueuedAttackers;
     bool mTriggeredAttackRunning = false;
     bool mAreaExchange = false;
 };

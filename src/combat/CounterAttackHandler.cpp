@@ -20,6 +20,18 @@
 
 namespace kestrelmoor {
 
+namespace {
+
+bool endsReplayedCombat(const Message* message) {
+    if (const auto* ended = dynamic_cast<const UnitInteractionMessage*>(message)) {
+        return ended->isReplayed();
+    }
+    const auto* ended = dynamic_cast<const AoeCombatMessage*>(message);
+    return ended && ended->isReplayed();
+}
+
+} // namespace
+
 CounterAttackHandler* CounterAttackHandler::create() {
     return gannet::gnCreateAutoreleased<CounterAttackHandler>(
         [](CounterAttackHandler* handler) { return handler->registerReceiver(); });
@@ -97,8 +109,9 @@ void CounterAttackHandler::onGameEvent(Message* message) {
         break;
     case kAttackEndsEvent:
     case kAreaAttackEndsEvent:
-        // While a shot waits for its step, this end is another combat's: the waiting shooter keeps its turn.
-        if (ActionRecorder::isReplaying() || mStepScheduled) {
+        // A recorded combat's counter attacks are in the recording. While a shot waits for its step, this
+        // end is another combat's: the waiting shooter keeps its turn.
+        if (endsReplayedCombat(message) || mStepScheduled) {
             break;
         }
         if (mPendingShooters.empty()) {

@@ -20,11 +20,18 @@ public:
     // May be null.
     Unit* getSecondObject() const { return mSecondObject; }
     std::vector<Unit*> getTargets() const { return mTargets; }
+    // The end of a recorded area combat played again: no counter attack answers it.
+    bool isReplayed() const { return mReplayed; }
+    AoeCombatMessage& setReplayed(bool replayed) {
+        mReplayed = replayed;
+        return *this;
+    }
 
 private:
     Unit* mAttacker;
     Unit* mSecondObject;
     std::vector<Unit*> mTargets;
+    bool mReplayed = false;
 };
 
 } // namespace kestrelmoor

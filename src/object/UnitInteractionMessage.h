@@ -14,9 +14,17 @@ public:
         : Message(id, 0, 0), InteractingUnits(unit, target), mValue(value) {}
 
     int32_t getValue() const { return mValue; }
+    // An attack's end or a mine's trigger of a recorded combat played again: nothing answers it, the
+    // recording holds what followed.
+    bool isReplayed() const { return mReplayed; }
+    UnitInteractionMessage& setReplayed(bool replayed) {
+        mReplayed = replayed;
+        return *this;
+    }
 
 private:
     int32_t mValue;
+    bool mReplayed = false;
 };
 
 } // namespace kestrelmoor

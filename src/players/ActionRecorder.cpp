@@ -42,11 +42,12 @@
 #include "src/object/TwoPlayerMessage.h"
 #include "src/object/UnitInteractionTaskData.h"
 #include "src/profile/PlayerProfile.h"
+#include "src/units/BuilderComponent.h"
 #include "src/units/CarrierComponent.h"
-#include "src/units/SupplyComponent.h"
 #include "src/units/TransportComponent.h"
 #include "src/units/UnitFactory.h"
 #include "src/units/UnitMine.h"
+#include "src/util/IBattleScript.h"
 
 #include <algorithm>
 #include <map>
@@ -484,9 +485,16 @@ void ActionRecorder::applySaveData(const RecorderSaveRecord& record) {
 
 // The replay: the turn's records played again as tasks to the same units.
 
+void ActionRecorder::tellScript(bool playingBack) {
+    if (IBattleScript* script = IBattleScript::current()) {
+        script->setPlayingBack(playingBack);
+    }
+}
+
 void ActionRecorder::startReplay(Player* viewer) {
     mViewer = viewer;
     mReplayMode = true;
+    tellScript(true);
     mSomethingShown = mActions.empty();
     rewindToTurnStart();
     mSpawnCount = 0;
@@ -779,6 +787,7 @@ void ActionRecorder::startPlayback() {
 void ActionRecorder::finishReplay() {
     const int32_t value = !mFastPlayback && mSomethingShown ? 0 : 1;
     mReplayMode = false;
+    tellScript(false);
     mFastPlayback = false;
     mCameraPanPending = false;
     mCurrentActionVisible = false;
@@ -880,16 +889,16 @@ ActionRecorder::Continuation ActionRecorder::play(const RecordedAction& action, 
                         .setReplayed(mReplayMode),
                     kAreaAttackEndsEvent);
     case kSupply:
-        return send(UnitInteractionTaskData(kSupplyTask, unit, other), kSupplyEndsEvent);
+        return send(UnitInteractionTaskData(kSupplyTask, unit, other).setReplayed(mReplayMode), kSupplyEndsEvent);
     case kCarrierResupply:
         if (CarrierComponent* carrier = unit->getCarrierComponent(); carrier && other) {
             carrier->resupplyAirplane(other);
         }
         return {};
     case kCapture:
-        return send(UnitInteractionTaskData(kCaptureTask, unit, other), kCaptureEndsEvent);
+        return send(UnitInteractionTaskData(kCaptureTask, unit, other).setReplayed(mReplayMode), kCaptureEndsEvent);
     case kLoad:
-        return send(UnitInteractionTaskData(kLoadTask, unit, other), kLoadingEndsEvent);
+        return send(UnitInteractionTaskData(kLoadTask, unit, other).setReplayed(mReplayMode), kLoadingEndsEvent);
     case kUnload: {
         Unit* cargo = other;
         if (TransportComponent* hold = unit->getTransportComponent()) {
@@ -898,8 +907,8 @@ ActionRecorder::Continuation ActionRecorder::play(const RecordedAction& action, 
                 cargo = loaded.empty() ? nullptr : loaded.front();
             }
         }
-        return send(TargetedUnitInteractionTaskData(kUnloadTask, unit, cargo, action.column, action.row),
-                    kUnloadingEndsEvent);
+        TargetedUnitInteractionTaskData unload(kUnloadTask, unit, cargo, action.column, action.row);
+        return send(unload.setReplayed(mReplayMode), kUnloadingEndsEvent);
     }
     case kFortify:
         return send(TaskData(kFortifyTask, 0, 0), kFortifiedEvent);
@@ -948,12 +957,8 @@ ActionRecorder::Continuation ActionRecorder::play(const RecordedAction& action, 
         return {};
     case kBuild: {
         Unit* built = spawnRecorded(action, action.otherId);
-        if (Unit* builder = Unit::getUnitById(action.otherId); builder && built) {
-            if (AttackHandlerComponent* handler = builder->getAttackHandler(); action.flag && handler) {
-                handler->setAmmo(handler->getAmmo() - action.amount);
-            } else if (SupplyComponent* supply = builder->getSupplyComponent(); !action.flag && supply) {
-                supply->setSupplyLoad(supply->getSupplyLoad() - action.amount);
-            }
+        if (built) {
+            BuilderComponent::chargeBuilder(Unit::getUnitById(action.otherId), action.amount, action.flag);
         }
         return {kNone, built && built->getMineComponent() ? 0.0f : kFadeIn};
     }

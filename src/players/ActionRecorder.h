@@ -104,6 +104,8 @@ private:
     void runStepAfter(float seconds);
     void onFollowUpTimeout();
     void finishReplay();
+    // The battle's script hears whether a playback runs.
+    static void tellScript(bool playingBack);
     void finishCurrentUnits();
     void setAnimationSpeed(float speed);
 

@@ -22,8 +22,6 @@
 #include "src/profile/PlayerProfile.h"
 #include "src/units/Unit.h"
 #include "src/util/ProcessorClock.h"
-#include "src/util/SaveReadContext.h"
-#include "src/util/SaveWriteContext.h"
 
 #include <limits>
 
@@ -111,10 +109,6 @@ AiPlayer* AiPlayer::create(int32_t faction, int32_t playerId, int32_t gold, int3
     return createSide<AiPlayer>(faction, playerId, gold, mapX, mapY, levelFlag);
 }
 
-AiPlayer* AiPlayer::createFromStream(const SaveReadContext& context) {
-    return createSideFromStream<AiPlayer>(context);
-}
-
 AiPlayer* AiPlayer::createFromSaveData(const PlayerSaveRecord& record) {
     return createSideFromSaveData<AiPlayer>(record);
 }
@@ -128,10 +122,6 @@ AiPlayer::~AiPlayer() {
 
 bool AiPlayer::init(int32_t faction, int32_t playerId, int32_t gold, int32_t mapX, int32_t mapY, bool levelFlag) {
     return Player::init(faction, playerId, gold, mapX, mapY, levelFlag) && setUpComputer();
-}
-
-bool AiPlayer::initFromStream(const SaveReadContext& context) {
-    return Player::initFromStream(context) && setUpComputer();
 }
 
 bool AiPlayer::initFromSaveData(const PlayerSaveRecord& record) {
@@ -478,36 +468,6 @@ void AiPlayer::endingStep(float /*dt*/) {
     getGameContext()->setObject("animation.speed", Float::create(speed));
     PlayerMessage ended(kEndTurnRequestedEvent, 0, 0, this);
     dispatchNow(&ended);
-}
-
-void AiPlayer::saveOrders(const SaveWriteContext& context) const {
-    AiOrdersSaveRecord record;
-    getSaveData(&record);
-    record.write(context);
-}
-
-void AiPlayer::saveSquadCounts(const SaveWriteContext& context) const {
-    AiSquadsSaveRecord record;
-    getSaveData(&record);
-    record.write(context);
-}
-
-bool AiPlayer::loadOrders(const SaveReadContext& context) {
-    AiOrdersSaveRecord record;
-    if (!record.read(context)) {
-        return false;
-    }
-    applySaveData(record);
-    return true;
-}
-
-bool AiPlayer::loadSquadCounts(const SaveReadContext& context) {
-    AiSquadsSaveRecord record;
-    if (!record.read(context)) {
-        return false;
-    }
-    applySaveData(record);
-    return true;
 }
 
 void AiPlayer::getSaveData(AiOrdersSaveRecord* record) const {

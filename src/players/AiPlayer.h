@@ -23,14 +23,11 @@ public:
     // Autoreleased; null on failure.
     static AiPlayer* create(int32_t faction, int32_t playerId, int32_t gold, int32_t mapX, int32_t mapY,
                             bool levelFlag);
-    // From the player block of a battle save; null when the block cannot be read.
-    static AiPlayer* createFromStream(const SaveReadContext& context);
     // From its record of a battle save; null on failure.
     static AiPlayer* createFromSaveData(const PlayerSaveRecord& record);
     ~AiPlayer() override;
 
     bool init(int32_t faction, int32_t playerId, int32_t gold, int32_t mapX, int32_t mapY, bool levelFlag);
-    bool initFromStream(const SaveReadContext& context);
     bool initFromSaveData(const PlayerSaveRecord& record);
 
     bool isComputer() const override { return true; }
@@ -44,13 +41,8 @@ public:
     Unit* mergeSquads(int32_t fromSquad, int32_t intoSquad);
     bool isGameOver() const { return mGameOver; }
 
-    // The order and squad sections of the battle save; the squads themselves are rebuilt as the saved
-    // units are placed, before the sections are read.
-    void saveOrders(const SaveWriteContext& context) const;
-    void saveSquadCounts(const SaveWriteContext& context) const;
-    // False when the section does not check out; nothing is applied then.
-    bool loadOrders(const SaveReadContext& context);
-    bool loadSquadCounts(const SaveReadContext& context);
+    // The order and squad records of the battle save; the squads themselves are rebuilt as the saved
+    // units are placed, before the records are applied.
     using Player::getSaveData;
     void getSaveData(AiOrdersSaveRecord* record) const;
     void getSaveData(AiSquadsSaveRecord* record) const;

@@ -6,17 +6,12 @@
 #include "src/object/PlayerMessage.h"
 #include "src/profile/PlayerProfile.h"
 #include "src/units/Unit.h"
-#include "src/util/SaveReadContext.h"
 
 namespace kestrelmoor {
 
 HumanPlayer* HumanPlayer::create(int32_t faction, int32_t playerId, int32_t gold, int32_t mapX, int32_t mapY,
                                  bool levelFlag) {
     return createSide<HumanPlayer>(faction, playerId, gold, mapX, mapY, levelFlag);
-}
-
-HumanPlayer* HumanPlayer::createFromStream(const SaveReadContext& context) {
-    return createSideFromStream<HumanPlayer>(context);
 }
 
 HumanPlayer* HumanPlayer::createFromSaveData(const PlayerSaveRecord& record) {

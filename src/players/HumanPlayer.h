@@ -11,8 +11,6 @@ public:
     // Autoreleased; null on failure.
     static HumanPlayer* create(int32_t faction, int32_t playerId, int32_t gold, int32_t mapX, int32_t mapY,
                                bool levelFlag);
-    // From the player block of a battle save; null when the block cannot be read.
-    static HumanPlayer* createFromStream(const SaveReadContext& context);
     // From its record of a battle save; null on failure.
     static HumanPlayer* createFromSaveData(const PlayerSaveRecord& record);
 

@@ -30,7 +30,6 @@
 #include "src/units/SortedTemplateLists.h"
 #include "src/units/SupplyComponent.h"
 #include "src/units/Unit.h"
-#include "src/util/SaveRecordStream.h"
 
 #include <algorithm>
 #include <cmath>
@@ -128,11 +127,6 @@ bool Player::init(int32_t faction, int32_t playerId, int32_t gold, int32_t mapX,
     return true;
 }
 
-bool Player::initFromStream(const SaveReadContext& context) {
-    PlayerSaveRecord record;
-    return record.read(context) && initFromSaveData(record);
-}
-
 bool Player::initFromSaveData(const PlayerSaveRecord& record) {
     mPlayerId = record.playerId;
     mName = record.name;
@@ -156,10 +150,6 @@ bool Player::initFromSaveData(const PlayerSaveRecord& record) {
     mRestoreCamera = true;
     registerEvents();
     return true;
-}
-
-void Player::save(const SaveWriteContext& context) const {
-    writeSaveRecord<PlayerSaveRecord>(*this, context);
 }
 
 void Player::getSaveData(PlayerSaveRecord* record) const {

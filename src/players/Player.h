@@ -5,8 +5,6 @@
 #include "src/object/GameObject.h"
 #include "src/players/PlayerSaveRecord.h"
 #include "src/rules/SideState.h"
-#include "src/util/SaveReadContext.h"
-#include "src/util/SaveWriteContext.h"
 
 #include <cstdint>
 #include <functional>
@@ -32,11 +30,8 @@ public:
     // A new side: faction, index, gold, the start position on the map (the camera's first place) and the
     // level's flag for it.
     bool init(int32_t faction, int32_t playerId, int32_t gold, int32_t mapX, int32_t mapY, bool levelFlag);
-    // Reads the player block of a battle save and sets the side up from it; false when the stream fails.
-    bool initFromStream(const SaveReadContext& context);
     // Sets the side up from its record of a battle save.
     bool initFromSaveData(const PlayerSaveRecord& record);
-    void save(const SaveWriteContext& context) const;
     void getSaveData(PlayerSaveRecord* record) const;
 
     // The player's index in the battle's player list.
@@ -160,10 +155,6 @@ protected:
                             bool levelFlag) {
         return gannet::gnCreateAutoreleased<Side>(
             [&](Side* player) { return player->init(faction, playerId, gold, mapX, mapY, levelFlag); });
-    }
-    template <class Side> static Side* createSideFromStream(const SaveReadContext& context) {
-        return gannet::gnCreateAutoreleased<Side>(
-            [&](Side* player) { return player->initFromStream(context); });
     }
     template <class Side> static Side* createSideFromSaveData(const PlayerSaveRecord& record) {
         return gannet::gnCreateAutoreleased<Side>(

@@ -1,6 +1,7 @@
 #include "src/rules/LayMine.h"
 
 #include "src/rules/MapLayers.h"
+#include "src/rules/PayForBuild.h"
 
 #include <algorithm>
 
@@ -63,8 +64,7 @@ MinePaymentOutcome payForMine(BattleState& state, const MinePayment& payment) {
         return outcome;
     }
     if (payment.paysWithAmmo) {
-        const int32_t full = std::max(payment.maxAmmo, 0);
-        layer->ammo = payment.computerOwner ? payment.maxAmmo : std::clamp(layer->ammo - payment.price, 0, full);
+        spendAmmo(*layer, payment.price, payment.maxAmmo, payment.computerOwner);
         outcome.paidWithAmmo = true;
     } else if (payment.carriesLoad) {
         outcome.supplyLoad = payment.supplyLoad - payment.price;

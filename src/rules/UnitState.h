@@ -46,6 +46,8 @@ struct UnitState {
     // A laid mine, and known to every side.
     bool mine = false;
     bool mineRevealed = false;
+    // The supply load carried for supplies, builds and mines; 0 for a unit that carries none.
+    int32_t supplyLoad = 0;
 
     bool isInvisible() const {
         return !forcedVisible && (hiddenByCamouflage || hiddenByFog || hiddenByScript || hiddenByTransport || hiddenAsMine);

@@ -5,7 +5,6 @@
 #include "src/object/Message.h"
 #include "src/object/MessageAndTaskIds.h"
 #include "src/object/UnitMessage.h"
-#include "src/players/ActionRecorder.h"
 #include "src/sprite/DeathAnimation.h"
 #include "src/units/Unit.h"
 
@@ -43,7 +42,7 @@ bool ScriptAttackUnit::init(int32_t attackerId, int32_t targetId) {
     }
     // A script runs again while a recorded turn is played back; its attack is then a recorded one too.
     CombatTaskData attack(kStartCombatTask, mAttacker, mTarget, false, false);
-    mAttacker->sendTask(&attack.setReplayed(ActionRecorder::isReplaying()));
+    mAttacker->sendTask(&attack.setReplayed(scriptPlaysBack()));
     return true;
 }
 

@@ -128,6 +128,10 @@ public:
     bool isScriptRunning() const override { return mSkipping; }
     // Finishes every running wait and task at once.
     void fastForward() override;
+    void setPlayingBack(bool playingBack) override { mPlayingBack = playingBack; }
+    bool isPlayingBack() const override { return mPlayingBack; }
+    // Whether the running script is told of a playback; false without one.
+    static bool playsBack() { return sharedInstance() && sharedInstance()->mPlayingBack; }
     // Calls the Lua function now, or when the running fast-forward ends.
     void continueAfterCutscene(const std::string& functionName);
 
@@ -291,6 +295,7 @@ private:
     std::map<std::string, int32_t> mStoredValues;
     std::map<std::string, gannet::GNRetained<AbstractScriptTask>> mTasks;
     bool mSkipping = false;
+    bool mPlayingBack = false;
     gannet::GNRetained<gannet::GNSprite> mFinger;
     gannet::GNRetained<gannet::GNSprite> mFingerShadow;
     gannet::GNRetained<TutorialController> mControllerHint;

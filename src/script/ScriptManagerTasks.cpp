@@ -9,7 +9,6 @@
 #include "src/object/Context.h"
 #include "src/object/MessageAndTaskIds.h"
 #include "src/object/TaskData.h"
-#include "src/players/ActionRecorder.h"
 #include "src/players/Player.h"
 #include "src/script/ScriptAttackUnit.h"
 #include "src/script/ScriptCaptureUnit.h"
@@ -241,14 +240,14 @@ void ScriptManager::fortifyUnit(int32_t unitId) {
 void ScriptManager::detectMines(int32_t unitId) {
     Unit* unit = Unit::getUnitById(unitId);
     if (unit && unit->getDetectMineComponent()) {
-        ActionTaskData::send(unit, kDetectMinesTask, 0, 0, ActionRecorder::isReplaying());
+        ActionTaskData::send(unit, kDetectMinesTask, 0, 0, playsBack());
     }
 }
 
 void ScriptManager::attackUnitAOE(int32_t unitId, int32_t column, int32_t row) {
     if (Unit* unit = Unit::getUnitById(unitId)) {
         CombatTaskData attack(kStartCombatTask, unit, nullptr, false, false, column, row);
-        unit->sendTask(&attack.setReplayed(ActionRecorder::isReplaying()));
+        unit->sendTask(&attack.setReplayed(playsBack()));
     }
 }
 

@@ -6,7 +6,6 @@
 #include "src/object/Context.h"
 #include "src/object/MessageAndTaskIds.h"
 #include "src/object/UnitMessage.h"
-#include "src/players/ActionRecorder.h"
 #include "src/units/Unit.h"
 
 namespace kestrelmoor {
@@ -45,7 +44,7 @@ bool ScriptMoveUnit::init(int32_t unitId, int32_t column, int32_t row) {
     listenFor(kMoveEndsEvent);
     mUnit->getContext()->setObject("unit.path", path);
     mUnit->setScriptMoving(true);
-    ActionTaskData::send(mUnit, kMoveTask, 0, 1, ActionRecorder::isReplaying());
+    ActionTaskData::send(mUnit, kMoveTask, 0, 1, scriptPlaysBack());
     return true;
 }
 

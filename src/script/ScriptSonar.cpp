@@ -5,7 +5,6 @@
 #include "src/object/InteractingUnits.h"
 #include "src/object/Message.h"
 #include "src/object/MessageAndTaskIds.h"
-#include "src/players/ActionRecorder.h"
 #include "src/units/Unit.h"
 
 namespace kestrelmoor {
@@ -25,7 +24,7 @@ bool ScriptSonar::init(int32_t unitId) {
         return false;
     }
     listenFor(kSonarPingEndsEvent);
-    ActionTaskData::send(mUnit, kSonarTask, 0, 0, ActionRecorder::isReplaying());
+    ActionTaskData::send(mUnit, kSonarTask, 0, 0, scriptPlaysBack());
     return true;
 }
 

@@ -40,6 +40,10 @@ void ScriptUnitTask::setReport(PairCompletion completion, int32_t first, int32_t
     mSecondId = second;
 }
 
+bool ScriptUnitTask::scriptPlaysBack() const {
+    return mCompletionTarget && mCompletionTarget->isPlayingBack();
+}
+
 Unit* ScriptUnitTask::holdUnit(int32_t id) {
     Unit* unit = Unit::getUnitById(id);
     if (unit) {

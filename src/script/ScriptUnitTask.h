@@ -54,6 +54,8 @@ protected:
     virtual void clearTileMarkers();
 
     HexMap* getHexMap() const { return mHexMap.get(); }
+    // The script started the task while a recorded turn is played back: what it starts is played again.
+    bool scriptPlaysBack() const;
 
 private:
     // Once finished is set: clears the markers, runs the end steps and reports; the task may be gone after.

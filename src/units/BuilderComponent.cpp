@@ -1,6 +1,8 @@
 #include "src/units/BuilderComponent.h"
 
 #include "src/audio/SoundSystem.h"
+#include "src/combat/AbstractAttack.h"
+#include "src/combat/AttackHandlerComponent.h"
 #include "src/hud/InteractionButton.h"
 #include "src/hud/InteractionButtonHandler.h"
 #include "src/hud/MenuButtonToggleSprite.h"
@@ -19,6 +21,7 @@
 #include "src/object/UnitTaskData.h"
 #include "src/players/Player.h"
 #include "src/rules/FindBuildPlaces.h"
+#include "src/rules/PayForBuild.h"
 #include "src/units/QuestEvents.h"
 #include "src/units/SupplyComponent.h"
 #include "src/units/Unit.h"
@@ -148,6 +151,26 @@ int32_t BuilderComponent::getSupplyCost(int32_t templateId) const {
     return option ? supplyCostOf(*option) : 0;
 }
 
+void BuilderComponent::chargeBuilder(Unit* builder, int32_t cost, bool withAmmo) {
+    if (!builder) {
+        return;
+    }
+    AttackHandlerComponent* handler = builder->getAttackHandler();
+    SupplyComponent* supply = builder->getSupplyComponent();
+    const Player* owner = builder->getPlayer();
+    BuildPayment payment;
+    payment.builderId = builder->getId();
+    payment.cost = cost;
+    payment.paysWithAmmo = withAmmo && handler;
+    payment.maxAmmo = handler ? handler->getMaxAmmo() : 0;
+    payment.computerOwner = owner && owner->isComputer();
+    payment.carriesLoad = !withAmmo && supply;
+    payment.maxSupplyLoad = supply ? supply->getMaxSupplyLoad() : 0;
+    BattleState builderOnly;
+    builderOnly.addUnit(builder->getState());
+    payForBuild(builderOnly, payment);
+}
+
 bool BuilderComponent::canBuild(int32_t templateId) {
     // Without a supply component nothing could pay for the build.
     if (!isEnabled() || !mUnit || !mUnit->getSupplyComponent()) {
@@ -274,9 +297,7 @@ void BuilderComponent::build(int32_t templateId, HexTile* tile) {
     gannet::GNRetained<Unit> keepBuilt(built);
     QuestEvents::reportBuild(mUnit, built);
     trackPurchaseEvent(cost, kPurchaseUnit, getGameContext()->getInt("game.mode"), templateId);
-    if (SupplyComponent* supply = mUnit->getSupplyComponent()) {
-        supply->consumeSupplyLoad(cost);
-    }
+    chargeBuilder(mUnit, cost, false);
     TaskData::send(mUnit, kUnitPlacedTask);
     UnitCamouflage* camouflage = built->getCamouflageComponent();
     if (camouflage && camouflage->getCamouflageType() == kBuiltCamouflageType) {

@@ -42,6 +42,8 @@ public:
     bool buildsTemplate(int32_t templateId) const;
     // The supply load an option of the template costs; 0 for none.
     int32_t getSupplyCost(int32_t templateId) const;
+    // Pays for a build from the builder's supply load, or from its ammunition when a recording says so.
+    static void chargeBuilder(Unit* builder, int32_t cost, bool withAmmo);
     // Builds on the tile when it is a build tile; a hidden enemy mine there is revealed instead.
     void build(int32_t templateId, HexTile* tile);
 

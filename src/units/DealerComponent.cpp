@@ -779,7 +779,8 @@ void DealerComponent::purchaseReinforcement(int32_t templateId) {
     }
     sendTo(unit, kLoadedIntoTransporterTask);
     unit->getContext()->setObject("unit.path", path);
-    ActionTaskData::send(unit, kMoveTask, 0, 1, ActionRecorder::isReplaying());
+    // Only a purchase walks the bought unit in; a recording plays the walk's steps itself.
+    ActionTaskData::send(unit, kMoveTask, 0, 1, false);
     GameEventDispatcher::sharedInstance()->addReceiver(this, kMoveEndsEvent, 0);
 }
 

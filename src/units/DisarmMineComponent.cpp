@@ -310,7 +310,8 @@ void DisarmMineComponent::disarm(Unit* mine) {
     clearing.clearerId = mUnit->getId();
     clearing.mineId = mine->getId();
     clearing.price = price;
-    clearing.replayed = ActionRecorder::isReplaying();
+    // Only a tap clears a mine; a recording plays the mine's removal itself.
+    clearing.replayed = false;
     BattleState pair;
     pair.addUnit(mUnit->getState());
     pair.addUnit(mine->getState());

@@ -81,13 +81,19 @@ int32_t SupplyComponent::getMaxSupplyLoad() const {
     return record ? record->maxSupplyLoad : 0;
 }
 
+int32_t SupplyComponent::getSupplyLoad() const {
+    return mUnit ? mUnit->getState()->supplyLoad : 0;
+}
+
 void SupplyComponent::setSupplyLoad(int32_t load) {
-    mSupplyLoad = std::max(0, std::min(load, getMaxSupplyLoad()));
+    if (mUnit) {
+        mUnit->getState()->supplyLoad = std::max(0, std::min(load, getMaxSupplyLoad()));
+    }
 }
 
 int32_t SupplyComponent::fillSupplyLoad() {
-    mSupplyLoad = std::max(0, getMaxSupplyLoad());
-    return mSupplyLoad;
+    setSupplyLoad(getMaxSupplyLoad());
+    return getSupplyLoad();
 }
 
 bool SupplyComponent::isAirfield() const {

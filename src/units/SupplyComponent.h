@@ -29,13 +29,13 @@ public:
     void disable() override;
     void cleanup() override;
 
-    int32_t getSupplyLoad() const { return mSupplyLoad; }
+    int32_t getSupplyLoad() const;
     int32_t getMaxSupplyLoad() const;
     // Kept within 0 and the maximum.
     void setSupplyLoad(int32_t load);
     int32_t fillSupplyLoad();
-    void addSupplyLoad(int32_t amount) { setSupplyLoad(mSupplyLoad + amount); }
-    void consumeSupplyLoad(int32_t amount) { setSupplyLoad(mSupplyLoad - amount); }
+    void addSupplyLoad(int32_t amount) { setSupplyLoad(getSupplyLoad() + amount); }
+    void consumeSupplyLoad(int32_t amount) { setSupplyLoad(getSupplyLoad() - amount); }
 
     bool isAirfield() const;
     int32_t getSupplyRange() const;
@@ -67,7 +67,6 @@ protected:
 
     bool mOtherLayerTargets = false;
     Unit* mUnit = nullptr;
-    int32_t mSupplyLoad = 0;
     std::vector<HexTile*> mLandingTiles;
     gannet::GNRetained<MenuButtonToggleSprite> mButton;
     SpriteFrameToggleComponent* mSupplyIcon = nullptr;

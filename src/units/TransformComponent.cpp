@@ -30,6 +30,7 @@
 #include "src/object/UnitMessage.h"
 #include "src/players/ActionRecorder.h"
 #include "src/players/Player.h"
+#include "src/rules/CarryOverTransform.h"
 #include "src/rules/FindTransformPlaces.h"
 #include "src/units/SortedTemplateLists.h"
 #include "src/units/TransportComponent.h"
@@ -432,7 +433,8 @@ void TransformComponent::tapTile(HexTile* tile) {
                 }
                 mMovingToTarget = true;
                 mUnit->getContext()->setObject("unit.path", path);
-                ActionTaskData::send(mUnit, kMoveTask, -1, -1, ActionRecorder::isReplaying());
+                // Only a tap walks to the place; a recording plays the walk's steps itself.
+                ActionTaskData::send(mUnit, kMoveTask, -1, -1, false);
             }
         } else {
             TaskData::send(mUnit, kCancelInteractionTask);
@@ -462,6 +464,27 @@ int32_t TransformComponent::newUnitIdFor(int32_t requested) const {
         Unit::setUnitIdCounter(requested);
     }
     return requested;
+}
+
+void TransformComponent::carryOver(Unit* old, Unit* made, bool additional) {
+    constexpr int32_t kOldKey = 1;
+    constexpr int32_t kMadeKey = 2;
+    AttackHandlerComponent* oldAttacks = old->getAttackHandler();
+    AttackHandlerComponent* madeAttacks = made->getAttackHandler();
+    TransformCarryOver carry;
+    carry.oldId = kOldKey;
+    carry.madeId = kMadeKey;
+    carry.madeMaxActionPoints = made->getMaxActionPoints();
+    carry.bothAttack = oldAttacks && madeAttacks;
+    carry.oldAttacksLeft = oldAttacks ? oldAttacks->getAttacksLeft() : 0;
+    carry.madeAttacksLeft = madeAttacks ? madeAttacks->getAttacksLeft() : 0;
+    carry.additional = additional;
+    BattleState pair;
+    pair.addUnit(kOldKey, old->getState());
+    pair.addUnit(kMadeKey, made->getState());
+    if (const TransformCarryOverOutcome outcome = carryOverTransform(pair, carry); outcome.attacksSet) {
+        madeAttacks->setAttacksLeft(outcome.attacksLeft);
+    }
 }
 
 void TransformComponent::transform(float /*dt*/) {
@@ -540,18 +563,8 @@ void TransformComponent::transform(float /*dt*/) {
     }
     UnitMessage changed(kUnitButtonsChangedEvent, 0, 0, old);
     dispatch(&changed);
-    made->setActionPoints(std::min(old->getActionPoints(), made->getMaxActionPoints()));
-    AttackHandlerComponent* oldAttacks = old->getAttackHandler();
-    AttackHandlerComponent* newAttacks = made->getAttackHandler();
-    const int32_t freshAttacks = newAttacks ? newAttacks->getAttacksLeft() : 0;
-    if (oldAttacks && newAttacks) {
-        newAttacks->setAttacksLeft(oldAttacks->getAttacksLeft());
-    }
+    carryOver(old, made, additional);
     if (additional) {
-        // The additional unit starts with its own attacks, never more than the old unit has left.
-        if (oldAttacks && newAttacks) {
-            newAttacks->setAttacksLeft(std::min(freshAttacks, oldAttacks->getAttacksLeft()));
-        }
         TransportComponent* hold = made->getTransportComponent();
         if (hold && hold->canTransport(old->getTemplateId())) {
             blockInput();

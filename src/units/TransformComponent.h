@@ -58,6 +58,8 @@ public:
     void transform(float dt = 0.0f);
 
 private:
+    // The made unit takes over the old one's action points and attacks left.
+    static void carryOver(Unit* old, Unit* made, bool additional);
     void createButtons() override;
     void releaseButtons() override;
     void showTransformSprites();

@@ -235,7 +235,7 @@ void UnitCaptor::startCapture() {
     }
     captor->getContext()->setObject("unit.path", path);
     mMovingToTarget = true;
-    ActionTaskData::send(captor, kMoveTask, -1, 0, ActionRecorder::isReplaying());
+    ActionTaskData::send(captor, kMoveTask, -1, 0, mReplayed);
 }
 
 void UnitCaptor::onMoveFinished(bool arrived) {
@@ -282,7 +282,7 @@ void UnitCaptor::playCaptureAnimation() {
         gannet::GNCallFunc::create(this, gannet::gnCallFuncSelector(&UnitCaptor::completeCapture)));
     finish->setTag(kStepTag);
     captor->runAction(finish);
-    if (!ActionRecorder::isReplaying() && captor->getPlayer()) {
+    if (!mReplayed && captor->getPlayer()) {
         captor->getPlayer()->incrementBuildingsCaptured();
     }
     if (speed <= 0.0f || bothInvisible) {
@@ -392,6 +392,7 @@ void UnitCaptor::handleTask(TaskData* task) {
         if (auto* start = dynamic_cast<UnitInteractionTaskData*>(task)) {
             mCaptor = start->getUnit();
             mTarget = start->getTargetUnit();
+            mReplayed = start->isReplayed();
             startCapture();
         }
         break;

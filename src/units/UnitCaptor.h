@@ -61,6 +61,8 @@ private:
     gannet::GNRetained<Path> mChosenPath;
     std::vector<gannet::GNRetained<Unit>> mTargets;
     bool mMovingToTarget = false;
+    // The capture under way was played again from a recording.
+    bool mReplayed = false;
     gannet::GNRetained<mvutil::AudioPlayer> mSound;
 };
 

@@ -197,6 +197,7 @@ void UnitSupplier::handleTask(TaskData* task) {
             mActor = data->getUnit();
             mTarget = data->getTargetUnit();
             mApplied = false;
+            mReplayed = data->isReplayed();
             startSupply();
         }
         break;
@@ -542,7 +543,7 @@ void UnitSupplier::startSupply() {
             context->setObject("unit.path", path);
         }
         mApproaching = true;
-        ActionTaskData::send(actor, kMoveTask, -1, 0, ActionRecorder::isReplaying());
+        ActionTaskData::send(actor, kMoveTask, -1, 0, mReplayed);
     } else {
         abortSupply();
     }
@@ -586,8 +587,7 @@ void UnitSupplier::scheduleFinish() {
     mApplied = true;
     float delay = 0.0f;
     if (!(mActor->isInvisible() && mTarget->isInvisible())) {
-        const bool longWait =
-            ActionRecorder::isReplaying() || getGameContext()->getInt("cutscene.mode") != 0;
+        const bool longWait = mReplayed || getGameContext()->getInt("cutscene.mode") != 0;
         delay = (longWait ? 1.0f : 0.1f) * speed();
     }
     gannet::GNAction* action = gannet::GNSequence::createWithTwoActions(

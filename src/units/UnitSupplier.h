@@ -72,6 +72,8 @@ private:
     bool mApproaching = false;
     bool mMoving = false;
     bool mApplied = false;
+    // The supply under way was played again from a recording.
+    bool mReplayed = false;
 };
 
 } // namespace kestrelmoor

@@ -160,6 +160,7 @@ void UnitTransport::handleTask(TaskData* task) {
         }
         mLoading = true;
         mLoadAnimationStarted = false;
+        mReplayed = data->isReplayed();
         load(data->getUnit(), data->getTargetUnit());
         break;
     }
@@ -179,6 +180,7 @@ void UnitTransport::handleTask(TaskData* task) {
         }
         mUnloading = true;
         mUnloadAnimationStarted = false;
+        mReplayed = data->isReplayed();
         unload(transporter, cargo, data->getColumn(), data->getRow());
         break;
     }
@@ -249,7 +251,7 @@ void UnitTransport::load(Unit* actor, Unit* target) {
     if (!mMoveFirst) {
         startLoadAnimation();
     } else {
-        ActionTaskData::send(mUnit, kMoveTask, -1, -1, ActionRecorder::isReplaying());
+        ActionTaskData::send(mUnit, kMoveTask, -1, -1, mReplayed);
     }
 }
 
@@ -278,7 +280,7 @@ bool UnitTransport::prepareLoad() {
         gannet::gnLogError("Refused load: a unit cannot board itself");
         return false;
     }
-    if (ActionRecorder::isReplaying()) {
+    if (mReplayed) {
         if (!replayedLoadAllowed()) {
             gannet::gnLogError("Refused replayed load: the transporter cannot take this unit");
             return false;
@@ -460,7 +462,7 @@ void UnitTransport::finishUnload() {
         ownTile->hideOccupiedSprite();
     }
     UnitFactory* factory = UnitFactory::peekSharedInstance();
-    if (!ActionRecorder::isReplaying() && factory) {
+    if (!mReplayed && factory) {
         factory->removeUnit(owner.get());
     }
 }

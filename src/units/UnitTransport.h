@@ -82,6 +82,8 @@ private:
     gannet::GNRetained<HexTile> mUnloadTile;
     std::map<Unit*, std::vector<HexTile*>> mTargetTiles;
     bool mMoveFirst = false;
+    // The load or unload under way was played again from a recording.
+    bool mReplayed = false;
     gannet::GNRetained<Path> mPath;
     bool mInLoadingMode = false;
     bool mLoadPending = false;

@@ -3,6 +3,8 @@
 // A component that records the tasks (with their parameters) its object receives, for tests that check what a game object was
 // told. Game tests only.
 
+#include "src/object/ActionTaskData.h"
+#include "src/object/CombatTaskData.h"
 #include "src/object/Component.h"
 #include "src/object/GameObject.h"
 #include "src/object/TaskData.h"
@@ -26,7 +28,9 @@ public:
         return log;
     }
     void handleTask(kestrelmoor::TaskData* task) override {
-        received.push_back({task->getId(), task->getParam1(), task->getParam2()});
+        const auto* combat = dynamic_cast<const kestrelmoor::CombatTaskData*>(task);
+        received.push_back({task->getId(), task->getParam1(), task->getParam2(),
+                            kestrelmoor::ActionTaskData::isReplayed(task) || (combat && combat->isReplayed())});
     }
     std::vector<int32_t> ids() const {
         std::vector<int32_t> list;
@@ -37,6 +41,8 @@ public:
     }
     struct Received {
         int32_t id, param1, param2;
+        // A walk, search or combat start that says it is played again from a recording.
+        bool replayed;
     };
     std::vector<Received> received;
 };

@@ -394,6 +394,22 @@ TEST_F(CombatTest, ATriggeredAttackThatCannotStartHoldsNoLaterOne) {
     EXPECT_EQ(attackOf(near, 0)->getAttacker(), nullptr);
 }
 
+// The trigger says whether its turn is played again; the attack it starts is then the recording's, which
+// the rules do not ask again (here: an attacker without attacks left).
+TEST_F(CombatTest, ATriggeredAttackIsPlayedAgainOnlyWhenItsTriggerIs) {
+    for (const bool replayed : {false, true}) {
+        SCOPED_TRACE(replayed ? "played again" : "played now");
+        const int32_t row = replayed ? 6 : 1;
+        TestUnit* victim = armedUnit(kDepotType, me, 4, row);
+        TestUnit* spent = armedUnit(kTankType, enemy, 3, row);
+        spent->getAttackHandler()->setAttacksLeft(0);
+        kestrelmoor::UnitInteractionMessage triggered(127, spent, victim, 0);
+        kestrelmoor::GameEventDispatcher::sharedInstance()->dispatchEvent(&triggered.setReplayed(replayed));
+        EXPECT_EQ(attackOf(spent, 0)->getAttacker() == spent, replayed);
+        runFor(0.3f);
+    }
+}
+
 TEST_F(CombatTest, ANeutralAreaAttackerEarnsNoGoldAndAMissingInitialAttackerMeansTheAttacker) {
     TestUnit* mortar = armedUnit(kMortarType, nullptr, 2, 3);
     TestUnit* depot = armedUnit(kDepotType, enemy, 3, 3);

@@ -1,5 +1,6 @@
 #include "src/combat/CounterAttackHandler.h"
 
+#include "src/object/AoeCombatMessage.h"
 #include "src/object/GameEventDispatcher.h"
 #include "src/object/UnitInteractionMessage.h"
 #include "src/object/UnitMessage.h"
@@ -191,9 +192,44 @@ TEST_F(CounterAttackHandlerTest, NoneAfterAnAttackOnAMineOrInAReplay) {
     TestUnit* target = entered(kTankType, enemy, 5, 2);
     beginReplay();
     kestrelmoor::UnitInteractionMessage replayed(38, attacker, target, 1);
-    kestrelmoor::GameEventDispatcher::sharedInstance()->dispatchEvent(&replayed);
+    kestrelmoor::GameEventDispatcher::sharedInstance()->dispatchEvent(&replayed.setReplayed(true));
     EXPECT_FALSE(handler->isActive());
     EXPECT_TRUE(shooters(log).empty());
+}
+
+// The end says whether its combat was played again, whatever the recorder is doing meanwhile.
+TEST_F(CounterAttackHandlerTest, OnlyAnEndThatIsNotReplayedStartsASequence) {
+    struct Case {
+        const char* name;
+        bool area;
+        bool replayed;
+        bool starts;
+    };
+    const Case cases[] = {
+        {"a single combat played now", false, false, true},
+        {"a single combat played again", false, true, false},
+        {"an area combat played now", true, false, true},
+        {"an area combat played again", true, true, false},
+    };
+    int32_t row = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A handler of its own for each case, hearing of its three units only.
+        handler.reset();
+        handler = kestrelmoor::CounterAttackHandler::create();
+        entered(kGuardType, enemy, 6, row);
+        TestUnit* attacker = entered(kTankType, me, 4, row);
+        TestUnit* target = entered(kTankType, enemy, 5, row);
+        row += 2;
+        if (c.area) {
+            kestrelmoor::AoeCombatMessage ended(40, attacker, {target}, nullptr);
+            kestrelmoor::GameEventDispatcher::sharedInstance()->dispatchEvent(&ended.setReplayed(c.replayed));
+        } else {
+            kestrelmoor::UnitInteractionMessage ended(38, attacker, target, 1);
+            kestrelmoor::GameEventDispatcher::sharedInstance()->dispatchEvent(&ended.setReplayed(c.replayed));
+        }
+        EXPECT_EQ(handler->isActive(), c.starts);
+    }
 }
 
 TEST_F(CounterAttackHandlerTest, InAComputerTurnEachShotIsFinishedAtOnce) {

@@ -508,6 +508,33 @@ TEST_F(ScriptTaskTest, OneStepOrdersReachTheUnitAsTasks) {
     }
 }
 
+// What the script starts while the recorder plays a turn back is part of that turn; the recorder's own mode
+// is not asked.
+TEST_F(ScriptTaskTest, WhatTheScriptStartsDuringAPlaybackIsPlayedAgain) {
+    startBattle();
+    const gannet::GNRetained<kmtest::ComponentTaskLog> walks(kmtest::ComponentTaskLog::addTo(unit(1), {kMoveTask}));
+    const gannet::GNRetained<kmtest::ComponentTaskLog> starts(
+        kmtest::ComponentTaskLog::addTo(unit(2), {kStartCombatTask}));
+    for (const bool playingBack : {false, true}) {
+        SCOPED_TRACE(playingBack ? "during a playback" : "in play");
+        script()->setPlayingBack(playingBack);
+        walks->received.clear();
+        starts->received.clear();
+        // Unit 1 walks from (1, 1) to (3, 1) and back.
+        EXPECT_EQ(evalScript(playingBack ? "ScriptManager:moveUnitEx(1, 1, 1, false) return 0"
+                                         : "ScriptManager:moveUnitEx(1, 3, 1, false) return 0"),
+                  "0");
+        EXPECT_EQ(evalScript("ScriptManager:attackUnitAOE(2, 5, 3) return 0"), "0");
+        ASSERT_EQ(walks->received.size(), 1u);
+        EXPECT_EQ(walks->received[0].replayed, playingBack);
+        ASSERT_EQ(starts->received.size(), 1u);
+        EXPECT_EQ(starts->received[0].replayed, playingBack);
+        runFrames(180);
+        EXPECT_EQ(unit(1)->getColumn(), playingBack ? 1 : 3);
+    }
+    script()->setPlayingBack(false);
+}
+
 TEST_F(ScriptTaskTest, ARotationOfTheActiveComputersUnitEndsAtOnceAndOfAnOwnerlessUnitNot) {
     startBattle();
     const gannet::GNRetained<kmtest::ComponentTaskLog> log(

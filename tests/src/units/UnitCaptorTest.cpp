@@ -127,9 +127,9 @@ protected:
         kestrelmoor::ObjectTaskData task(kestrelmoor::kUnitTappedTask, tapped);
         unit->sendTask(&task);
     }
-    static void capture(Unit* unit, Unit* target) {
+    static void capture(Unit* unit, Unit* target, bool replayed = false) {
         kestrelmoor::UnitInteractionTaskData start(kestrelmoor::kCaptureTask, unit, target);
-        unit->sendTask(&start);
+        unit->sendTask(&start.setReplayed(replayed));
     }
     // The frames of a capture and the queued messages after it.
     static void settle(float seconds = 1.5f) {
@@ -335,6 +335,22 @@ TEST_F(UnitCaptorTest, ACaptureWalksNextToTheTargetFirst) {
     EXPECT_EQ(depot->getPlayer(), me);
     EXPECT_EQ(soldier->getActionPoints(), 0);
     ASSERT_EQ(log.of('M', 51).size(), 1u);
+}
+
+// A capture played again from a recording takes the building as before, but the side's count already
+// holds it.
+TEST_F(UnitCaptorTest, OnlyACaptureNotPlayedAgainCountsTheBuilding) {
+    kestrelmoor::getGameContext()->setFloat("animation.speed", 1.0f);
+    for (const bool replayed : {false, true}) {
+        SCOPED_TRACE(replayed ? "played again" : "played now");
+        const int32_t before = me->getBuildingsCaptured();
+        TestUnit* soldier = captorAt(2, replayed ? 4 : 2);
+        TestUnit* depot = unitAt(kDepot, enemy, 3, replayed ? 4 : 2);
+        capture(soldier, depot, replayed);
+        settle();
+        EXPECT_EQ(depot->getPlayer(), me);
+        EXPECT_EQ(me->getBuildingsCaptured() - before, replayed ? 0 : 1);
+    }
 }
 
 TEST_F(UnitCaptorTest, AStartThatCannotSucceedEndsWithMessage51ValueZeroQueued) {

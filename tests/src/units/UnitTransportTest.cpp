@@ -57,13 +57,14 @@ protected:
         unit->setActionPoints(5);
         return side;
     }
-    static void load(Unit* actor, Unit* target) {
+    // replayed: sent as the recorder's playback sends it.
+    static void load(Unit* actor, Unit* target, bool replayed = false) {
         kestrelmoor::UnitInteractionTaskData task(79, actor, target);
-        actor->sendTask(&task);
+        actor->sendTask(&task.setReplayed(replayed));
     }
-    static void unload(Unit* transporterUnit, Unit* cargo, int32_t column, int32_t row) {
+    static void unload(Unit* transporterUnit, Unit* cargo, int32_t column, int32_t row, bool replayed = false) {
         kestrelmoor::TargetedUnitInteractionTaskData task(84, transporterUnit, cargo, column, row);
-        transporterUnit->sendTask(&task);
+        transporterUnit->sendTask(&task.setReplayed(replayed));
     }
     static void send(Unit* unit, int32_t id, int32_t param1 = 0) {
         TaskData task(id, param1, 0);
@@ -174,7 +175,7 @@ TEST_F(UnitTransportTest, AUnitToldToBoardItselfIsRefusedInPlayAndInReplay) {
             beginReplay();
         }
         UnitEventLog log(kTransportMessages);
-        load(truck, truck);
+        load(truck, truck, replaying);
         EXPECT_FALSE(transporter->isLoading());
         EXPECT_EQ(transporter->getCargoUnit(), nullptr);
         EXPECT_TRUE(hold->getLoadedUnits().empty());
@@ -227,20 +228,37 @@ TEST_F(UnitTransportTest, ReplayedLoadsAndUnloadsThatBreakTheHoldsRulesAreRefuse
         cargoSide(unit);
     }
     UnitEventLog log(kTransportMessages);
-    load(foe, truck);
-    load(boat, truck);
+    load(foe, truck, true);
+    load(boat, truck, true);
     EXPECT_TRUE(log.of('M', 52).empty()) << "another player's unit, a template the truck does not take";
-    unload(truck, friendly, 2, 2);
+    unload(truck, friendly, 2, 2, true);
     EXPECT_TRUE(log.of('M', 54).empty()) << "not aboard";
-    load(friendly, truck);
+    load(friendly, truck, true);
     EXPECT_EQ(log.of('M', 52).size(), 1u);
     send(friendly, 90);
     hold->addUnit(friendly);
     hold->addUnit(foe);
     TestUnit* third = placeUnit(kTank, me, 2, 2);
     cargoSide(third);
-    load(third, truck);
+    load(third, truck, true);
     EXPECT_EQ(log.of('M', 52).size(), 1u) << "the hold is full";
+}
+
+// A load played again from a recording starts where the recording's walk left the unit; one played now
+// walks next to the partner first. The recorder's mode does not decide it.
+TEST_F(UnitTransportTest, OnlyALoadPlayedNowWalksToItsPartner) {
+    for (const bool replayed : {false, true}) {
+        SCOPED_TRACE(replayed ? "played again" : "played now");
+        TestUnit* soldier = placeUnit(kTank, me, 3, replayed ? 2 : 1);
+        cargoSide(soldier);
+        UnitEventLog log(kTransportMessages);
+        log.watch(soldier, kTransportTasks);
+        load(soldier, truck, replayed);
+        EXPECT_EQ(log.of('T', 63).size(), replayed ? 0u : 1u);
+        EXPECT_EQ(log.of('M', 52).size(), replayed ? 1u : 0u);
+        send(soldier, 90);
+        runFor(1.0f);
+    }
 }
 
 TEST(TransportComponentTest, FreeSpaceFollowsTheLoadedCountAndRemovalKeepsTheOrder) {
