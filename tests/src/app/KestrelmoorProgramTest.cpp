@@ -69,10 +69,10 @@ ProgramRun runBattle(const fs::path& folder, const std::string& play, const fs::
                      DrawnFrames drawn = DrawnFrames::ShotsOnly) {
     const fs::path input = folder / "play.txt";
     std::ofstream(input) << play;
-    return runProgram(options + (drawn == DrawnFrames::ShotsOnly ? kDrawShotsOnly : "") + "--headless --battle " +
-                      std::to_string(level) + " --frames " + std::to_string(frames) +
-                      " --fixed-dt 0.25 --input '" + input.string() +
-                      "' --data-dir '" + (folder / "data").string() + "' --screenshot '" + picture.string() + "'");
+    return runProgram(options + (drawn == DrawnFrames::ShotsOnly ? kDrawShotsOnly : "") +
+                      "--headless --battle " + std::to_string(level) + " --frames " + std::to_string(frames) +
+                      " --fixed-dt 0.25 --input '" + input.string() + "' --data-dir '" +
+                      (folder / "data").string() + "' --screenshot '" + picture.string() + "'");
 }
 
 } // namespace
