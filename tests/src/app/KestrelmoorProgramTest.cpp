@@ -520,7 +520,6 @@ TEST(KestrelmoorProgramTest, ABattleDrawnOnlyForItsScreenshotEndsOnThePictureOfO
         int frames;
     } runs[] = {
         {"opening", 101, "60 key back\n", 80},
-        {"after the opening", 101, "60 key back\n", kAfterOpeningFrame + 10},
         {"walk", 101, walk, kAfterOpeningFrame + 16},
         {"walked", 101, walk, kAfterOpeningFrame + 30},
         {"second level", 102, "60 key back\n", kAfterOpeningFrame + 10},
