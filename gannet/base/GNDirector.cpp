@@ -9,6 +9,7 @@
 #include "gannet/base/GNServiceHooks.h"
 #include "gannet/base/GNStatisticsImage.h"
 #include "gannet/base/GNSteadyClock.h"
+#include "gannet/base/GNUndrawnFrameObserver.h"
 #include "gannet/draw_nodes/GNDrawingPrimitives.h"
 #include "gannet/input/GNAccelerometer.h"
 #include "gannet/input/GNKeypadDispatcher.h"
@@ -39,6 +40,7 @@
 
 #include <GLES2/gl2.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <typeinfo>
@@ -496,6 +498,14 @@ void GNDirector::drawScene() {
         if (mNextScene) {
             setNextScene();
         }
+        // A copy: an observer may add or remove observers.
+        const std::vector<GNUndrawnFrameObserver*> observers = mUndrawnFrameObservers;
+        for (GNUndrawnFrameObserver* observer : observers) {
+            if (std::find(mUndrawnFrameObservers.begin(), mUndrawnFrameObservers.end(), observer) !=
+                mUndrawnFrameObservers.end()) {
+                observer->frameLeftUndrawn();
+            }
+        }
         mTotalFrames++;
         mDrewLastFrame = false;
         return;
@@ -515,6 +525,19 @@ void GNDirector::drawScene() {
     if (mDisplayStats) {
         calculateMPF();
     }
+}
+
+void GNDirector::addUndrawnFrameObserver(GNUndrawnFrameObserver* observer) {
+    if (observer && std::find(mUndrawnFrameObservers.begin(), mUndrawnFrameObservers.end(), observer) ==
+                        mUndrawnFrameObservers.end()) {
+        mUndrawnFrameObservers.push_back(observer);
+    }
+}
+
+void GNDirector::removeUndrawnFrameObserver(GNUndrawnFrameObserver* observer) {
+    mUndrawnFrameObservers.erase(
+        std::remove(mUndrawnFrameObservers.begin(), mUndrawnFrameObservers.end(), observer),
+        mUndrawnFrameObservers.end());
 }
 
 void GNDirector::redrawScene() {

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace gannet {
 
@@ -24,6 +25,7 @@ class GNNode;
 class GNScene;
 class GNScheduler;
 class GNTouchDispatcher;
+class GNUndrawnFrameObserver;
 
 // Draw calls of the process; every drawing node adds 1 per GL draw call, the statistics reset it.
 extern uint32_t g_uNumberOfDraws;
@@ -152,6 +154,10 @@ public:
     // visit the scene graph nor present, for headless runs that keep only the frames they save.
     void setDrawsFrames(bool draws) { mDrawsFrames = draws; }
     bool drawsFrames() const { return mDrawsFrames; }
+    // Each is told of every undrawn frame until removed; not retained, so an observer removes itself before
+    // it goes. Adding one twice keeps one entry.
+    void addUndrawnFrameObserver(GNUndrawnFrameObserver* observer);
+    void removeUndrawnFrameObserver(GNUndrawnFrameObserver* observer);
     // Whether the last frame was drawn and presented.
     bool drewLastFrame() const { return mDrewLastFrame; }
     // Draws and presents the scene as it stands, without running the clock or the scheduler.
@@ -211,6 +217,7 @@ protected:
     GNLabelAtlas* mDrawsLabel = nullptr;
     GNRetained<GNNode> mNotificationNode;
     GNDirectorDelegate* mProjectionDelegate = nullptr;
+    std::vector<GNUndrawnFrameObserver*> mUndrawnFrameObservers;
 };
 
 } // namespace gannet

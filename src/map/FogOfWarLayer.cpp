@@ -281,9 +281,11 @@ std::vector<std::pair<FogOfWarTile*, int32_t>> FogOfWarLayer::getVertexSharers(i
 void FogOfWarLayer::onEnter() {
     GameObject::onEnter();
     scheduleUpdate();
+    gannet::GNDirector::sharedDirector()->addUndrawnFrameObserver(this);
 }
 
 void FogOfWarLayer::onExit() {
+    gannet::GNDirector::sharedDirector()->removeUndrawnFrameObserver(this);
     GameObject::onExit();
     unscheduleUpdate();
 }
@@ -311,12 +313,26 @@ void FogOfWarLayer::update(float dt) {
     mFadingVertices.resize(kept);
 }
 
-void FogOfWarLayer::visit() {
+void FogOfWarLayer::recomputeFogIfChanged() {
     if (fogChanged) {
         recomputeFog();
         fogChanged = false;
     }
+}
+
+void FogOfWarLayer::visit() {
+    recomputeFogIfChanged();
     GameObject::visit();
+}
+
+void FogOfWarLayer::frameLeftUndrawn() {
+    // A drawn frame visits the layer only while it and every node above it are visible.
+    for (gannet::GNNode* node = this; node; node = node->getParent()) {
+        if (!node->isVisible()) {
+            return;
+        }
+    }
+    recomputeFogIfChanged();
 }
 
 void FogOfWarLayer::recomputeFog() {

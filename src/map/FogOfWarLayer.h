@@ -2,6 +2,7 @@
 
 #include "gannet/base/GNRetained.h"
 #include "gannet/base/GNTypes.h"
+#include "gannet/base/GNUndrawnFrameObserver.h"
 #include "src/map/FogOfWarTile.h"
 #include "src/map/FogVertex.h"
 #include "src/rules/HexGeometry.h"
@@ -31,8 +32,8 @@ class HexMap;
 // of the map's rectangle, coloured by how far each lies from a seen tile, fading when the fog changes and
 // drifting with a scrolled noise texture in the "fog_of_war" shader (vertex colours alone without it).
 // The map's tiles set their fog tiles' flags; the layer recomputes the whole fog in its next visit, at
-// most once a frame. Main thread only.
-class FogOfWarLayer : public GameObject {
+// most once a frame; on a frame left undrawn, where that visit would have been. Main thread only.
+class FogOfWarLayer : public GameObject, public gannet::GNUndrawnFrameObserver {
 public:
     // Vertex indices are 16-bit.
     static constexpr int64_t kMaxVertices = 65536;
@@ -54,6 +55,8 @@ public:
     void update(float dt) override;
     // Recomputes the fog first when a fog tile's flags were set since the last visit.
     void visit() override;
+    // Does what the frame's visit would have done for the picture: the recompute, when the layer shows.
+    void frameLeftUndrawn() override;
     void draw() override;
     void onEnter() override;
     void onExit() override;
@@ -127,6 +130,7 @@ private:
     size_t indexOf(const FogOfWarTile& tile) const { return static_cast<size_t>(&tile - mTiles.data()); }
     int32_t levelOf(const FogVertexLevelInputs& inputs) const;
     void refreshEveryVertex();
+    void recomputeFogIfChanged();
 
     // The map is the layer's parent.
     HexMap* mMap = nullptr;

@@ -3,6 +3,7 @@
 #include "gannet/base/GNScheduler.h"
 #include "gannet/base/GNServiceHooks.h"
 #include "gannet/base/GNString.h"
+#include "gannet/base/GNUndrawnFrameObserver.h"
 #include "gannet/base/TypeInfo.h"
 #include "gannet/layers_scenes/GNScene.h"
 #include "gannet/layers_scenes/GNTransitionScene.h"
@@ -16,6 +17,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace gannet;
@@ -402,6 +404,53 @@ TEST_F(GNDirectorTest, NotificationNodeIsDrawnOverTheScene) {
     EXPECT_EQ(log, (std::vector<std::string>{"A:enter", "A:enterDone", "A:draw", "N:draw"}));
     director()->setNotificationNode(nullptr);
     EXPECT_EQ(director()->getNotificationNode(), nullptr);
+}
+
+// Logs each undrawn frame; may run a change of the observers when told.
+struct LoggingObserver : GNUndrawnFrameObserver {
+    LoggingObserver(std::vector<std::string>* log, std::string name) : log(log), name(std::move(name)) {}
+    void frameLeftUndrawn() override {
+        log->push_back(name + ":undrawn");
+        if (onCall) {
+            onCall();
+        }
+    }
+    std::vector<std::string>* log;
+    std::string name;
+    std::function<void()> onCall;
+};
+
+TEST_F(GNDirectorTest, UndrawnFramesTellTheirObserversAfterTheSceneChangeInsteadOfDrawing) {
+    LoggingObserver x(&log, "X");
+    LoggingObserver y(&log, "Y");
+    director()->runWithScene(scene("A"));
+    director()->addUndrawnFrameObserver(&x);
+    director()->addUndrawnFrameObserver(&x);
+    director()->addUndrawnFrameObserver(&y);
+    director()->addUndrawnFrameObserver(nullptr);
+    stepper.step();
+    EXPECT_EQ(log, (std::vector<std::string>{"A:enter", "A:enterDone", "A:draw"}));
+    log.clear();
+
+    director()->setDrawsFrames(false);
+    director()->replaceScene(scene("B"));
+    stepper.step();
+    EXPECT_FALSE(director()->drewLastFrame());
+    EXPECT_EQ(log, (std::vector<std::string>{"A:exitStart", "A:exit", "A:cleanup", "B:enter", "B:enterDone",
+                                             "X:undrawn", "Y:undrawn"}));
+    log.clear();
+
+    // One taken out by another in the same frame is not told any more.
+    x.onCall = [this, &y] { director()->removeUndrawnFrameObserver(&y); };
+    stepper.step();
+    stepper.step();
+    EXPECT_EQ(log, (std::vector<std::string>{"X:undrawn", "X:undrawn"}));
+    log.clear();
+
+    director()->removeUndrawnFrameObserver(&x);
+    stepper.step();
+    EXPECT_TRUE(log.empty());
+    director()->setDrawsFrames(true);
 }
 
 TEST_F(GNDirectorTest, StatisticsStepClearsTheDrawCounterOnlyWhenShown) {

@@ -56,19 +56,23 @@ std::string movedOn(const std::string& play, int afterFrame, int frames) {
     return moved;
 }
 
-// Runs of the menus that check only their last frame draw only the frames that settle it: most of a
-// run's time is drawing in software. The battle keeps drawing every frame: its fog follows sight only
-// when the map is drawn.
+// Runs that check only their last frame draw only the frames that settle it: most of a run's time is
+// drawing in software.
 const char* const kDrawShotsOnly = "--draw-shots-only ";
 
-// The sample level's battle, headless, with the given play as its --input and its last frame saved.
+enum class DrawnFrames { ShotsOnly, Every };
+
+// A battle of the level (the sample level by default), headless, with the given play as its --input and
+// its last frame saved.
 ProgramRun runBattle(const fs::path& folder, const std::string& play, const fs::path& picture,
-                     int frames = kAfterOpeningFrame + 10, const std::string& options = "") {
+                     int frames = kAfterOpeningFrame + 10, const std::string& options = "", int level = 101,
+                     DrawnFrames drawn = DrawnFrames::ShotsOnly) {
     const fs::path input = folder / "play.txt";
     std::ofstream(input) << play;
-    return runProgram(options + "--headless --battle 101 --frames " + std::to_string(frames) +
-                      " --fixed-dt 0.25 --input '" + input.string() +
-                      "' --data-dir '" + (folder / "data").string() + "' --screenshot '" + picture.string() + "'");
+    return runProgram(options + (drawn == DrawnFrames::ShotsOnly ? kDrawShotsOnly : "") +
+                      "--headless --battle " + std::to_string(level) + " --frames " + std::to_string(frames) +
+                      " --fixed-dt 0.25 --input '" + input.string() + "' --data-dir '" +
+                      (folder / "data").string() + "' --screenshot '" + picture.string() + "'");
 }
 
 } // namespace
@@ -497,6 +501,43 @@ TEST(KestrelmoorProgramTest, HelpListsTheOptionsAndBadInputFailsWithAReason) {
     const ProgramRun badInput = runProgram("--headless --frames 1 --input '" + input.string() + "'");
     EXPECT_EQ(badInput.exitCode, 2);
     EXPECT_NE(badInput.output.find("line 2"), std::string::npos) << badInput.output;
+    fs::remove_all(folder);
+}
+
+TEST(KestrelmoorProgramTest, ABattleDrawnOnlyForItsScreenshotEndsOnThePictureOfOneDrawnEveryFrame) {
+    const fs::path folder = scratchFolder("shots-only");
+    const auto tap = [](int frame, const char* point) {
+        return std::to_string(kAfterOpeningFrame + frame) + " down 0 " + point + "\n" +
+               std::to_string(kAfterOpeningFrame + frame + 1) + " up 0 " + point + "\n";
+    };
+    // The tank's walk of the path test moves the fog; the last frame of the walk's run comes while the
+    // fog still fades.
+    const std::string walk = "60 key back\n" + tap(0, "190 172") + tap(6, "232 262") + tap(12, "232 262");
+    const struct {
+        const char* name;
+        int level;
+        std::string play;
+        int frames;
+    } runs[] = {
+        {"opening", 101, "60 key back\n", 80},
+        {"walk", 101, walk, kAfterOpeningFrame + 16},
+        {"walked", 101, walk, kAfterOpeningFrame + 30},
+        {"second level", 102, "60 key back\n", kAfterOpeningFrame + 10},
+    };
+    for (const auto& run : runs) {
+        SCOPED_TRACE(run.name);
+        std::vector<std::vector<char>> pictures;
+        for (const DrawnFrames drawn : {DrawnFrames::Every, DrawnFrames::ShotsOnly}) {
+            fs::remove_all(folder / "data");
+            const fs::path picture = folder / "battle.png";
+            const ProgramRun ran = runBattle(folder, run.play, picture, run.frames, "", run.level, drawn);
+            ASSERT_EQ(ran.exitCode, 0) << ran.output;
+            std::ifstream file(picture, std::ios::binary);
+            pictures.emplace_back((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+            ASSERT_FALSE(pictures.back().empty());
+        }
+        EXPECT_TRUE(pictures[0] == pictures[1]) << "the pictures differ";
+    }
     fs::remove_all(folder);
 }
 

@@ -2,6 +2,7 @@
 
 #include "gannet/base/GNArray.h"
 #include "gannet/base/GNClipBounds.h"
+#include "gannet/base/GNDirector.h"
 #include "gannet/platform/GNFileFolders.h"
 #include "gannet/support/GNFileUtils.h"
 #include "src/map/FogOfWarTile.h"
@@ -362,6 +363,41 @@ TEST_F(FogOfWarTest, FlagChangesOfOneFrameLeadToOneRecomputeInTheNextVisit) {
     }
     EXPECT_EQ(fogTile(2, 2)->getDistance(), 0);
     EXPECT_EQ(fogTile(7, 5)->getDistance(), 0);
+}
+
+TEST_F(FogOfWarTest, AFrameLeftUndrawnRecomputesWhereItsVisitWouldHave) {
+    makeMap();
+    gannet::GNDirector* director = gannet::GNDirector::sharedDirector();
+    struct Case {
+        const char* name;
+        bool mapShown;
+        bool layerInScene;
+        bool recomputes;
+    };
+    const Case cases[] = {
+        {"the map shows", true, true, true},
+        {"the map is hidden", false, true, false},
+        {"the layer has left the scene", true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        visitFog();
+        map->setVisible(c.mapShown);
+        if (!c.layerInScene) {
+            fog()->onExit();
+        }
+        fogTile(0, 0)->setDistance(77);
+        fogTile(1, 1)->setSeeing(false);
+        director->setDrawsFrames(false);
+        director->drawScene();
+        director->setDrawsFrames(true);
+        EXPECT_EQ(fogTile(0, 0)->getDistance() != 77, c.recomputes);
+        EXPECT_EQ(kestrelmoor::fogChanged, !c.recomputes);
+        if (!c.layerInScene) {
+            fog()->onEnter();
+        }
+        map->setVisible(true);
+    }
 }
 
 TEST_F(FogOfWarTest, NoiseOffsetsStayInTheUnitIntervalAfterAMillionSeconds) {
