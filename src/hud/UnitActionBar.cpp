@@ -109,17 +109,6 @@ void append(std::vector<MenuButton*>* buttons, MenuButton* button) {
     }
 }
 
-// The unit a bar message names: the unit of a unit message, the acting unit of an interaction.
-Unit* unitOf(Message* message) {
-    if (auto* unitMessage = dynamic_cast<UnitMessage*>(message)) {
-        return unitMessage->getUnit();
-    }
-    if (auto* interaction = dynamic_cast<InteractingUnits*>(message)) {
-        return interaction->getUnit();
-    }
-    return nullptr;
-}
-
 // The number a cost label shows; -1 without one.
 int32_t costOf(MenuButton* button) {
     gannet::GNNode* label = button->getChildByTag(UnitActionBar::kCostLabelTag);
