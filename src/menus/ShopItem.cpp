@@ -16,7 +16,7 @@
 #include "src/hud/ControllerManager.h"
 #include "src/hud/PauseOverlay.h"
 #include "src/menus/FacebookLikeNode.h"
-#include "src/menus/FrameSprite.h"
+#include "src/util/FrameSprite.h"
 #include "src/menus/MenuButtonSprite.h"
 #include "src/menus/ShopScene.h"
 #include "src/object/GameEventDispatcher.h"

@@ -12,7 +12,6 @@
 #include "gannet/actions/GNSequence.h"
 #include "gannet/base/GNAssert.h"
 #include "gannet/sprite_nodes/GNAnimationCache.h"
-#include "gannet/sprite_nodes/GNSpriteFrameCache.h"
 #include "src/object/BaseVisualComponent.h"
 #include "src/object/Context.h"
 #include "src/object/MessageAndTaskIds.h"
@@ -22,6 +21,7 @@
 #include "src/sprite/SpineSocketComponent.h"
 #include "src/units/Unit.h"
 #include "src/util/ResourceManager.h"
+#include "src/util/FrameSprite.h"
 
 #include <tuple>
 
@@ -42,10 +42,6 @@ constexpr int kFadeInTag = 2;
 constexpr int kFireFadeOutTag = 10;
 constexpr int kFireFadeInTag = 11;
 constexpr float kDeathDescentShare = 0.35f;
-
-gannet::GNSpriteFrame* frameNamed(const std::string& name) {
-    return gannet::GNSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName(name.c_str());
-}
 
 std::string baseNameOf(const std::string& fileName) {
     const size_t slash = fileName.rfind('/');
