@@ -28,6 +28,7 @@
 #include "src/units/UnitCamouflage.h"
 #include "src/combat/AbstractAttackable.h"
 #include "src/units/Unit.h"
+#include "src/util/FileNames.h"
 
 #include <algorithm>
 #include <utility>
@@ -367,7 +368,7 @@ void AbstractAttack::loadImpactResources() {
         if (!isSpineFileName(animationName)) {
             mImpactAnimationByCategory[key] = createFrameAnimation(animationName, cachedFrameCount(animationName));
         } else if (spine::GNSpineSkeletonData* data = SpineEffectNodes::loadSkeleton(animationName)) {
-            mImpactSpineNameByCategory[key] = SpineEffectNodes::baseName(animationName);
+            mImpactSpineNameByCategory[key] = fileBaseName(animationName);
             mImpactSkeletonByCategory[key] = data;
         }
     }
@@ -375,7 +376,7 @@ void AbstractAttack::loadImpactResources() {
     if (!impact.empty() && !isSpineFileName(impact)) {
         mImpactAnimation = createFrameAnimation(impact, cachedFrameCount(impact));
     } else if (!impact.empty()) {
-        mImpactSpineName = SpineEffectNodes::baseName(impact);
+        mImpactSpineName = fileBaseName(impact);
         mImpactSkeleton = SpineEffectNodes::loadSkeleton(impact);
     }
     mImpactDelayByCategory.clear();
