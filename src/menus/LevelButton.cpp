@@ -257,16 +257,4 @@ void LevelButton::stopUnlockSound() {
     player->stop();
 }
 
-void LevelButton::setOpacity(uint8_t opacity) {
-    gannet::GNArray* children = getChildren();
-    if (children) {
-        for (gannet::GNObject* child : children->elements<gannet::GNObject>()) {
-            if (auto* rgba = dynamic_cast<gannet::GNRGBAProtocol*>(child)) {
-                rgba->setOpacity(opacity);
-            }
-        }
-    }
-    mOpacity = opacity;
-}
-
 } // namespace kestrelmoor
