@@ -584,8 +584,7 @@ void HexMap::restoreUnitRemains(const UnitRemains& record) {
         name.pop_back();
         name += std::to_string(record.direction + 1);
     }
-    gannet::GNSpriteFrame* frame = name.empty() ? nullptr : frameNamed(name);
-    GNSprite* sprite = frame ? GNSprite::createWithSpriteFrame(frame) : nullptr;
+    GNSprite* sprite = frameSpriteOrNull(name);
     if (!sprite) {
         return;
     }

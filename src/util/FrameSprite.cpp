@@ -17,4 +17,8 @@ gannet::GNSprite* frameSprite(const char* name) {
     return frame ? gannet::GNSprite::createWithSpriteFrame(frame) : gannet::GNSprite::create();
 }
 
+gannet::GNSprite* frameSpriteOrNull(const char* name) {
+    return gannet::GNSprite::createWithSpriteFrame(frameNamed(name));
+}
+
 } // namespace kestrelmoor

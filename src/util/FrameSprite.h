@@ -24,5 +24,10 @@ gannet::GNSprite* frameSprite(const char* name);
 inline gannet::GNSprite* frameSprite(const std::string& name) {
     return frameSprite(name.c_str());
 }
+// Null when the frame is not loaded. Autoreleased.
+gannet::GNSprite* frameSpriteOrNull(const char* name);
+inline gannet::GNSprite* frameSpriteOrNull(const std::string& name) {
+    return frameSpriteOrNull(name.c_str());
+}
 
 } // namespace kestrelmoor
