@@ -177,10 +177,7 @@ void AbstractAttack::disable() {
 }
 
 void AbstractAttack::cleanup() {
-    if (mSoundPlayer) {
-        mSoundPlayer->setCompletionListener(nullptr, nullptr);
-        mSoundPlayer.reset();
-    }
+    mSound.detach();
     clearTargetSelection(true);
     mAttacker.reset();
     mTarget.reset();
@@ -873,38 +870,6 @@ void AbstractAttack::finishNow() {
         applyAreaCombat();
     }
     finishAreaCombat();
-}
-
-void AbstractAttack::playSound(const std::string& name) {
-    // A sound still playing would otherwise call this attack back after it is gone.
-    if (mSoundPlayer) {
-        mSoundPlayer->setCompletionListener(nullptr, nullptr);
-        mSoundPlayer.reset();
-    }
-    SoundSystem* sounds = SoundSystem::peekSharedInstance();
-    mvutil::AudioPlayer* player = sounds ? sounds->getSound(name) : nullptr;
-    if (!player) {
-        return;
-    }
-    player->setVolume(1.0f);
-    player->setCompletionListener(this, mvutil::AudioPlayer::completionSelector(&AbstractAttack::stopSound));
-    player->play();
-    if (player->getState() == mvutil::AudioPlayer::kStatePlaying) {
-        mSoundPlayer = player;
-    } else {
-        player->setCompletionListener(nullptr, nullptr);
-    }
-}
-
-void AbstractAttack::stopSound(mvutil::AudioPlayer* player) {
-    if (!player) {
-        return;
-    }
-    player->stop();
-    if (player == mSoundPlayer.get()) {
-        player->setCompletionListener(nullptr, nullptr);
-        mSoundPlayer.reset();
-    }
 }
 
 } // namespace kestrelmoor

@@ -356,7 +356,7 @@ void UnitAttack::stopAttackAnimation() {
         }
     }
     detachFireNodes();
-    stopSound(mSoundPlayer);
+    stopSound();
 }
 
 void UnitAttack::detachFireNodes() {
