@@ -11,7 +11,6 @@
 #include "src/hud/MenuButtonToggleSprite.h"
 #include "src/combat/CombatRules.h"
 #include "service/audio/AudioPlayer.h"
-#include "src/audio/SoundSystem.h"
 #include "src/combat/CombatSupport.h"
 #include "src/combat/SpineEffectNodes.h"
 #include "src/map/HexMap.h"

@@ -11,7 +11,6 @@
 #include "service/audio/AudioPlayer.h"
 #include "service/graphics/GNSpineSkeletonNode.h"
 #include "service/skeleton/SkeletonData.h"
-#include "src/audio/SoundSystem.h"
 #include "src/combat/AbstractAttack.h"
 #include "src/combat/CombatSupport.h"
 #include "src/map/HexMap.h"
