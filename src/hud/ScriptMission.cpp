@@ -10,6 +10,7 @@
 #include "src/hud/MissionSaveRecord.h"
 #include "src/util/SaveReadContext.h"
 #include "src/util/SaveWriteContext.h"
+#include "src/util/SaveRecordStream.h"
 
 #include <algorithm>
 #include <limits>
@@ -33,18 +34,11 @@ bool ScriptMission::init(int32_t id, bool primary, const std::string& textKey,
 }
 
 void ScriptMission::save(const SaveWriteContext& context) const {
-    ScriptMissionSaveRecord record;
-    getSaveData(&record);
-    record.write(context);
+    mState.write(context);
 }
 
 bool ScriptMission::load(const SaveReadContext& context) {
-    ScriptMissionSaveRecord record;
-    if (!record.read(context)) {
-        return false;
-    }
-    applySaveData(record);
-    return true;
+    return loadSaveRecord<ScriptMissionSaveRecord>(*this, context);
 }
 
 void ScriptMission::getSaveData(ScriptMissionSaveRecord* record) const {
