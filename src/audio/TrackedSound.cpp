@@ -25,6 +25,11 @@ void TrackedSound::play(const std::string& name) {
     }
 }
 
+void TrackedSound::replace(const std::string& name) {
+    detach();
+    play(name);
+}
+
 void TrackedSound::stop() {
     gannet::GNRetained<mvutil::AudioPlayer> player(mPlayer.get());
     // Forgotten first: stopping runs the completion listener.

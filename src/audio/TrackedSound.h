@@ -16,6 +16,8 @@ public:
 
     // At full volume; a sound still held is stopped first. Unknown names play nothing.
     void play(const std::string& name);
+    // The same, but a sound still held plays out unheld.
+    void replace(const std::string& name);
     void stop();
     // Lets the sound play out unheld.
     void detach();

@@ -11,7 +11,6 @@
 #include "src/hud/MenuButtonToggleSprite.h"
 #include "src/combat/CombatRules.h"
 #include "service/audio/AudioPlayer.h"
-#include "src/audio/SoundSystem.h"
 #include "src/combat/CombatSupport.h"
 #include "src/combat/SpineEffectNodes.h"
 #include "src/map/HexMap.h"
@@ -28,6 +27,7 @@
 #include "src/units/UnitCamouflage.h"
 #include "src/combat/AbstractAttackable.h"
 #include "src/units/Unit.h"
+#include "src/util/FileNames.h"
 
 #include <algorithm>
 #include <utility>
@@ -176,10 +176,7 @@ void AbstractAttack::disable() {
 }
 
 void AbstractAttack::cleanup() {
-    if (mSoundPlayer) {
-        mSoundPlayer->setCompletionListener(nullptr, nullptr);
-        mSoundPlayer.reset();
-    }
+    mSound.detach();
     clearTargetSelection(true);
     mAttacker.reset();
     mTarget.reset();
@@ -367,7 +364,7 @@ void AbstractAttack::loadImpactResources() {
         if (!isSpineFileName(animationName)) {
             mImpactAnimationByCategory[key] = createFrameAnimation(animationName, cachedFrameCount(animationName));
         } else if (spine::GNSpineSkeletonData* data = SpineEffectNodes::loadSkeleton(animationName)) {
-            mImpactSpineNameByCategory[key] = SpineEffectNodes::baseName(animationName);
+            mImpactSpineNameByCategory[key] = fileBaseName(animationName);
             mImpactSkeletonByCategory[key] = data;
         }
     }
@@ -375,7 +372,7 @@ void AbstractAttack::loadImpactResources() {
     if (!impact.empty() && !isSpineFileName(impact)) {
         mImpactAnimation = createFrameAnimation(impact, cachedFrameCount(impact));
     } else if (!impact.empty()) {
-        mImpactSpineName = SpineEffectNodes::baseName(impact);
+        mImpactSpineName = fileBaseName(impact);
         mImpactSkeleton = SpineEffectNodes::loadSkeleton(impact);
     }
     mImpactDelayByCategory.clear();
@@ -872,38 +869,6 @@ void AbstractAttack::finishNow() {
         applyAreaCombat();
     }
     finishAreaCombat();
-}
-
-void AbstractAttack::playSound(const std::string& name) {
-    // A sound still playing would otherwise call this attack back after it is gone.
-    if (mSoundPlayer) {
-        mSoundPlayer->setCompletionListener(nullptr, nullptr);
-        mSoundPlayer.reset();
-    }
-    SoundSystem* sounds = SoundSystem::peekSharedInstance();
-    mvutil::AudioPlayer* player = sounds ? sounds->getSound(name) : nullptr;
-    if (!player) {
-        return;
-    }
-    player->setVolume(1.0f);
-    player->setCompletionListener(this, mvutil::AudioPlayer::completionSelector(&AbstractAttack::stopSound));
-    player->play();
-    if (player->getState() == mvutil::AudioPlayer::kStatePlaying) {
-        mSoundPlayer = player;
-    } else {
-        player->setCompletionListener(nullptr, nullptr);
-    }
-}
-
-void AbstractAttack::stopSound(mvutil::AudioPlayer* player) {
-    if (!player) {
-        return;
-    }
-    player->stop();
-    if (player == mSoundPlayer.get()) {
-        player->setCompletionListener(nullptr, nullptr);
-        mSoundPlayer.reset();
-    }
 }
 
 } // namespace kestrelmoor

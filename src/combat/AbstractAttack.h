@@ -4,6 +4,7 @@
 #include "gannet/sprite_nodes/GNAnimation.h"
 #include "service/audio/AudioPlayer.h"
 #include "service/graphics/GNSpineSkeletonData.h"
+#include "src/audio/TrackedSound.h"
 #include "src/combat/AttackTargeting.h"
 #include "src/map/HexTile.h"
 #include "src/level/UnitTemplate.h"
@@ -162,8 +163,8 @@ protected:
     // One round of ammunition and one attack, with message 67 below 1 round.
     void spendAmmunition(Unit* attacker);
     // The sound of the name at full volume, held while it plays; it lets go of the one held before.
-    void playSound(const std::string& name);
-    void stopSound(mvutil::AudioPlayer* player);
+    void playSound(const std::string& name) { mSound.replace(name); }
+    void stopSound() { mSound.stop(); }
 
     Unit* mUnit = nullptr;
     gannet::GNRetained<Unit> mAttacker;
@@ -198,7 +199,7 @@ protected:
     bool mAreaCombatReported = false;
     bool mHoldsAttackButton = false;
     // The sound this attack started last, while it plays.
-    gannet::GNRetained<mvutil::AudioPlayer> mSoundPlayer;
+    TrackedSound mSound;
 };
 
 // A frame animation of the cached one's frames name01 .. name(n-1), 1/12 s each; frames missing from the

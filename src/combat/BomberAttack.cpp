@@ -272,7 +272,7 @@ void BomberAttack::stopAttackAnimation() {
     finishBomberAnimation();
     stopCombatSteps(mUnit);
     mUnit->setPosition(mHomePosition);
-    stopSound(mSoundPlayer);
+    stopSound();
 }
 
 } // namespace kestrelmoor

@@ -10,6 +10,7 @@
 #include "src/sprite/SpineSocketComponent.h"
 #include "src/units/Unit.h"
 #include "src/util/ResourceManager.h"
+#include "src/util/FileNames.h"
 
 namespace kestrelmoor {
 
@@ -82,7 +83,7 @@ spine::GNSpineSkeletonNode* SpineEffectNodes::attachFire(const Unit* unit, const
 
 spine::GNSpineSkeletonData* SpineEffectNodes::loadFire(const std::string& fileName, std::string* name,
                                                        bool* perDirection) {
-    *name = baseName(fileName);
+    *name = fileBaseName(fileName);
     spine::GNSpineSkeletonData* data = loadSkeleton(fileName);
     if (!data) {
         gannet::gnReportAssert("Failed to load Spine Fire Animation Skeleton Data!");
@@ -127,12 +128,6 @@ bool SpineEffectNodes::releaseSkeletonListeners(const GameObject* owner, Unit*& 
     }
     listening = false;
     return unit != nullptr;
-}
-
-std::string SpineEffectNodes::baseName(const std::string& fileName) {
-    const size_t slash = fileName.rfind('/');
-    const std::string name = slash == std::string::npos ? fileName : fileName.substr(slash + 1);
-    return name.substr(0, name.rfind('.'));
 }
 
 spine::GNSpineSkeletonData* SpineEffectNodes::loadSkeleton(const std::string& fileName) {

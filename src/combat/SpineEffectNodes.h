@@ -59,8 +59,6 @@ public:
     // `unit` becomes null. Otherwise the listeners it set on the unit's skeleton are taken off. Returns
     // whether the unit is still there.
     static bool releaseSkeletonListeners(const GameObject* owner, Unit*& unit, bool& listening);
-    // The text after the last '/' and before the last '.'.
-    static std::string baseName(const std::string& fileName);
     // The skeleton data of a ".json" file (its atlas named after it), null when it cannot be read.
     static spine::GNSpineSkeletonData* loadSkeleton(const std::string& fileName);
     static bool hasAnimation(const spine::GNSpineSkeletonData* data, const std::string& name);

@@ -24,6 +24,7 @@
 #include "src/object/BaseVisualComponent.h"
 #include "src/sprite/SpineSocketComponent.h"
 #include "src/units/Unit.h"
+#include "src/util/FileNames.h"
 
 #include <cmath>
 
@@ -140,10 +141,10 @@ void UnitAttack::initAttackAnimation() {
 
 void UnitAttack::loadAreaImpactSkeletons(const std::string& impact, const gannet::GNPoint* offsets) {
     mAreaImpactIsSpine = true;
-    mAreaImpactSpineName = SpineEffectNodes::baseName(impact);
+    mAreaImpactSpineName = fileBaseName(impact);
     const std::string alternate = getAreaImpactAnimationAlt();
     if (isSpineFileName(alternate)) {
-        mAreaImpactAltSpineName = SpineEffectNodes::baseName(alternate);
+        mAreaImpactAltSpineName = fileBaseName(alternate);
         mAreaImpactAltSkeleton = SpineEffectNodes::loadSkeleton(alternate);
     }
     mAreaImpactSkeleton = SpineEffectNodes::loadSkeleton(impact);
@@ -355,7 +356,7 @@ void UnitAttack::stopAttackAnimation() {
         }
     }
     detachFireNodes();
-    stopSound(mSoundPlayer);
+    stopSound();
 }
 
 void UnitAttack::detachFireNodes() {

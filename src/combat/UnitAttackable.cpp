@@ -11,7 +11,6 @@
 #include "service/audio/AudioPlayer.h"
 #include "service/graphics/GNSpineSkeletonNode.h"
 #include "service/skeleton/SkeletonData.h"
-#include "src/audio/SoundSystem.h"
 #include "src/combat/AbstractAttack.h"
 #include "src/combat/CombatSupport.h"
 #include "src/map/HexMap.h"
@@ -78,10 +77,7 @@ void UnitAttackable::cleanup() {
         removeImpactNodes();
     }
     mImpactNodes.detachAll(nullptr);
-    if (mUnit && mImpactSound) {
-        mImpactSound->setCompletionListener(nullptr, nullptr);
-    }
-    mImpactSound.reset();
+    mImpactSound.detach();
     mHexMap = nullptr;
     AbstractAttackable::cleanup();
 }
@@ -214,7 +210,7 @@ void UnitAttackable::startImpactAnimation(Unit* attacker, Unit* target, bool tar
     }
     const std::string sound = attack->getImpactSoundFor(key);
     if (sound.size() >= 2) {
-        playImpactSound(sound);
+        mImpactSound.replace(sound);
     }
 }
 
@@ -295,39 +291,7 @@ void UnitAttackable::stopImpactAnimation() {
         mUnit->stopAllActions();
     }
     removeImpactNodes();
-    onImpactSoundFinished(mImpactSound);
-}
-
-void UnitAttackable::playImpactSound(const std::string& name) {
-    if (mImpactSound) {
-        mImpactSound->setCompletionListener(nullptr, nullptr);
-        mImpactSound.reset();
-    }
-    SoundSystem* sounds = SoundSystem::peekSharedInstance();
-    mvutil::AudioPlayer* player = sounds ? sounds->getSound(name) : nullptr;
-    if (!player) {
-        return;
-    }
-    player->setVolume(1.0f);
-    player->setCompletionListener(this,
-                                  mvutil::AudioPlayer::completionSelector(&UnitAttackable::onImpactSoundFinished));
-    player->play();
-    if (player->getState() == mvutil::AudioPlayer::kStatePlaying) {
-        mImpactSound = player;
-    } else {
-        player->setCompletionListener(nullptr, nullptr);
-    }
-}
-
-void UnitAttackable::onImpactSoundFinished(mvutil::AudioPlayer* player) {
-    if (!player) {
-        return;
-    }
-    player->stop();
-    if (player == mImpactSound.get()) {
-        player->setCompletionListener(nullptr, nullptr);
-        mImpactSound.reset();
-    }
+    mImpactSound.stop();
 }
 
 } // namespace kestrelmoor

@@ -4,6 +4,7 @@
 #include "service/audio/AudioPlayer.h"
 #include "src/map/HexMap.h"
 #include "service/util/Random.h"
+#include "src/audio/TrackedSound.h"
 #include "src/combat/AbstractAttackable.h"
 #include "src/combat/SpineEffectNodes.h"
 
@@ -67,10 +68,8 @@ private:
     void removeImpactNodes();
     void onShotImpact(gannet::GNObject* explosion);
     void removeImpactSprite(gannet::GNObject* node);
-    void playImpactSound(const std::string& name);
-    void onImpactSoundFinished(mvutil::AudioPlayer* player);
-
-    gannet::GNRetained<mvutil::AudioPlayer> mImpactSound;
+    // The impact's sound while it plays; a new impact lets it play out.
+    TrackedSound mImpactSound;
     SpineEffectNodes mImpactNodes;
     // The unit's skeleton calls back into this attackable.
     bool mListensToSkeleton = false;

@@ -14,6 +14,7 @@
 #include "src/audio/SoundFadeAction.h"
 #include "src/audio/SoundSystem.h"
 #include "src/hud/HudNodes.h"
+#include "src/util/FrameSprite.h"
 
 #include <GLES2/gl2.h>
 
@@ -48,7 +49,7 @@ void fadeSoundTo(mvutil::AudioPlayer* player, bool in) {
 } // namespace
 
 void CinematicLook::addReplayNodes(const gannet::GNSize& window, float replayIconTop, Elements* elements) {
-    gannet::GNSprite* icon = hud_nodes::spriteOf("ReplayIcon");
+    gannet::GNSprite* icon = frameSprite("ReplayIcon");
     icon->setAnchorPoint(gannet::GNPoint(0.0f, 1.0f));
     icon->setPosition(gannet::GNPoint(16.0f, replayIconTop));
     icon->setVisible(false);
@@ -65,7 +66,7 @@ void CinematicLook::addReplayNodes(const gannet::GNSize& window, float replayIco
                     {gannet::GNPoint(0.0f, 1.0f), true, true},
                     {gannet::GNPoint(1.0f, 1.0f), false, true}};
     for (size_t i = 0; i < elements->gradients.size(); ++i) {
-        gannet::GNSprite* gradient = hud_nodes::spriteOf("ReplayGradient");
+        gannet::GNSprite* gradient = frameSprite("ReplayGradient");
         const gannet::GNSize frame = gradient->getContentSize();
         if (frame.width > 0.0f && frame.height > 0.0f) {
             gradient->setScaleX(window.width * 0.5f / frame.width);

@@ -50,6 +50,7 @@
 #include "src/units/Unit.h"
 #include "src/util/IBattleScript.h"
 #include "src/util/PauseCounters.h"
+#include "src/util/FrameSprite.h"
 
 #include <algorithm>
 #include <cmath>
@@ -175,7 +176,7 @@ bool GlobalHud::initWithScene(IBattleScene* scene, Context* parentContext, int32
     mSelectionWheel = SelectionWheelSlot::create(this);
     mMissionBoxes = MissionBoxes::create(this, [] {
         // The menu button's home: its centre and height.
-        const float height = spriteOf("ButtonLeft1")->getContentSize().height;
+        const float height = frameSprite("ButtonLeft1")->getContentSize().height;
         return std::make_pair(buttonHomeY(windowSize().height, 0.0f, height), height);
     });
     if (!mCinematicLook || !mSubtitles || !mMissionBoxes || !mSelectionWheel) {

@@ -24,6 +24,7 @@
 #include "src/util/FontTable.h"
 #include "src/util/IBattleScene.h"
 #include "src/util/PauseCounters.h"
+#include "src/util/FrameSprite.h"
 
 #include <algorithm>
 
@@ -69,14 +70,14 @@ bool HudGoldPanels::initWithHud(GlobalHud* hud, float bannerHeight) {
     mGoldPanel->setAnchorPoint(gannet::GNPoint(0.5f, 0.5f));
     mGoldPanel->setPosition(gannet::GNPoint(window.width / 2.0f, y));
     mHud->addChild(mGoldPanel.get());
-    mGoldMiddle = spriteOf("CurrencyInfoMiddle");
+    mGoldMiddle = frameSprite("CurrencyInfoMiddle");
     mGoldMiddle->setAnchorPoint(gannet::GNPoint(0.5f, 0.5f));
-    mGoldInnerEdge = spriteOf(freeGold ? "CurrencyInfoEdgeInner" : "CurrencyInfoEdge");
+    mGoldInnerEdge = frameSprite(freeGold ? "CurrencyInfoEdgeInner" : "CurrencyInfoEdge");
     mGoldInnerEdge->setFlipX(!freeGold);
     mGoldInnerEdge->setAnchorPoint(gannet::GNPoint(0.0f, 0.5f));
-    mGoldOuterEdge = spriteOf("CurrencyInfoEdge");
+    mGoldOuterEdge = frameSprite("CurrencyInfoEdge");
     mGoldOuterEdge->setAnchorPoint(gannet::GNPoint(1.0f, 0.5f));
-    mGoldIcon = spriteOf("GoldIcon");
+    mGoldIcon = frameSprite("GoldIcon");
     mGoldIcon->setScale(kCurrencyIconScale);
     mGoldIcon->setAnchorPoint(gannet::GNPoint(1.0f, 0.5f));
     mGoldLabel = NumberLabel::create("gfx/numbers.PNG", "");
@@ -113,14 +114,14 @@ void HudGoldPanels::buildFreeGoldPanel(float y) {
     mFreeGoldPanel->setAnchorPoint(gannet::GNPoint(0.0f, 0.5f));
     mFreeGoldPanel->setPosition(gannet::GNPoint(windowSize().width / 2.0f + kPanelGap, y));
     mHud->addChild(mFreeGoldPanel.get());
-    mFreeGoldMiddle = spriteOf("CurrencyInfoMiddle");
-    mFreeGoldOuterEdge = spriteOf("CurrencyInfoEdge");
+    mFreeGoldMiddle = frameSprite("CurrencyInfoMiddle");
+    mFreeGoldOuterEdge = frameSprite("CurrencyInfoEdge");
     mFreeGoldOuterEdge->setFlipX(true);
     mFreeGoldOuterEdge->setAnchorPoint(gannet::GNPoint(0.0f, 0.5f));
-    mFreeGoldInnerEdge = spriteOf("CurrencyInfoEdgeInner");
+    mFreeGoldInnerEdge = frameSprite("CurrencyInfoEdgeInner");
     mFreeGoldInnerEdge->setFlipX(true);
     mFreeGoldInnerEdge->setAnchorPoint(gannet::GNPoint(1.0f, 0.5f));
-    mFreeGoldIcon = spriteOf(mRewardedVideoReady ? "AdColonyIcon" : "AdColonyIconGray");
+    mFreeGoldIcon = frameSprite(mRewardedVideoReady ? "AdColonyIcon" : "AdColonyIconGray");
     mFreeGoldIcon->setScale(kCurrencyIconScale);
     mFreeGoldIcon->setAnchorPoint(gannet::GNPoint(0.0f, 0.5f));
     mFreeGoldLabel =
@@ -141,13 +142,13 @@ void HudGoldPanels::buildGoldPot() {
     if (gameMode() != kOnlineMatch) {
         return;
     }
-    mGoldPot = spriteOf("GoldPot");
+    mGoldPot = frameSprite("GoldPot");
     mGoldPot->setAnchorPoint(gannet::GNPoint(0.5f, 0.5f));
     mGoldPanel->addChild(mGoldPot.get());
     const gannet::GNSize pot = mGoldPot->getContentSize();
     const gannet::GNPoint bubble(pot.width * 0.5f, pot.height * 0.59f);
     for (const bool mirrored : {false, true}) {
-        gannet::GNSprite* half = spriteOf("PopupComment");
+        gannet::GNSprite* half = frameSprite("PopupComment");
         half->setAnchorPoint(gannet::GNPoint(mirrored ? 0.0f : 1.0f, 0.5f));
         half->setFlipX(mirrored);
         half->setPosition(bubble);

@@ -4,7 +4,6 @@
 #include "gannet/actions/GNMoveTo.h"
 #include "gannet/base/GNDirector.h"
 #include "gannet/sprite_nodes/GNSprite.h"
-#include "gannet/sprite_nodes/GNSpriteFrameCache.h"
 #include "src/object/Context.h"
 #include "src/util/Resolution.h"
 
@@ -18,15 +17,6 @@ int32_t gameMode() {
 
 gannet::GNSize windowSize() {
     return gannet::GNDirector::sharedDirector()->getWinSize();
-}
-
-gannet::GNSpriteFrame* frameNamed(const std::string& name) {
-    return gannet::GNSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName(name.c_str());
-}
-
-gannet::GNSprite* spriteOf(const char* name) {
-    gannet::GNSpriteFrame* frame = frameNamed(name);
-    return frame ? gannet::GNSprite::createWithSpriteFrame(frame) : gannet::GNSprite::create();
 }
 
 float textScale() {

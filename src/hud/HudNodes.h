@@ -1,7 +1,7 @@
 #pragma once
 
-// Small helpers of the battle HUD's panels: the window, frames and sprites by name, the label scale, the
-// slide of a panel and widths. Main thread only.
+// Small helpers of the battle HUD's panels: the window, the label scale, the slide of a panel and widths.
+// Main thread only.
 
 #include "gannet/base/GNGeometry.h"
 
@@ -12,7 +12,6 @@ namespace gannet {
 class GNActionInterval;
 class GNNode;
 class GNSprite;
-class GNSpriteFrame;
 } // namespace gannet
 
 namespace kestrelmoor::hud_nodes {
@@ -20,10 +19,6 @@ namespace kestrelmoor::hud_nodes {
 // The battle's game mode from the game context.
 int32_t gameMode();
 gannet::GNSize windowSize();
-// Null when the frame is not loaded.
-gannet::GNSpriteFrame* frameNamed(const std::string& name);
-// Missing frames make an empty sprite, so that a battle without the sheet still has every node.
-gannet::GNSprite* spriteOf(const char* name);
 // The factor labels are rendered at and scaled down by.
 float textScale();
 // Sine ease out.

@@ -13,6 +13,7 @@
 #include "src/units/GameQueries.h"
 #include "src/units/Unit.h"
 #include "src/util/FontTable.h"
+#include "src/util/FrameSprite.h"
 
 #include <algorithm>
 #include <string>
@@ -31,15 +32,15 @@ bool HudPlayerPanel::initWithPlayers(int32_t playerCount) {
         return false;
     }
     mPlayerCount = playerCount;
-    mLeft = spriteOf("PlayerInfoEdge");
+    mLeft = frameSprite("PlayerInfoEdge");
     mLeft->setAnchorPoint(gannet::GNPoint(1.0f, 0.0f));
-    mRight = spriteOf("PlayerInfoEdge");
+    mRight = frameSprite("PlayerInfoEdge");
     mRight->setFlipX(true);
     mRight->setAnchorPoint(gannet::GNPoint(0.0f, 0.0f));
-    mMiddle = spriteOf("PlayerInfoMiddle");
+    mMiddle = frameSprite("PlayerInfoMiddle");
     mMiddle->setAnchorPoint(gannet::GNPoint(0.5f, 0.0f));
     mMiddle->setPosition(gannet::GNPointZero);
-    mFlag = spriteOf("PLayerInfoFlag_Neutral");
+    mFlag = frameSprite("PLayerInfoFlag_Neutral");
     mFlag->setAnchorPoint(gannet::GNPoint(0.1f, 0.0f));
     for (gannet::GNSprite* part : {mLeft.get(), mRight.get(), mMiddle.get(), mFlag.get()}) {
         addChild(part);

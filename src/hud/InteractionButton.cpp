@@ -3,7 +3,6 @@
 #include "gannet/base/GNAssert.h"
 #include "gannet/label_nodes/GNLabelAtlas.h"
 #include "gannet/sprite_nodes/GNSprite.h"
-#include "gannet/sprite_nodes/GNSpriteFrameCache.h"
 #include "gannet/textures/GNTextureCache.h"
 #include "gannet/support/GNLog.h"
 #include "src/hud/GlobalHud.h"
@@ -12,6 +11,7 @@
 #include "src/hud/ControllerButtonComponent.h"
 #include "src/hud/SpriteFrameToggleComponent.h"
 #include "src/hud/MenuButtonToggleSprite.h"
+#include "src/util/FrameSprite.h"
 
 #include <algorithm>
 #include <string>
@@ -22,14 +22,8 @@ namespace {
 
 const char* const kDigitsImage = "gfx/numbers.PNG";
 
-// A missing frame leaves the sprite out.
-gannet::GNSprite* spriteOfFrame(const char* name) {
-    gannet::GNSpriteFrame* frame = gannet::GNSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName(name);
-    return frame ? gannet::GNSprite::createWithSpriteFrame(frame) : nullptr;
-}
-
 void addBadgeIcon(MenuButtonToggleSprite* button, const char* frame, const char* greyFrame, int32_t tag) {
-    gannet::GNSprite* icon = spriteOfFrame(frame);
+    gannet::GNSprite* icon = frameSpriteOrNull(frame);
     if (!icon) {
         return;
     }
@@ -37,7 +31,7 @@ void addBadgeIcon(MenuButtonToggleSprite* button, const char* frame, const char*
     icon->setScale(0.9f);
     icon->setAnchorPoint(gannet::GNPoint(0.5f, 0.5f));
     icon->setPosition(gannet::GNPoint(size.width - 7.0f, size.height - 12.0f));
-    if (gannet::GNSprite* grey = spriteOfFrame(greyFrame)) {
+    if (gannet::GNSprite* grey = frameSpriteOrNull(greyFrame)) {
         grey->setAnchorPoint(gannet::GNPoint(0.0f, 0.0f));
         grey->setPosition(gannet::GNPoint(0.0f, 0.0f));
         grey->setOpacity(0);

@@ -13,7 +13,6 @@
 #include "gannet/base/GNArray.h"
 #include "gannet/label_nodes/GNLabelTTF.h"
 #include "gannet/sprite_nodes/GNSprite.h"
-#include "gannet/sprite_nodes/GNSpriteFrameCache.h"
 #include "gannet/support/GNLog.h"
 #include "service/graphics/GNActionSuicide.h"
 #include "service/graphics/GNOutlineLabelTTF.h"
@@ -23,6 +22,7 @@
 #include "src/hud/MissionManager.h"
 #include "src/hud/ScriptMission.h"
 #include "src/util/FontTable.h"
+#include "src/util/FrameSprite.h"
 
 #include <GLES2/gl2.h>
 
@@ -38,13 +38,6 @@ const gannet::gnColor3B kTextColour{80, 70, 40};
 const gannet::gnColor3B kOutlineColour{255, 255, 255};
 constexpr float kMiddleStretchFrames = 1.8f;
 constexpr uint8_t kOutlineStep = 5;
-
-// A missing frame gives an empty sprite: a sheet not loaded leaves a zero-sized piece, not a crash.
-gannet::GNSprite* spriteOf(const std::string& name) {
-    gannet::GNSpriteFrame* frame =
-        gannet::GNSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName(name.c_str());
-    return frame ? gannet::GNSprite::createWithSpriteFrame(frame) : gannet::GNSprite::create();
-}
 
 const char* statusIcon(int32_t status) {
     if (status == ScriptMission::kFailed) {
@@ -210,18 +203,18 @@ void MissionLog::addPlate(const Plate& plate) {
         frame->setScaleX(plate.scaleX);
     };
 
-    gannet::GNSprite* top = spriteOf(kind + "Top" + plate.suffix);
+    gannet::GNSprite* top = frameSprite(kind + "Top" + plate.suffix);
     hang(top);
     const float topHeight = top->getContentSize().height;
     setContentSize(gannet::GNSize(top->getContentSize().width * plate.scaleX, getContentSize().height + topHeight));
     addChild(top, 0, plate.id + kTopFrameTag);
 
-    gannet::GNSprite* middle = spriteOf(kind + plate.suffix);
+    gannet::GNSprite* middle = frameSprite(kind + plate.suffix);
     hang(middle);
     addChild(middle, 0, plate.id + kMiddleFrameTag);
     const float width = getContentSize().width;
 
-    gannet::GNSprite* icon = plate.iconFrame.empty() ? nullptr : spriteOf(plate.iconFrame);
+    gannet::GNSprite* icon = plate.iconFrame.empty() ? nullptr : frameSprite(plate.iconFrame);
     const float iconWidth = icon ? icon->getContentSize().width : 0.0f;
     const float margin = std::trunc(width * 0.05f);
     mvutil::GNOutlineLabelTTF* label = mvutil::GNOutlineLabelTTF::create(
@@ -248,7 +241,7 @@ void MissionLog::addPlate(const Plate& plate) {
         addChild(icon, 5, plate.id);
     }
 
-    gannet::GNSprite* bottom = spriteOf(kind + "Bottom" + plate.suffix);
+    gannet::GNSprite* bottom = frameSprite(kind + "Bottom" + plate.suffix);
     hang(bottom);
     setContentSize(gannet::GNSize(width, getContentSize().height + bottom->getContentSize().height));
     addChild(bottom, -1, plate.id + kBottomFrameTag);
@@ -331,7 +324,7 @@ void MissionLog::glowMission(int32_t id) {
     if (!top || !middle || !bottom) {
         return;
     }
-    gannet::GNSprite* glow = spriteOf("GlowEffect");
+    gannet::GNSprite* glow = frameSprite("GlowEffect");
     glow->setAnchorPoint(gannet::GNPoint(0.0f, 0.0f));
     glow->setOpacity(0);
     glow->setBlendFunc(gannet::gnBlendFunc{GL_ONE, GL_ONE});

@@ -10,6 +10,7 @@
 #include "src/hud/MissionSaveRecord.h"
 #include "src/util/SaveReadContext.h"
 #include "src/util/SaveWriteContext.h"
+#include "src/util/SaveRecordStream.h"
 
 #include <algorithm>
 #include <limits>
@@ -24,55 +25,35 @@ ScriptMission* ScriptMission::create(int32_t id, bool primary, const std::string
 
 bool ScriptMission::init(int32_t id, bool primary, const std::string& textKey,
                          const std::map<std::string, std::string>& parameters) {
-    mId = id;
-    mPrimary = primary;
-    mTextKey = textKey;
-    mTextParameters = parameters;
-    mText = mvutil::Language::getFormattedStringWithMap(textKey, parameters);
+    mState.id = id;
+    mState.primary = primary;
+    mState.textKey = textKey;
+    mState.textParameters = parameters;
+    mState.text = mvutil::Language::getFormattedStringWithMap(textKey, parameters);
     return true;
 }
 
 void ScriptMission::save(const SaveWriteContext& context) const {
-    ScriptMissionSaveRecord record;
-    getSaveData(&record);
-    record.write(context);
+    mState.write(context);
 }
 
 bool ScriptMission::load(const SaveReadContext& context) {
-    ScriptMissionSaveRecord record;
-    if (!record.read(context)) {
-        return false;
-    }
-    applySaveData(record);
-    return true;
+    return loadSaveRecord<ScriptMissionSaveRecord>(*this, context);
 }
 
 void ScriptMission::getSaveData(ScriptMissionSaveRecord* record) const {
-    record->id = mId;
-    record->status = mStatus;
-    record->progress = mProgress;
-    record->maxProgress = mMaxProgress;
-    record->xp = mXp;
-    record->primary = mPrimary;
-    record->textKey = mTextKey;
-    record->text = mText;
-    record->textParameters = mTextParameters;
+    *record = mState;
 }
 
 void ScriptMission::applySaveData(const ScriptMissionSaveRecord& record) {
-    mId = record.id;
-    mStatus = record.status;
-    mProgress = record.progress;
-    mMaxProgress = record.maxProgress;
-    mXp = record.xp;
-    mPrimary = record.primary;
-    mTextKey = record.textKey;
-    mTextParameters = record.textParameters;
-    mText = mTextKey.empty() ? record.text : mvutil::Language::getFormattedStringWithMap(mTextKey, mTextParameters);
+    mState = record;
+    if (!mState.textKey.empty()) {
+        mState.text = mvutil::Language::getFormattedStringWithMap(mState.textKey, mState.textParameters);
+    }
 }
 
 void ScriptMission::setStatus(int32_t status) {
-    mStatus = status;
+    mState.status = status;
     if (status == kHidden) {
         return;
     }
@@ -81,9 +62,9 @@ void ScriptMission::setStatus(int32_t status) {
     MissionMessage changed(kMissionChangedEvent, this);
     GameEventDispatcher::sharedInstance()->dispatchEvent(&changed);
     const char* music = nullptr;
-    if (mPrimary && status == kCompleted && MissionManager::sharedInstance()->allPrimaryMissionsCompleted()) {
+    if (mState.primary && status == kCompleted && MissionManager::sharedInstance()->allPrimaryMissionsCompleted()) {
         music = "music_game_won";
-    } else if (mPrimary && status == kFailed) {
+    } else if (mState.primary && status == kFailed) {
         music = "music_game_lost";
     }
     if (!music) {
@@ -96,11 +77,11 @@ void ScriptMission::setStatus(int32_t status) {
 }
 
 int32_t ScriptMission::getEarnedXp() const {
-    if (mMaxProgress <= 0) {
-        return mXp;
+    if (mState.maxProgress <= 0) {
+        return mState.xp;
     }
     // Progress and reward come from scripts and saves: a share beyond the int range is cut, not wrapped.
-    const double earned = static_cast<double>(mProgress) / mMaxProgress * mXp;
+    const double earned = static_cast<double>(mState.progress) / mState.maxProgress * mState.xp;
     return static_cast<int32_t>(std::clamp(earned, static_cast<double>(std::numeric_limits<int32_t>::min()),
                                            static_cast<double>(std::numeric_limits<int32_t>::max())));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gannet/base/GNObject.h"
+#include "src/hud/MissionSaveRecord.h"
 #include "src/util/SaveReadContext.h"
 #include "src/util/SaveWriteContext.h"
 
@@ -9,8 +10,6 @@
 #include <string>
 
 namespace kestrelmoor {
-
-struct ScriptMissionSaveRecord;
 
 // One objective of the battle's mission script: its localised text, primary or secondary rank, status,
 // progress towards a maximum and experience reward. Main thread only.
@@ -27,41 +26,34 @@ public:
     bool init(int32_t id, bool primary, const std::string& textKey,
               const std::map<std::string, std::string>& parameters);
 
-    virtual std::string getText() const { return mText; }
+    virtual std::string getText() const { return mState.text; }
     virtual void save(const SaveWriteContext& context) const;
     // False when the stream does not check out.
     virtual bool load(const SaveReadContext& context);
     void getSaveData(ScriptMissionSaveRecord* record) const;
     void applySaveData(const ScriptMissionSaveRecord& record);
 
-    int32_t getId() const { return mId; }
-    void setId(int32_t id) { mId = id; }
-    int32_t getStatus() const { return mStatus; }
+    int32_t getId() const { return mState.id; }
+    void setId(int32_t id) { mState.id = id; }
+    int32_t getStatus() const { return mState.status; }
     // Any status but 0 is announced (message 32); a primary mission's end may play the end music.
     void setStatus(int32_t status);
-    int32_t getProgress() const { return mProgress; }
-    void setProgress(int32_t progress) { mProgress = progress; }
+    int32_t getProgress() const { return mState.progress; }
+    void setProgress(int32_t progress) { mState.progress = progress; }
     // Negative: the mission has no progress measure.
-    int32_t getMaxProgress() const { return mMaxProgress; }
-    void setMaxProgress(int32_t maxProgress) { mMaxProgress = maxProgress; }
-    int32_t getXp() const { return mXp; }
-    void setXp(int32_t xp) { mXp = xp; }
-    bool isPrimary() const { return mPrimary; }
-    const std::string& getTextKey() const { return mTextKey; }
-    const std::map<std::string, std::string>& getTextParameters() const { return mTextParameters; }
+    int32_t getMaxProgress() const { return mState.maxProgress; }
+    void setMaxProgress(int32_t maxProgress) { mState.maxProgress = maxProgress; }
+    int32_t getXp() const { return mState.xp; }
+    void setXp(int32_t xp) { mState.xp = xp; }
+    bool isPrimary() const { return mState.primary; }
+    const std::string& getTextKey() const { return mState.textKey; }
+    const std::map<std::string, std::string>& getTextParameters() const { return mState.textParameters; }
     // The share of the xp that the progress earns; the whole xp without a measure (or a maximum of 0).
     int32_t getEarnedXp() const;
 
 private:
-    int32_t mId = -1;
-    int32_t mProgress = 0;
-    int32_t mMaxProgress = -1;
-    int32_t mXp = 0;
-    bool mPrimary = false;
-    int32_t mStatus = kHidden;
-    std::string mTextKey;
-    std::string mText;
-    std::map<std::string, std::string> mTextParameters;
+    // The mission is what the save holds of it; the text is kept localised.
+    ScriptMissionSaveRecord mState;
 };
 
 } // namespace kestrelmoor

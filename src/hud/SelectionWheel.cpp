@@ -9,7 +9,6 @@
 #include "gannet/actions/GNSequence.h"
 #include "gannet/actions/GNSpawn.h"
 #include "gannet/base/GNAssert.h"
-#include "gannet/sprite_nodes/GNSpriteFrameCache.h"
 #include "src/combat/CombatRules.h"
 #include "src/hud/BlockButtonComponent.h"
 #include "src/hud/ControllerButtonComponent.h"
@@ -31,6 +30,7 @@
 #include "src/players/Player.h"
 #include "src/units/SupplyComponent.h"
 #include "src/units/Unit.h"
+#include "src/util/FrameSprite.h"
 
 #include <algorithm>
 
@@ -43,12 +43,6 @@ constexpr int32_t kEdgeTag = 300;
 constexpr int32_t kMiddleTag = 200;
 constexpr int32_t kIconTag = 100;
 constexpr float kPlateEdgeX = -45.0f;
-
-// A missing frame leaves an empty sprite, so that the wheel keeps its shape without the sheet.
-gannet::GNSprite* spriteOf(const std::string& name) {
-    gannet::GNSpriteFrame* frame = gannet::GNSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName(name.c_str());
-    return frame ? gannet::GNSprite::createWithSpriteFrame(frame) : gannet::GNSprite::create();
-}
 
 HUDComponent* overlayOf(const Unit* unit) {
     return unit ? dynamic_cast<HUDComponent*>(unit->getComponentByName("hud")) : nullptr;
@@ -189,14 +183,14 @@ gannet::GNNodeRGBA* SelectionWheel::createArm(int32_t slot) {
 void SelectionWheel::addPlate(gannet::GNNode* arm, int32_t slot, Unit* unit) {
     const std::vector<std::string> frames = getIconFrames(slot, unit);
     const auto buttons = static_cast<float>(mButtonsBySlot[slot].size());
-    gannet::GNSprite* edge = spriteOf("CurrencyInfoEdge");
+    gannet::GNSprite* edge = frameSprite("CurrencyInfoEdge");
     edge->setAnchorPoint(gannet::GNPoint(1.0f, 0.5f));
     edge->setPosition(gannet::GNPoint(kPlateEdgeX, 0.0f));
-    gannet::GNSprite* middle = spriteOf("CurrencyInfoMiddle");
+    gannet::GNSprite* middle = frameSprite("CurrencyInfoMiddle");
     middle->setAnchorPoint(gannet::GNPoint(0.0f, 0.5f));
     middle->setPosition(gannet::GNPoint(edge->getPositionX(), 0.0f));
     middle->setScaleX((buttons > 1.0f ? 2.0f : 0.0f) + 2.0f * buttons);
-    gannet::GNSprite* icon = spriteOf(frames.empty() ? std::string() : frames[0]);
+    gannet::GNSprite* icon = frameSprite(frames.empty() ? std::string() : frames[0]);
     icon->setAnchorPoint(gannet::GNPoint(0.0f, 0.5f));
     icon->setPosition(gannet::GNPoint(edge->getPositionX() - 5.0f, edge->getPositionY()));
     arm->addChild(edge, -1, kEdgeTag);
@@ -213,7 +207,7 @@ void SelectionWheel::chooseArc() {
     if (children <= 2 && !(air && underWater)) {
         mArcType = air && surface ? 2 : 3;
     }
-    mBackground = spriteOf("ArcMenu" + std::to_string(mArcType));
+    mBackground = frameSprite("ArcMenu" + std::to_string(mArcType));
     mBackground->setAnchorPoint(gannet::GNPoint(0.5f, 0.5f));
     mBackground->setPosition(gannet::GNPoint(0.0f, 10.0f));
     mBackground->setVisible(false);

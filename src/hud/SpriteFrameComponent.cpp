@@ -3,18 +3,14 @@
 #include "gannet/base/GNDirector.h"
 #include "gannet/base/GNScheduler.h"
 #include "gannet/base/GNSelectors.h"
-#include "gannet/sprite_nodes/GNSpriteFrameCache.h"
 #include "gannet/support/GNLog.h"
+#include "src/util/FrameSprite.h"
 
 namespace kestrelmoor {
 
 namespace {
 
 constexpr uint8_t kFullOpacity = 255;
-
-gannet::GNSpriteFrame* frameNamed(const char* name) {
-    return name ? gannet::GNSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName(name) : nullptr;
-}
 
 } // namespace
 

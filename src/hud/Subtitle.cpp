@@ -1,9 +1,9 @@
 #include "src/hud/Subtitle.h"
 
 #include "gannet/base/GNDirector.h"
-#include "gannet/sprite_nodes/GNSpriteFrameCache.h"
 #include "src/util/FontTable.h"
 #include "src/util/Resolution.h"
+#include "src/util/FrameSprite.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,11 +16,6 @@ enum Tag { kLeftHalfTag = 0, kRightHalfTag = 1, kLabelTag = 2 };
 // Font type of every subtitle text.
 constexpr int kSubtitleFont = 3;
 constexpr float kPadding = 10.0f;
-
-gannet::GNSprite* spriteOfFrame(const char* name) {
-    gannet::GNSpriteFrame* frame = gannet::GNSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName(name);
-    return frame ? gannet::GNSprite::createWithSpriteFrame(frame) : nullptr;
-}
 
 float textScale() {
     return static_cast<float>(std::max(labelScaleFactor, 1));
@@ -41,8 +36,8 @@ Subtitle* Subtitle::createWarning(const std::string& text, float fontSize, float
 }
 
 void Subtitle::addFrameHalves() {
-    mLeftHalf = spriteOfFrame("PopupComment");
-    mRightHalf = spriteOfFrame("PopupComment");
+    mLeftHalf = frameSpriteOrNull("PopupComment");
+    mRightHalf = frameSpriteOrNull("PopupComment");
     if (!mLeftHalf || !mRightHalf) {
         mLeftHalf = mRightHalf = nullptr;
         return;
@@ -128,7 +123,7 @@ bool Subtitle::initWarning(const std::string& text, float fontSize, float width)
     mLabel->setAnchorPoint(gannet::GNPoint(0.0f, 1.0f));
     mLabel->setPosition(gannet::GNPoint(width / k * 0.28f, frameHeight / k - 5.0f));
     addChild(mLabel, 1, kLabelTag);
-    mIcon = spriteOfFrame("Warning");
+    mIcon = frameSpriteOrNull("Warning");
     if (mIcon) {
         mIcon->setAnchorPoint(gannet::GNPoint(0.5f, 0.5f));
         mIcon->setPosition(gannet::GNPoint(width * 0.175f, frameHeight * 0.48f));

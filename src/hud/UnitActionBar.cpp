@@ -11,7 +11,6 @@
 #include "gannet/base/GNArray.h"
 #include "gannet/base/GNDirector.h"
 #include "gannet/label_nodes/GNLabelAtlas.h"
-#include "gannet/sprite_nodes/GNSpriteFrameCache.h"
 #include "src/combat/AbstractAttack.h"
 #include "src/combat/AttackHandlerComponent.h"
 #include "src/hud/BlockButtonComponent.h"
@@ -50,6 +49,7 @@
 #include "src/units/UnitTransporter.h"
 #include "src/util/IBattleScene.h"
 #include "src/util/IBattleScript.h"
+#include "src/util/FrameSprite.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -69,11 +69,6 @@ Unit* selectedUnit() {
 
 float windowWidth() {
     return gannet::GNDirector::sharedDirector()->getWinSize().width;
-}
-
-gannet::GNSprite* spriteOf(const char* name) {
-    gannet::GNSpriteFrame* frame = gannet::GNSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName(name);
-    return frame ? gannet::GNSprite::createWithSpriteFrame(frame) : gannet::GNSprite::create();
 }
 
 gannet::GNActionInterval* eased(gannet::GNActionInterval* action) {
@@ -107,17 +102,6 @@ void append(std::vector<MenuButton*>* buttons, MenuButton* button) {
     if (button) {
         buttons->push_back(button);
     }
-}
-
-// The unit a bar message names: the unit of a unit message, the acting unit of an interaction.
-Unit* unitOf(Message* message) {
-    if (auto* unitMessage = dynamic_cast<UnitMessage*>(message)) {
-        return unitMessage->getUnit();
-    }
-    if (auto* interaction = dynamic_cast<InteractingUnits*>(message)) {
-        return interaction->getUnit();
-    }
-    return nullptr;
 }
 
 // The number a cost label shows; -1 without one.
@@ -249,7 +233,7 @@ bool UnitActionBar::initWithHud(GlobalHud* hud, float y0) {
     mHud = hud;
     mY0 = y0;
     const float hudWidth = hud->getContentSize().width;
-    mMiddleWing = spriteOf("BigWingMiddle");
+    mMiddleWing = frameSprite("BigWingMiddle");
     mIconBar = IconSelectionBar::create(
         gannet::GNSize(hudWidth, kBarHeightFactor * mMiddleWing->getContentSize().height), false, kSpacing,
         gannet::GNPoint(6.0f, -5.0f), gannet::GNSizeZero);
@@ -258,8 +242,8 @@ bool UnitActionBar::initWithHud(GlobalHud* hud, float y0) {
     }
     mIconBar->setPosition(gannet::GNPoint(0.0f, y0));
     hud->addChild(mIconBar.get(), 1);
-    mLeftWing = spriteOf("BigWing");
-    mRightWing = spriteOf("BigWing");
+    mLeftWing = frameSprite("BigWing");
+    mRightWing = frameSprite("BigWing");
     mRightWing->setFlipX(true);
     mLeftWing->setAnchorPoint(gannet::GNPoint(1.0f, kWingAnchorY));
     mRightWing->setAnchorPoint(gannet::GNPoint(0.0f, kWingAnchorY));

@@ -15,7 +15,6 @@
 #include "gannet/sprite_nodes/GNQuadBatch.h"
 #include "gannet/sprite_nodes/GNSprite.h"
 #include "gannet/sprite_nodes/GNSpriteFrame.h"
-#include "gannet/sprite_nodes/GNSpriteFrameCache.h"
 #include "gannet/support/GNLog.h"
 #include "service/graphics/PolygonBatchIndexNode.h"
 #include "service/graphics/PolygonBatchNode.h"
@@ -40,6 +39,7 @@
 #include "src/services/AdBannerManager.h"
 #include "src/units/Unit.h"
 #include "src/util/Resolution.h"
+#include "src/util/FrameSprite.h"
 
 #include <algorithm>
 #include <cmath>
@@ -70,10 +70,6 @@ constexpr int kDigitWidth = 6;
 constexpr int kDigitHeight = 9;
 
 constexpr const char* kMetricsFrame = "Grass1";
-
-gannet::GNSpriteFrame* frameNamed(const std::string& name) {
-    return gannet::GNSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName(name.c_str());
-}
 
 GNPoint tilted(const GNPoint& point) {
     return gannet::gnpRotateByAngle(point, gannet::GNPointZero, kTiltRadians);
@@ -588,8 +584,7 @@ void HexMap::restoreUnitRemains(const UnitRemains& record) {
         name.pop_back();
         name += std::to_string(record.direction + 1);
     }
-    gannet::GNSpriteFrame* frame = name.empty() ? nullptr : frameNamed(name);
-    GNSprite* sprite = frame ? GNSprite::createWithSpriteFrame(frame) : nullptr;
+    GNSprite* sprite = frameSpriteOrNull(name);
     if (!sprite) {
         return;
     }

@@ -16,7 +16,6 @@
 #include "gannet/sprite_nodes/GNAnimationFrame.h"
 #include "gannet/sprite_nodes/GNSprite.h"
 #include "gannet/sprite_nodes/GNSpriteFrame.h"
-#include "gannet/sprite_nodes/GNSpriteFrameCache.h"
 #include "src/level/TileTemplate.h"
 #include "src/map/HexMap.h"
 #include "src/map/MarkerFade.h"
@@ -27,6 +26,7 @@
 #include "src/units/AirplaneComponent.h"
 #include "src/units/Unit.h"
 #include "src/units/UnitMine.h"
+#include "src/util/FrameSprite.h"
 
 #include <GLES2/gl2.h>
 
@@ -131,13 +131,6 @@ uint8_t opacityOf(float factor) {
 
 gannet::GNActionInterval* eased(gannet::GNActionInterval* action) {
     return gannet::GNEaseSineInOut::create(action);
-}
-
-gannet::GNSpriteFrame* frameNamed(const std::string& name) {
-    if (name.empty()) {
-        return nullptr;
-    }
-    return gannet::GNSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName(name.c_str());
 }
 
 // The frames of the names that exist, in order.

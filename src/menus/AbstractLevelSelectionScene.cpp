@@ -22,7 +22,7 @@
 #include "src/menus/AbstractLevelSelectorNode.h"
 #include "src/menus/CampaignBox.h"
 #include "src/menus/FactionSelectionNode.h"
-#include "src/menus/FrameSprite.h"
+#include "src/util/FrameSprite.h"
 #include "src/menus/LevelSelectorMP.h"
 #include "src/menus/MainMenu.h"
 #include "src/menus/MenuBackground.h"

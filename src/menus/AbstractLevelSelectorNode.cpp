@@ -10,7 +10,7 @@
 #include "src/audio/SoundSystem.h"
 #include "src/hud/NotificationManager.h"
 #include "src/menus/CampaignBox.h"
-#include "src/menus/FrameSprite.h"
+#include "src/util/FrameSprite.h"
 
 #include <cmath>
 

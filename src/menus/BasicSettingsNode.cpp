@@ -1,10 +1,10 @@
 #include "src/menus/BasicSettingsNode.h"
 
-#include "gannet/sprite_nodes/GNSpriteFrameCache.h"
 #include "service/audio/SoundEngine.h"
 #include "src/audio/SoundSystem.h"
 #include "src/object/Context.h"
 #include "src/profile/PlayerProfile.h"
+#include "src/util/FrameSprite.h"
 
 namespace kestrelmoor {
 
@@ -14,12 +14,6 @@ constexpr int kMusicChannel = 0;
 constexpr int kSoundChannel = 1;
 // Above the popup's own buttons.
 constexpr int kControlTouchPriority = -2;
-
-// A frame that is not loaded gives an empty sprite.
-gannet::GNSprite* spriteNamed(const char* name) {
-    gannet::GNSpriteFrame* frame = gannet::GNSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName(name);
-    return frame ? gannet::GNSprite::createWithSpriteFrame(frame) : gannet::GNSprite::create();
-}
 
 // A preview player, or null for a sound the system does not know.
 mvutil::AudioPlayer* sample(const char* name) {
@@ -83,11 +77,11 @@ bool BasicSettingsNode::initSettings(bool inBattle) {
     addChild(mSpeedSlider.get(), 1);
 
     const gannet::GNSize box = mVoicesCheckbox->getContentSize();
-    mCheckMark = spriteNamed("CheckboxChecked");
+    mCheckMark = frameSprite("CheckboxChecked");
     mCheckMark->setPosition(gannet::GNPoint(box.width * 0.5f, box.height * 0.5f));
     mCheckMark->setVisible(profile->isVoicesEnabled());
     mVoicesCheckbox->addChild(mCheckMark.get());
-    mVoicesIcon = spriteNamed("IconVoices");
+    mVoicesIcon = frameSprite("IconVoices");
     mVoicesIcon->setPosition(
         gannet::GNPoint(box.width * 0.5f - mVoicesIcon->getContentSize().width, box.height * 0.5f));
     mVoicesCheckbox->addChild(mVoicesIcon.get());

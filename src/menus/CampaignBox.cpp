@@ -13,7 +13,7 @@
 #include "src/level/LevelData.h"
 #include "src/menus/AbstractLevelSelectionScene.h"
 #include "src/menus/AutoScrollNode.h"
-#include "src/menus/FrameSprite.h"
+#include "src/util/FrameSprite.h"
 #include "src/menus/LevelButton.h"
 #include "src/menus/LevelPopup.h"
 #include "src/menus/PlayMoreButton.h"

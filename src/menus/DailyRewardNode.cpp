@@ -19,7 +19,7 @@
 #include "src/hud/ControlHandler.h"
 #include "src/hud/ControllerButtonComponent.h"
 #include "src/hud/NotificationManager.h"
-#include "src/menus/FrameSprite.h"
+#include "src/util/FrameSprite.h"
 #include "src/menus/MenuButtonSpriteWithLabelAndIcon.h"
 #include "src/menus/NumberLabel.h"
 #include "src/menus/Popup.h"

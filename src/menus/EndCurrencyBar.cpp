@@ -1,7 +1,7 @@
 #include "src/menus/EndCurrencyBar.h"
 
 #include "gannet/sprite_nodes/GNSprite.h"
-#include "src/menus/FrameSprite.h"
+#include "src/util/FrameSprite.h"
 #include "src/menus/NumberLabel.h"
 
 #include <algorithm>

@@ -34,7 +34,7 @@
 #include "src/menus/EndCurrencyBar.h"
 #include "src/menus/EndScreenActions.h"
 #include "src/menus/EndScreenNodes.h"
-#include "src/menus/FrameSprite.h"
+#include "src/util/FrameSprite.h"
 #include "src/menus/LoadingSceneMenu.h"
 #include "src/menus/MenuBackground.h"
 #include "src/menus/MenuButtonSprite.h"

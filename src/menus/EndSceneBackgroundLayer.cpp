@@ -4,7 +4,7 @@
 #include "gannet/actions/GNMoveTo.h"
 #include "gannet/actions/GNSequence.h"
 #include "gannet/base/GNDirector.h"
-#include "src/menus/FrameSprite.h"
+#include "src/util/FrameSprite.h"
 #include "src/menus/MenuBackground.h"
 
 #include <algorithm>

@@ -6,7 +6,7 @@
 #include "gannet/actions/GNScaleTo.h"
 #include "gannet/actions/GNSequence.h"
 #include "src/hud/SpriteFrameComponent.h"
-#include "src/menus/FrameSprite.h"
+#include "src/util/FrameSprite.h"
 #include "src/menus/MenuButtonSprite.h"
 #include "src/sprite/GNPhysicSprite.h"
 

@@ -11,7 +11,7 @@
 #include "src/audio/SoundSystem.h"
 #include "src/hud/ControllerButtonComponent.h"
 #include "src/menus/FactionButton.h"
-#include "src/menus/FrameSprite.h"
+#include "src/util/FrameSprite.h"
 #include "src/menus/SharedData.h"
 #include "src/profile/PlayerProfile.h"
 #include "src/units/GameQueries.h"

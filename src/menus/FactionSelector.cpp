@@ -10,13 +10,12 @@
 #include "gannet/input/GNTouch.h"
 #include "gannet/input/GNTouchDispatcher.h"
 #include "gannet/label_nodes/GNLabelTTF.h"
-#include "gannet/sprite_nodes/GNSpriteFrameCache.h"
 #include "service/graphics/GNOutlineLabelTTF.h"
 #include "service/l10n/Language.h"
 #include "src/hud/MenuButtonToggleSprite.h"
 #include "src/level/LevelData.h"
 #include "src/menus/ClaimTouch.h"
-#include "src/menus/FrameSprite.h"
+#include "src/util/FrameSprite.h"
 #include "src/menus/LevelPopup.h"
 #include "src/units/GameQueries.h"
 #include "src/util/FontTable.h"
@@ -33,10 +32,6 @@ constexpr float kToggleY = 40.0f;
 constexpr float kArrowFadeSeconds = 0.1f;
 constexpr float kArrowScale = 0.6f;
 constexpr float kLabelY = 12.0f;
-
-gannet::GNSpriteFrame* frameNamed(const char* name) {
-    return gannet::GNSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName(name);
-}
 
 void fadeArrow(gannet::GNSprite* arrow, uint8_t opacity) {
     arrow->runAction(gannet::GNFadeTo::create(kArrowFadeSeconds, opacity));

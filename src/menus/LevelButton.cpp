@@ -13,7 +13,6 @@
 #include "gannet/actions/GNSequence.h"
 #include "gannet/actions/GNSpawn.h"
 #include "gannet/base/GNAssert.h"
-#include "gannet/sprite_nodes/GNSpriteFrameCache.h"
 #include "service/input/InputManager.h"
 #include "src/audio/SoundSystem.h"
 #include "src/hud/SoundComponent.h"
@@ -22,6 +21,7 @@
 #include "src/level/LevelData.h"
 #include "src/profile/PlayerProfile.h"
 #include "src/util/Resolution.h"
+#include "src/util/FrameSprite.h"
 
 namespace kestrelmoor {
 
@@ -34,12 +34,6 @@ constexpr float kShakeSeconds = 0.05f;
 constexpr float kLockGrowScale = 5.0f;
 constexpr float kFadeSeconds = 1.0f;
 constexpr float kNumberDelay = 2.0f;
-
-// A frame that is not loaded gives an empty sprite.
-gannet::GNSprite* spriteNamed(const std::string& name) {
-    gannet::GNSpriteFrame* frame = gannet::GNSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName(name.c_str());
-    return frame ? gannet::GNSprite::createWithSpriteFrame(frame) : gannet::GNSprite::create();
-}
 
 bool controllerConnected() {
     return mvutil::InputManager::sharedInstance()->hasControllers();
@@ -80,7 +74,7 @@ bool LevelButton::initWithLevel(int levelId, int missionNumber, int tilt, bool l
     }
     const bool hasMedal = PlayerProfile::sharedInstance()->hasLevelMedal(levelId);
 
-    mPlateSprite = spriteNamed(plateFrame(""));
+    mPlateSprite = frameSprite(plateFrame(""));
     mPlateSprite->setAnchorPoint(gannet::GNPointZero);
     addChild(mPlateSprite.get());
     const gannet::GNSize plate = mPlateSprite->getContentSize();
@@ -98,7 +92,7 @@ bool LevelButton::initWithLevel(int levelId, int missionNumber, int tilt, bool l
     mNumberLabel->setPosition(centre);
     addChild(mNumberLabel.get());
 
-    mLockSprite = spriteNamed("Lock");
+    mLockSprite = frameSprite("Lock");
     mLockSprite->setAnchorPoint(gannet::GNPoint(0.5f, 0.5f));
     mLockSprite->setPosition(centre);
     const float lockHeight = mLockSprite->getContentSize().height;
@@ -112,7 +106,7 @@ bool LevelButton::initWithLevel(int levelId, int missionNumber, int tilt, bool l
     mLocked = locked;
     setEnabled(!locked);
     if (!locked && hasMedal) {
-        mMedalSprite = spriteNamed("Medal");
+        mMedalSprite = frameSprite("Medal");
         mMedalSprite->setAnchorPoint(gannet::GNPoint(0.5f, 1.0f));
         mMedalSprite->setScale(0.5f);
         mMedalSprite->setPosition(gannet::GNPoint(0.7f * plate.width, 0.6f * plate.height));
@@ -167,14 +161,14 @@ void LevelButton::onReleased(bool activated) {
 void LevelButton::onControllerSelect() {
     MenuButton::onControllerSelect();
     if (gannet::GNSpriteFrame* frame =
-            gannet::GNSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName(plateFrame("Select").c_str())) {
+            frameNamed(plateFrame("Select"))) {
         mPlateSprite->setDisplayFrame(frame);
     }
 }
 
 void LevelButton::onControllerUnselect() {
     if (gannet::GNSpriteFrame* frame =
-            gannet::GNSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName(plateFrame("").c_str())) {
+            frameNamed(plateFrame(""))) {
         mPlateSprite->setDisplayFrame(frame);
     }
     stopPressActions();
@@ -261,18 +255,6 @@ void LevelButton::stopUnlockSound() {
     mUnlockSound.reset();
     player->setCompletionListener(nullptr, nullptr);
     player->stop();
-}
-
-void LevelButton::setOpacity(uint8_t opacity) {
-    gannet::GNArray* children = getChildren();
-    if (children) {
-        for (gannet::GNObject* child : children->elements<gannet::GNObject>()) {
-            if (auto* rgba = dynamic_cast<gannet::GNRGBAProtocol*>(child)) {
-                rgba->setOpacity(opacity);
-            }
-        }
-    }
-    mOpacity = opacity;
 }
 
 } // namespace kestrelmoor

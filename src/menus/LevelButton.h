@@ -9,13 +9,13 @@
 #include "gannet/label_nodes/GNLabelAtlas.h"
 #include "gannet/sprite_nodes/GNSprite.h"
 #include "service/audio/AudioPlayer.h"
-#include "src/menus/MenuButton.h"
+#include "src/menus/FadingMenuButton.h"
 
 #include <string>
 
 namespace kestrelmoor {
 
-class LevelButton : public MenuButton {
+class LevelButton : public FadingMenuButton {
 public:
     static constexpr float kPulseScale = 1.07f;
     static constexpr float kPulseSeconds = 1.0f;
@@ -53,21 +53,6 @@ public:
     void onControllerSelect() override;
     void onControllerUnselect() override;
 
-    // A parent's colour never reaches the plate; an opacity is handed to every child that takes one.
-    uint8_t getOpacity() const override { return mOpacity; }
-    uint8_t getDisplayedOpacity() const override { return getOpacity(); }
-    void setOpacity(uint8_t opacity) override;
-    void updateDisplayedOpacity(uint8_t) override {}
-    bool isCascadeOpacityEnabled() const override { return false; }
-    void setCascadeOpacityEnabled(bool) override {}
-    const gannet::gnColor3B& getColor() const override { return gannet::gnWHITE; }
-    const gannet::gnColor3B& getDisplayedColor() const override { return getColor(); }
-    void setColor(const gannet::gnColor3B&) override {}
-    void updateDisplayedColor(const gannet::gnColor3B&) override {}
-    bool isCascadeColorEnabled() const override { return false; }
-    void setCascadeColorEnabled(bool) override {}
-    void setOpacityModifyRGB(bool) override {}
-    bool isOpacityModifyRGB() const override { return false; }
 
 private:
     bool initWithLevel(int levelId, int missionNumber, int tilt, bool locked, Callback callback);
@@ -87,7 +72,6 @@ private:
     gannet::GNRetained<gannet::GNSprite> mLockSprite;
     gannet::GNRetained<gannet::GNSprite> mMedalSprite;
     std::string mFactionCode = " ";
-    uint8_t mOpacity = 255;
     gannet::GNRetained<mvutil::AudioPlayer> mUnlockSound;
 };
 

@@ -13,7 +13,7 @@
 #include "src/level/LevelData.h"
 #include "src/menus/AutoScrollNode.h"
 #include "src/menus/FactionSelector.h"
-#include "src/menus/FrameSprite.h"
+#include "src/util/FrameSprite.h"
 #include "src/menus/MenuButtonSprite.h"
 #include "src/menus/NumberLabel.h"
 #include "src/profile/PlayerProfile.h"

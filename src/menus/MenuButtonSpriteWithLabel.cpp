@@ -1,16 +1,12 @@
 #include "src/menus/MenuButtonSpriteWithLabel.h"
 
-#include "gannet/sprite_nodes/GNSpriteFrameCache.h"
+#include "src/util/FrameSprite.h"
 
 namespace kestrelmoor {
 
 namespace {
 
 constexpr float kLabelHeight = 0.53f;
-
-gannet::GNSpriteFrame* frameNamed(const char* name) {
-    return name ? gannet::GNSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName(name) : nullptr;
-}
 
 } // namespace
 

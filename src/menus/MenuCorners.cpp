@@ -1,7 +1,7 @@
 #include "src/menus/MenuCorners.h"
 
 #include "gannet/base/GNDirector.h"
-#include "src/menus/FrameSprite.h"
+#include "src/util/FrameSprite.h"
 
 #include <GLES2/gl2.h>
 

@@ -1,21 +1,15 @@
 #include "src/menus/MenuStatusBarTop.h"
 
-#include "gannet/sprite_nodes/GNSpriteFrameCache.h"
 #include "src/profile/PlayerProfile.h"
 #include "src/util/FontTable.h"
 #include "src/util/Resolution.h"
+#include "src/util/FrameSprite.h"
 
 #include <algorithm>
 
 namespace kestrelmoor {
 
 namespace {
-
-// A missing frame leaves an empty sprite, so the bar still lays out.
-gannet::GNSprite* spriteOf(const char* name) {
-    gannet::GNSpriteFrame* frame = gannet::GNSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName(name);
-    return frame ? gannet::GNSprite::createWithSpriteFrame(frame) : gannet::GNSprite::create();
-}
 
 } // namespace
 
@@ -27,10 +21,10 @@ bool MenuStatusBarTop::initBar() {
     if (!init()) {
         return false;
     }
-    mLeftEdge = spriteOf("PlayerInfoBigEdge");
-    mRightEdge = spriteOf("PlayerInfoBigEdge");
-    mMiddle = spriteOf("PlayerInfoBigMiddle");
-    mGoldIcon = spriteOf("GoldIcon");
+    mLeftEdge = frameSprite("PlayerInfoBigEdge");
+    mRightEdge = frameSprite("PlayerInfoBigEdge");
+    mMiddle = frameSprite("PlayerInfoBigMiddle");
+    mGoldIcon = frameSprite("GoldIcon");
     const float edgeWidth = mLeftEdge->getContentSize().width;
     const float h = mLeftEdge->getContentSize().height;
     setContentSize(gannet::GNSize(kWidth, h));

@@ -37,7 +37,7 @@
 #include "service/multiplayer/TurnbasedMatch.h"
 #include "service/platform/Platform.h"
 #include "src/hud/PauseOverlay.h"
-#include "src/menus/FrameSprite.h"
+#include "src/util/FrameSprite.h"
 #include "src/menus/LoadingSceneMenu.h"
 #include "gannet/layers_scenes/GNTransitionFade.h"
 #include "src/menus/MenuButton.h"

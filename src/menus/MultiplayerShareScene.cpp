@@ -3,7 +3,7 @@
 #include "gannet/base/GNDirector.h"
 #include "gannet/label_nodes/GNLabelTTF.h"
 #include "service/l10n/Language.h"
-#include "src/menus/FrameSprite.h"
+#include "src/util/FrameSprite.h"
 #include "src/menus/NumberLabel.h"
 #include "src/players/Player.h"
 #include "service/multiplayer/MultiplayerManager.h"

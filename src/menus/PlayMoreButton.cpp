@@ -55,17 +55,6 @@ void PlayMoreButton::onPressed() {
     MenuButton::onPressed();
 }
 
-void PlayMoreButton::setOpacity(uint8_t opacity) {
-    if (gannet::GNArray* children = getChildren()) {
-        for (gannet::GNObject* child : children->elements<gannet::GNObject>()) {
-            if (auto* rgba = dynamic_cast<gannet::GNRGBAProtocol*>(child)) {
-                rgba->setOpacity(opacity);
-            }
-        }
-    }
-    mStoredOpacity = opacity;
-}
-
 void PlayMoreButton::startPulse(float delay) {
     gannet::GNAction* pulse = gannet::GNRepeatForever::create(
         gannet::GNSequence::create(gannet::GNScaleTo::create(1.0f, 1.1f), gannet::GNScaleTo::create(1.0f, 1.0f),

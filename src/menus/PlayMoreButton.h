@@ -6,13 +6,13 @@
 
 #include "gannet/base/GNRetained.h"
 #include "gannet/sprite_nodes/GNSprite.h"
-#include "src/menus/MenuButton.h"
+#include "src/menus/FadingMenuButton.h"
 
 #include <string>
 
 namespace kestrelmoor {
 
-class PlayMoreButton : public MenuButton {
+class PlayMoreButton : public FadingMenuButton {
 public:
     static constexpr int kPulseActionTag = 10;
 
@@ -36,16 +36,6 @@ public:
     void onPressed() override;
     void onControllerSelect() override {}
     void onControllerUnselect() override {}
-    void setColor(const gannet::gnColor3B&) override {}
-    const gannet::gnColor3B& getColor() const override { return gannet::gnWHITE; }
-    const gannet::gnColor3B& getDisplayedColor() const override { return gannet::gnWHITE; }
-    void setOpacity(uint8_t opacity) override;
-    uint8_t getOpacity() const override { return mStoredOpacity; }
-    uint8_t getDisplayedOpacity() const override { return mStoredOpacity; }
-    bool isCascadeColorEnabled() const override { return false; }
-    void setCascadeColorEnabled(bool) override {}
-    bool isCascadeOpacityEnabled() const override { return false; }
-    void setCascadeOpacityEnabled(bool) override {}
 
 private:
     bool initWithEntry(const Entry& entry);
@@ -53,7 +43,6 @@ private:
     gannet::GNRetained<gannet::GNSprite> mPlateSprite;
     gannet::GNRetained<gannet::GNSprite> mLogoSprite;
     std::string mLink;
-    uint8_t mStoredOpacity = 255;
 };
 
 } // namespace kestrelmoor

@@ -15,7 +15,6 @@
 #include "gannet/base/GNDirector.h"
 #include "gannet/input/GNTouchDispatcher.h"
 #include "gannet/label_nodes/GNLabelTTF.h"
-#include "gannet/sprite_nodes/GNSpriteFrameCache.h"
 #include "service/ads/AdManager.h"
 #include "service/input/InputManager.h"
 #include "service/social/SocialGamingManager.h"
@@ -33,6 +32,7 @@
 #include "src/profile/PlayerProfile.h"
 #include "src/services/AdBannerManager.h"
 #include "src/util/FontTable.h"
+#include "src/util/FrameSprite.h"
 
 #include <algorithm>
 #include <string>
@@ -50,16 +50,6 @@ constexpr float kContentSeconds = 0.15f;
 constexpr int kBackgroundZ = -500;
 constexpr int kButtonZ = -1;
 const gannet::gnColor3B kTextColour{80, 70, 40};
-
-gannet::GNSpriteFrame* frameNamed(const std::string& name) {
-    return gannet::GNSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName(name.c_str());
-}
-
-// A missing frame gives an empty sprite, so that a sheet not yet loaded leaves a zero-sized piece.
-gannet::GNSprite* spriteOf(const std::string& name) {
-    gannet::GNSpriteFrame* frame = frameNamed(name);
-    return frame ? gannet::GNSprite::createWithSpriteFrame(frame) : gannet::GNSprite::create();
-}
 
 float half(int value) {
     return static_cast<float>(value / 2);
@@ -124,7 +114,7 @@ bool Popup::initWithContent(gannet::GNNode* content, int frameSize) {
 
     const std::string family = std::string("Popup") + (frameSize == kSmallFrame ? "Small" : "Large");
     for (int piece = 0; piece < 4; ++piece) {
-        mPieces[piece] = spriteOf(family + kPieceSuffix[piece]);
+        mPieces[piece] = frameSprite(family + kPieceSuffix[piece]);
     }
     gannet::GNSprite* top = mPieces[kTop].get();
     gannet::GNSprite* bottom = mPieces[kBottom].get();
@@ -236,9 +226,9 @@ void Popup::setContent(gannet::GNNode* node) {
 }
 
 void Popup::enableScrolling(gannet::GNNode* content) {
-    gannet::GNSprite* track = spriteOf("PopupScrollBar");
-    gannet::GNSprite* trackTop = spriteOf("PopupScrollBarTop");
-    gannet::GNSprite* trackBottom = spriteOf("PopupScrollBarBottom");
+    gannet::GNSprite* track = frameSprite("PopupScrollBar");
+    gannet::GNSprite* trackTop = frameSprite("PopupScrollBarTop");
+    gannet::GNSprite* trackBottom = frameSprite("PopupScrollBarBottom");
     const float x = static_cast<float>(mFrameWidth) - mMarginX;
     const float trackHeight = track->getContentSize().height;
     const float topHeight = trackTop->getContentSize().height;
@@ -275,8 +265,8 @@ void Popup::enableScrolling(gannet::GNNode* content) {
         }
     }
     mContentHeight = static_cast<float>(mFrameHeight) - 2.0f * mMarginY;
-    gannet::GNSprite* handle = spriteOf("PopupScroHandle");
-    gannet::GNSprite* handleBottom = spriteOf("PopupScrollHandleBottom");
+    gannet::GNSprite* handle = frameSprite("PopupScroHandle");
+    gannet::GNSprite* handleBottom = frameSprite("PopupScrollHandleBottom");
     const float handleMinimum = handle->getContentSize().height;
     const float contentHeight = std::max(content->getContentSize().height, 1.0f);
     const float handleHeight =

@@ -17,7 +17,7 @@
 #include "gannet/sprite_nodes/GNSprite.h"
 #include "src/menus/EndResult.h"
 #include "src/menus/EndScreenActions.h"
-#include "src/menus/FrameSprite.h"
+#include "src/util/FrameSprite.h"
 #include "src/util/Ranks.h"
 
 #include <algorithm>

@@ -10,7 +10,7 @@
 #include "gannet/support/GNLog.h"
 #include "service/l10n/Language.h"
 #include "src/hud/NotificationManager.h"
-#include "src/menus/FrameSprite.h"
+#include "src/util/FrameSprite.h"
 #include "src/menus/MenuButtonSprite.h"
 #include "src/object/GameEventDispatcher.h"
 #include "src/object/Message.h"

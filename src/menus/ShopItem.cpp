@@ -16,7 +16,7 @@
 #include "src/hud/ControllerManager.h"
 #include "src/hud/PauseOverlay.h"
 #include "src/menus/FacebookLikeNode.h"
-#include "src/menus/FrameSprite.h"
+#include "src/util/FrameSprite.h"
 #include "src/menus/MenuButtonSprite.h"
 #include "src/menus/ShopScene.h"
 #include "src/object/GameEventDispatcher.h"
@@ -213,20 +213,14 @@ bool ShopItem::hideProgress() {
 }
 
 void ShopItem::setOpacity(uint8_t opacity) {
-    if (opacity != 255 && mProgressShown && mOpacity == 255) {
+    const uint8_t before = getOpacity();
+    if (opacity != 255 && mProgressShown && before == 255) {
         hideProgress();
         mBuyButton->setVisible(false);
-    } else if (opacity == 255 && mOpacity != 255 && PurchaseDelegate::sharedInstance()->isPurchasePending(mRow.identifier)) {
+    } else if (opacity == 255 && before != 255 && PurchaseDelegate::sharedInstance()->isPurchasePending(mRow.identifier)) {
         showProgress();
     }
-    if (gannet::GNArray* children = getChildren()) {
-        for (gannet::GNObject* child : children->elements<gannet::GNObject>()) {
-            if (auto* rgba = dynamic_cast<gannet::GNRGBAProtocol*>(child)) {
-                rgba->setOpacity(opacity);
-            }
-        }
-    }
-    mOpacity = opacity;
+    FadingMenuButton::setOpacity(opacity);
 }
 
 void ShopItem::activate() {

@@ -8,7 +8,7 @@
 // dots exist only while it is fully opaque. Main thread only.
 
 #include "gannet/base/GNRetained.h"
-#include "src/menus/MenuButton.h"
+#include "src/menus/FadingMenuButton.h"
 #include "src/object/IGameEventReceiver.h"
 #include "src/util/ServiceIdentifiers.h"
 
@@ -23,7 +23,7 @@ namespace kestrelmoor {
 class MenuButtonSprite;
 class ShopScene;
 
-class ShopItem : public MenuButton, public IGameEventReceiver {
+class ShopItem : public FadingMenuButton, public IGameEventReceiver {
 public:
     static constexpr int kProgressTag = 100;
     // A store's price text is outside input: at most this many characters reach the label.
@@ -49,20 +49,8 @@ public:
     MenuButtonSprite* getBuyButton() const { return mBuyButton.get(); }
     gannet::GNLabelTTF* getPriceLabel() const { return mPriceLabel.get(); }
 
-    uint8_t getOpacity() const override { return mOpacity; }
-    uint8_t getDisplayedOpacity() const override { return mOpacity; }
+    // The dots go while the item is faded and come back with full opacity.
     void setOpacity(uint8_t opacity) override;
-    void updateDisplayedOpacity(uint8_t) override {}
-    bool isCascadeOpacityEnabled() const override { return false; }
-    void setCascadeOpacityEnabled(bool) override {}
-    const gannet::gnColor3B& getColor() const override { return gannet::gnWHITE; }
-    const gannet::gnColor3B& getDisplayedColor() const override { return gannet::gnWHITE; }
-    void setColor(const gannet::gnColor3B&) override {}
-    void updateDisplayedColor(const gannet::gnColor3B&) override {}
-    bool isCascadeColorEnabled() const override { return false; }
-    void setCascadeColorEnabled(bool) override {}
-    void setOpacityModifyRGB(bool) override {}
-    bool isOpacityModifyRGB() const override { return false; }
 
     void activate() override;
     void onPressed() override;
@@ -80,7 +68,6 @@ private:
     ShopScene* mOwner = nullptr;
     gannet::GNRetained<gannet::GNLabelTTF> mPriceLabel;
     gannet::GNRetained<MenuButtonSprite> mBuyButton;
-    uint8_t mOpacity = 255;
     bool mProgressShown = false;
     // The offer is gone (ads removed, like rewarded): the button never comes back.
     bool mUnavailable = false;

@@ -20,7 +20,7 @@
 #include "src/hud/ControllerButtonComponent.h"
 #include "src/hud/NotificationManager.h"
 #include "src/hud/SpriteFrameComponent.h"
-#include "src/menus/FrameSprite.h"
+#include "src/util/FrameSprite.h"
 #include "src/menus/LevelSelectionSceneLocalMP.h"
 #include "src/menus/LevelSelectionSceneOnlineMP.h"
 #include "src/menus/LevelSelectionSceneSP.h"

@@ -14,7 +14,7 @@
 #include "src/hud/ControlHandler.h"
 #include "src/hud/ControllerButtonComponent.h"
 #include "src/hud/NotificationManager.h"
-#include "src/menus/FrameSprite.h"
+#include "src/util/FrameSprite.h"
 #include "src/menus/ShopItem.h"
 #include "src/menus/ShopScene.h"
 #include "src/profile/PlayerProfile.h"

@@ -1,10 +1,10 @@
 #include "src/menus/VolumeSlider.h"
 
 #include "gannet/input/GNTouch.h"
-#include "gannet/sprite_nodes/GNSpriteFrameCache.h"
 #include "gannet/textures/GNTextureCache.h"
 #include "service/input/InputManager.h"
 #include "src/profile/PlayerProfile.h"
+#include "src/util/FrameSprite.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,16 +12,6 @@
 namespace kestrelmoor {
 
 namespace {
-
-gannet::GNSpriteFrame* frameNamed(const std::string& name) {
-    return gannet::GNSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName(name.c_str());
-}
-
-// A missing frame leaves an empty sprite, so the slider still works.
-gannet::GNSprite* spriteOf(const std::string& name) {
-    gannet::GNSpriteFrame* frame = frameNamed(name);
-    return frame ? gannet::GNSprite::createWithSpriteFrame(frame) : gannet::GNSprite::create();
-}
 
 void showFrame(gannet::GNSprite* sprite, const std::string& name) {
     if (gannet::GNSpriteFrame* frame = frameNamed(name)) {
@@ -47,7 +37,7 @@ bool VolumeSlider::initWithIcon(const std::string& iconFrameName, float value) {
         return false;
     }
     mIconFrameName = iconFrameName;
-    mTrack = spriteOf("Slider");
+    mTrack = frameSprite("Slider");
     const gannet::GNSize track = mTrack->getContentSize();
     setContentSize(gannet::GNSize(track.width, track.height * 1.7f));
     mTrack->setAnchorPoint(gannet::GNPoint(0.0f, 0.5f));
@@ -70,11 +60,11 @@ bool VolumeSlider::initWithIcon(const std::string& iconFrameName, float value) {
         mTrack->addChild(mFill.get());
     }
 
-    mKnob = spriteOf("ButtonOpt");
+    mKnob = frameSprite("ButtonOpt");
     mKnob->setPosition(gannet::GNPoint(track.width * 0.5f, track.height * 0.4f));
     mTrack->addChild(mKnob.get());
     if (!mIconFrameName.empty()) {
-        mIcon = spriteOf(mIconFrameName);
+        mIcon = frameSprite(mIconFrameName);
         const gannet::GNSize knob = mKnob->getContentSize();
         mIcon->setPosition(gannet::GNPoint(knob.width * 0.5f, knob.height * 0.5f));
         mKnob->addChild(mIcon.get());

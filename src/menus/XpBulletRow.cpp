@@ -10,7 +10,7 @@
 #include "gannet/sprite_nodes/GNSprite.h"
 #include "src/menus/EndResult.h"
 #include "src/menus/EndScreenActions.h"
-#include "src/menus/FrameSprite.h"
+#include "src/util/FrameSprite.h"
 #include "src/menus/NumberLabel.h"
 #include "src/sprite/ClipNode.h"
 #include "src/sprite/GNPhysicSprite.h"

@@ -2,6 +2,7 @@
 
 #include "gannet/base/GNObject.h"
 #include "gannet/base/GNRetained.h"
+#include "src/object/InteractingUnits.h"
 #include "src/object/Message.h"
 #include "src/object/UnitObject.h"
 
@@ -22,5 +23,16 @@ private:
     // The reference that keeps mUnit alive.
     gannet::GNRetained<gannet::GNObject> mHeld;
 };
+
+// The unit a message names: the unit of a unit message, the acting unit of an interaction; else null.
+inline Unit* unitOf(Message* message) {
+    if (auto* unitMessage = dynamic_cast<UnitMessage*>(message)) {
+        return unitMessage->getUnit();
+    }
+    if (auto* interaction = dynamic_cast<InteractingUnits*>(message)) {
+        return interaction->getUnit();
+    }
+    return nullptr;
+}
 
 } // namespace kestrelmoor

@@ -450,12 +450,7 @@ void ActionRecorder::save(const SaveWriteContext& context) {
 }
 
 bool ActionRecorder::load(const SaveReadContext& context) {
-    RecorderSaveRecord record;
-    if (!record.read(context)) {
-        return false;
-    }
-    applySaveData(record);
-    return true;
+    return loadSaveRecord<RecorderSaveRecord>(*this, context);
 }
 
 void ActionRecorder::getSaveData(RecorderSaveRecord* record) const {

@@ -3,6 +3,7 @@
 #include "src/util/DataInputStream.h"
 #include "src/util/DataOutputStream.h"
 #include "src/util/SaveReadContext.h"
+#include "src/util/SaveRecordStream.h"
 #include "src/util/SaveWriteContext.h"
 
 namespace kestrelmoor {
@@ -10,30 +11,6 @@ namespace kestrelmoor {
 namespace {
 
 constexpr int32_t kRotationType = 1;
-
-template <class Record>
-void writeCounted(const SaveWriteContext& context, const std::vector<Record>& records) {
-    context.stream()->writeInt(static_cast<int32_t>(records.size()));
-    for (const Record& record : records) {
-        record.write(context);
-    }
-}
-
-// A stated count sizes nothing before the bytes for it are known to be there.
-template <class Record>
-bool readCounted(const SaveReadContext& context, int32_t smallestSize, int32_t maximum,
-                 std::vector<Record>* records) {
-    DataInputStream* stream = context.stream();
-    records->clear();
-    const int32_t count = stream->readCount(smallestSize, maximum);
-    for (int32_t i = 0; i < count; ++i) {
-        records->emplace_back();
-        if (!records->back().read(context)) {
-            return false;
-        }
-    }
-    return !stream->hasFailed();
-}
 
 } // namespace
 
@@ -55,11 +32,11 @@ void RecorderSaveRecord::write(const SaveWriteContext& context) const {
     DataOutputStream* stream = context.stream();
     const int32_t version = context.version();
     stream->writeInt(recordingPlayerId);
-    writeCounted(context, actions);
+    writeRecordList(context, actions);
     stream->writeLong(static_cast<int64_t>(randomState));
     stream->writeInt(spawnCount);
     if (version >= kFirstVersionWithTransforms) {
-        writeCounted(context, transforms);
+        writeRecordList(context, transforms);
     }
     stream->writeInt(static_cast<int32_t>(snapshot.size()));
     for (const UnitSaveData& unit : snapshot) {
@@ -71,14 +48,14 @@ bool RecorderSaveRecord::read(const SaveReadContext& context) {
     DataInputStream* stream = context.stream();
     const int32_t version = context.version();
     recordingPlayerId = stream->readInt();
-    if (!readCounted(context, RecordedAction::kSmallestSize, kMostActions, &actions)) {
+    if (!readRecordList(context, RecordedAction::kSmallestSize, kMostActions, &actions)) {
         return false;
     }
     randomState = static_cast<uint64_t>(stream->readLong());
     spawnCount = stream->readInt();
     transforms.clear();
     if (version >= kFirstVersionWithTransforms &&
-        !readCounted(context, RecordedTransform::kSize, kMostTransforms, &transforms)) {
+        !readRecordList(context, RecordedTransform::kSize, kMostTransforms, &transforms)) {
         return false;
     }
     snapshot.clear();

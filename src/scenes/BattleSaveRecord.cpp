@@ -7,6 +7,7 @@
 #include "src/util/DataOutputStream.h"
 #include "src/util/SaveReadContext.h"
 #include "src/util/SaveWriteContext.h"
+#include "src/util/SaveRecordStream.h"
 
 #include <algorithm>
 #include <cmath>
@@ -29,29 +30,6 @@ bool isKnownFaction(int32_t factionId) {
     return FactionData::getById(factionId) != nullptr;
 }
 
-template <class Record>
-void writeRecords(const SaveWriteContext& context, const std::vector<Record>& records) {
-    context.stream()->writeInt(static_cast<int32_t>(records.size()));
-    for (const Record& record : records) {
-        record.write(context);
-    }
-}
-
-// A count, then that many records; false when the count or a record does not check out.
-template <class Record>
-bool readRecords(const SaveReadContext& context, int32_t smallestSize, int32_t maximum,
-                 std::vector<Record>* records) {
-    const int32_t count = context.stream()->readCount(smallestSize, maximum);
-    records->clear();
-    for (int32_t i = 0; i < count; ++i) {
-        records->emplace_back();
-        if (!records->back().read(context)) {
-            return false;
-        }
-    }
-    return count >= 0;
-}
-
 } // namespace
 
 void BattleSaveRecord::write(DataOutputStream* stream) const {
@@ -72,7 +50,7 @@ void BattleSaveRecord::write(DataOutputStream* stream) const {
     stream->writeFloat(goldPot);
     stream->writeShort(resultShown ? 1 : 0);
     const SaveWriteContext context(stream, version);
-    writeRecords(context, players);
+    writeRecordList(context, players);
     turns.write(context);
     writeUnitSection(context, unitIdCounter, units);
     if (hasComputerPlayer) {
@@ -85,9 +63,9 @@ void BattleSaveRecord::write(DataOutputStream* stream) const {
         script.write(context);
     }
     recorder.write(context);
-    writeRecords(context, disabledComponents);
+    writeRecordList(context, disabledComponents);
     if (version >= kFirstVersionWithRemains) {
-        writeRecords(context, remains);
+        writeRecordList(context, remains);
     }
     stream->writeInt(xpTotal);
     stream->writeLong(randomSeed);
@@ -145,7 +123,7 @@ bool BattleSaveRecord::read(DataInputStream* stream) {
 
     // Every block from here on reads through the context, every tile it names checked against the level's map.
     const SaveReadContext context(stream, version, level->getWidth(), level->getHeight());
-    if (!readRecords(context, kPlayerEntryBytes, kMostPlayers, &players) ||
+    if (!readRecordList(context, kPlayerEntryBytes, kMostPlayers, &players) ||
         std::any_of(players.begin(), players.end(),
                     [](const PlayerSaveRecord& player) { return !isKnownFaction(player.faction); })) {
         return refuse("players");
@@ -182,12 +160,12 @@ bool BattleSaveRecord::read(DataInputStream* stream) {
     if (!recorder.read(context)) {
         return refuse("recorded actions");
     }
-    if (!readRecords(context, DisabledComponentsSaveRecord::kSmallestSize, kMostRegistryEntries,
+    if (!readRecordList(context, DisabledComponentsSaveRecord::kSmallestSize, kMostRegistryEntries,
                      &disabledComponents)) {
         return refuse("disabled components");
     }
     if (version >= kFirstVersionWithRemains &&
-        !readRecords(context, UnitRemains::kSmallestSize, kMostRemains, &remains)) {
+        !readRecordList(context, UnitRemains::kSmallestSize, kMostRemains, &remains)) {
         return refuse("unit remains");
     }
     xpTotal = stream->readInt();

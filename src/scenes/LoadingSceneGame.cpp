@@ -15,7 +15,6 @@
 #include "gannet/label_nodes/GNLabelTTF.h"
 #include "gannet/layers_scenes/GNTransitionFade.h"
 #include "gannet/sprite_nodes/GNSprite.h"
-#include "gannet/sprite_nodes/GNSpriteFrameCache.h"
 #include "gannet/support/GNLog.h"
 #include "service/core/Framework.h"
 #include "service/input/InputManager.h"
@@ -55,6 +54,7 @@
 #include "src/util/DisplayNames.h"
 #include "src/util/FontTable.h"
 #include "src/util/SaveFiles.h"
+#include "src/util/FrameSprite.h"
 
 #include <cstdio>
 #include <ctime>
@@ -88,14 +88,6 @@ std::string text(const char* key) {
 
 gannet::GNSize windowSize() {
     return gannet::GNDirector::sharedDirector()->getWinSize();
-}
-
-// A sprite of the frame, or an empty one (nothing drawn, size 0) when the sheets lack it.
-gannet::GNSprite* spriteOf(const std::string& frameName) {
-    gannet::GNSpriteFrame* frame =
-        gannet::GNSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName(frameName.c_str());
-    gannet::GNSprite* sprite = frame ? gannet::GNSprite::createWithSpriteFrame(frame) : nullptr;
-    return sprite ? sprite : gannet::GNSprite::create();
 }
 
 gannet::GNLabelTTF* labelOf(const std::string& string, int fontType, float size, const gannet::gnColor3B& colour) {
@@ -830,7 +822,7 @@ void LoadingSceneGame::showVersusScreen(int32_t localFaction, int32_t otherFacti
     gannet::GNLabelTTF* levelTitle = labelOf(level ? text(level->getTextKey().c_str()) : "", 0, 18.0f, grey);
     levelTitle->setPosition(gannet::GNPoint(window.width * 0.5f, window.height * 0.67f));
     nodes.push_back(levelTitle);
-    gannet::GNSprite* versus = spriteOf("Vs");
+    gannet::GNSprite* versus = frameSprite("Vs");
     versus->setPosition(gannet::GNPoint(window.width * 0.5f, window.height * 0.55f));
     nodes.push_back(versus);
 
@@ -847,11 +839,11 @@ void LoadingSceneGame::showVersusScreen(int32_t localFaction, int32_t otherFacti
         bool left;
     };
     for (const Side& side : {Side{left, localFaction, true}, Side{right, otherFaction, false}}) {
-        gannet::GNSprite* frame = spriteOf("AvatarFrame");
+        gannet::GNSprite* frame = frameSprite("AvatarFrame");
         frame->setAnchorPoint(gannet::GNPoint(side.left ? 0.0f : 1.0f, 0.5f));
         frame->setPosition(gannet::GNPoint(side.left ? 6.0f : window.width - 6.0f, window.height * 0.7f));
         // No avatar pictures come from the service yet: every side shows the default one.
-        gannet::GNSprite* avatar = spriteOf("Avatar");
+        gannet::GNSprite* avatar = frameSprite("Avatar");
         avatar->setAnchorPoint(gannet::GNPoint(0.5f, 0.5f));
         avatar->setPosition(
             gannet::GNPoint(frame->getContentSize().width * 0.5f, frame->getContentSize().height * 0.525f));
@@ -859,7 +851,7 @@ void LoadingSceneGame::showVersusScreen(int32_t localFaction, int32_t otherFacti
         frame->setCascadeOpacityEnabled(true);
         nodes.push_back(frame);
 
-        gannet::GNSprite* plate = spriteOf((side.left ? "NameLeft" : "NameRight") + getFactionName(side.faction));
+        gannet::GNSprite* plate = frameSprite((side.left ? "NameLeft" : "NameRight") + getFactionName(side.faction));
         plate->setAnchorPoint(gannet::GNPoint(side.left ? 0.0f : 1.0f, 0.5f));
         plate->setPosition(gannet::GNPoint(side.left ? 0.0f : window.width, window.height * 0.55f));
         const std::string name = side.participant ? plainDisplayName(side.participant->getDisplayName())

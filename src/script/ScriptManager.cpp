@@ -235,12 +235,7 @@ void ScriptManager::save(const SaveWriteContext& context) const {
 }
 
 bool ScriptManager::load(const SaveReadContext& context) {
-    ScriptSaveRecord record;
-    if (!record.read(context)) {
-        return false;
-    }
-    applySaveData(record);
-    return true;
+    return loadSaveRecord<ScriptSaveRecord>(*this, context);
 }
 
 void ScriptManager::getSaveData(ScriptSaveRecord* record) const {

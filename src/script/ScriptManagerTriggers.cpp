@@ -56,16 +56,6 @@ bool passesUnitFilter(const TriggerData& trigger, const Unit* unit) {
            matchesValue(trigger.params[2], unit->getId());
 }
 
-Unit* unitOf(Message* message) {
-    if (auto* unitMessage = dynamic_cast<UnitMessage*>(message)) {
-        return unitMessage->getUnit();
-    }
-    if (auto* interaction = dynamic_cast<InteractingUnits*>(message)) {
-        return interaction->getUnit();
-    }
-    return nullptr;
-}
-
 Unit* otherUnitOf(Message* message) {
     auto* interaction = dynamic_cast<InteractingUnits*>(message);
     return interaction ? interaction->getTargetUnit() : nullptr;

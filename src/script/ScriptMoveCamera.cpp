@@ -13,11 +13,7 @@ ScriptMoveCamera* ScriptMoveCamera::create(int32_t column, int32_t row, float zo
                                            ScriptManager* completionTarget, Completion completion,
                                            const std::string& callbackName, int waitId, int32_t taskNumber) {
     return gannet::gnCreateAutoreleased<ScriptMoveCamera>([&](ScriptMoveCamera* task) {
-        task->mCompletionTarget = completionTarget;
-        task->mCompletion = completion;
-        task->mCallbackName = callbackName;
-        task->mWaitId = waitId;
-        task->mTaskNumber = taskNumber;
+        task->initReport(completionTarget, completion, taskNumber, callbackName, waitId);
         task->mColumn = column;
         task->mRow = row;
         task->mZoom = zoom;
@@ -78,9 +74,7 @@ void ScriptMoveCamera::complete() {
         mBlockedInput = false;
         unblockInput();
     }
-    if (mCompletionTarget && mCompletion) {
-        (mCompletionTarget->*mCompletion)(mTaskNumber);
-    }
+    report();
 }
 
 } // namespace kestrelmoor

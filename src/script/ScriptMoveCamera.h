@@ -19,8 +19,6 @@ class ScriptManager;
 // blocked while it runs. Main thread only.
 class ScriptMoveCamera : public AbstractScriptTask {
 public:
-    using Completion = void (ScriptManager::*)(int32_t taskNumber);
-
     // Autoreleased; never null. Nothing runs before start.
     static ScriptMoveCamera* create(int32_t column, int32_t row, float zoom, float seconds,
                                     ScriptManager* completionTarget, Completion completion,
@@ -30,19 +28,12 @@ public:
     void start();
     // The map jumps to the tile and zoom; reports.
     void finishNow() override;
-    std::string getCallbackName() const override { return mCallbackName; }
-    int getWaitId() const override { return mWaitId; }
 
 private:
     // The map's focus on the tile over the seconds.
     gannet::GNAction* createFocus(float seconds) const;
     void complete();
 
-    std::string mCallbackName;
-    int mWaitId = 0;
-    ScriptManager* mCompletionTarget = nullptr;
-    Completion mCompletion = nullptr;
-    int32_t mTaskNumber = 0;
     int32_t mColumn = 0;
     int32_t mRow = 0;
     float mZoom = 1.0f;

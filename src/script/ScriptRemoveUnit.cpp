@@ -30,10 +30,7 @@ ScriptRemoveUnit* ScriptRemoveUnit::create(int32_t unitId, ScriptManager* comple
                                            Completion completion, const std::string& callbackName,
                                            int waitId) {
     return gannet::gnCreateAutoreleased<ScriptRemoveUnit>([&](ScriptRemoveUnit* task) {
-        task->mCompletionTarget = completionTarget;
-        task->mCompletion = completion;
-        task->mCallbackName = callbackName;
-        task->mWaitId = waitId;
+        task->initReport(completionTarget, completion, unitId, callbackName, waitId);
         return task->init(unitId);
     });
 }
@@ -45,7 +42,6 @@ bool ScriptRemoveUnit::init(int32_t unitId) {
         return false;
     }
     mUnit = unit;
-    mUnitId = unitId;
     blockInput();
     if (unit->getContext()->getObject("active.selection") == unit) {
         TaskData deselect(kDeselectTask, 0, 0);
@@ -88,9 +84,7 @@ void ScriptRemoveUnit::finishNow() {
         mHexMap->clearAllTileMarkers(true, false, false);
     }
     unblockInput();
-    if (mCompletionTarget && mCompletion) {
-        (mCompletionTarget->*mCompletion)(mUnitId);
-    }
+    report();
 }
 
 } // namespace kestrelmoor

@@ -12,11 +12,7 @@ namespace kestrelmoor {
 ScriptSleep* ScriptSleep::create(float seconds, ScriptManager* completionTarget, Completion completionFunction,
                                  const std::string& callbackName, int waitId, int32_t taskNumber) {
     return gannet::gnCreateAutoreleased<ScriptSleep>([&](ScriptSleep* sleep) {
-        sleep->mCallbackName = callbackName;
-        sleep->mWaitId = waitId;
-        sleep->mCompletionTarget = completionTarget;
-        sleep->mCompletionFunction = completionFunction;
-        sleep->mTaskNumber = taskNumber;
+        sleep->initReport(completionTarget, completionFunction, taskNumber, callbackName, waitId);
         sleep->mSeconds = seconds;
         return true;
     });
@@ -47,9 +43,7 @@ void ScriptSleep::complete() {
         return;
     }
     mFinished = true;
-    if (mCompletionTarget && mCompletionFunction) {
-        (mCompletionTarget->*mCompletionFunction)(mTaskNumber);
-    }
+    report();
 }
 
 } // namespace kestrelmoor

@@ -12,7 +12,6 @@
 #include "gannet/actions/GNSequence.h"
 #include "gannet/base/GNAssert.h"
 #include "gannet/sprite_nodes/GNAnimationCache.h"
-#include "gannet/sprite_nodes/GNSpriteFrameCache.h"
 #include "src/object/BaseVisualComponent.h"
 #include "src/object/Context.h"
 #include "src/object/MessageAndTaskIds.h"
@@ -22,6 +21,8 @@
 #include "src/sprite/SpineSocketComponent.h"
 #include "src/units/Unit.h"
 #include "src/util/ResourceManager.h"
+#include "src/util/FrameSprite.h"
+#include "src/util/FileNames.h"
 
 #include <tuple>
 
@@ -42,17 +43,6 @@ constexpr int kFadeInTag = 2;
 constexpr int kFireFadeOutTag = 10;
 constexpr int kFireFadeInTag = 11;
 constexpr float kDeathDescentShare = 0.35f;
-
-gannet::GNSpriteFrame* frameNamed(const std::string& name) {
-    return gannet::GNSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName(name.c_str());
-}
-
-std::string baseNameOf(const std::string& fileName) {
-    const size_t slash = fileName.rfind('/');
-    const std::string name = slash == std::string::npos ? fileName : fileName.substr(slash + 1);
-    const size_t dot = name.rfind('.');
-    return dot == std::string::npos ? name : name.substr(0, dot);
-}
 
 gannet::GNActionInterval* eased(gannet::GNActionInterval* action) {
     return gannet::GNEaseSineInOut::create(action);
@@ -113,7 +103,7 @@ bool AirplaneAnimation::initAnimation(GameObject* owner, const std::string& fram
     if (propellerAnimationName.size() >= 5 &&
         propellerAnimationName.compare(propellerAnimationName.size() - 5, 5, ".json") == 0) {
         mIsSpine = true;
-        mAnimationName = baseNameOf(propellerAnimationName);
+        mAnimationName = fileBaseName(propellerAnimationName);
         mPropellerSkeletonData = ResourceManager::sharedInstance()->getSkeletonData(propellerAnimationName, "");
         gannet::gnCheck(mPropellerSkeletonData != nullptr, "Failed to load Spine Propeller Animation Skeleton Data!");
     } else if (propellerAnimationName.size() >= 2) {

@@ -26,6 +26,7 @@
 #include "src/sprite/SpineSocketComponent.h"
 #include "src/units/ShipComponent.h"
 #include "src/util/PauseCounters.h"
+#include "src/util/FileNames.h"
 
 namespace kestrelmoor {
 
@@ -38,14 +39,6 @@ constexpr int32_t kLoweredDeathTemplate = 53;
 constexpr float kEffectTimeScale = 0.5f;
 constexpr int32_t kLargestBone = 5;
 constexpr int32_t kMultiTileFootprint = 3;
-
-// The text after the last '/' up to the last '.'.
-std::string baseNameOf(const std::string& fileName) {
-    const size_t slash = fileName.rfind('/');
-    const std::string name = slash == std::string::npos ? fileName : fileName.substr(slash + 1);
-    const size_t dot = name.rfind('.');
-    return dot == std::string::npos ? name : name.substr(0, dot);
-}
 
 bool endsWith(const std::string& text, const std::string& ending) {
     return text.size() >= ending.size() && text.compare(text.size() - ending.size(), ending.size(), ending) == 0;
@@ -100,7 +93,7 @@ bool DeathAnimation::init(GameObject* owner, int32_t priority, const char* name,
 
 void DeathAnimation::loadSkeletons(const std::string& fileName) {
     mIsSpine = true;
-    mAnimationName = baseNameOf(fileName);
+    mAnimationName = fileBaseName(fileName);
     ResourceManager* resources = ResourceManager::sharedInstance();
     spine::GNSpineSkeletonData* data = resources->getSkeletonData(fileName, "");
     if (!data) {

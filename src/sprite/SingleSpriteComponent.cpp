@@ -5,11 +5,11 @@
 #include "gannet/actions/GNFadeOut.h"
 #include "gannet/actions/GNSequence.h"
 #include "gannet/sprite_nodes/GNSprite.h"
-#include "gannet/sprite_nodes/GNSpriteFrameCache.h"
 #include "src/object/GameObject.h"
 #include "src/object/MessageAndTaskIds.h"
 #include "src/object/UnitSorageTaskData.h"
 #include "src/units/UnitSaveData.h"
+#include "src/util/FrameSprite.h"
 
 namespace kestrelmoor {
 
@@ -19,11 +19,6 @@ namespace {
 constexpr float kHighlightTurn = -10.0f;
 // The main sprite's half of a cross-fade.
 constexpr int kFadeOutTag = 4357;
-
-gannet::GNSpriteFrame* frameOfName(const std::string& name) {
-    return name.empty() ? nullptr
-                        : gannet::GNSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName(name.c_str());
-}
 
 
 } // namespace
@@ -39,7 +34,7 @@ bool SingleSpriteComponent::initSprites(GameObject* owner, const std::string& fr
     if (!init(owner, -1, "drawable", 0)) {
         return false;
     }
-    mSpriteFrame = frameOfName(frameName);
+    mSpriteFrame = frameNamed(frameName);
     gannet::GNSpriteFrame* frame = getSpriteFrame();
     mSprite = frame ? gannet::GNSprite::createWithSpriteFrame(frame) : gannet::GNSprite::create();
     owner->addChild(mSprite);
@@ -50,7 +45,7 @@ bool SingleSpriteComponent::initSprites(GameObject* owner, const std::string& fr
     if (mHighlightSprite) {
         mHighlightSprite->setRotation(kHighlightTurn);
     }
-    mGroundSpriteFrame = frameOfName(groundFrameName);
+    mGroundSpriteFrame = frameNamed(groundFrameName);
     if (gannet::GNSpriteFrame* ground = getGroundSpriteFrame()) {
         mGroundSprite = gannet::GNSprite::createWithSpriteFrame(ground);
     }

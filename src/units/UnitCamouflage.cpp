@@ -8,7 +8,6 @@
 #include "gannet/sprite_nodes/GNSpriteFrame.h"
 #include "gannet/sprite_nodes/GNSpriteFrameCache.h"
 #include "service/audio/AudioPlayer.h"
-#include "src/audio/SoundSystem.h"
 #include "src/hud/InteractionButton.h"
 #include "src/hud/InteractionButtonHandler.h"
 #include "src/level/UnitTemplate.h"
@@ -223,10 +222,7 @@ void UnitCamouflage::cleanup() {
         GameEventDispatcher::sharedInstance()->removeReceiver(this);
         mRegistered = false;
     }
-    if (mCamouflageSound) {
-        mCamouflageSound->setCompletionListener(nullptr, nullptr);
-        mCamouflageSound.reset();
-    }
+    mCamouflageSound.detach();
     mMap.reset();
 }
 
@@ -568,18 +564,8 @@ void UnitCamouflage::startCamouflage(bool quiet, bool withSound) {
     mUnit->setCamouflaged(true);
     runDone(&UnitCamouflage::startDone);
     showFrame(true);
-    SoundSystem* sounds = SoundSystem::peekSharedInstance();
-    if (sounds && !mUnit->isInvisible() && mUnit->getContext()->getFloat("animation.speed") > 0.0f && withSound) {
-        if (mvutil::AudioPlayer* player = sounds->getSound("sfx_camouflage")) {
-            player->setVolume(1.0f);
-            player->setCompletionListener(this, mvutil::AudioPlayer::completionSelector(&UnitCamouflage::releaseSound));
-            player->play();
-            if (player->getState() == mvutil::AudioPlayer::kStatePlaying) {
-                mCamouflageSound = player;
-            } else {
-                player->setCompletionListener(nullptr, nullptr);
-            }
-        }
+    if (!mUnit->isInvisible() && mUnit->getContext()->getFloat("animation.speed") > 0.0f && withSound) {
+        mCamouflageSound.replace("sfx_camouflage");
     }
     if (mMode != 0 && mMode != 3) {
         mModeActive = true;
@@ -636,7 +622,7 @@ void UnitCamouflage::endDone() {
 }
 
 void UnitCamouflage::finishAtOnce() {
-    releaseSound(mCamouflageSound.get());
+    mCamouflageSound.stop();
     if (mStarting) {
         mUnit->stopActionByTag(kStepActionTag);
         startDone();
@@ -644,17 +630,6 @@ void UnitCamouflage::finishAtOnce() {
     if (mEnding) {
         mUnit->stopActionByTag(kStepActionTag);
         endDone();
-    }
-}
-
-void UnitCamouflage::releaseSound(mvutil::AudioPlayer* player) {
-    if (!player) {
-        return;
-    }
-    player->stop();
-    if (player == mCamouflageSound.get()) {
-        player->setCompletionListener(nullptr, nullptr);
-        mCamouflageSound.reset();
     }
 }
 

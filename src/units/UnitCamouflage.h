@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gannet/base/GNRetained.h"
+#include "src/audio/TrackedSound.h"
 #include "src/object/ComponentTypeIds.h"
 #include "src/object/IGameEventReceiver.h"
 #include "src/units/UnitAbilityComponent.h"
@@ -87,13 +88,12 @@ private:
     bool isSelected() const;
     int32_t ownerId() const;
     Player* ownerOrListed() const;
-    void releaseSound(mvutil::AudioPlayer* player);
 
     gannet::GNRetained<gannet::GNSpriteFrame> mCamouflagedFrame;
     gannet::GNRetained<gannet::GNSpriteFrame> mNormalFrame;
     bool mQuietStart = false;
     bool mQuietEnd = false;
-    gannet::GNRetained<mvutil::AudioPlayer> mCamouflageSound;
+    TrackedSound mCamouflageSound;
     bool mStarting = false;
     bool mEnding = false;
     bool mSilentRunPaid = false;

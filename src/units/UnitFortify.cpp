@@ -7,7 +7,6 @@
 #include "gannet/sprite_nodes/GNSprite.h"
 #include "gannet/sprite_nodes/GNSpriteFrameCache.h"
 #include "service/audio/AudioPlayer.h"
-#include "src/audio/SoundSystem.h"
 #include "src/hud/InteractionButton.h"
 #include "src/hud/InteractionButtonHandler.h"
 #include "src/level/UnitTemplate.h"
@@ -69,9 +68,6 @@ UnitFortify::~UnitFortify() {
     if (mHoldsButton) {
         InteractionButton::releaseShared(sharedButton);
     }
-    if (mSound) {
-        mSound->setCompletionListener(nullptr, nullptr);
-    }
 }
 
 bool UnitFortify::init(GameObject* owner, int32_t priority, const char* name, int32_t id) {
@@ -121,10 +117,7 @@ void UnitFortify::cleanup() {
     hideSprites();
     mFrontSprite.reset();
     mBelowSprite.reset();
-    if (mSound) {
-        mSound->setCompletionListener(nullptr, nullptr);
-        mSound.reset();
-    }
+    mSound.detach();
     UnitAbilityComponent::cleanup();
 }
 
@@ -201,7 +194,7 @@ void UnitFortify::handleTask(TaskData* task) {
         }
         break;
     case kFinishNowTask:
-        onSoundFinished(mSound.get());
+        mSound.detach();
         if (mFortifying) {
             mUnit->stopActionByTag(kStepActionTag);
             fortifyDone();
@@ -219,7 +212,7 @@ void UnitFortify::handleTask(TaskData* task) {
         mFortifying = true;
         mUnit->setFortified(true);
         if (mUnit->getContext()->getFloat("animation.speed") > 0.0f && !mUnit->isInvisible()) {
-            playSound();
+            mSound.replace("sfx_fortify");
         }
         runDone(&UnitFortify::fortifyDone);
         break;
@@ -281,31 +274,6 @@ void UnitFortify::fortifyDone() {
 
 void UnitFortify::leaveDone() {
     TaskData::send(mUnit, kUnfortifyDoneTask, mSilentLeave ? 1 : 0);
-}
-
-void UnitFortify::playSound() {
-    SoundSystem* sounds = SoundSystem::peekSharedInstance();
-    mvutil::AudioPlayer* player = sounds ? sounds->getSound("sfx_fortify") : nullptr;
-    if (!player) {
-        return;
-    }
-    onSoundFinished(mSound.get());
-    player->setVolume(1.0f);
-    player->setCompletionListener(this, mvutil::AudioPlayer::completionSelector(&UnitFortify::onSoundFinished));
-    player->play();
-    if (player->getState() == mvutil::AudioPlayer::kStatePlaying) {
-        mSound = player;
-    } else {
-        player->setCompletionListener(nullptr, nullptr);
-    }
-}
-
-void UnitFortify::onSoundFinished(mvutil::AudioPlayer* player) {
-    if (!player || player != mSound.get()) {
-        return;
-    }
-    player->setCompletionListener(nullptr, nullptr);
-    mSound.reset();
 }
 
 } // namespace kestrelmoor

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gannet/base/GNRetained.h"
+#include "src/audio/TrackedSound.h"
 #include "src/units/UnitAbilityComponent.h"
 
 #include <cstdint>
@@ -46,15 +47,13 @@ private:
     void fortifyDone();
     void leaveDone();
     void runDone(void (UnitFortify::*done)());
-    void playSound();
-    void onSoundFinished(mvutil::AudioPlayer* player);
     void dispatch(int32_t messageId);
     void leaveInteractionMode();
 
     bool mSilentLeave = false;
     gannet::GNRetained<gannet::GNSprite> mFrontSprite;
     gannet::GNRetained<gannet::GNSprite> mBelowSprite;
-    gannet::GNRetained<mvutil::AudioPlayer> mSound;
+    TrackedSound mSound;
     bool mFortifying = false;
     bool mLeaving = false;
     bool mHoldsButton = false;

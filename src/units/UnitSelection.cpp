@@ -40,7 +40,7 @@ void dispatchUnitMessage(int32_t id, int32_t param1, Unit* unit) {
 UnitSelection::UnitSelection() = default;
 
 UnitSelection::~UnitSelection() {
-    releaseSelectSound(mPlayingSound.get());
+    mSelectSound.stop();
 }
 
 int32_t UnitSelection::getVoiceCooldown() {
@@ -115,9 +115,9 @@ void UnitSelection::handleTask(TaskData* task) {
         }
         break;
     case kMoveTask:
-        if (mPlayingSound) {
+        if (mvutil::AudioPlayer* playing = mSelectSound.getPlayer()) {
             if (SoundSystem* sounds = SoundSystem::peekSharedInstance()) {
-                sounds->runAction(SoundFadeAction::createFadeOut(mPlayingSound.get(), true, 0.25f));
+                sounds->runAction(SoundFadeAction::createFadeOut(playing, true, 0.25f));
             }
         }
         break;
@@ -161,13 +161,13 @@ void UnitSelection::select() {
     if (mUnit->isOwnedByActivePlayer() && profile && profile->isVoicesEnabled()) {
         const UnitTemplate* unitTemplate = UnitTemplate::getById(mUnit->getTemplateId());
         if (unitTemplate) {
-            playSelectSound(unitTemplate->selectionName);
+            mSelectSound.replace(unitTemplate->selectionName);
         }
         if (!mVoices.empty()) {
             const std::string& voice =
                 mVoices[static_cast<size_t>(mvutil::randomInt(voiceRandom(), 0, static_cast<int32_t>(mVoices.size()) - 1))];
             if (!voice.empty() && voiceCooldown <= 0) {
-                playSelectSound(voice);
+                mSelectSound.replace(voice);
                 voiceCooldown = 5;
             } else {
                 --voiceCooldown;
@@ -187,37 +187,6 @@ void UnitSelection::deselect(bool flag) {
     TaskData::send(mUnit, kUnselectedTask);
     dispatchUnitMessage(kUnitDeselectedEvent, 0, mUnit);
     dispatchUnitMessage(kSelectionChangedEvent, flag ? 1 : 0, nullptr);
-}
-
-void UnitSelection::playSelectSound(const std::string& name) {
-    if (mPlayingSound) {
-        mPlayingSound->setCompletionListener(nullptr, nullptr);
-        mPlayingSound.reset();
-    }
-    SoundSystem* sounds = SoundSystem::peekSharedInstance();
-    mvutil::AudioPlayer* player = sounds ? sounds->getSound(name) : nullptr;
-    if (!player) {
-        return;
-    }
-    player->setVolume(1.0f);
-    player->setCompletionListener(this, mvutil::AudioPlayer::completionSelector(&UnitSelection::releaseSelectSound));
-    player->play();
-    if (player->getState() == mvutil::AudioPlayer::kStatePlaying) {
-        mPlayingSound = player;
-    } else {
-        player->setCompletionListener(nullptr, nullptr);
-    }
-}
-
-void UnitSelection::releaseSelectSound(mvutil::AudioPlayer* player) {
-    if (!player) {
-        return;
-    }
-    player->stop();
-    if (player == mPlayingSound.get()) {
-        player->setCompletionListener(nullptr, nullptr);
-        mPlayingSound.reset();
-    }
 }
 
 } // namespace kestrelmoor

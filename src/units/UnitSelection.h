@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gannet/base/GNRetained.h"
+#include "src/audio/TrackedSound.h"
 #include "src/units/UnitAbilityComponent.h"
 
 #include <cstdint>
@@ -43,11 +44,10 @@ private:
     void tapped();
     void select();
     void deselect(bool flag);
-    void playSelectSound(const std::string& name);
-    void releaseSelectSound(mvutil::AudioPlayer* player);
 
     bool mSelected = false;
-    gannet::GNRetained<mvutil::AudioPlayer> mPlayingSound;
+    // The voice or sound of the last selection while it plays; a new one lets it play out.
+    TrackedSound mSelectSound;
     std::vector<std::string> mVoices;
 };
 

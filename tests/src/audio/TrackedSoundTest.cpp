@@ -55,4 +55,14 @@ TEST_F(TrackedSoundTest, ADetachedSoundPlaysOut) {
     EXPECT_EQ(playingSounds(), std::vector<std::string>{"sfx_sonar"});
 }
 
+TEST_F(TrackedSoundTest, AReplacedSoundPlaysOutUnheldWhileTheNewOneIsHeld) {
+    TrackedSound sound;
+    sound.play("sfx_sonar");
+    sound.replace("sfx_mine_scan");
+    EXPECT_EQ(playingSounds().size(), 2u);
+    sound.stop();
+    EXPECT_EQ(sound.getPlayer(), nullptr);
+    EXPECT_EQ(playingSounds(), std::vector<std::string>{"sfx_sonar"});
+}
+
 } // namespace
