@@ -36,12 +36,16 @@ bool CalculateSightRange::init(GameObject* owner, int32_t priority, const char* 
     }
     mTilesInSight = gannet::GNArray::create();
     mUnit->getContext()->setObject(kSightRangeKey, mTilesInSight.get());
+    mUnit->setTilesInSight(mTilesInSight.get());
     return true;
 }
 
 void CalculateSightRange::cleanup() {
     if (mUnit && mUnit->getContext()) {
         mUnit->getContext()->setObject(kSightRangeKey, nullptr);
+    }
+    if (mUnit) {
+        mUnit->setTilesInSight(nullptr);
     }
     Component::cleanup();
 }
