@@ -44,8 +44,9 @@ void CalculateSightRange::cleanup() {
     if (mUnit && mUnit->getContext()) {
         mUnit->getContext()->setObject(kSightRangeKey, nullptr);
     }
-    if (mUnit) {
-        mUnit->setTilesInSight(nullptr);
+    // Torn down by its own destruction, the owner is no longer a unit, and its copy has already gone.
+    if (auto* unit = dynamic_cast<Unit*>(mOwner)) {
+        unit->setTilesInSight(nullptr);
     }
     Component::cleanup();
 }
