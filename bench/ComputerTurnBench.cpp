@@ -1,12 +1,14 @@
 // One computer turn: a generated level of land, the computer on both sides, each side's units in squads of
 // 5, each idle squad given an attack order on the nearest enemy as a mission script would. Two battles:
 // 40 x 30 with 100 units (10 squads a side) and 64 x 64 with 200 units (20 squads a side). A run builds a
-// fresh battle, plays the first side's turn from its start (message 6) to its end (message 9) with the
-// battle hidden, and logs every path search the turn makes (paths, and the fills of movement ranges and
-// reachable places); the floor is the same searches made directly, one after another, on the map the turn
-// left. Prints the medians of the turn and of its searches, their ratio (goal at most 3), the searches'
-// share of the turn and the frames it spanned (goals: the small turn in 100 ms, the large one in 25 ms:
-// a turn grows with its units, not with the map's area).
+// fresh battle and plays the first side's turn from its start (message 6) to its end (message 9) with the
+// battle hidden, logging every path search the turn makes (paths, and the fills of movement ranges and
+// reachable places) with a digest of what each found. Each run plays the same turn twice from the same
+// start: once timed, once making every search a second time right after the turn's own, on the same map,
+// which times the floor (the turn's searches alone) and checks that each gives what the turn got; the two
+// plays must make the same searches with the same results. Prints the medians of the turn and of its
+// searches, their ratio (goal at most 3), the searches' share of the turn and the frames it spanned (goals:
+// the small turn in 100 ms, the large one in 25 ms: a turn grows with its units, not with the map's area).
 #include "gannet/base/GNDirector.h"
 #include "gannet/base/GNRetained.h"
 #include "gannet/layers_scenes/GNScene.h"
@@ -127,10 +129,11 @@ void prepareOnce() {
 }
 
 // The mission script's part (idle squads attack the nearest enemy) and the turn's clock: from the first
-// side's turn start to its end, with the path searches logged in between.
+// side's turn start to its end, with the path searches logged in between. With repeatSearches, each search
+// is made again at once and timed alone.
 class TurnWatch : public kestrelmoor::IGameEventReceiver {
 public:
-    TurnWatch() {
+    explicit TurnWatch(bool repeatSearches) : mRepeatSearches(repeatSearches) {
         auto* dispatcher = kestrelmoor::GameEventDispatcher::sharedInstance();
         for (const int32_t id : {kestrelmoor::kTurnBeginsEvent, kestrelmoor::kTurnEndedEvent,
                                  kestrelmoor::kBeforeSquadActsEvent}) {
@@ -146,7 +149,12 @@ public:
         if (message->getId() == kestrelmoor::kTurnBeginsEvent && !begun) {
             begun = true;
             searches.clear();
-            kestrelmoor::setPathSearchLog(&searches);
+            if (mRepeatSearches) {
+                kestrelmoor::setPathSearchLog(&searches,
+                                              [this](const kestrelmoor::PathSearchCall& call) { repeat(call); });
+            } else {
+                kestrelmoor::setPathSearchLog(&searches);
+            }
             start = Clock::now();
             startCpu = threadCpuMilliseconds();
         } else if (message->getId() == kestrelmoor::kTurnEndedEvent && begun && !ended) {
@@ -167,8 +175,18 @@ public:
     double startCpu = 0;
     double endCpu = 0;
     std::vector<kestrelmoor::PathSearchCall> searches;
+    // The searches made again: their time, and how many found something else than the turn's own.
+    double repeatMilliseconds = 0;
+    size_t differentResults = 0;
 
 private:
+    void repeat(const kestrelmoor::PathSearchCall& call) {
+        const auto repeatStart = Clock::now();
+        const uint64_t digest = kestrelmoor::repeatPathSearch(call);
+        repeatMilliseconds += std::chrono::duration<double, std::milli>(Clock::now() - repeatStart).count();
+        differentResults += digest != call.resultDigest ? 1 : 0;
+    }
+
     static void orderIdleSquad(int32_t squadId) {
         auto* side = dynamic_cast<kestrelmoor::AiPlayer*>(kestrelmoor::getGameContext()->getObject("active.player"));
         kestrelmoor::Unit* leader = side ? side->getSquadLeader(squadId) : nullptr;
@@ -193,6 +211,8 @@ private:
                                                  kestrelmoor::Order::kAttack);
         }
     }
+
+    bool mRepeatSearches;
 };
 
 struct TurnFigures {
@@ -204,51 +224,71 @@ struct TurnFigures {
 };
 std::vector<TurnFigures> figures[std::size(kBattles)];
 
+// Builds the battle, plays the first side's turn and lets the battle go; the watch holds what was seen.
+int playTurn(const Battle& battle, TurnWatch& watch) {
+    kestrelmoor::GameSetup setup;
+    setup.gameMode = kestrelmoor::GameSetup::kSinglePlayer;
+    setup.faction = 1;
+    setup.computerOnBothSides = true;
+    gannet::GNRetained<kestrelmoor::GameScene> scene(
+        kestrelmoor::GameScene::create(battle.levelId, setup, nullptr, false));
+    const size_t unitCount = static_cast<size_t>(2 * battle.squadsPerSide * kSquadSize);
+    if (!scene || kestrelmoor::Unit::getUnitRegistry().size() != unitCount) {
+        exitWith("no battle of " + std::to_string(unitCount) + " units");
+    }
+    // Only the turn's work is timed, not its drawing.
+    scene->setVisible(false);
+    gannet::GNDirector* director = gannet::GNDirector::sharedDirector();
+    if (director->getRunningScene()) {
+        director->replaceScene(scene.get());
+    } else {
+        director->runWithScene(scene.get());
+    }
+    int turnFrames = 0;
+    for (int frame = 0; frame < kMostFrames && !watch.ended; ++frame) {
+        kmbench::nextFixedFrame();
+        turnFrames += watch.begun ? 1 : 0;
+    }
+    if (!watch.ended) {
+        exitWith("the computer's turn did not end");
+    }
+    // The battle leaves the stage before the next one is built, as it does for the menus in the game.
+    director->replaceScene(gannet::GNScene::create());
+    for (int frame = 0; frame < 3; ++frame) {
+        kmbench::nextFixedFrame();
+    }
+    return turnFrames;
+}
+
+bool sameSearches(const std::vector<kestrelmoor::PathSearchCall>& first,
+                  const std::vector<kestrelmoor::PathSearchCall>& second) {
+    return std::equal(first.begin(), first.end(), second.begin(), second.end(),
+                      [](const kestrelmoor::PathSearchCall& a, const kestrelmoor::PathSearchCall& b) {
+                          return a.kind == b.kind && a.resultDigest == b.resultDigest;
+                      });
+}
+
 void BM_ComputerTurn(benchmark::State& state) {
     prepareOnce();
     const Battle& battle = kBattles[state.range(0)];
     for (auto _ : state) {
-        TurnWatch watch;
-        kestrelmoor::GameSetup setup;
-        setup.gameMode = kestrelmoor::GameSetup::kSinglePlayer;
-        setup.faction = 1;
-        setup.computerOnBothSides = true;
-        gannet::GNRetained<kestrelmoor::GameScene> scene(
-            kestrelmoor::GameScene::create(battle.levelId, setup, nullptr, false));
-        const size_t unitCount = static_cast<size_t>(2 * battle.squadsPerSide * kSquadSize);
-        if (!scene || kestrelmoor::Unit::getUnitRegistry().size() != unitCount) {
-            exitWith("no battle of " + std::to_string(unitCount) + " units");
+        TurnWatch timed(false);
+        const int turnFrames = playTurn(battle, timed);
+        state.PauseTiming();
+        TurnWatch checked(true);
+        playTurn(battle, checked);
+        if (checked.differentResults != 0) {
+            exitWith(std::to_string(checked.differentResults) + " of " + std::to_string(checked.searches.size()) +
+                     " searches found something else when made again");
         }
-        // Only the turn's work is timed, not its drawing.
-        scene->setVisible(false);
-        gannet::GNDirector* director = gannet::GNDirector::sharedDirector();
-        if (director->getRunningScene()) {
-            director->replaceScene(scene.get());
-        } else {
-            director->runWithScene(scene.get());
+        if (!sameSearches(timed.searches, checked.searches)) {
+            exitWith("the same turn played twice made other searches");
         }
-        int turnFrames = 0;
-        for (int frame = 0; frame < kMostFrames && !watch.ended; ++frame) {
-            kmbench::nextFixedFrame();
-            turnFrames += watch.begun ? 1 : 0;
-        }
-        if (!watch.ended) {
-            exitWith("the computer's turn did not end");
-        }
-        const auto searchStart = Clock::now();
-        for (const kestrelmoor::PathSearchCall& call : watch.searches) {
-            kestrelmoor::repeatPathSearch(call);
-        }
-        const std::chrono::duration<double, std::milli> searching = Clock::now() - searchStart;
-        const std::chrono::duration<double, std::milli> turn = watch.end - watch.start;
-        figures[state.range(0)].push_back(
-            {turn.count(), watch.endCpu - watch.startCpu, searching.count(), watch.searches.size(), turnFrames});
+        state.ResumeTiming();
+        const std::chrono::duration<double, std::milli> turn = timed.end - timed.start;
+        figures[state.range(0)].push_back({turn.count(), timed.endCpu - timed.startCpu, checked.repeatMilliseconds,
+                                           timed.searches.size(), turnFrames});
         state.SetIterationTime(turn.count() / 1000.0);
-        // The battle leaves the stage before the next one is built, as it does for the menus in the game.
-        director->replaceScene(gannet::GNScene::create());
-        for (int frame = 0; frame < 3; ++frame) {
-            kmbench::nextFixedFrame();
-        }
     }
 }
 

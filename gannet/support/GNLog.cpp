@@ -6,6 +6,8 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
+#include <string_view>
 
 namespace gannet {
 
@@ -28,20 +30,30 @@ std::string escapeFor(UTF32 codePoint) {
     }
 }
 
-void writeLine(const char* prefix, const char* format, va_list args, bool urgent = false) {
-    // vsnprintf always ends the text, so the large buffer needs no clearing on every line.
-    char buffer[kGNMaxLogLength + 1];
-    buffer[0] = '\0';
-    vsnprintf(buffer, kGNMaxLogLength, format, args);
-    // Names and texts out of data files are part of many lines; none may steer the terminal. Most lines are
-    // plain and go to the sink without a copy.
-    const std::string_view formatted(buffer);
+// Names and texts out of data files are part of many lines; none may steer the terminal. Most lines are
+// plain and go to the sink without a copy.
+void writeFormatted(const char* prefix, std::string_view formatted, bool urgent) {
     if (gnIsPlainLogText(formatted)) {
         GNLogSink::shared().writeLine({"Gannet: ", prefix, formatted}, urgent);
         return;
     }
     const std::string text = gnEscapedLogText(formatted);
     GNLogSink::shared().writeLine({"Gannet: ", prefix, text}, urgent);
+}
+
+void writeLine(const char* prefix, const char* format, va_list args, bool urgent = false) {
+    // A line that is one text, as lines written often are, needs no formatting: only the same cut.
+    if (std::strcmp(format, "%s") == 0) {
+        const char* text = va_arg(args, const char*);
+        const std::string_view whole(text ? text : "(null)");
+        writeFormatted(prefix, whole.substr(0, kGNMaxLogLength - 1), urgent);
+        return;
+    }
+    // vsnprintf always ends the text, so the large buffer needs no clearing on every line.
+    char buffer[kGNMaxLogLength + 1];
+    buffer[0] = '\0';
+    vsnprintf(buffer, kGNMaxLogLength, format, args);
+    writeFormatted(prefix, buffer, urgent);
 }
 
 } // namespace

@@ -138,7 +138,7 @@ void LevelFileParser::readTiles() {
         tile.blocksFire = mStream.readFlagNotZero();
         tile.blocksSight = mStream.readFlagNotZero();
         tile.isElevated = mStream.readFlagNotZero();
-        tile.name = mStream.readLengthString();
+        mStream.readLengthStringInto(tile.name);
         tile.canCamouflage = mStream.readFlagNotZero();
         tile.canFortify = mStream.readFlagNotZero();
         tile.isAirfield = mStream.readFlagNotZero();
@@ -182,7 +182,7 @@ void LevelFileParser::readFactions() {
     mStream.readList([&](int) {
         FactionData faction;
         faction.id = mStream.readBigEndianInt();
-        faction.name = mStream.readLengthString();
+        mStream.readLengthStringInto(faction.name);
         faction.displayName = mvutil::Language::getString(mStream.readLengthString());
         faction.templateIds = mStream.readIntList();
         // A repeated id keeps the faction read first.
@@ -207,9 +207,9 @@ void LevelFileParser::readCampaigns() {
         campaign.unlocksCampaignId = mStream.readBigEndianInt();
         campaign.openFromStart = mStream.readFlagIsZero();
         campaign.multiplayer = mStream.readFlagIsOne();
-        campaign.nameKey = mStream.readLengthString();
-        campaign.descriptionKey = mStream.readLengthString();
-        campaign.imageFrame = mStream.readLengthString();
+        mStream.readLengthStringInto(campaign.nameKey);
+        mStream.readLengthStringInto(campaign.descriptionKey);
+        mStream.readLengthStringInto(campaign.imageFrame);
         campaign.listed = mStream.readFlagIsZero();
         campaigns.push_back(std::move(campaign));
         CampaignData& current = campaigns.back();
@@ -230,7 +230,7 @@ std::unique_ptr<LevelData> LevelFileParser::readLevel(const CampaignData& campai
     level->mId = mStream.readBigEndianInt();
     level->mCampaignId = campaign.id;
     level->mIsUnlockedFromStart = campaign.multiplayer || (isFirstLevel && campaign.openFromStart);
-    level->mAnalyticsName = mStream.readLengthString();
+    mStream.readLengthStringInto(level->mAnalyticsName);
     const int width = mStream.readBigEndianInt();
     const int height = mStream.readBigEndianInt();
     if (width < 1 || width > kLargestMapSide || height < 1 || height > kLargestMapSide) {
@@ -242,9 +242,9 @@ std::unique_ptr<LevelData> LevelFileParser::readLevel(const CampaignData& campai
     level->mWidth = width;
     level->mHeight = height;
     mStream.skipInt();
-    level->mTitleKey = mStream.readLengthString();
-    level->mDescriptionKey = mStream.readLengthString();
-    level->mPictureFrame = mStream.readLengthString();
+    mStream.readLengthStringInto(level->mTitleKey);
+    mStream.readLengthStringInto(level->mDescriptionKey);
+    mStream.readLengthStringInto(level->mPictureFrame);
     mStream.readList([&](int layerPosition) { readLayer(*level, layerPosition); });
     readLevelLists(*level);
     return level;
@@ -314,7 +314,8 @@ void LevelFileParser::readPlacements(const LevelData& level) {
         if (cell >= cellCount || mStream.isExhausted()) {
             return;
         }
-        UnitPlacement placement;
+        // Filled where it stays: a record built aside and copied in stalls on the copy.
+        UnitPlacement& placement = mPlacements.emplace_back();
         placement.column = static_cast<int>(cell / static_cast<size_t>(level.mHeight));
         placement.row = static_cast<int>(cell % static_cast<size_t>(level.mHeight));
         placement.templateId = mStream.readSignedShort();
@@ -327,7 +328,6 @@ void LevelFileParser::readPlacements(const LevelData& level) {
         placement.drawingValue1 = mStream.readBigEndianInt();
         placement.drawingValue2 = mStream.readBigEndianInt();
         placement.drawingValue3 = mStream.readBigEndianInt();
-        mPlacements.push_back(placement);
         ++cell;
     }
 }
@@ -356,7 +356,7 @@ void LevelFileParser::readLevelLists(LevelData& level) {
     mStream.readList([&](int) {
         LevelEntry entry;
         entry.entryId = mStream.readBigEndianInt();
-        entry.entryName = mStream.readLengthString();
+        mStream.readLengthStringInto(entry.entryName);
         entry.entryValue1 = mStream.readBigEndianInt();
         entry.entryFlag = mStream.readFlagIsOne();
         entry.entryValue2 = mStream.readBigEndianInt();
@@ -371,7 +371,7 @@ void LevelFileParser::readLevelLists(LevelData& level) {
         }
         level.mSixIntRecords.push_back(record);
     });
-    level.mScriptName = mStream.readLengthString();
+    mStream.readLengthStringInto(level.mScriptName);
     mStream.readList([&](int) {
         const int type = mStream.readBigEndianInt();
         std::string callbackName = mStream.readLengthString();

@@ -30,7 +30,9 @@ public:
     }
     int16_t readSignedShort() { return static_cast<int16_t>(readBigEndianShort()); }
 
-    int32_t readBigEndianInt() {
+    // Inlined at every call, which the compiler stops doing by itself in the long record readers: a record
+    // reads ints by the hundred.
+    __attribute__((always_inline)) int32_t readBigEndianInt() {
         const unsigned char* at = take(4);
         if (!at) {
             return 0;
@@ -50,6 +52,11 @@ public:
     // An int byte count, then that many bytes; the text ends at the first zero byte. A negative count
     // reads as "", and bytes missing at the end count as zero bytes.
     std::string readLengthString() { return std::string(readLengthText()); }
+    // readLengthString straight into text, with no string made between.
+    void readLengthStringInto(std::string& text) {
+        const std::string_view read = readLengthText();
+        text.assign(read.data(), read.size());
+    }
     // readLengthString as a view of the stream's bytes, for a text that is only looked at.
     std::string_view readLengthText() {
         const int32_t count = readBigEndianInt();
@@ -190,7 +197,7 @@ private:
     }
 
     // The next count bytes, or null (and the stream at its end) when fewer are left.
-    const unsigned char* take(size_t count) {
+    __attribute__((always_inline)) const unsigned char* take(size_t count) {
         if (remaining() < count) {
             mPosition = mLength;
             mCut = true;

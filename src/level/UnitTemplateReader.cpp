@@ -83,7 +83,7 @@ void setAbilityFlag(UnitTemplate& unit, std::string_view name) {
 
 void readAttack(LevelFileStream& in, AttackRecord& attack) {
     attack.attackId = in.readBigEndianInt();
-    attack.attackSound = in.readLengthString();
+    in.readLengthStringInto(attack.attackSound);
     attack.attackType = in.readBigEndianInt();
     attack.attackValue2 = readAmount(in);
     attack.attackValue3 = in.readBigEndianInt();
@@ -94,9 +94,9 @@ void readAttack(LevelFileStream& in, AttackRecord& attack) {
     attack.minRange = in.readBigEndianInt();
     attack.isDirectFire = in.readFlagIsZero();
     attack.counterAttackFlag = in.readFlagIsOne();
-    attack.attackAnimation = in.readLengthString();
-    attack.areaEffectText1 = in.readLengthString();
-    attack.areaEffectText2 = in.readLengthString();
+    in.readLengthStringInto(attack.attackAnimation);
+    in.readLengthStringInto(attack.areaEffectText1);
+    in.readLengthStringInto(attack.areaEffectText2);
     attack.fireAnimationX = in.readBigEndianInt();
     attack.fireAnimationY = in.readBigEndianInt();
     attack.fireAnimationRotation = in.readBigEndianInt();
@@ -108,14 +108,14 @@ void readAttack(LevelFileStream& in, AttackRecord& attack) {
     in.readListInto(attack.damageFactors, 4, [&](int) { attack.damageFactors.push_back(in.readBigEndianFloat()); });
     in.readList([&](int) {
         const std::string key = in.readLengthString();
-        attack.textByKey1[key] = in.readLengthString();
-        attack.textByKey2[key] = in.readLengthString();
+        in.readLengthStringInto(attack.textByKey1[key]);
+        in.readLengthStringInto(attack.textByKey2[key]);
         attack.valueByKey1[key] = in.readBigEndianInt();
         attack.valueByKey2[key] = in.readBigEndianInt();
     });
-    attack.attackText3 = in.readLengthString();
-    attack.attackText4 = in.readLengthString();
-    attack.attackText5 = in.readLengthString();
+    in.readLengthStringInto(attack.attackText3);
+    in.readLengthStringInto(attack.attackText4);
+    in.readLengthStringInto(attack.attackText5);
     attack.impactValue = in.readBigEndianInt();
     attack.attackValue9 = in.readBigEndianInt();
     attack.attackValue12 = in.readBigEndianInt();
@@ -126,8 +126,8 @@ void readAttack(LevelFileStream& in, AttackRecord& attack) {
 
 void readMovement(LevelFileStream& in, const std::vector<int>& baseCosts, MovementRecord& movement) {
     movement.movementValue1 = in.readBigEndianInt();
-    movement.movementSound = in.readLengthString();
-    movement.movementEndSound = in.readLengthString();
+    in.readLengthStringInto(movement.movementSound);
+    in.readLengthStringInto(movement.movementEndSound);
     movement.maxFuel = readAmount(in);
     movement.fuelStep = readAmount(in);
     movement.movementFloat = in.readBigEndianFloat();
@@ -145,7 +145,7 @@ void readMovement(LevelFileStream& in, const std::vector<int>& baseCosts, Moveme
 }
 
 void readAnimation(LevelFileStream& in, AnimationRecord& animation) {
-    animation.animationName = in.readLengthString();
+    in.readLengthStringInto(animation.animationName);
     animation.animationValue1 = in.readBigEndianInt();
     animation.animationValue2 = in.readBigEndianInt();
     in.readList([&](int) {
@@ -163,7 +163,7 @@ void readTransport(LevelFileStream& in, TransportRecord& transport) {
     in.skipInt();
     transport.isCarrier = in.readFlagIsOne();
     in.skipInt();
-    transport.cargoSpriteName = in.readLengthString();
+    in.readLengthStringInto(transport.cargoSpriteName);
     transport.transportableTemplateIds = in.readIntList();
     transport.unloadTileTypes = in.readIntList();
     transport.unloadFromTileTypes = in.readIntList();
@@ -200,8 +200,8 @@ void readAirplane(LevelFileStream& in, AirplaneRecord& airplane) {
     airplane.airplaneValue1 = in.readBigEndianInt();
     airplane.airplaneValue2 = in.readBigEndianInt();
     in.skipInt();
-    airplane.airplaneText1 = in.readLengthString();
-    airplane.airplaneText2 = in.readLengthString();
+    in.readLengthStringInto(airplane.airplaneText1);
+    in.readLengthStringInto(airplane.airplaneText2);
     airplane.landedUnitCategory = in.readBigEndianInt();
 }
 
@@ -232,29 +232,29 @@ void readSonar(LevelFileStream& in, SonarRecord& sonar) {
     sonar.sonarValue1 = in.readBigEndianInt();
     sonar.sonarValue2 = in.readBigEndianInt();
     sonar.sonarValue3 = in.readBigEndianInt();
-    sonar.sonarText = in.readLengthString();
+    in.readLengthStringInto(sonar.sonarText);
 }
 
 void readMine(LevelFileStream& in, MineRecord& mine) {
     mine.mineFlag = in.readFlagIsZero();
-    mine.mineText1 = in.readLengthString();
-    mine.mineText2 = in.readLengthString();
+    in.readLengthStringInto(mine.mineText1);
+    in.readLengthStringInto(mine.mineText2);
     mine.mineTemplateIds = in.readIntList();
 }
 
 void readMinelayer(LevelFileStream& in, MinelayerRecord& minelayer) {
     minelayer.minelayerValue = in.readBigEndianInt();
     minelayer.minelayerFlag = in.readFlagIsOne();
-    minelayer.minelayerText1 = in.readLengthString();
-    minelayer.minelayerText2 = in.readLengthString();
+    in.readLengthStringInto(minelayer.minelayerText1);
+    in.readLengthStringInto(minelayer.minelayerText2);
 }
 
 void readDetectMine(LevelFileStream& in, DetectMineRecord& detector) {
     detector.detectValue1 = in.readBigEndianInt();
     detector.detectValue2 = in.readBigEndianInt();
-    detector.detectText1 = in.readLengthString();
-    detector.detectText2 = in.readLengthString();
-    detector.detectText3 = in.readLengthString();
+    in.readLengthStringInto(detector.detectText1);
+    in.readLengthStringInto(detector.detectText2);
+    in.readLengthStringInto(detector.detectText3);
     detector.detectTemplateIds = in.readIntList();
     detector.detectCount = static_cast<int>(detector.detectTemplateIds.size());
 }
@@ -262,8 +262,8 @@ void readDetectMine(LevelFileStream& in, DetectMineRecord& detector) {
 void readDisarmMine(LevelFileStream& in, DisarmMineRecord& clearer) {
     clearer.disarmValue = in.readBigEndianInt();
     in.skipInt();
-    clearer.disarmText1 = in.readLengthString();
-    clearer.disarmText2 = in.readLengthString();
+    in.readLengthStringInto(clearer.disarmText1);
+    in.readLengthStringInto(clearer.disarmText2);
     clearer.disarmTemplateIds = in.readIntList();
     clearer.disarmCount = static_cast<int>(clearer.disarmTemplateIds.size());
 }
@@ -273,17 +273,17 @@ void readTransform(LevelFileStream& in, TransformRecord& transform) {
     transform.transformValue2 = in.readBigEndianInt();
     transform.transformValue3 = in.readBigEndianInt();
     transform.needsTargetTile = in.readFlagIsOne();
-    transform.transformText1 = in.readLengthString();
-    transform.transformText2 = in.readLengthString();
+    in.readLengthStringInto(transform.transformText1);
+    in.readLengthStringInto(transform.transformText2);
     transform.transformFlag2 = in.readFlagIsOne();
-    transform.transformText3 = in.readLengthString();
+    in.readLengthStringInto(transform.transformText3);
     transform.transformTemplateIds = in.readIntList();
 }
 
 void readSpriteTile(LevelFileStream& in, SpriteTileRecord& spriteTile) {
     in.readList([&](int) {
         const int key = in.readBigEndianInt();
-        spriteTile.framesById[key] = in.readLengthString();
+        in.readLengthStringInto(spriteTile.framesById[key]);
     });
     spriteTile.spriteTileFlag1 = in.readFlagIsOne();
     spriteTile.spriteTileFlag2 = in.readFlagIsOne();
@@ -383,12 +383,12 @@ void readComponent(LevelFileStream& in, UnitTemplate& unit, const std::vector<in
 } // namespace
 
 void UnitTemplateReader::read(LevelFileStream& in, const std::vector<int>& baseCosts, UnitTemplate& unit) {
-    unit.defaultName = in.readLengthString();
-    unit.displayNameKey = in.readLengthString();
-    unit.analyticsName = in.readLengthString();
-    unit.spriteName = in.readLengthString();
+    in.readLengthStringInto(unit.defaultName);
+    in.readLengthStringInto(unit.displayNameKey);
+    in.readLengthStringInto(unit.analyticsName);
+    in.readLengthStringInto(unit.spriteName);
     in.skipInt();
-    unit.spineSkeletonName = in.readLengthString();
+    in.readLengthStringInto(unit.spineSkeletonName);
     unit.price = in.readBigEndianInt();
     unit.healStep = readAmount(in);
     unit.supplyStep = readAmount(in);
@@ -401,27 +401,27 @@ void UnitTemplateReader::read(LevelFileStream& in, const std::vector<int>& baseC
     in.skipInt();
     const int componentCount = in.readBigEndianInt();
     in.readList([&](int) { setAbilityFlag(unit, in.readLengthText()); });
-    unit.selectionName = in.readLengthString();
+    in.readLengthStringInto(unit.selectionName);
     in.readList([&](int) { unit.nameList.push_back(in.readLengthString()); });
     unit.templateFlag1 = in.readFlagIsOne();
-    unit.unloadSpriteName = in.readLengthString();
+    in.readLengthStringInto(unit.unloadSpriteName);
     unit.templateValue = in.readBigEndianInt();
     unit.unitCategory = in.readBigEndianInt();
     unit.layoutValue26 = in.readBigEndianInt();
     unit.layoutValue27 = in.readBigEndianInt();
-    unit.deathSound = in.readLengthString();
+    in.readLengthStringInto(unit.deathSound);
     unit.fortifyValue1 = in.readBigEndianInt();
     unit.fortifyValue2 = in.readBigEndianInt();
     in.skipInts(4);
     in.skipLengthString();
-    unit.groundSpriteName = in.readLengthString();
+    in.readLengthStringInto(unit.groundSpriteName);
     unit.groundSpriteOffsetX = in.readBigEndianInt();
     unit.groundSpriteOffsetY = in.readBigEndianInt();
     unit.groundSpriteOnDeath = in.readFlagNotZero();
     unit.footprintSize = in.readBigEndianInt();
     in.skipInt();
-    unit.rotationSkeletonName = in.readLengthString();
-    unit.secondSpriteName = in.readLengthString();
+    in.readLengthStringInto(unit.rotationSkeletonName);
+    in.readLengthStringInto(unit.secondSpriteName);
     in.skipLengthString();
     in.readList([&](int) {
         const int x = in.readBigEndianInt();

@@ -36,12 +36,17 @@ bool CalculateSightRange::init(GameObject* owner, int32_t priority, const char* 
     }
     mTilesInSight = gannet::GNArray::create();
     mUnit->getContext()->setObject(kSightRangeKey, mTilesInSight.get());
+    mUnit->setTilesInSight(mTilesInSight.get());
     return true;
 }
 
 void CalculateSightRange::cleanup() {
     if (mUnit && mUnit->getContext()) {
         mUnit->getContext()->setObject(kSightRangeKey, nullptr);
+    }
+    // Torn down by its own destruction, the owner is no longer a unit, and its copy has already gone.
+    if (auto* unit = dynamic_cast<Unit*>(mOwner)) {
+        unit->setTilesInSight(nullptr);
     }
     Component::cleanup();
 }

@@ -6,6 +6,7 @@
 #include "src/rules/PathSearch.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace kestrelmoor {
@@ -44,11 +45,17 @@ struct PathSearchCall {
     // Reachable places only.
     int32_t freeRadius = 0;
     std::vector<int32_t> blockedTileTypes;
+    // What the search found, boiled down to a number (pathResultDigest, placesDigest).
+    uint64_t resultDigest = 0;
 };
 // Benchmarks list the searches a computer turn makes, to time the same searches alone; null stops it.
-// Replays a logged search.
-void repeatPathSearch(const PathSearchCall& call);
-void setPathSearchLog(std::vector<PathSearchCall>* log);
+// afterEach, when given, is called with each entry once its search is done, while the map is still the
+// one it searched, so that it can make the same search again and compare.
+void setPathSearchLog(std::vector<PathSearchCall>* log, std::function<void(const PathSearchCall&)> afterEach = {});
+// Makes a logged search again, unlogged; the digest of what it found.
+uint64_t repeatPathSearch(const PathSearchCall& call);
+uint64_t pathResultDigest(const PathSearchResult& found);
+uint64_t placesDigest(const std::vector<TilePlace>& places);
 
 // A path on the current map for the unit; threats count only with kPathUseThreats and a memory.
 PathSearchResult findPath(const Unit* unit, int32_t fromColumn, int32_t fromRow, int32_t toColumn,

@@ -70,8 +70,7 @@ void removeFirst(std::vector<gannet::GNRetained<Unit>>& list, const Unit* unit) 
 }
 
 gannet::GNArray* sightOf(const Unit* unit) {
-    Context* context = unit ? unit->getContext() : nullptr;
-    return context ? dynamic_cast<gannet::GNArray*>(context->getObject("unit.sightrange")) : nullptr;
+    return unit && unit->getContext() ? unit->getTilesInSight() : nullptr;
 }
 
 bool isReplaying() {
@@ -486,10 +485,9 @@ void Player::refreshSight() {
     clearSeenTiles();
     mVisibleEnemies.clear();
     for (const gannet::GNRetained<Unit>& unit : mUnits) {
-        gannet::GNArray* sight = sightOf(unit.get());
-        for (uint32_t i = 0; sight && i < sight->count(); ++i) {
-            if (auto* tile = static_cast<HexTile*>(sight->objectAtIndex(i))) {
-                addSeenTile(tile);
+        if (const gannet::GNArray* sight = sightOf(unit.get())) {
+            for (gannet::GNObject* tile : *sight) {
+                addSeenTile(static_cast<HexTile*>(tile));
             }
         }
     }

@@ -173,7 +173,7 @@ void Unit::onGameEvent(Message* message) {
             break;
         }
         mRemovedFromPlay = true;
-        if (auto* seen = dynamic_cast<gannet::GNArray*>(getContext()->getObject("unit.sightrange"))) {
+        if (gannet::GNArray* seen = getTilesInSight()) {
             for (uint32_t i = 0; i < seen->count(); ++i) {
                 if (auto* tile = dynamic_cast<HexTile*>(seen->objectAtIndex(i))) {
                     tile->addViewer(this, false);
@@ -722,8 +722,7 @@ bool Unit::canBeTransported() const {
 
 std::vector<Unit*> Unit::getEnemiesInSight() const {
     std::vector<Unit*> enemies;
-    auto* seen =
-        dynamic_cast<gannet::GNArray*>(getContext() ? getContext()->getObject("unit.sightrange") : nullptr);
+    gannet::GNArray* seen = getContext() ? getTilesInSight() : nullptr;
     for (uint32_t i = 0; seen && i < seen->count(); ++i) {
         auto* tile = dynamic_cast<HexTile*>(seen->objectAtIndex(i));
         if (!tile) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gannet/base/GNArray.h"
 #include "gannet/base/GNGeometry.h"
 #include "gannet/base/GNTypes.h"
 #include "gannet/base/GNRetained.h"
@@ -277,6 +278,10 @@ public:
     bool canBeTransported() const;
     // Units of other owners on the tiles of "unit.sightrange", each once.
     std::vector<Unit*> getEnemiesInSight() const;
+    // The array the context holds under "unit.sightrange", kept here as well for the sight refreshes that
+    // read it for every unit; null while the context holds none.
+    gannet::GNArray* getTilesInSight() const { return mTilesInSight.get(); }
+    void setTilesInSight(gannet::GNArray* tiles) { mTilesInSight.assign(tiles); }
     // One step in a pad direction 0 to 7.
     static int32_t stepColumn(int32_t column, int32_t direction);
     static int32_t stepRow(int32_t row, int32_t direction);
@@ -420,6 +425,7 @@ private:
     int32_t mSquadId = 0;
     int32_t mCreatorId = -1;
     gannet::GNRetained<HexMap> mMap;
+    gannet::GNRetained<gannet::GNArray> mTilesInSight;
     std::vector<int32_t> mDiscoveredByPlayerIds;
     std::vector<int32_t> mExcludedReinforcements;
     int32_t mOwnerIndex = -1;

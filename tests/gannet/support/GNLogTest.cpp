@@ -24,6 +24,13 @@ TEST(GNLogTest, CutsLongTexts) {
     EXPECT_EQ(out.size(), std::string("Gannet: ").size() + 16383 + 1);
 }
 
+TEST(GNLogTest, OneTextLineIsWrittenAsItIs) {
+    kmtest::LogCapture log;
+    GNLog("%s", "Load 100% of %d");
+    gnLogWarning("%s", "bad\x1b[2J");
+    EXPECT_EQ(log.take(), "Gannet: Load 100% of %d\nGannet: Warning: bad\\x1b[2J\n");
+}
+
 TEST(GNLogTest, ErrorAndWarningHelpersPrefixTheLevel) {
     kmtest::LogCapture log;
     gnLogError("cannot read %s", "a.png");

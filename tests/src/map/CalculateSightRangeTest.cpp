@@ -43,6 +43,8 @@ TEST_F(CalculateSightRangeTest, ANewUnitSeesItsRangeAndCountsForTheActivePlayer)
     TestUnit* tank = placeUnit(kTank, me, 4, 3);
     CalculateSightRange* sight = sighted(tank);
     EXPECT_EQ(tank->getContext()->getObject("unit.sightrange"), sight->getTilesInSight());
+    // The unit keeps the same array beside its context, for the players' sight refreshes, until cleanup.
+    EXPECT_EQ(tank->getTilesInSight(), sight->getTilesInSight());
     send(tank, 1, 1);
     EXPECT_EQ(sight->getTilesInSight()->count(), 0u) << "task 1 with a first integer other than 0";
     send(tank, 1);
@@ -64,6 +66,9 @@ TEST_F(CalculateSightRangeTest, ANewUnitSeesItsRangeAndCountsForTheActivePlayer)
     EXPECT_EQ(sight->getTilesInSight()->count(), 0u);
     EXPECT_EQ(viewersOf(6, 3), 0);
     EXPECT_TRUE(tile(6, 3)->getViewers().empty());
+    sight->cleanup();
+    EXPECT_EQ(tank->getContext()->getObject("unit.sightrange"), nullptr);
+    EXPECT_EQ(tank->getTilesInSight(), nullptr);
     EXPECT_TRUE(tile(6, 3)->isExploredBy(me)) << "explored stays";
 }
 

@@ -165,6 +165,7 @@ TEST_F(SonarComponentTest, AShipAlreadyInSightIsRevealedAndReportedOnceNotMadeAC
         gannet::GNArray* sight = gannet::GNArray::create();
         sight->addObject(ship->getTile());
         sonar->getContext()->setObject("unit.sightrange", sight);
+        sonar->setTilesInSight(sight);
         ASSERT_EQ(me->addSightOfUnit(sonar), 1);
         ASSERT_TRUE(me->seesTile(5, 4));
         ship->getTile()->changeViewers(false, false);
