@@ -424,13 +424,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             }
             case 4: {
                 UnitInteractionTaskData load(kLoadTask, battle.unit(step[1]), battle.unit(step[2]));
-                battle.unit(step[1])->sendTask(&load);
+                battle.unit(step[1])->sendTask(&load.setReplayed(ActionRecorder::isReplaying()));
                 break;
             }
             case 5: {
                 TargetedUnitInteractionTaskData unload(kUnloadTask, battle.unit(step[1]), battle.unit(step[2]),
                                                        step[3] % kColumns, (step[3] / kColumns) % kRows);
-                battle.unit(step[1])->sendTask(&unload);
+                battle.unit(step[1])->sendTask(&unload.setReplayed(ActionRecorder::isReplaying()));
                 break;
             }
             case 6: {

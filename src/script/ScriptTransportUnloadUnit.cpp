@@ -32,7 +32,7 @@ bool ScriptTransportUnloadUnit::init(int32_t transporterId, int32_t passengerId,
     }
     listenFor(kUnloadingEndsEvent);
     TargetedUnitInteractionTaskData unload(kUnloadTask, mTransporter, mPassenger, column, row);
-    mTransporter->sendTask(&unload);
+    mTransporter->sendTask(&unload.setReplayed(scriptPlaysBack()));
     return true;
 }
 

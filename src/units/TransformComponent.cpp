@@ -572,7 +572,7 @@ void TransformComponent::transform(float /*dt*/) {
             mAwaitingBoarding = true;
             mNewUnit = made;
             UnitInteractionTaskData board(kLoadTask, made, old);
-            made->sendTask(&board);
+            made->sendTask(&board.setReplayed(replaying));
             ActionRecorder* recorder = ActionRecorder::peekSharedInstance();
             const bool computerTurn = owner && owner->isComputer() && old->isOwnedByActivePlayer();
             const bool quietReplay =
