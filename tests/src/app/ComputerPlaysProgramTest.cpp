@@ -140,8 +140,10 @@ TEST_F(ComputerPlaysProgramTest, TwoComputersPlayTheMeadowToTheEndAndTheirTurnsR
     watch.look();
     const kmtest::ProgramRun firstRun = first.get();
     const kmtest::ProgramRun secondRun = second.get();
-    ASSERT_EQ(firstRun.exitCode, 0) << firstRun.output;
-    ASSERT_EQ(secondRun.exitCode, 0) << secondRun.output;
+    // Both outputs: when one side is left waiting, the other's says why it went.
+    EXPECT_EQ(firstRun.exitCode, 0) << firstRun.output;
+    EXPECT_EQ(secondRun.exitCode, 0) << secondRun.output;
+    ASSERT_TRUE(firstRun.exitCode == 0 && secondRun.exitCode == 0);
     ASSERT_EQ(watch.versions.size(), 1u) << "one match";
     const auto& versions = watch.versions.begin()->second;
     const mvutil::MatchRecord& last = versions.rbegin()->second.record;
